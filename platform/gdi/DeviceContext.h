@@ -1,0 +1,78 @@
+#pragma once
+// A device context: drawing state over a target surface. A memory device
+// context draws into the bitmap selected into it; a surface device context
+// draws into a surface its creator gives (a window's back buffer, a printer
+// page) at an origin and inside a system clip, both in surface coordinates.
+//
+// Coordinates: device = logical - window origin + viewport origin (MM_TEXT);
+// surface = device + origin. The effective clip, in surface coordinates, is
+// surface bounds n system clip n application clip.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/DcState.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/gdi/DisplayList.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
+
+namespace gdi {
+
+class DeviceContext : public GdiObject {
+public:
+    enum class Kind { Memory, Surface };
+
+    DeviceContext(Kind kind, const DeviceCaps& caps, std::shared_ptr<Surface> surface, POINT origin,
+                  std::optional<Region> systemClip, std::shared_ptr<DisplayList> log);
+    ~DeviceContext() override;
+
+    Kind ContextKind() const { return kind_; }
+    const DeviceCaps& Caps() const { return caps_; }
+    DcState& State() { return state_; }
+    const DcState& State() const { return state_; }
+    const std::vector<DcState>& SavedStates() const { return saved_; }
+    DisplayList& Log() { return *log_; }
+    const std::shared_ptr<DisplayList>& LogPtr() const { return log_; }
+
+    Surface* Target() const { return surface_.get(); }
+    const std::shared_ptr<Surface>& TargetPtr() const { return surface_; }
+    POINT Origin() const { return origin_; }
+
+    POINT ToDevice(POINT logical) const;
+    RECT ToDevice(const RECT& logical) const;
+    POINT DeviceOffset() const; // device minus logical
+
+    // Surface bounds n system clip, in device coordinates: the clip an
+    // application clip starts from.
+    Region DeviceBounds() const;
+    // Surface coordinates.
+    const Region& EffectiveClip();
+    void SetAppClip(std::optional<Region> deviceRegion);
+    void SetSystemClip(std::optional<Region> surfaceRegion);
+
+    // Memory device contexts: makes the selected bitmap's surface the target.
+    void SelectBitmap(Selected<BitmapObject> bitmap);
+
+    int Save();
+    bool Restore(int level);
+    bool References(HGDIOBJ handle) const;
+
+private:
+    void ClipChanged() { clipValid_ = false; }
+
+    Kind kind_;
+    DeviceCaps caps_;
+    std::shared_ptr<Surface> surface_;
+    POINT origin_;
+    std::optional<Region> systemClip_;
+    std::shared_ptr<DisplayList> log_;
+    DcState state_;
+    std::vector<DcState> saved_;
+    Region clip_;
+    bool clipValid_ = false;
+};
+
+} // namespace gdi
