@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/engine/ComObject.h"
+#include "platform/vantrel/ITestDocumentFactory.h"
+
+namespace Vantrel {
+
+/// The host's factory of test documents (ITestDocumentFactory): every CreateDocument makes a new,
+/// empty TestDocument.
+class TestDocumentFactory : public ComObject<ITestDocumentFactory> {
+public:
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    /// E_NOINTERFACE (and null) when the document does not answer iid.
+    HRESULT CreateDocument(LONG reserved, REFIID iid, void** document) override;
+
+private:
+    void* find(REFIID iid) override;
+};
+
+} // namespace Vantrel
