@@ -1,0 +1,138 @@
+#pragma once
+// Documents: the document-class service makes the inner part of each document
+// class (whose command handler passes the user's commands to the active
+// document), the document service registers each new document and opens
+// documents through their class, and the view service takes requests for views.
+
+#include <vector>
+
+#include "host/engine/ComObject.h"
+#include "host/engine/ComPtr.h"
+#include "platform/vantrel/CommandHandler.h"
+#include "platform/vantrel/DocumentClass.h"
+#include "platform/vantrel/IHostViewService.h"
+#include "platform/vantrel/Subject.h"
+
+namespace Vantrel {
+
+class DocumentService;
+
+// The host's side of one document: its identity and notification entry.
+class HostDocument : public ComObject<IHostDocument, ISubject> {
+public:
+    void* find(REFIID iid) override {
+        if (iid == IID_IHostDocument)
+            return static_cast<IHostDocument*>(this);
+        return iid == IID_ISubject ? static_cast<ISubject*>(this) : nullptr;
+    }
+    explicit HostDocument(DWORD id) : m_id(id) {}
+
+    // The notifications the module sent to the document, in order.
+    const std::vector<std::pair<DWORD, ULONG_PTR>>& Notices() const { return m_notices; }
+
+    HRESULT GetDocumentId(DWORD* id) override;
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT GetDataSource(IUnknown** dataSource) override;
+    HRESULT Notify(DWORD id, ULONG_PTR payload) override;
+    HRESULT Attach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT Detach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT NotifyEx(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+
+private:
+    DWORD m_id;
+    std::vector<std::pair<DWORD, ULONG_PTR>> m_notices;
+};
+
+class DocClassService : public ComObject<IDocClassService> {
+public:
+    void* find(REFIID iid) override {
+        return iid == IID_IDocClassService ? static_cast<IDocClassService*>(this) : nullptr;
+    }
+    explicit DocClassService(DocumentService& documents) : m_documents(documents) {}
+    int InnersCreated() const { return m_created; }
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT CreateInner(IUnknown** inner, IUnknown* outer, DWORD argument) override;
+
+private:
+    DocumentService& m_documents;
+    int m_created = 0;
+};
+
+struct RegisteredDocument {
+    IUnknown* owner = nullptr;    // not held
+    IUnknown* document = nullptr; // not held
+    DWORD flag = 0;
+};
+
+class DocumentService : public ComObject<IHostDocumentService> {
+public:
+    void* find(REFIID iid) override {
+        return iid == IID_IHostDocumentService ? static_cast<IHostDocumentService*>(this) : nullptr;
+    }
+    ~DocumentService() override;
+
+    const std::vector<RegisteredDocument>& Registered() const { return m_registered; }
+    // Asks the document class for a new document and keeps it open (held).
+    IUnknown* OpenDocument(ICustomDocClass* documentClass, DWORD flags = 0);
+    // The most recently opened document, or null (not AddRef'd).
+    IUnknown* ActiveDocument() const;
+    // The host side of an open document, or null.
+    HostDocument* HostSideOf(IUnknown* document) const;
+    // Releases the open documents (before their module is unloaded).
+    void CloseDocuments();
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT RegisterDocument(IUnknown* owner, IUnknown* creator, IUnknown* document, DWORD flag,
+                             IUnknown** hostDocument) override;
+
+private:
+    struct OpenDoc {
+        HostDocument* host;
+        IUnknown* document;
+    };
+    std::vector<RegisteredDocument> m_registered;
+    std::vector<OpenDoc> m_open;
+    DWORD m_nextId = 1;
+};
+
+struct ViewRequest {
+    int slot = 0;
+    ULONG_PTR values[3] = {};
+};
+
+class ViewService : public ComObject<IHostViewService> {
+public:
+    void* find(REFIID iid) override {
+        return iid == IID_IHostViewService ? static_cast<IHostViewService*>(this) : nullptr;
+    }
+    const std::vector<ViewRequest>& Requests() const { return m_requests; }
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT OpenView(DWORD viewKind, DWORD reserved, IUnknown** view) override;
+    HRESULT Reserved11() override { return E_NOTIMPL; }
+    HRESULT OpenViewOfClass(ULONG_PTR value1, ULONG_PTR value2, DWORD word, const GUID* viewClass,
+                            IUnknown** view) override;
+    HRESULT Reserved13() override { return E_NOTIMPL; }
+    HRESULT MakeViewObject(ULONG_PTR value1, ULONG_PTR value2, ULONG_PTR value3, DWORD reserved,
+                           IUnknown** object) override;
+
+private:
+    HRESULT Record(int slot, ULONG_PTR a, ULONG_PTR b, ULONG_PTR c, IUnknown** out);
+
+    std::vector<ViewRequest> m_requests;
+};
+
+} // namespace Vantrel
