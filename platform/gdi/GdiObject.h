@@ -7,16 +7,16 @@ namespace gdi {
 
 class GdiObject {
 public:
-    explicit GdiObject(DWORD type) : type_(type) {}
+    explicit GdiObject(DWORD type) : mType(type) {}
     virtual ~GdiObject() = default;
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
 
     // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, OBJ_DC or OBJ_MEMDC.
-    DWORD Type() const { return type_; }
+    DWORD Type() const { return mType; }
 
 private:
-    DWORD type_;
+    DWORD mType;
 };
 
 } // namespace gdi
