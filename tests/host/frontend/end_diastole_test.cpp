@@ -1,0 +1,137 @@
+// End-diastole found by the module on generated recordings of a mouse, a rat and a large animal
+// during a caval occlusion, each plain, with an atrial contraction (an a-wave before the
+// upstroke), with a slow filling ramp and with both, against the generator's truth: the onset of
+// the ventricle's contraction, which the ECG's R wave marks.
+
+#include "LoadedModule.h"
+#include "host/frontend/EngineLoopAnalyzer.h"
+#include "host/frontend/ModuleHost.h"
+#include "tools/pvsim/Simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Vantrel {
+namespace {
+
+using PvSim::BeatTruth;
+using PvSim::SimParams;
+using Animal = SimParams::Animal;
+
+// Where end-diastole from the pressure upstroke may lie: samples before the onset of contraction,
+// and how far its pressure (mmHg) and volume (relative) may be from the onset's.
+struct Tolerance {
+    double ticks;
+    double pressure;
+    double volume;
+};
+
+// Without an atrial kick the foot of the upstroke lies a sample before the onset at most, where a
+// filling ramp has moved the pressure by less than 0.1 mmHg and the volume by less than 1 %.
+constexpr Tolerance kFilling{1.0, 0.1, 0.01};
+// The kick raises the pressure by 3.5 to 4.5 mmHg and the volume by 10 to 20 % before the onset.
+// The upstroke's dividing line meets the top of the kick up to 4 samples (16 ms at 250 Hz) before
+// the onset, within 0.6 mmHg and 3 % of the volume there. A walk back with the chord to the peak
+// as the upstroke's slope ran on through the kick: up to 13 samples (52 ms) early in the large
+// animal, 3.3 mmHg and 9 % of the volume off, the more so the fuller the ventricle.
+constexpr Tolerance kKick{4.0, 0.6, 0.03};
+
+struct Variant {
+    const char* name;
+    double atrialKick;       // mmHg added to the filling pressure by the atrium
+    double mitralResistance; // times the preset's: 4 leaves the pressure rising at end-diastole
+    Tolerance tolerance;
+};
+
+constexpr Variant kVariants[] = {{"plain", 0.0, 1.0, kFilling},
+                                 {"filling ramp", 0.0, 4.0, kFilling},
+                                 {"a-wave", 6.0, 1.0, kKick},
+                                 {"a-wave and filling ramp", 6.0, 4.0, kKick}};
+
+// Float samples of values near 100: their rounding, relative.
+constexpr double kFloat = 1e-6;
+
+PvSim::Simulation simulate(Animal animal, const Variant& variant) {
+    SimParams params = SimParams::occlusionPreset(animal);
+    params.atrialKick = variant.atrialKick;
+    params.mitralResistance *= variant.mitralResistance;
+    return PvSim::simulate(params);
+}
+
+class EndDiastole : public ::testing::TestWithParam<Animal> {
+protected:
+    static ModuleHost& module() { return Testing::loadedModule(); }
+
+    static LoopTable analyze(Recording& recording, std::optional<std::size_t> ecg) {
+        EngineLoopAnalyzer analyzer(module().calcClasses(), module().parameterNamer());
+        return analyzer.analyze(recording, {0, 1, ecg});
+    }
+
+    static std::size_t column(const LoopTable& table, const std::string& name) {
+        const auto found = std::find_if(table.columns.begin(), table.columns.end(),
+                                        [&](const NamedColumn& c) { return c.name == name; });
+        return static_cast<std::size_t>(found - table.columns.begin());
+    }
+};
+
+// A loop from the pressure upstroke is closed by the next beat's systolic peak; beats whose next
+// peak lies past the record's end have none.
+std::vector<BeatTruth> closedByPressure(const PvSim::Simulation& simulation) {
+    std::vector<BeatTruth> beats = simulation.beats;
+    const Tick end = simulation.recording.record(0).tickCount();
+    const Tick beat = beats.size() > 1 ? beats[1].edTick - beats[0].edTick : end;
+    std::erase_if(beats, [&](const BeatTruth& b) { return b.esTick + beat >= end; });
+    return beats;
+}
+
+TEST_P(EndDiastole, FromPressureLiesAtTheOnsetOfContractionWithOrWithoutAnAtrialKick) {
+    for (const Variant& variant : kVariants) {
+        SCOPED_TRACE(variant.name);
+        PvSim::Simulation simulation = simulate(GetParam(), variant);
+        const LoopTable table = analyze(simulation.recording, std::nullopt);
+        const std::vector<BeatTruth> truth = closedByPressure(simulation);
+        ASSERT_EQ(table.rows.size(), truth.size());
+        const double rate = simulation.recording.record(0).sampleRate();
+        const std::size_t ped = column(table, "Ped"), ved = column(table, "Ved");
+        const Tolerance& tolerance = variant.tolerance;
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            SCOPED_TRACE("loop " + std::to_string(i + 1));
+            const LoopRow& row = table.rows[i];
+            const double ticks = row.time * rate - truth[i].edTick;
+            EXPECT_LE(ticks, 1e-6);
+            EXPECT_GE(ticks, -tolerance.ticks - 1e-6);
+            EXPECT_NEAR(row.values[ped], truth[i].edPressure, tolerance.pressure);
+            EXPECT_NEAR(row.values[ved], truth[i].edVolume, truth[i].edVolume * tolerance.volume);
+        }
+    }
+}
+
+TEST_P(EndDiastole, FromTheEcgIsTheRWaveWhateverTheFilling) {
+    for (const Variant& variant : {kVariants[0], kVariants[3]}) {
+        SCOPED_TRACE(variant.name);
+        PvSim::Simulation simulation = simulate(GetParam(), variant);
+        const LoopTable table = analyze(simulation.recording, 2);
+        ASSERT_EQ(table.rows.size(), simulation.beats.size());
+        const double rate = simulation.recording.record(0).sampleRate();
+        const std::size_t ped = column(table, "Ped"), ved = column(table, "Ved");
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            const BeatTruth& beat = simulation.beats[i];
+            SCOPED_TRACE("loop " + std::to_string(i + 1));
+            EXPECT_NEAR(table.rows[i].time * rate, beat.edTick, 1e-6);
+            EXPECT_NEAR(table.rows[i].values[ped], beat.edPressure, beat.edPressure * kFloat);
+            EXPECT_NEAR(table.rows[i].values[ved], beat.edVolume, beat.edVolume * kFloat);
+        }
+    }
+}
+
+std::string animalName(const ::testing::TestParamInfo<Animal>& info) {
+    constexpr const char* kNames[] = {"Mouse", "Rat", "LargeAnimal"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, EndDiastole,
+                         ::testing::Values(Animal::Mouse, Animal::Rat, Animal::LargeAnimal), animalName);
+
+} // namespace
+} // namespace Vantrel
