@@ -279,8 +279,8 @@ std::int32_t TarvikDocument::GetHostChannelCount() {
 // Whether the channel (kind 4: an event source; any other kind: a channel of samples) depends on the
 // analysis: it is one of the module's virtual channels, or its own calculation reads one. Asked when a
 // channel is chosen: a channel that depends on the analysis would make the analysis depend on itself.
-// A channel without a calculation of its own (a recorded channel) depends on nothing; unknown answers
-// of the host count as dependent.
+// A channel without a calculation of its own (a recorded channel) depends on nothing; a channel the
+// host cannot answer for counts as dependent.
 bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) {
     constexpr std::uint32_t kEventSourceKind = 4;
     if (kind != kEventSourceKind && number == kNoChannel)
@@ -306,7 +306,7 @@ bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint3
     ComPtr<IOvoBitset> events, channels;
     if (FAILED(settings->GetCalculationSources(0, VirtualChannelRef{number, 0xC0000000}, events.Put(),
                                                channels.Put(), 1)))
-        return false;
+        return true;
     const OvoBitset set = OvoBitset::FromInterface(events.Get());
     return std::any_of(analysis.begin(), analysis.end(), [&set](std::uint32_t c) { return set.Test(c); });
 }

@@ -1,6 +1,5 @@
 #include "views/TarvikHemodynamicsTableView.h"
 
-#include "analysis/EventStats.h"
 #include "analysis/TarvikData.h"
 #include "controls/TBmpTxtButton.h"
 #include "core/MsgData.h"
@@ -169,13 +168,8 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
     mDataChanging = true;
     mManager->SetStyle(GetModelParam<56>(table) ? kGridStyle | kSummaryStyleBit : kGridStyle);
     if ((flags & (kLoopPicked | kSelectedLoopChanged)) != 0) {
-        // The current loop's row: parameter 58 counts every loop event, the table's rows only loops.
-        std::int32_t row = GetModelParam<58>(document->FindModel());
-        const EventStats* stats = document->LoopData().GetVChanData().GetStats();
-        const std::int32_t selected = row;
-        for (std::int32_t i = 0; stats != nullptr && i < selected && i < stats->total(); ++i)
-            if (stats->GetEventState(i) == LoopEventHead::LastInBlock)
-                --row;
+        // Row r + 1 shows loop r, the index parameter 58 holds.
+        const std::int32_t row = GetModelParam<58>(document->FindModel());
         if (row >= 0)
             mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
     }

@@ -331,6 +331,8 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     for (std::uint32_t recorded : {0u, 1u, 2u})
         EXPECT_FALSE(document.IsChannelFlaggedAtPosition(recorded, 0xC0000000)) << recorded;
     EXPECT_FALSE(document.IsChannelFlaggedAtPosition(0x80000000, 0xC0000000));
+    EXPECT_TRUE(document.IsChannelFlaggedAtPosition(40, 0xC0000000))
+        << "a channel the host cannot answer for counts as dependent";
     const LONG loops = static_cast<LONG>(data.channel(u"tarvik")->ref.channel);
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(loops), 0xC0000000));
     ASSERT_EQ(data.defineChannel(u"sw", u"Stroke work", u"TarvikParamSelector(tarvik, 1, 1, 1)"), S_OK);

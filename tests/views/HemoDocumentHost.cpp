@@ -9,7 +9,9 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
     ~Fixture() override { TearDown(); }
     void TestBody() override {}
 
-    Tarvik::TarvikDocument& Open(bool analyse) {
+    Tarvik::TarvikDocument& Open(bool analyse, int records) {
+        if (records == 3)
+            InThreeRecords();
         Tarvik::TarvikDocument& document = OpenDocument();
         if (analyse)
             Analyse();
@@ -22,8 +24,8 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
 HemoDocumentHost::HemoDocumentHost() : mFixture(std::make_unique<Fixture>()) {}
 HemoDocumentHost::~HemoDocumentHost() = default;
 
-Tarvik::TarvikDocument& HemoDocumentHost::Open(bool analyse) {
-    return mFixture->Open(analyse);
+Tarvik::TarvikDocument& HemoDocumentHost::Open(bool analyse, int records) {
+    return mFixture->Open(analyse, records);
 }
 
 IUnknown* HemoDocumentHost::HostDocument() {

@@ -18,8 +18,9 @@ public:
     HemoDocumentHost();
     ~HemoDocumentHost();
 
-    // The document opened with the stored set-up, analysed on request.
-    Tarvik::TarvikDocument& Open(bool analyse);
+    // The document opened with the stored set-up, analysed on request; the recording in one record
+    // or cut into three.
+    Tarvik::TarvikDocument& Open(bool analyse, int records = 1);
     // The host's document holding it, as a view receives it.
     IUnknown* HostDocument();
     Tarvik::TarvikHemodynamicsTableViewData& Data();
