@@ -99,10 +99,6 @@ TarvikHemodynamicsTableView::TarvikHemodynamicsTableView(OWL::TWindow* parent, I
 
 TarvikHemodynamicsTableView::~TarvikHemodynamicsTableView() = default;
 
-TarvikDocument* TarvikHemodynamicsTableView::ModuleDocument() const {
-    return ModuleDocumentOf(Document());
-}
-
 ModelPtr TarvikHemodynamicsTableView::TableModel() const {
     TarvikDocument* document = ModuleDocument();
     return document != nullptr ? document->GetModel(kHemoTableModel) : ModelPtr();

@@ -77,7 +77,6 @@ public:
     ITableViewManager* Manager() const { return mManager.Get(); }
     TarvikHemodynamicsTableViewData* Data() const { return mData; }
     ModelPtr TableModel() const;
-    TarvikDocument* ModuleDocument() const;
 
     DECLARE_RESPONSE_TABLE(TarvikHemodynamicsTableView);
     ZAR_COMMAND_TABLE(TarvikHemodynamicsTableView, TarvikViewBase)

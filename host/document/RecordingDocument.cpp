@@ -326,6 +326,13 @@ HRESULT RecordingDocument::GetDataSource(IUnknown** dataSource) {
     return S_OK;
 }
 
+HRESULT RecordingDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
+    if (!file || !topic)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(file) + u"|" + topic);
+    return S_OK;
+}
+
 HRESULT RecordingDocument::FindObject(DWORD id, IUnknown** object) {
     if (!object)
         return E_POINTER;

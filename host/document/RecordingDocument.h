@@ -142,6 +142,8 @@ public:
     int redraws() const { return mRedraws; }
     /// Unit-change messages answered.
     int unitChanges() const { return mUnitChanges; }
+    /// The help topics shown, each as "file|topic".
+    const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
 
@@ -149,6 +151,7 @@ public:
     HRESULT GetDocumentId(DWORD* id) override;
     HRESULT GetDataSource(IUnknown** dataSource) override;
     HRESULT FindObject(DWORD id, IUnknown** object) override;
+    HRESULT ShowHelp(LPCWSTR file, LPCWSTR topic) override;
     // IHostDocObject
     HRESULT GetServiceProvider(IHostServiceProvider** provider) override;
     HRESULT GetSelectionSource(IUnknown** source) override;
@@ -220,6 +223,7 @@ private:
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mUnitChanges = 0;
+    std::vector<std::u16string> mHelpShown;
 };
 
 } // namespace Vantrel

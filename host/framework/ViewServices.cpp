@@ -135,6 +135,13 @@ HRESULT ViewHostDocument::GetName(IAutoOvoString** name) {
     return S_OK;
 }
 
+HRESULT ViewHostDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
+    if (file == nullptr || topic == nullptr)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(file) + u"|" + topic);
+    return S_OK;
+}
+
 HRESULT ViewHostDocument::GetDocumentId(DWORD* id) {
     if (id == nullptr)
         return E_POINTER;

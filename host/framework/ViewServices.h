@@ -78,7 +78,10 @@ public:
     HRESULT AttachViewClass(IUnknown* viewClass) override;
     HRESULT GetDocumentObject(IUnknown** object) override;
     HRESULT GetName(IAutoOvoString** name) override;
+    // Records the topic as "file|topic".
+    HRESULT ShowHelp(LPCWSTR file, LPCWSTR topic) override;
     void SetDataPad(IDataPad* pad) { mDataPad = ComPtr<IDataPad>(pad); }
+    const std::vector<std::u16string>& HelpShown() const { return mHelpShown; }
 
     const std::vector<IDocView2*>& Views() const { return mViews; } // not held
 
@@ -87,6 +90,7 @@ private:
     std::u16string mTitle;
     std::vector<IDocView2*> mViews;
     ComPtr<IDataPad> mDataPad;
+    std::vector<std::u16string> mHelpShown;
 };
 
 // Opens a view of the class for the document in the frame: asks the class for

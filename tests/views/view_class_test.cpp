@@ -297,7 +297,10 @@ TEST_F(Views, TheDocumentsDataChangedNotificationReachesTheViewThroughTheViewBas
     window->heard.clear(); // the view's set-up refreshed it once
     // The document sends the flags word itself as the notification's data.
     ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<33>(), 0x24);
-    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<34>(), 0x24);
+    // A model's parameter change is the loop view's own row, and of no model of its document here.
+    const ModelParamsChangedData change{nullptr, {0x24, 0}};
+    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<34>(),
+                                       reinterpret_cast<ULONG_PTR>(&change));
     EXPECT_EQ(window->heard, std::vector<std::uint32_t>{0x24});
     // The view base's own rows still answer behind it.
     RecordedState state;
