@@ -76,6 +76,7 @@ ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
         Rows::Observer<&TarvikHemodynamicsTableView::OnHostChannelsChanged>(
             &SpaceId<HostMsgGuid3A7D, kChannelsChangedNotice>),
         Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessage>),
+        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(&DocId<34>),
     };
     return table;
 }
@@ -83,7 +84,7 @@ ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
 TarvikHemodynamicsTableView::TarvikHemodynamicsTableView(OWL::TWindow* parent, IUnknown* document,
                                                          IDocView2* view, OwlDocViewClassBase* viewClass,
                                                          ULONG_PTR creation)
-    : TitledView<109>(parent, document, view, viewClass, creation) {
+    : TitledView<109>(parent, document, view, viewClass, creation, kHemoTableModel) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mExportButton = TextButton(this, kExportButton, u"Export...", module);
     mOptionsButton = TextButton(this, kOptionsButton, u"Options...", module);
@@ -100,8 +101,13 @@ TarvikHemodynamicsTableView::TarvikHemodynamicsTableView(OWL::TWindow* parent, I
 TarvikHemodynamicsTableView::~TarvikHemodynamicsTableView() = default;
 
 ModelPtr TarvikHemodynamicsTableView::TableModel() const {
-    TarvikDocument* document = ModuleDocument();
-    return document != nullptr ? document->GetModel(kHemoTableModel) : ModelPtr();
+    return StepModel();
+}
+
+// A change of the table's settings made elsewhere (a macro, another view) shows at once.
+void TarvikHemodynamicsTableView::OnModelParamsChanged(const ModelParamsChangedData* data) {
+    if (data->model == StepModel().get() && IsWindow())
+        OnDocumentDataChanged(kLoopListRebuilt | kLoopDataStale);
 }
 
 DWORD TarvikHemodynamicsTableView::RowCount(DWORD tableId) const {

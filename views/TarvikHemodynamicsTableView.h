@@ -13,6 +13,7 @@
 #include "tableview/TableInterfaces.h"
 #include "views/TitledView.h"
 #include "workflow/Model.h"
+#include "workflow/ModelMessages.h"
 
 namespace OvoControls {
 class TBmpTxtButton;
@@ -77,6 +78,7 @@ public:
     ITableViewManager* Manager() const { return mManager.Get(); }
     TarvikHemodynamicsTableViewData* Data() const { return mData; }
     ModelPtr TableModel() const;
+    void OnModelParamsChanged(const ModelParamsChangedData* data);
 
     DECLARE_RESPONSE_TABLE(TarvikHemodynamicsTableView);
     ZAR_COMMAND_TABLE(TarvikHemodynamicsTableView, TarvikViewBase)

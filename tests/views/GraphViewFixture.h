@@ -1,7 +1,7 @@
 #pragma once
 // A graph view of the module opened in a frame of the host over the analysed occlusion sample (in
-// one record or in three), as wide as the frame and 420 pixels high, with the workflow off and both fits linear; what a test needs
-// to click, point and read what the view sent.
+// one record or in three), as wide as the frame and 420 pixels high, with the workflow off and both fits
+// linear; what a test needs to click, point and read what the view sent.
 
 #include <cstring>
 #include <vector>

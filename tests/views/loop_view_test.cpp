@@ -26,7 +26,8 @@ protected:
     // The user selects list item p (a click beside its box).
     void SelectItem(TarvikAnalysisGraphView& view, int p) {
         view.LoopList().SetSelIndex(p);
-        SendMessageW(view.GetHandle(), WM_COMMAND, MAKEWPARAM(TarvikAnalysisGraphView::kLoopListId, LBN_SELCHANGE),
+        SendMessageW(view.GetHandle(), WM_COMMAND,
+                     MAKEWPARAM(TarvikAnalysisGraphView::kLoopListId, LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(view.LoopList().GetHandle()));
     }
     // The user toggles item p's box with the space bar.
@@ -35,7 +36,9 @@ protected:
         SendMessageW(view.LoopList().GetHandle(), WM_CHAR, u' ', 0);
     }
     std::int32_t CurrentLoop() { return GetModelParam<58>(document->FindModel()); }
-    std::u16string ItemText(TarvikAnalysisGraphView& view, int p) { return view.LoopList().GetItem(p)->GetText(); }
+    std::u16string ItemText(TarvikAnalysisGraphView& view, int p) {
+        return view.LoopList().GetItem(p)->GetText();
+    }
     static std::u16string Number(int n) {
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
@@ -66,7 +69,8 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     std::vector<double> c;
     double r2 = 0;
     ASSERT_TRUE(document->LoopData().FitQuadraticRelation(c, &r2, false));
-    EXPECT_EQ(view.EspvrCurve().text.ToU16String(), TarvikAnalysisGraphView::QuadraticText(c, r2).ToU16String());
+    EXPECT_EQ(view.EspvrCurve().text.ToU16String(),
+              TarvikAnalysisGraphView::QuadraticText(c, r2).ToU16String());
 
     // The workflow in use: the fits show only in its Analyze step (7) with analysis type 1.
     struct Case {
@@ -83,7 +87,8 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         workflow->CommitChange();
         SetModelParam<20>(analysis, k.type);
         analysis->CommitChange();
-        EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown) << k.step << " " << k.type;
+        EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
+            << k.step << " " << k.type;
         EXPECT_EQ(graph.PlotterCount(), loops + 1 + (k.shown ? 2 : 0)) << k.step << " " << k.type;
     }
 }
@@ -107,7 +112,8 @@ TEST_F(LoopViewInThreeRecords, AnItemIsTheLoopOfItsIndexInEveryRecord) {
     EXPECT_EQ(GetModelParam<61>(document->GetModel(kLoopViewModel)), IntSet{loop});
     TarvikEvent event;
     ASSERT_TRUE(loops.GetVChanData().GetLoop(loop, event));
-    EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Marked)) << "the loop excluded is the item's";
+    EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Marked))
+        << "the loop excluded is the item's";
     EXPECT_FALSE(view.LoopList().GetItem(loop)->IsChecked());
     ASSERT_TRUE(loops.GetVChanData().GetLoop(loop - 1, event));
     EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Valid));
@@ -158,13 +164,15 @@ TEST_F(LoopView, ClickHereToShowAllLoopsShowsWhileTheLoopsEndAtAMarkAndClearsIt)
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     EXPECT_LT(NoticePixels(graph), 20);
     const TickPosition mark = document->LoopData().GetLoopPosition(10);
-    document->OnMarkedPositionSet(static_cast<std::uint32_t>(mark.record), static_cast<std::uint32_t>(mark.tick));
+    document->OnMarkedPositionSet(static_cast<std::uint32_t>(mark.record),
+                                  static_cast<std::uint32_t>(mark.tick));
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     EXPECT_GT(NoticePixels(graph), 20) << "the notice";
 
     const RECT plot = graph.GetPlotRect(graph.DrawerRect());
-    SendMessageW(graph.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(plot.right - 40, plot.bottom - 10));
+    SendMessageW(graph.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(plot.right - 40, plot.bottom - 10));
     SendMessageW(graph.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(plot.right - 40, plot.bottom - 10));
     EXPECT_TRUE(document->LoopData().GetTraceLimit().IsNone());
     graph.OWL::TWindow::Invalidate(true);
