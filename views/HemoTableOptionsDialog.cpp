@@ -12,6 +12,7 @@
 #include "platform/user/button.h"
 #include "platform/user/user.h"
 #include "resources/ModuleDialogs.h"
+#include "views/ViewControls.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
 
@@ -128,6 +129,10 @@ bool TableViewOptionsDialog::CanClose() {
     if (SetModelParam<55>(mModel, shown))
         mModel->CommitChange();
     return true;
+}
+
+void TableViewOptionsDialog::CmHelp() {
+    ShowHostHelp(mDocument.HostDocumentObject(), Ovo::String(u"pv_hemodynamics_options"));
 }
 
 bool RunHemoTableOptions(OWL::TWindow* parent, TarvikDocument& document, const ModelPtr& table) {

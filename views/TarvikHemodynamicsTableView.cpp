@@ -16,6 +16,7 @@
 #include "views/HemoTableExport.h"
 #include "views/HemoTableOptionsDialog.h"
 #include "views/TarvikHemodynamicsTableViewData.h"
+#include "views/ViewControls.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace Tarvik {
@@ -261,6 +262,15 @@ void TarvikHemodynamicsTableView::CmExport() {
     const ModelPtr table = TableModel();
     if (mData != nullptr && table)
         RunTableExport(GetHandle(), mManager.Get(), *mData, *mData, GetModelParam<56>(table));
+}
+
+void TarvikHemodynamicsTableView::CmHelp() {
+    ShowHostHelp(Document(), Ovo::String(u"pv_hemodynamics_table"));
+}
+
+void TarvikHemodynamicsTableView::GetWindowClass(WNDCLASSW& windowClass) const {
+    TitledView<109>::GetWindowClass(windowClass);
+    windowClass.style |= CS_HREDRAW | CS_VREDRAW;
 }
 
 void TarvikHemodynamicsTableView::CmOptions() {

@@ -66,7 +66,11 @@ public:
     void CmExport();
     void CmOptions();
     void CmAddToDataPad();
-    void CmHelp() {}
+    // The table's topic in the host's help.
+    void CmHelp();
+    LPCWSTR GetClassName() const override { return u"TarvikHemodynamicsTableViewClass"; }
+    // The framework's class, repainted whole on a resize.
+    void GetWindowClass(WNDCLASSW& windowClass) const override;
     // "Format Column" for a column of the table; nothing for the loop-number column.
     void FormatColumn(DWORD column);
     // Selects every row of both grids without sending row selections (the host's Select All).

@@ -19,6 +19,7 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
     }
     IUnknown* Host() { return static_cast<IHostDocument*>(recordingDocument.Get()); }
     Tarvik::TarvikHemodynamicsTableViewData& Data() { return *data; }
+    std::vector<std::u16string> HelpShown() { return recordingDocument->helpShown(); }
 };
 
 HemoDocumentHost::HemoDocumentHost() : mFixture(std::make_unique<Fixture>()) {}
@@ -34,6 +35,14 @@ IUnknown* HemoDocumentHost::HostDocument() {
 
 Tarvik::TarvikHemodynamicsTableViewData& HemoDocumentHost::Data() {
     return mFixture->Data();
+}
+
+} // namespace TarvikTest
+
+namespace TarvikTest {
+
+std::vector<std::u16string> HemoDocumentHost::HelpShown() {
+    return mFixture->HelpShown();
 }
 
 } // namespace TarvikTest

@@ -3,6 +3,8 @@
 // plain interface: the host's headers and the views' cannot meet in one file.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/win32/unknown.h"
 
@@ -24,6 +26,8 @@ public:
     // The host's document holding it, as a view receives it.
     IUnknown* HostDocument();
     Tarvik::TarvikHemodynamicsTableViewData& Data();
+    // The help topics the host document was asked to show, each "file|topic".
+    std::vector<std::u16string> HelpShown();
 
 private:
     struct Fixture;

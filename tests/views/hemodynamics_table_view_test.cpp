@@ -286,4 +286,20 @@ TEST_F(HemoTableView, TheExportButtonWritesTheTableAsShown) {
     shell::ResetFolders();
 }
 
+// The help buttons of the view and of its options dialog open their topics; the view's class
+// repaints it whole when it is resized.
+TEST_F(HemoTableView, TheHelpButtonsOpenTheirTopicsAndTheClassRepaintsOnAResize) {
+    Open();
+    SendMessageW(view->GetHandle(), WM_COMMAND, TarvikHemodynamicsTableView::kHelpButton, 0);
+    user::Desktop::Current().Dialogs().Script([](HWND d) {
+        SendMessageW(d, WM_COMMAND, TableViewOptionsDialog::kHelp, 0);
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->CmOptions();
+    EXPECT_EQ(host->HelpShown(), (std::vector<std::u16string>{u"TarvikHelp|pv_hemodynamics_table",
+                                                              u"TarvikHelp|pv_hemodynamics_options"}));
+    EXPECT_EQ(GetClassLongPtrW(view->GetHandle(), GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW),
+              ULONG_PTR{CS_HREDRAW | CS_VREDRAW});
+}
+
 } // namespace

@@ -34,8 +34,7 @@ TEST_F(ViewBases, AViewOfAStepObservesItsModelAndOneWithoutAStepNothing) {
     auto& plot = Open<TarvikPRSWGraphView, 5>();
     EXPECT_FALSE(plot.StepModel());
     EXPECT_FALSE(Zar().Subjects().IsRegistered(ObserverOf(plot), ModelParamsChangedMsgId()));
-    EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
-              0);
+    EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), 0);
 }
 
 TEST_F(ViewBases, AChildControlsTextIsEmptyForNoSuchControl) {
@@ -53,7 +52,8 @@ TEST_F(ViewBases, TheControlCreatorsMakeUnplacedControlsWithTheirCaptions) {
     const auto button = CreateButtonControl(&plot, 701, 0);
     const auto label = CreateStaticControl(147, &plot, 702);
     const auto edit = CreateEditControl(&plot, 703);
-    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{box.get(), button.get(), label.get(), edit.get()})
+    for (OWL::TWindow* control :
+         std::initializer_list<OWL::TWindow*>{box.get(), button.get(), label.get(), edit.get()})
         ASSERT_TRUE(control->Create());
     struct Case {
         int id;
