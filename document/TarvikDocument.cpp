@@ -14,8 +14,10 @@
 #include "module/ModuleVersion.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/vantrel/HostViews.h"
 #include "platform/vantrel/ICalcObject.h"
 #include "platform/vantrel/IDocumentStorage.h"
+#include "platform/vantrel/IHostViewService.h"
 #include "platform/vantrel/Subject.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
@@ -548,10 +550,18 @@ void TarvikDocument::OnHostAttach(std::uint32_t subject, std::uint32_t) {
         return;
     mAttached = true;
     AnalysisClientBase::Register();
+    // The actions of the document's views go to the document's command handler.
+    if (IHostViewService* views = GetHostViewService())
+        views->RegisterActions(kPanelActionMessage, CommandPart(), HostDocumentObject());
     RefreshCommandStates();
     if (!HasSettings())
         LoadPersistedSettings();
     UpdateAnalysis(false);
+}
+
+void TarvikDocument::OnHostStateChanged(std::uint32_t subject) {
+    if (subject == HostIdentity())
+        RefreshCommandStates();
 }
 
 void TarvikDocument::OnHostDataChanged(std::uint32_t, std::uint32_t subject) {

@@ -142,6 +142,12 @@ public:
     int redraws() const { return mRedraws; }
     /// Unit-change messages answered.
     int unitChanges() const { return mUnitChanges; }
+    /// Holds of the document's state taken (HoldState) and still alive.
+    struct StateHolds {
+        int taken = 0;
+        int alive = 0;
+    };
+    const StateHolds& stateHolds() const { return mHolds; }
     /// The help topics shown, each as "file|topic".
     const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
     /// Objects the document keeps by id (FindObject).
@@ -224,6 +230,7 @@ private:
     int mRedraws = 0;
     int mUnitChanges = 0;
     std::vector<std::u16string> mHelpShown;
+    mutable StateHolds mHolds;
 };
 
 } // namespace Vantrel
