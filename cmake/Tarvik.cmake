@@ -2,8 +2,14 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    # ccache reuses a compilation that reads a precompiled header only when it may trust the
+    # header's macros and time stamps; clang must then leave the time stamp out of the header.
+    set(TARVIK_CCACHE ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${TARVIK_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${TARVIK_CCACHE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(TARVIK_PCH_OPTIONS -Xclang -fno-pch-timestamp)
+    endif()
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
@@ -68,6 +74,7 @@ function(tarvik_library_pch)
     endif()
     file(WRITE ${CMAKE_BINARY_DIR}/tarvik_library_pch.cpp "")
     add_library(tarvik_library_pch OBJECT ${CMAKE_BINARY_DIR}/tarvik_library_pch.cpp)
+    target_compile_options(tarvik_library_pch PRIVATE ${TARVIK_PCH_OPTIONS})
     target_precompile_headers(tarvik_library_pch PRIVATE
         <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
         <optional> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
@@ -88,7 +95,7 @@ function(tarvik_test_pch)
     add_executable(tarvik_test_pch ${CMAKE_BINARY_DIR}/tarvik_test_pch.cpp)
     target_link_libraries(tarvik_test_pch PRIVATE GTest::gmock GTest::gtest)
     tarvik_test_definitions(tarvik_test_pch)
-    target_compile_options(tarvik_test_pch PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
+    target_compile_options(tarvik_test_pch PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS} ${TARVIK_PCH_OPTIONS})
     target_precompile_headers(tarvik_test_pch PRIVATE
         <gmock/gmock.h> <gtest/gtest.h> <string> <vector> <memory> <functional>)
 endfunction()
