@@ -90,7 +90,8 @@ public:
             SDL_DestroyWindow(native.window);
         for (auto& [shape, cursor] : mCursors)
             SDL_FreeCursor(cursor);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The video subsystem stays up for the process: the X libraries it
+        // loads keep state that does not survive being unloaded and loaded again.
     }
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;

@@ -15,7 +15,8 @@ DemoEvents* EventsOf(HWND dialog) {
 
 std::u16string TextOf(HWND control) {
     std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -103,8 +104,9 @@ void Command(HWND dialog, DemoEvents& events, int id, int code) {
             else if (id == static_cast<int>(kMenuClear))
                 SetDlgItemTextW(dialog, kEdit, u"");
             else
-                events.aboutAnswer = MessageBoxW(dialog, u"A dialog for trying the desktop by hand.",
-                                                 u"About the demonstration", MB_OKCANCEL | MB_ICONINFORMATION);
+                events.aboutAnswer =
+                    MessageBoxW(dialog, u"A dialog for trying the desktop by hand.",
+                                u"About the demonstration", MB_OKCANCEL | MB_ICONINFORMATION);
         }
         break;
     }
