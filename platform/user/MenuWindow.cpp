@@ -13,8 +13,8 @@
 #include "platform/user/input_api.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/message_api.h"
-#include "platform/user/metrics_api.h"
 #include "platform/user/messages.h"
+#include "platform/user/metrics_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/rect_math.h"
 #include "platform/user/window_api.h"
@@ -227,8 +227,10 @@ void Choose(HWND hwnd, MenuRun& run, int index) {
     }
     const HMENU popup = run.popups[static_cast<std::size_t>(index)];
     if (run.owner != nullptr)
-        SendMessageW(run.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(index));
-    POINT corner{run.rows[static_cast<std::size_t>(index)].right, run.rows[static_cast<std::size_t>(index)].top};
+        SendMessageW(run.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                     static_cast<LPARAM>(index));
+    POINT corner{run.rows[static_cast<std::size_t>(index)].right,
+                 run.rows[static_cast<std::size_t>(index)].top};
     ClientToScreen(hwnd, &corner);
     const Outcome inner = Run(popup, run.owner, run.flags, corner, true);
     if (inner.command != 0 || inner.closeAll)
@@ -363,8 +365,8 @@ Outcome Run(HMENU menu, HWND owner, UINT flags, POINT at, bool sub) {
     GetCursorPos(&run->opened);
     const SIZE size = Measure(*run);
     const POINT p = Place(at, size);
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, u"", WS_POPUP, p.x, p.y, size.cx,
-                                size.cy, owner, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, u"", WS_POPUP, p.x, p.y,
+                                size.cx, size.cy, owner, nullptr, nullptr, nullptr);
     if (hwnd == nullptr)
         return {};
     Lookup(hwnd)->control = run;

@@ -98,15 +98,17 @@ void Layout(HWND dialog, BoxState& state) {
     const int height = buttonsTop + kButtonHeight + kMargin;
 
     CreateWindowExW(0, u"Static", box.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, textLeft,
-                    kMargin + std::max(0, (iconSide - static_cast<int>(text.bottom)) / 2), text.right, text.bottom,
-                    dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), nullptr, nullptr);
+                    kMargin + std::max(0, (iconSide - static_cast<int>(text.bottom)) / 2), text.right,
+                    text.bottom, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), nullptr,
+                    nullptr);
     int x = width - kMargin - buttonsWidth;
     bool first = true;
     for (const Button& b : buttons) {
-        HWND h = CreateWindowExW(0, u"Button", b.label,
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x,
-                                 buttonsTop, kButtonWidth, kButtonHeight, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), nullptr, nullptr);
+        HWND h =
+            CreateWindowExW(0, u"Button", b.label,
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                            x, buttonsTop, kButtonWidth, kButtonHeight, dialog,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), nullptr, nullptr);
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         x += kButtonWidth + kGap;
         first = false;
@@ -189,8 +191,9 @@ int RunMessageBoxWindow(const MessageBoxShown& box) {
     const std::vector<BYTE> bytes = t.Build();
     BoxState state;
     state.box = &box;
-    const INT_PTR answer = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
-                                                   box.owner, &BoxProc, reinterpret_cast<LPARAM>(&state));
+    const INT_PTR answer =
+        DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), box.owner,
+                                &BoxProc, reinterpret_cast<LPARAM>(&state));
     return answer > 0 ? static_cast<int>(answer) : CancelAnswer(box.style);
 }
 

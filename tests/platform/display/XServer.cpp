@@ -70,7 +70,8 @@ XServer::XServer() {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> argv{"Xvfb", "-displayfd",   fd,          "-screen",
+                                  "0",    "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> args;
     for (std::string& a : argv)
         args.push_back(a.data());

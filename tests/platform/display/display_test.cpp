@@ -183,15 +183,16 @@ TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
         const INT_PTR answer = demo::DemoProc(dialog, message, wParam, lParam);
         if (message == WM_INITDIALOG) {
             const POINT ok = CentreOf(GetDlgItem(dialog, IDOK));
-            sClicker = XServer::Spawn({"xdotool", "sleep", "0.8", "mousemove", Number(ok.x), Number(ok.y),
-                                       "click", "1"});
+            sClicker = XServer::Spawn(
+                {"xdotool", "sleep", "0.8", "mousemove", Number(ok.x), Number(ok.y), "click", "1"});
         }
         return answer;
     };
     const std::vector<BYTE> bytes = demo::DemoTemplate();
     demo::DemoEvents events;
-    const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
-                                                   nullptr, proc, reinterpret_cast<LPARAM>(&events));
+    const INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr, proc,
+                                reinterpret_cast<LPARAM>(&events));
     ASSERT_GT(sClicker, 0);
     int status = 0;
     waitpid(sClicker, &status, 0);
@@ -237,11 +238,11 @@ TEST_F(DisplayTest, TheXWindowShowsThePlatformsPixelsExactly) {
     RECT client;
     GetClientRect(mDialog, &client);
     const std::string path = testing::TempDir() + "display-demo-x.rgb";
-    ASSERT_EQ(XServer::Run({"import", "-window", Number(static_cast<long>(id)), "-depth", "8",
-                            "rgb:" + path}),
-              0);
+    ASSERT_EQ(
+        XServer::Run({"import", "-window", Number(static_cast<long>(id)), "-depth", "8", "rgb:" + path}), 0);
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> shot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> shot((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     std::remove(path.c_str());
     ASSERT_EQ(shot.size(), static_cast<std::size_t>(client.right * client.bottom * 3));
 
