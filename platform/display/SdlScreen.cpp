@@ -408,6 +408,21 @@ SdlScreen* Current() {
     return dynamic_cast<SdlScreen*>(user::Desktop::Current().Display());
 }
 
+// The screen's displays, the primary first, with the area their panels leave free.
+std::vector<user::Monitor> ScreenMonitors() {
+    std::vector<user::Monitor> monitors;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect all, usable;
+        if (SDL_GetDisplayBounds(i, &all) != 0)
+            continue;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0)
+            usable = all;
+        monitors.push_back(user::Monitor{RECT{all.x, all.y, all.x + all.w, all.y + all.h},
+                                         RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}});
+    }
+    return monitors;
+}
+
 } // namespace
 
 bool Start(std::string* error) {
@@ -422,7 +437,9 @@ bool Start(std::string* error) {
         return false;
     }
     SDL_StartTextInput();
-    user::Desktop::Current().Attach(std::make_unique<SdlScreen>());
+    user::Desktop& d = user::Desktop::Current();
+    d.SetMonitors(ScreenMonitors());
+    d.Attach(std::make_unique<SdlScreen>());
     return true;
 }
 

@@ -200,7 +200,7 @@ constexpr LPARAM kAltFlag = static_cast<LPARAM>(1u << 29);
 bool SystemKey(int key) {
     const InputState& in = Input();
     const bool control = in.down[VK_LCONTROL] || in.down[VK_RCONTROL] || in.down[VK_CONTROL];
-    return key == VK_F10 || key == VK_MENU || (in.down[VK_MENU] && !control);
+    return !control && (key == VK_F10 || key == VK_MENU || in.down[VK_MENU]);
 }
 
 // The key as a window sees it: left- and right-hand keys report the generic key.

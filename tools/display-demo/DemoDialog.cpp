@@ -3,8 +3,10 @@
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/combobox.h"
 #include "platform/win32/global.h"
+#include "platform/win32/utf.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace demo {
 namespace {
@@ -40,6 +42,7 @@ void ShowMenu(HWND dialog, POINT at) {
     AppendMenuW(menu, MF_STRING, kMenuAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kMenuClear, u"C&lear");
+    AppendMenuW(menu, MF_STRING, kMenuSave, u"&Save as...");
     TrackPopupMenu(menu, TPM_LEFTALIGN, at.x, at.y, 0, dialog, nullptr);
     DestroyMenu(menu);
 }
@@ -66,6 +69,26 @@ void PasteText(HWND dialog) {
         GlobalUnlock(block);
     }
     CloseClipboard();
+}
+
+// Writes the edit's text (UTF-8) to a file the save dialog names.
+void SaveText(HWND dialog, DemoEvents& events) {
+    char16_t path[1024] = u"notes.txt";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = u"Text files (*.txt)\0*.txt\0All files\0*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = 1024;
+    ofn.lpstrDefExt = u"txt";
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileNameW(&ofn))
+        return;
+    events.savedTo = path;
+    std::ofstream out(win32::Utf16ToUtf8(path), std::ios::binary);
+    out << win32::Utf16ToUtf8(TextOf(GetDlgItem(dialog, kEdit)));
+    SetStatus(dialog, out ? u"Saved." : u"Could not save.");
 }
 
 void Command(HWND dialog, DemoEvents& events, int id, int code) {
@@ -95,7 +118,7 @@ void Command(HWND dialog, DemoEvents& events, int id, int code) {
         EndDialog(dialog, id);
         break;
     default:
-        if (id >= static_cast<int>(kMenuCopy) && id <= static_cast<int>(kMenuClear)) {
+        if (id >= static_cast<int>(kMenuCopy) && id <= static_cast<int>(kMenuSave)) {
             events.commands.push_back(static_cast<UINT>(id));
             if (id == static_cast<int>(kMenuCopy))
                 CopyText(dialog);
@@ -103,6 +126,8 @@ void Command(HWND dialog, DemoEvents& events, int id, int code) {
                 PasteText(dialog);
             else if (id == static_cast<int>(kMenuClear))
                 SetDlgItemTextW(dialog, kEdit, u"");
+            else if (id == static_cast<int>(kMenuSave))
+                SaveText(dialog, events);
             else
                 events.aboutAnswer =
                     MessageBoxW(dialog, u"A dialog for trying the desktop by hand.",

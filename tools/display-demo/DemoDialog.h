@@ -20,6 +20,7 @@ inline constexpr UINT kMenuCopy = 201;
 inline constexpr UINT kMenuPaste = 202;
 inline constexpr UINT kMenuAbout = 203;
 inline constexpr UINT kMenuClear = 204;
+inline constexpr UINT kMenuSave = 205;
 inline constexpr UINT_PTR kTimer = 1;
 inline constexpr UINT kTimerElapse = 250;
 
@@ -32,6 +33,7 @@ struct DemoEvents {
     std::vector<UINT> commands; // menu commands chosen
     int timerTicks = 0;
     int aboutAnswer = 0;
+    std::u16string savedTo; // the path the save dialog gave, written with the edit's text
 };
 
 // The dialog's template bytes (DialogBoxIndirectParamW).

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +21,7 @@
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/combobox.h"
 #include "platform/user/user.h"
+#include "platform/win32/utf.h"
 #include "tests/platform/display/XServer.h"
 #include "tools/display-demo/DemoDialog.h"
 
@@ -104,9 +108,11 @@ protected:
         RunUntil([&] { return user::Desktop::Current().Clock().Now() >= start + 300; }, 1000);
     }
 
-    // Runs xdotool with the arguments while the dialog's messages are dispatched, until it ends.
-    void Act(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
+    // Runs xdotool with the arguments (or, without xdotool, the program they name) while the
+    // dialog's messages are dispatched, until it ends.
+    void Act(std::vector<std::string> args, bool xdotool = true) {
+        if (xdotool)
+            args.insert(args.begin(), "xdotool");
         const pid_t pid = XServer::Spawn(args);
         ASSERT_GT(pid, 0);
         std::optional<int> status;
@@ -216,7 +222,7 @@ TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
     EXPECT_EQ(mEvents.text, u"");
     const user::ScriptedMenus& menus = user::Desktop::Current().Menus();
     ASSERT_EQ(menus.Shown().size(), 1u);
-    EXPECT_EQ(menus.Shown()[0].items.size(), 5u);
+    EXPECT_EQ(menus.Shown()[0].items.size(), 6u);
 
     // The menu again, its third item by its letter: the About box, then Escape answers it with Cancel.
     script = ClickAt(free, "3");
@@ -263,6 +269,90 @@ TEST_F(DisplayTest, TheXWindowShowsThePlatformsPixelsExactly) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayTest, TheSaveDialogTakesAFolderAndAFileNameTypedByHand) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("display-save-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "runs");
+    std::ofstream(folder / "old.txt") << "old";
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    OpenDemo();
+    SetDlgItemTextW(mDialog, demo::kEdit, u"LV µ");
+    RECT status;
+    GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
+    // The menu's last item by its letter opens the save dialog in the working folder with its
+    // name selected; typing a sub-folder's name and Return opens it, then a name without
+    // extension and Return saves.
+    // One shell runs every step: the dialog's modal loop holds the test until it ends.
+    const std::string free = Number(status.right + 10) + " " + Number(status.top);
+    Act({"sh", "-c",
+         "xdotool mousemove " + free +
+             " click 3 sleep 0.5 key s sleep 0.8 && "
+             "xdotool type --delay 40 runs && xdotool key Return sleep 0.5 && xdotool type --delay 40 beat "
+             "&& "
+             "xdotool key Return"},
+        false);
+    EXPECT_EQ(mEvents.savedTo, win32::Utf8ToUtf16((folder / "runs" / "beat.txt").string()));
+    std::ifstream saved(folder / "runs" / "beat.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "LV \xC2\xB5");
+    const user::ScriptedFileDialogs& dialogs = user::Desktop::Current().FileDialogs();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(dialogs.Shown()[0].open);
+    chdir("/");
+    fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayTest, TextCrossesTheScreensClipboardBothWays) {
+    OpenDemo();
+    SetDlgItemTextW(mDialog, demo::kEdit, u"ESPVR µ slope");
+    RECT status;
+    GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
+    const POINT free{status.right + 10, status.top};
+    // "Copy text" by its letter: the screen's clipboard holds the edit's text.
+    std::vector<std::string> script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "c"})
+        script.push_back(a);
+    Act(script);
+    EXPECT_EQ(user::Desktop::Current().Display()->ClipboardText(),
+              std::optional<std::u16string>(u"ESPVR µ slope"));
+
+    // Text another program put there comes back with "Paste text".
+    user::Desktop::Current().Display()->SetClipboardText(u"from elsewhere");
+    script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "p"})
+        script.push_back(a);
+    Act(script);
+    char16_t text[64] = {};
+    GetDlgItemTextW(mDialog, demo::kEdit, text, 64);
+    EXPECT_EQ(std::u16string(text), u"from elsewhere");
+}
+
+TEST_F(DisplayTest, MovingAndSizingTheXWindowMovesAndSizesTheDialog) {
+    OpenDemo();
+    const std::string id = Number(static_cast<long>(display::NativeWindow(mDialog)));
+    RECT before;
+    GetWindowRect(mDialog, &before);
+    Act({"windowmove", "--sync", id, "300", "200"});
+    Act({"windowsize", "--sync", id, "500", "400"});
+    POINT origin{0, 0};
+    ClientToScreen(mDialog, &origin);
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(origin.y, 200);
+    RECT client;
+    GetClientRect(mDialog, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 400);
 }
 
 } // namespace
