@@ -60,13 +60,20 @@ std::int32_t FootOfUpstroke(const Upstroke& up, double peak) {
     while (j > up.tmin && !(up.at(j) <= s3 * j + b3))
         --j;
     const double threshold = (9.0 * s2 + s1) / 5.0;
-    while (j > up.tmin) {
-        const bool flat =
-            j == last ? up.at(j) - up.at(j - 1) <= threshold / 2 : up.at(j + 1) - up.at(j - 1) <= threshold;
-        if (flat)
-            break;
-        --j;
+    const auto flat = [&](std::int32_t t) {
+        return t == last ? up.at(t) - up.at(t - 1) <= threshold / 2
+                         : up.at(t + 1) - up.at(t - 1) <= threshold;
+    };
+    // A crossing on the flat part before the upstroke (the top of an atrial kick, a filling ramp)
+    // lies before the onset of contraction: walk on to the last flat sample before the rise. A
+    // crossing on the rise walks back to the first flat sample.
+    if (j > up.tmin && flat(j)) {
+        while (j + 2 <= last && j + 1 < tu && flat(j + 1))
+            ++j;
+        return j;
     }
+    while (j > up.tmin && !flat(j))
+        --j;
     return j;
 }
 

@@ -155,16 +155,17 @@ TEST(EdpFromPressure, TheUpstrokePointIsTheHalfHeightCrossingNotTheSampleBeforeT
 // upstroke's (S1, the steepest secant into the half-height crossing). With the shallow chord to the
 // rounded peak in its place the walk ran on through the whole atrial kick, to its start 32 ticks
 // before the foot at 5. The dividing line itself crosses the kick's last part, 11 to 13 ticks
-// before the foot in this geometry, where the pressure is within 1.7 of the foot's.
-TEST(EdpFromPressure, DoesNotRunThroughAnAtrialKickBeforeASteepUpstroke) {
+// before the foot in this geometry, where the kick is still rising: from there the point walks on
+// to the last flat tick before the upstroke, one before the foot (the kick's last step is 0.125).
+TEST(EdpFromPressure, LiesAtTheEndOfAnAtrialKickBeforeASteepUpstroke) {
     const Beats beats = Beats::WithAtrialKick(8);
     Edp edp(beats);
     const auto found = edp.All();
     ASSERT_EQ(found.size(), beats.feet.size());
     for (std::size_t k = 0; k < found.size(); ++k) {
-        EXPECT_GE(found[k].tick, beats.feet[k] - 13) << "beat " << k;
+        EXPECT_GE(found[k].tick, beats.feet[k] - 1) << "beat " << k;
         EXPECT_LE(found[k].tick, beats.feet[k]) << "beat " << k;
-        EXPECT_NEAR(found[k].value, 9.0, 1.7) << "beat " << k;
+        EXPECT_NEAR(found[k].value, 9.0, 0.125) << "beat " << k;
     }
 }
 
