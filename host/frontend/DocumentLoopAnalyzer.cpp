@@ -34,7 +34,7 @@ constexpr int kParameterIds[] = {1,  8,  9,  10, 11, 4,  5,  3,  6,  12, 7,  13,
 constexpr bool fromPva(int id) {
     return id >= 26 && id <= 28;
 }
-constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13;
+constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13, kSw = 1, kDpdtMax = 18, kPva = 26;
 
 enum Control : int {
     kPressureChannel = 1003,
@@ -291,6 +291,11 @@ private:
                         r,
                         record.startTime() + events[i].position / record.sampleRate(),
                         {}};
+            // A loop runs to the next end-diastolic point: every loop event has one after it.
+            row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
+            row.endTick = i + 1 < events.size()
+                              ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
+                              : row.firstTick;
             for (const auto& column : values)
                 row.values.push_back(valueOf(column, i, loop, events.size(), loopsInRecord));
             table.rows.push_back(std::move(row));
@@ -312,7 +317,8 @@ LoopPoints pointsOf(const LoopTable& table) {
                 values.push_back(row.values[static_cast<std::size_t>(at - std::begin(kParameterIds))]);
         return values;
     };
-    return {column(kVes), column(kPes), column(kVed), column(kPed)};
+    return {column(kVes), column(kPes),     column(kVed), column(kPed),
+            column(kSw),  column(kDpdtMax), column(kPva)};
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "host/frontend/AnalysisFormulas.h"
 #include "host/frontend/AnalysisLimits.h"
 #include "host/frontend/CommandLine.h"
+#include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
+#include "host/frontend/RelationReport.h"
 #include "host/frontend/TableText.h"
 #include "host/recording/DelimitedImport.h"
 #include "host/recording/TextCells.h"
@@ -132,6 +134,20 @@ void warnOfUnits(const std::filesystem::path& path, const Recording& recording,
                  const AnalysisChannels& channels, std::ostream& err) {
     for (const std::string& warning : channelUnitWarnings(recording, channels))
         err << "vantrel: warning: " << path.string() << ": " << oneLine(warning) << '\n';
+}
+
+// Loops and relations that the results print but that do not look right.
+void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std::ostream& err) {
+    if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
+        err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
+    const std::vector<std::string> poor = poorFits(table.relations);
+    if (poor.empty())
+        return;
+    std::string list;
+    for (const std::string& fit : poor)
+        list += (list.empty() ? "" : ", ") + fit;
+    err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
+        << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
 }
 
 std::string timeText(const RecordingTime& time) {
@@ -277,6 +293,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         return kNoLoops;
     }
     checkExcludedLoops(options.exclude, outcome.table);
+    judgeLoops(outcome.table, recording, outcome.channels);
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     if (options.summary) {
@@ -292,6 +309,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             throw Failure{error.what()};
         }
     }
+    warnOfDoubts(path, outcome.table, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();

@@ -1,10 +1,7 @@
 // The analysis options of `vantrel analyze` through the module as the host loads it: the detection
 // height, the analysed stretch, excluded loops and kept settings.
 
-#include "LoadedModule.h"
-#include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/Program.h"
+#include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
 #include "tools/pvsim/Simulation.h"
 
@@ -23,16 +20,8 @@ namespace fs = std::filesystem;
 
 const fs::path kOcclusion = TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv";
 
-class AnalysisOptions : public Testing::TempFolderTest {
+class AnalysisOptions : public Testing::ModuleProgramTest {
 protected:
-    int run(std::vector<std::string> arguments) {
-        out.str("");
-        err.str("");
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        return runProgram(views, out, err,
-                          [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); });
-    }
-
     // The loop rows of the output: loop number, record and time, as text.
     std::vector<std::string> loopRows() const {
         std::vector<std::string> rows;
@@ -62,8 +51,6 @@ protected:
         std::regex_search(text, match, std::regex(pattern));
         return match;
     }
-
-    std::ostringstream out, err;
 };
 
 // A generated recording written as a user's export; the pressure in kPa when asked.
@@ -175,7 +162,7 @@ TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
     std::vector<bool> excluded;
     std::getline(lines, line);
     while (std::getline(lines, line))
-        excluded.push_back(line.ends_with("\tyes"));
+        excluded.push_back(line.find("\tyes\t") != std::string::npos); // the excluded column, then the doubts
     EXPECT_EQ(excluded, (std::vector<bool>{false, true, false, true, true, false, false, false, false, false,
                                            false, false, false, false, false}));
     const std::string text = contents(summary);
@@ -226,7 +213,8 @@ Column column(const std::string& table, const std::string& heading) {
         for (std::size_t c = 0; std::getline(cells, cell, '\t') && c <= at; ++c)
             if (c == at)
                 result.values.push_back(std::stod(cell));
-        result.excluded.push_back(line.ends_with("\tyes"));
+        result.excluded.push_back(line.find("\tyes\t") !=
+                                  std::string::npos); // the excluded column, then the doubts
     }
     return result;
 }
