@@ -60,11 +60,13 @@ double neighboursMedian(const LoopTable& table, const std::vector<double>& secon
     return around.size() % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
 }
 
-std::int64_t missingSamples(const LoopRow& row, const Recording& recording, const AnalysisChannels& channels) {
+std::int64_t missingSamples(const LoopRow& row, const Recording& recording,
+                            const AnalysisChannels& channels) {
     if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
         return 0;
     const Record& record = recording.record(row.record);
-    const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
+    const auto first =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
     const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
     const std::span<const float> pressure = record.samples(channels.pressure);
     const std::span<const float> volume = record.samples(channels.volume);
@@ -90,10 +92,11 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
         const double median = neighboursMedian(table, seconds, i);
         const double ratio = seconds[i] / median;
         if (ratio < kShortestInterval || ratio > kLongestInterval)
-            row.doubts.push_back({kInterval, "beat interval " + shortText(seconds[i]) + " s, its neighbours' " +
-                                                 shortText(median) + " s"});
+            row.doubts.push_back({kInterval, "beat interval " + shortText(seconds[i]) +
+                                                 " s, its neighbours' " + shortText(median) + " s"});
         if (const std::int64_t missing = missingSamples(row, recording, channels); missing > 0)
-            row.doubts.push_back({kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+            row.doubts.push_back(
+                {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
         if (valueOf(row, sw) < 0.0)
             row.doubts.push_back({kNegativeWork, "negative stroke work"});
     }
@@ -132,7 +135,8 @@ std::string implausibleLoopsWarning(const LoopTable& table) {
             reasons += (reasons.empty() ? "" : "; ") + std::string(kRuleNames[rule]) + ": " +
                        loopListText(byRule[rule]);
     std::string numbers = loopListText(loops);
-    for (std::size_t comma = numbers.find(','); comma != std::string::npos; comma = numbers.find(',', comma + 2))
+    for (std::size_t comma = numbers.find(','); comma != std::string::npos;
+         comma = numbers.find(',', comma + 2))
         numbers.insert(comma + 1, " ");
     const bool one = loops.size() == 1;
     return (one ? "loop " : "loops ") + numbers + (one ? " looks" : " look") + " implausible (" + reasons +

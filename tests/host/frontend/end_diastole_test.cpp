@@ -122,6 +122,43 @@ TEST_P(EndDiastole, FromTheEcgIsTheRWaveWhateverTheFilling) {
     }
 }
 
+// A recording as a catheter gives it: an atrial kick of 4 mmHg (in the large animal ending 20 ms
+// before the R wave, so that the pressure rests on a plateau), noise on every channel and a premature
+// beat. End-diastole from the pressure lies within -20 ms to +60 ms of the ECG's R wave, the window a
+// physiologist accepts (the pressure may rise up to 60 ms after the R wave in a large heart), and with
+// this generator's onset at the R wave, within 3 samples before it.
+TEST_P(EndDiastole, FromPressureLiesAtTheRWaveOfARealisticRecording) {
+    SimParams params = SimParams::occlusionPreset(GetParam());
+    params.atrialKick = 4.0;
+    params.pressureNoise = 0.4;
+    params.volumeNoise = GetParam() == Animal::LargeAnimal ? 500.0 : GetParam() == Animal::Rat ? 1.0 : 0.3;
+    params.ecgNoise = 0.03;
+    params.ectopicBeat = 12;
+    if (GetParam() == Animal::LargeAnimal) {
+        params.atrialKickLead = 0.12;
+        params.atrialKickDuration = 0.1;
+    }
+    PvSim::Simulation simulation = PvSim::simulate(params);
+    const double rate = simulation.recording.record(0).sampleRate();
+    std::vector<double> rWaves;
+    for (const LoopRow& row : analyze(simulation.recording, 2).rows)
+        rWaves.push_back(row.time);
+    const LoopTable fromPressure = analyze(simulation.recording, std::nullopt);
+    ASSERT_GE(rWaves.size(), fromPressure.rows.size());
+    std::vector<double> offsets;
+    for (const LoopRow& row : fromPressure.rows) {
+        const double nearest = *std::min_element(rWaves.begin(), rWaves.end(), [&](double a, double b) {
+            return std::abs(a - row.time) < std::abs(b - row.time);
+        });
+        offsets.push_back(row.time - nearest);
+        EXPECT_GE(offsets.back(), -0.020 - 1e-9) << "loop at " << row.time << " s";
+        EXPECT_LE(offsets.back(), 0.060 + 1e-9) << "loop at " << row.time << " s";
+        EXPECT_GE(offsets.back() * rate, -3.0 - 1e-6) << "loop at " << row.time << " s";
+    }
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_NEAR(offsets[offsets.size() / 2] * rate, -1.0, 1e-6) << "the median: a sample before";
+}
+
 std::string animalName(const ::testing::TestParamInfo<Animal>& info) {
     constexpr const char* kNames[] = {"Mouse", "Rat", "LargeAnimal"};
     return kNames[static_cast<int>(info.param)];

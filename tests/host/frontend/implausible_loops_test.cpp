@@ -49,7 +49,6 @@ protected:
         const std::size_t at = text.find("\n" + row + "\t");
         return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + row.size() + 2));
     }
-
 };
 
 // The generated recording as a user's export, its volume changed as the case asks.
@@ -85,7 +84,7 @@ struct Case {
     std::function<float(float)> volume; // a change of the written volume; none: as generated
     // The beats whose loops must be named, from the truth and the parameters.
     std::function<std::vector<std::size_t>(const SimParams&, const std::vector<BeatTruth>&)> badBeats;
-    const char* doubt;      // what their last column says
+    const char* doubt;     // what their last column says
     bool relationsRecover; // with them left out, the relations are the clean recording's
 };
 
@@ -97,10 +96,8 @@ std::vector<std::size_t> beatsBetween(const std::vector<BeatTruth>& beats, doubl
 }
 
 const Case kCases[] = {
-    {"clean", [](SimParams&) {}, nullptr, [](const SimParams&, const std::vector<BeatTruth>&) {
-         return std::vector<std::size_t>{};
-     },
-     "", true},
+    {"clean", [](SimParams&) {}, nullptr,
+     [](const SimParams&, const std::vector<BeatTruth>&) { return std::vector<std::size_t>{}; }, "", true},
     // A 12 ms spike of 60 mmHg in diastole splits its beat into a short loop and a shorter one.
     {"spike", [](SimParams& p) { p.spikeTime = 8.6; }, nullptr,
      [](const SimParams& p, const std::vector<BeatTruth>& beats) {
@@ -188,9 +185,11 @@ TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations)
             static std::string text;
             text = err.str();
             std::smatch match;
-            std::regex_search(text, match,
-                              std::regex("^vantrel: warning: " + path.string() +
-                                         R"(: loops? [-0-9, ]+ looks? implausible \(.*\); --exclude ([-0-9,]+) leaves (it|them) out\n)"));
+            std::regex_search(
+                text, match,
+                std::regex(
+                    "^vantrel: warning: " + path.string() +
+                    R"(: loops? [-0-9, ]+ looks? implausible \(.*\); --exclude ([-0-9,]+) leaves (it|them) out\n)"));
             return match;
         }();
         ASSERT_FALSE(warning.empty()) << err.str();
@@ -199,7 +198,8 @@ TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations)
         ASSERT_EQ(run({"analyze", path.string(), "--exclude", warning[1].str()}), 0) << err.str();
         EXPECT_EQ(err.str().find("implausible"), std::string::npos) << err.str();
         for (std::size_t r = 0; r < std::size(kRelations); ++r)
-            EXPECT_NEAR(relation(kRelations[r]), cleanRelations[r], kSameRelation * std::abs(cleanRelations[r]))
+            EXPECT_NEAR(relation(kRelations[r]), cleanRelations[r],
+                        kSameRelation * std::abs(cleanRelations[r]))
                 << kRelations[r];
     }
 }
@@ -219,7 +219,8 @@ TEST_F(ImplausibleLoops, AFitWithALowRSquaredIsNamedInTheRelationsAndOnStandardE
         EXPECT_LT(relation("ESPVR\tr²"), 0.8);
         EXPECT_FALSE(std::isnan(relation("ESPVR\tEes (mmHg/uL)")));
         EXPECT_NE(out.str().find("\nESPVR\tnote\tr² is below 0.8: "), std::string::npos) << out.str();
-        EXPECT_NE(err.str().find(": the loops' points scatter about ESPVR (r² 0."), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(": the loops' points scatter about ESPVR (r² 0."), std::string::npos)
+            << err.str();
     }
 }
 

@@ -61,7 +61,8 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         if (c.column < 3) {
             f.table.rows[6].values[c.column] = c.value;
         } else {
-            std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)};
+            std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
+                                                    std::vector<float>(120, 30.0F)};
             columns[0][63] = std::nanf("");
             columns[1][64] = std::nanf("");
             columns[0][70] = std::nanf(""); // the next loop's first sample
@@ -106,9 +107,10 @@ TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
               "--exclude 3-5,10 leaves them out");
     for (std::size_t i : {2, 3, 4})
         f.table.rows[i].excluded = true;
-    EXPECT_EQ(implausibleLoopsWarning(f.table),
-              "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
-              "it out");
+    EXPECT_EQ(
+        implausibleLoopsWarning(f.table),
+        "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
+        "it out");
     EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
 }
 
