@@ -64,8 +64,13 @@ Recording load(const std::filesystem::path& path, const AnalyzeOptions& options)
     } catch (const FileError& error) {
         throw Failure{error.what()};
     }
-    if (!*result)
-        throw Failure{path.string() + ": " + result->error().text()};
+    if (!*result) {
+        const ImportError& error = result->error();
+        const char* rate = !error.needsRate            ? ""
+                           : options.sampleRate == 0.0 ? ": give the samples per second with --rate HZ"
+                                                       : ": leave out --rate or give the time column's rate";
+        throw Failure{path.string() + ": " + error.text() + rate};
+    }
     return std::move(result->recording());
 }
 

@@ -219,10 +219,7 @@ Column column(const std::string& table, const std::string& heading) {
     return result;
 }
 
-double relationValue(const std::string& text, const std::string& row) {
-    const std::size_t at = text.find(row + "\t");
-    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + row.size() + 1));
-}
+using Testing::relationValue;
 
 // --exclude unchecks the loops in the module's loop view, so that its relations are fitted over the
 // loops left in: the ESPVR equals the least-squares line through the included loops' end-systolic

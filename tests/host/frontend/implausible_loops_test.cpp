@@ -43,12 +43,6 @@ protected:
         }
         return result;
     }
-
-    double relation(const std::string& row) const {
-        const std::string text = out.str();
-        const std::size_t at = text.find("\n" + row + "\t");
-        return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + row.size() + 2));
-    }
 };
 
 // The generated recording as a user's export, its volume changed as the case asks.
