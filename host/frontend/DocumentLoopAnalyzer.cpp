@@ -10,6 +10,7 @@
 #include "host/frontend/LoopView.h"
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/RelationReport.h"
+#include "host/frontend/SettingsChannels.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
@@ -209,6 +210,9 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
     static const std::regex kHead(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
+    if (text.empty())
+        throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
+                                 "lacks; name them with --pressure and --volume");
     if (!std::regex_search(text, match, kHead))
         throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
     return AnalysisChannels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
@@ -408,9 +412,12 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
                                      pointsOf(table), pressure.unit, volume.unit);
     if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
-        outcome.settings = SettingsStreams{
-            std::vector<std::uint8_t>(document->storedStream(0)->begin(), document->storedStream(0)->end()),
-            std::vector<std::uint8_t>(document->storedStream(1)->begin(), document->storedStream(1)->end())};
+        outcome.settings =
+            KeptSettings{SettingsStreams{std::vector<std::uint8_t>(document->storedStream(0)->begin(),
+                                                                   document->storedStream(0)->end()),
+                                         std::vector<std::uint8_t>(document->storedStream(1)->begin(),
+                                                                   document->storedStream(1)->end())},
+                         keptChannelsOf(recording, outcome.channels)};
     return outcome;
 }
 

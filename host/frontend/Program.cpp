@@ -10,6 +10,7 @@
 #include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
 #include "host/frontend/RelationReport.h"
+#include "host/frontend/SettingsChannels.h"
 #include "host/frontend/TableText.h"
 #include "host/recording/DelimitedImport.h"
 #include "host/recording/TextCells.h"
@@ -208,12 +209,14 @@ std::pair<HostTickPosition, HostTickPosition> selectionOf(const std::filesystem:
 AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::path& path,
                           const Recording& recording, std::ostream& err) {
     AnalysisRequest request;
+    KeptSettings kept;
     if (options.settings) {
         try {
-            request.settings = readSettingsFile(*options.settings);
+            kept = readSettingsFile(*options.settings);
         } catch (const SettingsFileError& error) {
             throw Failure{error.what()};
         }
+        request.settings = kept.streams;
     }
     if (options.macro)
         request.macro = Utf8ToUtf16(textOfFile(*options.macro));
@@ -222,9 +225,21 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     request.minPeriod = options.minPeriod;
     if (options.from || options.to)
         request.selection = selectionOf(path, recording, options.from, options.to);
-    if (options.pressure || options.volume || options.ecg || !options.settings) {
+    if (options.pressure || options.volume || options.ecg || !options.settings || kept.channels) {
+        ChannelRequest named{options.pressure, options.volume, options.ecg};
         try {
-            request.channels = chooseChannels(recording, {options.pressure, options.volume, options.ecg});
+            if (kept.channels) {
+                std::vector<std::string> warnings;
+                named = keptChannelRequest(recording, *kept.channels, named,
+                                           options.peakHeight || options.minPeriod, warnings);
+                for (const std::string& warning : warnings)
+                    err << "vantrel: warning: " << path.string() << ": " << warning << '\n';
+            }
+        } catch (const ChannelError& error) {
+            throw Failure{options.settings->string() + ": " + error.what()};
+        }
+        try {
+            request.channels = chooseChannels(recording, named);
         } catch (const ChannelError& error) {
             throw Failure{path.string() + ": " + error.what()};
         }

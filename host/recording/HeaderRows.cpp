@@ -19,8 +19,8 @@ std::string_view trimmed(std::string_view text) {
 
 bool isMissingCell(std::string_view cell) {
     cell = trimmed(cell);
-    return cell.empty() || cell == "-" || equalsIgnoringCase(cell, "nan") || equalsIgnoringCase(cell, "-nan") ||
-           equalsIgnoringCase(cell, "+nan");
+    return cell.empty() || cell == "-" || equalsIgnoringCase(cell, "nan") ||
+           equalsIgnoringCase(cell, "-nan") || equalsIgnoringCase(cell, "+nan");
 }
 
 bool isNumberCell(std::string_view cell) {
@@ -94,7 +94,8 @@ bool isLabelledLine(std::string_view line) {
                                      [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     return letters && std::all_of(label.begin(), label.end(), [](char c) {
                const auto u = static_cast<unsigned char>(c);
-               return std::isalnum(u) || u >= 0x80 || c == ' ' || c == '_' || c == '-' || c == '.' || c == '/';
+               return std::isalnum(u) || u >= 0x80 || c == ' ' || c == '_' || c == '-' || c == '.' ||
+                      c == '/';
            });
 }
 
@@ -169,7 +170,8 @@ std::optional<PlainDecimal> parseClockTime(std::string_view cell, char point) {
         !twoDigits(cell, colon + 4, seconds))
         return std::nullopt;
     PlainDecimal time;
-    time.digits = (hours * 60 + static_cast<std::uint64_t>(minutes)) * 60 + static_cast<std::uint64_t>(seconds);
+    time.digits =
+        (hours * 60 + static_cast<std::uint64_t>(minutes)) * 60 + static_cast<std::uint64_t>(seconds);
     std::size_t at = colon + 6;
     if (at < cell.size()) {
         if (cell[at] != point || at + 1 == cell.size())

@@ -213,7 +213,7 @@ TEST_F(ProgramTest, KeepsTheSettingsOnlyWithCompleteResultsAndRefusesDamagedOnes
     const fs::path kept = folder / "kept.vset";
     ASSERT_EQ(run({"analyze", recording.string(), "--rate", "2", "--save-settings", kept.string()}), 0)
         << err.str();
-    EXPECT_EQ(parseSettingsFile(contents(kept)), (SettingsStreams{{{1, 2, 3}, {4, 5}}}));
+    EXPECT_EQ(parseSettingsFile(contents(kept)).streams, (SettingsStreams{{{1, 2, 3}, {4, 5}}}));
     ASSERT_EQ(run({"analyze", recording.string(), "--rate", "2", "--settings", kept.string()}), 0)
         << err.str();
 

@@ -27,8 +27,9 @@ std::string messyExport() {
     std::string line;
     std::getline(in, line);
     const std::string header = "Time;Pressure;Volume;ECG\r\nhh:mm:ss.sss;mmHg;\xB5L;mV\r\n";
-    std::string text = "Experiment 12 - mouse 3 after dobutamine\r\nRecorded:;2024-05-02;10:15\r\nRate=;1000;Hz\r\n" +
-                       header;
+    std::string text =
+        "Experiment 12 - mouse 3 after dobutamine\r\nRecorded:;2024-05-02;10:15\r\nRate=;1000;Hz\r\n" +
+        header;
     for (int row = 0; std::getline(in, line); ++row) {
         if (row == 4000)
             text += "Block=;2\r\n" + header;
@@ -68,13 +69,18 @@ TEST_F(UserExports, RefusalsSayWhatToDo) {
         std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"no time column", "Pressure (mmHg),Volume (uL)\n1,2\n3,4\n", {},
+        {"no time column",
+         "Pressure (mmHg),Volume (uL)\n1,2\n3,4\n",
+         {},
          "line 1: no time column and no sample rate given: give the samples per second with --rate HZ"},
-        {"a rate that is not the time column's", "Time (s),Pressure (mmHg),Volume (uL)\n0,1,2\n0.001,3,4\n",
+        {"a rate that is not the time column's",
+         "Time (s),Pressure (mmHg),Volume (uL)\n0,1,2\n0.001,3,4\n",
          {"--rate", "500"},
          "line 1, column 1: the time column gives 1000 samples per second, the sample rate given is 500: "
          "leave out --rate or give the time column's rate"},
-        {"numbers without names", "0,1,2\n0.001,3,4\n", {},
+        {"numbers without names",
+         "0,1,2\n0.001,3,4\n",
+         {},
          "line 1: a header row of channel names is expected, found numbers: add a row such as \"Time "
          "(s),Pressure (mmHg),Volume (uL)\" above them"},
     };
