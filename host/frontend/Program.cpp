@@ -6,6 +6,7 @@
 #include "host/framework/Text.h"
 #include "host/frontend/AnalysisFormulas.h"
 #include "host/frontend/AnalysisLimits.h"
+#include "host/frontend/BeatAdvice.h"
 #include "host/frontend/CommandLine.h"
 #include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
@@ -100,8 +101,12 @@ std::string channelText(const Recording& recording, std::size_t index) {
            quotedForMessage(formatChannelHeader(recording.channels()[index]));
 }
 
-// What the pressure's own rhythm says of the beats: their rises and a --peak-height to try.
-std::string beatsText(const Recording& recording, std::size_t pressure, const PressureBeats& beats) {
+// What the pressure's own rhythm says of the beats: a --min-period that passes over them, or their
+// rises and a --peak-height to try.
+std::string beatsText(const Recording& recording, std::size_t pressure, const PressureBeats& beats,
+                      std::optional<double> minPeriod) {
+    if (std::string advice = minPeriodAdvice(beats, minPeriod); !advice.empty())
+        return advice;
     const std::string unit = recording.channels()[pressure].unit;
     const auto amount = [&](double v) {
         char text[32];
@@ -115,9 +120,14 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
 
 // Why a recording gave no loops, for the one line that says so.
 std::string noLoopsText(const std::filesystem::path& path, const Recording& recording,
-                        const AnalysisOutcome& outcome, const PressureBeats& beats) {
+                        const AnalysisOutcome& outcome, const PressureBeats& beats,
+                        std::optional<double> minPeriod) {
     const AnalysisChannels& channels = outcome.channels;
     const std::string pressure = channelText(recording, channels.pressure);
+    if (const std::string stretch =
+            outcome.region ? shortStretchText(recording, channels.pressure, *outcome.region) : std::string();
+        !stretch.empty())
+        return path.string() + ": no loops found: " + stretch;
     if (channels.ecg)
         return path.string() + ": no loops found; check that " + channelText(recording, *channels.ecg) +
                " is an ECG with one R wave a beat (--ecg) and that " + pressure +
@@ -126,7 +136,7 @@ std::string noLoopsText(const std::filesystem::path& path, const Recording& reco
         return path.string() + ": no loops found; " + pressure +
                " shows no beats: check that it is the left-ventricular pressure (--pressure)";
     return path.string() + ": no loops found in " + std::to_string(beats.count) +
-           " beats: " + beatsText(recording, channels.pressure, beats);
+           " beats: " + beatsText(recording, channels.pressure, beats, minPeriod);
 }
 
 // Loops missing when the module finds fewer than the pressure's beats, less one at either end of each
@@ -309,7 +319,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                     ? PressureBeats{}
                                     : findPressureBeats(recording, outcome.channels.pressure, outcome.region);
     if (outcome.table.rows.empty()) {
-        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats)) << '\n';
+        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
+            << '\n';
         return kNoLoops;
     }
     checkExcludedLoops(options.exclude, outcome.table);
@@ -335,8 +346,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                      : recording.recordCount();
     if (!outcome.channels.ecg && fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
-            << beats.count << " beats: " << oneLine(beatsText(recording, outcome.channels.pressure, beats))
-            << '\n';
+            << beats.count << " beats: "
+            << oneLine(beatsText(recording, outcome.channels.pressure, beats, options.minPeriod)) << '\n';
         return kFewLoops;
     }
     return 0;

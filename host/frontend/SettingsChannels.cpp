@@ -46,8 +46,9 @@ std::string numberText(std::size_t channel) {
 
 } // namespace
 
-ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept, const ChannelRequest& named,
-                                  bool peakHeightOrPeriod, std::vector<std::string>& warnings) {
+ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
+                                  const ChannelRequest& named, bool peakHeightOrPeriod,
+                                  std::vector<std::string>& warnings) {
     struct Role {
         const KeptChannel& kept;
         const std::optional<std::string>& named;
@@ -79,15 +80,17 @@ ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels
             moved += (moved.empty() ? "" : ", ") + std::string(role.role) + " channel " + numberText(channel);
     }
     if (kept.ecg && !named.ecg) {
-        const std::optional<std::size_t> ecg =
-            atItsNumber(recording, *kept.ecg) ? atItsNumber(recording, *kept.ecg) : byName(recording, *kept.ecg);
+        const std::optional<std::size_t> ecg = atItsNumber(recording, *kept.ecg)
+                                                   ? atItsNumber(recording, *kept.ecg)
+                                                   : byName(recording, *kept.ecg);
         if (peakHeightOrPeriod) {
             warnings.push_back("the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
                                "; --peak-height and --min-period take it from the pressure");
         } else if (!ecg) {
-            warnings.push_back("the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
-                               ", which the recording lacks: end-diastole comes from the pressure (name an ECG "
-                               "with --ecg)");
+            warnings.push_back(
+                "the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
+                ", which the recording lacks: end-diastole comes from the pressure (name an ECG "
+                "with --ecg)");
         } else {
             request.ecg = numberText(*ecg);
             if (*ecg != kept.ecg->number)

@@ -17,8 +17,9 @@ namespace Vantrel {
 /// its number. A kept ECG is taken as the others are; one the recording lacks, or one that
 /// detection options (peakHeightOrPeriod) replace, is named in a warning and end-diastole comes from
 /// the pressure. The result is a request for chooseChannels, by number.
-ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept, const ChannelRequest& named,
-                                  bool peakHeightOrPeriod, std::vector<std::string>& warnings);
+ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
+                                  const ChannelRequest& named, bool peakHeightOrPeriod,
+                                  std::vector<std::string>& warnings);
 
 /// The channels as the settings keep them: number, title and unit of each one analysed.
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels);

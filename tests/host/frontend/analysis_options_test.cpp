@@ -147,6 +147,41 @@ TEST_F(AnalysisOptions, AnalysesTheStretchSelected) {
     EXPECT_NE(err.str().find("has 2 record(s)"), std::string::npos) << err.str();
 }
 
+// Too few loops from the detection's period or from the stretch asked for: the message names the
+// option at fault, not the height or the pressure channel. The sample beats every 0.12 s.
+TEST_F(AnalysisOptions, MessagesNameTheOptionAtFault) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--min-period", "0.2"},
+         4,
+         "only 32 loops found for 66 beats: --min-period 0.2 s is longer than three quarters of the "
+         "pressure's "
+         "beat (typically 0.12 s); try --min-period 0.06\n"},
+        {{"--from", "1", "--to", "1.1"},
+         3,
+         "no loops found: the stretch from 1 s to 1.1 s lasts 0.1 s, less than two beats of the pressure "
+         "(typically 0.12 s a beat), and a loop runs from one end-diastole to the next inside it; widen "
+         "--from "
+         "and --to\n"},
+        {{"--from", "1", "--to", "1.04"},
+         3,
+         "no loops found: the stretch from 1 s to 1.04 s lasts 0.04 s, less than two beats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments{"analyze", kOcclusion.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(arguments), c.status);
+        EXPECT_NE(err.str().find("vantrel: " + kOcclusion.string() + ": " + c.message), std::string::npos)
+            << err.str();
+    }
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--min-period", "0.06"}), 0) << err.str();
+}
+
 // --exclude marks the loops in the table and leaves them out of the summary.
 TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
     const fs::path summary = folder / "summary.tsv";

@@ -81,23 +81,57 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
     };
     const Case cases[] = {
         {"the same recording", columns({1, 2, 3}, names), kept, {}, 0, &fromPressure, ""},
-        {"columns in another order", columns({2, 3, 1}, {names[1], names[2], names[0]}), kept, {}, 0, &fromPressure,
-         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 3, volume "
+        {"columns in another order",
+         columns({2, 3, 1}, {names[1], names[2], names[0]}),
+         kept,
+         {},
+         0,
+         &fromPressure,
+         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 3, "
+         "volume "
          "channel 1\n"},
-        {"other names", columns({1, 2}, {"LVP (mmHg)", "Volume (uL)"}), kept, {}, 1, nullptr,
-         "kept.vset: the settings analysed channel 1 \"Pressure (mmHg)\" as the pressure, but channel 1 of the "
-         "recording is \"LVP (mmHg)\" and no channel is \"Pressure (mmHg)\": name the channels with --pressure "
+        {"other names",
+         columns({1, 2}, {"LVP (mmHg)", "Volume (uL)"}),
+         kept,
+         {},
+         1,
+         nullptr,
+         "kept.vset: the settings analysed channel 1 \"Pressure (mmHg)\" as the pressure, but channel 1 of "
+         "the "
+         "recording is \"LVP (mmHg)\" and no channel is \"Pressure (mmHg)\": name the channels with "
+         "--pressure "
          "and --volume\n"},
-        {"other names with the channels named", columns({1, 2}, {"LVP (mmHg)", "LVV (uL)"}), kept,
-         {"--pressure", "LVP", "--volume", "2"}, 0, &fromPressure, ""},
+        {"other names with the channels named",
+         columns({1, 2}, {"LVP (mmHg)", "LVV (uL)"}),
+         kept,
+         {"--pressure", "LVP", "--volume", "2"},
+         0,
+         &fromPressure,
+         ""},
         {"the ECG kept", columns({1, 2, 3}, names), ecg, {}, 0, &fromEcg, ""},
-        {"the ECG kept, moved", columns({3, 1, 2}, {names[2], names[0], names[1]}), ecg, {}, 0, &fromEcg,
-         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 2, volume "
+        {"the ECG kept, moved",
+         columns({3, 1, 2}, {names[2], names[0], names[1]}),
+         ecg,
+         {},
+         0,
+         &fromEcg,
+         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 2, "
+         "volume "
          "channel 3, ECG channel 1\n"},
-        {"the ECG kept, missing", columns({1, 2}, {names[0], names[1]}), ecg, {}, 0, &fromPressure,
-         "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", which the "
+        {"the ECG kept, missing",
+         columns({1, 2}, {names[0], names[1]}),
+         ecg,
+         {},
+         0,
+         &fromPressure,
+         "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", which "
+         "the "
          "recording lacks: end-diastole comes from the pressure (name an ECG with --ecg)\n"},
-        {"the ECG kept, a peak height given", columns({1, 2, 3}, names), ecg, {"--peak-height", "20"}, 0,
+        {"the ECG kept, a peak height given",
+         columns({1, 2, 3}, names),
+         ecg,
+         {"--peak-height", "20"},
+         0,
          &fromPressure,
          "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\"; "
          "--peak-height and --min-period take it from the pressure\n"},
@@ -130,9 +164,10 @@ TEST_F(KeptSettingsTest, AFileOfTheFirstVersionIsReadStill) {
     EXPECT_EQ(loopTimes(out.str()), times);
     const fs::path one = write("one.csv", columns({1}, {"LVP (mmHg)"}));
     EXPECT_EQ(run({"analyze", one.string(), "--settings", old.string()}), 1);
-    EXPECT_NE(err.str().find(": the module analysed no channels: the settings name channels the recording lacks; "
-                             "name them with --pressure and --volume\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find(": the module analysed no channels: the settings name channels the recording lacks; "
+                       "name them with --pressure and --volume\n"),
+        std::string::npos)
         << err.str();
 }
 
