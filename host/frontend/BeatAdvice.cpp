@@ -23,7 +23,8 @@ std::string seconds(double value) {
 std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> minPeriod) {
     if (!minPeriod || !(beats.typicalPeriod > 0.0) || *minPeriod <= 0.75 * beats.typicalPeriod)
         return {};
-    return "--min-period " + seconds(*minPeriod) + " is longer than three quarters of the pressure's beat (typically " +
+    return "--min-period " + seconds(*minPeriod) +
+           " is longer than three quarters of the pressure's beat (typically " +
            seconds(beats.typicalPeriod) + "); try --min-period " +
            roundedNumberText(roundedDown(beats.typicalPeriod / 2.0));
 }
