@@ -12,9 +12,13 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kEjection, kInterval, kMissing, kNegativeWork, kRules };
+enum Rule { kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
 constexpr const char* kRuleNames[kRules] = {"EF outside 0-100 %", "beat interval far from its neighbours'",
-                                            "missing samples", "negative stroke work"};
+                                            "values far from their neighbours'", "missing samples",
+                                            "negative stroke work"};
+// The values whose jumps from one beat to the next betray a spike or a gap in the samples.
+// (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
+constexpr const char* kJumpColumns[] = {"Pmax", "Pes"};
 
 std::optional<std::size_t> columnNamed(const LoopTable& table, const std::string& name) {
     for (std::size_t c = 0; c < table.columns.size(); ++c)
@@ -45,14 +49,14 @@ std::vector<double> intervals(const LoopTable& table, std::optional<std::size_t>
     return seconds;
 }
 
-// The median interval of the loop's neighbours in its record; NaN with fewer than two.
-double neighboursMedian(const LoopTable& table, const std::vector<double>& seconds, std::size_t at) {
+// The median of a value over the loop's neighbours in its record; NaN with fewer than two.
+double neighboursMedian(const LoopTable& table, const std::vector<double>& values, std::size_t at) {
     std::vector<double> around;
     const std::size_t first = at >= kNeighbours ? at - kNeighbours : 0;
     const std::size_t last = std::min(table.rows.size() - 1, at + kNeighbours);
     for (std::size_t i = first; i <= last; ++i)
-        if (i != at && table.rows[i].record == table.rows[at].record && std::isfinite(seconds[i]))
-            around.push_back(seconds[i]);
+        if (i != at && table.rows[i].record == table.rows[at].record && std::isfinite(values[i]))
+            around.push_back(values[i]);
     if (around.size() < 2)
         return std::nan("");
     std::sort(around.begin(), around.end());
@@ -83,6 +87,17 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
     const std::vector<double> seconds = intervals(table, hr);
+    struct Jumping {
+        std::size_t column;
+        std::vector<double> values;
+    };
+    std::vector<Jumping> jumping;
+    for (const char* name : kJumpColumns)
+        if (const auto column = columnNamed(table, name)) {
+            jumping.push_back({*column, {}});
+            for (const LoopRow& row : table.rows)
+                jumping.back().values.push_back(valueOf(row, column));
+        }
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         LoopRow& row = table.rows[i];
         row.doubts.clear();
@@ -94,6 +109,19 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
         if (ratio < kShortestInterval || ratio > kLongestInterval)
             row.doubts.push_back({kInterval, "beat interval " + shortText(seconds[i]) +
                                                  " s, its neighbours' " + shortText(median) + " s"});
+        std::string jumps;
+        for (const Jumping& value : jumping) {
+            const double around = neighboursMedian(table, value.values, i);
+            const double ratio = value.values[i] / around;
+            if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                const NamedColumn& column = table.columns[value.column];
+                const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value.values[i]) + unit +
+                         " against " + shortText(around) + unit;
+            }
+        }
+        if (!jumps.empty())
+            row.doubts.push_back({kJump, jumps + " around it"});
         if (const std::int64_t missing = missingSamples(row, recording, channels); missing > 0)
             row.doubts.push_back(
                 {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});

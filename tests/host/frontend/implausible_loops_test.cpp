@@ -98,6 +98,12 @@ const Case kCases[] = {
          return beatsBetween(beats, p.spikeTime, p.spikeTime);
      },
      "beat interval", true},
+    // The same spike in ejection, 150 ms after the R wave: the loop's end-systole is the spike's.
+    {"spike in ejection", [](SimParams& p) { p.spikeTime = 8.36; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.spikeTime, p.spikeTime);
+     },
+     "around it", true},
     // A second of pressure and volume missing joins two beats into one loop with a gap in it.
     {"dropout", [](SimParams& p) { p.dropoutTime = 8.3; }, nullptr,
      [](const SimParams& p, const std::vector<BeatTruth>& beats) {

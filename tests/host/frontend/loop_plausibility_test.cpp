@@ -11,16 +11,16 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, over a
-// recording whose pressure and volume are complete.
+// Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
+// 100 and Pes 90, over a recording whose pressure and volume are complete.
 struct Fixture {
     LoopTable table;
     Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
 
     Fixture() {
-        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}};
+        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}, {"Pmax", "mmHg"}, {"Pes", "mmHg"}};
         for (int i = 0; i < 12; ++i) {
-            LoopRow row{i + 1, 0, i * 1.0, {100.0, 60.0, 50.0}};
+            LoopRow row{i + 1, 0, i * 1.0, {100.0, 60.0, 50.0, 100.0, 90.0}};
             row.firstTick = i * 10;
             row.endTick = i * 10 + 10;
             table.rows.push_back(row);
@@ -37,9 +37,10 @@ struct Fixture {
 };
 
 TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
+    constexpr std::size_t kMissing = 99;
     struct Case {
         const char* name;
-        std::size_t column; // of the value set, or 3 for missing samples
+        std::size_t column; // of the value set, or kMissing for missing samples
         double value;
         std::vector<std::string> doubts;
     };
@@ -53,12 +54,15 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         {"a quarter late", 1, 60.0 / 1.25, {}},
         {"compensatory pause", 1, 60.0 / 1.3, {"beat interval 1.3 s, its neighbours' 1 s"}},
         {"negative stroke work", 0, -5.0, {"negative stroke work"}},
-        {"missing samples", 3, 2, {"2 missing samples of pressure or volume"}},
+        {"a spike's end-systole", 4, 117.0, {"Pes 117 mmHg against 90 mmHg around it"}},
+        {"a pressure a fifth up", 3, 120.0, {}},
+        {"a pressure a third down", 3, 66.0, {"Pmax 66 mmHg against 100 mmHg around it"}},
+        {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        if (c.column < 3) {
+        if (c.column != kMissing) {
             f.table.rows[6].values[c.column] = c.value;
         } else {
             std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
