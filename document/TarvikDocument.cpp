@@ -281,8 +281,8 @@ std::int32_t TarvikDocument::GetHostChannelCount() {
 // Whether the channel (kind 4: an event source; any other kind: a channel of samples) depends on the
 // analysis: it is one of the module's virtual channels, or its own calculation reads one. Asked when a
 // channel is chosen: a channel that depends on the analysis would make the analysis depend on itself.
-// A channel without a calculation of its own (a recorded channel) depends on nothing; a channel the
-// host cannot answer for counts as dependent.
+// A channel without a calculation of its own (a recorded channel), or one the document does not have,
+// depends on nothing; a channel whose sources the host cannot tell counts as dependent.
 bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) {
     constexpr std::uint32_t kEventSourceKind = 4;
     if (kind != kEventSourceKind && number == kNoChannel)
@@ -305,6 +305,11 @@ bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint3
             analysis.push_back(ref.channel);
     if (std::find(analysis.begin(), analysis.end(), number) != analysis.end())
         return true;
+    // A channel the document does not have depends on nothing.
+    ComPtr<IUnknown> channel;
+    if (kind != kEventSourceKind &&
+        settings->GetChannel(static_cast<LONG>(number), kChannelObject, channel.Put()) != S_OK)
+        return false;
     ComPtr<IOvoBitset> events, channels;
     if (FAILED(settings->GetCalculationSources(0, VirtualChannelRef{number, 0xC0000000}, events.Put(),
                                                channels.Put(), 1)))

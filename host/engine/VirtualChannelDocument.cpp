@@ -570,6 +570,8 @@ HRESULT VirtualChannelDocument::GetCalculationSources(DWORD, VirtualChannelRef c
     if (!events || !channels)
         return E_POINTER;
     *events = *channels = nullptr;
+    if (mFailSources)
+        return E_FAIL;
     Channel* c = byRef(calculation);
     ComPtr<IUnknown> recorded;
     // A recorded channel has no calculation: it reads no other channel.

@@ -332,8 +332,7 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     for (std::uint32_t recorded : {0u, 1u, 2u})
         EXPECT_FALSE(document.IsChannelFlaggedAtPosition(recorded, 0xC0000000)) << recorded;
     EXPECT_FALSE(document.IsChannelFlaggedAtPosition(0x80000000, 0xC0000000));
-    EXPECT_TRUE(document.IsChannelFlaggedAtPosition(40, 0xC0000000))
-        << "a channel the host cannot answer for counts as dependent";
+    EXPECT_FALSE(document.IsChannelFlaggedAtPosition(40, 0xC0000000)) << "no such channel";
     const LONG loops = static_cast<LONG>(data.channel(u"tarvik")->ref.channel);
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(loops), 0xC0000000));
     ASSERT_EQ(data.defineChannel(u"sw", u"Stroke work", u"TarvikParamSelector(tarvik, 1, 1, 1)"), S_OK);
@@ -343,6 +342,8 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     const ModelPtr setup = document.FindModel();
     SetModelParam<30>(setup, 25.0);
     EXPECT_TRUE(setup->CommitChange()) << "the analysed channels may stay in the set-up";
+    data.failCalculationSources(true);
+    EXPECT_TRUE(document.IsChannelFlaggedAtPosition(1, 0xC0000000)) << "the host cannot tell its sources";
 }
 
 TEST_F(DocumentDriver, NotificationsForAnotherDocumentChangeNothing) {
