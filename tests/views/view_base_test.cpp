@@ -37,13 +37,24 @@ TEST_F(ViewBases, AViewOfAStepObservesItsModelAndOneWithoutAStepNothing) {
     EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), 0);
 }
 
-TEST_F(ViewBases, AChildControlsTextIsEmptyForNoSuchControl) {
+TEST_F(ViewBases, AChildControlsTextAndItsWidthAreEmptyForNoSuchControl) {
     auto& plot = Open<TarvikPRSWGraphView, 5>();
     EXPECT_EQ(plot.GetDlgItemString(4711).Length(), 0u);
     SetWindowTextW(plot.HelpButton()->GetHandle(), u"Help me");
     EXPECT_EQ(plot.GetDlgItemString(TarvikGraphViewBase::kHelpButtonId).ToU16String(), u"Help me");
+    // Its width in a font, as the text takes it.
+    const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, u"Help me", 7, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GT(extent.cx, 20);
+    EXPECT_EQ(plot.MeasureControlText(TarvikGraphViewBase::kHelpButtonId, font), extent.cx);
     SetWindowTextW(plot.HelpButton()->GetHandle(), u"");
     EXPECT_EQ(plot.GetDlgItemString(TarvikGraphViewBase::kHelpButtonId).Length(), 0u);
+    EXPECT_EQ(plot.MeasureControlText(TarvikGraphViewBase::kHelpButtonId, font), 0);
 }
 
 TEST_F(ViewBases, TheControlCreatorsMakeUnplacedControlsWithTheirCaptions) {
