@@ -404,6 +404,8 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
     Reader(*document, recording).readLoops(table);
+    if (request.whileOpen)
+        request.whileOpen(static_cast<IHostDocument*>(&*document));
     for (const LoopRange& range : request.excluded)
         for (std::int64_t loop = range.first;
              loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)

@@ -37,6 +37,9 @@ struct AnalysisRequest {
     /// Loops to leave out (numbers from 1 in the table's order), unchecked in the module's loop view
     /// as a user does and marked in the table; numbers beyond the loops found are passed over.
     std::vector<LoopRange> excluded;
+    /// Called with the host document once the loops are read, while the document is still open (a
+    /// benchmark opens the module's views on it); none: nothing.
+    std::function<void(IUnknown* hostDocument)> whileOpen;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when

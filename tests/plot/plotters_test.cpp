@@ -55,6 +55,7 @@ TEST(XYCPlotter, DrawsAndBinsOnlyPointsInsideThePlot) {
 }
 
 TEST(XYCPlotter, ASecondPointOfTheSameColourInAPixelIsNotPaintedAgainButBinned) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(80, 80);
     Plot p(new SeriesData({5, 5.4f, 5.7f}, {5, 5.3f, 5}, kRed, 0));
     p.Data().perPoint = {kRed, kRed, RGB(0, 0, 255)};
@@ -162,6 +163,7 @@ TEST(XYCPlotter, ExtentsReachTheDataOnlyAsProperIntervals) {
 }
 
 TEST(XYCPlotter, TheLegendWidensTheDatasBounds) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(300, 200);
     Plot p(new SeriesData({5}, {5}, kRed, kDrawMarkers | kDrawLegend | 0x10 | 0x40));
     p.Data().SetName(u"Loops");
@@ -217,6 +219,7 @@ TEST(XYCPlotter2, ReadsItsPointsInChunksOf128) {
 }
 
 TEST(GraphDrawer, WithoutItsOwnDrawingItSaysSo) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(300, 100);
     struct Bare : GraphDrawer {
     } bare;
@@ -244,6 +247,7 @@ struct Glyphs : FunctionGlyphPlotData {
 };
 
 TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(80, 80);
     auto* data = new Glyphs;
     auto glyph = [](std::int32_t kind, double x, double y) {
@@ -269,6 +273,7 @@ TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
 }
 
 TEST(FunctionGlyphPlotter, SamplesEveryColumnInJoinedRunsOf512) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(1320, 100);
     auto* data = new Glyphs;
     FunctionRecord line;

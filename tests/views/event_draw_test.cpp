@@ -184,6 +184,7 @@ TEST_F(EventDrawing, BothClassesShareANameAndDifferInTheirTypeId) {
 }
 
 TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
+    const gdi::KeptDisplayLists drawingLog;
     gdi_test::Canvas trace(260, 40);
     LoopDrawClass drawClass;
     const RECT area{0, 0, 260, 40};
