@@ -11,9 +11,9 @@
 // peak over the view's client pixels; "displayed", 1 when the views are on a real screen (DISPLAY
 // set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
 
+#include "host/framework/ViewServices.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
-#include "host/framework/ViewServices.h"
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
@@ -152,7 +152,8 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
         RECT client{};
         GetClientRect(window, &client);
         state.counters["peak KiB"] = static_cast<double>(peak) / 1024.0;
-        state.counters["B/pixel"] = static_cast<double>(peak) / std::max<LONG>(1, client.right * client.bottom);
+        state.counters["B/pixel"] =
+            static_cast<double>(peak) / std::max<LONG>(1, client.right * client.bottom);
     };
     const Vantrel::AnalysisOutcome outcome = analyzer.analyze(recording, request);
     state.counters["loops"] = static_cast<double>(outcome.table.rows.size());

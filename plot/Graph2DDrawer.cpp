@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "controls/Fonts.h"
 #include "platform/gdi/gdi.h"
@@ -483,6 +484,25 @@ template <class T> bool Graph2DDrawer::RemoveLast(std::vector<ListEntry<T>>& lis
     return true;
 }
 
+// Empties a list as removing its last entry again and again does, in one pass: a drawer goes, after
+// the drawers that came first after it, when an entry owned it and the other list does not hold it.
+template <class T> void Graph2DDrawer::RemoveAll(std::vector<ListEntry<T>>& list) {
+    std::vector<ListEntry<T>> entries;
+    entries.swap(list);
+    std::unordered_map<const T*, std::size_t> seen; // drawer -> its place in `distinct`
+    std::vector<ListEntry<T>> distinct;             // first entries, owned by any entry of the drawer
+    for (const ListEntry<T>& e : entries) {
+        const auto [at, fresh] = seen.try_emplace(e.drawer, distinct.size());
+        if (fresh)
+            distinct.push_back(e);
+        else
+            distinct[at->second].owns = distinct[at->second].owns || e.owns;
+    }
+    for (auto e = distinct.rbegin(); e != distinct.rend(); ++e)
+        if (e->owns && !Held(e->drawer))
+            delete e->drawer;
+}
+
 bool Graph2DDrawer::AddPlotter(GraphDrawer* drawer, bool owns) {
     if (drawer == nullptr)
         return false;
@@ -502,8 +522,7 @@ bool Graph2DDrawer::RemovePlotter(GraphDrawer* drawer) {
 bool Graph2DDrawer::RemoveAllPlotters() {
     if (mPlotters.empty())
         return false;
-    while (!mPlotters.empty())
-        RemoveLast(mPlotters, mPlotters.back().drawer);
+    RemoveAll(mPlotters);
     mImageDirty = true;
     return true;
 }
@@ -527,8 +546,7 @@ bool Graph2DDrawer::RemoveAnnotation(Annotation* annotation) {
 bool Graph2DDrawer::RemoveAllAnnotations() {
     if (mAnnotations.empty())
         return false;
-    while (!mAnnotations.empty())
-        RemoveLast(mAnnotations, mAnnotations.back().drawer);
+    RemoveAll(mAnnotations);
     return true;
 }
 

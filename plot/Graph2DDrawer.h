@@ -226,6 +226,7 @@ private:
     // Removes the last entry of the drawer; deletes the drawer when that entry
     // owned it and nothing else holds it.
     template <class T> bool RemoveLast(std::vector<ListEntry<T>>& list, T* drawer);
+    template <class T> void RemoveAll(std::vector<ListEntry<T>>& list);
     void SetMinSpan(bool x, double v);
     void DrawFrame(HDC dc, const RECT& plot) const;
     void DrawStrips(HDC dc, HDC attributeDc, bool intoImage, bool fillFirst, bool x, bool y) const;
