@@ -21,10 +21,12 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     const DcState& s = dc.State();
     const Pixel pen = PixelFromColor(PenColor(dc));
     const Pixel bk = PixelFromColor(s.bkColor);
-    if (s.rop2 == R2_COPYPEN && s.bkMode != OPAQUE) {
+    if (s.rop2 == R2_COPYPEN) {
         for (const StrokePixel& p : stroke.Pixels())
             if (p.on)
                 raster.PlotCopy(p.x, p.y, pen);
+            else if (s.bkMode == OPAQUE)
+                raster.PlotCopy(p.x, p.y, bk);
         return;
     }
     for (const StrokePixel& p : stroke.Pixels()) {
