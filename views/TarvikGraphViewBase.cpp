@@ -386,8 +386,9 @@ Ovo::String TarvikGraphViewBase::GetYUnitText() {
     return Ovo::String(GetYUnit().Text());
 }
 
+// The creation width; a view made without one (the host sizes it afterwards) takes its whole width.
 int TarvikGraphViewBase::GetTitleWidth() {
-    return Attr.W;
+    return Attr.W > 0 ? Attr.W : static_cast<int>(GetClientRect().Width());
 }
 
 void TarvikGraphViewBase::UpdateAxes(ZOzuve1::Graph2DWindow& graph) {

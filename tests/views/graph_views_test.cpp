@@ -160,6 +160,9 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
     SendMessageW(graph.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     const std::u16string readout = prsw.TitleText()->GetText().ToU16String();
     EXPECT_EQ(readout.rfind(u"Stroke Work = ", 0), 0u) << std::string(readout.begin(), readout.end());
+    RECT line{};
+    GetWindowRect(prsw.TitleText()->GetHandle(), &line);
+    EXPECT_GT(line.right - line.left, 200) << "the read-out has the view's width (the host gave no creation width)";
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are
