@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -21,6 +20,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
 #include "tests/views/GraphViewFixture.h"
 #include "views/TarvikAnalysisGraphView.h"
@@ -89,8 +89,12 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(data.FitQuadraticRelation(c, &q2, false));
     EXPECT_EQ(loopView.EspvrCurve().text.ToU16String(),
               TarvikAnalysisGraphView::QuadraticText(c, q2).ToU16String());
-    const auto path = std::filesystem::temp_directory_path() / "tarvik-loop-view-fits.png";
-    EXPECT_TRUE(user::SaveWindowPng(window, path.string()));
+    // With the exponential EDPVR too, both curves start at volume 0 and end inside the plot.
+    loopView.EdpvrTypeBox().SetSelIndex(1);
+    loopView.EdpvrTypeChanged();
+    EXPECT_EQ(GetModelParam<24>(model), 1);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
 
     // With the EDPVR unticked only the ESPVR is copied, without a line break.
     SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
@@ -162,7 +166,8 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
     EXPECT_EQ(readout.rfind(u"Stroke Work = ", 0), 0u) << std::string(readout.begin(), readout.end());
     RECT line{};
     GetWindowRect(prsw.TitleText()->GetHandle(), &line);
-    EXPECT_GT(line.right - line.left, 200) << "the read-out has the view's width (the host gave no creation width)";
+    EXPECT_GT(line.right - line.left, 200)
+        << "the read-out has the view's width (the host gave no creation width)";
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are
