@@ -227,6 +227,16 @@ TEST(DelimitedImport, ReadsEmptyDashAndNaNCellsAsMissingSamples) {
     EXPECT_EQ(v[1], 2.0F);
 }
 
+TEST(DelimitedImport, ARowOfMissingSamplesBeforeABlankLineEndsItsBlock) {
+    ImportOptions rate;
+    rate.sampleRate = 1000.0;
+    const ImportResult result = importDelimitedText("P\nNaN\n\n0\n\n1\n", rate);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    ASSERT_EQ(result.recording().recordCount(), 3);
+    EXPECT_TRUE(std::isnan(samples(result.recording(), 0, 0).at(0)));
+    EXPECT_EQ(samples(result.recording(), 2, 0), (std::vector<float>{1}));
+}
+
 // Each block of rows is a record: blocks end at blank lines, where the clock restarts and where
 // it jumps ahead by more than a few sample periods. Each record keeps its own start time.
 TEST(DelimitedImport, ASampleTooSmallForAFloatIsZeroAndOneTooLargeIsRefusedAsSuch) {
@@ -316,6 +326,7 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"empty file", "", {}, 1, 0, "the file is empty"},
         {"blank file with BOM", "\xEF\xBB\xBF\r\n \n", {}, 1, 0, "the file is empty"},
         {"no data rows", "Time (s),P (mmHg)\r\n\r\n", {}, 2, 0, "no data rows"},
+        {"rows that only repeat the header", "Time (s),P\n\nTime (s),P\n", {}, 2, 0, "no data rows"},
         {"unknown delimiter", "Time (s)|P\n0|1\n0.001|2\n", {}, 2, 0, "separated by \"|\""},
         {"spaces between values", "Time (s) P\n0 1\n0.001 2\n", {}, 2, 0, "separated by \" \""},
         {"non-numeric cell", header + "0.001,1,x2\n", {}, 3, 3, "\"x2\" is not a number in \"V\""},
