@@ -40,10 +40,14 @@ bool GadgetRow::IsEnabled() const {
 }
 
 void GadgetRow::Enable(bool enable) {
-    for (OWL::TGadget* gadget : Gadgets())
-        gadget->SetEnabled(enable);
     if (GetHandle())
         EnableWindow(enable);
+    if (enable) {
+        UpdateButtons(); // each button as its enabler says
+        return;
+    }
+    for (OWL::TGadget* gadget : Gadgets())
+        gadget->SetEnabled(false);
 }
 
 SIZE GadgetRow::GetSize() const {

@@ -22,7 +22,7 @@ public:
     // The row is drawn again at its new place (it may have had no size before).
     void MoveTo(const RECT& rect) override;
     bool IsEnabled() const override;
-    // Enables or disables each button, and the window while it exists.
+    // Disables each button, or enables those their enablers enable; the window too while it exists.
     void Enable(bool enable) override;
     HWND Window() const override { return GetHandle(); }
     SIZE GetSize() const override;
@@ -41,7 +41,10 @@ public:
     void Pause() { Clicked(kPauseSampling); }
     void EnableStart(OWL::TCommandEnabler& enabler);
     void EnablePause(OWL::TCommandEnabler& enabler);
-    void CheckRecorded(OWL::TCommandEnabler& enabler) { Check(enabler, kShowRecorded); }
+    void CheckRecorded(OWL::TCommandEnabler& enabler) {
+        enabler.Enable(true);
+        Check(enabler, kShowRecorded);
+    }
 
     DECLARE_RESPONSE_TABLE(PreviewControlWin);
 

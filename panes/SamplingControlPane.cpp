@@ -19,7 +19,7 @@ constexpr UINT kHintText = 22048;
 
 DEFINE_RESPONSE_TABLE1(SamplingControlPane, StrevDraw::FixedGadgetWindow)
 EV_COMMAND(kStartStopCommand, Clicked),
-    EV_COMMAND_ENABLE(kStartStopCommand, EnableButton), END_RESPONSE_TABLE;
+    EV_COMMAND_ENABLE(kStartStopCommand, EnableButton), EV_WM_SIZE, END_RESPONSE_TABLE;
 
 SamplingControlPane::SamplingControlPane(HWND parent, IUnknown* host, HFONT font)
     : StrevDraw::FixedGadgetWindow(parent, font), mHost(host) {
@@ -67,6 +67,10 @@ void SamplingControlPane::LayoutSession() {
     mButton->SetBounds(
         OWL::TRect(OWL::TPoint(0, 0), OWL::TSize(std::max(client.Width(), desired.cx), desired.cy)));
     Invalidate();
+}
+
+void SamplingControlPane::EvSize(UINT, const OWL::TSize&) {
+    LayoutSession();
 }
 
 HRESULT SamplingControlPane::QueryInterface(REFIID iid, void** out) {

@@ -45,6 +45,7 @@ public:
     void Clicked();
     void EnableButton(OWL::TCommandEnabler& enabler);
     void LayoutSession() override;
+    void EvSize(UINT kind, const OWL::TSize& size);
 
     DECLARE_RESPONSE_TABLE(SamplingControlPane);
 

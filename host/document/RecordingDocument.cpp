@@ -469,7 +469,7 @@ HRESULT RecordingDocument::GetShownRange(HostTickPosition* start, HostTickPositi
 HRESULT RecordingDocument::GetCompression(double* ticksPerPixel) {
     if (!ticksPerPixel)
         return E_POINTER;
-    *ticksPerPixel = 1.0;
+    *ticksPerPixel = mViewCompression;
     return S_OK;
 }
 
@@ -673,6 +673,7 @@ HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
     made->SetEvaluator(
         [this, names](IUnknown* calculation, std::vector<std::vector<Tick>>& events, std::u16string& name,
                       std::string& error) { return evaluate(calculation, *names, events, name, error); });
+    made->SetSamplingOwner(ComPtr<IUnknown>(static_cast<IHostDocument*>(this)));
     *source = static_cast<IRecordSource*>(made.Detach());
     return S_OK;
 }

@@ -156,6 +156,8 @@ public:
     void setDataWindow(HWND__* window) { mDataWindow = window; }
     /// Whether a modal task of the host holds the settings (the Settings command is disabled then).
     void setSettingsLocked(bool locked) { mEditLock = locked ? 1 : 0; }
+    /// The compression of the recording view from now on (ticks per pixel; 1 at first).
+    void setViewCompression(double ticksPerPixel) { mViewCompression = ticksPerPixel; }
     /// Positions the recording view was asked to show.
     const std::vector<HostTickPosition>& shownPositions() const { return mShownPositions; }
     const std::vector<ViewCall>& viewCalls() const { return mViewCalls; }
@@ -253,6 +255,7 @@ private:
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mUnitChanges = 0;
+    double mViewCompression = 1.0;
 };
 
 } // namespace Vantrel

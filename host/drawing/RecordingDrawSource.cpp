@@ -7,6 +7,7 @@
 
 #include "host/drawing/DisplayBuffer.h"
 #include "platform/vantrel/IRecordDrawing.h"
+#include "platform/vantrel/ISampling.h"
 #include "platform/win32/utf.h"
 
 namespace Vantrel {
@@ -144,6 +145,13 @@ RecordingDrawSource::RecordingDrawSource(Recording& recording, LONGLONG numerato
 RecordingDrawSource::~RecordingDrawSource() {
     if (mObserved)
         mObserved->removeObserver(this);
+}
+
+HRESULT RecordingDrawSource::QueryInterface(REFIID iid, void** out) {
+    const HRESULT hr = ComObject::QueryInterface(iid, out);
+    if (hr != E_NOINTERFACE || iid != IID_ISamplingSource || !mSamplingOwner)
+        return hr;
+    return mSamplingOwner->QueryInterface(iid, out);
 }
 
 void* RecordingDrawSource::find(REFIID iid) {
@@ -401,13 +409,9 @@ HRESULT RecordingDrawSource::GetRange(DWORD, LONG channel, LONGLONG from, LONGLO
         const LONGLONG first = TickAtColumn(std::max<LONGLONG>(from - start, 0));
         const LONGLONG last =
             std::min<LONGLONG>(TickAtColumn(to - start), static_cast<LONGLONG>(samples.size()));
-        for (LONGLONG t = first; t < last; ++t) {
-            const float v = samples[static_cast<std::size_t>(t)];
-            if (std::isfinite(v)) {
-                lowest = std::min(lowest, v);
-                highest = std::max(highest, v);
-            }
-        }
+        if (first < last)
+            Widen(samples.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)),
+                  lowest, highest);
     }
     if (!(lowest <= highest))
         return S_FALSE;

@@ -42,6 +42,11 @@ public:
     RecordingDrawSource(Recording& recording, LONGLONG numerator, LONGLONG denominator);
 
     void SetEvaluator(Evaluator evaluator) { mEvaluator = std::move(evaluator); }
+    // The host object that answers the source's sampling interface (ISamplingSource): the
+    // document the source was made by.
+    void SetSamplingOwner(ComPtr<IUnknown> owner) { mSamplingOwner = std::move(owner); }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
     // Samples per column from now on (both positive).
     void SetCompression(LONGLONG numerator, LONGLONG denominator);
     LONGLONG Numerator() const { return mNumerator; }
@@ -116,6 +121,7 @@ private:
     mutable std::vector<Tick> mStartsFor; // the records' tick counts the starts were made for
     OnlineSinks mSinks;
     Evaluator mEvaluator;
+    ComPtr<IUnknown> mSamplingOwner;
     std::map<LONG, std::vector<std::vector<Tick>>> mComputed;
 };
 

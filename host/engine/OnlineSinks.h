@@ -29,7 +29,8 @@ public:
     }
     /// S_FALSE for a sink that was not added.
     HRESULT remove(IOnlineDataSink* sink) {
-        const auto it = std::find_if(mSinks.begin(), mSinks.end(), [sink](const auto& s) { return s.Get() == sink; });
+        const auto it =
+            std::find_if(mSinks.begin(), mSinks.end(), [sink](const auto& s) { return s.Get() == sink; });
         if (it == mSinks.end())
             return S_FALSE;
         mSinks.erase(it);
@@ -64,7 +65,8 @@ private:
     template <class Call> void tell(Call call) {
         const std::vector<ComPtr<IOnlineDataSink>> sinks = mSinks;
         for (const auto& sink : sinks)
-            if (std::any_of(mSinks.begin(), mSinks.end(), [&](const auto& s) { return s.Get() == sink.Get(); }))
+            if (std::any_of(mSinks.begin(), mSinks.end(),
+                            [&](const auto& s) { return s.Get() == sink.Get(); }))
                 call(sink.Get());
     }
 

@@ -80,9 +80,11 @@ protected:
     }
     // A data window over the source in the frame, its lanes showing channel i in lane i, each
     // with a graticule and the channel's trace, at rect in the frame.
+    // traceOptions: the pane's trace option word (bit 0: a trace row).
     StrevDraw::PreviewDataWinWButtons& MakeWindow(IRecordSource* source, LONG lanes,
-                                                  RECT rect = {4, 4, 636, 296}) {
+                                                  RECT rect = {4, 4, 636, 296}, DWORD traceOptions = 0) {
         window = std::make_unique<StrevDraw::PreviewDataWinWButtons>(frame->GetHandle(), source, 0);
+        window->SetTraceOptions(traceOptions);
         EXPECT_TRUE(window->Create());
         window->SetChannelPaneCount(lanes);
         static const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 0, 200), RGB(0, 128, 0)};

@@ -315,3 +315,91 @@ TEST_F(DataWindow, ShowsItsLanesWithTheirStripsAndItsControlsAsAPicture) {
 
 } // namespace
 } // namespace panes_test
+
+namespace panes_test {
+namespace {
+
+TEST_F(DataWindow, ItsPreviewRowSwitchesBetweenTheRecordingAndWhatTheHostSamples) {
+    OpenRecording(CopyOf(*Generated(12.0)));
+    recordingDocument->setSampledRecording(Generated(4.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    IRecordSource* recorded = pane.RecordSource();
+    pane.OnSamplingCommand(StrevDraw::kStartSampling);
+    EXPECT_EQ(pane.SamplingState(), StrevDraw::kShowRecorded) << "nothing happens without a controller";
+    pane.SetSamplingController(&recordingDocument->controller());
+    pane.ScrollToPosition(0, 3000);
+
+    const struct {
+        int command;
+        int state;
+        bool sampling;
+        bool live; // the pane shows the connection's source
+    } steps[] = {
+        {StrevDraw::kStartSampling, StrevDraw::kStartSampling, true, true},
+        {StrevDraw::kStartSampling, StrevDraw::kStartSampling, true, true}, // the same state: nothing
+        {StrevDraw::kPauseSampling, StrevDraw::kPauseSampling, false, true},
+        {StrevDraw::kApplyAgain, StrevDraw::kPauseSampling, false, true},
+        {StrevDraw::kShowRecorded, StrevDraw::kShowRecorded, false, false},
+    };
+    for (const auto& step : steps) {
+        pane.OnSamplingCommand(step.command);
+        Advance(200);
+        EXPECT_EQ(pane.SamplingState(), step.state) << step.command;
+        EXPECT_EQ(recording->sampling(), step.sampling) << step.command;
+        EXPECT_EQ(pane.RecordSource() != recorded, step.live) << step.command;
+        EXPECT_EQ(pane.Connection() != nullptr, step.live) << step.command;
+    }
+    EXPECT_EQ(recording->recordCount(), 2) << "one record sampled";
+    HostTickPosition start{}, end{};
+    ASSERT_EQ(pane.GetVisibleRange(&start, &end), S_OK);
+    EXPECT_EQ(start.record, 0);
+    EXPECT_EQ(start.tick, 3000) << "back where sampling started";
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kShowRecorded)->GetButtonState(), OWL::TButtonGadget::Down);
+}
+
+TEST_F(DataWindow, AStartThatFailsIsToldAndLeavesThePaneOnTheRecording) {
+    OpenRecording(CopyOf(*Generated(2.0))); // the host has no device
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    IRecordSource* recorded = pane.RecordSource();
+    pane.SetSamplingController(&recordingDocument->controller());
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    PreviewRow().Start();
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Vantrel::kNoDeviceText);
+    EXPECT_EQ(boxes[0].caption, u"Vantrel");
+    EXPECT_FALSE(recording->sampling());
+    EXPECT_EQ(pane.SamplingState(), StrevDraw::kShowRecorded);
+    EXPECT_EQ(pane.RecordSource(), recorded);
+    EXPECT_EQ(pane.Connection(), nullptr);
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kShowRecorded)->GetButtonState(), OWL::TButtonGadget::Down);
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kStartSampling)->GetButtonState(), OWL::TButtonGadget::Up);
+}
+
+TEST_F(DataWindow, ItsTraceRowShowsTheSourceTraceAloneAndBringsTheOthersBack) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane =
+        MakeWindow(Source().Get(), 2, RECT{4, 4, 636, 296}, 0x1 | 0x4 | 0x8);
+    auto& row = dynamic_cast<StrevDraw::TraceControlWin&>(*pane.TraceRow());
+    // The volume trace over the pressure, left out while only the source trace shows.
+    pane.AddTraceDrawer(
+        ComPtr<StrevDraw::PolyLineTraceDrawer>(new StrevDraw::PolyLineTraceDrawer(kVolume, 0)).Get(), 0,
+        true);
+    ASSERT_EQ(pane.Lane(0)->DrawerCount(), 3u);
+    row.UpdateButtons();
+    EXPECT_FALSE(row.Button(StrevDraw::kStackTraces)->GetEnabled()) << "stacking is not offered";
+    EXPECT_TRUE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled());
+
+    ClickGadget(row.GetHandle(), *row.Button(StrevDraw::kSourceTraceOnly));
+    EXPECT_EQ(pane.Lane(0)->DrawerCount(), 2u);
+    EXPECT_FALSE(pane.LastRebuildAll());
+    EXPECT_FALSE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled()) << "while the source trace shows alone";
+    ClickGadget(row.GetHandle(), *row.Button(StrevDraw::kSourceTraceOnly));
+    EXPECT_EQ(pane.Lane(0)->DrawerCount(), 3u);
+    EXPECT_TRUE(pane.LastRebuildAll());
+    EXPECT_EQ(row.RememberedChoice(), 0) << "overlay when none was chosen";
+    EXPECT_TRUE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled());
+}
+
+} // namespace
+} // namespace panes_test
