@@ -33,6 +33,7 @@ constexpr UINT kVolumeTitle = 22919;
 constexpr UINT kPressureTitle = 22920;
 constexpr std::uint32_t kNoChannel = 0x80000000u;
 constexpr std::int32_t kFromEcg = 1;
+constexpr UINT_PTR kSettleTimer = 0x5E77;
 
 LONG Signed(std::uint32_t channel) {
     return channel == kNoChannel ? -1 : static_cast<LONG>(channel);
@@ -45,6 +46,8 @@ LONG Signed(std::uint32_t channel) {
 DataPreviewBase::DataPreviewBase() = default;
 
 DataPreviewBase::~DataPreviewBase() {
+    if (mWindow)
+        mWindow->Unsubscribe(this);
     mLanes.clear();
     mTexts.clear();
     mSourceChannels.clear();
@@ -77,9 +80,12 @@ void DataPreviewBase::Attach(IUnknown* hostDocument, IUnknown* source, HWND pare
 }
 
 void DataPreviewBase::CreatePreviewWindow(DWORD style) {
+    if (mWindow)
+        mWindow->Unsubscribe(this);
     mWindow.reset();
     mWindow = std::make_unique<StrevDraw::PreviewDataWinWButtons>(mParent, mRecordSource.Get(), style);
     mWindow->Create();
+    mWindow->Subscribe(this);
 }
 
 void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
@@ -107,6 +113,14 @@ void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
 }
 
 void DataPreviewBase::Refresh() {
+    if (mWindow && mWindow->GetHandle())
+        mWindow->SetTimer(kSettleTimer, kPreviewSettleMs);
+}
+
+void DataPreviewBase::OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) {
+    if (notice.kind != StrevDraw::PaneNotice::Timer || notice.mask != kSettleTimer)
+        return;
+    mWindow->KillTimer(kSettleTimer);
     SetFormulas(BuildFormulaTexts(), BuildLanes());
 }
 

@@ -27,7 +27,7 @@ public:
     // Takes the rectangle of the parent's control (client coordinates) as its own and shows the
     // host view's stretch of the recording at its compression.
     virtual void PlaceAtControl(DWORD reserved, int controlId) = 0;
-    // Evaluates the current settings again and shows them.
+    // Evaluates the current settings again and shows them (once they have rested).
     virtual void Refresh() = 0;
 };
 
@@ -46,7 +46,12 @@ struct PreviewLane {
     friend bool operator==(const PreviewLane&, const PreviewLane&) = default;
 };
 
-class DataPreviewBase : public IDataPreview {
+// Evaluating texts takes the host a while: a refresh is carried out once the settings have rested
+// this long (a window timer of the preview), so that a burst of changes is evaluated once and a
+// dialog closed at once evaluates nothing.
+inline constexpr UINT kPreviewSettleMs = 100;
+
+class DataPreviewBase : public IDataPreview, private StrevDraw::DataPaneObserver {
 public:
     DataPreviewBase();
     ~DataPreviewBase() override;
@@ -84,6 +89,7 @@ protected:
     std::vector<PreviewLane> mLanes;
 
 private:
+    void OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) override;
     // The evaluation of one text: the event channel of its events, -1 for an empty text; false
     // when the engine refuses it.
     bool Evaluate(const Ovo::String& text, LONG& channel);

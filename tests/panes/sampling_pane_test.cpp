@@ -44,7 +44,8 @@ protected:
         user::Desktop::Current().Pump();
     }
     bool HostWasAsked(WORD request) {
-        const DWORD id = (static_cast<DWORD>(Zar().MessageIds().NumberOf(kSamplingRequestSpace)) << 16) | request;
+        const DWORD id =
+            (static_cast<DWORD>(Zar().MessageIds().NumberOf(kSamplingRequestSpace)) << 16) | request;
         for (const auto& message : recordingDocument->hostMessages())
             if (message.id == id)
                 return true;

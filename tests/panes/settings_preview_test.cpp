@@ -31,10 +31,17 @@ protected:
         Vantrel::InstallGraphService(Zar(), *graphs.Get());
     }
     user::ScriptedDialogs& Dialogs() { return user::Desktop::Current().Dialogs(); }
+    // The settings rest: the preview evaluates what changed.
+    static void Settle() {
+        user::Desktop::Current().Advance(kPreviewSettleMs + 10);
+        user::Desktop::Current().Pump();
+    }
     static TarvikSetupDialog& Dialog(HWND dialog) {
         return *dynamic_cast<TarvikSetupDialog*>(OWL::GetWindowPtr(dialog));
     }
-    static SettingsPreview& Preview(HWND dialog) { return *dynamic_cast<SettingsPreview*>(Dialog(dialog).Preview()); }
+    static SettingsPreview& Preview(HWND dialog) {
+        return *dynamic_cast<SettingsPreview*>(Dialog(dialog).Preview());
+    }
     // The event drawers of a lane.
     static int EventDrawers(StrevDraw::ChannelPane& lane) {
         int count = 0;
@@ -49,6 +56,7 @@ protected:
     void InDialog(std::function<void(HWND)> script) {
         Dialogs().Script([script](HWND dialog) {
             user::Desktop::Current().Pump();
+            Settle();
             script(dialog);
             user::Click(GetDlgItem(dialog, IDCANCEL), {3, 3});
             user::Desktop::Current().Pump();
@@ -92,21 +100,22 @@ TEST_F(SettingsPreviewTest, ShowsTheEndDiastolicPointsAndPeaksTheSettingsFindUnd
 
 TEST_F(SettingsPreviewTest, EvaluatesOnlyWhatChangedAndFollowsTheDetectionSource) {
     OpenWithSetUp();
-    ASSERT_EQ(recordingDocument->data().defineChannel(u"ecgwaves", u"ECG R waves", u"CMPeakDet(ch3, 0.5, 0)"), S_OK);
+    ASSERT_EQ(recordingDocument->data().defineChannel(u"ecgwaves", u"ECG R waves", u"CMPeakDet(ch3, 0.5, 0)"),
+              S_OK);
     InDialog([&](HWND dialog) {
         SettingsPreview& preview = Preview(dialog);
         const int evaluations = preview.Evaluations();
         user::Click(GetDlgItem(dialog, kWhole), {3, 3});
-        user::Desktop::Current().Pump();
+        Settle();
         EXPECT_EQ(preview.Evaluations(), evaluations) << "the same texts and lanes stop nothing";
         SetDlgItemTextW(dialog, kPeakHeight, u"30");
         user::Click(GetDlgItem(dialog, kWhole), {3, 3}); // applies the controls
-        user::Desktop::Current().Pump();
+        Settle();
         EXPECT_EQ(preview.Evaluations(), evaluations + 1);
         EXPECT_NE(preview.FormulaTexts()[0].ToU16String().find(u"CMPeakDet(ch1, 30, "), std::u16string::npos);
 
         user::Click(GetDlgItem(dialog, kFromEcg), {3, 3});
-        user::Desktop::Current().Pump();
+        Settle();
         EXPECT_EQ(preview.FormulaTexts()[0].ToU16String().rfind(u"PVEcgEdpDet(ecgwaves", 0), 0u);
         EXPECT_TRUE(preview.FormulaTexts()[1].IsEmpty()) << "R waves have no peak";
         EXPECT_EQ(EventDrawers(*preview.Window()->Lane(0)), 1);
@@ -134,7 +143,8 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     preview.SetSettings(setup, 0);
     preview.Attach(document.HostDocumentObject(), document.HostDocumentObject(), parent.GetHandle());
     preview.PlaceAtControl(0, kPreviewArea);
-    user::Desktop::Current().Pump();
+    EXPECT_TRUE(preview.FormulaTexts().empty()) << "nothing is evaluated until the settings rest";
+    Settle();
     const std::vector<Ovo::String> shown = preview.FormulaTexts();
     ASSERT_EQ(shown.size(), 2u);
 
@@ -145,6 +155,7 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
     SetModelParam<1>(setup, 7u); // a pressure channel the recording does not have
     preview.Refresh();
+    Settle();
     const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"The equation you entered is not valid");
@@ -156,6 +167,7 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     SetModelParam<1>(setup, 0u);
     SetModelParam<30>(setup, 25.0);
     preview.Refresh();
+    Settle();
     EXPECT_FALSE(preview.Window()->BackgroundOnly());
     EXPECT_NE(preview.FormulaTexts(), shown);
     row.Pause();
