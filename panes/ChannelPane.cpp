@@ -194,6 +194,20 @@ void ChannelPane::SaveLaneState(Ovo::BinOStream& stream) {
     stream.WriteU32(kChannelLaneStateVersion);
 }
 
+HRESULT ChannelPane::GetLeftStrip(LONG, IScaleStrip** strip) {
+    if (!strip)
+        return E_POINTER;
+    *strip = ComPtr<IScaleStrip>(mLeftStrip).Detach();
+    return S_OK;
+}
+
+HRESULT ChannelPane::GetRightStrip(LONG, IScaleStrip** strip) {
+    if (!strip)
+        return E_POINTER;
+    *strip = ComPtr<IScaleStrip>(mRightStrip).Detach();
+    return S_OK;
+}
+
 void ChannelPane::AttachScales(HWND owner, DWORD value) {
     mScaleOwner = owner;
     mScaleValue = value;

@@ -53,6 +53,8 @@ public:
     // The strip of a side with one reference, or null.
     ComPtr<IScaleStrip> GetLeftStrip() const { return mLeftStrip; }
     ComPtr<IScaleStrip> GetRightStrip() const { return mRightStrip; }
+    HRESULT GetLeftStrip(LONG a, IScaleStrip** strip) override;
+    HRESULT GetRightStrip(LONG a, IScaleStrip** strip) override;
 
     // Makes the strips as children of owner (the data pane's parent window).
     void AttachScales(HWND owner, DWORD value);
