@@ -27,6 +27,7 @@ enum Control : int {
     kVolumeChannel = 1010,
     kQrsChannel = 1011,
     kPeriodUnit = 1063,
+    kPreviewArea = 1130,
 };
 
 constexpr std::int32_t kMilli = 7, kUnity = 8;
@@ -69,7 +70,9 @@ TarvikSetupDialog::TarvikSetupDialog(HWND parent, TarvikDocument& document, Mode
     SetResourceInstance(ModuleInstance());
 }
 
-TarvikSetupDialog::~TarvikSetupDialog() = default;
+TarvikSetupDialog::~TarvikSetupDialog() {
+    mPreview.reset();
+}
 
 DEFINE_RESPONSE_TABLE1(TarvikSetupDialog, OWL::TDialog)
 EV_CBN_SELCHANGE(kPressureChannel, PressureChannelChanged),
@@ -94,7 +97,12 @@ void TarvikSetupDialog::SetupWindow() {
         SetModelParam<28>(mModel, 0);
     mPeriodUnit->AddString(u"ms");
     mPeriodUnit->AddString(u"s");
+    mPreview = CreateSettingsPreview();
+    if (auto* settings = dynamic_cast<ITarvikSetupDlgPreview*>(mPreview.get()))
+        settings->SetSettings(mModel, 0);
+    mPreview->Attach(mDocument.HostDocumentObject(), mDocument.HostDocumentObject(), GetHandle());
     LoadControlsFromModel();
+    mPreview->PlaceAtControl(0, kPreviewArea);
 }
 
 // The host's virtual channels whose calculation gives events, except the module's own loop channel.
@@ -200,6 +208,8 @@ void TarvikSetupDialog::ApplyControlsToModel() {
             SetModelParam<29>(mModel, StringPair{});
         }
     }
+    if (mPreview)
+        mPreview->Refresh();
 }
 
 double TarvikSetupDialog::PressurePrefixScale() {
@@ -252,6 +262,8 @@ void TarvikSetupDialog::PressureChannelChanged() {
     SetModelParam<1>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
     if (parsed)
         ShowMinPeakHeight(value);
+    if (mPreview)
+        mPreview->Refresh();
 }
 
 void TarvikSetupDialog::VolumeChannelChanged() {

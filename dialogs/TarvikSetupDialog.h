@@ -5,13 +5,16 @@
 // selection), and how heart cycles are found (from the QRS events of an event
 // channel, or from the pressure signal with a minimum peak height and period).
 // OK validates and leaves the settings in the copy; Cancel leaves everything.
-// The loop preview, the help button and the unit label with its error marks
-// are not part of it yet.
+// A preview of the recording with the end-diastolic points the settings find
+// lies under the choices (panes/SettingsPreview.h). The help button and the
+// unit label with its error marks are not part of it yet.
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "document/TarvikDocument.h"
+#include "panes/SettingsPreview.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/owl/TDialog.h"
@@ -28,6 +31,7 @@ public:
     // 0 ok, 1 not a number, 2 out of range; the value in base units (peak height) or seconds (period).
     int ParseMinPeakHeight(double& value);
     int ParseMinPeriod(double& value);
+    IDataPreview* Preview() const { return mPreview.get(); }
 
 protected:
     void SetupWindow() override;
@@ -69,6 +73,7 @@ private:
     EventChannelTable mEventChannels;
     bool mUpdating = false;
     ModelPtr mModel;
+    std::unique_ptr<IDataPreview> mPreview;
 
     DECLARE_RESPONSE_TABLE(TarvikSetupDialog);
 };

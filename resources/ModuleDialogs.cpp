@@ -142,6 +142,7 @@ std::vector<BYTE> SetupDialogTemplate() {
         {u"Edit", u"", 1006, kTabGroup | kField, 320, 72, 60, 12},
         {u"Edit", u"", 1007, kTabGroup | kField, 320, 88, 60, 12},
         {u"ComboBox", u"", 1063, kTabGroup | kList | CBS_SORT, 386, 88, 44, 60},
+        {u"Static", u"", 1130, WS_DISABLED | SS_LEFT, 7, 108, 426, 140},
         {u"Button", u"OK", 1, kTabGroup | BS_DEFPUSHBUTTON, 330, 255, 50, 14},
         {u"Button", u"Cancel", 2, kTab | BS_PUSHBUTTON, 386, 255, 50, 14},
     };

@@ -120,7 +120,10 @@ const std::vector<std::string_view> kFollowLatest{
     ".....bbbbbb.....", "......bbbb......", ".......bb.......", "................",
     "..bbbbbbbbbbbb..", "..bbbbbbbbbbbb..", "................", "................"};
 
-std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
+} // namespace
+
+std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows,
+                             const std::vector<ArtColour>& palette) {
     const int height = static_cast<int>(rows.size());
     const int width = height > 0 ? static_cast<int>(rows[0].size()) : 0;
     gdi::Surface picture(width, height, 32, 0);
@@ -128,10 +131,16 @@ std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
         for (int x = 0; x < width; ++x) {
             const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
             if (c != '.')
-                picture.Set(x, y, 0xFF000000u | gdi::PixelFromColor(ColourOf(c, kPngColours)));
+                picture.Set(x, y, 0xFF000000u | gdi::PixelFromColor(ColourOf(c, palette)));
         }
     const std::vector<std::uint8_t> png = gdi::EncodePngWithAlpha(picture);
     return std::vector<BYTE>(png.begin(), png.end());
+}
+
+namespace {
+
+std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
+    return PackPngArt(rows, kPngColours);
 }
 
 } // namespace
@@ -152,6 +161,7 @@ void RegisterModuleImages(HMODULE instance) {
     RegisterResource(instance, png, MAKEINTRESOURCEW(kChevronPng), neutral, PackPngArt(kChevron));
     RegisterResource(instance, png, MAKEINTRESOURCEW(kErrorPng), neutral, PackPngArt(kErrorDisc));
     RegisterResource(instance, png, MAKEINTRESOURCEW(kFollowLatestPng), neutral, PackPngArt(kFollowLatest));
+    RegisterPaneImages(instance);
 }
 
 } // namespace Tarvik

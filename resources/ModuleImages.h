@@ -39,6 +39,13 @@ struct ArtColour {
 std::vector<BYTE> PackArt(const std::vector<std::string_view>& rows, int bitsPerPixel,
                           const std::vector<ArtColour>& palette);
 
+// A PNG (32 bits with alpha) of rows of characters: '.' is transparent, every
+// other character the opaque colour the palette gives it.
+std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows,
+                             const std::vector<ArtColour>& palette);
+
 void RegisterModuleImages(HMODULE instance);
+// The recording panes' button pictures (PaneImages.h).
+void RegisterPaneImages(HMODULE instance);
 
 } // namespace Tarvik
