@@ -120,9 +120,17 @@ LRESULT CopyText(const std::u16string& text, WCHAR* out, std::size_t room) {
     return static_cast<LRESULT>(win32::CopyTruncated(text, out, room));
 }
 
+LONG ClosedHeight(const ComboState& s) {
+    return static_cast<LONG>(s.fieldHeight) + 2 * kBorder;
+}
+
+bool DropsDown(const Window& w) {
+    return (w.style & CBS_DROPDOWNLIST) != CBS_SIMPLE;
+}
+
 // The closed control's height follows its selection field.
 void FitHeight(HWND hwnd, const Window& w, const ComboState& s) {
-    const LONG height = static_cast<LONG>(s.fieldHeight) + 2 * kBorder;
+    const LONG height = ClosedHeight(s);
     if (w.window.bottom - w.window.top != height)
         SetWindowPos(hwnd, nullptr, 0, 0, w.window.right - w.window.left, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -328,11 +336,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // high as its selection field.
         if (OwnerDrawn(*w))
             Measure(hwnd, *w, s);
-        else if ((w->style & CBS_DROPDOWNLIST) != CBS_SIMPLE)
+        else if (DropsDown(*w))
             FitHeight(hwnd, *w, s);
         return 0;
     case CB_SETITEMHEIGHT:
         return SetItemHeight(hwnd, *w, s, wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+        // A height given to a drop-down combo box is its list's; the control keeps its field's.
+        if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            position != nullptr && DropsDown(*w) && (position->flags & SWP_NOSIZE) == 0)
+            position->cy = ClosedHeight(s);
+        return 0;
     case kComboUserChoice:
         return Choose(hwnd, *w, s, static_cast<int>(wParam));
     case CB_GETITEMHEIGHT:

@@ -71,7 +71,7 @@ std::optional<char16_t> CharacterOf(int key, bool shift) {
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return FALSE;
-    if (msg->message != WM_KEYDOWN)
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return TRUE;
     const int key = static_cast<int>(msg->wParam);
     const bool shift = Down(VK_SHIFT);
@@ -83,8 +83,8 @@ BOOL TranslateMessage(const MSG* msg) {
         c = CharacterOf(key, shift);
     if (c) {
         user::Desktop& d = user::Desktop::Current();
-        d.Queue().PostFirst(
-            MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
+        d.Queue().PostFirst(MSG{msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
+                                static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
     }
     return TRUE;
 }
