@@ -121,8 +121,8 @@ TEST_F(ControlPainting, LabelsEtchedLinesAndNamedBitmaps) {
             p[2] = key ? 0xFF : 0;
         }
     RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(126), 0, dib);
-    const HWND single = Control(u"Static", u"A label too long for one line of the control", SS_CENTERIMAGE,
-                                {10, 10, 60, 40});
+    const HWND single =
+        Control(u"Static", u"A label too long for one line of the control", SS_CENTERIMAGE, {10, 10, 60, 40});
     Control(u"Static", u"", SS_ETCHEDHORZ, {10, 50, 110, 52});
     const HWND plain = Control(u"Static", u"#126", SS_BITMAP, {10, 60, 40, 90}, module);
     const HWND clear = Control(u"Static", u"#126", SS_BITMAP, {50, 60, 80, 90}, module, WS_EX_TRANSPARENT);
@@ -157,18 +157,18 @@ TEST_F(ControlPainting, ADropDownComboBoxKeepsItsClosedHeightWhenGivenItsListsHe
 }
 
 TEST_F(ControlPainting, ACaptionShowsTheWindowsTitle) {
-    const HWND titled = CreateWindowExW(0, kClass, u"Tarvik Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
-                                        300, 100, nullptr, nullptr, nullptr, nullptr);
-    const HWND untitled =
-        CreateWindowExW(0, kClass, u"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 200, 300, 100, nullptr, nullptr,
-                        nullptr, nullptr);
+    const HWND titled = CreateWindowExW(0, kClass, u"Tarvik Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                                        0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND untitled = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 200, 300,
+                                          100, nullptr, nullptr, nullptr, nullptr);
     Pump();
     const auto captionText = [](HWND w) {
         const gdi::Surface picture = user::WindowPicture(w);
         int text = 0;
         for (int y = 1; y < 18; ++y)
             for (int x = 1; x < 150; ++x)
-                text += (gdi::ColorFromPixel(picture.Get(x, y)) & 0xFFFFFF) != GetSysColor(COLOR_ACTIVECAPTION);
+                text +=
+                    (gdi::ColorFromPixel(picture.Get(x, y)) & 0xFFFFFF) != GetSysColor(COLOR_ACTIVECAPTION);
         return text;
     };
     EXPECT_GT(captionText(titled), 50);
