@@ -201,9 +201,13 @@ void PaintField(HWND hwnd, const Window& w, const ComboState& s, HDC dc, const R
         SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&d));
         return;
     }
-    FillWith(dc, field, focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    if (s.current < 0)
+    // With the focus, the selected item is highlighted; without an item, a focus rectangle shows.
+    FillWith(dc, field, focused && s.current >= 0 ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    if (s.current < 0) {
+        if (focused)
+            DrawFocusRect(dc, &field);
         return;
+    }
     HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -341,6 +345,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CB_SETITEMHEIGHT:
         return SetItemHeight(hwnd, *w, s, wParam, lParam);
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        // WS_VSCROLL and WS_HSCROLL are the dropped list's: the control itself has no frame.
+        return 0;
     case WM_WINDOWPOSCHANGING:
         // A height given to a drop-down combo box is its list's; the control keeps its field's.
         if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);

@@ -156,6 +156,36 @@ TEST_F(ControlPainting, ADropDownComboBoxKeepsItsClosedHeightWhenGivenItsListsHe
     EXPECT_EQ(r.right - r.left, 150) << "the width is the control's";
 }
 
+// A section that clips its children, with content inside, moved and grown as the workflow
+// panel's sections are: the content is painted again where it now shows.
+TEST_F(ControlPainting, AMovedOrGrownWindowPaintsItsChildrenAgain) {
+    HWND content = nullptr;
+    hook = [&](HWND h, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH b = CreateSolidBrush(h == content ? RGB(0, 0, 255) : RGB(255, 255, 255));
+        RECT all{0, 0, 400, 400};
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    };
+    const HWND top = Top(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 300, 300});
+    const HWND section = Child(top, 1, {10, 10, 110, 30}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    content = Child(section, 2, {0, 0, 100, 80});
+    Pump();
+    ASSERT_EQ(At(top, 50, 20), RGB(0, 0, 255));
+    SetWindowPos(section, nullptr, 10, 10, 100, 60, SWP_NOZORDER); // grown
+    Pump();
+    EXPECT_EQ(At(top, 50, 55), RGB(0, 0, 255)) << "the content the section uncovered";
+    SetWindowPos(section, nullptr, 10, 100, 0, 0, SWP_NOZORDER | SWP_NOSIZE); // moved
+    Pump();
+    EXPECT_EQ(At(top, 50, 110), RGB(0, 0, 255)) << "the content where the section moved";
+    EXPECT_EQ(At(top, 50, 20), RGB(255, 255, 255)) << "and nothing left where it was";
+}
+
 TEST_F(ControlPainting, ACaptionShowsTheWindowsTitle) {
     const HWND titled = CreateWindowExW(0, kClass, u"Tarvik Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
                                         0, 300, 100, nullptr, nullptr, nullptr, nullptr);
