@@ -143,6 +143,20 @@ TEST_F(ControlPainting, LabelsEtchedLinesAndNamedBitmaps) {
     UnregisterResources(module);
 }
 
+TEST_F(ControlPainting, DisabledFieldsAreGreyAndPaintedAgainWhenEnabled) {
+    Parent();
+    const HWND edit = Control(u"Edit", u"", WS_BORDER | WS_DISABLED, {10, 10, 110, 30});
+    const HWND combo = Control(u"ComboBox", u"", CBS_DROPDOWNLIST | WS_DISABLED, {10, 50, 110, 150});
+    Pump();
+    EXPECT_EQ(At(parent, 60, 20), kParentColour) << "the disabled edit, on its WM_CTLCOLORSTATIC brush";
+    EXPECT_EQ(At(parent, 40, 55), GetSysColor(COLOR_BTNFACE)) << "the disabled combo box";
+    EnableWindow(edit, TRUE);
+    EnableWindow(combo, TRUE);
+    Pump();
+    EXPECT_EQ(At(parent, 60, 20), GetSysColor(COLOR_WINDOW)) << "the edit, enabled";
+    EXPECT_EQ(At(parent, 40, 55), GetSysColor(COLOR_WINDOW)) << "the combo box, enabled";
+}
+
 TEST_F(ControlPainting, ADropDownComboBoxKeepsItsClosedHeightWhenGivenItsListsHeight) {
     Parent();
     const HWND combo = Control(u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 110, 130});
