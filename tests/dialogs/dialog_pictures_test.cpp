@@ -24,17 +24,6 @@ protected:
         StepDialogTest::SetUp();
         document = &OpenWithSetUp();
     }
-    static void Settle() {
-        for (int i = 0; i < 20; ++i)
-            user::Desktop::Current().Advance(20);
-    }
-    void SetKind(std::int32_t kind) {
-        const ModelPtr setup = document->FindModel();
-        SetModelParam<34>(setup, true);
-        SetModelParam<0>(setup, kind);
-        setup->CommitChange();
-        Settle();
-    }
     static ::testing::AssertionResult Looks(HWND window, const std::string& name) {
         return golden::Matches(user::WindowPicture(window), name);
     }
@@ -150,7 +139,8 @@ TEST_F(DialogPictures, TheSmallModalDialogs) {
 }
 
 TEST_F(DialogPictures, TheChannelCalculationDialogWithAndWithoutAutoScale) {
-    auto settings = ComPtr<TarvikChannelCalculation::Settings>::Adopt(TarvikChannelCalculation::Settings::Create());
+    auto settings =
+        ComPtr<TarvikChannelCalculation::Settings>::Adopt(TarvikChannelCalculation::Settings::Create());
     settings->parameter = 3; // stroke volume
     Modal(
         [](HWND dialog) {
@@ -160,8 +150,8 @@ TEST_F(DialogPictures, TheChannelCalculationDialogWithAndWithoutAutoScale) {
             EXPECT_TRUE(Looks(dialog, "channel-calculation-dialog"));
         },
         [&] {
-            TarvikChannelCalculationDlg calc(section.get(), static_cast<IHostDocument*>(recordingDocument.Get()),
-                                             *settings.Get());
+            TarvikChannelCalculationDlg calc(
+                section.get(), static_cast<IHostDocument*>(recordingDocument.Get()), *settings.Get());
             calc.Execute();
         });
 }

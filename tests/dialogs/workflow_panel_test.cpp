@@ -43,13 +43,6 @@ protected:
             titles.push_back(GetWindowTextString(panel->Section(i).m_hWnd));
         return titles;
     }
-    void SetKind(std::int32_t kind) {
-        const ModelPtr setup = document->FindModel();
-        SetModelParam<34>(setup, true);
-        SetModelParam<0>(setup, kind);
-        setup->CommitChange();
-        Pump();
-    }
     void OpenSection(std::size_t index) {
         panel->Section(index).Expand(true);
         Pump();
