@@ -135,8 +135,11 @@ void TrackStandardBar(HWND hwnd, LRESULT hit, POINT screen) {
     // other messages are dispatched meanwhile. Pointer input queued before the capture was taken
     // arrives as non-client messages.
     Desktop& d = Desktop::Current();
-    while (auto m = d.Retrieve(nullptr, 0, 0, true, false)) {
-        if (m->message == WM_LBUTTONUP || m->message == WM_NCLBUTTONUP)
+    for (;;) {
+        std::optional<MSG> m = d.Retrieve(nullptr, 0, 0, true, false);
+        if (!m && d.WaitForInput()) // on a display, the button is still down
+            continue;
+        if (!m || m->message == WM_LBUTTONUP || m->message == WM_NCLBUTTONUP)
             break;
         if (m->message != WM_MOUSEMOVE && m->message != WM_NCMOUSEMOVE) {
             TranslateMessage(&*m);

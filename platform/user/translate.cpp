@@ -81,8 +81,13 @@ BOOL TranslateMessage(const MSG* msg) {
         c = Letter(key, shift, control);
     else if (!control)
         c = CharacterOf(key, shift);
+    user::Desktop& d = user::Desktop::Current();
+    // On a display, printable characters come from its text input, which knows the keyboard
+    // layout and dead keys; only control characters and Alt's system characters (mnemonics)
+    // follow from the keys here.
+    if (c && msg->message == WM_KEYDOWN && d.Display() != nullptr && *c >= 0x20 && *c != 0x7F)
+        c.reset();
     if (c) {
-        user::Desktop& d = user::Desktop::Current();
         d.Queue().PostFirst(MSG{msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
                                 static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
     }
