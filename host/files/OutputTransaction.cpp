@@ -170,7 +170,8 @@ public:
     void replace(Replacement& r, bool keep) {
         const std::string& path = r.target.path;
         if (r.temporary.empty()) {
-            auto [name, error] = linkBeside(path, [&](const char* to) { return mCalls.linkOpenFile(r.fd, to); });
+            auto [name, error] =
+                linkBeside(path, [&](const char* to) { return mCalls.linkOpenFile(r.fd, to); });
             if (error)
                 cannot("write", path, error);
             r.temporary = name;
@@ -180,7 +181,8 @@ public:
                 cannot("write", path, errno);
         }
         if (keep && r.target.info) {
-            auto [name, error] = linkBeside(path, [&](const char* to) { return mCalls.link(path.c_str(), to); });
+            auto [name, error] =
+                linkBeside(path, [&](const char* to) { return mCalls.link(path.c_str(), to); });
             if (error)
                 cannot("write", path, error);
             r.kept = name;
@@ -293,8 +295,8 @@ void OutputTransaction::commit() {
     try {
         for (Replacement& r : replacements)
             commit.stage(r);
-        const bool writtenAfter =
-            !inPlace.empty() || std::any_of(mOutputs.begin(), mOutputs.end(), [](auto& o) { return o.stream; });
+        const bool writtenAfter = !inPlace.empty() || std::any_of(mOutputs.begin(), mOutputs.end(),
+                                                                  [](auto& o) { return o.stream; });
         for (std::size_t i = 0; i < replacements.size(); ++i)
             commit.replace(replacements[i], writtenAfter || i + 1 < replacements.size());
         for (const auto& [path, output] : inPlace)

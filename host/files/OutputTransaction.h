@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <iosfwd>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace Vantrel {
@@ -52,8 +52,8 @@ struct FileIdentity {
     bool regular = false; // a regular file or none yet: one that outputs replace
 
     bool operator==(const FileIdentity& other) const {
-        return exists == other.exists && (exists ? device == other.device && inode == other.inode
-                                                 : path == other.path);
+        return exists == other.exists &&
+               (exists ? device == other.device && inode == other.inode : path == other.path);
     }
 };
 

@@ -41,7 +41,8 @@ protected:
         return names;
     }
 
-    const fs::path recording = write("rec.csv", "Time (s),Pressure (mmHg),Volume (uL)\n0,1,2\n0.5,1,2\n1,1,2\n");
+    const fs::path recording =
+        write("rec.csv", "Time (s),Pressure (mmHg),Volume (uL)\n0,1,2\n0.5,1,2\n1,1,2\n");
     std::ostringstream out, err;
 };
 
@@ -62,18 +63,28 @@ TEST_F(ProgramOutputsTest, EveryOutputIsIntactOrAllAreWritten) {
         int status;
         std::string message; // the end of the one line on standard error; "" for none
     } cases[] = {
-        {{"-o", loops, "--summary", loops}, 2, "-o " + loops + " and --summary " + loops + " name the same file; give each output its own"},
+        {{"-o", loops, "--summary", loops},
+         2,
+         "-o " + loops + " and --summary " + loops + " name the same file; give each output its own"},
         {{"-o", loops, "--save-settings", loops}, 2, "name the same file; give each output its own"},
-        {{"--summary", summary, "--save-settings", summary}, 2, "name the same file; give each output its own"},
+        {{"--summary", summary, "--save-settings", summary},
+         2,
+         "name the same file; give each output its own"},
         {{"-o", link, "--summary", loops}, 2, "name the same file; give each output its own"},
         {{"--summary", fresh, "--save-settings", fresh}, 2, "name the same file; give each output its own"},
-        {{"--settings", settings, "-o", settings}, 2, "-o " + settings + " is the file of --settings " + settings + "; writing it would replace it"},
-        {{"--run", macro, "--summary", macro}, 2, "--summary " + macro + " is the file of --run " + macro + "; writing it would replace it"},
+        {{"--settings", settings, "-o", settings},
+         2,
+         "-o " + settings + " is the file of --settings " + settings + "; writing it would replace it"},
+        {{"--run", macro, "--summary", macro},
+         2,
+         "--summary " + macro + " is the file of --run " + macro + "; writing it would replace it"},
         {{"-o", loops, "--summary", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
         {{"--summary", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
         {{"-o", loops, "--save-settings", inFolder}, 1, "cannot write " + inFolder + ": it is a folder"},
         {{"-o", loops, "--save-settings", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
-        {{"-o", loops, "--summary", summary, "--save-settings", missing}, 1, "cannot write " + missing + ": No such file or directory"},
+        {{"-o", loops, "--summary", summary, "--save-settings", missing},
+         1,
+         "cannot write " + missing + ": No such file or directory"},
         {{"-o", "/dev/null", "--summary", "/dev/null", "--save-settings", "/dev/null"}, 0, ""},
         {{"-o", loops, "--summary", summary, "--save-settings", fresh}, 0, ""},
     };
@@ -94,7 +105,8 @@ TEST_F(ProgramOutputsTest, EveryOutputIsIntactOrAllAreWritten) {
                 EXPECT_TRUE(contents(fresh).starts_with("VTRLSET1"));
             }
         } else {
-            EXPECT_TRUE(err.str().starts_with("vantrel: ") && err.str().ends_with(c.message + "\n")) << err.str();
+            EXPECT_TRUE(err.str().starts_with("vantrel: ") && err.str().ends_with(c.message + "\n"))
+                << err.str();
             EXPECT_EQ(contents(loops), "earlier loops\n");
             EXPECT_EQ(contents(summary), "earlier summary\n");
             EXPECT_EQ(contents(settings), "earlier settings");
@@ -121,7 +133,8 @@ TEST_F(ProgramOutputsTest, StandardOutputTakesNothingWhenAFileCannotBeWritten) {
 TEST_F(ProgramOutputsTest, ASignalWhileTheOutputsAreWrittenLeavesThemAsTheyWere) {
     const std::string loops = (folder / "loops.tsv").string();
     const std::string summary = (folder / "summary.tsv").string();
-    const std::vector<std::string> arguments{"analyze", recording.string(), "-o", loops, "--summary", summary};
+    const std::vector<std::string> arguments{"analyze", recording.string(), "-o",
+                                             loops,     "--summary",        summary};
     struct Case {
         int signal;
         bool unnamedFiles;
@@ -152,7 +165,9 @@ TEST_F(ProgramOutputsTest, ASignalWhileTheOutputsAreWrittenLeavesThemAsTheyWere)
                 if (now == "earlier loops\n")
                     EXPECT_FALSE(fs::exists(summary));
                 else
-                    EXPECT_TRUE(now.starts_with("loop\trecord") && contents(summary).starts_with("loops found")) << now;
+                    EXPECT_TRUE(now.starts_with("loop\trecord") &&
+                                contents(summary).starts_with("loops found"))
+                        << now;
                 EXPECT_EQ(temporaries(), std::vector<std::string>{});
             } else {
                 EXPECT_EQ(WEXITSTATUS(status), 0);
