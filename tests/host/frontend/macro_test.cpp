@@ -21,8 +21,9 @@ protected:
         out.str("");
         err.str("");
         const fs::path file = write("run.mac", macro);
-        const std::vector<std::string> arguments{"analyze", TARVIK_SOURCE_DIR "/data/mouse-steady.csv", "--run",
-                                                 file.string(), "-o", (folder / "loops.tsv").string()};
+        const std::vector<std::string> arguments{"analyze", TARVIK_SOURCE_DIR "/data/mouse-steady.csv",
+                                                 "--run",   file.string(),
+                                                 "-o",      (folder / "loops.tsv").string()};
         const std::vector<std::string_view> views(arguments.begin(), arguments.end());
         return runProgram(views, out, err,
                           [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); });
@@ -40,14 +41,16 @@ TEST_F(MacroTest, RefusesWhatCannotBeReplayedByNameOnOneShortLine) {
         {"Call Doc.SetESPVRegressionType(RegressionType:=\"Cubic\")\n",
          "macro line 1: SetESPVRegressionType takes \"Linear\" or \"Quadratic\" as its type, not \"Cubic\""},
         {"' types\nCall Doc.SetEDPVRegressionType(RegressionType:=\"Quadratic\")\n",
-         "macro line 2: SetEDPVRegressionType takes \"Linear\" or \"Exponential\" as its type, not \"Quadratic\""},
-        {"Call Doc.Frobnicate(Value:=1)\n", "macro line 1: the module has no command \"Frobnicate\"; check its spelling"},
-        {"Call Doc.OpenTarvikSettings()\n",
-         "macro line 1: OpenTarvikSettings opens a dialog, which nobody can answer while a macro is replayed; "
-         "leave the call out and give its values on the command line"},
-        {"Call Doc." + huge + "()\n",
-         "macro line 1: the module has no command \"" + huge.substr(0, 60) + "...\" (1048576 characters); "
-                                                                             "check its spelling"},
+         "macro line 2: SetEDPVRegressionType takes \"Linear\" or \"Exponential\" as its type, not "
+         "\"Quadratic\""},
+        {"Call Doc.Frobnicate(Value:=1)\n",
+         "macro line 1: the module has no command \"Frobnicate\"; check its spelling"},
+        {"Call Doc.OpenTarvikSettings()\n", "macro line 1: OpenTarvikSettings opens a dialog, which nobody "
+                                            "can answer while a macro is replayed; "
+                                            "leave the call out and give its values on the command line"},
+        {"Call Doc." + huge + "()\n", "macro line 1: the module has no command \"" + huge.substr(0, 60) +
+                                          "...\" (1048576 characters); "
+                                          "check its spelling"},
         {"Print " + huge + "\n",
          "macro line 1: only calls (Call Doc.Name(...)) can be replayed, not \"Print " + huge.substr(0, 54) +
              "...\" (1048582 characters)"},
