@@ -147,6 +147,8 @@ TEST_F(LegacySettings, RefusedStreamsChangeNothing) {
     marks.U32(1).U32(0).U32(3).U32(static_cast<std::uint32_t>(-2)).Words(3, 1);
     StreamBuilder table;
     table.U32(3).U32(0).U32(0).U32(0).U32(1).U32(65536).U32(65536);
+    StreamBuilder empty;
+    empty.U32(3).U32(0).U32(0).U32(0).U32(1).U32(0x7FFFFFFFu).U32(0).F64(1).F64(0).U32(123456);
     StreamBuilder extraCheck;
     extraCheck.U32(2).U32(0).U32(0).U32(0).U32(1).U32(0).F64(1).F64(0).U32(7);
     struct Case {
@@ -161,6 +163,7 @@ TEST_F(LegacySettings, RefusedStreamsChangeNothing) {
         {"a count the stream cannot hold", 0, hugeCount.Get(), kCorrupt},
         {"loop marks whose count and check do not sum to 0", 1, marks.Get(), kCorrupt},
         {"a cuvette table the stream cannot hold", 1, table.Get(), kCorrupt},
+        {"a cuvette table of more empty rows than the stream has bytes", 1, empty.Get(), kCorrupt},
         {"a wrong check word of stream 1", 1, extraCheck.Get(), E_FAIL},
     };
     for (const Case& c : cases) {
@@ -207,15 +210,21 @@ TEST_F(LegacySettings, OldSettingsOnceSavedLoadAndSaveAsTheSameBytes) {
     EXPECT_EQ(Save(1), first1);
 }
 
-// A stream cut short is read as far as it goes: the fields it lacks keep their values.
-TEST_F(LegacySettings, AShortStreamSetsOnlyWhatItHolds) {
-    const Bytes full = MainHead(1).Get();
-    const Bytes cut(full.begin(), full.begin() + 4 + 4 + 4); // header, version, pressure channel
-    ASSERT_EQ(Load(0, cut), S_OK);
-    const ModelPtr setup = Model(kSetupModel);
-    EXPECT_EQ(GetModelParam<1>(setup), 0u);
-    EXPECT_EQ(GetModelParam<2>(setup), 0x80000000u) << "not in the stream";
-    EXPECT_EQ(GetModelParam<30>(setup), 20.0);
+// A stream 0 cut short, anywhere up to its trailer, is refused and changes nothing.
+TEST_F(LegacySettings, AStreamCutShortIsRefusedAndChangesNothing) {
+    for (std::int32_t id : {kLoopViewModel, kHemoTableModel})
+        Model(id);
+    const Bytes before0 = Save(0), before1 = Save(1);
+    for (const Bytes& full : {MainHead(1).Words(23, 1).U32(1).Get(), MainOfVersion14().Get()}) {
+        for (std::size_t cut = 1; cut <= full.size() - 8; cut += cut < 12 ? 1 : 37) {
+            SCOPED_TRACE(std::to_string(cut) + " bytes short of " + std::to_string(full.size()));
+            // Cut before the cuvette block's check word it is that word that is wrong (E_FAIL).
+            const HRESULT hr = Load(0, Bytes(full.begin(), full.end() - static_cast<std::ptrdiff_t>(cut)));
+            EXPECT_TRUE(hr == kCorrupt || hr == E_FAIL) << hr;
+            EXPECT_EQ(Save(0), before0);
+            EXPECT_EQ(Save(1), before1);
+        }
+    }
 }
 
 TEST_F(LegacySettings, StreamOneMarksLoopsAndReadsTheOldCuvetteTable) {
