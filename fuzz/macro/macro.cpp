@@ -24,22 +24,24 @@ constexpr std::size_t kLongestLine = 400;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path folder = Fuzz::folder();
-    const fs::path recording = folder / "recording.csv", macro = folder / "run.mac", loops = folder / "loops.tsv";
+    const fs::path recording = folder / "recording.csv", macro = folder / "run.mac",
+                   loops = folder / "loops.tsv";
     Fuzz::write(recording, Fuzz::smallRecordingText());
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Fuzz::write(macro, text);
     Fuzz::write(loops, "earlier loops\n");
     const std::vector<std::string> arguments{"analyze", recording.string(), "--run", macro.string(),
-                                             "-o", loops.string()};
+                                             "-o",      loops.string()};
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     std::ostringstream out, err;
     int status = 0;
-    Fuzz::withinBudget("replaying the macro", size, std::chrono::seconds(2), std::chrono::microseconds(20), [&] {
-        out.str("");
-        err.str("");
-        status = runProgram(views, out, err,
-                            [] { return std::make_unique<DocumentLoopAnalyzer>(Fuzz::loadedModule()); });
-    });
+    Fuzz::withinBudget(
+        "replaying the macro", size, std::chrono::seconds(2), std::chrono::microseconds(20), [&] {
+            out.str("");
+            err.str("");
+            status = runProgram(views, out, err,
+                                [] { return std::make_unique<DocumentLoopAnalyzer>(Fuzz::loadedModule()); });
+        });
     FUZZ_CHECK(out.str().empty(), "with -o nothing goes to standard output");
     FUZZ_CHECK(Fuzz::contents(macro) == text, "the macro is left as it was");
     FUZZ_CHECK(Fuzz::entries() == 3, "no temporary file is left");
@@ -52,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             failures.push_back(line);
     }
     if (status == 0 || status == 4) {
-        FUZZ_CHECK(failures.size() == (status == 4 ? 1U : 0U), "one line for too few loops only: " + err.str());
+        FUZZ_CHECK(failures.size() == (status == 4 ? 1U : 0U),
+                   "one line for too few loops only: " + err.str());
         FUZZ_CHECK(Fuzz::contents(loops).starts_with("loop\trecord"), "the loop table is written");
         return 0;
     }

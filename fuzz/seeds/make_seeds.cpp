@@ -343,7 +343,7 @@ void settingsSeeds() {
     extra1.U32(1).U32(0).U32(2).U32(static_cast<std::uint32_t>(-2)).U32(1).U32(0);
     all.emplace_back("old-1-1", SettingsStreams{old(main1.Get()), old(extra1.Get())});
     for (const auto& [name, streams] : all) {
-        seed("settings_file", name, settingsFileText(streams));
+        seed("settings_file", name, with(1, settingsFileText(streams)));
         const auto length = static_cast<std::uint16_t>(streams[0].size());
         seed("settings_streams", name,
              bytes({3, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)}) +

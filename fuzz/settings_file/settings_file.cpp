@@ -9,6 +9,7 @@
 #include "fuzz/support/ModuleDocument.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/frontend/SettingsFile.h"
 
 #include <sstream>
 
@@ -24,8 +25,9 @@ struct Run {
 
 Run analyze(const fs::path& settings, const fs::path& saved, const fs::path& loops) {
     const fs::path recording = Fuzz::folder() / "recording.csv";
-    const std::vector<std::string> arguments{"analyze",         recording.string(), "--settings", settings.string(),
-                                             "--save-settings", saved.string(),     "-o",         loops.string()};
+    const std::vector<std::string> arguments{
+        "analyze",         recording.string(), "--settings", settings.string(),
+        "--save-settings", saved.string(),     "-o",         loops.string()};
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     std::ostringstream out, err;
     Run run;
@@ -50,17 +52,25 @@ std::vector<std::string> failures(const std::string& err) {
 
 } // namespace
 
+// The first byte: with bit 0 set, the file's last four bytes are made the checksum of those before,
+// so that changed streams reach the module; the rest is the settings file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path folder = Fuzz::folder();
     Fuzz::write(folder / "recording.csv", Fuzz::smallRecordingText());
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool checksummed = size > 0 && (data[0] & 1) != 0;
+    std::string bytes(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+    if (checksummed && bytes.size() >= 4) {
+        const std::uint32_t crc = crc32Of(bytes.substr(0, bytes.size() - 4));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[bytes.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
+    }
     const fs::path settings = folder / "in.vset", saved = folder / "saved.vset", loops = folder / "loops.tsv";
     Fuzz::write(settings, bytes);
     Fuzz::write(saved, "earlier settings");
     Fuzz::write(loops, "earlier loops\n");
     Run run;
-    Fuzz::withinBudget("analysing with the settings", size, std::chrono::seconds(2), std::chrono::microseconds(20),
-                       [&] { run = analyze(settings, saved, loops); });
+    Fuzz::withinBudget("analysing with the settings", size, std::chrono::seconds(2),
+                       std::chrono::microseconds(20), [&] { run = analyze(settings, saved, loops); });
     FUZZ_CHECK(Fuzz::contents(settings) == bytes, "the settings file is left as it was");
     FUZZ_CHECK(Fuzz::entries() == 4, "no temporary file is left");
     const std::vector<std::string> failed = failures(run.err);
@@ -70,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "a failure leaves every output as it was: " + run.err);
         return 0;
     }
-    FUZZ_CHECK(run.status == 0 || run.status == 4, "a status the program documents: " + std::to_string(run.status));
+    FUZZ_CHECK(run.status == 0 || run.status == 4,
+               "a status the program documents: " + std::to_string(run.status));
     FUZZ_CHECK(failed.size() == (run.status == 4 ? 1U : 0U), "one line for too few loops only: " + run.err);
     FUZZ_CHECK(Fuzz::contents(loops).starts_with("loop\trecord"), "the loop table is written");
     const std::string first = Fuzz::contents(saved);

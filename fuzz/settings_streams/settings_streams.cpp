@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)fresh();
 
     Fuzz::SettingsRoundTrip loaded;
-    Fuzz::withinBudget("loading the settings", size, std::chrono::milliseconds(500), std::chrono::microseconds(20),
-                       [&] { loaded = Fuzz::loadAndSave(streams); });
+    Fuzz::withinBudget("loading the settings", size, std::chrono::milliseconds(500),
+                       std::chrono::microseconds(20), [&] { loaded = Fuzz::loadAndSave(streams); });
     FUZZ_CHECK(loaded.saved.has_value(), "the document saves its settings whatever it was given");
     bool accepted = true;
     for (std::size_t s = 0; s < 2; ++s)
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.loaded[0] == S_OK && again.loaded[1] == S_OK, "saved settings load");
     for (std::size_t s = 0; s < 2; ++s)
         FUZZ_CHECK(again.saved && (*again.saved)[s] == once[s],
-                   "and save as the same bytes: stream " + std::to_string(s) + ": " + hex(once[s]) + " then " +
-                       (again.saved ? hex((*again.saved)[s]) : std::string("nothing")));
+                   "and save as the same bytes: stream " + std::to_string(s) + ": " + hex(once[s]) +
+                       " then " + (again.saved ? hex((*again.saved)[s]) : std::string("nothing")));
     return 0;
 }

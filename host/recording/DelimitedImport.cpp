@@ -26,11 +26,21 @@ constexpr std::size_t kNoColumn = std::numeric_limits<std::size_t>::max();
 constexpr char kCandidates[] = {'\t', ';', ','}; // in order of preference
 // A step of the time column longer than this many typical steps starts a new block.
 constexpr double kBlockGap = 4.0;
+// Channel names and units are shown in the module's dialogs and tables; longer ones are refused.
+constexpr std::size_t kLongestName = 1000; // characters
+// A header row longer than this cannot hold names of that length, and is refused before it is split.
+constexpr std::size_t kLongestHeader = 4 * 1024 * 1024; // bytes
 constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<Tick>::max());
 
 struct Failure {
     ImportError error;
 };
+
+// The characters of UTF-8 text: the bytes that do not continue one.
+std::size_t utf8Length(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 [[noreturn]] void fail(std::int64_t line, std::size_t column, std::string message) {
     throw Failure{{line, static_cast<std::int32_t>(column), std::move(message)}};
@@ -245,8 +255,14 @@ std::string_view Importer::headerLine() {
         const auto first = line->find_first_not_of(' ');
         if (first == std::string_view::npos)
             continue;
-        if ((*line)[first] != '#')
+        if ((*line)[first] != '#') {
+            if (line->size() > kLongestHeader)
+                fail(mLines.lineNumber(), 0,
+                     "the header row is " + std::to_string(line->size()) +
+                         " bytes long; channel names and units of at most " + std::to_string(kLongestName) +
+                         " characters are read");
             return *line;
+        }
         comments = true;
     }
     if (!comments)
@@ -288,6 +304,12 @@ Header Importer::parseHeader(std::string_view line, std::int64_t at, char delimi
         header.columns.push_back(parseChannelHeader(cell));
         if (header.columns.back().title.empty())
             fail(at, c + 1, "missing channel name");
+        for (const auto& [what, text] : {std::pair{"channel name", &header.columns.back().title},
+                                         std::pair{"unit", &header.columns.back().unit}})
+            if (const std::size_t length = utf8Length(*text); length > kLongestName)
+                fail(at, c + 1,
+                     std::string("the ") + what + " is " + std::to_string(length) +
+                         " characters long; at most " + std::to_string(kLongestName) + " are read");
     }
     if (allNumbers)
         fail(at, 0, "a header row of channel names is expected, found numbers");
