@@ -6,9 +6,7 @@
 #include <stdexcept>
 
 #include "host/framework/Text.h"
-#include "platform/user/ScriptedDialogs.h"
-#include "platform/user/ScriptedFileDialogs.h"
-#include "platform/user/ScriptedMessageBoxes.h"
+#include "platform/user/Desktop.h"
 
 namespace Vantrel {
 
@@ -166,27 +164,43 @@ std::vector<Argument> ReadArguments(std::u16string_view list, std::size_t line) 
     return arguments;
 }
 
-// Calls the command of the line, turning a dialog or message box that nobody can answer into a refusal.
+// Calls the command of the line, turning a window that nobody can answer into a refusal.
 AutomationResult CallOf(Automation& automation, std::u16string_view name, std::span<const Argument> arguments,
                         std::size_t line) {
-    const std::string command = Utf16ToUtf8(name);
     try {
         return automation.Call(name, arguments);
-    } catch (const user::UnexpectedDialog&) {
-        Refuse(line, command +
-                         " opens a dialog, which nobody can answer while a macro is replayed; leave the "
-                         "call out and give its values on the command line");
-    } catch (const user::UnexpectedMessageBox&) {
-        Refuse(line, command + " shows a message box, which nobody can answer while a macro is replayed; "
-                               "leave the call out");
-    } catch (const user::UnexpectedFileDialog&) {
-        Refuse(line, command +
-                         " asks for a file, which nobody can answer while a macro is replayed; leave the "
-                         "call out");
+    } catch (const std::logic_error& error) {
+        const std::string window = UnansweredWindow(error);
+        if (window.empty())
+            throw;
+        Refuse(line, Utf16ToUtf8(name) + " opens " + window +
+                         ", which nobody can answer while a macro is replayed; leave the call out" +
+                         (std::string_view(window).starts_with("a dialog")
+                              ? " and give its values on the command line"
+                              : ""));
     }
 }
 
 } // namespace
+
+std::string UnansweredWindow(const std::exception& error) {
+    user::Desktop& desktop = user::Desktop::Current();
+    const auto quoted = [](std::u16string_view text) {
+        constexpr std::size_t kShown = 80;
+        const std::string shown = Utf16ToUtf8(Trimmed(text.substr(0, kShown)));
+        return " (\"" + shown + (text.size() > kShown ? "...\")" : "\")");
+    };
+    if (dynamic_cast<const user::UnexpectedDialog*>(&error))
+        return "a dialog" +
+               (desktop.Dialogs().Shown().empty() ? "" : quoted(desktop.Dialogs().Shown().back().caption));
+    if (dynamic_cast<const user::UnexpectedMessageBox*>(&error))
+        return "a message box" + (desktop.MessageBoxes().Shown().empty()
+                                      ? ""
+                                      : quoted(desktop.MessageBoxes().Shown().back().text));
+    if (dynamic_cast<const user::UnexpectedFileDialog*>(&error))
+        return "a file dialog";
+    return {};
+}
 
 void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check) {
     std::size_t line = 0;

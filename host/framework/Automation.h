@@ -7,6 +7,7 @@
 // one listens, records the message as text; the dispatcher delivers it to the
 // document.
 
+#include <exception>
 #include <functional>
 #include <span>
 #include <string>
@@ -59,6 +60,10 @@ private:
     IMessageHandler& mDocument;
     ScriptRecorder* mRecorder;
 };
+
+// A window the module opened that nobody was there to answer (a dialog, a message box, a file
+// dialog), as a message names it: "a message box (\"its text\")"; empty when error is not about one.
+std::string UnansweredWindow(const std::exception& error);
 
 // What the caller knows to be wrong with a call before it is made (a value the command would ignore):
 // the refusal's text, or empty.

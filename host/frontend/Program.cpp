@@ -3,6 +3,7 @@
 #include "host/files/FileCalls.h"
 #include "host/files/OutputTransaction.h"
 #include "host/files/RegularFile.h"
+#include "host/framework/Automation.h"
 #include "host/framework/Text.h"
 #include "host/frontend/AnalysisFormulas.h"
 #include "host/frontend/AnalysisLimits.h"
@@ -262,6 +263,8 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
     } catch (const AnalysisLimitError& error) {
         throw Failure{path.string() + ": " + error.what()};
     } catch (const std::exception& error) {
+        if (const std::string window = UnansweredWindow(error); !window.empty())
+            throw Failure{path.string() + ": the module opened " + window + ", which vantrel cannot answer"};
         throw Failure{path.string() + ": cannot analyse the recording: " + error.what()};
     }
 }

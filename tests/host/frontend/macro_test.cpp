@@ -45,9 +45,10 @@ TEST_F(MacroTest, RefusesWhatCannotBeReplayedByNameOnOneShortLine) {
          "\"Quadratic\""},
         {"Call Doc.Frobnicate(Value:=1)\n",
          "macro line 1: the module has no command \"Frobnicate\"; check its spelling"},
-        {"Call Doc.OpenTarvikSettings()\n", "macro line 1: OpenTarvikSettings opens a dialog, which nobody "
-                                            "can answer while a macro is replayed; "
-                                            "leave the call out and give its values on the command line"},
+        {"Call Doc.OpenTarvikSettings()\n",
+         "macro line 1: OpenTarvikSettings opens a dialog (\"Tarvik Settings\"), which nobody "
+         "can answer while a macro is replayed; "
+         "leave the call out and give its values on the command line"},
         {"Call Doc." + huge + "()\n", "macro line 1: the module has no command \"" + huge.substr(0, 60) +
                                           "...\" (1048576 characters); "
                                           "check its spelling"},
