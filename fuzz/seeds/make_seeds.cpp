@@ -342,6 +342,21 @@ void settingsSeeds() {
     TarvikTest::StreamBuilder extra1;
     extra1.U32(1).U32(0).U32(2).U32(static_cast<std::uint32_t>(-2)).U32(1).U32(0);
     all.emplace_back("old-1-1", SettingsStreams{old(main1.Get()), old(extra1.Get())});
+    // Stream 1 of version 8 keeps the volume channel's unit record (a default unit for channel 1).
+    Fuzz::HostUnitOwner owner;
+    Ovo::ChannelUnitCache units(owner);
+    units.FetchDefault(1);
+    const std::string unitRecord =
+        storageBytes([&units](StorageBinOStreamLite& out) { units.Save(&out); }).substr(kHeaderBytes.size());
+    TarvikTest::StreamBuilder extra8;
+    extra8.U32(8).U32(0).U32(0).U32(0).U32(1).U32(1).U32(3).Text(u"").Text(u"2").Text(u"0.5");
+    extra8.F64(2).F64(1).Words(4, 0).Words(4, 0).U32(0).U32(0).U32(1).U32(900);
+    std::vector<std::uint8_t> extra8Bytes = old(extra8.Get());
+    extra8Bytes.insert(extra8Bytes.end(), unitRecord.begin(), unitRecord.end());
+    for (const std::uint32_t word : {123456u})
+        for (int i = 0; i < 4; ++i)
+            extra8Bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    all.emplace_back("old-14-8", SettingsStreams{old(TarvikTest::MainOfVersion14().Get()), extra8Bytes});
     for (const auto& [name, streams] : all) {
         seed("settings_file", name, with(1, settingsFileText(streams)));
         const auto length = static_cast<std::uint16_t>(streams[0].size());
