@@ -44,8 +44,9 @@ private:
 
 } // namespace
 
+// Never unloaded: LeakSanitizer's check at exit reads the library's thread-local block.
 Vantrel::ModuleHost& loadedModule() {
-    static Vantrel::ModuleHost module;
+    static Vantrel::ModuleHost& module = *new Vantrel::ModuleHost;
     return module;
 }
 
