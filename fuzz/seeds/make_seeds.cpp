@@ -321,8 +321,8 @@ void commandLineSeeds() {
 // detector height, a period and a stretch), and streams of old layouts. Each is a settings file for
 // settings_file and the choice bytes and the streams for settings_streams.
 void settingsSeeds() {
-    std::vector<std::pair<std::string, SettingsStreams>> all;
-    all.emplace_back("fresh", *Fuzz::loadAndSave({}).saved);
+    std::vector<std::pair<std::string, KeptSettings>> all;
+    all.emplace_back("fresh", KeptSettings{*Fuzz::loadAndSave({}).saved, std::nullopt});
     Recording recording = Fuzz::smallRecording();
     DocumentLoopAnalyzer analyzer(Fuzz::loadedModule());
     AnalysisRequest request;
@@ -335,13 +335,15 @@ void settingsSeeds() {
     const auto old = [](const std::vector<BYTE>& bytes) {
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     };
-    all.emplace_back("old-14-7", SettingsStreams{old(TarvikTest::MainOfVersion14().Get()),
-                                                 old(TarvikTest::ExtraOfVersion7().Get())});
+    all.emplace_back("old-14-7", KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion14().Get()),
+                                                              old(TarvikTest::ExtraOfVersion7().Get())},
+                                              std::nullopt});
     TarvikTest::StreamBuilder main1 = TarvikTest::MainHead(1);
     main1.Words(23, 1).U32(1);
     TarvikTest::StreamBuilder extra1;
     extra1.U32(1).U32(0).U32(2).U32(static_cast<std::uint32_t>(-2)).U32(1).U32(0);
-    all.emplace_back("old-1-1", SettingsStreams{old(main1.Get()), old(extra1.Get())});
+    all.emplace_back("old-1-1",
+                     KeptSettings{SettingsStreams{old(main1.Get()), old(extra1.Get())}, std::nullopt});
     // Stream 1 of version 8 keeps the volume channel's unit record (a default unit for channel 1).
     Fuzz::HostUnitOwner owner;
     Ovo::ChannelUnitCache units(owner);
@@ -356,9 +358,12 @@ void settingsSeeds() {
     for (const std::uint32_t word : {123456u})
         for (int i = 0; i < 4; ++i)
             extra8Bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-    all.emplace_back("old-14-8", SettingsStreams{old(TarvikTest::MainOfVersion14().Get()), extra8Bytes});
-    for (const auto& [name, streams] : all) {
-        seed("settings_file", name, with(1, settingsFileText(streams)));
+    all.emplace_back(
+        "old-14-8",
+        KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion14().Get()), extra8Bytes}, std::nullopt});
+    for (const auto& [name, kept] : all) {
+        seed("settings_file", name, with(1, settingsFileText(kept)));
+        const SettingsStreams& streams = kept.streams;
         const auto length = static_cast<std::uint16_t>(streams[0].size());
         seed("settings_streams", name,
              bytes({3, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)}) +

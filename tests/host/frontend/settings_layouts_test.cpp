@@ -32,8 +32,10 @@ protected:
 
     fs::path settingsOf(const std::string& name, const std::vector<BYTE>& main,
                         const std::vector<BYTE>& extra) {
-        return write(name, settingsFileText({std::vector<std::uint8_t>(main.begin(), main.end()),
-                                             std::vector<std::uint8_t>(extra.begin(), extra.end())}));
+        return write(name, settingsFileText(KeptSettings{
+                               SettingsStreams{std::vector<std::uint8_t>(main.begin(), main.end()),
+                                               std::vector<std::uint8_t>(extra.begin(), extra.end())},
+                               std::nullopt}));
     }
 
     std::ostringstream out, err;
