@@ -159,7 +159,8 @@ void TarvikAnalysisGraphView::LayoutWindow::Layout() {
     SelectObject(dc, old);
     ReleaseDC(self, dc);
     // A strip too narrow for all four keeps the ESPVR pair in sight and cuts the EDPVR type box.
-    const int left = std::max(0, client.right - 2 - (espvrBox + 4 + espvrType + 12 + edpvrBox + 4 + edpvrType));
+    const int left =
+        std::max(0, client.right - 2 - (espvrBox + 4 + espvrType + 12 + edpvrBox + 4 + edpvrType));
     const int edpvrLeft = left + espvrBox + 4 + espvrType + 12;
     mView.mEspvrType->MoveWindow(left + espvrBox + 4, 1, espvrType, kTypeListHeight, true);
     mView.mEdpvrType->MoveWindow(edpvrLeft + edpvrBox + 4, 1, edpvrType, kTypeListHeight, true);

@@ -23,6 +23,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "resources/ModuleImages.h"
 #include "views/ViewControls.h"
 #include "workflow/ChannelQueries.h"
 
@@ -305,6 +306,7 @@ void TarvikGraphViewBase::SetupWindow() {
     mGraph->SetYScaleStyleBit();
     mGraph->AddRedrawReceiver(this);
     mGraph->AddMouseReceiver(this);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(GetHelpTipText());
     mHelpButton->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     FetchDisplaySettings();

@@ -183,9 +183,9 @@ TEST_F(EventDrawing, BothClassesShareANameAndDifferInTheirTypeId) {
 }
 
 TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
-    gdi_test::Canvas trace(260, 40);
+    gdi_test::Canvas trace(360, 40);
     LoopDrawClass drawClass;
-    const RECT area{0, 0, 260, 40};
+    const RECT area{0, 0, 360, 40};
     ASSERT_EQ(Vantrel::DrawEventMarker(drawClass, &data, {1, 1100, &event}, trace.dc(), area, 20), S_OK);
 
     const auto& calls = gdi::DisplayListOf(trace.dc())->Calls();

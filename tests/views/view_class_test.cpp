@@ -93,8 +93,8 @@ TEST_F(Views, AViewIsMadeThroughItsClassObjectShownInItsFrameAndGoesByReferenceC
         GetWindowRect(window, &client);
         EXPECT_GE(box.left, client.left);
         const gdi::Surface picture = user::WindowPicture(window);
-        EXPECT_EQ(gdi::ColorFromPixel(picture.Get(10, 10)), GetSysColor(COLOR_3DFACE))
-            << "the loop view stands on the three-dimensional face colour";
+        EXPECT_EQ(gdi::ColorFromPixel(picture.Get(10, 3)), GetSysColor(COLOR_3DFACE))
+            << "the control strip above the check boxes has the three-dimensional face colour";
 
         VARIANT_BOOL canClose = VARIANT_FALSE;
         EXPECT_EQ(view->CanClose(&canClose), S_OK);
