@@ -95,6 +95,28 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     EXPECT_EQ(GetModelParam<24>(model), 1);
     Pump();
     EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
+    {
+        // Below the equations, the curves' pixels lie between volume 0 and the EDPVR's reach of
+        // 1.2 times the largest end-diastolic volume, which it reaches.
+        const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
+        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+        const LONG zero = PixelOf(graph, 0, 0).x;
+        const LONG reach = PixelOf(graph, 1.2 * data.GetExtents().ved.maximum, 0).x;
+        LONG left[2] = {plot.right, plot.right}, right[2] = {plot.left, plot.left};
+        for (LONG y = plot.top + 40; y < plot.bottom; ++y)
+            for (LONG x = plot.left; x < plot.right; ++x)
+                for (int i : {0, 1})
+                    if (gdi::ColorFromPixel(picture.Get(x, y)) ==
+                        (i == 0 ? TarvikAnalysisGraphView::kEspvrColour
+                                : TarvikAnalysisGraphView::kEdpvrColour)) {
+                        left[i] = std::min(left[i], x);
+                        right[i] = std::max(right[i], x);
+                    }
+        EXPECT_GE(left[0], zero - 1);
+        EXPECT_GE(left[1], zero - 1);
+        EXPECT_LE(left[1], zero + 2);
+        EXPECT_NEAR(right[1], reach, 2);
+    }
 
     // With the EDPVR unticked only the ESPVR is copied, without a line break.
     SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
