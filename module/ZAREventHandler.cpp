@@ -1,6 +1,7 @@
 #include "module/ZAREventHandler.h"
 
 #include "module/Boundary.h"
+#include "platform/user/Unanswered.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
@@ -14,9 +15,16 @@ namespace ZAREventHandler {
 namespace {
 
 // Runs a row's handler: the host called in, so no exception goes back out; a handler that throws
-// answers the failure's result code.
-HRESULT Invoke(const ZARCommandEntry& entry, void* object, const CommandEvent& event) noexcept {
-    return GuardBoundary([&] { return entry.invoke(object, event); });
+// answers the failure's result code. The headless desktop's stop for a window nobody answers is not
+// the handler's failure: it goes on to whoever drives the desktop.
+HRESULT Invoke(const ZARCommandEntry& entry, void* object, const CommandEvent& event) {
+    try {
+        return entry.invoke(object, event);
+    } catch (const user::Unanswered&) {
+        throw;
+    } catch (...) {
+        return CurrentExceptionResult();
+    }
 }
 
 } // namespace

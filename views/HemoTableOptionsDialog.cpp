@@ -12,6 +12,7 @@
 #include "platform/user/button.h"
 #include "platform/user/user.h"
 #include "resources/ModuleDialogs.h"
+#include "resources/ModuleImages.h"
 #include "views/ViewControls.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
@@ -20,7 +21,6 @@ namespace Tarvik {
 
 namespace {
 
-constexpr int kHelpBitmap = 1002;
 constexpr UINT kHelpTip = 172;
 constexpr int kCalculationsHeading = 1066;
 constexpr int kSummaryHeading = 1067;
@@ -91,7 +91,7 @@ bool TableViewOptionsDialog::IsUnavailable(std::int32_t param) const {
 
 void TableViewOptionsDialog::SetupWindow() {
     Ovo::DialogBase::SetupWindow();
-    mHelpButton->SetGlyphBitmap(kHelpBitmap);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(LoadModuleString(kHelpTip));
     CheckDlgButton(GetHandle(), kSummaryBox, GetModelParam<56>(mModel) ? BST_CHECKED : BST_UNCHECKED);
     const IntSet shown = GetModelParam<55>(mModel);

@@ -138,8 +138,8 @@ void TarvikAnalysisGraphView::LayoutWindow::EvSize(UINT, const OWL::TSize&) {
     Layout();
 }
 
-// From the right: the EDPVR type box and check box, then the ESPVR pair; each check box as wide as
-// its caption and box, each type box as wide as its longest word and arrow.
+// Against the right edge: the ESPVR check box and type box, then the EDPVR pair; each check box as
+// wide as its caption and box, each type box as wide as its longest word and arrow.
 void TarvikAnalysisGraphView::LayoutWindow::Layout() {
     if (!IsWindow() || !mView.mShowEspvr->IsWindow())
         return;
@@ -158,15 +158,15 @@ void TarvikAnalysisGraphView::LayoutWindow::Layout() {
     const int edpvrBox = textWidth(CachedString(147)) + 22;
     SelectObject(dc, old);
     ReleaseDC(self, dc);
-    int x = client.right - 2 - edpvrType;
-    mView.mEdpvrType->MoveWindow(x, 1, edpvrType, kTypeListHeight, true);
-    x -= 4 + edpvrBox;
-    mView.mShowEdpvr->MoveWindow(x, 3, edpvrBox, 18, true);
-    x -= 12 + espvrType;
-    mView.mEspvrType->MoveWindow(x, 1, espvrType, kTypeListHeight, true);
-    x -= 4 + espvrBox;
-    mView.mShowEspvr->MoveWindow(x, 3, espvrBox, 18, true);
-    mControlsLeft = x;
+    // A strip too narrow for all four keeps the ESPVR pair in sight and cuts the EDPVR type box.
+    const int left =
+        std::max(0, client.right - 2 - (espvrBox + 4 + espvrType + 12 + edpvrBox + 4 + edpvrType));
+    const int edpvrLeft = left + espvrBox + 4 + espvrType + 12;
+    mView.mEspvrType->MoveWindow(left + espvrBox + 4, 1, espvrType, kTypeListHeight, true);
+    mView.mEdpvrType->MoveWindow(edpvrLeft + edpvrBox + 4, 1, edpvrType, kTypeListHeight, true);
+    mView.mShowEspvr->MoveWindow(left, 3, espvrBox, 18, true);
+    mView.mShowEdpvr->MoveWindow(edpvrLeft, 3, edpvrBox, 18, true);
+    mControlsLeft = left;
     Invalidate(true);
 }
 

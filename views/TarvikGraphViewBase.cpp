@@ -23,6 +23,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "resources/ModuleImages.h"
 #include "views/ViewControls.h"
 #include "workflow/ChannelQueries.h"
 
@@ -305,6 +306,7 @@ void TarvikGraphViewBase::SetupWindow() {
     mGraph->SetYScaleStyleBit();
     mGraph->AddRedrawReceiver(this);
     mGraph->AddMouseReceiver(this);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(GetHelpTipText());
     mHelpButton->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     FetchDisplaySettings();
@@ -386,8 +388,9 @@ Ovo::String TarvikGraphViewBase::GetYUnitText() {
     return Ovo::String(GetYUnit().Text());
 }
 
+// The creation width; a view made without one (the host sizes it afterwards) takes its whole width.
 int TarvikGraphViewBase::GetTitleWidth() {
-    return Attr.W;
+    return Attr.W > 0 ? Attr.W : static_cast<int>(GetClientRect().Width());
 }
 
 void TarvikGraphViewBase::UpdateAxes(ZOzuve1::Graph2DWindow& graph) {

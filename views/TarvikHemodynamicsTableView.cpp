@@ -12,6 +12,7 @@
 #include "platform/user/paint_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/CommandHandler.h"
+#include "resources/ModuleImages.h"
 #include "tableview/SigFigDialog.h"
 #include "views/HemoTableExport.h"
 #include "views/HemoTableOptionsDialog.h"
@@ -30,7 +31,6 @@ constexpr DWORD kDoubleClick = 2;
 constexpr DWORD kSelectAllMessage = 0x8001000E;
 constexpr DWORD kSelectAllCommand = 0x80170008;
 constexpr WORD kChannelsChangedNotice = 5;
-constexpr int kHelpBitmap = 1002;
 constexpr UINT kHelpTip = 171;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CENTER;
 
@@ -125,7 +125,7 @@ void TarvikHemodynamicsTableView::SetupWindow() {
     TitledView<109>::SetupWindow();
     for (OWL::TButton* button : {mExportButton, mOptionsButton, mDataPadButton})
         button->SetWindowFont(ButtonFont(), false);
-    mHelpButton->SetGlyphBitmap(kHelpBitmap);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(LoadModuleString(kHelpTip));
     OnDocumentDataChanged(kLoopListRebuilt | kLoopDataStale);
 }

@@ -201,12 +201,23 @@ void PaintField(HWND hwnd, const Window& w, const ComboState& s, HDC dc, const R
         SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&d));
         return;
     }
-    FillWith(dc, field, focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    if (s.current < 0)
+    // With the focus, the selected item is highlighted; without an item, a focus rectangle shows. A
+    // disabled field is grey.
+    const bool enabled = (w.style & WS_DISABLED) == 0;
+    FillWith(dc, field,
+             !enabled                    ? COLOR_BTNFACE
+             : focused && s.current >= 0 ? COLOR_HIGHLIGHT
+                                         : COLOR_WINDOW);
+    if (s.current < 0) {
+        if (focused)
+            DrawFocusRect(dc, &field);
         return;
+    }
     HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(!enabled  ? COLOR_GRAYTEXT
+                                 : focused ? COLOR_HIGHLIGHTTEXT
+                                           : COLOR_WINDOWTEXT));
     RECT text = field;
     const std::u16string& t = s.items[static_cast<std::size_t>(s.current)].text;
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -220,7 +231,7 @@ LRESULT Paint(HWND hwnd, Window& w, ComboState& s) {
     if (dc == nullptr)
         return 0;
     const RECT client = ClientArea(w);
-    FillWith(dc, client, COLOR_WINDOW);
+    FillWith(dc, client, (w.style & WS_DISABLED) ? COLOR_BTNFACE : COLOR_WINDOW);
     FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
     PaintButton(dc, client);
     const RECT field{client.left + kBorder, client.top + kBorder,
@@ -341,6 +352,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CB_SETITEMHEIGHT:
         return SetItemHeight(hwnd, *w, s, wParam, lParam);
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        // WS_VSCROLL and WS_HSCROLL are the dropped list's: the control itself has no frame.
+        return 0;
     case WM_WINDOWPOSCHANGING:
         // A height given to a drop-down combo box is its list's; the control keeps its field's.
         if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
@@ -368,6 +383,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(s.font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+    case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_KEYDOWN:

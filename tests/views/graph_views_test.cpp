@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -21,6 +20,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
 #include "tests/views/GraphViewFixture.h"
 #include "views/TarvikAnalysisGraphView.h"
@@ -89,8 +89,34 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(data.FitQuadraticRelation(c, &q2, false));
     EXPECT_EQ(loopView.EspvrCurve().text.ToU16String(),
               TarvikAnalysisGraphView::QuadraticText(c, q2).ToU16String());
-    const auto path = std::filesystem::temp_directory_path() / "tarvik-loop-view-fits.png";
-    EXPECT_TRUE(user::SaveWindowPng(window, path.string()));
+    // With the exponential EDPVR too, both curves start at volume 0 and end inside the plot.
+    loopView.EdpvrTypeBox().SetSelIndex(1);
+    loopView.EdpvrTypeChanged();
+    EXPECT_EQ(GetModelParam<24>(model), 1);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
+    {
+        // Below the equations, the curves' pixels lie between volume 0 and the EDPVR's reach of
+        // 1.2 times the largest end-diastolic volume, which it reaches.
+        const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
+        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+        const LONG zero = PixelOf(graph, 0, 0).x;
+        const LONG reach = PixelOf(graph, 1.2 * data.GetExtents().ved.maximum, 0).x;
+        LONG left[2] = {plot.right, plot.right}, right[2] = {plot.left, plot.left};
+        for (LONG y = plot.top + 40; y < plot.bottom; ++y)
+            for (LONG x = plot.left; x < plot.right; ++x)
+                for (int i : {0, 1})
+                    if (gdi::ColorFromPixel(picture.Get(x, y)) ==
+                        (i == 0 ? TarvikAnalysisGraphView::kEspvrColour
+                                : TarvikAnalysisGraphView::kEdpvrColour)) {
+                        left[i] = std::min(left[i], x);
+                        right[i] = std::max(right[i], x);
+                    }
+        EXPECT_GE(left[0], zero - 1);
+        EXPECT_GE(left[1], zero - 1);
+        EXPECT_LE(left[1], zero + 2);
+        EXPECT_NEAR(right[1], reach, 2);
+    }
 
     // With the EDPVR unticked only the ESPVR is copied, without a line break.
     SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
@@ -160,6 +186,10 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
     SendMessageW(graph.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     const std::u16string readout = prsw.TitleText()->GetText().ToU16String();
     EXPECT_EQ(readout.rfind(u"Stroke Work = ", 0), 0u) << std::string(readout.begin(), readout.end());
+    RECT line{};
+    GetWindowRect(prsw.TitleText()->GetHandle(), &line);
+    EXPECT_GT(line.right - line.left, 200)
+        << "the read-out has the view's width (the host gave no creation width)";
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are

@@ -17,10 +17,12 @@
 #include "platform/shell/shlobj.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/button.h"
 #include "platform/user/edit.h"
 #include "platform/user/user.h"
 #include "tableview/TVF_TableViewMgr.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/views/HemoDocumentHost.h"
 #include "views/HemoTableOptionsDialog.h"
 #include "views/TarvikHemodynamicsTableView.h"
@@ -300,6 +302,19 @@ TEST_F(HemoTableView, TheHelpButtonsOpenTheirTopicsAndTheClassRepaintsOnAResize)
                                                               u"TarvikHelp|pv_hemodynamics_options"}));
     EXPECT_EQ(GetClassLongPtrW(view->GetHandle(), GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW),
               ULONG_PTR{CS_HREDRAW | CS_VREDRAW});
+}
+
+// The view and its options dialog as a user sees them, compared with their reference pictures.
+TEST_F(HemoTableView, TheViewAndItsOptionsDialogAsDrawn) {
+    Open();
+    user::Desktop::Current().Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(view->GetHandle()), "hemodynamics-table-view"));
+    user::Desktop::Current().Dialogs().Script([](HWND d) {
+        user::Desktop::Current().Pump();
+        EXPECT_TRUE(golden::Matches(user::WindowPicture(d), "hemodynamics-table-options"));
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->CmOptions();
 }
 
 } // namespace
