@@ -6,11 +6,13 @@
 //   BM_RelationPlotRedraw  each relation plot (PRSW, dP/dt max-EDV, PVA-EDV, PVA-ESP).
 // A redraw is what a person's resize asks for: the view's window is made a pixel narrower or wider,
 // and everything in it is painted afresh at once. Times are wall-clock milliseconds of each
-// redraw. Counters: "loops"; "peak KiB", the most memory the redraw held at once beyond what was
-// held before it (every allocation through operator new, the module's included); "B/pixel", that
-// peak over the view's client pixels; "displayed", 1 when the views are on a real screen (DISPLAY
-// set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
+// redraw; "min ms" and "median ms" of them, "min cpu ms" and "median cpu ms" of the thread's CPU
+// time (which a busy machine does not inflate). Counters also: "loops"; "peak KiB", the most memory the
+// redraw held at once beyond what was held before it (every allocation through operator new, the module's
+// included); "B/pixel", that peak over the view's client pixels; "displayed", 1 when the views are on a real
+// screen (DISPLAY set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
 
+#include "host/framework/Framework.h"
 #include "host/framework/ViewServices.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <new>
@@ -96,9 +99,17 @@ const Vantrel::Recording& recordingOf(int loops) {
     return found->second;
 }
 
+// Kept loaded until the process ends: the recordings and views made with it go first.
 Vantrel::ModuleHost& module() {
-    static Vantrel::ModuleHost host;
-    return host;
+    static auto* host = new Vantrel::ModuleHost;
+    return *host;
+}
+
+// CPU seconds the calling thread has used: a busy machine does not inflate them.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 bool displayed() {
@@ -123,7 +134,8 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
     Vantrel::AnalysisRequest request;
     request.channels = Vantrel::chooseChannels(recording, {});
     request.whileOpen = [&](IUnknown* document) {
-        const ComPtr<IDocViewClass> viewClass = module().viewClass(viewName);
+        const ComPtr<IDocViewClass> viewClass =
+            Vantrel::FindViewClass(module().framework().Classes(), viewName, true);
         if (!viewClass) {
             state.SkipWithError("the module has no such view");
             return;
@@ -133,21 +145,25 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
         int width = kViewWidth;
         redraw(window, width); // the first one lays the view out and makes its buffers
         std::int64_t peak = 0;
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
         for (auto _ : state) {
             const std::int64_t before = gHeld;
             gPeak = before;
+            const double cpuStart = threadSeconds();
             const auto start = std::chrono::steady_clock::now();
             redraw(window, width);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
             times.push_back(took.count() * 1000.0);
+            cpuTimes.push_back((threadSeconds() - cpuStart) * 1000.0);
             peak = std::max(peak, gPeak - before);
         }
-        std::sort(times.begin(), times.end());
-        if (!times.empty()) {
-            state.counters["min ms"] = times.front();
-            state.counters["median ms"] = times[times.size() / 2];
+        for (auto [name, list] : {std::pair{"", &times}, std::pair{" cpu", &cpuTimes}}) {
+            std::sort(list->begin(), list->end());
+            if (list->empty())
+                continue;
+            state.counters[std::string("min") + name + " ms"] = list->front();
+            state.counters[std::string("median") + name + " ms"] = (*list)[list->size() / 2];
         }
         RECT client{};
         GetClientRect(window, &client);

@@ -218,12 +218,12 @@ ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFra
     return view;
 }
 
-ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name) {
+ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name, bool byMenuName) {
     for (const RegisteredClass& registered : classes.Registrations()) {
         ICAFClassObject* object = registered.accepted ? classes.FindClass(registered.typeId) : nullptr;
         const auto viewClass = QueryInterfacePtr<IDocViewClass>(object, IID_IDocViewClass);
         BSTR text = nullptr;
-        if (!viewClass || FAILED(viewClass->GetName(&text)))
+        if (!viewClass || FAILED(byMenuName ? object->GetNameBSTR(&text) : viewClass->GetName(&text)))
             continue;
         const bool named = text != nullptr && std::u16string_view(text) == name;
         SysFreeString(text);

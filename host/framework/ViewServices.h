@@ -108,8 +108,10 @@ private:
 ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFrame& frame, DWORD index,
                            DWORD kind);
 
-// The view class of a name among the registered classes, or null.
-ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name);
+// The view class of a name among the registered classes, or null: its class name, or with byMenuName
+// the name its menu shows.
+ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name,
+                                    bool byMenuName = false);
 
 // A view a user opened on a document: shown in a frame of its own and, as an observer of the
 // document (its ISubject), told what the document's module tells its views, until it closes with
