@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <regex>
 #include <stdexcept>
 
@@ -205,9 +206,19 @@ void answerSettings(const AnalysisRequest& request, const Recording& recording,
     });
 }
 
+// A pattern read in the classic locale. A regex keeps a copy of the global locale it was made in;
+// the module sets one whose facets live in its library, and a static regex that holds it outlives
+// the unloaded module and crashes the process at exit.
+std::regex classicRegex(const char* pattern) {
+    std::regex regex;
+    regex.imbue(std::locale::classic());
+    regex.assign(pattern);
+    return regex;
+}
+
 // The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
 AnalysisChannels channelsOf(const std::u16string& formula) {
-    static const std::regex kHead(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
+    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (text.empty())
@@ -222,7 +233,7 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
                                                                       const Recording& recording) {
-    static const std::regex kTail(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
+    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (!std::regex_search(text, match, kTail))
