@@ -2,6 +2,7 @@
 
 #include "host/files/FileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,25 +99,47 @@ void RegularFileStream::finish() {
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(errno));
 }
 
-// A failed read throws: the stream catches it and sets badbit.
-RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
-    if (gptr() < egptr())
-        return traits_type::to_int_type(*gptr());
+std::size_t RegularFileStream::Buffer::readSome(char* room, std::size_t size) {
     if (fd < 0 || error != 0)
-        return traits_type::eof();
+        return 0;
     for (;;) {
-        const ssize_t got = FileCalls::current().read(fd, chunk.data(), chunk.size());
+        const ssize_t got = FileCalls::current().read(fd, room, size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             error = errno;
             throw FileError(std::strerror(error));
         }
-        if (got == 0)
-            return traits_type::eof();
-        setg(chunk.data(), chunk.data(), chunk.data() + got);
-        return traits_type::to_int_type(*gptr());
+        return static_cast<std::size_t>(got);
     }
+}
+
+// A failed read throws: the stream catches it and sets badbit.
+RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    const std::size_t got = readSome(chunk.data(), chunk.size());
+    if (got == 0)
+        return traits_type::eof();
+    setg(chunk.data(), chunk.data(), chunk.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+// What the buffer holds, then the rest read straight into the caller's room.
+std::streamsize RegularFileStream::Buffer::xsgetn(char* s, std::streamsize n) {
+    const auto held = std::min<std::streamsize>(n, egptr() - gptr());
+    if (held > 0) {
+        std::memcpy(s, gptr(), static_cast<std::size_t>(held));
+        gbump(static_cast<int>(held));
+    }
+    std::streamsize done = held;
+    while (done < n) {
+        const std::size_t got = readSome(s + done, static_cast<std::size_t>(n - done));
+        if (got == 0)
+            break;
+        done += static_cast<std::streamsize>(got);
+    }
+    return done;
 }
 
 } // namespace Vantrel

@@ -39,6 +39,9 @@ private:
         int error = 0; // errno of a failed read
         std::vector<char> chunk;
         int_type underflow() override;
+        std::streamsize xsgetn(char* s, std::streamsize n) override;
+        // One read into room (0 at the end of the file); a failed read throws.
+        std::size_t readSome(char* room, std::size_t size);
     };
 
     std::filesystem::path mPath;
