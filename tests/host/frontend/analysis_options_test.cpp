@@ -213,7 +213,7 @@ TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
 // A loop named twice is left out once: its box is not clicked back on.
 TEST_F(AnalysisOptions, ALoopNamedTwiceInExcludeIsLeftOutOnce) {
     std::string summaries[2];
-    const char* lists[2] = {"20,40-45", "40-45,20,45,20-20,40"};
+    const char* lists[2] = {"20,40-42", "40-42,20,42,20-20,40"};
     for (int i = 0; i < 2; ++i) {
         const fs::path summary = folder / ("summary" + std::to_string(i) + ".tsv");
         ASSERT_EQ(run({"analyze", kOcclusion.string(), "--exclude", lists[i], "--summary", summary.string()}),
@@ -221,7 +221,7 @@ TEST_F(AnalysisOptions, ALoopNamedTwiceInExcludeIsLeftOutOnce) {
             << err.str();
         summaries[i] = contents(summary);
     }
-    EXPECT_NE(summaries[0].find("loops included\t58\n"), std::string::npos) << summaries[0];
+    EXPECT_NE(summaries[0].find("loops included\t61\n"), std::string::npos) << summaries[0];
     EXPECT_NE(summaries[0].find("ESPVR\tr²"), std::string::npos) << "the relations are fitted";
     EXPECT_EQ(summaries[1], summaries[0]); // the relations too: the module fitted over the same loops
 }
@@ -288,7 +288,7 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
     };
     const std::string all = fits({});
     const std::string kept = folder.string() + "/kept.vset";
-    const std::string some = fits({"--exclude", "3,33-38,40-48", "--save-settings", kept});
+    const std::string some = fits({"--exclude", "3,33-35,40-43", "--save-settings", kept});
     const std::string table = out.str();
     const Column ves = column(table, "Ves (uL)"), pes = column(table, "Pes (mmHg)");
     ASSERT_GT(ves.values.size(), 45u);
@@ -315,7 +315,7 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
     // The kept settings analyse every loop again, as the module's Analyze does.
     ASSERT_EQ(run({"analyze", path.string(), "--settings", kept}), 0) << err.str();
     EXPECT_EQ(out.str().find("\tyes"), std::string::npos);
-    EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-38,40-48"}), some);
+    EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-35,40-43"}), some);
 }
 
 // Settings saved after a run with a height and a stretch give the same table when loaded.
