@@ -14,9 +14,11 @@
 //                            channels chosen, every loop parameter, the relations, the table text;
 //   BM_AnalyzeRunWithImport  the same from the recording's file, import included.
 // Each reports loops and samples (rows) per second and its time as a multiple of the baselines
-// measured in the same benchmark ("x stream", "x beat", "x numpy work"). Times are the benchmark
-// thread's CPU time, so that other work on a busy machine does not inflate them. The module is
-// loaded once, before any timing; bench/whole-run runs the program itself, startup included.
+// measured in the same benchmark ("x stream", "x beat", "x numpy work"). Times are the process's CPU
+// time (the import's reading threads included), so that other work on a busy machine does not
+// inflate them. The module is loaded once, before any timing;
+//   BM_ModuleStartup         measures loading the module and registering its classes on its own.
+// bench/whole-run runs the program itself, startup included.
 
 #include "host/engine/CalcEngine.h"
 #include "host/engine/DocumentData.h"
@@ -81,10 +83,10 @@ Vantrel::ModuleHost& module() {
     return host;
 }
 
-// CPU seconds the calling thread has used.
-double threadSeconds() {
+// CPU seconds the process has used: the import's reading threads count with the rest.
+double cpuSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
@@ -92,9 +94,9 @@ double threadSeconds() {
 template <class F> double fastest(F f, int runs = 10) {
     double best = 1e300;
     for (int run = 0; run < runs; ++run) {
-        const double start = threadSeconds();
+        const double start = cpuSeconds();
         f();
-        best = std::min(best, threadSeconds() - start);
+        best = std::min(best, cpuSeconds() - start);
     }
     return best;
 }
@@ -250,9 +252,9 @@ template <class Run> void measure(benchmark::State& state, const Generated& g, R
     double total = 0.0;
     std::int64_t loops = run();
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = cpuSeconds();
         loops = run();
-        const double seconds = threadSeconds() - start;
+        const double seconds = cpuSeconds() - start;
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -363,12 +365,25 @@ void BM_AnalyzeRunWithImport(benchmark::State& state) {
     });
 }
 
+// Loading the module as the host loads it, its classes registered, and unloading it.
+void BM_ModuleStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        {
+            const Vantrel::ModuleHost host;
+            benchmark::DoNotOptimize(&host);
+        }
+        state.SetIterationTime(cpuSeconds() - start);
+    }
+}
 // Seconds and samples per second of the recordings.
 void recordings(benchmark::internal::Benchmark* b) {
     b->ArgNames({"s", "Hz"})->Args({600, 1000})->Args({1800, 1000})->Args({1800, 10000});
     b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+// First, before the benchmarks that keep the module loaded.
+BENCHMARK(BM_ModuleStartup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamOnly)->Apply(recordings);
 BENCHMARK(BM_PerBeat)->Apply(recordings);
 BENCHMARK(BM_NumpyWork)->Apply(recordings);

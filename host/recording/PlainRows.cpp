@@ -36,7 +36,8 @@ const char* readPlainRow(const char* row, const char* end, const RowShape& shape
 namespace {
 
 // Reads rows from first on up to last, which ends a line, into the stretch.
-void readStretch(const char* first, const char* last, const RowShape& shape, PlainRowsInParallel::Stretch& into) {
+void readStretch(const char* first, const char* last, const RowShape& shape,
+                 PlainRowsInParallel::Stretch& into) {
     into.columns.resize(shape.columns);
     for (std::vector<float>& column : into.columns)
         column.clear();

@@ -35,7 +35,8 @@ std::string fixedReference(double value, int decimals) {
 void expectToCharsTexts(double value) {
     EXPECT_EQ(roundedNumberText(value), toChars(value, std::chars_format::general, 6)) << value;
     for (int decimals = 0; decimals <= 9; ++decimals)
-        EXPECT_EQ(fixedNumberText(value, decimals), fixedReference(value, decimals)) << value << " " << decimals;
+        EXPECT_EQ(fixedNumberText(value, decimals), fixedReference(value, decimals))
+            << value << " " << decimals;
 }
 
 // Numbers are written without asking to_chars where the rounding is clear: the texts stay
@@ -43,12 +44,23 @@ void expectToCharsTexts(double value) {
 // the next power, zeros and signs, and far outside the range where it is done.
 TEST(NumberText, RoundedAndFixedTextsAreThoseOfToChars) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0,        -0.0,        1e-4,         9.999995e-5, 0.1,       0.09999999999999999,
-                             1.0,        999999.4,    999999.5,     999999.6,    999995.0,  1e6,
-                             123456.5,   1.234565,    0.0000123456, 2.5,         0.125,     1234.565,
-                             1234.575,   -130.79,     0.00005,      0.00015,     2472.5,    -0.00001,
-                             4.9e-324,   1.7976931348623157e308,    1e300,       -kInf,     kInf,
-                             std::numeric_limits<double>::quiet_NaN(), 86390.169, 1799.9995, 0.0495};
+    const double values[] = {0.0,          -0.0,
+                             1e-4,         9.999995e-5,
+                             0.1,          0.09999999999999999,
+                             1.0,          999999.4,
+                             999999.5,     999999.6,
+                             999995.0,     1e6,
+                             123456.5,     1.234565,
+                             0.0000123456, 2.5,
+                             0.125,        1234.565,
+                             1234.575,     -130.79,
+                             0.00005,      0.00015,
+                             2472.5,       -0.00001,
+                             4.9e-324,     1.7976931348623157e308,
+                             1e300,        -kInf,
+                             kInf,         std::numeric_limits<double>::quiet_NaN(),
+                             86390.169,    1799.9995,
+                             0.0495};
     for (const double value : values)
         expectToCharsTexts(value);
     std::mt19937_64 random(40);
