@@ -15,8 +15,8 @@
 //   BM_AnalyzeRunWithImport  the same from the recording's file, import included.
 // Each reports loops and samples (rows) per second and its time as a multiple of the baselines
 // measured in the same benchmark ("x stream", "x beat", "x numpy work"). Times are the process's CPU
-// time (the import's reading threads included), so that other work on a busy machine does not
-// inflate them. The module is loaded once, before any timing;
+// time (any thread of it), so that other work on a busy machine does not inflate them. The module is loaded
+// once, before any timing;
 //   BM_ModuleStartup         measures loading the module and registering its classes on its own.
 // bench/whole-run runs the program itself, startup included.
 
@@ -83,7 +83,7 @@ Vantrel::ModuleHost& module() {
     return host;
 }
 
-// CPU seconds the process has used: the import's reading threads count with the rest.
+// CPU seconds the process has used, in all its threads.
 double cpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);

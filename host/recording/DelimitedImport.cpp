@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <span>
-#include <thread>
 #include <utility>
 
 #if defined(__linux__)
@@ -33,10 +32,6 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Rows of plain decimals read one after the other before the rest of the text is split among
-// threads, and the least text worth splitting.
-constexpr std::size_t kPlainRunBeforeThreads = 1000;
-constexpr std::size_t kParallelBytes = std::size_t{1} << 18;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
 struct Failure {
@@ -208,9 +203,6 @@ private:
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
-    void takeRow(const RowShape& shape, const PlainRow& row);
-    void readPlainRowsInParallel(std::string_view text, const RowShape& shape);
-    void moveOn(std::size_t bytes, std::int64_t lines);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -239,9 +231,6 @@ private:
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
     std::vector<Block> mBlocks;
-    std::size_t mPlainRun = 0; // rows of plain decimals read since a line that was not one
-    unsigned mThreads = std::min(4u, std::thread::hardware_concurrency());
-    PlainRowsInParallel mParallel;
 };
 
 Recording Importer::run() {
@@ -473,84 +462,34 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 
 // Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
-// readLine takes that one. A long run of them is read by several threads, once a thousand rows in a
-// row have shown that the lines are such rows (each stop wastes what the threads read beyond it).
+// readLine takes that one.
 void Importer::readPlainRows(char delimiter) {
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
-    const auto threaded = [&](std::size_t bytes) {
-        return mPlainRun >= kPlainRunBeforeThreads && bytes >= kParallelBytes && mThreads > 1;
-    };
     const std::string_view text = mLines.buffered();
-    if (threaded(text.size())) {
-        readPlainRowsInParallel(text, shape);
-        return;
-    }
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* row = begin;
     std::int64_t rows = 0;
     PlainRow read;
-    while (mBlocks.back().rows < kMostRows && !threaded(static_cast<std::size_t>(end - row))) {
+    while (mBlocks.back().rows < kMostRows) {
         const char* next = readPlainRow(row, end, shape, read);
         if (!next)
             break;
-        takeRow(shape, read);
+        for (std::size_t c = 0; c < shape.columns; ++c) {
+            if (c == shape.timeColumn)
+                mTimes.push(read.time);
+            else
+                mColumns[c].push_back(read.samples[c]);
+        }
+        ++mBlocks.back().rows;
+        ++mRows;
         row = next;
         ++rows;
-        ++mPlainRun;
     }
-    // A line that ends in the text and is not taken stops the run.
-    if (!threaded(static_cast<std::size_t>(end - row)) &&
-        std::memchr(row, '\n', static_cast<std::size_t>(end - row)))
-        mPlainRun = 0;
-    if (rows > 0)
-        moveOn(static_cast<std::size_t>(row - begin), rows);
-    if (threaded(static_cast<std::size_t>(end - row)))
-        readPlainRowsInParallel(mLines.buffered(), shape);
-}
-
-void Importer::takeRow(const RowShape& shape, const PlainRow& row) {
-    for (std::size_t c = 0; c < shape.columns; ++c) {
-        if (c == shape.timeColumn)
-            mTimes.push(row.time);
-        else
-            mColumns[c].push_back(row.samples[c]);
+    if (rows > 0) {
+        mLines.skipLines(static_cast<std::size_t>(row - begin), rows);
+        mLine = mLines.lineNumber();
     }
-    ++mBlocks.back().rows;
-    ++mRows;
-}
-
-// The stretches' rows in order, as far as every line before them was such a row.
-void Importer::readPlainRowsInParallel(std::string_view text, const RowShape& shape) {
-    mParallel.read(text, shape, mThreads);
-    std::size_t bytes = 0;
-    std::int64_t rows = 0;
-    for (const PlainRowsInParallel::Stretch& stretch : mParallel.stretches()) {
-        if (stretch.rows > kMostRows - mBlocks.back().rows) {
-            mPlainRun = 0; // the row beyond the record's room is refused by readLine
-            break;
-        }
-        for (std::size_t c = 0; c < shape.columns; ++c)
-            if (c != shape.timeColumn)
-                mColumns[c].insert(mColumns[c].end(), stretch.columns[c].begin(), stretch.columns[c].end());
-        for (const PlainDecimal& time : stretch.times)
-            mTimes.push(time);
-        mBlocks.back().rows += stretch.rows;
-        mRows += stretch.rows;
-        bytes += stretch.bytes;
-        rows += static_cast<std::int64_t>(stretch.rows);
-        if (!stretch.whole) {
-            mPlainRun = 0;
-            break;
-        }
-    }
-    if (rows > 0)
-        moveOn(bytes, rows);
-}
-
-void Importer::moveOn(std::size_t bytes, std::int64_t lines) {
-    mLines.skipLines(bytes, lines);
-    mLine = mLines.lineNumber();
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
