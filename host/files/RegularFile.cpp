@@ -95,51 +95,52 @@ void RegularFileStream::finish() {
     const int closed = fd >= 0 ? FileCalls::current().close(fd) : 0;
     if (mBuffer.error != 0)
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(mBuffer.error));
+    if (!mBuffer.problem.empty())
+        throw FileError("cannot read " + mPath.string() + ": " + mBuffer.problem);
     if (closed != 0)
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(errno));
-}
-
-std::size_t RegularFileStream::Buffer::readSome(char* room, std::size_t size) {
-    if (fd < 0 || error != 0)
-        return 0;
-    for (;;) {
-        const ssize_t got = FileCalls::current().read(fd, room, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            throw FileError(std::strerror(error));
-        }
-        return static_cast<std::size_t>(got);
-    }
 }
 
 // A failed read throws: the stream catches it and sets badbit.
 RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    const std::size_t got = readSome(chunk.data(), chunk.size());
-    if (got == 0)
+    if (fd < 0 || error != 0 || !problem.empty() || consumed >= size)
         return traits_type::eof();
-    setg(chunk.data(), chunk.data(), chunk.data() + got);
-    return traits_type::to_int_type(*gptr());
+    FileCalls& calls = FileCalls::current();
+    for (;;) {
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size(), size - consumed));
+        const ssize_t got = calls.read(fd, chunk.data(), wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            throw FileError(std::strerror(error));
+        }
+        if (got == 0)
+            return traits_type::eof();
+        consumed += static_cast<std::uintmax_t>(got);
+        std::size_t kept = static_cast<std::size_t>(got);
+        if (consumed == size && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r' && grown()) {
+            // Being written: the last line may be cut mid-number ("0." of "0.121").
+            while (kept > 0 && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r')
+                --kept;
+            if (kept == 0) {
+                problem = "it grew while it was read and its last line, of more than " +
+                          std::to_string(chunk.size()) +
+                          " bytes, is incomplete; read it again once it is written";
+                throw FileError(problem);
+            }
+        }
+        setg(chunk.data(), chunk.data(), chunk.data() + kept);
+        return traits_type::to_int_type(*gptr());
+    }
 }
 
-// What the buffer holds, then the rest read straight into the caller's room.
-std::streamsize RegularFileStream::Buffer::xsgetn(char* s, std::streamsize n) {
-    const auto held = std::min<std::streamsize>(n, egptr() - gptr());
-    if (held > 0) {
-        std::memcpy(s, gptr(), static_cast<std::size_t>(held));
-        gbump(static_cast<int>(held));
-    }
-    std::streamsize done = held;
-    while (done < n) {
-        const std::size_t got = readSome(s + done, static_cast<std::size_t>(n - done));
-        if (got == 0)
-            break;
-        done += static_cast<std::streamsize>(got);
-    }
-    return done;
+bool RegularFileStream::Buffer::grown() const {
+    struct stat info {};
+    return FileCalls::current().fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > size;
 }
 
 } // namespace Vantrel
