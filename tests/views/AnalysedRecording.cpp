@@ -13,7 +13,7 @@ struct AnalysedRecording::Parts {
     std::unique_ptr<ViewFrame> frame;
 };
 
-AnalysedRecording::AnalysedRecording() = default;
+AnalysedRecording::AnalysedRecording(int records) : mRecords(records) {}
 AnalysedRecording::~AnalysedRecording() = default;
 
 void AnalysedRecording::SetUp() {
@@ -27,6 +27,8 @@ void AnalysedRecording::SetUp() {
     mParts->documentClass = ComPtr<ICustomDocClass>(new Tarvik::ZARDocumentClass<Tarvik::TarvikDocument>(
         Ovo::String(u"Tarvik Document"), kDocumentClassGuid, Tarvik::TarvikDocumentGUID, 0, 1, 0));
     mParts->recording = ImportSample("mouse-occlusion");
+    if (mRecords == 3)
+        mParts->recording = InBlocks(*mParts->recording);
     mParts->document = ComPtr<Vantrel::RecordingDocument>::Adopt(new Vantrel::RecordingDocument(
         Zar(), *mParts->recording, ComPtr<ICalcService>(mParts->catalog.Get()), 7));
     mParts->document->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
@@ -54,6 +56,14 @@ IUnknown* AnalysedRecording::HostDocument() {
 
 HWND AnalysedRecording::OpenView(IUnknown* viewClass, DWORD kind) {
     return mParts->frame->Open(viewClass, HostDocument(), kind);
+}
+
+void AnalysedRecording::SetHostBusy(bool busy) {
+    mParts->document->setBusy(busy);
+}
+
+std::vector<std::u16string> AnalysedRecording::HelpShown() {
+    return mParts->document->helpShown();
 }
 
 void AnalysedRecording::CloseView() {
