@@ -80,6 +80,20 @@ private:
     HWND mMain = nullptr, mClient = nullptr, mData = nullptr;
 };
 
+// Nobody sees the windows of an analysis: they paint only when a picture of them is asked for.
+class PaintWhenAsked {
+public:
+    PaintWhenAsked() : mWas(user::Desktop::Current().PaintWhenAsked()) {
+        user::Desktop::Current().SetPaintWhenAsked(true);
+    }
+    ~PaintWhenAsked() { user::Desktop::Current().SetPaintWhenAsked(mWas); }
+    PaintWhenAsked(const PaintWhenAsked&) = delete;
+    PaintWhenAsked& operator=(const PaintWhenAsked&) = delete;
+
+private:
+    bool mWas;
+};
+
 // The recording document with the module's document in it, closed however the analysis ends.
 class OpenDocument {
 public:
@@ -372,6 +386,7 @@ DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module)
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
     InstallRecordingServices(mModule.framework());
+    const PaintWhenAsked paintWhenAsked;
     HostWindows windows(mModule.application());
     OpenDocument document(mModule, recording);
     document->setDataWindow(windows.Data());
