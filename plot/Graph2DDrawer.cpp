@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "controls/Fonts.h"
 #include "platform/gdi/gdi.h"
@@ -484,23 +485,29 @@ template <class T> bool Graph2DDrawer::RemoveLast(std::vector<ListEntry<T>>& lis
     return true;
 }
 
-// Empties a list as removing its last entry again and again does, in one pass: a drawer goes, after
-// the drawers that came first after it, when an entry owned it and the other list does not hold it.
-template <class T> void Graph2DDrawer::RemoveAll(std::vector<ListEntry<T>>& list) {
-    std::vector<ListEntry<T>> entries;
-    entries.swap(list);
-    std::unordered_map<const T*, std::size_t> seen; // drawer -> its place in `distinct`
-    std::vector<ListEntry<T>> distinct;             // first entries, owned by any entry of the drawer
-    for (const ListEntry<T>& e : entries) {
-        const auto [at, fresh] = seen.try_emplace(e.drawer, distinct.size());
-        if (fresh)
-            distinct.push_back(e);
-        else
-            distinct[at->second].owns = distinct[at->second].owns || e.owns;
+// A drawer goes with its first entry, the last one removed, when any of its entries owned it (an
+// entry hands its ownership to an earlier one of the same drawer) and the other list does not hold it.
+template <class T, class U>
+void Graph2DDrawer::RemoveEvery(std::vector<ListEntry<T>>& list, const std::vector<ListEntry<U>>& other) {
+    struct Drawer {
+        std::size_t first;
+        bool owned;
+    };
+    std::unordered_map<const GraphDrawer*, Drawer> drawers;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Drawer& d = drawers.try_emplace(list[i].drawer, Drawer{i, false}).first->second;
+        d.owned = d.owned || list[i].owns;
     }
-    for (auto e = distinct.rbegin(); e != distinct.rend(); ++e)
-        if (e->owns && !Held(e->drawer))
-            delete e->drawer;
+    std::unordered_set<const GraphDrawer*> held;
+    for (const auto& entry : other)
+        held.insert(entry.drawer);
+    while (!list.empty()) {
+        T* drawer = list.back().drawer;
+        list.pop_back();
+        const Drawer& d = drawers.at(drawer);
+        if (d.first == list.size() && d.owned && !held.contains(drawer))
+            delete drawer;
+    }
 }
 
 bool Graph2DDrawer::AddPlotter(GraphDrawer* drawer, bool owns) {
@@ -522,7 +529,7 @@ bool Graph2DDrawer::RemovePlotter(GraphDrawer* drawer) {
 bool Graph2DDrawer::RemoveAllPlotters() {
     if (mPlotters.empty())
         return false;
-    RemoveAll(mPlotters);
+    RemoveEvery(mPlotters, mAnnotations);
     mImageDirty = true;
     return true;
 }
@@ -546,7 +553,7 @@ bool Graph2DDrawer::RemoveAnnotation(Annotation* annotation) {
 bool Graph2DDrawer::RemoveAllAnnotations() {
     if (mAnnotations.empty())
         return false;
-    RemoveAll(mAnnotations);
+    RemoveEvery(mAnnotations, mPlotters);
     return true;
 }
 
