@@ -129,4 +129,19 @@ bool CheckVolumeCalibrationCompatible(ModelDocument& document) {
     return true;
 }
 
+bool IsVolumeCalibrationApplicable(ModelDocument& document) {
+    const ModelPtr setup = document.FindModel();
+    if (setup && GetModelParam<34>(setup))
+        return true;
+    return !CheckVolumeCalibrationCompatible(document) && !ConfirmUnifyChannelUnits(document);
+}
+
+bool IsVolumeUnit(const Ovo::Unit& unit) {
+    return unit.base == L"L" || unit.base == L"l";
+}
+
+bool IsPressureUnit(const Ovo::Unit& unit) {
+    return unit.base == L"mmHg" || unit.base == L"Pa" || unit.base == L"cmH2O" || unit.base == L"bar";
+}
+
 } // namespace Tarvik

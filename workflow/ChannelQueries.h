@@ -48,5 +48,14 @@ bool ConfirmUnifyChannelUnits(ModelDocument& document);
 // calibration convert its unit, says so (string 176, caption 174) and
 // returns true.
 bool CheckVolumeCalibrationCompatible(ModelDocument& document);
+// Whether a volume calibration may be switched on: always while the guided workflow is in use (its
+// steps answer for themselves); otherwise unless CheckVolumeCalibrationCompatible or
+// ConfirmUnifyChannelUnits stops it (after their messages).
+bool IsVolumeCalibrationApplicable(ModelDocument& document);
+
+// Units by what they measure, from the base text: "L" or "l" a volume; "mmHg", "Pa", "cmH2O" or
+// "bar" a pressure. Neither for any other (conductance, relative units, volts, none).
+bool IsVolumeUnit(const Ovo::Unit& unit);
+bool IsPressureUnit(const Ovo::Unit& unit);
 
 } // namespace Tarvik

@@ -154,7 +154,8 @@ std::vector<Argument> ReadArguments(std::u16string_view list, std::size_t line) 
 
 } // namespace
 
-void RunMacro(std::u16string_view macro, Automation& automation) {
+void RunMacro(std::u16string_view macro, Automation& automation,
+              const std::function<std::string()>& explain) {
     std::size_t line = 0;
     while (!macro.empty()) {
         ++line;
@@ -178,10 +179,12 @@ void RunMacro(std::u16string_view macro, Automation& automation) {
         const std::u16string_view name =
             Trimmed(dot == std::u16string_view::npos ? target : target.substr(dot + 1));
         const AutomationResult result = automation.Call(name, arguments);
+        const std::string said = explain ? explain() : std::string();
         if (FAILED(result.creation))
             Refuse(line, Utf16ToUtf8(name) + " refused its arguments (" + CodeText(result.creation) + ")");
         if (result.delivery != S_OK)
-            Refuse(line, "the document did not handle " + Utf16ToUtf8(name));
+            Refuse(line,
+                   "the document did not handle " + Utf16ToUtf8(name) + (said.empty() ? "" : ": " + said));
     }
 }
 

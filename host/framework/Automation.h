@@ -7,6 +7,7 @@
 // one listens, records the message as text; the dispatcher delivers it to the
 // document.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,7 +63,10 @@ private:
 // A recorded macro replayed: each "Call Doc.Name(param:=value, ...)" line is called with its values
 // in order (numbers as doubles, "text" as texts, True and False as booleans); blank lines and
 // comments (') are skipped. Throws std::runtime_error naming the line for any other statement or a
-// value it cannot read, and for a call the module refuses or does not handle.
-void RunMacro(std::u16string_view macro, Automation& automation);
+// value it cannot read, and for a call the module refuses or does not handle. explain, when given,
+// is asked after each call what the module said meanwhile (its message boxes, say); for a call it
+// did not handle, the answer ends the error's text.
+void RunMacro(std::u16string_view macro, Automation& automation,
+              const std::function<std::string()>& explain = {});
 
 } // namespace Vantrel

@@ -1,8 +1,7 @@
 // The analysis options of `vantrel analyze` through the module as the host loads it: the detection
 // height, the analysed stretch, excluded loops and kept settings.
 
-#include "LoadedModule.h"
-#include "TempFolder.h"
+#include "ModuleRun.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
 #include "host/recording/DelimitedExport.h"
@@ -23,16 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kOcclusion = TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv";
 
-class AnalysisOptions : public Testing::TempFolderTest {
+class AnalysisOptions : public Testing::ModuleRunTest {
 protected:
-    int run(std::vector<std::string> arguments) {
-        out.str("");
-        err.str("");
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        return runProgram(views, out, err,
-                          [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); });
-    }
-
     // The loop rows of the output: loop number, record and time, as text.
     std::vector<std::string> loopRows() const {
         std::vector<std::string> rows;
@@ -62,8 +53,6 @@ protected:
         std::regex_search(text, match, std::regex(pattern));
         return match;
     }
-
-    std::ostringstream out, err;
 };
 
 // A generated recording written as a user's export; the pressure in kPa when asked.
