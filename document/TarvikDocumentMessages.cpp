@@ -88,15 +88,16 @@ bool TarvikDocument::CanApplyVolumeCalibration(bool cuvette) {
     text << static_cast<std::int32_t>(channel) + 1;
     text.EndArgument();
     text << Ovo::String(unit.Text());
-    text.EndArgument();
     ShowCalibrationRefusal(LoadModuleString(kCannotApply), text.str());
     return false;
 }
 
 bool TarvikDocument::CommitCalibration(const ModelPtr& model) {
     StepMessage message = model->GetStepStatusMessage();
-    if (!message.HasMessage() || message.Message().IsEmpty())
-        return model->CommitChange();
+    if (!message.HasMessage() || message.Message().IsEmpty()) {
+        model->CommitChange(); // false when the values were there already
+        return true;
+    }
     model->RollbackChange();
     ShowCalibrationRefusal(message.Caption(), message.Message());
     return false;
@@ -116,6 +117,7 @@ HRESULT TarvikDocument::OnApplySalineCalibration(double vp) {
         SetModelParam<19>(saline, true);
         if (!CommitCalibration(saline))
             return false;
+
         applied = true;
         return SetUpVolumeChannel();
     });

@@ -8,6 +8,11 @@
 #include "document/TarvikDocument.h"
 #include "tests/support/ModuleHost.h"
 
+namespace Vantrel {
+class Recording;
+class RecordingDocument;
+} // namespace Vantrel
+
 namespace TarvikTest {
 
 // Opens views in a frame of the host (its own source: the host's view headers and its document
@@ -32,6 +37,13 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The recording analysed: by default the bundled occlusion sample, with the stored set-up.
+    virtual std::unique_ptr<Vantrel::Recording> MakeRecording();
+    virtual bool UsesStoredSetUp() { return true; }
+    // Runs once the module's document is open, before the analysis.
+    virtual void BeforeAnalysis(Tarvik::TarvikDocument&) {}
+    // The host's document of the recording, for what a test does as the user in the host.
+    Vantrel::RecordingDocument& RecordingHost();
 
     Tarvik::TarvikDocument& Document();
     // The host's document of the recording, as the views are given it.

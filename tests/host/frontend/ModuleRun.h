@@ -19,7 +19,8 @@ protected:
         out.str("");
         err.str("");
         const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        return runProgram(views, out, err, [] { return std::make_unique<DocumentLoopAnalyzer>(loadedModule()); });
+        return runProgram(views, out, err,
+                          [] { return std::make_unique<DocumentLoopAnalyzer>(loadedModule()); });
     }
 
     std::ostringstream out, err;
