@@ -276,6 +276,10 @@ public:
     HRESULT OnAddAnalyzedParallelConductance();
     HRESULT OnRemoveParallelConductance(std::int32_t position);
     HRESULT OnVolumeValueFromSelection(std::int32_t point);
+    // The mean of the volume channel over the host's selection as a cuvette well's reading: its raw
+    // values in base units through the first stage of the volume calibration (the conductance step's
+    // line, or the channel's own scaling), in base units. Empty without a selection in one record.
+    std::optional<double> SelectionConductance();
     // Brings the control program forward or starts it; reports success whatever happened.
     HRESULT OnOpenControlSoftware();
     HRESULT OnEditParallelConductance(std::int32_t position, double value);

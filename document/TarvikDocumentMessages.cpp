@@ -254,7 +254,8 @@ HRESULT TarvikDocument::OnCopyTableToDataPad() {
 
 // --- Calibration points from the selection -------------------------------------------------------
 
-// The mean over the host's selection of the channel, when it lies within one record.
+// The mean over the host's selection of the channel in its raw unit without prefix, when it lies
+// within one record.
 std::optional<double> TarvikDocument::SelectionMean(std::int32_t channel) {
     if (!SelectionIsWithinOneRecord(*this, channel))
         return std::nullopt;
@@ -262,7 +263,19 @@ std::optional<double> TarvikDocument::SelectionMean(std::int32_t channel) {
     IDocumentSelection* selection = HostSelection();
     if (selection == nullptr || FAILED(selection->GetSelection(0, &start, &end)))
         return std::nullopt;
-    return ChannelMeanOverRange(DocumentData(), channel, start.record, start.tick, end.tick, true);
+    // The calibrations take raw values in the raw unit without its prefix.
+    return ChannelMeanOverRange(DocumentData(), channel, start.record, start.tick, end.tick, true) *
+           RawUnitFactor(*this, channel);
+}
+
+std::optional<double> TarvikDocument::SelectionConductance() {
+    const std::uint32_t channel = GetVolumeChannel();
+    if (channel == WorkflowSetup::kNoChannel)
+        return std::nullopt;
+    const std::optional<double> raw = SelectionMean(static_cast<std::int32_t>(channel));
+    if (!raw || std::isnan(*raw))
+        return std::nullopt;
+    return mVolumeCalibrator->ComputeConductance(static_cast<std::int32_t>(channel), *raw);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "library/DocumentUiInstall.h"
 
+#include "dialogs/ResultsViewCopyDlg.h"
 #include "dialogs/TarvikSetupDialog.h"
 #include "dialogs/WorkflowModeDlg.h"
 #include "document/DocumentUi.h"
@@ -26,6 +27,15 @@ IUnknown* CreateHemodynamicsTableData(TarvikDocument& document) {
     return static_cast<ITableDataManager*>(data);
 }
 
+int RunResultsCopyDialog(OWL::TWindow* parent, int& choice) {
+    constexpr UINT kTemplate = 121;
+    ResultsViewCopyDlg dialog(parent, MAKEINTRESOURCEW(kTemplate), choice);
+    const int answer = dialog.Execute();
+    if (answer == IDOK)
+        choice = dialog.Choice();
+    return answer;
+}
+
 } // namespace
 
 void InstallDocumentUi() {
@@ -35,6 +45,7 @@ void InstallDocumentUi() {
     ui.createTableViewManager = &CreateManager;
     ui.addSelectionToDataPad = &AddToDataPad;
     ui.createHemodynamicsTableData = &CreateHemodynamicsTableData;
+    ui.runResultsCopyDialog = &RunResultsCopyDialog;
     SetDocumentUi(ui);
 }
 

@@ -51,8 +51,10 @@ ZARCommandTable& TarvikSalineCalGraphView::CommandTable() {
 
 TarvikSalineCalGraphView::TarvikSalineCalGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                                                    OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TitledView(parent, document, view, viewClass, creation), mApply(CreateButtonControl(this, kApplyButton, kApplyText)),
-      mAnalysed(CreateStaticControl(0, this, kAnalysedText)), mEnable(CreateCheckBoxControl(0, this, kEnableBox)),
+    : TitledView(parent, document, view, viewClass, creation),
+      mApply(CreateButtonControl(this, kApplyButton, kApplyText)),
+      mAnalysed(CreateStaticControl(0, this, kAnalysedText)),
+      mEnable(CreateCheckBoxControl(0, this, kEnableBox)),
       mAppliedLabel(CreateStaticControl(0, this, kAppliedLabel)), mVpEdit(CreateEditControl(this, kVpEdit)),
       mUnit(CreateStaticControl(0, this, kUnitText)) {
     mVpEdit->Attr.Style &= ~WS_BORDER;
@@ -86,7 +88,8 @@ void TarvikSalineCalGraphView::SetupWindow() {
     InstallQuietText(mVpEdit->GetHandle()); // the model's value shown is not a value typed
     if (mModel)
         mModelLink.Follow(static_cast<ZARSubject*>(mModel.get()), Proxy()->ObserverPart());
-    mDocumentLink.Follow(QueryInterfacePtr<ISubject>(Document(), IID_ISubject).Get(), Proxy()->ObserverPart());
+    mDocumentLink.Follow(QueryInterfacePtr<ISubject>(Document(), IID_ISubject).Get(),
+                         Proxy()->ObserverPart());
     mLayoutReady = true;
     if (mModel)
         OnSalineParamsChanged(nullptr);
@@ -166,8 +169,10 @@ bool TarvikSalineCalGraphView::GetDataRange(float* xMin, float* xMax, float* yMi
     if (!ranges.drawable)
         return false;
     const double factor = ShownPerBase();
-    float x0 = static_cast<float>(ranges.x.minimum * factor), x1 = static_cast<float>(ranges.x.maximum * factor);
-    float y0 = static_cast<float>(ranges.y.minimum * factor), y1 = static_cast<float>(ranges.y.maximum * factor);
+    float x0 = static_cast<float>(ranges.x.minimum * factor),
+          x1 = static_cast<float>(ranges.x.maximum * factor);
+    float y0 = static_cast<float>(ranges.y.minimum * factor),
+          y1 = static_cast<float>(ranges.y.maximum * factor);
     if (mCalculated) {
         const float vp = static_cast<float>(mVp * factor);
         if (vp < std::min(x0, y0))
@@ -278,7 +283,8 @@ void TarvikSalineCalGraphView::VpTyped() {
     mTyping = true;
     const std::u16string text = mVpEdit->GetText();
     const double typed = GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
-    SetModelParam<18>(mModel, IsNaN(typed) ? typed : ToBaseScaledValue(MakeScaledValue(GetXUnit(), typed)).value);
+    SetModelParam<18>(mModel,
+                      IsNaN(typed) ? typed : ToBaseScaledValue(MakeScaledValue(GetXUnit(), typed)).value);
     mModel->CommitChange();
     mTyping = false;
 }
@@ -311,7 +317,8 @@ void TarvikSalineCalGraphView::UpdateControlStates() {
     mApply->EnableWindow(mCalculated && !busy);
     mApply->ShowWindow(!workflow && mCalculated ? SW_SHOW : SW_HIDE);
     mEnable->EnableWindow(!busy);
-    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{mVpEdit.get(), mAppliedLabel.get(), mUnit.get()})
+    for (OWL::TWindow* control :
+         std::initializer_list<OWL::TWindow*>{mVpEdit.get(), mAppliedLabel.get(), mUnit.get()})
         control->EnableWindow(!busy && enabled);
     for (OWL::TWindow* control :
          std::initializer_list<OWL::TWindow*>{mEnable.get(), mVpEdit.get(), mAppliedLabel.get(), mUnit.get()})
@@ -323,8 +330,9 @@ void TarvikSalineCalGraphView::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect)
     const OWL::TRect client = GetClientRect();
     const LONG bottom = client.bottom - 40;
     HBRUSH grey = CreateSolidBrush(kBarColour);
-    for (const RECT& bar : {RECT{client.left, 34, client.right, 35}, RECT{client.left, bottom, client.right, bottom + 1},
-                            RECT{210, bottom + 6, 211, bottom + 35}})
+    for (const RECT& bar :
+         {RECT{client.left, 34, client.right, 35}, RECT{client.left, bottom, client.right, bottom + 1},
+          RECT{210, bottom + 6, 211, bottom + 35}})
         FillRect(dc.GetHDC(), &bar, grey);
     DeleteObject(grey);
 }

@@ -33,6 +33,12 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel);
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document);
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document);
 
+// The factor from the channel's recorded numbers to its raw unit without prefix: the prefix of the
+// raw unit of its conversion (10^-6 for a channel recorded in µL); 1 when the host gives none.
+double RawUnitFactor(ModelDocument& document, std::int32_t channel);
+
+// True when the host reports a selection on the channel, in one record or more.
+bool HasSelection(ModelDocument& document, std::int32_t channel);
 // True when the host reports a selection on the channel that starts and ends
 // in the same record.
 bool SelectionIsWithinOneRecord(ModelDocument& document, std::int32_t channel);

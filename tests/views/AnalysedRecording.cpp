@@ -67,6 +67,10 @@ HWND AnalysedRecording::OpenView(IUnknown* viewClass, DWORD kind) {
     return mParts->frame->Open(viewClass, HostDocument(), kind);
 }
 
+IUnknown* AnalysedRecording::OpenedView() {
+    return mParts->frame->View();
+}
+
 void AnalysedRecording::CloseView() {
     if (mParts && mParts->frame)
         mParts->frame->Close();

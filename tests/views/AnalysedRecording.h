@@ -23,6 +23,8 @@ public:
     ~ViewFrame();
     HWND Open(IUnknown* viewClass, IUnknown* document, DWORD kind);
     void Close();
+    // The host's view object of the open view (not add-referenced), or null.
+    IUnknown* View() const;
 
 private:
     struct Parts;
@@ -51,6 +53,8 @@ protected:
     // The view's window; null when the view cannot be opened.
     HWND OpenView(IUnknown* viewClass, DWORD kind);
     void CloseView();
+    // The host's view object of the open view, or null.
+    IUnknown* OpenedView();
 
 private:
     struct Parts;

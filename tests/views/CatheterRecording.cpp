@@ -25,12 +25,23 @@ std::unique_ptr<Vantrel::Recording> CatheterRecording::MakeRecording() {
     return std::make_unique<Vantrel::Recording>(PvSim::simulate(Params()).recording);
 }
 
-void CatheterRecording::SelectInHost(LONG record, LONG start, LONG end) {
-    RecordingHost().setSelection(std::make_pair(HostTickPosition{record, start}, HostTickPosition{record, end}));
+void CatheterRecording::SelectInHost(LONG startRecord, LONG start, LONG endRecord, LONG end) {
+    RecordingHost().setSelection(
+        std::make_pair(HostTickPosition{startRecord, start}, HostTickPosition{endRecord, end}));
+}
+
+bool CatheterRecording::Send(WORD number) {
+    return RecordingHost().sendMessage(
+        Tarvik::MakeMessageId(Tarvik::MessageSpace(Tarvik::TarvikDocumentGUID), number));
+}
+
+void CatheterRecording::KeepViewAs(WORD kind) {
+    RecordingHost().keepObject(Tarvik::MakeMessageId(Tarvik::MessageSpace(Tarvik::TarvikDocumentGUID), kind),
+                               ComPtr<IUnknown>(OpenedView()));
 }
 
 bool CatheterRecording::Analyse() {
-    return RecordingHost().sendMessage(Tarvik::DocMsgId<257>());
+    return Send(257);
 }
 
 void CatheterRecording::BeforeAnalysis(Tarvik::TarvikDocument& document) {
@@ -43,7 +54,8 @@ void CatheterRecording::BeforeAnalysis(Tarvik::TarvikDocument& document) {
     setup->CommitChange();
     SelectInHost(0, kBolusStart, kBolusEnd);
     // µL per unprefixed conductance unit, µL.
-    document.OnApplyCuvetteCalibration(kCuvetteSlope * 1000.0, kCuvetteIntercept);
+    if (AppliesCuvette())
+        document.OnApplyCuvetteCalibration(kCuvetteSlope * 1000.0, kCuvetteIntercept);
 }
 
 } // namespace TarvikTest

@@ -22,8 +22,16 @@ protected:
     std::unique_ptr<Vantrel::Recording> MakeRecording() override;
     bool UsesStoredSetUp() override { return false; }
     void BeforeAnalysis(Tarvik::TarvikDocument& document) override;
+    // Whether the cuvette relation is applied before the analysis (by the document's handler, as a
+    // macro applies it).
+    virtual bool AppliesCuvette() { return true; }
+    // The open view becomes the host's view of its kind, as the document's requests find it.
+    void KeepViewAs(WORD kind);
     // Selects ticks [start, end) of a record in the host, as the user does in its trace view.
-    void SelectInHost(LONG record, LONG start, LONG end);
+    void SelectInHost(LONG record, LONG start, LONG end) { SelectInHost(record, start, record, end); }
+    void SelectInHost(LONG startRecord, LONG start, LONG endRecord, LONG end);
+    // An automation message of the module's space, as the host delivers it; false when not taken.
+    bool Send(WORD number);
     // AnalyzeTarvikNow, as the host delivers it; false when the document did not take it.
     bool Analyse();
 };
