@@ -46,7 +46,7 @@ struct AnalysisOutcome {
     AnalysisChannels channels;
     /// The stretch the module analysed (end tick excluded); none: the whole recording.
     std::optional<std::pair<HostTickPosition, HostTickPosition>> region;
-    std::optional<SettingsStreams> settings;
+    std::optional<KeptSettings> settings;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

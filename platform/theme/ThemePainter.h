@@ -1,6 +1,6 @@
 #pragma once
-// Flat pictures of themed parts: a fill whose colour follows from (class,
-// part, state), a one-pixel border and, for checked check boxes, a tick.
+// Pictures of themed parts in one visual style: faces and edges by state,
+// check marks, radio dots, balloons with their stem and a close cross.
 
 #include <string_view>
 

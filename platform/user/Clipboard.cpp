@@ -1,5 +1,7 @@
 #include "platform/user/Clipboard.h"
 
+#include <algorithm>
+
 #include "platform/user/Desktop.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/win32/global.h"
@@ -21,14 +23,43 @@ bool Clipboard::Open(HWND owner) {
         return false;
     mOpen = true;
     mOpener = owner;
+    mEmptied = false;
     ++mOpens;
+    if (Screen* screen = Desktop::Current().Display())
+        TakeDesktopText(*screen);
     return true;
+}
+
+// Text another program put on the desktop's clipboard replaces ours.
+void Clipboard::TakeDesktopText(Screen& screen) {
+    const std::optional<std::u16string> text = screen.ClipboardText();
+    if (!text || *text == mPublished || Text() == text)
+        return;
+    FreeAll();
+    mOwner = nullptr;
+    mPublished = *text;
+    const std::size_t bytes = (text->size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return;
+    auto* units = static_cast<char16_t*>(GlobalLock(block));
+    std::copy(text->begin(), text->end(), units);
+    units[text->size()] = 0;
+    GlobalUnlock(block);
+    mBlocks[CF_UNICODETEXT] = block;
 }
 
 bool Clipboard::Close() {
     if (!mOpen)
         return false;
     mOpen = false;
+    Screen* screen = Desktop::Current().Display();
+    if (screen != nullptr && mEmptied) {
+        if (std::optional<std::u16string> text = Text()) {
+            mPublished = *text;
+            screen->SetClipboardText(*text);
+        }
+    }
     return true;
 }
 
@@ -37,6 +68,7 @@ bool Clipboard::Empty() {
         return false;
     FreeAll();
     mOwner = mOpener;
+    mEmptied = true;
     return true;
 }
 

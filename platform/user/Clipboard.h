@@ -1,10 +1,13 @@
 #pragma once
-// The desktop's clipboard state behind clipboard_api.h.
+// The desktop's clipboard state behind clipboard_api.h. On a display, text
+// exchanges with the display's clipboard: opening takes the text another
+// program put there, closing after EmptyClipboard publishes ours.
 
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/user/Screen.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -32,6 +35,7 @@ public:
 
 private:
     void FreeAll();
+    void TakeDesktopText(Screen& screen);
 
     std::map<UINT, HGLOBAL> mBlocks;
     bool mOpen = false;
@@ -39,6 +43,8 @@ private:
     HWND mOpener = nullptr;
     HWND mOwner = nullptr;
     int mOpens = 0;
+    bool mEmptied = false;     // this opening took the clipboard over
+    std::u16string mPublished; // the text last exchanged with a display's clipboard
 };
 
 } // namespace user

@@ -78,7 +78,31 @@ MSG Desktop::Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) const {
     return MSG{hwnd, message, wParam, lParam, mClock.TickCount(), POINT{0, 0}};
 }
 
+void Desktop::Attach(std::unique_ptr<Screen> screen) {
+    mScreen = std::move(screen);
+    if (mScreen)
+        mClock.UseSource([s = mScreen.get()] { return s->Now(); });
+    else
+        mClock.UseSource(nullptr);
+}
+
+bool Desktop::WaitForInput() {
+    if (!mScreen)
+        return false;
+    mScreen->Wait(mTimers.NextDue());
+    return true;
+}
+
 std::optional<MSG> Desktop::Retrieve(HWND hwnd, UINT first, UINT last, bool remove, bool quit) {
+    if (mScreen)
+        mScreen->Poll();
+    auto found = Take(hwnd, first, last, remove, quit);
+    if (!found && mScreen)
+        mScreen->Present();
+    return found;
+}
+
+std::optional<MSG> Desktop::Take(HWND hwnd, UINT first, UINT last, bool remove, bool quit) {
     for (;;) {
         auto posted = mQueue.Next(
             [&](const MSG& m) {

@@ -17,6 +17,7 @@
 #include "platform/user/EffectsLog.h"
 #include "platform/user/InputState.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/Screen.h"
 #include "platform/user/ScriptedDialogs.h"
 #include "platform/user/ScriptedFileDialogs.h"
 #include "platform/user/ScriptedMenus.h"
@@ -57,6 +58,15 @@ public:
     // Monitors, the primary first; at least one.
     const std::vector<Monitor>& Monitors() const { return mMonitors; }
     void SetMonitors(std::vector<Monitor> monitors);
+
+    // The display the desktop shows its windows on; null while headless.
+    Screen* Display() const { return mScreen.get(); }
+    // Shows the desktop on a display from now on: the clock becomes the
+    // display's and idle loops wait for its input. Null detaches it.
+    void Attach(std::unique_ptr<Screen> screen);
+    // Waits for input or the next timer (displayed); false when headless, where
+    // nothing can come.
+    bool WaitForInput();
 
     HWND focus = nullptr;
     HWND capture = nullptr;
@@ -99,6 +109,7 @@ public:
 
 private:
     Desktop();
+    std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove, bool quit);
     bool InFilter(HWND filter, HWND hwnd) const;
     std::optional<MSG> NextPaint(HWND filter) const;
     std::optional<MSG> NextTimer(HWND filter, bool remove);
@@ -122,6 +133,7 @@ private:
     std::vector<Monitor> mMonitors;
     std::vector<std::u16string> mRegistered;
     int mHolds = 0;
+    std::unique_ptr<Screen> mScreen;
 };
 
 } // namespace user

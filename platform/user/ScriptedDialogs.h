@@ -39,6 +39,8 @@ public:
 
     // Records the dialog and runs its script.
     void Run(const DialogShown& dialog);
+    // Records a dialog that a person answers.
+    void Record(const DialogShown& dialog) { mShown.push_back(dialog); }
     const std::vector<DialogShown>& Shown() const { return mShown; }
 
 private:

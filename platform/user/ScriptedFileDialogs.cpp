@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/user/Desktop.h"
+#include "platform/user/FileDialogWindow.h"
 #include "platform/user/commdlg_api.h"
 
 namespace user {
@@ -10,7 +11,8 @@ namespace user {
 std::optional<std::u16string> ScriptedFileDialogs::Show(const FileDialogShown& dialog) {
     mShown.push_back(dialog);
     if (mQueued.empty())
-        throw UnexpectedFileDialog("a save-file dialog appeared that the test did not expect");
+        throw UnexpectedFileDialog(std::string("a") + (dialog.open ? "n open" : " save") +
+                                   "-file dialog appeared that the test did not expect");
     FileDialogScript script = std::move(mQueued.front());
     mQueued.pop_front();
     return script(dialog);
@@ -38,8 +40,12 @@ std::u16string Text(LPCWSTR text) {
 
 } // namespace
 
-BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
-    user::ScriptedFileDialogs& dialogs = user::Desktop::Current().FileDialogs();
+namespace {
+
+// Both dialogs: answered by the test's script, or on a display with nothing queued by the person there.
+BOOL RunFileDialog(OPENFILENAMEW* dialog, bool save) {
+    user::Desktop& d = user::Desktop::Current();
+    user::ScriptedFileDialogs& dialogs = d.FileDialogs();
     dialogs.SetLastError(0);
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0)
         return FALSE;
@@ -50,8 +56,15 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
                                 Text(dialog->lpstrInitialDir),
                                 Text(dialog->lpstrTitle),
                                 Text(dialog->lpstrDefExt),
-                                dialog->Flags};
-    const std::optional<std::u16string> path = dialogs.Show(shown);
+                                dialog->Flags,
+                                !save};
+    std::optional<std::u16string> path;
+    if (d.Display() != nullptr && dialogs.Pending() == 0) {
+        dialogs.Record(shown);
+        path = user::RunFileDialogWindow(shown, save);
+    } else {
+        path = dialogs.Show(shown);
+    }
     if (!path)
         return FALSE;
     if (path->size() + 1 > dialog->nMaxFile) {
@@ -61,6 +74,16 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     std::copy(path->begin(), path->end(), dialog->lpstrFile);
     dialog->lpstrFile[path->size()] = 0;
     return TRUE;
+}
+
+} // namespace
+
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
+    return RunFileDialog(dialog, true);
+}
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) {
+    return RunFileDialog(dialog, false);
 }
 
 DWORD CommDlgExtendedError() {

@@ -1,5 +1,5 @@
 #pragma once
-// Save-file dialogs, shown to nobody: each is recorded and answered by what
+// Open- and save-file dialogs, shown to nobody: each is recorded and answered by what
 // the test queued: a path, or a cancel. A dialog with nothing queued is a test
 // failure.
 
@@ -23,6 +23,7 @@ struct FileDialogShown {
     std::u16string title;
     std::u16string defaultExtension;
     DWORD flags = 0;
+    bool open = false; // an open dialog, not a save dialog
 };
 
 // The path chosen, or none for a cancel.
@@ -44,6 +45,9 @@ public:
     void Script(FileDialogScript script) { mQueued.push_back(std::move(script)); }
 
     std::optional<std::u16string> Show(const FileDialogShown& dialog);
+    // Records a dialog that a person answers.
+    void Record(const FileDialogShown& dialog) { mShown.push_back(dialog); }
+    std::size_t Pending() const { return mQueued.size(); }
     const std::vector<FileDialogShown>& Shown() const { return mShown; }
     DWORD LastError() const { return mLastError; }
     void SetLastError(DWORD error) { mLastError = error; }

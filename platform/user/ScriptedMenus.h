@@ -48,6 +48,9 @@ public:
 
     // Records the menu and returns the command chosen.
     UINT Show(const PopupMenuShown& menu);
+    // Records a menu that a person answers.
+    void Record(const PopupMenuShown& menu) { mShown.push_back(menu); }
+    std::size_t Pending() const { return mQueued.size(); }
     const std::vector<PopupMenuShown>& Shown() const { return mShown; }
 
 private:

@@ -43,6 +43,9 @@ public:
 
     // Records the box and returns the button pressed.
     int Show(const MessageBoxShown& box);
+    // Records a box that a person answers.
+    void Record(const MessageBoxShown& box) { mShown.push_back(box); }
+    std::size_t Pending() const { return mQueued.size(); }
     const std::vector<MessageBoxShown>& Shown() const { return mShown; }
 
 private:

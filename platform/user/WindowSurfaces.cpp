@@ -28,11 +28,14 @@ RECT ClientOnSurface(const Window& w, POINT origin) {
 std::shared_ptr<gdi::Surface> WindowSurfaces::SurfaceOf(const Window& top) {
     std::erase_if(mSurfaces,
                   [](const auto& entry) { return !Desktop::Current().Windows().Find(entry.first); });
+    std::erase_if(mVersions,
+                  [](const auto& entry) { return !Desktop::Current().Windows().Find(entry.first); });
     const int width = std::clamp<int>(Width(top.window), 1, gdi::Surface::kMaxSide);
     const int height = std::clamp<int>(Height(top.window), 1, gdi::Surface::kMaxSide);
     std::shared_ptr<gdi::Surface>& s = mSurfaces[top.handle];
     if (s && s->Width() == width && s->Height() == height)
         return s;
+    ++mVersions[top.handle];
     auto resized = std::make_shared<gdi::Surface>(width, height);
     if (s && s->Allocated()) {
         for (int y = 0; y < std::min(height, s->Height()); ++y)
@@ -107,7 +110,7 @@ HDC WindowSurfaces::Acquire(HWND hwnd, const RECT& clip, bool withChildren) {
     }
     HDC dc = gdi::CreateSurfaceDC(std::move(target));
     if (dc != nullptr)
-        mLive.insert(dc);
+        mLive.emplace(dc, w != nullptr ? table.TopLevelOf(*w).handle : nullptr);
     return dc;
 }
 
@@ -125,13 +128,28 @@ HDC WindowSurfaces::AcquireWindow(HWND hwnd) {
     target.clip = Confine(*w, gdi::Region(whole));
     HDC dc = gdi::CreateSurfaceDC(std::move(target));
     if (dc != nullptr)
-        mLive.insert(dc);
+        mLive.emplace(dc, top->handle);
     return dc;
 }
 
 void WindowSurfaces::Release(HWND, HDC dc) {
-    if (mLive.erase(dc) > 0)
-        DeleteDC(dc);
+    const auto it = mLive.find(dc);
+    if (it == mLive.end())
+        return;
+    if (it->second != nullptr)
+        ++mVersions[it->second];
+    mLive.erase(it);
+    DeleteDC(dc);
+}
+
+std::shared_ptr<const gdi::Surface> WindowSurfaces::SurfaceOfTop(HWND top) {
+    const Window* w = Desktop::Current().Windows().Find(top);
+    return w != nullptr ? SurfaceOf(Desktop::Current().Windows().TopLevelOf(*w)) : nullptr;
+}
+
+std::uint64_t WindowSurfaces::Version(HWND top) const {
+    const auto it = mVersions.find(top);
+    return it != mVersions.end() ? it->second : 0;
 }
 
 bool WindowSurfaces::EraseBackground(HWND hwnd, HDC dc, HBRUSH background) {

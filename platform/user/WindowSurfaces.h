@@ -7,9 +7,9 @@
 // WS_CLIPSIBLINGS). A picture of a window is therefore what the message flow
 // painted into it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/gdi/Region.h"
@@ -36,6 +36,12 @@ public:
     // DCs handed out and not yet released.
     int Outstanding() const { return static_cast<int>(mLive.size()); }
 
+    // The surface of a top-level window, at the window's size.
+    std::shared_ptr<const gdi::Surface> SurfaceOfTop(HWND top);
+    // Counts the DCs released over the top-level window's surface and its
+    // reallocations: a display shows the surface again when this changes.
+    std::uint64_t Version(HWND top) const;
+
     // The window's rectangle cut out of its top-level surface; empty for an
     // invalid window.
     gdi::Surface Snapshot(HWND hwnd);
@@ -49,7 +55,8 @@ private:
 
     std::map<HWND, std::shared_ptr<gdi::Surface>> mSurfaces;
     std::shared_ptr<gdi::Surface> mScreen;
-    std::set<HDC> mLive;
+    std::map<HDC, HWND> mLive; // the top-level window whose surface each DC draws on
+    std::map<HWND, std::uint64_t> mVersions;
 };
 
 // The picture of a window from the desktop's surfaces; a 1 x 1 picture when the

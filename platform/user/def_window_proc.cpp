@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
 #include "platform/user/icon_api.h"
+#include "platform/user/input_api.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/metrics_api.h"
@@ -164,6 +165,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return MA_ACTIVATE;
     case WM_RBUTTONUP:
         return ContextMenuAt(hwnd, lParam);
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window.
+        if (wParam == static_cast<WPARAM>(VK_F4))
+            PostMessageW(d.Windows().TopLevelOf(*w).handle, WM_CLOSE, 0, 0);
+        return 0;
     case WM_CONTEXTMENU:
         // A child that shows no menu leaves it to its parent.
         return w->IsChild() ? SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam) : 0;

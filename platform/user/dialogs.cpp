@@ -253,11 +253,17 @@ INT_PTR RunModal(HINSTANCE instance, const std::optional<DialogTemplate>& t, HWN
     Desktop& desktop = Desktop::Current();
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
-        desktop.Dialogs().Run(DialogShown{dialog, owner, CaptionOf(dialog)});
+        const DialogShown shown{dialog, owner, CaptionOf(dialog)};
+        if (desktop.Display() != nullptr && desktop.Dialogs().Pending() == 0)
+            desktop.Dialogs().Record(shown); // the person at the display answers it
+        else
+            desktop.Dialogs().Run(shown);
     }
     for (int dispatched = 0; !state->ended && IsWindow(dialog); ++dispatched) {
         std::optional<MSG> message = desktop.Retrieve(nullptr, 0, 0, true, false);
-        if (!message || dispatched > Desktop::kPumpLimit)
+        if (!message && desktop.WaitForInput())
+            continue;
+        if (!message || (dispatched > Desktop::kPumpLimit && desktop.Display() == nullptr))
             break;
         if (!IsDialogMessageW(dialog, &*message)) {
             TranslateMessage(&*message);

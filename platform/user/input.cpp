@@ -194,6 +194,15 @@ LPARAM KeyData(int key, bool up, bool wasDown) {
     return static_cast<LPARAM>(data);
 }
 
+constexpr LPARAM kAltFlag = static_cast<LPARAM>(1u << 29);
+
+// Windows sends keys pressed with Alt (and without Control), Alt itself and F10 as system keys.
+bool SystemKey(int key) {
+    const InputState& in = Input();
+    const bool control = in.down[VK_LCONTROL] || in.down[VK_RCONTROL] || in.down[VK_CONTROL];
+    return !control && (key == VK_F10 || key == VK_MENU || in.down[VK_MENU]);
+}
+
 // The key as a window sees it: left- and right-hand keys report the generic key.
 int Generic(int key) {
     if (key == VK_LSHIFT || key == VK_RSHIFT)
@@ -240,15 +249,19 @@ void KeyDown(int key) {
     in.down[k] = true;
     if (!wasDown)
         in.toggled[k] = !in.toggled[k];
+    const bool system = SystemKey(key);
     if (HWND focus = GetFocus())
-        Post(focus, WM_KEYDOWN, static_cast<WPARAM>(Generic(key)), KeyData(key, false, wasDown));
+        Post(focus, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(Generic(key)),
+             KeyData(key, false, wasDown) | (system && key != VK_F10 ? kAltFlag : 0));
 }
 
 void KeyUp(int key) {
     InputState& in = Input();
+    const bool system = SystemKey(key);
     in.down[static_cast<std::size_t>(key & 0xFF)] = false;
     if (HWND focus = GetFocus())
-        Post(focus, WM_KEYUP, static_cast<WPARAM>(Generic(key)), KeyData(key, true, true));
+        Post(focus, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(Generic(key)),
+             KeyData(key, true, true) | (system && key != VK_F10 ? kAltFlag : 0));
 }
 
 void PressKey(int key) {

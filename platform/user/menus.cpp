@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/user/Desktop.h"
+#include "platform/user/MenuWindow.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
@@ -113,7 +114,12 @@ UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude
         shown.exclude = *exclude;
     for (const user::MenuItem& i : Find(menu)->items)
         shown.items.push_back({i.flags, i.id, i.text});
-    return Desktop::Current().Menus().Show(shown);
+    user::ScriptedMenus& menus = Desktop::Current().Menus();
+    if (Desktop::Current().Display() != nullptr && menus.Pending() == 0) {
+        menus.Record(shown);
+        return user::RunMenuWindow(shown);
+    }
+    return menus.Show(shown);
 }
 
 BOOL Answer(UINT command, UINT flags, HWND owner) {

@@ -55,6 +55,8 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterFirst, UINT filterLast) {
             *msg = *found;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
+        if (d.WaitForInput())
+            continue;
         auto due = d.Timers().NextDue();
         if (!due || *due <= d.Clock().Now())
             throw std::runtime_error("GetMessageW would wait forever: nothing is queued, to paint or timed");

@@ -1,12 +1,17 @@
 #include "platform/user/msgbox_api.h"
 
 #include "platform/user/Desktop.h"
+#include "platform/user/MessageBoxWindow.h"
 
 int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD languageId) {
     user::Desktop& d = user::Desktop::Current();
     user::MessageBoxShown box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error",
                               type, languageId};
     d.Effects().Add("MessageBox", box.caption + u": " + box.text);
+    if (d.Display() != nullptr && d.MessageBoxes().Pending() == 0) {
+        d.MessageBoxes().Record(box);
+        return user::RunMessageBoxWindow(box);
+    }
     return d.MessageBoxes().Show(box);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/user/timer_api.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/user/Desktop.h"
 
@@ -39,7 +41,11 @@ DWORD GetTickCount() {
 }
 
 void Sleep(DWORD ms) {
-    Desktop::Current().Clock().Advance(ms);
+    Desktop& d = Desktop::Current();
+    if (d.Clock().Real())
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    else
+        d.Clock().Advance(ms);
 }
 
 ULONGLONG GetTickCount64() {

@@ -81,8 +81,12 @@ BOOL TranslateMessage(const MSG* msg) {
         c = Letter(key, shift, control);
     else if (!control)
         c = CharacterOf(key, shift);
+    user::Desktop& d = user::Desktop::Current();
+    // On a display, printable characters come from its text input, which knows the keyboard
+    // layout and dead keys; only control characters follow from the keys here.
+    if (c && d.Display() != nullptr && *c >= 0x20 && *c != 0x7F)
+        c.reset();
     if (c) {
-        user::Desktop& d = user::Desktop::Current();
         d.Queue().PostFirst(
             MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
     }

@@ -2,7 +2,7 @@
 // a macro of the module's automation commands, gives the generator's true volumes; a calibration the
 // module cannot apply stops the run with the module's own message.
 
-#include "ModuleRun.h"
+#include "ModuleProgramTest.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
 #include "tools/pvsim/Simulation.h"
@@ -23,7 +23,7 @@ constexpr double kSlopePerSiemens = 20000.0; // µL per S, as the macro takes it
 constexpr double kIntercept = -4.0;          // µL
 constexpr double kParallelLitres = 10e-6;    // L, unprefixed as the macro takes it
 
-class VolumeCalibration : public Testing::ModuleRunTest {
+class VolumeCalibration : public Testing::ModuleProgramTest {
 protected:
     // The loop table's rows (first block of the output), each cell by its column's title.
     std::vector<std::map<std::string, std::string>> loops() const {

@@ -46,7 +46,7 @@ TEST_F(Theme, EntriesAreFoundByNameUnlessTheLibraryOrTheEntryIsSwitchedOff) {
     EXPECT_FALSE(theme::IsLibraryName(u"uxtheme.so"));
 }
 
-TEST_F(Theme, APartIsAFlatFillWithABorderRecordedBeforeItsFills) {
+TEST_F(Theme, APartIsAFaceWithAnEdgeRecordedBeforeItsFills) {
     gdi_test::Canvas canvas(40, 20);
     HTHEME button = theme::OpenThemeData(nullptr, u"BUTTON");
     const RECT unchecked{2, 2, 15, 15};
@@ -65,15 +65,13 @@ TEST_F(Theme, APartIsAFlatFillWithABorderRecordedBeforeItsFills) {
     EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{BP_CHECKBOX, CBS_UNCHECKEDNORMAL, 2, 2, 15, 15}));
     EXPECT_EQ(calls[1].name, "FillRect");
 
-    // Border and face differ, the part ends inside its rectangle, checked and
-    // unchecked faces differ, and only the checked box has a tick (pixels of
-    // its border colour inside the border).
+    // Border and face differ, the part ends inside its rectangle, and only the
+    // checked box has a tick (pixels of its mark colour inside the border).
     const COLORREF border = canvas.At(2, 2);
     const COLORREF face = canvas.At(3, 3);
     EXPECT_NE(border, face);
     EXPECT_EQ(canvas.At(14, 14), border);
     EXPECT_EQ(canvas.At(15, 15), RGB(255, 255, 255));
-    EXPECT_NE(canvas.At(21, 3), face);
     auto inside = [&](COLORREF c, int l, int t, int r, int b) {
         int n = 0;
         for (auto [x, y] : canvas.Where(c))
@@ -81,7 +79,8 @@ TEST_F(Theme, APartIsAFlatFillWithABorderRecordedBeforeItsFills) {
         return n;
     };
     EXPECT_EQ(inside(border, 2, 2, 15, 15), 0);
-    EXPECT_GT(inside(canvas.At(20, 2), 20, 2, 33, 15), 0);
+    EXPECT_EQ(inside(RGB(0, 0, 0), 2, 2, 15, 15), 0);
+    EXPECT_GT(inside(RGB(0, 0, 0), 20, 2, 33, 15), 0);
 }
 
 TEST_F(Theme, DrawingWithAClosedHandleOrNoRectangleFailsAndDrawsNothing) {
@@ -101,7 +100,7 @@ TEST_F(Theme, TheClipRectangleLimitsThePart) {
     HTHEME button = theme::OpenThemeData(nullptr, u"BUTTON");
     const RECT r{0, 0, 20, 20};
     const RECT clip{0, 0, 10, 20};
-    theme::DrawThemeBackground(button, canvas.dc(), BP_PUSHBUTTON, 1, &r, &clip);
+    theme::DrawThemeBackground(button, canvas.dc(), BP_CHECKBOX, CBS_UNCHECKEDPRESSED, &r, &clip);
     EXPECT_EQ(canvas.NotEqual(RGB(255, 255, 255)), gdi_test::RectPoints(0, 0, 10, 20));
 }
 

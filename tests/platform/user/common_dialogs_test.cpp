@@ -67,7 +67,14 @@ TEST_F(FileDialogs, TheScriptChoosesThePathOrCancelsAndTheDialogIsRecorded) {
     EXPECT_EQ(shown.filter, (std::vector<std::u16string>{u"CSV (*.csv)", u"*.csv"}));
     EXPECT_EQ(shown.title, u"Export");
     EXPECT_EQ(shown.flags, 6u);
+    EXPECT_FALSE(shown.open);
     EXPECT_THROW(GetSaveFileNameW(&ofn), user::UnexpectedFileDialog);
+
+    // The open dialog is answered the same way and recorded as one.
+    dialogs.Choose(u"b.csv");
+    ASSERT_TRUE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::u16string(file), u"b.csv");
+    EXPECT_TRUE(dialogs.Shown().back().open);
 }
 
 using UpDown = ProbeWindows;

@@ -122,6 +122,38 @@ TEST_F(Input, KeysGoToTheFocusAndLeftAndRightKeysAreKeptApart) {
     EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
+TEST_F(Input, KeysWithAltAndF10AreSystemKeysAndAltF4ClosesTheWindow) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    SetFocus(top);
+    Forget();
+    user::KeyDown(VK_MENU);
+    user::PressKey('X');
+    user::KeyUp(VK_MENU);
+    user::PressKey(VK_F10);
+    // With Control as well (AltGr), a key is an ordinary one.
+    user::KeyDown(VK_LCONTROL);
+    user::KeyDown(VK_MENU);
+    user::PressKey('Q');
+    user::KeyUp(VK_MENU);
+    user::KeyUp(VK_LCONTROL);
+    user::Desktop::Current().Pump();
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const Received& r : log)
+        if (r.hwnd == top && r.message >= WM_KEYFIRST && r.message <= WM_KEYLAST && r.message != WM_CHAR)
+            keys.emplace_back(r.message, r.wParam);
+    const std::vector<std::pair<UINT, WPARAM>> expected{
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'},  {WM_SYSKEYUP, 'X'},       {WM_SYSKEYUP, VK_MENU},
+        {WM_SYSKEYDOWN, VK_F10},  {WM_SYSKEYUP, VK_F10}, {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU},
+        {WM_KEYDOWN, 'Q'},        {WM_KEYUP, 'Q'},       {WM_KEYUP, VK_MENU},      {WM_KEYUP, VK_CONTROL}};
+    EXPECT_EQ(keys, expected);
+
+    user::KeyDown(VK_MENU);
+    user::PressKey(VK_F4);
+    user::KeyUp(VK_MENU);
+    user::Desktop::Current().Pump();
+    EXPECT_FALSE(IsWindow(top));
+}
+
 TEST_F(Input, ASecondQuickPressOnADoubleClickClassIsADoubleClick) {
     WNDCLASSW c{};
     c.style = CS_DBLCLKS;

@@ -1,0 +1,460 @@
+// The desktop's top-level windows as SDL windows. A window with a caption is
+// framed by the window manager, and its native window shows the client area;
+// any other (pop-up menus, tooltips, balloons, borderless pop-ups) is a native
+// window without decoration over the whole window rectangle. Pixels go to the
+// screen when the desktop is idle, for the windows painted since last time.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/display/Keys.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Input.h"
+#include "platform/user/Screen.h"
+#include "platform/user/icon_api.h"
+#include "platform/user/input_api.h"
+#include "platform/user/message_api.h"
+#include "platform/user/messages.h"
+#include "platform/user/window_api.h"
+#include "platform/win32/utf.h"
+
+namespace display {
+namespace {
+
+struct Native {
+    SDL_Window* window = nullptr;
+    RECT content{0, 0, 0, 0}; // what the native window shows, in screen coordinates
+    bool framed = false;
+    bool shown = false;
+    std::uint64_t version = ~std::uint64_t{0};
+    std::u16string title;
+};
+
+bool Framed(const user::Window& w) {
+    return (w.style & WS_CAPTION) == WS_CAPTION;
+}
+
+RECT ContentOf(const user::Desktop& d, const user::Window& w) {
+    if (!Framed(w))
+        return w.window;
+    const POINT origin = const_cast<user::Desktop&>(d).Windows().ClientOrigin(w);
+    return RECT{origin.x, origin.y, origin.x + w.ClientWidth(), origin.y + w.ClientHeight()};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+SDL_SystemCursor CursorFor(const std::u16string& name) {
+    if (name == u"IDC_IBEAM")
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    if (name == u"IDC_WAIT")
+        return SDL_SYSTEM_CURSOR_WAIT;
+    if (name == u"IDC_CROSS")
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    if (name == u"IDC_SIZEWE")
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    if (name == u"IDC_SIZENS")
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    if (name == u"IDC_SIZEALL")
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    if (name == u"IDC_HAND")
+        return SDL_SYSTEM_CURSOR_HAND;
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+int ButtonKey(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_RIGHT:
+        return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return VK_MBUTTON;
+    default:
+        return VK_LBUTTON;
+    }
+}
+
+class SdlScreen final : public user::Screen {
+public:
+    SdlScreen() : mStart(SDL_GetTicks64()) {}
+    ~SdlScreen() override {
+        for (auto& [hwnd, native] : mNatives)
+            SDL_DestroyWindow(native.window);
+        for (auto& [shape, cursor] : mCursors)
+            SDL_FreeCursor(cursor);
+        // The video subsystem stays up for the process: the X libraries it
+        // loads keep state that does not survive being unloaded and loaded again.
+    }
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    std::uint64_t Now() override { return SDL_GetTicks64() - mStart; }
+
+    void Poll() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            Handle(e);
+    }
+
+    void Present() override {
+        if (mPresenting)
+            return;
+        mPresenting = true;
+        Sync();
+        ShowCursorShape();
+        mPresenting = false;
+    }
+
+    void Wait(std::optional<std::uint64_t> until) override {
+        Present();
+        SDL_Event e;
+        int got = 0;
+        if (!until) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            const std::uint64_t now = Now();
+            if (*until <= now)
+                return;
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(*until - now, 1000)));
+        }
+        if (got != 0)
+            Handle(e);
+        Poll();
+    }
+
+    std::optional<std::u16string> ClipboardText() override {
+        if (SDL_HasClipboardText() != SDL_TRUE)
+            return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (text == nullptr)
+            return std::nullopt;
+        std::u16string out = win32::Utf8ToUtf16(text);
+        SDL_free(text);
+        return out;
+    }
+
+    void SetClipboardText(const std::u16string& text) override {
+        SDL_SetClipboardText(win32::Utf16ToUtf8(text).c_str());
+    }
+
+    unsigned long X11Window(HWND hwnd) {
+        Present();
+        auto it = mNatives.find(hwnd);
+        if (it == mNatives.end() || !it->second.shown)
+            return 0;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(it->second.window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+            return 0;
+        return static_cast<unsigned long>(info.info.x11.window);
+    }
+
+private:
+    // Native windows follow the desktop's top-level windows: made, placed,
+    // shown, hidden and destroyed as those are, and given what was painted.
+    void Sync() {
+        user::Desktop& d = user::Desktop::Current();
+        const std::vector<HWND> tops = d.Windows().TopLevel();
+        for (auto it = mNatives.begin(); it != mNatives.end();) {
+            if (d.Windows().Find(it->first) == nullptr) {
+                SDL_DestroyWindow(it->second.window);
+                it = mNatives.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Bottom of the z-order first, so that the topmost window is shown last.
+        for (auto h = tops.rbegin(); h != tops.rend(); ++h) {
+            const user::Window* w = d.Windows().Find(*h);
+            if (w != nullptr && !w->destroyed)
+                SyncOne(d, *w);
+        }
+    }
+
+    void SyncOne(user::Desktop& d, const user::Window& w) {
+        const bool visible = (w.style & WS_VISIBLE) != 0 && (w.style & WS_MINIMIZE) == 0;
+        auto it = mNatives.find(w.handle);
+        if (!visible) {
+            if (it != mNatives.end() && it->second.shown) {
+                SDL_HideWindow(it->second.window);
+                it->second.shown = false;
+            }
+            return;
+        }
+        const RECT content = ContentOf(d, w);
+        const int width = std::max<int>(1, content.right - content.left);
+        const int height = std::max<int>(1, content.bottom - content.top);
+        if (it == mNatives.end()) {
+            Native n;
+            n.framed = Framed(w);
+            Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (n.framed)
+                flags |= (w.style & WS_THICKFRAME) != 0 ? SDL_WINDOW_RESIZABLE : 0;
+            else if (w.owner != nullptr || (w.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0)
+                flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+            else
+                flags |= SDL_WINDOW_BORDERLESS;
+            n.window = SDL_CreateWindow(win32::Utf16ToUtf8(w.text).c_str(), content.left, content.top, width,
+                                        height, flags);
+            if (n.window == nullptr)
+                return;
+            n.title = w.text;
+            n.content = content;
+            mById[SDL_GetWindowID(n.window)] = w.handle;
+            it = mNatives.emplace(w.handle, n).first;
+        }
+        Native& n = it->second;
+        if (!SameRect(n.content, content)) {
+            if (n.content.left != content.left || n.content.top != content.top)
+                SDL_SetWindowPosition(n.window, content.left, content.top);
+            if (n.content.right - n.content.left != width || n.content.bottom - n.content.top != height)
+                SDL_SetWindowSize(n.window, width, height);
+            n.content = content;
+            n.version = ~std::uint64_t{0};
+        }
+        if (n.title != w.text) {
+            n.title = w.text;
+            SDL_SetWindowTitle(n.window, win32::Utf16ToUtf8(w.text).c_str());
+        }
+        if (!n.shown) {
+            SDL_ShowWindow(n.window);
+            if (n.framed)
+                SDL_RaiseWindow(n.window);
+            n.shown = true;
+            n.version = ~std::uint64_t{0};
+        }
+        const std::uint64_t version = d.Paint().Version(w.handle);
+        if (version != n.version) {
+            n.version = version;
+            Show(d, w, n);
+        }
+    }
+
+    // Copies the window's pixels under the native window's content to it.
+    void Show(user::Desktop& d, const user::Window& w, Native& n) {
+        const std::shared_ptr<const gdi::Surface> surface = d.Paint().SurfaceOfTop(w.handle);
+        SDL_Surface* target = SDL_GetWindowSurface(n.window);
+        if (surface == nullptr || target == nullptr)
+            return;
+        const auto& pixels = surface->Pixels();
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<gdi::Pixel*>(pixels.data()), surface->Width(), surface->Height(), 32,
+            surface->Width() * 4, SDL_PIXELFORMAT_RGB888);
+        if (source == nullptr)
+            return;
+        SDL_Rect from{static_cast<int>(n.content.left - w.window.left),
+                      static_cast<int>(n.content.top - w.window.top),
+                      static_cast<int>(n.content.right - n.content.left),
+                      static_cast<int>(n.content.bottom - n.content.top)};
+        SDL_BlitSurface(source, &from, target, nullptr);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurface(n.window);
+    }
+
+    void ShowCursorShape() {
+        user::Desktop& d = user::Desktop::Current();
+        SDL_CaptureMouse(GetCapture() != nullptr ? SDL_TRUE : SDL_FALSE);
+        const HCURSOR shape = d.Input().shape;
+        if (shape == mShape)
+            return;
+        mShape = shape;
+        const SDL_SystemCursor id = CursorFor(user::IconName(reinterpret_cast<HICON>(shape)));
+        SDL_Cursor*& cursor = mCursors[id];
+        if (cursor == nullptr)
+            cursor = SDL_CreateSystemCursor(id);
+        if (cursor != nullptr)
+            SDL_SetCursor(cursor);
+    }
+
+    const Native* NativeOf(Uint32 windowId, HWND* hwnd) const {
+        auto id = mById.find(windowId);
+        if (id == mById.end())
+            return nullptr;
+        auto it = mNatives.find(id->second);
+        if (it == mNatives.end())
+            return nullptr;
+        *hwnd = id->second;
+        return &it->second;
+    }
+
+    // A point of a native window on the desktop's screen.
+    std::optional<POINT> ScreenPoint(Uint32 windowId, int x, int y) const {
+        HWND hwnd = nullptr;
+        const Native* n = NativeOf(windowId, &hwnd);
+        if (n == nullptr)
+            return std::nullopt;
+        return POINT{n->content.left + x, n->content.top + y};
+    }
+
+    void MoveTo(POINT p) {
+        POINT now{};
+        GetCursorPos(&now);
+        if (now.x != p.x || now.y != p.y)
+            user::MoveMouse(p);
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (auto p = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y))
+                MoveTo(*p);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (auto p = ScreenPoint(e.button.windowID, e.button.x, e.button.y)) {
+                MoveTo(*p);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    user::PressButton(ButtonKey(e.button.button));
+                else
+                    user::ReleaseButton(ButtonKey(e.button.button));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.y != 0)
+                user::Wheel((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) *
+                            WHEEL_DELTA);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const int vk = VirtualKey(e.key.keysym)) {
+                if (e.type == SDL_KEYDOWN)
+                    user::KeyDown(vk);
+                else
+                    user::KeyUp(vk);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            user::TypeText(win32::Utf8ToUtf16(e.text.text));
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindow(e.window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void HandleWindow(const SDL_WindowEvent& e) {
+        HWND hwnd = nullptr;
+        const Native* found = NativeOf(e.windowID, &hwnd);
+        if (found == nullptr)
+            return;
+        Native& n = mNatives[hwnd];
+        user::Desktop& d = user::Desktop::Current();
+        const user::Window* w = d.Windows().Find(hwnd);
+        if (w == nullptr)
+            return;
+        switch (e.event) {
+        case SDL_WINDOWEVENT_MOVED:
+            if (e.data1 != n.content.left || e.data2 != n.content.top) {
+                const LONG dx = e.data1 - n.content.left, dy = e.data2 - n.content.top;
+                n.content = RECT{e.data1, e.data2, n.content.right + dx, n.content.bottom + dy};
+                SetWindowPos(hwnd, nullptr, w->window.left + dx, w->window.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (e.data1 != n.content.right - n.content.left || e.data2 != n.content.bottom - n.content.top) {
+                const LONG frameX = (w->window.right - w->window.left) - (n.content.right - n.content.left);
+                const LONG frameY = (w->window.bottom - w->window.top) - (n.content.bottom - n.content.top);
+                n.content.right = n.content.left + e.data1;
+                n.content.bottom = n.content.top + e.data2;
+                SetWindowPos(hwnd, nullptr, 0, 0, e.data1 + frameX, e.data2 + frameY,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            n.version = ~std::uint64_t{0};
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            // The window manager activated the window: the focus moves into it
+            // unless it is already there or the window is disabled (a modal
+            // dialog's owner).
+            HWND focus = GetFocus();
+            const user::Window* f = d.Windows().Find(focus);
+            if ((w->style & WS_DISABLED) == 0 && (f == nullptr || d.Windows().TopLevelOf(*f).handle != hwnd))
+                SetFocus(hwnd);
+            break;
+        }
+        case SDL_WINDOWEVENT_LEAVE:
+            if (GetCapture() == nullptr)
+                user::MoveMouse(POINT{-32000, -32000});
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::uint64_t mStart;
+    std::map<HWND, Native> mNatives;
+    std::map<Uint32, HWND> mById;
+    HCURSOR mShape = nullptr;
+    std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
+    bool mPresenting = false;
+};
+
+SdlScreen* Current() {
+    return dynamic_cast<SdlScreen*>(user::Desktop::Current().Display());
+}
+
+// The screen's displays, the primary first, with the area their panels leave free.
+std::vector<user::Monitor> ScreenMonitors() {
+    std::vector<user::Monitor> monitors;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect all, usable;
+        if (SDL_GetDisplayBounds(i, &all) != 0)
+            continue;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0)
+            usable = all;
+        monitors.push_back(user::Monitor{RECT{all.x, all.y, all.x + all.w, all.y + all.h},
+                                         RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}});
+    }
+    return monitors;
+}
+
+} // namespace
+
+bool Start(std::string* error) {
+    if (Current() != nullptr)
+        return true;
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error != nullptr)
+            *error = SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    user::Desktop& d = user::Desktop::Current();
+    d.SetMonitors(ScreenMonitors());
+    d.Attach(std::make_unique<SdlScreen>());
+    return true;
+}
+
+void Stop() {
+    if (Current() != nullptr)
+        user::Desktop::Current().Attach(nullptr);
+}
+
+bool Started() {
+    return Current() != nullptr;
+}
+
+unsigned long NativeWindow(HWND hwnd) {
+    SdlScreen* screen = Current();
+    return screen != nullptr ? screen->X11Window(hwnd) : 0;
+}
+
+} // namespace display

@@ -1,0 +1,358 @@
+// The demonstration dialog on a private X server, driven as a person would:
+// xdotool moves the pointer, clicks and types; the dialog's procedure sees
+// what the controls report, and the X window shows what the dialog painted.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "platform/display/Display.h"
+#include "platform/gdi/Surface.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/combobox.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+#include "tests/platform/display/XServer.h"
+#include "tools/display-demo/DemoDialog.h"
+
+// The X and SDL libraries keep some memory for the process's life.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXi\nleak:libXcursor\n";
+}
+
+namespace {
+
+using tests::XServer;
+
+std::string Number(long v) {
+    return std::to_string(v);
+}
+
+// The centre of a control on the screen.
+POINT CentreOf(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class DisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sServer = std::make_unique<XServer>(); }
+    static void TearDownTestSuite() { sServer.reset(); }
+
+    void SetUp() override {
+        if (!sServer->Running()) {
+            if (!XServer::Installed("Xvfb"))
+                GTEST_SKIP() << "Xvfb is not installed: the tests on a screen need it";
+            FAIL() << sServer->Why();
+        }
+        ASSERT_TRUE(XServer::Installed("xdotool")) << "xdotool is needed to act on the screen";
+        user::Desktop::Reset();
+        std::string error;
+        ASSERT_TRUE(display::Start(&error)) << error;
+        // The pointer starts away from where the dialogs open.
+        XServer::Run({"xdotool", "mousemove", "1200", "1000"});
+    }
+
+    void TearDown() override {
+        if (mDialog != nullptr && IsWindow(mDialog))
+            DestroyWindow(mDialog);
+        display::Stop();
+        user::Desktop::Reset();
+    }
+
+    // Opens the demonstration dialog without a modal loop and waits until it is on the screen.
+    void OpenDemo() {
+        mBytes = demo::DemoTemplate();
+        mDialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(mBytes.data()),
+                                             nullptr, &demo::DemoProc, reinterpret_cast<LPARAM>(&mEvents));
+        ASSERT_NE(mDialog, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(mDialog) != 0; }, 5000));
+        Settle();
+    }
+
+    // Dispatches what comes (the dialog's keys through IsDialogMessageW) until done() holds;
+    // false when it does not within ms.
+    bool RunUntil(const std::function<bool()>& done, std::uint64_t ms) {
+        user::Desktop& d = user::Desktop::Current();
+        const std::uint64_t end = d.Clock().Now() + ms;
+        while (!done()) {
+            if (d.Clock().Now() >= end)
+                return false;
+            if (std::optional<MSG> m = d.Retrieve(nullptr, 0, 0, true, false)) {
+                if (mDialog == nullptr || !IsWindow(mDialog) || !IsDialogMessageW(mDialog, &*m)) {
+                    TranslateMessage(&*m);
+                    DispatchMessageW(&*m);
+                }
+                continue;
+            }
+            const std::optional<std::uint64_t> due = d.Timers().NextDue();
+            d.Display()->Wait(due ? std::min(*due, end) : end);
+        }
+        return true;
+    }
+
+    // Lets the X server map and draw what was shown.
+    void Settle() {
+        const std::uint64_t start = user::Desktop::Current().Clock().Now();
+        RunUntil([&] { return user::Desktop::Current().Clock().Now() >= start + 300; }, 1000);
+    }
+
+    // Runs xdotool with the arguments (or, without xdotool, the program they name) while the
+    // dialog's messages are dispatched, until it ends.
+    void Act(std::vector<std::string> args, bool xdotool = true) {
+        if (xdotool)
+            args.insert(args.begin(), "xdotool");
+        const pid_t pid = XServer::Spawn(args);
+        ASSERT_GT(pid, 0);
+        std::optional<int> status;
+        ASSERT_TRUE(RunUntil([&] { return (status = XServer::Ended(pid)).has_value(); }, 20000));
+        EXPECT_EQ(*status, 0);
+        Settle();
+    }
+
+    static std::vector<std::string> ClickAt(POINT p, const char* button = "1") {
+        return {"mousemove", Number(p.x), Number(p.y), "click", button};
+    }
+
+    static std::unique_ptr<XServer> sServer;
+    std::vector<BYTE> mBytes;
+    demo::DemoEvents mEvents;
+    HWND mDialog = nullptr;
+};
+
+std::unique_ptr<XServer> DisplayTest::sServer;
+
+TEST_F(DisplayTest, TheDemonstrationDialogHearsRealClicksAndTyping) {
+    OpenDemo();
+    // Everything after "type" is the text to type.
+    std::vector<std::string> script = ClickAt(CentreOf(GetDlgItem(mDialog, demo::kEdit)));
+    for (const char* a : {"type", "--delay", "60", "Heart µ"})
+        script.push_back(a);
+    Act(script);
+    script.clear();
+    for (int id : {demo::kButton, demo::kCheck})
+        for (const std::string& a : ClickAt(CentreOf(GetDlgItem(mDialog, id))))
+            script.push_back(a);
+    // From the check box, Tab reaches the combo box, where Down takes the next species.
+    for (const char* a : {"key", "Tab", "key", "Down"})
+        script.push_back(a);
+    RECT list;
+    GetWindowRect(GetDlgItem(mDialog, demo::kList), &list);
+    // The third row of the list ("ECG").
+    for (const std::string& a : ClickAt(POINT{list.left + 20, list.top + 2 + 16 * 2 + 8}))
+        script.push_back(a);
+    Act(script);
+
+    EXPECT_EQ(mEvents.text, u"Heart µ");
+    EXPECT_EQ(mEvents.clicks, 1);
+    EXPECT_TRUE(mEvents.checked);
+    EXPECT_EQ(mEvents.animal, u"Rat");
+    EXPECT_EQ(mEvents.channel, u"ECG");
+    // The dialog's timer came due on the real clock, once, no sooner than it was set for.
+    ASSERT_TRUE(RunUntil([&] { return mEvents.timerTicks > 0; }, 5000));
+    EXPECT_EQ(mEvents.timerTicks, 1);
+}
+
+TEST_F(DisplayTest, TheTimerWaitsForItsTimeOnTheRealClock) {
+    OpenDemo();
+    // Opening took the dialog's timer (250 ms) through window creation and the first paint; a
+    // second one set now must not fire before its time.
+    user::Desktop& d = user::Desktop::Current();
+    int ticks = 0;
+    static int* sTicks = nullptr;
+    sTicks = &ticks;
+    const std::uint64_t set = d.Clock().Now();
+    SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ++*sTicks;
+        KillTimer(nullptr, id);
+    });
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }, 5000));
+    EXPECT_GE(d.Clock().Now() - set, 400u);
+}
+
+TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
+    static pid_t sClicker = -1;
+    sClicker = -1;
+    // The procedure clicks OK from outside as soon as the dialog is up.
+    const DLGPROC proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        const INT_PTR answer = demo::DemoProc(dialog, message, wParam, lParam);
+        if (message == WM_INITDIALOG) {
+            const POINT ok = CentreOf(GetDlgItem(dialog, IDOK));
+            sClicker = XServer::Spawn(
+                {"xdotool", "sleep", "0.8", "mousemove", Number(ok.x), Number(ok.y), "click", "1"});
+        }
+        return answer;
+    };
+    const std::vector<BYTE> bytes = demo::DemoTemplate();
+    demo::DemoEvents events;
+    const INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr, proc,
+                                reinterpret_cast<LPARAM>(&events));
+    ASSERT_GT(sClicker, 0);
+    int status = 0;
+    waitpid(sClicker, &status, 0);
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(user::Desktop::Current().Dialogs().Shown().size(), 1u);
+    EXPECT_EQ(user::Desktop::Current().Dialogs().Shown()[0].caption, u"Display demonstration");
+}
+
+TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
+    OpenDemo();
+    SetDlgItemTextW(mDialog, demo::kEdit, u"to be cleared");
+    RECT client;
+    GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &client);
+    const POINT free{client.right + 10, client.top};
+    // Right-click for the menu, Down to its fourth item past the separator ("Clear"), Return.
+    std::vector<std::string> script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "Down", "Down", "Down", "Down", "Return"})
+        script.push_back(a);
+    Act(script);
+    EXPECT_EQ(mEvents.commands, std::vector<UINT>{demo::kMenuClear});
+    EXPECT_EQ(mEvents.text, u"");
+    const user::ScriptedMenus& menus = user::Desktop::Current().Menus();
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    EXPECT_EQ(menus.Shown()[0].items.size(), 6u);
+
+    // The menu again, its third item by its letter: the About box, then Escape answers it with Cancel.
+    script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "a", "sleep", "0.8", "key", "Escape"})
+        script.push_back(a);
+    Act(script);
+    EXPECT_EQ(mEvents.commands, (std::vector<UINT>{demo::kMenuClear, demo::kMenuAbout}));
+    EXPECT_EQ(mEvents.aboutAnswer, IDCANCEL);
+    ASSERT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
+    EXPECT_EQ(user::Desktop::Current().MessageBoxes().Shown()[0].caption, u"About the demonstration");
+}
+
+TEST_F(DisplayTest, TheXWindowShowsThePlatformsPixelsExactly) {
+    if (!XServer::Installed("import"))
+        GTEST_SKIP() << "ImageMagick's import is needed to read the X window";
+    OpenDemo();
+    const unsigned long id = display::NativeWindow(mDialog);
+    ASSERT_NE(id, 0u);
+    RECT client;
+    GetClientRect(mDialog, &client);
+    const std::string path = testing::TempDir() + "display-demo-x.rgb";
+    ASSERT_EQ(
+        XServer::Run({"import", "-window", Number(static_cast<long>(id)), "-depth", "8", "rgb:" + path}), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> shot((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_EQ(shot.size(), static_cast<std::size_t>(client.right * client.bottom * 3));
+
+    // The native window shows the client area; the platform's picture holds the whole window.
+    const gdi::Surface picture = user::WindowPicture(mDialog);
+    POINT origin{0, 0};
+    ClientToScreen(mDialog, &origin);
+    RECT window;
+    GetWindowRect(mDialog, &window);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    int differing = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * client.right + x) * 3;
+            const gdi::Pixel p = picture.Get(x + dx, y + dy) & 0xFFFFFF;
+            const gdi::Pixel q = (gdi::Pixel{shot[i]} << 16) | (gdi::Pixel{shot[i + 1]} << 8) | shot[i + 2];
+            differing += p != q ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayTest, TheSaveDialogTakesAFolderAndAFileNameTypedByHand) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("display-save-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "runs");
+    std::ofstream(folder / "old.txt") << "old";
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    OpenDemo();
+    SetDlgItemTextW(mDialog, demo::kEdit, u"LV µ");
+    RECT status;
+    GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
+    // The menu's last item by its letter opens the save dialog in the working folder with its
+    // name selected; typing a sub-folder's name and Return opens it, then a name without
+    // extension and Return saves.
+    // One shell runs every step: the dialog's modal loop holds the test until it ends.
+    const std::string free = Number(status.right + 10) + " " + Number(status.top);
+    Act({"sh", "-c",
+         "xdotool mousemove " + free +
+             " click 3 sleep 0.5 key s sleep 0.8 && "
+             "xdotool type --delay 40 runs && xdotool key Return sleep 0.5 && xdotool type --delay 40 beat "
+             "&& "
+             "xdotool key Return"},
+        false);
+    EXPECT_EQ(mEvents.savedTo, win32::Utf8ToUtf16((folder / "runs" / "beat.txt").string()));
+    std::ifstream saved(folder / "runs" / "beat.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "LV \xC2\xB5");
+    const user::ScriptedFileDialogs& dialogs = user::Desktop::Current().FileDialogs();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(dialogs.Shown()[0].open);
+    chdir("/");
+    fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayTest, TextCrossesTheScreensClipboardBothWays) {
+    OpenDemo();
+    SetDlgItemTextW(mDialog, demo::kEdit, u"ESPVR µ slope");
+    RECT status;
+    GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
+    const POINT free{status.right + 10, status.top};
+    // "Copy text" by its letter: the screen's clipboard holds the edit's text.
+    std::vector<std::string> script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "c"})
+        script.push_back(a);
+    Act(script);
+    EXPECT_EQ(user::Desktop::Current().Display()->ClipboardText(),
+              std::optional<std::u16string>(u"ESPVR µ slope"));
+
+    // Text another program put there comes back with "Paste text".
+    user::Desktop::Current().Display()->SetClipboardText(u"from elsewhere");
+    script = ClickAt(free, "3");
+    for (const char* a : {"sleep", "0.5", "key", "p"})
+        script.push_back(a);
+    Act(script);
+    char16_t text[64] = {};
+    GetDlgItemTextW(mDialog, demo::kEdit, text, 64);
+    EXPECT_EQ(std::u16string(text), u"from elsewhere");
+}
+
+TEST_F(DisplayTest, MovingAndSizingTheXWindowMovesAndSizesTheDialog) {
+    OpenDemo();
+    const std::string id = Number(static_cast<long>(display::NativeWindow(mDialog)));
+    RECT before;
+    GetWindowRect(mDialog, &before);
+    Act({"windowmove", "--sync", id, "300", "200"});
+    Act({"windowsize", "--sync", id, "500", "400"});
+    POINT origin{0, 0};
+    ClientToScreen(mDialog, &origin);
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(origin.y, 200);
+    RECT client;
+    GetClientRect(mDialog, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 400);
+}
+
+} // namespace
