@@ -84,6 +84,7 @@ struct Header {
 struct NumberedLine {
     std::int64_t number = 0;
     std::string text;
+    bool afterBlank = false; // a blank line came before it: as a row it starts a block
 };
 
 // What precedes the first row of numbers, sorted out: the header, the units under it and the rows
@@ -241,6 +242,8 @@ Recording Importer::run() {
     findTimeColumn(mHeader);
     mTimes = TimeColumn(mHeader.timeScale);
     readRows(preamble.rows, preamble.delimiter);
+    if (mBlocks.empty()) // every line after the header repeats it
+        fail(mHeader.line + 1, 0, "no data rows");
     if (mHeader.timeColumn != kNoColumn)
         splitAtTimeBreaks();
     // A block of one row takes the typical step of the whole column (found only for such a block).
@@ -266,19 +269,22 @@ Preamble Importer::readPreamble() {
     std::vector<NumberedLine> held;
     std::optional<NumberedLine> data;
     bool comments = false;
+    bool afterBlank = false;
     while (const auto line = nextLine()) {
         const auto first = line->find_first_not_of(' ');
-        if (first == std::string_view::npos || isBlank(*line))
+        if (first == std::string_view::npos || isBlank(*line)) {
+            afterBlank = true;
             continue;
+        }
         if ((*line)[first] == '#') {
             comments = true;
             continue;
         }
         if (looksLikeDataRow(*line)) {
-            data = NumberedLine{mLines.lineNumber(), std::string(*line)};
+            data = NumberedLine{mLines.lineNumber(), std::string(*line), afterBlank};
             break;
         }
-        held.push_back({mLines.lineNumber(), std::string(*line)});
+        held.push_back({mLines.lineNumber(), std::string(*line), std::exchange(afterBlank, false)});
         if (held.size() > kMostPreambleLines)
             break;
     }
@@ -436,8 +442,10 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
             mColumns[c].reserve(expectedRows);
             adviseHugePages(mColumns[c].data(), mColumns[c].capacity() * sizeof(float));
         }
-    for (const NumberedLine& row : rows)
+    for (const NumberedLine& row : rows) {
+        mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
+    }
     std::vector<std::pair<std::int64_t, std::string>> heldBack;
     bool afterBlank = false;
     for (std::optional<std::string_view> line = mLines.next(); line; line = mLines.next()) {

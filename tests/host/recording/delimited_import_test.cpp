@@ -175,6 +175,14 @@ TEST(DelimitedImport, ReadsMetadataBlocksUnitRowsAndClockTimes) {
     EXPECT_DOUBLE_EQ(night.recording().record(0).startTime(), 86399.998);
     EXPECT_DOUBLE_EQ(night.recording().record(0).tickPeriod(), 0.001);
 
+    // A first row of missing samples under the names is data, not units.
+    for (const char* text : {"P (mmHg)\nNaN\n-100\n-100\n", "P (mmHg),V (uL)\n-,NaN\n1,2\n3,4\n"}) {
+        SCOPED_TRACE(text);
+        const ImportResult missing = importDelimitedText(text, ImportOptions{.sampleRate = 1000.0});
+        ASSERT_TRUE(missing.ok()) << missing.error().text();
+        EXPECT_EQ(missing.recording().record(0).tickCount(), 3);
+    }
+
     // A unit in Latin-1, as programs on Windows write "µ".
     const ImportResult latin = importDelimitedText("Time (s),Volume (\xB5L),T (\xB0"
                                                    "C)\n0,1,2\n0.001,1,2\n");
@@ -217,6 +225,16 @@ TEST(DelimitedImport, ReadsEmptyDashAndNaNCellsAsMissingSamples) {
     EXPECT_EQ(p[3], 4.0F);
     EXPECT_TRUE(std::isnan(v[0]) && std::isnan(v[2]) && std::isnan(v[3]));
     EXPECT_EQ(v[1], 2.0F);
+}
+
+TEST(DelimitedImport, ARowOfMissingSamplesBeforeABlankLineEndsItsBlock) {
+    ImportOptions rate;
+    rate.sampleRate = 1000.0;
+    const ImportResult result = importDelimitedText("P\nNaN\n\n0\n\n1\n", rate);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    ASSERT_EQ(result.recording().recordCount(), 3);
+    EXPECT_TRUE(std::isnan(samples(result.recording(), 0, 0).at(0)));
+    EXPECT_EQ(samples(result.recording(), 2, 0), (std::vector<float>{1}));
 }
 
 // Each block of rows is a record: blocks end at blank lines, where the clock restarts and where
@@ -308,6 +326,7 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"empty file", "", {}, 1, 0, "the file is empty"},
         {"blank file with BOM", "\xEF\xBB\xBF\r\n \n", {}, 1, 0, "the file is empty"},
         {"no data rows", "Time (s),P (mmHg)\r\n\r\n", {}, 2, 0, "no data rows"},
+        {"rows that only repeat the header", "Time (s),P\n\nTime (s),P\n", {}, 2, 0, "no data rows"},
         {"unknown delimiter", "Time (s)|P\n0|1\n0.001|2\n", {}, 2, 0, "separated by \"|\""},
         {"spaces between values", "Time (s) P\n0 1\n0.001 2\n", {}, 2, 0, "separated by \" \""},
         {"non-numeric cell", header + "0.001,1,x2\n", {}, 3, 3, "\"x2\" is not a number in \"V\""},
