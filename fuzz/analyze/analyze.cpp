@@ -6,6 +6,7 @@
 // nothing and leaving an earlier output and the recording as they were.
 
 #include "fuzz/support/FuzzCheck.h"
+#include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
@@ -23,28 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Vantrel;
 
-const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / ("vantrel-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(made);
-        fs::create_directories(made);
-        std::atexit([] { fs::remove_all(folder()); });
-        return made;
-    }();
-    return path;
-}
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const fs::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+using Fuzz::contents;
+using Fuzz::folder;
+using Fuzz::write;
 
 std::vector<std::string> cells(std::string_view line, char delimiter) {
     std::vector<std::string> result;
@@ -185,9 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (outputKind == 2)
             FUZZ_CHECK(contents(output) == "earlier\n", "a failure leaves an earlier output");
     }
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder()))
-        ++files;
-    FUZZ_CHECK(files <= 2, "no temporary file is left");
+    FUZZ_CHECK(Fuzz::entries() <= 2, "no temporary file is left");
     return 0;
 }

@@ -251,6 +251,32 @@ void leaveGuidedWorkflow(ModuleHost& module, IUnknown* moduleDocument) {
         throw std::runtime_error("the module's Workflow Mode command did not run");
 }
 
+// The module leaves the regression type as it was for a text it does not know; a macro that names one
+// means a type, so it is refused by name.
+std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
+    const auto lower = [](std::u16string_view text) {
+        std::u16string lowered(text);
+        for (char16_t& c : lowered)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        return lowered;
+    };
+    std::u16string_view other;
+    if (name == u"SetESPVRegressionType")
+        other = u"Quadratic";
+    else if (name == u"SetEDPVRegressionType")
+        other = u"Exponential";
+    if (other.empty() || arguments.size() != 1 || arguments[0].Value().vt != VT_BSTR)
+        return {};
+    const BSTR text = arguments[0].Value().bstrVal;
+    const std::u16string type = lower(std::u16string_view(text, SysStringLen(text)));
+    if (type == u"linear" || type == lower(other))
+        return {};
+    return Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not \"" +
+           Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
+           (SysStringLen(text) > 60 ? "...\"" : "\"");
+}
+
 // Replays the macro with nobody at the screen: a message box the module shows is answered as declined
 // (No, else Cancel, else OK) and its caption and text end the error of the line that was refused.
 void replayMacro(std::u16string_view macro, Automation& automation) {
@@ -272,7 +298,7 @@ void replayMacro(std::u16string_view macro, Automation& automation) {
         return text;
     };
     try {
-        RunMacro(macro, automation, said);
+        RunMacro(macro, automation, regressionTypeRefusal, said);
     } catch (const std::runtime_error& error) {
         boxes.SetDefaultScript({});
         throw MacroRefused(error.what());
