@@ -110,7 +110,8 @@ void SalineStep::OnModelChanged(const ModelParamSet& changed) {
 
 void SalineStep::OnDocumentChanged() {
     double intercept = 0.0, slope = 0.0, rSquared = 0.0;
-    const bool fitted = !Document().IsSampling() && Document().LoopData().FitSalineLine(intercept, slope, rSquared) &&
+    const bool fitted = !Document().IsSampling() &&
+                        Document().LoopData().FitSalineLine(intercept, slope, rSquared) &&
                         !ApproxEqual(slope, 1.0);
     ::EnableWindow(GetDlgItem(kAdd), fitted);
     ::SetDlgItemTextW(m_hWnd, kAnalysed,

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
+#include "platform/user/ScrollBarParts.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/listview.h"
@@ -45,6 +46,7 @@ struct ViewState {
     std::vector<Row> rows;
     DWORD exStyle = 0;
     int top = 0;
+    int anchor = -1; // where a Shift extension starts: the row last chosen without Shift
     HFONT font = nullptr;
 };
 
@@ -84,7 +86,8 @@ int HeaderHeight(HWND hwnd, const Window& w, const ViewState& s) {
 // Whole rows the client area shows below the header, at least one.
 int PerPage(HWND hwnd, const Window& w, const ViewState& s) {
     const RECT client = ClientArea(w);
-    return std::max(1, static_cast<int>(client.bottom - client.top - HeaderHeight(hwnd, w, s)) / RowHeight(hwnd, s));
+    return std::max(1, static_cast<int>(client.bottom - client.top - HeaderHeight(hwnd, w, s)) /
+                           RowHeight(hwnd, s));
 }
 
 RECT RowRect(HWND hwnd, const Window& w, const ViewState& s, int row) {
@@ -125,8 +128,13 @@ void SyncBar(HWND hwnd, Window& w, ViewState& s) {
     KeepTopInRange(hwnd, w, s);
     if (!needed)
         return;
-    const SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(s) - 1),
-                          static_cast<UINT>(PerPage(hwnd, w, s)), s.top, 0};
+    const SCROLLINFO info{sizeof info,
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          std::max(0, Count(s) - 1),
+                          static_cast<UINT>(PerPage(hwnd, w, s)),
+                          s.top,
+                          0};
     SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
 }
 
@@ -138,7 +146,8 @@ void Redraw(HWND hwnd, Window& w, ViewState& s) {
 LRESULT Notify(HWND hwnd, const Window& w, NMHDR& header) {
     header.hwndFrom = hwnd;
     header.idFrom = static_cast<UINT_PTR>(w.id);
-    return SendMessageW(GetParent(hwnd), WM_NOTIFY, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&header));
+    return SendMessageW(GetParent(hwnd), WM_NOTIFY, static_cast<WPARAM>(w.id),
+                        reinterpret_cast<LPARAM>(&header));
 }
 
 // Sets the states in mask of one row; LVN_ITEMCHANGED when they changed. A newly focused row takes
@@ -390,15 +399,16 @@ bool SingleSelection(const Window& w) {
 
 // The user's choice of one row: it alone is selected and it has the focus.
 void Choose(HWND hwnd, ViewState& s, int row) {
+    s.anchor = row;
     for (int other = 0; other < Count(s) && Lookup(hwnd) != nullptr; ++other)
         if (other != row)
             SetRowState(hwnd, s, other, 0, LVIS_SELECTED);
     SetRowState(hwnd, s, row, LVIS_SELECTED | LVIS_FOCUSED, kStates);
 }
 
-// Selects the rows from the focused one to row, the focus moving to row.
+// Selects the rows from the anchor to row, the focus moving to row.
 void Extend(HWND hwnd, ViewState& s, int row) {
-    const int anchor = std::max(FocusedRow(s), 0);
+    const int anchor = Valid(s, s.anchor) ? s.anchor : std::max(FocusedRow(s), 0);
     const int first = std::min(anchor, row), last = std::max(anchor, row);
     for (int other = 0; other < Count(s) && Lookup(hwnd) != nullptr; ++other)
         SetRowState(hwnd, s, other, other >= first && other <= last ? LVIS_SELECTED : 0, LVIS_SELECTED);
@@ -437,8 +447,9 @@ LRESULT Click(HWND hwnd, ViewState& s, WPARAM keys, LPARAM point, bool right) {
     } else if (several && (keys & MK_SHIFT) != 0) {
         Extend(hwnd, s, row);
     } else if (several && (keys & MK_CONTROL) != 0) {
-        SetRowState(hwnd, s, row, (s.rows[static_cast<std::size_t>(row)].state ^ LVIS_SELECTED) | LVIS_FOCUSED,
-                    kStates);
+        s.anchor = row;
+        SetRowState(hwnd, s, row,
+                    (s.rows[static_cast<std::size_t>(row)].state ^ LVIS_SELECTED) | LVIS_FOCUSED, kStates);
     } else {
         Choose(hwnd, s, row);
     }
@@ -484,8 +495,9 @@ LRESULT Key(HWND hwnd, Window& w, ViewState& s, WPARAM key) {
         break;
     case VK_SPACE:
         if (from >= 0)
-            SetRowState(hwnd, s, from, control ? s.rows[static_cast<std::size_t>(from)].state ^ LVIS_SELECTED
-                                                 : LVIS_SELECTED,
+            SetRowState(hwnd, s, from,
+                        control ? s.rows[static_cast<std::size_t>(from)].state ^ LVIS_SELECTED
+                                : LVIS_SELECTED,
                         LVIS_SELECTED);
         return 0;
     case 'A':
@@ -548,7 +560,8 @@ void PaintRow(HWND hwnd, const Window& w, const ViewState& s, HDC dc, int row, b
             if (!fullRow) {
                 SIZE extent{};
                 GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-                fill = RECT{cell.left + 2, cell.top, std::min(cell.right, inner.left + extent.cx + 4), cell.bottom};
+                fill = RECT{cell.left + 2, cell.top, std::min(cell.right, inner.left + extent.cx + 4),
+                            cell.bottom};
             }
             FillRect(dc, &fill, GetSysColorBrush(face));
         }
@@ -583,32 +596,7 @@ LRESULT Paint(HWND hwnd, Window& w, ViewState& s) {
 
 LRESULT Scrolled(HWND hwnd, Window& w, ViewState& s, WPARAM wParam) {
     const int page = PerPage(hwnd, w, s);
-    switch (LOWORD(static_cast<DWORD>(wParam))) {
-    case SB_LINEUP:
-        --s.top;
-        break;
-    case SB_LINEDOWN:
-        ++s.top;
-        break;
-    case SB_PAGEUP:
-        s.top -= page;
-        break;
-    case SB_PAGEDOWN:
-        s.top += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        s.top = HIWORD(static_cast<DWORD>(wParam));
-        break;
-    case SB_TOP:
-        s.top = 0;
-        break;
-    case SB_BOTTOM:
-        s.top = Count(s);
-        break;
-    default:
-        return 0;
-    }
+    s.top = bars::ScrolledTop(wParam, s.top, page, Count(s));
     Redraw(hwnd, w, s);
     return 0;
 }

@@ -10,7 +10,7 @@
 // focused. LVM_SETITEMSTATE on row -1 applies to every row. Each real change of a row's state, by
 // code or by the user, sends LVN_ITEMCHANGED (NMLISTVIEW, uChanged LVIF_STATE) to the parent; a
 // request that changes nothing sends nothing. A click selects the row under it and focuses it
-// (Ctrl toggles it, Shift extends from the focused row, unless LVS_SINGLESEL); a click below the
+// (Ctrl toggles it, Shift extends from the row last chosen, unless LVS_SINGLESEL); a click below the
 // rows clears the selection. The right button focuses and selects the row under it before the
 // context menu is asked for. The arrow, Page, Home and End keys move the focus and selection,
 // Space selects the focused row and Ctrl+A selects every row. Rows scroll vertically (WS_VSCROLL
