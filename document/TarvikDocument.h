@@ -194,7 +194,8 @@ public:
     // Host notifications.
     void OnHostAttach(std::uint32_t subject, std::uint32_t);
     void OnHostDataChanged(std::uint32_t, std::uint32_t subject);
-    void OnHostStateChanged(std::uint32_t) { RefreshCommandStates(); }
+    // Only a notice naming this document refreshes the command states.
+    void OnHostStateChanged(std::uint32_t subject);
     // The recording lost data: an analysis is cleared.
     void OnDataRemoved(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
     // A channel's settings changed: the analysis follows when it reads the channel.

@@ -207,22 +207,15 @@ HRESULT TarvikDocument::OnSetEDPVRegressionType(const Ovo::String& type) {
 
 // --- The table ------------------------------------------------------------------------------------
 
-// Row r of the table is the r-th loop that is a loop (state not LastInBlock); its global index is sent as
-// the loop to select.
+// Row r of the table is loop r of the loop data: the loops are counted without the events that close
+// a block, which is the index every view and parameter 58 use.
 HRESULT TarvikDocument::OnTableRowSelected(std::uint32_t row) {
     const EventStats* stats = mData->GetVChanData().GetStats();
-    if (stats == nullptr)
+    if (stats == nullptr || row >= static_cast<std::uint32_t>(stats->included()))
         return S_OK;
-    std::uint32_t seen = 0;
-    for (std::int32_t i = 0; i < stats->total(); ++i) {
-        if (stats->GetEventState(i) == LoopEventHead::LastInBlock)
-            continue;
-        if (seen++ == row) {
-            mChangeFlags |= kTableRowSelected;
-            SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), i), *this, Target(), 0);
-            return S_OK;
-        }
-    }
+    mChangeFlags |= kTableRowSelected;
+    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), static_cast<std::int32_t>(row)), *this,
+                   Target(), 0);
     return S_OK;
 }
 

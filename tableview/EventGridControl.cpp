@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "tableview/GridPane.h"
 
@@ -137,6 +138,18 @@ void EventGridControl::ExtendToRow(int row) {
         return;
     range.IncludeRow({row, RowOrigin()});
     Selection().SetRange(range.rowStart, range.rowEnd, range.colStart, range.colEnd);
+}
+
+bool EventGridControl::FilterDialogKey(MSG& msg, HWND table) {
+    if (msg.message == WM_KEYDOWN &&
+        OnKeyDown(static_cast<UINT>(msg.wParam), LOWORD(static_cast<DWORD>(msg.lParam)),
+                  HIWORD(static_cast<DWORD>(msg.lParam))))
+        return true;
+    if (msg.message == WM_KEYUP && OnKeyUp(static_cast<UINT>(msg.wParam)))
+        return true;
+    if (msg.message == WM_CHAR)
+        return false;
+    return IsDialogMessageW(table, &msg) != FALSE;
 }
 
 bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {

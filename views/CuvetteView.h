@@ -61,6 +61,7 @@ public:
     CuvetteView(OWL::TWindow* parent, IUnknown* document, IDocView2* view, OwlDocViewClassBase* viewClass,
                 ULONG_PTR creation);
     ~CuvetteView() override;
+    LPCWSTR GetClassName() const override { return u"CuvetteViewClass"; }
 
     // --- The graph view's questions.
     bool GetRegression(double& b, double& a, double& r) override;

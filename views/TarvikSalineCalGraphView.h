@@ -33,6 +33,7 @@ public:
     TarvikSalineCalGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                              OwlDocViewClassBase* viewClass, ULONG_PTR creation);
     ~TarvikSalineCalGraphView() override;
+    LPCWSTR GetClassName() const override { return u"TarvikSalineCalGraphViewClass"; }
 
     // Whether a volume calibration may be switched on now: with the guided workflow, always; without
     // it, unless the volume channel's calculation cannot take it or the user keeps the channel's

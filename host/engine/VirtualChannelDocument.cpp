@@ -590,12 +590,17 @@ HRESULT VirtualChannelDocument::GetCalculationSources(DWORD, VirtualChannelRef c
     if (!events || !channels)
         return E_POINTER;
     *events = *channels = nullptr;
+    if (mFailSources)
+        return E_FAIL;
     Channel* c = byRef(calculation);
-    if (!c)
+    ComPtr<IUnknown> recorded;
+    // A recorded channel has no calculation: it reads no other channel.
+    if (!c && (!calculation.IsDefined() || mData->GetChannel(static_cast<LONG>(calculation.channel),
+                                                             kChannelObject, recorded.Put()) != S_OK))
         return E_INVALIDARG;
     auto eventSet = ComPtr<HostBitset>::Adopt(new HostBitset);
     auto channelSet = ComPtr<HostBitset>::Adopt(new HostBitset);
-    for (std::int32_t source : c->sources) {
+    for (std::int32_t source : c ? c->sources : std::set<std::int32_t>{}) {
         eventSet->set(static_cast<std::uint32_t>(source));
         channelSet->set(static_cast<std::uint32_t>(source));
     }

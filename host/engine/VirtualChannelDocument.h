@@ -102,6 +102,8 @@ public:
     }
     /// The host object that owns the data (borrowed; null to forget it).
     void setOwner(IUnknown* owner) { mOwner = owner; }
+    /// GetCalculationSources fails for every channel from now on (as a host that cannot tell).
+    void failCalculationSources(bool fail) { mFailSources = fail; }
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
@@ -193,6 +195,7 @@ private:
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;
     IUnknown* mOwner = nullptr;
+    bool mFailSources = false;
     // Expires with the object: the kept events that compiled formulas ask for are no more.
     std::shared_ptr<VirtualChannelDocument* const> mAlive =
         std::make_shared<VirtualChannelDocument* const>(this);

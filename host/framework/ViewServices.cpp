@@ -3,6 +3,7 @@
 #include "host/framework/ClassRegistry.h"
 #include "host/framework/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/gdi/gdi.h"
@@ -111,7 +112,31 @@ void* ViewHostDocument::find(REFIID iid) {
         return static_cast<ITableHostDocument*>(this);
     if (iid == IID_IDocumentName)
         return static_cast<IDocumentName*>(this);
+    if (iid == IID_ISubject)
+        return static_cast<ISubject*>(this);
     return nullptr;
+}
+
+HRESULT ViewHostDocument::Notify(DWORD id, ULONG_PTR payload) {
+    for (IObserver* observer : std::vector<IObserver*>(mObservers))
+        observer->Notify(static_cast<ISubject*>(this), id, 0, payload);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::Attach(IObserver* observer) {
+    if (observer == nullptr)
+        return E_POINTER;
+    if (std::find(mObservers.begin(), mObservers.end(), observer) == mObservers.end())
+        mObservers.push_back(observer);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::Detach(IObserver* observer) {
+    const auto it = std::find(mObservers.begin(), mObservers.end(), observer);
+    if (it == mObservers.end())
+        return S_FALSE;
+    mObservers.erase(it);
+    return S_OK;
 }
 
 HRESULT ViewHostDocument::QueryInterface(REFIID iid, void** out) {
@@ -132,6 +157,13 @@ HRESULT ViewHostDocument::GetName(IAutoOvoString** name) {
     if (name == nullptr)
         return E_POINTER;
     *name = MakeString(mTitle);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
+    if (file == nullptr || topic == nullptr)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(file) + u"|" + topic);
     return S_OK;
 }
 

@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <regex>
 #include <stdexcept>
 
@@ -79,6 +80,20 @@ public:
 private:
     HostApplication& mApplication;
     HWND mMain = nullptr, mClient = nullptr, mData = nullptr;
+};
+
+// Nobody sees the windows of an analysis: they paint only when a picture of them is asked for.
+class PaintWhenAsked {
+public:
+    PaintWhenAsked() : mWas(user::Desktop::Current().PaintWhenAsked()) {
+        user::Desktop::Current().SetPaintWhenAsked(true);
+    }
+    ~PaintWhenAsked() { user::Desktop::Current().SetPaintWhenAsked(mWas); }
+    PaintWhenAsked(const PaintWhenAsked&) = delete;
+    PaintWhenAsked& operator=(const PaintWhenAsked&) = delete;
+
+private:
+    bool mWas;
 };
 
 // The recording document with the module's document in it, closed however the analysis ends.
@@ -306,9 +321,19 @@ void replayMacro(std::u16string_view macro, Automation& automation) {
     boxes.SetDefaultScript({});
 }
 
+// A pattern read in the classic locale. A regex keeps a copy of the global locale it was made in;
+// the module sets one whose facets live in its library, and a static regex that holds it outlives
+// the unloaded module and crashes the process at exit.
+std::regex classicRegex(const char* pattern) {
+    std::regex regex;
+    regex.imbue(std::locale::classic());
+    regex.assign(pattern);
+    return regex;
+}
+
 // The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
 AnalysisChannels channelsOf(const std::u16string& formula) {
-    static const std::regex kHead(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
+    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (text.empty())
@@ -323,7 +348,7 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
                                                                       const Recording& recording) {
-    static const std::regex kTail(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
+    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (!std::regex_search(text, match, kTail))
@@ -436,6 +461,7 @@ DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module)
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
     InstallRecordingServices(mModule.framework());
+    const PaintWhenAsked paintWhenAsked;
     HostWindows windows(mModule.application());
     OpenDocument document(mModule, recording);
     document->setDataWindow(windows.Data());

@@ -43,7 +43,10 @@ std::int64_t RoundHalfDown(__int128 n, __int128 d) {
 
 Stroke::Stroke(const PenObject& pen, const RECT& bounds, int styleStep)
     : mWidth(pen.PixelWidth()), mBounds(bounds), mStyleStep(styleStep) {
-    mPattern = PatternFor(pen.Style(), mWidth == 1 && !pen.IsGeometric() ? 3 : mWidth);
+    // Windows draws a cosmetic pen wider than one pixel solid, whatever its style; a geometric pen keeps
+    // its pattern, scaled by its width.
+    if (pen.IsGeometric() || mWidth == 1)
+        mPattern = PatternFor(pen.Style(), pen.IsGeometric() ? mWidth : 3);
     for (int run : mPattern)
         mPeriod += run;
 }

@@ -122,7 +122,7 @@ std::optional<MSG> Desktop::Take(HWND hwnd, UINT first, UINT last, bool remove, 
             mQueue.ClearQuit();
         return quit;
     }
-    if (InRange(WM_PAINT, first, last)) {
+    if (InRange(WM_PAINT, first, last) && !PaintDeferred()) {
         if (auto paint = NextPaint(hwnd))
             return paint;
     }
@@ -168,6 +168,25 @@ int Desktop::Pump() {
         DispatchMessageW(&*msg);
     }
     return count;
+}
+
+void Desktop::PaintPending(HWND hwnd) {
+    const Window* w = mWindows.Find(hwnd);
+    if (w == nullptr || mPaintingPending)
+        return;
+    Hold hold(*this);
+    const HWND top = mWindows.TopLevelOf(*w).handle;
+    mPaintingPending = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{mPaintingPending};
+    int count = 0;
+    while (auto paint = NextPaint(top)) {
+        if (++count > kPumpLimit)
+            throw std::runtime_error("a window leaves WM_PAINT without validating");
+        DispatchMessageW(&*paint);
+    }
 }
 
 void Desktop::Advance(std::uint32_t ms) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Unanswered.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -26,9 +27,9 @@ using MessageBoxScript = std::function<int(const MessageBoxShown&)>;
 
 // Thrown when a box appears that the test did not expect, or is answered with a
 // button it does not have.
-class UnexpectedMessageBox : public std::logic_error {
+class UnexpectedMessageBox : public Unanswered {
 public:
-    using std::logic_error::logic_error;
+    using Unanswered::Unanswered;
 };
 
 class ScriptedMessageBoxes {

@@ -93,7 +93,8 @@ TEST_F(Keyboard, ModalDialogsTabInOrderTakeEnterAsOkEscAsCancelAndAnswerTheirMne
          }},
     };
     auto& dialogs = user::Desktop::Current().Dialogs();
-    for (const auto& [c, run] : cases) {
+    for (const auto& [keys, run] : cases) {
+        const auto& c = keys; // clang 14 captures no structured binding in a lambda
         SCOPED_TRACE(c.name);
         dialogs.Script([&](HWND dialog) {
             const auto pump = [dialog] { ModalPump(dialog); };

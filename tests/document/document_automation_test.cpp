@@ -82,7 +82,9 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
     const auto saline = [&] { return document.GetModel(kSalineModel); };
     const auto loopView = [&] { return document.GetModel(kLoopViewModel); };
     const auto setup = [&] { return document.FindModel(); };
-    const std::int32_t loops = document.LoopData().GetVChanData().GetStats()->total();
+    // The loops, without the event that closes the record.
+    const std::int32_t loops = document.LoopData().GetVChanData().GetStats()->included();
+    ASSERT_LT(loops, document.LoopData().GetVChanData().GetStats()->total());
     const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
     const Effect effects[] = {
         {u"ApplyTarvikCuvetteCalibration",
@@ -123,6 +125,9 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
         {u"SelectATarvik",
          {Argument::Long(loops)},
          [&](TarvikDocument&) { return GetModelParam<58>(setup()) == -1; }},
+        {u"SelectATarvik",
+         {Argument::Long(loops - 1)},
+         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == loops - 1; }},
         {u"SelectATarvik",
          {Argument::Long(3)},
          [&](TarvikDocument&) { return GetModelParam<58>(setup()) == 3; }},

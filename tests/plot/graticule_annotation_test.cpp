@@ -109,7 +109,7 @@ TEST(Graticule, DotsMarkOnlyTheCrossings) {
     Canvas c(60, 60);
     Grid g({0, 10}, {5});
     GraphDisplayInfo info;
-    info.dotted = 1;
+    info.dotStyle = 1;
     g.graticule.SetDisplayInfo(info);
     g.graticule.Draw(c.dc(), nullptr, nullptr);
     EXPECT_EQ(c.Where(kGrid), (Points{{10, 15}, {20, 15}}));

@@ -13,7 +13,7 @@ struct AnalysedRecording::Parts {
     std::unique_ptr<ViewFrame> frame;
 };
 
-AnalysedRecording::AnalysedRecording() = default;
+AnalysedRecording::AnalysedRecording(int records) : mRecords(records) {}
 AnalysedRecording::~AnalysedRecording() = default;
 
 void AnalysedRecording::SetUp() {
@@ -39,7 +39,8 @@ void AnalysedRecording::SetUp() {
 }
 
 std::unique_ptr<Vantrel::Recording> AnalysedRecording::MakeRecording() {
-    return ImportSample("mouse-occlusion");
+    std::unique_ptr<Vantrel::Recording> recording = ImportSample("mouse-occlusion");
+    return mRecords == 3 ? InBlocks(*recording) : std::move(recording);
 }
 
 Vantrel::RecordingDocument& AnalysedRecording::RecordingHost() {
@@ -69,6 +70,14 @@ HWND AnalysedRecording::OpenView(IUnknown* viewClass, DWORD kind) {
 
 IUnknown* AnalysedRecording::OpenedView() {
     return mParts->frame->View();
+}
+
+void AnalysedRecording::SetHostBusy(bool busy) {
+    mParts->document->setBusy(busy);
+}
+
+std::vector<std::u16string> AnalysedRecording::HelpShown() {
+    return mParts->document->helpShown();
 }
 
 void AnalysedRecording::CloseView() {

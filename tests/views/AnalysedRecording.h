@@ -4,6 +4,8 @@
 // The host's document and view headers stay in the fixture's own source.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/TarvikDocument.h"
 #include "tests/support/ModuleHost.h"
@@ -33,7 +35,8 @@ private:
 
 class AnalysedRecording : public ModuleHost {
 public:
-    AnalysedRecording();
+    // records: the sample in one record, or cut into three.
+    explicit AnalysedRecording(int records = 1);
     ~AnalysedRecording() override;
 
 protected:
@@ -55,8 +58,13 @@ protected:
     void CloseView();
     // The host's view object of the open view, or null.
     IUnknown* OpenedView();
+    // The host busy (sampling) or not.
+    void SetHostBusy(bool busy);
+    // The help topics the host document was asked to show, each "file|topic".
+    std::vector<std::u16string> HelpShown();
 
 private:
+    int mRecords;
     struct Parts;
     std::unique_ptr<Parts> mParts;
 };

@@ -21,9 +21,9 @@ protected:
             return std::nullopt;
         };
         parent = Top(WS_POPUP | WS_VISIBLE, {0, 0, 300, 300});
-        list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
-                               0, 0, 120, 100, parent, reinterpret_cast<HMENU>(std::intptr_t{7}), nullptr,
-                               nullptr);
+        list =
+            CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 0,
+                            0, 120, 100, parent, reinterpret_cast<HMENU>(std::intptr_t{7}), nullptr, nullptr);
         LVCOLUMNW column{LVCF_WIDTH, 0, 100, nullptr, 0, 0};
         SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     }
@@ -46,8 +46,8 @@ protected:
     }
     std::vector<int> Rows(UINT state) const {
         std::vector<int> rows;
-        for (int row = -1; (row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                                                 state))) >= 0;)
+        for (int row = -1; (row = static_cast<int>(
+                                SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), state))) >= 0;)
             rows.push_back(row);
         return rows;
     }
