@@ -188,6 +188,13 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     const DWORD flags = single ? CellFlags(range.rowStart.index, range.colStart.Inner()) : 0;
     if (key == VK_TAB && (flags & kTabMovesDown))
         key = VK_DOWN;
+    // Ctrl+V: the client pastes at the selection's first cell (action 3).
+    if (key == 'V' && (static_cast<std::uint16_t>(GetKeyState(VK_CONTROL)) & 0x8000) != 0) {
+        if (valid)
+            ChooseListItem(3, range.rowStart.index, range.rowStart.origin, range.colStart.index,
+                           range.colStart.origin, 0);
+        return true;
+    }
     switch (key) {
     case VK_BACK:
     case VK_DELETE:

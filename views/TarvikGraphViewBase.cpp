@@ -37,7 +37,9 @@ Ovo::String FormatWithTitle(UINT format, const Ovo::String& title) {
     return out.str();
 }
 
-HFONT TitleFont() {
+} // namespace
+
+HFONT ViewTitleFont() {
     static const HFONT font = [] {
         LOGFONTW f{};
         f.lfHeight = 13;
@@ -49,6 +51,8 @@ HFONT TitleFont() {
     }();
     return font;
 }
+
+namespace {
 
 // Whether a shown end follows its limit: within a relative 1e-6 of it, or both next to zero.
 bool Follows(double shown, double limit) {
@@ -291,7 +295,7 @@ void TarvikGraphViewBase::SetupWindow() {
     TarvikViewBase::SetupWindow();
     if (mTitleText) {
         mTitleText->Create();
-        mTitleText->SetFont(TitleFont());
+        mTitleText->SetFont(ViewTitleFont());
         mTitleText->SetText(Ovo::String());
         mTitleText->SetColours(GetSysColor(COLOR_BTNTEXT),
                                UseWhiteBackground() ? RGB(255, 255, 255) : GetSysColor(COLOR_3DFACE));

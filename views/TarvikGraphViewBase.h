@@ -108,6 +108,9 @@ private:
 // Text id of the module's string table, loaded on first use and kept for the life of the module.
 const Ovo::String& CachedString(UINT id);
 
+// The views' title and control font: Tahoma, 13 pixels, made once for the process.
+HFONT ViewTitleFont();
+
 // Writes text with its lower right corner 6 pixels in from the plot's lower right corner, in the
 // 10-point user-interface font.
 void DrawCornerNotice(HDC dc, const RECT& plot, const Ovo::String& text);

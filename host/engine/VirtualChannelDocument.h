@@ -178,6 +178,9 @@ private:
                          std::shared_ptr<const std::vector<std::byte>>& events);
     std::shared_ptr<const std::vector<std::byte>> computedEvents(Channel& channel, std::int32_t record);
     CalcEngine::ChannelFormulas channelFormulas() const;
+    // How a formula reads a recorded channel: through the unit conversion it was given, or in its
+    // recorded unit's base.
+    CalcEngine::ChannelLine channelLine(std::int32_t channel, bool base) const;
     // The events channel number keeps for a complete record while its formula is this one; null
     // otherwise, or when they cannot be computed.
     std::shared_ptr<const std::vector<std::byte>> keptEvents(LONG number, const std::u16string& formula,

@@ -8,6 +8,7 @@
 #include "platform/user/dialog_api.h"
 #include "platform/user/edit.h"
 #include "platform/user/listbox.h"
+#include "platform/user/listview.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/scrollbar.h"
@@ -33,6 +34,7 @@ Desktop::Desktop()
     : mSettings(DefaultSystemSettings()), mMonitors{Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}} {
     RegisterComboBoxClass(mClasses);
     RegisterListBoxClass(mClasses);
+    RegisterListViewClass(mClasses);
     RegisterStaticClass(mClasses);
     RegisterTooltipClass(mClasses);
     RegisterButtonClass(mClasses);

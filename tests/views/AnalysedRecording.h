@@ -10,6 +10,11 @@
 #include "document/TarvikDocument.h"
 #include "tests/support/ModuleHost.h"
 
+namespace Vantrel {
+class Recording;
+class RecordingDocument;
+} // namespace Vantrel
+
 namespace TarvikTest {
 
 // Opens views in a frame of the host (its own source: the host's view headers and its document
@@ -20,6 +25,8 @@ public:
     ~ViewFrame();
     HWND Open(IUnknown* viewClass, IUnknown* document, DWORD kind);
     void Close();
+    // The host's view object of the open view (not add-referenced), or null.
+    IUnknown* View() const;
 
 private:
     struct Parts;
@@ -35,6 +42,13 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The recording analysed: by default the bundled occlusion sample, with the stored set-up.
+    virtual std::unique_ptr<Vantrel::Recording> MakeRecording();
+    virtual bool UsesStoredSetUp() { return true; }
+    // Runs once the module's document is open, before the analysis.
+    virtual void BeforeAnalysis(Tarvik::TarvikDocument&) {}
+    // The host's document of the recording, for what a test does as the user in the host.
+    Vantrel::RecordingDocument& RecordingHost();
 
     Tarvik::TarvikDocument& Document();
     // The host's document of the recording, as the views are given it.
@@ -42,6 +56,8 @@ protected:
     // The view's window; null when the view cannot be opened.
     HWND OpenView(IUnknown* viewClass, DWORD kind);
     void CloseView();
+    // The host's view object of the open view, or null.
+    IUnknown* OpenedView();
     // The host busy (sampling) or not.
     void SetHostBusy(bool busy);
     // The help topics the host document was asked to show, each "file|topic".

@@ -40,6 +40,10 @@ HWND ViewFrame::Open(IUnknown* viewClass, IUnknown* document, DWORD kind) {
     return mParts->view ? GetWindow(mParts->frame->ClientWindow(), GW_CHILD) : nullptr;
 }
 
+IUnknown* ViewFrame::View() const {
+    return mParts->view.Get();
+}
+
 void ViewFrame::Close() {
     if (mParts->document && mParts->observer)
         mParts->document->Detach(mParts->observer.Get());
