@@ -16,6 +16,7 @@
 #include "host/framework/ViewServices.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
+#include "host/graph/GraphService.h"
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
@@ -99,9 +100,15 @@ const Vantrel::Recording& recordingOf(int loops) {
     return found->second;
 }
 
-// Kept loaded until the process ends: the recordings and views made with it go first.
+// Kept loaded until the process ends: the recordings and views made with it go first. Its graphs get
+// their scale strips from the host's graph service, as in the host's own windows.
 Vantrel::ModuleHost& module() {
-    static auto* host = new Vantrel::ModuleHost;
+    static auto* host = [] {
+        auto* made = new Vantrel::ModuleHost;
+        static auto* graphs = new Vantrel::GraphService;
+        Vantrel::InstallGraphService(made->framework(), *graphs);
+        return made;
+    }();
     return *host;
 }
 
@@ -142,7 +149,14 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
         }
         Vantrel::DocumentView view(*viewClass.Get(), document, kind);
         const HWND window = view.Window();
+        // An analysis leaves its windows unpainted until a picture is asked for; a view a person
+        // watches paints at once.
+        user::Desktop::Current().SetPaintWhenAsked(false);
         int width = kViewWidth;
+        // The frame and its client big enough to show the whole view.
+        const HWND frameClient = GetParent(window);
+        MoveWindow(GetParent(frameClient), 0, 0, kViewWidth + 40, kViewHeight + 60, TRUE);
+        MoveWindow(frameClient, 0, 0, kViewWidth + 20, kViewHeight + 20, TRUE);
         redraw(window, width); // the first one lays the view out and makes its buffers
         std::int64_t peak = 0;
         std::vector<double> times, cpuTimes;
