@@ -81,10 +81,17 @@ void CosmeticSteps(std::int64_t start, std::int64_t s, std::int64_t base, std::i
     const Wide den = 2 * static_cast<Wide>(n);
     const Wide step = 2 * static_cast<Wide>(minor);
     const Wide num = 2 * static_cast<Wide>(first) * minor + n - 1;
-    Wide q = num / den;
-    if (num % den != 0 && num < 0)
-        --q;
-    Wide r = num - q * den;
+    Wide q = 0;
+    Wide r = num; // from the first step, num < den
+    if (first != 0) {
+        q = num / den;
+        if (num % den != 0 && num < 0)
+            --q;
+        r = num - q * den;
+    }
+    // The remainder leaves [0, den) on one side only, by the sign of minor: the carry is computed rather
+    // than branched on, as lines of every slope make it unpredictable.
+    const bool up = minor >= 0;
     for (std::int64_t i = first; i < last; ++i) {
         const std::int64_t m = start + s * i;
         const std::int64_t k = base + static_cast<std::int64_t>(q);
@@ -93,13 +100,9 @@ void CosmeticSteps(std::int64_t start, std::int64_t s, std::int64_t base, std::i
         else
             put(k, m, i);
         r += step;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        } else if (r < 0) {
-            r += den;
-            --q;
-        }
+        const Wide carry = up ? Wide{r >= den} : -Wide{r < 0};
+        r -= carry * den;
+        q += carry;
     }
 }
 

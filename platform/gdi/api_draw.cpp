@@ -39,6 +39,31 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     }
 }
 
+// Whether every pixel of the box from a to b (device pixels inside the gathering's box) is lit already.
+bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
+    const std::int64_t x0 = std::min(a.x, b.x) + g.x0, x1 = std::max(a.x, b.x) + g.x0;
+    const std::int64_t y0 = std::min(a.y, b.y) + g.y0, y1 = std::max(a.y, b.y) + g.y0;
+    const std::int64_t w0 = x0 >> 6, w1 = x1 >> 6;
+    const std::uint64_t firstBits = ~std::uint64_t{0} << (x0 & 63);
+    const std::uint64_t lastBits = ~std::uint64_t{0} >> (63 - (x1 & 63));
+    const std::uint64_t* row = g.mask + y0 * g.rowWords;
+    if (w0 == w1) {
+        const std::uint64_t need = firstBits & lastBits;
+        std::uint64_t missing = 0;
+        for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords)
+            missing |= need & ~row[w0];
+        return missing == 0;
+    }
+    for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords) {
+        if ((row[w0] & firstBits) != firstBits || (row[w1] & lastBits) != lastBits)
+            return false;
+        for (std::int64_t w = w0 + 1; w < w1; ++w)
+            if (row[w] != ~std::uint64_t{0})
+                return false;
+    }
+    return true;
+}
+
 // Gathers a one-pixel solid copied path into the surface's stroke mask (see Surface); false when the
 // raster cannot gather, and nothing is drawn.
 bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std::size_t count) {
@@ -63,14 +88,25 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std:
     if (!raster.Gather(PixelFromColor(PenColor(dc)), area, g))
         return false;
     const RECT& box = g.box;
+    const auto inside = [&](const Point64& p) {
+        return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
+    };
+    const auto light = [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t sx = x + g.x0;
+        g.mask[(y + g.y0) * g.rowWords + (sx >> 6)] |= std::uint64_t{1} << (sx & 63);
+    };
     for (std::size_t i = 1; i < count; ++i) {
         const Point64 a{std::int64_t{points[i - 1].x} + offset.x, std::int64_t{points[i - 1].y} + offset.y};
         const Point64 b{std::int64_t{points[i].x} + offset.x, std::int64_t{points[i].y} + offset.y};
+        if (inside(a) && inside(b)) { // and so is every pixel between
+            if (Covered(g, a, b))
+                continue;
+            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
+            continue;
+        }
         FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
-            if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
-                return;
-            const std::int64_t sx = x + g.x0;
-            g.mask[(y + g.y0) * g.rowWords + (sx >> 6)] |= std::uint64_t{1} << (sx & 63);
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                light(x, y);
         });
     }
     return true;

@@ -245,6 +245,13 @@ protected:
             // Loops overlapping each other, some reaching out of the bitmap.
             const std::vector<POINT> loop = Loop(60 + 3 * k, 50 + (k % 5), 30 + k * 2, 25 + k, k);
             Polyline(dc, loop.data(), static_cast<int>(loop.size()));
+            if (k % 4 == 3) { // over itself, then a pixel to the right: strokes over lit pixels
+                Polyline(dc, loop.data(), static_cast<int>(loop.size()));
+                std::vector<POINT> moved = loop;
+                for (POINT& point : moved)
+                    ++point.x;
+                Polyline(dc, moved.data(), static_cast<int>(moved.size()));
+            }
             if (k % 3 == 0) {
                 MoveToEx(dc, -20, 5 * k, nullptr);
                 LineTo(dc, kWidth + 20, 100 - 3 * k);
