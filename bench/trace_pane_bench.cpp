@@ -1,10 +1,10 @@
 // How long a trace pane takes to show a new stretch of a long recording, and the memory that takes: a lane
 // 1 000 pixels wide and 200 high with the pressure trace, over a generated mouse
 // recording of two hours (500 beats a minute at 1 kHz, noise and a caval occlusion), scrolled step by
-// step from its start (and from the start again at its end). A step moves the view by a scroll bar's line (a sixteenth of five
-// eighths of the width) and the lane is drawn afresh, as a drag of the scroll box asks; each step lands
-// on data not drawn before. BM_TracePaneScroll/<samples per column>: 10 shows ten seconds across the
-// lane, 7200 the whole recording. Counters: "min ms", "median ms" (wall clock) and "min cpu ms",
+// step from its start (and from the start again at its end). A step moves the view by a scroll bar's line (a
+// sixteenth of five eighths of the width) and the lane is drawn afresh, as a drag of the scroll box asks;
+// each step lands on data not drawn before. BM_TracePaneScroll/<samples per column>: 10 shows ten seconds
+// across the lane, 7200 the whole recording. Counters: "min ms", "median ms" (wall clock) and "min cpu ms",
 // "median cpu ms" (the thread's CPU time) of a step; "peak KiB", the most memory a step held at once
 // beyond what was held before it; "B/pixel", that over the lane's pixels.
 
@@ -84,7 +84,8 @@ void BM_TracePaneScroll(benchmark::State& state) {
         new Vantrel::RecordingDrawSource(recording, samplesPerColumn));
     Owner owner;
     ComPtr<Lane> lane{new Lane(&owner, 0)};
-    ComPtr<StrevDraw::PolyLineTraceDrawer> trace{new StrevDraw::PolyLineTraceDrawer(kPressure, 0, RGB(200, 0, 0))};
+    ComPtr<StrevDraw::PolyLineTraceDrawer> trace{
+        new StrevDraw::PolyLineTraceDrawer(kPressure, 0, RGB(200, 0, 0))};
     lane->SetLayout(0, {}, {0, 0, kWidth, kHeight}, 0, 0, 0);
     lane->AddDrawer(0, trace.Get(), 255);
     trace->SetSource(0, static_cast<IRecordSource*>(source.Get()));
