@@ -9,6 +9,7 @@
 #include "platform/gdi/Stroke.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/probe.h"
+#include "platform/gdi/saturate.h"
 
 using namespace gdi;
 
@@ -39,10 +40,11 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     }
 }
 
-// Whether every pixel of the box from a to b (device pixels inside the gathering's box) is lit already.
+// Whether every pixel of the box from a to b (pixels of the surface inside the gathering's box) is lit
+// already.
 bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
-    const std::int64_t x0 = std::min(a.x, b.x) + g.x0, x1 = std::max(a.x, b.x) + g.x0;
-    const std::int64_t y0 = std::min(a.y, b.y) + g.y0, y1 = std::max(a.y, b.y) + g.y0;
+    const std::int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const std::int64_t w0 = x0 >> 6, w1 = x1 >> 6;
     const std::uint64_t firstBits = ~std::uint64_t{0} << (x0 & 63);
     const std::uint64_t lastBits = ~std::uint64_t{0} >> (63 - (x1 & 63));
@@ -87,27 +89,33 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std:
         return true; // nothing of the path is inside
     if (!raster.Gather(PixelFromColor(PenColor(dc)), area, g))
         return false;
-    const RECT& box = g.box;
-    const auto inside = [&](const Point64& p) {
-        return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
-    };
+    // In the surface's pixels from here on.
+    const std::int64_t dx = std::int64_t{offset.x} + g.x0, dy = std::int64_t{offset.y} + g.y0;
+    const RECT box = Shifted(g.box, g.x0, g.y0);
     const auto light = [&](std::int64_t x, std::int64_t y) {
-        const std::int64_t sx = x + g.x0;
-        g.mask[(y + g.y0) * g.rowWords + (sx >> 6)] |= std::uint64_t{1} << (sx & 63);
+        g.mask[y * g.rowWords + (x >> 6)] |= std::uint64_t{1} << (x & 63);
     };
-    for (std::size_t i = 1; i < count; ++i) {
-        const Point64 a{std::int64_t{points[i - 1].x} + offset.x, std::int64_t{points[i - 1].y} + offset.y};
-        const Point64 b{std::int64_t{points[i].x} + offset.x, std::int64_t{points[i].y} + offset.y};
-        if (inside(a) && inside(b)) { // and so is every pixel between
-            if (Covered(g, a, b))
-                continue;
+    // The segments inside the box, and every pixel between their ends with them, are stroked unless
+    // lit already.
+    const auto stroke = [&](Point64 a, Point64 b) {
+        if (!Covered(g, a, b))
             FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
-            continue;
+    };
+    const bool allInside = left + offset.x >= area.left && right + offset.x < area.right &&
+                           top + offset.y >= area.top && bottom + offset.y < area.bottom;
+    Point64 a{points[0].x + dx, points[0].y + dy};
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point64 b{points[i].x + dx, points[i].y + dy};
+        if (allInside || (a.x >= box.left && a.x < box.right && a.y >= box.top && a.y < box.bottom &&
+                          b.x >= box.left && b.x < box.right && b.y >= box.top && b.y < box.bottom)) {
+            stroke(a, b);
+        } else {
+            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                    light(x, y);
+            });
         }
-        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
-            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
-                light(x, y);
-        });
+        a = b;
     }
     return true;
 }
