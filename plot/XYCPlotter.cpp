@@ -88,6 +88,12 @@ public:
         mPoints.push_back(to);
         mEndPixel = false;
     }
+    // A segment between two points inside the plot, the pixel of its end set with the run: AddSegment
+    // then SetPoint of the end, whose pixel is then the run's last vertex.
+    void Continue(COLORREF colour, POINT from, POINT to) {
+        AddSegment(colour, from, to);
+        mEndPixel = true;
+    }
     // Sets the pixel of a point: at once, or with the run when the point is its last vertex.
     void SetPoint(COLORREF colour, POINT p) {
         if (!mPoints.empty() && colour == mColour && mPoints.back() == p) {
@@ -236,6 +242,9 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
     const bool joined =
         (flags & kDrawLines) && !(flags & kDrawMarkers) && (mStyle & PS_STYLE_MASK) == PS_SOLID;
     LineRun run(dc, pen, joined ? c.series.count : 0);
+    // Joined lines of points that are not binned: a point inside the plot after another only continues
+    // the run.
+    const bool plainRun = joined && !record;
     // The points' pixels are mapped a block at a time, in a loop of their own that the compiler can
     // vectorise.
     constexpr int kBlock = 256;
@@ -257,6 +266,13 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
             const double px = pxs[j % kBlock];
             const double py = pys[j % kBlock];
             const bool inside = Between(px, r.left, r.right) && Between(py, r.top, r.bottom - 1);
+            if (inside && prevInside && plainRun) { // what the steps below come to for such a point
+                const POINT pixel{static_cast<int>(px), static_cast<int>(py)};
+                run.Continue(colour, POINT{static_cast<int>(prevPx), static_cast<int>(prevPy)}, pixel);
+                prevPx = px;
+                prevPy = py;
+                continue;
+            }
             bool drawn = false;
             if (inside && record) {
                 const int column = static_cast<int>(px - r.left);
