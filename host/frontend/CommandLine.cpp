@@ -29,6 +29,7 @@ constexpr std::string_view kAnalyzeHelp =
     "                       [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]\n"
     "                       [--run MACRO] [--peak-height H] [--min-period S] [--from T]\n"
     "                       [--to T] [--exclude LOOPS] [--summary FILE]\n"
+    "                       [--pictures DIR [--picture-size WxH]]\n"
     "\n"
     "Analyses RECORDING, a delimited text (comma, tab or semicolon) with a header row of channel\n"
     "names and units such as \"Pressure (mmHg)\" or \"Volume [uL]\" and an optional time column;\n"
@@ -72,6 +73,11 @@ constexpr std::string_view kAnalyzeHelp =
     "  --exclude LOOPS   leave these loops (numbers and ranges as the table prints them, such as\n"
     "                    3,7-9) out of the summary and the relations; the table marks them\n"
     "  --summary FILE    write the summary and the relations to FILE, apart from the loop table\n"
+    "  --pictures DIR    draw the loop view, the four relation plots and the haemodynamics table\n"
+    "                    as PNG files in DIR (loop-view.png, prsw.png, dpdt-max-edv.png,\n"
+    "                    pva-edv.png, pva-esp.png, table.png), written with the results\n"
+    "  --picture-size WxH  the pictures' width and height in pixels, each from 64 to 4096\n"
+    "                    (default 800x600)\n"
     "  -h, --help        show this help\n"
     "\n"
     "CH is a channel's name (as in the header row, without its unit) or its number, from 1.\n"
@@ -95,6 +101,7 @@ private:
     std::string value(std::string_view option);
     static RecordingTime recordingTime(std::string_view option, const std::string& text);
     static std::vector<LoopRange> loopRanges(const std::string& text);
+    static PictureSize pictureSize(const std::string& text);
     static void setOnce(std::optional<std::string>& slot, std::string_view option, std::string value);
 
     std::span<const std::string_view> mArguments;
@@ -139,6 +146,8 @@ Command Parser::run() {
         }
     }
     const AnalyzeOptions& options = command.analyze;
+    if (options.pictureSize && !options.pictures)
+        throw UsageError("--picture-size sets the size of the pictures of --pictures DIR, which is missing");
     if (options.ecg && (options.peakHeight || options.minPeriod))
         throw UsageError(std::string(options.peakHeight ? "--peak-height" : "--min-period") +
                          " sets the pressure's beat detection, which --ecg replaces");
@@ -214,6 +223,15 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
         if (options.summary)
             throw UsageError("option --summary given twice");
         options.summary = std::filesystem::path(value(option));
+    } else if (option == "--pictures") {
+        if (options.pictures)
+            throw UsageError("option --pictures given twice");
+        options.pictures = std::filesystem::path(value(option));
+    } else if (option == "--picture-size") {
+        const std::string text = value(option);
+        if (options.pictureSize)
+            throw UsageError("option --picture-size given twice");
+        options.pictureSize = pictureSize(text);
     } else if (option == "--rate") {
         const std::string rate = value(option);
         if (std::exchange(mRateSet, true))
@@ -274,6 +292,24 @@ std::vector<LoopRange> Parser::loopRanges(const std::string& text) {
             return ranges;
         rest.remove_prefix(comma + 1);
     }
+}
+
+// "800x600": a width and a height in pixels.
+PictureSize Parser::pictureSize(const std::string& text) {
+    constexpr int kSmallest = 64, kLargest = 4096;
+    const auto number = [](std::string_view digits, int& n) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+               n >= kSmallest && n <= kLargest;
+    };
+    const auto times = text.find_first_of("xX");
+    PictureSize size;
+    if (times == std::string::npos || !number(std::string_view(text).substr(0, times), size.width) ||
+        !number(std::string_view(text).substr(times + 1), size.height))
+        throw UsageError("--picture-size takes WIDTHxHEIGHT in pixels, each from " +
+                         std::to_string(kSmallest) + " to " + std::to_string(kLargest) + ", not " +
+                         quotedForMessage(text));
+    return size;
 }
 
 std::string Parser::value(std::string_view option) {

@@ -377,10 +377,10 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
                 : "the module's Settings dialog refused the channels");
     if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
         throw std::runtime_error("the module did not analyse the recording");
+    AnalysisOutcome outcome;
     if (loopView)
         loopView->uncheck(request.excluded);
 
-    AnalysisOutcome outcome;
     const VirtualChannelDocument::Channel* loops = document->data().channel(u"tarvik");
     outcome.channels = channelsOf(loops != nullptr ? loops->formula : u"");
     outcome.region = regionOf(loops->formula, recording);
@@ -401,6 +401,9 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     const VirtualChannelDocument::Channel* pva = document->data().channel(u"pva");
     table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
                                      pointsOf(table), pressure.unit, volume.unit);
+    if (request.pictures && !table.rows.empty())
+        outcome.pictures =
+            drawViewPictures(mModule, static_cast<IHostDocument*>(&*document), *request.pictures);
     if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
         outcome.settings = SettingsStreams{
             std::vector<std::uint8_t>(document->storedStream(0)->begin(), document->storedStream(0)->end()),

@@ -4,6 +4,7 @@
 #include "host/frontend/ChannelChoice.h"
 #include "host/frontend/LoopTable.h"
 #include "host/frontend/SettingsFile.h"
+#include "host/frontend/ViewPictures.h"
 #include "host/recording/Recording.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -37,6 +38,9 @@ struct AnalysisRequest {
     /// Loops to leave out (numbers from 1 in the table's order), unchecked in the module's loop view
     /// as a user does and marked in the table; numbers beyond the loops found are passed over.
     std::vector<LoopRange> excluded;
+    /// The size of the pictures of the module's views to draw once loops are found (and the
+    /// excluded ones unchecked); none: no pictures.
+    std::optional<PictureSize> pictures;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when
@@ -47,6 +51,8 @@ struct AnalysisOutcome {
     /// The stretch the module analysed (end tick excluded); none: the whole recording.
     std::optional<std::pair<HostTickPosition, HostTickPosition>> region;
     std::optional<SettingsStreams> settings;
+    /// The pictures asked for (see drawViewPictures).
+    std::vector<ViewPicture> pictures;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

@@ -5,13 +5,18 @@
 #include "host/framework/Text.h"
 #include "host/framework/ViewServices.h"
 #include "host/frontend/LoopParameterNames.h"
+#include "host/graph/GraphService.h"
 #include "host/loader/Host.h"
 
 #include <stdexcept>
 
 namespace Vantrel {
 
-ModuleHost::ModuleHost() : mHost(std::make_unique<Host>()) {
+ModuleHost::ModuleHost()
+    : mHost(std::make_unique<Host>()), mViewClasses(ComPtr<ViewClassService>::Adopt(new ViewClassService)),
+      mGraphs(ComPtr<GraphService>::Adopt(new GraphService)) {
+    InstallViewServices(mHost->Zar(), *mViewClasses.Get());
+    InstallGraphService(mHost->Zar(), *mGraphs.Get());
     if (const HRESULT result = mHost->LoadModule(); FAILED(result)) {
         throw std::runtime_error("cannot load the analysis module " + Utf16ToUtf8(DefaultModulePath()) +
                                  " (" + hresultText(result) + ")");
@@ -40,6 +45,17 @@ ModuleHost::~ModuleHost() {
 
 ComPtr<IDocViewClass> ModuleHost::viewClass(std::u16string_view name) const {
     return FindViewClass(mHost->Zar().Classes(), name);
+}
+
+DWORD ModuleHost::viewKind(WORD n) const {
+    const GUID* space = nullptr;
+    if (FAILED(mDocumentClass->GetDocumentGuid(&space)) || space == nullptr)
+        return 0;
+    return (static_cast<DWORD>(mHost->Zar().MessageIds().NumberOf(*space)) << 16) | n;
+}
+
+ComPtr<IDocViewClass> ModuleHost::viewClassOfKind(DWORD kind) const {
+    return QueryInterfacePtr<IDocViewClass>(mHost->Zar().Classes().FindClass(kind), IID_IDocViewClass);
 }
 
 Framework& ModuleHost::framework() {

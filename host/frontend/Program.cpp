@@ -199,6 +199,8 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     request.peakHeight = options.peakHeight;
     request.excluded = options.exclude;
     request.minPeriod = options.minPeriod;
+    if (options.pictures)
+        request.pictures = options.pictureSize.value_or(PictureSize{});
     if (options.from || options.to)
         request.selection = selectionOf(path, recording, options.from, options.to);
     if (options.pressure || options.volume || options.ecg || !options.settings) {
@@ -250,6 +252,33 @@ void writeResults(const std::optional<std::filesystem::path>& file, const std::s
     }
 }
 
+// The folder of --pictures: one that is missing is made (its parent must exist); anything but a folder
+// is refused.
+void checkPictureFolder(const std::filesystem::path& recording, const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (status.type() != std::filesystem::file_type::not_found && !std::filesystem::is_directory(status))
+        throw Failure{"--pictures " + folder.string() + ": " +
+                      (error ? error.message() : std::string("not a folder"))};
+    for (const char* name : kPictureFiles)
+        checkOutputIsNotTheRecording(recording, folder / name);
+}
+
+void writePictures(const std::filesystem::path& folder, const std::vector<ViewPicture>& pictures) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directory(folder, error))
+        throw Failure{"cannot make the folder " + folder.string() + ": " + error.message()};
+    for (const ViewPicture& picture : pictures) {
+        try {
+            writeOutputFile(
+                folder / picture.file,
+                std::string_view(reinterpret_cast<const char*>(picture.png.data()), picture.png.size()));
+        } catch (const FileError& failure) {
+            throw Failure{failure.what()};
+        }
+    }
+}
+
 // Refuses a loop of --exclude beyond the table (the analysis marked the others).
 void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& table) {
     for (const LoopRange& range : ranges)
@@ -267,6 +296,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         checkOutputIsNotTheRecording(path, *options.summary);
     if (options.saveSettings)
         checkOutputIsNotTheRecording(path, *options.saveSettings);
+    if (options.pictures)
+        checkPictureFolder(path, *options.pictures);
     Recording recording = load(path, options);
     AnalysisOutcome outcome = analyzeRecording(options, path, recording, err, makeAnalyzer);
     const PressureBeats beats = outcome.channels.ecg
@@ -292,6 +323,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             throw Failure{error.what()};
         }
     }
+    if (options.pictures)
+        writePictures(*options.pictures, outcome.pictures);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();

@@ -15,5 +15,10 @@ int main(int argc, char** argv) {
         module = std::make_unique<Vantrel::ModuleHost>();
         return std::make_unique<Vantrel::DocumentLoopAnalyzer>(*module);
     };
-    return Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer);
+    const int status = Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer);
+    // The module stays loaded until the process ends: LeakSanitizer's check at exit reads the
+    // library's thread-local block.
+    static const Vantrel::ModuleHost* const kept = module.release();
+    static_cast<void>(kept);
+    return status;
 }

@@ -11,9 +11,11 @@ struct Sessions {
     ULONG_PTR next = 0x5000;
 };
 
+// Never destroyed: a library's static that shuts its session down at exit may run after this
+// library's statics are gone.
 Sessions& State() {
-    static Sessions s;
-    return s;
+    static Sessions* s = new Sessions;
+    return *s;
 }
 
 } // namespace
