@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "analysis/Saturate.h"
 #include "core/NumericHelpers.h"
@@ -14,6 +15,7 @@ namespace Tarvik {
 namespace {
 
 constexpr double kLeastAngle = std::numbers::pi / 6; // 30 degrees between upstroke and baseline
+constexpr std::int32_t kNoiseRun = 2;                // samples off the flat that noise may give in a row
 
 // The cycle's samples from the diastolic minimum up to the peak: v[k] is tick tmin + k.
 struct Upstroke {
@@ -60,13 +62,41 @@ std::int32_t FootOfUpstroke(const Upstroke& up, double peak) {
     while (j > up.tmin && !(up.at(j) <= s3 * j + b3))
         --j;
     const double threshold = (9.0 * s2 + s1) / 5.0;
-    while (j > up.tmin) {
-        const bool flat =
-            j == last ? up.at(j) - up.at(j - 1) <= threshold / 2 : up.at(j + 1) - up.at(j - 1) <= threshold;
-        if (flat)
-            break;
-        --j;
+    const auto flat = [&](std::int32_t t) {
+        return t == last ? up.at(t) - up.at(t - 1) <= threshold / 2
+                         : up.at(t + 1) - up.at(t - 1) <= threshold;
+    };
+    // The rise is a run of more than kNoiseRun samples that are not flat: noise on the pressure
+    // breaks a flat stretch by one or two at a time.
+    const auto onRise = [&](std::int32_t t) {
+        if (t + kNoiseRun >= last)
+            return true;
+        for (std::int32_t k = t; k <= t + kNoiseRun; ++k)
+            if (flat(k))
+                return false;
+        return true;
+    };
+    // A crossing before the rise (on the top of an atrial kick, a filling ramp, or noise) lies
+    // before the onset of contraction: walk on to the last flat sample before the rise. A crossing
+    // on the rise walks back to the first flat sample.
+    if (j > up.tmin && !onRise(j)) {
+        std::optional<std::int32_t> lastFlat;
+        if (flat(j))
+            lastFlat = j;
+        int steep = flat(j) ? 0 : 1;
+        for (std::int32_t k = j + 1; k + 1 <= last && k < tu; ++k) {
+            if (flat(k)) {
+                lastFlat = k;
+                steep = 0;
+            } else if (++steep > kNoiseRun) {
+                break;
+            }
+        }
+        if (lastFlat)
+            return *lastFlat;
     }
+    while (j > up.tmin && !flat(j))
+        --j;
     return j;
 }
 

@@ -10,8 +10,11 @@
 // angle between them, pressure scaled by the cycle's samples per unit of
 // amplitude, is at least 30 degrees); a dividing line L3 through their
 // intersection at 0.4 of the remaining angle; the last sample at or below L3
-// walking back from the peak; from there, back to where the local slope falls
-// to 0.2 * (S1 + 9 * S2) / 2. The point is that tick, its sample the value.
+// walking back from the peak. A sample is flat where the local slope is at
+// most 0.2 * (S1 + 9 * S2) / 2, and the rise is a run of three samples that are
+// not: from a crossing on the rise, back to the first flat sample; from a
+// crossing before it, on to the last flat sample before the rise. The point is
+// that tick, its sample the value.
 
 #include <vector>
 

@@ -2,8 +2,14 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    # ccache reuses a compilation that reads a precompiled header only when it may trust the
+    # header's macros and time stamps; clang must then leave the time stamp out of the header.
+    set(TARVIK_CCACHE ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${TARVIK_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${TARVIK_CCACHE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(TARVIK_PCH_OPTIONS -Xclang -fno-pch-timestamp)
+    endif()
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
@@ -16,6 +22,8 @@ if(TARVIK_FUZZ)
     # Coverage for the fuzzer in every library, the module too; the harness programs link
     # libFuzzer itself. -O1 keeps the sanitizers' checks and runs several times faster than -O0.
     add_compile_options(-fsanitize=fuzzer-no-link -O1)
+    # The test programs' own code runs briefly: -O0 compiles it in about 60 % of the time.
+    set(TARVIK_TEST_PROGRAM_OPTIONS -O0)
 endif()
 
 if(TARVIK_SANITIZE)
@@ -52,6 +60,24 @@ function(tarvik_library name)
         add_library(${name} STATIC ${L_SOURCES})
     endif()
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    if(TARVIK_LIBRARY_PCH)
+        tarvik_library_pch()
+        target_precompile_headers(${name} REUSE_FROM tarvik_library_pch)
+    endif()
+endfunction()
+
+# The standard headers the libraries include most, precompiled once for all of them: parsing
+# them is about a third of the time the libraries take to compile.
+function(tarvik_library_pch)
+    if(TARGET tarvik_library_pch)
+        return()
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/tarvik_library_pch.cpp "")
+    add_library(tarvik_library_pch OBJECT ${CMAKE_BINARY_DIR}/tarvik_library_pch.cpp)
+    target_compile_options(tarvik_library_pch PRIVATE ${TARVIK_PCH_OPTIONS})
+    target_precompile_headers(tarvik_library_pch PRIVATE
+        <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+        <optional> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
 endfunction()
 
 # tarvik_test(<target> SOURCES ... LIBS ...): a GoogleTest program whose tests
@@ -69,6 +95,7 @@ function(tarvik_test_pch)
     add_executable(tarvik_test_pch ${CMAKE_BINARY_DIR}/tarvik_test_pch.cpp)
     target_link_libraries(tarvik_test_pch PRIVATE GTest::gmock GTest::gtest)
     tarvik_test_definitions(tarvik_test_pch)
+    target_compile_options(tarvik_test_pch PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS} ${TARVIK_PCH_OPTIONS})
     target_precompile_headers(tarvik_test_pch PRIVATE
         <gmock/gmock.h> <gtest/gtest.h> <string> <vector> <memory> <functional>)
 endfunction()
@@ -87,6 +114,7 @@ function(tarvik_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
     tarvik_test_definitions(${name})
+    target_compile_options(${name} PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM tarvik_test_pch)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

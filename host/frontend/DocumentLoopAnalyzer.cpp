@@ -10,6 +10,7 @@
 #include "host/frontend/LoopView.h"
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/RelationReport.h"
+#include "host/frontend/SettingsChannels.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
@@ -34,7 +35,7 @@ constexpr int kParameterIds[] = {1,  8,  9,  10, 11, 4,  5,  3,  6,  12, 7,  13,
 constexpr bool fromPva(int id) {
     return id >= 26 && id <= 28;
 }
-constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13;
+constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13, kSw = 1, kDpdtMax = 18, kPva = 26;
 
 enum Control : int {
     kPressureChannel = 1003,
@@ -209,6 +210,9 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
     static const std::regex kHead(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
+    if (text.empty())
+        throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
+                                 "lacks; name them with --pressure and --volume");
     if (!std::regex_search(text, match, kHead))
         throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
     return AnalysisChannels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
@@ -291,6 +295,11 @@ private:
                         r,
                         record.startTime() + events[i].position / record.sampleRate(),
                         {}};
+            // A loop runs to the next end-diastolic point: every loop event has one after it.
+            row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
+            row.endTick = i + 1 < events.size()
+                              ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
+                              : row.firstTick;
             for (const auto& column : values)
                 row.values.push_back(valueOf(column, i, loop, events.size(), loopsInRecord));
             table.rows.push_back(std::move(row));
@@ -312,7 +321,8 @@ LoopPoints pointsOf(const LoopTable& table) {
                 values.push_back(row.values[static_cast<std::size_t>(at - std::begin(kParameterIds))]);
         return values;
     };
-    return {column(kVes), column(kPes), column(kVed), column(kPed)};
+    return {column(kVes), column(kPes),     column(kVed), column(kPed),
+            column(kSw),  column(kDpdtMax), column(kPva)};
 }
 
 } // namespace
@@ -405,9 +415,12 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         outcome.pictures =
             drawViewPictures(mModule, static_cast<IHostDocument*>(&*document), *request.pictures);
     if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
-        outcome.settings = SettingsStreams{
-            std::vector<std::uint8_t>(document->storedStream(0)->begin(), document->storedStream(0)->end()),
-            std::vector<std::uint8_t>(document->storedStream(1)->begin(), document->storedStream(1)->end())};
+        outcome.settings =
+            KeptSettings{SettingsStreams{std::vector<std::uint8_t>(document->storedStream(0)->begin(),
+                                                                   document->storedStream(0)->end()),
+                                         std::vector<std::uint8_t>(document->storedStream(1)->begin(),
+                                                                   document->storedStream(1)->end())},
+                         keptChannelsOf(recording, outcome.channels)};
     return outcome;
 }
 

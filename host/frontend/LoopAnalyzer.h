@@ -50,7 +50,7 @@ struct AnalysisOutcome {
     AnalysisChannels channels;
     /// The stretch the module analysed (end tick excluded); none: the whole recording.
     std::optional<std::pair<HostTickPosition, HostTickPosition>> region;
-    std::optional<SettingsStreams> settings;
+    std::optional<KeptSettings> settings;
     /// The pictures asked for (see drawViewPictures).
     std::vector<ViewPicture> pictures;
 };

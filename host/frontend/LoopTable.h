@@ -14,6 +14,14 @@ struct NamedColumn {
     bool operator==(const NamedColumn&) const = default;
 };
 
+/// Why a loop looks implausible: the rule it breaks (an index the checks define) and the words.
+struct LoopDoubt {
+    int rule = 0;
+    std::string text;
+
+    bool operator==(const LoopDoubt&) const = default;
+};
+
 /// One loop: where the end-diastolic point that opens it lies, and its parameter values in the
 /// order of LoopTable::columns (NaN where the module gives none).
 struct LoopRow {
@@ -22,6 +30,11 @@ struct LoopRow {
     double time = 0.0;       // seconds, on the recording's own clock (Record::startTime)
     std::vector<double> values;
     bool excluded = false; // left out of the summary and the relations
+    /// The loop's samples: ticks [firstTick, endTick) of its record; none while endTick <= firstTick.
+    std::int64_t firstTick = 0;
+    std::int64_t endTick = 0;
+    /// What makes the loop look implausible (judgeLoops); empty when nothing does.
+    std::vector<LoopDoubt> doubts;
 };
 
 /// Per column, over the included loops' finite values: their count, mean and sample standard

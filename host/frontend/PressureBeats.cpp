@@ -83,7 +83,7 @@ PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
     // The detector takes doubles: the samples go through it a block at a time.
     constexpr std::size_t kBlock = 4096;
     std::vector<double> block(kBlock);
-    std::vector<double> rises;
+    std::vector<double> rises, periods;
     for (const Span& span : spans) {
         const std::span<const float> values =
             recording.record(span.record)
@@ -96,6 +96,9 @@ PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
             std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), n, block.begin());
             detector.feed(std::span<const double>(block.data(), n), peaks);
         }
+        for (std::size_t k = 1; k < peaks.size(); ++k)
+            periods.push_back(static_cast<double>(peaks[k].tick - peaks[k - 1].tick) *
+                              recording.record(span.record).tickPeriod());
         std::size_t since = 0;
         for (const PeakDetector::Peak& peak : peaks) {
             const auto at = static_cast<std::size_t>(peak.tick);
@@ -114,6 +117,11 @@ PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
     beats.smallestRise = rises.front();
     beats.typicalRise = rises[rises.size() / 2];
     beats.largestRise = rises.back();
+    if (!periods.empty()) {
+        std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                         periods.end());
+        beats.typicalPeriod = periods[periods.size() / 2];
+    }
     return beats;
 }
 

@@ -19,6 +19,9 @@ struct PressureBeats {
     double smallestRise = 0.0;
     double typicalRise = 0.0;
     double largestRise = 0.0;
+    /// The median time from one beat's peak to the next, seconds; 0 with fewer than two beats in a
+    /// record.
+    double typicalPeriod = 0.0;
 
     /// A peak height that finds every beat: half the median rise, rounded down to two significant
     /// digits; 0 without beats.

@@ -6,8 +6,12 @@
 #include "host/framework/Text.h"
 #include "host/frontend/AnalysisFormulas.h"
 #include "host/frontend/AnalysisLimits.h"
+#include "host/frontend/BeatAdvice.h"
 #include "host/frontend/CommandLine.h"
+#include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
+#include "host/frontend/RelationReport.h"
+#include "host/frontend/SettingsChannels.h"
 #include "host/frontend/TableText.h"
 #include "host/recording/DelimitedImport.h"
 #include "host/recording/TextCells.h"
@@ -62,8 +66,13 @@ Recording load(const std::filesystem::path& path, const AnalyzeOptions& options)
     } catch (const FileError& error) {
         throw Failure{error.what()};
     }
-    if (!*result)
-        throw Failure{path.string() + ": " + result->error().text()};
+    if (!*result) {
+        const ImportError& error = result->error();
+        const char* rate = !error.needsRate            ? ""
+                           : options.sampleRate == 0.0 ? ": give the samples per second with --rate HZ"
+                                                       : ": leave out --rate or give the time column's rate";
+        throw Failure{path.string() + ": " + error.text() + rate};
+    }
     return std::move(result->recording());
 }
 
@@ -92,8 +101,12 @@ std::string channelText(const Recording& recording, std::size_t index) {
            quotedForMessage(formatChannelHeader(recording.channels()[index]));
 }
 
-// What the pressure's own rhythm says of the beats: their rises and a --peak-height to try.
-std::string beatsText(const Recording& recording, std::size_t pressure, const PressureBeats& beats) {
+// What the pressure's own rhythm says of the beats: a --min-period that passes over them, or their
+// rises and a --peak-height to try.
+std::string beatsText(const Recording& recording, std::size_t pressure, const PressureBeats& beats,
+                      std::optional<double> minPeriod) {
+    if (std::string advice = minPeriodAdvice(beats, minPeriod); !advice.empty())
+        return advice;
     const std::string unit = recording.channels()[pressure].unit;
     const auto amount = [&](double v) {
         char text[32];
@@ -107,9 +120,14 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
 
 // Why a recording gave no loops, for the one line that says so.
 std::string noLoopsText(const std::filesystem::path& path, const Recording& recording,
-                        const AnalysisOutcome& outcome, const PressureBeats& beats) {
+                        const AnalysisOutcome& outcome, const PressureBeats& beats,
+                        std::optional<double> minPeriod) {
     const AnalysisChannels& channels = outcome.channels;
     const std::string pressure = channelText(recording, channels.pressure);
+    if (const std::string stretch =
+            outcome.region ? shortStretchText(recording, channels.pressure, *outcome.region) : std::string();
+        !stretch.empty())
+        return path.string() + ": no loops found: " + stretch;
     if (channels.ecg)
         return path.string() + ": no loops found; check that " + channelText(recording, *channels.ecg) +
                " is an ECG with one R wave a beat (--ecg) and that " + pressure +
@@ -118,7 +136,7 @@ std::string noLoopsText(const std::filesystem::path& path, const Recording& reco
         return path.string() + ": no loops found; " + pressure +
                " shows no beats: check that it is the left-ventricular pressure (--pressure)";
     return path.string() + ": no loops found in " + std::to_string(beats.count) +
-           " beats: " + beatsText(recording, channels.pressure, beats);
+           " beats: " + beatsText(recording, channels.pressure, beats, minPeriod);
 }
 
 // Loops missing when the module finds fewer than the pressure's beats, less one at either end of each
@@ -132,6 +150,20 @@ void warnOfUnits(const std::filesystem::path& path, const Recording& recording,
                  const AnalysisChannels& channels, std::ostream& err) {
     for (const std::string& warning : channelUnitWarnings(recording, channels))
         err << "vantrel: warning: " << path.string() << ": " << oneLine(warning) << '\n';
+}
+
+// Loops and relations that the results print but that do not look right.
+void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std::ostream& err) {
+    if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
+        err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
+    const std::vector<std::string> poor = poorFits(table.relations);
+    if (poor.empty())
+        return;
+    std::string list;
+    for (const std::string& fit : poor)
+        list += (list.empty() ? "" : ", ") + fit;
+    err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
+        << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
 }
 
 std::string timeText(const RecordingTime& time) {
@@ -187,12 +219,14 @@ std::pair<HostTickPosition, HostTickPosition> selectionOf(const std::filesystem:
 AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::path& path,
                           const Recording& recording, std::ostream& err) {
     AnalysisRequest request;
+    KeptSettings kept;
     if (options.settings) {
         try {
-            request.settings = readSettingsFile(*options.settings);
+            kept = readSettingsFile(*options.settings);
         } catch (const SettingsFileError& error) {
             throw Failure{error.what()};
         }
+        request.settings = kept.streams;
     }
     if (options.macro)
         request.macro = Utf8ToUtf16(textOfFile(*options.macro));
@@ -203,9 +237,21 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
         request.pictures = options.pictureSize.value_or(PictureSize{});
     if (options.from || options.to)
         request.selection = selectionOf(path, recording, options.from, options.to);
-    if (options.pressure || options.volume || options.ecg || !options.settings) {
+    if (options.pressure || options.volume || options.ecg || !options.settings || kept.channels) {
+        ChannelRequest named{options.pressure, options.volume, options.ecg};
         try {
-            request.channels = chooseChannels(recording, {options.pressure, options.volume, options.ecg});
+            if (kept.channels) {
+                std::vector<std::string> warnings;
+                named = keptChannelRequest(recording, *kept.channels, named,
+                                           options.peakHeight || options.minPeriod, warnings);
+                for (const std::string& warning : warnings)
+                    err << "vantrel: warning: " << path.string() << ": " << warning << '\n';
+            }
+        } catch (const ChannelError& error) {
+            throw Failure{options.settings->string() + ": " + error.what()};
+        }
+        try {
+            request.channels = chooseChannels(recording, named);
         } catch (const ChannelError& error) {
             throw Failure{path.string() + ": " + error.what()};
         }
@@ -304,10 +350,12 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                     ? PressureBeats{}
                                     : findPressureBeats(recording, outcome.channels.pressure, outcome.region);
     if (outcome.table.rows.empty()) {
-        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats)) << '\n';
+        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
+            << '\n';
         return kNoLoops;
     }
     checkExcludedLoops(options.exclude, outcome.table);
+    judgeLoops(outcome.table, recording, outcome.channels);
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     if (options.summary) {
@@ -323,6 +371,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             throw Failure{error.what()};
         }
     }
+    warnOfDoubts(path, outcome.table, err);
     if (options.pictures)
         writePictures(*options.pictures, outcome.pictures);
     const std::int32_t records = outcome.region
@@ -330,8 +379,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                      : recording.recordCount();
     if (!outcome.channels.ecg && fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
-            << beats.count << " beats: " << oneLine(beatsText(recording, outcome.channels.pressure, beats))
-            << '\n';
+            << beats.count << " beats: "
+            << oneLine(beatsText(recording, outcome.channels.pressure, beats, options.minPeriod)) << '\n';
         return kFewLoops;
     }
     return 0;

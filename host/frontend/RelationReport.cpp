@@ -16,32 +16,39 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Points {
-    std::vector<double> volumes, pressures;
+    std::vector<double> x, y;
 };
 
-// The finite points; with positive, only those of a positive pressure.
-Points usable(const std::vector<double>& volumes, const std::vector<double>& pressures, bool positive) {
+// The finite points; with positive, only those of a positive y.
+Points usable(const std::vector<double>& x, const std::vector<double>& y, bool positive) {
     Points out;
-    for (std::size_t i = 0; i < volumes.size() && i < pressures.size(); ++i)
-        if (std::isfinite(volumes[i]) && std::isfinite(pressures[i]) && (!positive || pressures[i] > 0.0)) {
-            out.volumes.push_back(volumes[i]);
-            out.pressures.push_back(pressures[i]);
+    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i]) && (!positive || y[i] > 0.0)) {
+            out.x.push_back(x[i]);
+            out.y.push_back(y[i]);
         }
     return out;
 }
 
 template <class Relation> double rSquared(const Points& points, Relation relation) {
     double mean = 0.0;
-    for (double p : points.pressures)
-        mean += p;
-    mean /= static_cast<double>(points.pressures.size());
+    for (double y : points.y)
+        mean += y;
+    mean /= static_cast<double>(points.y.size());
     double residual = 0.0, total = 0.0;
-    for (std::size_t i = 0; i < points.pressures.size(); ++i) {
-        const double e = points.pressures[i] - relation(points.volumes[i]);
+    for (std::size_t i = 0; i < points.y.size(); ++i) {
+        const double e = points.y[i] - relation(points.x[i]);
         residual += e * e;
-        total += (points.pressures[i] - mean) * (points.pressures[i] - mean);
+        total += (points.y[i] - mean) * (points.y[i] - mean);
     }
     return total > 0.0 ? 1.0 - residual / total : kNaN;
+}
+
+// A number with a few significant digits: "0.8", "0.32".
+std::string roundedText(double value, int digits = 3) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+    return std::string(text, end);
 }
 
 // Three significant digits: "4.88 %", "10 %".
@@ -52,26 +59,34 @@ std::string percentText(double fraction) {
     return std::string(text, end) + " %";
 }
 
-// The loop count and volume span rows; false (and a note row) when the span does not define the relation.
+// What the span rule measures: the loops' volumes, or their end-systolic pressures.
+struct SpanOf {
+    const char* row;  // "volume span"
+    const char* noun; // "volumes"
+};
+constexpr SpanOf kVolumes{"volume span", "volumes"};
+constexpr SpanOf kPressures{"pressure span", "end-systolic pressures"};
+
+// The loop count and span rows; false (and a note row) when the span does not define the relation.
 bool spanRows(std::vector<RelationValue>& rows, const std::string& name, const Points& points,
-              const std::string& volumeUnit, bool haveFit) {
-    rows.push_back({name, {"loops", ""}, static_cast<double>(points.volumes.size()), {}});
-    if (points.volumes.size() < 2) {
+              const std::string& unit, bool haveFit, const SpanOf& of = kVolumes) {
+    rows.push_back({name, {"loops", ""}, static_cast<double>(points.x.size()), {}});
+    if (points.x.size() < 2) {
         rows.push_back({name, {"not defined", ""}, kNaN, "fewer than two loops"});
         return false;
     }
-    const auto [low, high] = std::minmax_element(points.volumes.begin(), points.volumes.end());
+    const auto [low, high] = std::minmax_element(points.x.begin(), points.x.end());
     double mean = 0.0;
-    for (double v : points.volumes)
-        mean += v;
-    mean /= static_cast<double>(points.volumes.size());
+    for (double x : points.x)
+        mean += x;
+    mean /= static_cast<double>(points.x.size());
     const double span = *high - *low;
-    rows.push_back({name, {"volume span", volumeUnit}, span, {}});
+    rows.push_back({name, {of.row, unit}, span, {}});
     if (!(std::abs(mean) > 0.0) || span < kMinimumVolumeSpan * std::abs(mean)) {
         rows.push_back({name,
                         {"not defined", ""},
                         kNaN,
-                        "the loops' volumes span " + percentText(span / std::abs(mean)) +
+                        std::string("the loops' ") + of.noun + " span " + percentText(span / std::abs(mean)) +
                             " of their mean, less than " + percentText(kMinimumVolumeSpan)});
         return false;
     }
@@ -80,6 +95,94 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name, const P
         return false;
     }
     return true;
+}
+
+// The r² row, and a note when it is low.
+void rSquaredRows(std::vector<RelationValue>& rows, const std::string& name, double r2) {
+    rows.push_back({name, {"r²", ""}, r2, {}});
+    if (r2 < kLowRSquared)
+        rows.push_back({name,
+                        {"note", ""},
+                        kNaN,
+                        "r² is below " + roundedText(kLowRSquared) +
+                            ": the loops' points scatter about the relation (implausible loops, noise, "
+                            "or too little change of filling)"});
+}
+
+// The least-squares line y = slope x + intercept through the points, each value rounded to single
+// precision first; r² = Sxy² / (Sxx Syy).
+struct Line {
+    double slope = kNaN;
+    double intercept = kNaN;
+    double r2 = kNaN;
+};
+
+Line fitLine(const Points& points) {
+    double sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (std::size_t i = 0; i < points.x.size(); ++i) {
+        const double x = static_cast<float>(points.x[i]), y = static_cast<float>(points.y[i]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        syy += y * y;
+        sxy += x * y;
+    }
+    const double n = static_cast<double>(points.x.size());
+    const double mx = sx / n, my = sy / n;
+    const double dxx = sxx - n * mx * mx, dxy = sxy - n * mx * my, dyy = syy - n * my * my;
+    Line line;
+    line.slope = dxy / dxx;
+    line.intercept = my - line.slope * mx;
+    line.r2 = dxy * dxy / (dxx * dyy);
+    return line;
+}
+
+// One straight-line relation of the plots: y against x over the loops' finite points.
+struct LineRelation {
+    const char* name;
+    const std::vector<double> LoopPoints::*x;
+    const std::vector<double> LoopPoints::*y;
+    const SpanOf& span;
+    const char* xUnit;     // patterns of composedUnit
+    NamedColumn slope;     // its unit a pattern
+    NamedColumn intercept; // its unit a pattern; the x intercept when its name is "Vw"
+};
+
+const LineRelation kLines[] = {
+    {"PRSW", &LoopPoints::ved, &LoopPoints::sw, kVolumes, "V", {"Mw", "P"}, {"Vw", "V"}},
+    {"dP/dt max-EDV",
+     &LoopPoints::ved,
+     &LoopPoints::dpdtMax,
+     kVolumes,
+     "V",
+     {"slope", "P/s/V"},
+     {"intercept", "P/s"}},
+    {"PVA-EDV", &LoopPoints::ved, &LoopPoints::pva, kVolumes, "V", {"slope", "P"}, {"intercept", "P*V"}},
+    {"PVA-ESP", &LoopPoints::pes, &LoopPoints::pva, kPressures, "P", {"slope", "V"}, {"intercept", "P*V"}},
+};
+
+void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation, const LoopPoints& points,
+              const std::string& p, const std::string& v) {
+    const Points usablePoints = usable(points.*relation.x, points.*relation.y, false);
+    if (!spanRows(rows, relation.name, usablePoints, composedUnit(relation.xUnit, p, v), true, relation.span))
+        return;
+    const Line line = fitLine(usablePoints);
+    rows.push_back(
+        {relation.name, {relation.slope.name, composedUnit(relation.slope.unit, p, v)}, line.slope, {}});
+    const bool xIntercept = relation.intercept.name == "Vw";
+    rows.push_back({relation.name,
+                    {relation.intercept.name, composedUnit(relation.intercept.unit, p, v)},
+                    xIntercept ? -line.intercept / line.slope : line.intercept,
+                    {}});
+    rSquaredRows(rows, relation.name, line.r2);
+}
+
+double largest(const std::vector<double>& values) {
+    double most = kNaN;
+    for (double v : values)
+        if (std::isfinite(v) && !(v <= most))
+            most = v;
+    return most;
 }
 
 } // namespace
@@ -118,6 +221,32 @@ std::optional<PvaRelations> parsePvaFormula(std::u16string_view text) {
     return r;
 }
 
+std::optional<PvPoint> relationsMeet(const PvaRelations& relations, double vStart) {
+    constexpr int kSteps = 3000;
+    const double reach = 3.0 * std::abs(vStart);
+    if (!(reach > 0.0) || !std::isfinite(reach))
+        return std::nullopt;
+    const auto gap = [&](double v) { return relations.espvr(v) - relations.edpvr(v); };
+    const double step = reach / kSteps;
+    double upper = vStart, upperGap = gap(upper);
+    for (int i = 1; i <= kSteps; ++i) {
+        double lower = vStart - i * step, lowerGap = gap(lower);
+        if (upperGap > 0.0 && lowerGap <= 0.0) {
+            // Bisection keeps the ESPVR under the EDPVR at lower and above it at upper.
+            for (int k = 0; k < 200 && upper - lower > 1e-12 * std::max(std::abs(upper), std::abs(lower));
+                 ++k) {
+                const double middle = 0.5 * (lower + upper);
+                (gap(middle) > 0.0 ? upper : lower) = middle;
+            }
+            const double volume = 0.5 * (lower + upper);
+            return PvPoint{volume, relations.espvr(volume)};
+        }
+        upper = lower;
+        upperGap = lowerGap;
+    }
+    return std::nullopt;
+}
+
 std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
                                           const LoopPoints& points, const std::string& p,
                                           const std::string& v) {
@@ -134,7 +263,7 @@ std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& rel
             rows.push_back({"ESPVR", {"a1", composedUnit("P/V", p, v)}, r.es[1], {}});
             rows.push_back({"ESPVR", {"a2", composedUnit("P/V^2", p, v)}, r.es[2], {}});
         }
-        rows.push_back({"ESPVR", {"r²", ""}, rSquared(es, [&](double x) { return r.espvr(x); }), {}});
+        rSquaredRows(rows, "ESPVR", rSquared(es, [&](double x) { return r.espvr(x); }));
     }
     const bool exponential = !relations || relations->edpvrType == 1;
     const Points ed = usable(points.ved, points.ped, exponential);
@@ -148,13 +277,30 @@ std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& rel
             rows.push_back({"EDPVR", {"b0", p}, r.ed[0], {}});
             rows.push_back({"EDPVR", {"b1", composedUnit("P/V", p, v)}, r.ed[1], {}});
         }
-        rows.push_back({"EDPVR", {"r²", ""}, rSquared(ed, [&](double x) { return r.edpvr(x); }), {}});
+        rSquaredRows(rows, "EDPVR", rSquared(ed, [&](double x) { return r.edpvr(x); }));
     }
     if (espvr && edpvr) {
-        rows.push_back({"intersect", {"Pressure at intersect", p}, relations->pressure, {}});
-        rows.push_back({"intersect", {"Volume at intersect", v}, relations->volume, {}});
+        if (const auto meet = relationsMeet(*relations, largest(points.ved))) {
+            rows.push_back({"intersect", {"Pressure at intersect", p}, meet->pressure, {}});
+            rows.push_back({"intersect", {"Volume at intersect", v}, meet->volume, {}});
+        } else {
+            rows.push_back({"intersect",
+                            {"not defined", ""},
+                            kNaN,
+                            "the ESPVR does not rise above the EDPVR below the loops' volumes"});
+        }
     }
+    for (const LineRelation& line : kLines)
+        lineRows(rows, line, points, p, v);
     return rows;
+}
+
+std::vector<std::string> poorFits(const std::vector<RelationValue>& rows) {
+    std::vector<std::string> poor;
+    for (const RelationValue& row : rows)
+        if (row.parameter.name == "r²" && row.value < kLowRSquared)
+            poor.push_back(row.relation + " (r² " + roundedText(row.value, 2) + ")");
+    return poor;
 }
 
 } // namespace Vantrel

@@ -1,6 +1,7 @@
 #include "host/frontend/SettingsFile.h"
 
 #include "host/files/RegularFile.h"
+#include "host/recording/TextCells.h"
 
 #include <string_view>
 
@@ -9,7 +10,9 @@ namespace Vantrel {
 namespace {
 
 constexpr std::string_view kMagic = "VTRLSET1";
+constexpr std::string_view kMagicWithChannels = "VTRLSET2";
 constexpr std::uint32_t kStreams = 2;
+constexpr const char* kRoles[] = {"the pressure channel", "the volume channel", "the ECG channel"};
 
 void putWord(std::string& out, std::uint32_t word) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -57,28 +60,71 @@ std::uint32_t crc32Of(const std::string& bytes) {
     return ~crc;
 }
 
-std::string settingsFileText(const SettingsStreams& streams) {
-    std::string out(kMagic);
+std::string settingsFileText(const KeptSettings& settings) {
+    std::string out(settings.channels ? kMagicWithChannels : kMagic);
     putWord(out, kStreams);
-    for (const auto& stream : streams) {
+    for (const auto& stream : settings.streams) {
         putWord(out, static_cast<std::uint32_t>(stream.size()));
         out.append(stream.begin(), stream.end());
+    }
+    if (const auto& channels = settings.channels) {
+        putWord(out, channels->ecg ? 3 : 2);
+        std::uint32_t role = 0;
+        for (const KeptChannel* channel :
+             {&channels->pressure, &channels->volume, channels->ecg ? &*channels->ecg : nullptr}) {
+            if (channel == nullptr)
+                break;
+            putWord(out, role++);
+            putWord(out, channel->number);
+            for (const std::string* text : {&channel->title, &channel->unit}) {
+                putWord(out, static_cast<std::uint32_t>(text->size()));
+                out += *text;
+            }
+        }
     }
     putWord(out, crc32Of(out));
     return out;
 }
 
-SettingsStreams parseSettingsFile(const std::string& bytes) {
-    if (bytes.compare(0, kMagic.size(), kMagic) != 0)
-        throw SettingsFileError("not a settings file (it does not start with \"VTRLSET1\")");
+namespace {
+
+KeptChannel readChannel(Reader& in, std::uint32_t role) {
+    if (in.word("a channel") != role)
+        throw SettingsFileError(std::string("corrupt (") + kRoles[role] + " is not where it belongs)");
+    KeptChannel channel;
+    channel.number = in.word(kRoles[role]);
+    for (std::string* text : {&channel.title, &channel.unit}) {
+        const std::vector<std::uint8_t> bytes = in.bytes(in.word(kRoles[role]), kRoles[role]);
+        text->assign(bytes.begin(), bytes.end());
+        if (!isValidUtf8(*text))
+            throw SettingsFileError(std::string("corrupt (the name of ") + kRoles[role] + " is not UTF-8)");
+    }
+    return channel;
+}
+
+} // namespace
+
+KeptSettings parseSettingsFile(const std::string& bytes) {
+    const bool withChannels = bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
+    if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
+        throw SettingsFileError("not a settings file (it does not start with \"VTRLSET1\" or \"VTRLSET2\")");
     Reader in(bytes);
     in.bytes(static_cast<std::uint32_t>(kMagic.size()), "the header");
     if (in.word("the stream count") != kStreams)
         throw SettingsFileError("not a settings file of this version (it does not hold two streams)");
-    SettingsStreams streams;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
+    KeptSettings settings;
+    for (std::size_t s = 0; s < settings.streams.size(); ++s) {
         const char* name = s == 0 ? "settings stream 0" : "settings stream 1";
-        streams[s] = in.bytes(in.word(name), name);
+        settings.streams[s] = in.bytes(in.word(name), name);
+    }
+    if (withChannels) {
+        const std::uint32_t count = in.word("the channel count");
+        if (count != 2 && count != 3)
+            throw SettingsFileError("corrupt (it names " + std::to_string(count) + " channels, not 2 or 3)");
+        KeptChannels channels{readChannel(in, 0), readChannel(in, 1), std::nullopt};
+        if (count == 3)
+            channels.ecg = readChannel(in, 2);
+        settings.channels = std::move(channels);
     }
     const std::size_t covered = in.at();
     const std::uint32_t stored = in.word("the checksum");
@@ -86,10 +132,10 @@ SettingsStreams parseSettingsFile(const std::string& bytes) {
         throw SettingsFileError("corrupt (bytes after the checksum)");
     if (stored != crc32Of(bytes.substr(0, covered)))
         throw SettingsFileError("corrupt (the checksum does not match)");
-    return streams;
+    return settings;
 }
 
-SettingsStreams readSettingsFile(const std::filesystem::path& path) {
+KeptSettings readSettingsFile(const std::filesystem::path& path) {
     std::string bytes;
     try {
         bytes = readRegularFile(path);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,34 @@ namespace Vantrel {
 /// The two settings streams of the module's document, byte for byte as the module saves them.
 using SettingsStreams = std::array<std::vector<std::uint8_t>, 2>;
 
+/// A channel an analysis read: its number in the recording (from 0), its title and its unit.
+struct KeptChannel {
+    std::uint32_t number = 0;
+    std::string title;
+    std::string unit;
+
+    bool operator==(const KeptChannel&) const = default;
+};
+
+/// The channels of the analysis whose settings were kept: pressure, volume and, when end-diastole
+/// came from an ECG's R waves, the ECG.
+struct KeptChannels {
+    KeptChannel pressure;
+    KeptChannel volume;
+    std::optional<KeptChannel> ecg;
+
+    bool operator==(const KeptChannels&) const = default;
+};
+
+/// What a settings file keeps: the module's streams and the channels they were made for (none in a
+/// file of the first version).
+struct KeptSettings {
+    SettingsStreams streams;
+    std::optional<KeptChannels> channels;
+
+    bool operator==(const KeptSettings&) const = default;
+};
+
 /// A settings file that cannot be read: the message is one line naming what is wrong.
 class SettingsFileError : public std::runtime_error {
 public:
@@ -19,19 +48,25 @@ public:
 };
 
 /// The settings file of `vantrel analyze --settings` and `--save-settings`: a small container that
-/// keeps the module document's two settings streams byte for byte. Little-endian throughout:
+/// keeps the module document's two settings streams byte for byte, and the channels they were made
+/// for. Little-endian throughout:
 ///
-///   8 bytes   "VTRLSET1"                  the format and its version
+///   8 bytes   "VTRLSET2"                  the format and its version
 ///   4 bytes   2                           the number of streams
 ///   per stream: 4 bytes length n, then n bytes of the stream (stream 0, then stream 1)
+///   4 bytes   2 or 3                      the number of channels
+///   per channel: 4 bytes its role (0 pressure, 1 volume, 2 ECG, in this order), 4 bytes its
+///              number (from 0), then its title and its unit, each as 4 bytes length n and n
+///              bytes of UTF-8
 ///   4 bytes   CRC-32 (IEEE 802.3, as zlib computes it) of every byte before it
 ///
-/// and nothing after. A file that ends early, carries more, has another header or count, or whose
-/// checksum does not match is refused.
-std::string settingsFileText(const SettingsStreams& streams);
-SettingsStreams parseSettingsFile(const std::string& bytes);
+/// and nothing after. Version 1 ("VTRLSET1") has no channels: the CRC follows the streams; it is
+/// read still, and written for settings without channels. A file that ends early, carries more, has
+/// another header, count or role, or whose checksum does not match is refused.
+std::string settingsFileText(const KeptSettings& settings);
+KeptSettings parseSettingsFile(const std::string& bytes);
 /// Reads and parses the file; SettingsFileError names the file and the fault.
-SettingsStreams readSettingsFile(const std::filesystem::path& path);
+KeptSettings readSettingsFile(const std::filesystem::path& path);
 
 /// The CRC-32 of the bytes.
 std::uint32_t crc32Of(const std::string& bytes);

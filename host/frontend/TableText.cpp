@@ -71,6 +71,7 @@ void writeLoops(const LoopTable& table, Writer& out) {
     for (const NamedColumn& column : table.columns)
         out.cell(heading(column));
     out.cell("excluded");
+    out.cell("implausible");
     out.endRow();
     for (const LoopRow& row : table.rows) {
         const std::size_t start = out.size();
@@ -84,6 +85,10 @@ void writeLoops(const LoopTable& table, Writer& out) {
                 out.cell({});
         }
         out.cell(row.excluded ? "yes" : "");
+        std::string doubts;
+        for (const LoopDoubt& doubt : row.doubts)
+            doubts += (doubts.empty() ? "" : "; ") + doubt.text;
+        out.cell(doubts);
         out.endRow();
         // Rows are alike: the first one tells how much room the table takes.
         if (&row == &table.rows.front())

@@ -1,6 +1,7 @@
 #include "host/recording/DelimitedImport.h"
 
 #include "host/files/RegularFile.h"
+#include "host/recording/HeaderRows.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/TimeAxis.h"
 
@@ -27,25 +28,31 @@ constexpr char kCandidates[] = {'\t', ';', ','}; // in order of preference
 // A step of the time column longer than this many typical steps starts a new block.
 constexpr double kBlockGap = 4.0;
 constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<Tick>::max());
+// Lines before the first row of numbers that are looked at to find the header among metadata.
+constexpr std::size_t kMostPreambleLines = 1000;
+constexpr double kDay = 86400.0;
+constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
 struct Failure {
     ImportError error;
 };
 
-[[noreturn]] void fail(std::int64_t line, std::size_t column, std::string message) {
-    throw Failure{{line, static_cast<std::int32_t>(column), std::move(message)}};
+[[noreturn]] void fail(std::int64_t line, std::size_t column, std::string message, bool needsRate = false) {
+    throw Failure{{line, static_cast<std::int32_t>(column), std::move(message), needsRate}};
 }
 
 bool isBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// A cell that stands for a missing sample: empty, or "NaN" in any case.
+// A cell that stands for a missing sample: empty, "-", or "NaN" in any case.
 bool isMissing(std::string_view cell) {
     const auto first = cell.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return true;
     cell = cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+    if (cell == "-")
+        return true;
     if (cell.front() == '-' || cell.front() == '+')
         cell.remove_prefix(1);
     return equalsIgnoringCase(cell, "nan");
@@ -68,7 +75,24 @@ struct Header {
     std::int64_t line = 0;
     std::vector<ChannelInfo> columns; // every column of the text, the time column too
     std::size_t timeColumn = kNoColumn;
-    double timeScale = 1.0; // seconds per unit of the time column
+    double timeScale = 1.0;           // seconds per unit of the time column
+    std::string text;                 // the line as written, so that a repetition of it is known
+    std::optional<std::string> units; // the row of units under it, as written
+};
+
+// A line kept while the header is looked for.
+struct NumberedLine {
+    std::int64_t number = 0;
+    std::string text;
+};
+
+// What precedes the first row of numbers, sorted out: the header, the units under it and the rows
+// to read before the rest of the text.
+struct Preamble {
+    NumberedLine header;
+    std::optional<NumberedLine> units;
+    std::vector<NumberedLine> rows;
+    char delimiter = ',';
 };
 
 // Consecutive data rows that make one record.
@@ -170,16 +194,20 @@ public:
 
 private:
     std::optional<std::string_view> nextLine();
-    std::string_view headerLine();
-    char chooseDelimiter(std::string_view header, std::string_view firstRow) const;
-    Header parseHeader(std::string_view line, std::int64_t lineNumber, char delimiter) const;
+    Preamble readPreamble();
+    Preamble sortPreamble(std::vector<NumberedLine> held, std::optional<NumberedLine> data) const;
+    char chooseDelimiter(std::string_view header, std::string_view firstRow, std::int64_t firstRowLine) const;
+    Header parseHeader(const Preamble& preamble) const;
+    std::vector<std::string> headerCells(const NumberedLine& line, char delimiter) const;
     void findTimeColumn(Header& header) const;
-    void readRows(std::string_view firstRow, char delimiter);
+    void readRows(const std::vector<NumberedLine>& rows, char delimiter);
+    bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
     void readQuotedRow(std::string_view line, char delimiter);
     bool takeNumber(std::size_t column, const PlainDecimal& number);
     void takeCell(std::size_t column, std::string_view cell);
+    void takeClockTime(std::size_t column, std::string_view cell);
     template <class T> bool readNumber(std::string_view cell, T& value);
     [[noreturn]] void raggedRow(std::size_t cells) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
@@ -192,10 +220,12 @@ private:
     const ImportOptions& mOptions;
     Header mHeader;
     bool mDecimalComma = false;
-    std::string mCell;      // a cell with its decimal comma made a point
-    std::int64_t mLine = 0; // of the row being read
-    bool mNewBlock = true;  // the next row starts a block
-    std::size_t mRows = 0;  // rows read
+    std::string mCell;         // a cell with its decimal comma made a point
+    std::int64_t mLine = 0;    // of the row being read
+    bool mNewBlock = true;     // the next row starts a block
+    std::size_t mRows = 0;     // rows read
+    double mClockDays = 0.0;   // seconds added to clock times past a midnight
+    double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
     std::vector<Block> mBlocks;
@@ -205,19 +235,12 @@ Recording Importer::run() {
     const double rate = mOptions.sampleRate;
     if (rate != 0.0 && !(std::isfinite(rate) && rate > 0.0))
         fail(0, 0, "the sample rate must be a positive number of samples per second");
-    const std::string header(headerLine()); // a line read from a stream goes with the next one
-    const std::int64_t headerLineNumber = mLines.lineNumber();
-    std::optional<std::string_view> firstRow;
-    while ((firstRow = nextLine()) && isBlank(*firstRow)) {
-    }
-    if (!firstRow)
-        fail(headerLineNumber + 1, 0, "no data rows");
-    const char delimiter = chooseDelimiter(header, *firstRow);
-    mDecimalComma = usesDecimalComma(*firstRow, delimiter);
-    mHeader = parseHeader(header, headerLineNumber, delimiter);
+    const Preamble preamble = readPreamble();
+    mDecimalComma = usesDecimalComma(preamble.rows.front().text, preamble.delimiter);
+    mHeader = parseHeader(preamble);
     findTimeColumn(mHeader);
     mTimes = TimeColumn(mHeader.timeScale);
-    readRows(*firstRow, delimiter);
+    readRows(preamble.rows, preamble.delimiter);
     if (mHeader.timeColumn != kNoColumn)
         splitAtTimeBreaks();
     // A block of one row takes the typical step of the whole column (found only for such a block).
@@ -238,23 +261,82 @@ std::optional<std::string_view> Importer::nextLine() {
     return line;
 }
 
-// The first line that is neither blank nor a comment ("#" first).
-std::string_view Importer::headerLine() {
+// The lines up to the first row of numbers, blank lines and comments ("#" first) left out.
+Preamble Importer::readPreamble() {
+    std::vector<NumberedLine> held;
+    std::optional<NumberedLine> data;
     bool comments = false;
     while (const auto line = nextLine()) {
         const auto first = line->find_first_not_of(' ');
-        if (first == std::string_view::npos)
+        if (first == std::string_view::npos || isBlank(*line))
             continue;
-        if ((*line)[first] != '#')
-            return *line;
-        comments = true;
+        if ((*line)[first] == '#') {
+            comments = true;
+            continue;
+        }
+        if (looksLikeDataRow(*line)) {
+            data = NumberedLine{mLines.lineNumber(), std::string(*line)};
+            break;
+        }
+        held.push_back({mLines.lineNumber(), std::string(*line)});
+        if (held.size() > kMostPreambleLines)
+            break;
     }
-    if (!comments)
+    if (held.empty() && data)
+        fail(data->number, 0,
+             "a header row of channel names is expected, found numbers: add a row such as " +
+                 std::string(kHeaderExample) + " above them");
+    if (held.empty() && !comments)
         fail(1, 0, "the file is empty");
-    fail(mLines.lineNumber(), 0, "no header row after the comment lines");
+    if (held.empty())
+        fail(mLines.lineNumber(), 0,
+             "no header row after the comment lines: a row of channel names such as " +
+                 std::string(kHeaderExample) + " must come before the numbers");
+    return sortPreamble(std::move(held), std::move(data));
 }
 
-char Importer::chooseDelimiter(std::string_view header, std::string_view firstRow) const {
+// Metadata lines (labelled, or without the delimiter where the rows have it) are passed over; the
+// first other line is the header and a row of units may follow it. Any other line before the
+// numbers is read as a row, so that it is refused as such.
+Preamble Importer::sortPreamble(std::vector<NumberedLine> held, std::optional<NumberedLine> data) const {
+    const std::string& probe = data ? data->text : held.size() > 1 ? held[1].text : std::string();
+    const std::int64_t probeLine = data ? data->number : held.size() > 1 ? held[1].number : 0;
+    const auto named =
+        std::find_if(held.begin(), held.end(), [](const NumberedLine& l) { return !isLabelledLine(l.text); });
+    Preamble preamble;
+    preamble.delimiter =
+        chooseDelimiter(named != held.end() ? named->text : held.front().text, probe, probeLine);
+    const char delimiter = preamble.delimiter;
+    const bool rowsHaveDelimiter = data && data->text.find(delimiter) != std::string::npos;
+    std::vector<NumberedLine> lines;
+    for (NumberedLine& line : held)
+        if (!isLabelledLine(line.text) &&
+            (!rowsHaveDelimiter || line.text.find(delimiter) != std::string::npos))
+            lines.push_back(std::move(line));
+    if (lines.empty())
+        fail(
+            data ? data->number : held.back().number, 0,
+            "no row of channel names before the numbers, only metadata lines (\"NAME=\" or \"NAME:\"): add a "
+            "row such as " +
+                std::string(kHeaderExample) + " above the numbers");
+    preamble.header = std::move(lines.front());
+    std::size_t next = 1;
+    if (lines.size() > 1 &&
+        unitsRow(lines[1].text, delimiter, headerCells(preamble.header, delimiter).size())) {
+        preamble.units = std::move(lines[1]);
+        next = 2;
+    }
+    for (; next < lines.size(); ++next)
+        preamble.rows.push_back(std::move(lines[next]));
+    if (data)
+        preamble.rows.push_back(std::move(*data));
+    if (preamble.rows.empty())
+        fail((preamble.units ? preamble.units->number : preamble.header.number) + 1, 0, "no data rows");
+    return preamble;
+}
+
+char Importer::chooseDelimiter(std::string_view header, std::string_view firstRow,
+                               std::int64_t firstRowLine) const {
     if (mOptions.delimiter != Delimiter::Detect)
         return delimiterChar(mOptions.delimiter);
     for (const char c : kCandidates)
@@ -262,35 +344,61 @@ char Importer::chooseDelimiter(std::string_view header, std::string_view firstRo
             return c;
     // One value per row, unless the values are separated by something else.
     if (const auto other = foreignSeparator(firstRow))
-        fail(mLines.lineNumber(), 0,
+        fail(firstRowLine, 0,
              "values separated by " + quotedForMessage(std::string_view(&*other, 1)) +
-                 ": comma, tab or semicolon expected");
+                 ": comma, tab or semicolon expected; export the recording with one of them between the "
+                 "values");
     for (const char c : kCandidates)
         if (header.find(c) != std::string_view::npos)
             return c;
     return ',';
 }
 
-Header Importer::parseHeader(std::string_view line, std::int64_t at, char delimiter) const {
+// A line of channel names or units, its cells unquoted, as UTF-8: Windows-1252 text is converted.
+std::vector<std::string> Importer::headerCells(const NumberedLine& line, char delimiter) const {
     std::int32_t badColumn = 0;
-    const auto cells = splitHeaderCells(line, delimiter, badColumn);
+    auto cells = splitHeaderCells(line.text, delimiter, badColumn);
     if (!cells)
-        fail(at, static_cast<std::size_t>(badColumn), "unclosed or misplaced double quote");
+        fail(line.number, static_cast<std::size_t>(badColumn), "unclosed or misplaced double quote");
+    for (std::size_t c = 0; c < cells->size(); ++c) {
+        std::string& cell = (*cells)[c];
+        if (isValidUtf8(cell))
+            continue;
+        auto converted = windows1252ToUtf8(cell);
+        if (!converted)
+            fail(line.number, c + 1,
+                 "the channel name is neither UTF-8 nor Windows-1252 text: save the file as UTF-8");
+        cell = std::move(*converted);
+    }
+    return *cells;
+}
+
+Header Importer::parseHeader(const Preamble& preamble) const {
+    const std::int64_t at = preamble.header.number;
+    const std::vector<std::string> cells = headerCells(preamble.header, preamble.delimiter);
     Header header;
     header.line = at;
+    header.text = preamble.header.text;
     bool allNumbers = true;
-    for (std::size_t c = 0; c < cells->size(); ++c) {
-        const std::string& cell = (*cells)[c];
-        if (!isValidUtf8(cell))
-            fail(at, c + 1, "the channel name is not UTF-8 text");
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const std::string& cell = cells[c];
         double number = 0.0;
         allNumbers = allNumbers && parseNumberCell(cell, number);
         header.columns.push_back(parseChannelHeader(cell));
         if (header.columns.back().title.empty())
-            fail(at, c + 1, "missing channel name");
+            fail(at, c + 1, "missing channel name: give every column a name in the header row");
     }
     if (allNumbers)
-        fail(at, 0, "a header row of channel names is expected, found numbers");
+        fail(at, 0,
+             "a header row of channel names is expected, found numbers: add a row such as " +
+                 std::string(kHeaderExample) + " above them");
+    if (preamble.units) {
+        header.units = preamble.units->text;
+        const std::vector<std::string> units = headerCells(*preamble.units, preamble.delimiter);
+        for (std::size_t c = 0; c < units.size() && c < header.columns.size(); ++c)
+            if (header.columns[c].unit.empty())
+                header.columns[c].unit = unitCell(units[c]).value_or("");
+    }
     return header;
 }
 
@@ -308,28 +416,31 @@ void Importer::findTimeColumn(Header& header) const {
     const std::string& unit = header.columns[header.timeColumn].unit;
     if (unit == "ms")
         header.timeScale = 1e-3;
-    else if (!unit.empty() && unit != "s")
+    else if (!unit.empty() && unit != "s" && !isClockUnit(unit))
         fail(header.line, header.timeColumn + 1,
-             "time unit " + quotedForMessage(unit) + " not understood: s or ms expected");
+             "time unit " + quotedForMessage(unit) + " not understood: s, ms or hh:mm:ss expected");
     if (header.columns.size() == 1)
-        fail(header.line, 0, "no channel besides the time column");
+        fail(header.line, 0, "no channel besides the time column: export the channels with it");
 }
 
 // Blank lines between rows end a block; blank lines at the end end the text. What follows a blank
-// line is held back while it is all white space, as the end of the text would drop it.
-void Importer::readRows(std::string_view firstRow, char delimiter) {
+// line is held back while it is all white space, as the end of the text would drop it. The rows
+// found before the header was known come first.
+void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     mColumns.resize(mHeader.columns.size());
     // Rows tend to be alike; the first one gives the number to reserve room for. Room reserved and
     // never written takes no memory.
-    const std::size_t expectedRows = mLines.remainingBytes() / (firstRow.size() + 1) + 1;
+    const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn) {
             mColumns[c].reserve(expectedRows);
             adviseHugePages(mColumns[c].data(), mColumns[c].capacity() * sizeof(float));
         }
+    for (const NumberedLine& row : rows)
+        readLine(row.text, row.number, delimiter);
     std::vector<std::pair<std::int64_t, std::string>> heldBack;
     bool afterBlank = false;
-    for (std::optional<std::string_view> line = firstRow; line; line = mLines.next()) {
+    for (std::optional<std::string_view> line = mLines.next(); line; line = mLines.next()) {
         if (afterBlank && isWhiteSpace(*line)) {
             heldBack.emplace_back(mLines.lineNumber(), *line);
             continue;
@@ -342,16 +453,45 @@ void Importer::readRows(std::string_view firstRow, char delimiter) {
     }
 }
 
+// A line between rows that starts a new block and holds no samples: the header or its row of units
+// written again (an export in blocks repeats them), or a labelled metadata line. A row of names that
+// differ from the header's is refused.
+bool Importer::skipBetweenBlocks(std::string_view line, char delimiter) {
+    const char c = line[line.find_first_not_of(' ')];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',')
+        return false;
+    if (line == mHeader.text || (mHeader.units && line == *mHeader.units) || isLabelledLine(line)) {
+        mNewBlock = true;
+        return true;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(c)))
+        return false;
+    std::int32_t badColumn = 0;
+    const auto cells = splitHeaderCells(line, delimiter, badColumn);
+    if (!cells || cells->size() != mHeader.columns.size() || looksLikeDataRow(line))
+        return false;
+    for (const std::string& cell : *cells) {
+        double number = 0.0;
+        if (isMissing(cell) || parseNumberCell(cell, number))
+            return false;
+    }
+    fail(mLine, 0,
+         "a header row whose channels differ from those of line " + std::to_string(mHeader.line) +
+             ": the blocks of a recording need the same channels; export each set as a file of its own");
+}
+
 void Importer::readLine(std::string_view line, std::int64_t number, char delimiter) {
     mLine = number;
     if (isBlank(line)) {
         mNewBlock = true;
         return;
     }
+    if (skipBetweenBlocks(line, delimiter))
+        return;
     if (std::exchange(mNewBlock, false))
         mBlocks.push_back({mLine, mRows, 0});
     if (mBlocks.back().rows == kMostRows)
-        fail(mLine, 0, "more rows than one record holds (2147483647)");
+        fail(mLine, 0, "more rows than one record holds (2147483647): split the recording into files");
     if (std::memchr(line.data(), '"', line.size()))
         readQuotedRow(line, delimiter);
     else
@@ -418,9 +558,11 @@ bool Importer::takeNumber(std::size_t column, const PlainDecimal& number) {
 void Importer::takeCell(std::size_t column, std::string_view cell) {
     if (column == mHeader.timeColumn) {
         double time = 0.0;
-        if (!readNumber(cell, time))
-            badCell(column, cell);
-        mTimes.push(time);
+        if (readNumber(cell, time)) {
+            mTimes.push(time);
+            return;
+        }
+        takeClockTime(column, cell);
         return;
     }
     float sample = 0.0F;
@@ -443,18 +585,39 @@ template <class T> bool Importer::readNumber(std::string_view cell, T& value) {
     return parseNumberCell(mCell, value);
 }
 
+// A clock time counts seconds from the midnight before the first; a time more than half a day
+// before the one read last has passed a midnight.
+void Importer::takeClockTime(std::size_t column, std::string_view cell) {
+    auto clock = parseClockTime(cell, mDecimalComma ? ',' : '.');
+    double seconds = 0.0;
+    if (!clock || !plainDecimalValue(*clock, seconds))
+        badCell(column, cell);
+    if (seconds + mClockDays < mLastClock - kDay / 2)
+        mClockDays += kDay;
+    mLastClock = seconds + mClockDays;
+    clock->digits += static_cast<std::uint64_t>(mClockDays) *
+                     static_cast<std::uint64_t>(kExactPowersOfTen[clock->decimals]);
+    if (!plainDecimalValue(*clock, seconds))
+        badCell(column, cell);
+    mTimes.push(*clock, seconds);
+}
+
 void Importer::raggedRow(std::size_t cells) const {
     const std::size_t columns = mColumns.size();
     fail(mLine, std::min(cells, columns) + 1,
          std::to_string(cells) + (cells == 1 ? " value" : " values") + " where the header has " +
-             std::to_string(columns) + (columns == 1 ? " column" : " columns"));
+             std::to_string(columns) + (columns == 1 ? " column" : " columns") +
+             ": every row needs a cell for each column (an empty one for a missing sample)");
 }
 
 void Importer::badCell(std::size_t column, std::string_view cell) const {
     const std::string& title = mHeader.columns[column].title;
     const bool empty = isBlank(cell);
-    const char* expected = mDecimalComma ? " (a finite number with a decimal comma is expected)"
-                                         : " (a finite number with a decimal point is expected)";
+    const bool time = column == mHeader.timeColumn;
+    const std::string expected = std::string(mDecimalComma ? " (a finite number with a decimal comma"
+                                                           : " (a finite number with a decimal point") +
+                                 (time ? " or a clock time hh:mm:ss is expected)"
+                                       : " is expected; an empty cell, NaN or - marks a missing sample)");
     std::string number(cell);
     if (mDecimalComma)
         std::replace(number.begin(), number.end(), ',', '.');
@@ -530,7 +693,7 @@ double Importer::blockPeriod(const Block& block, double typical) const {
     const std::size_t timeColumn = mHeader.timeColumn;
     if (timeColumn == kNoColumn) {
         if (rate == 0.0)
-            fail(mHeader.line, 0, "no time column and no sample rate given");
+            fail(mHeader.line, 0, "no time column and no sample rate given", true);
         return 1.0 / rate;
     }
     if (block.rows < 2 && rate != 0.0)
@@ -540,11 +703,13 @@ double Importer::blockPeriod(const Block& block, double typical) const {
     TimeAxisFault fault;
     const auto period = periodFromTimes(mTimes, block.firstRow, block.rows, fault);
     if (!period)
-        fail(block.firstLine + static_cast<std::int64_t>(fault.row), timeColumn + 1, fault.message);
+        fail(block.firstLine + static_cast<std::int64_t>(fault.row), timeColumn + 1, fault.message,
+             block.rows < 2 && rate == 0.0);
     if (rate != 0.0 && std::abs(1.0 / *period - rate) > 1e-3 * rate)
         fail(mHeader.line, timeColumn + 1,
              "the time column gives " + roundedNumberText(1.0 / *period) +
-                 " samples per second, the sample rate given is " + roundedNumberText(rate));
+                 " samples per second, the sample rate given is " + roundedNumberText(rate),
+             true);
     return *period;
 }
 

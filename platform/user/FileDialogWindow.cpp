@@ -53,7 +53,8 @@ FileRun* RunOf(HWND dialog) {
 
 std::u16string Text(HWND control) {
     std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -265,7 +266,8 @@ std::optional<std::u16string> RunFileDialogWindow(const FileDialogShown& shown, 
         {u"Edit", u"", kName, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 55, 118, 140, 12},
         {u"Static", u"Files of &type:", 0xFFFF, child | SS_LEFT, 7, 138, 45, 8},
         {u"ComboBox", u"", kType, child | WS_TABSTOP | CBS_DROPDOWNLIST, 55, 136, 140, 60},
-        {u"Button", save ? u"&Save" : u"&Open", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 117, 50, 14},
+        {u"Button", save ? u"&Save" : u"&Open", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 117, 50,
+         14},
         {u"Button", u"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 203, 135, 50, 14},
     };
     const std::vector<BYTE> bytes = t.Build();
@@ -273,8 +275,9 @@ std::optional<std::u16string> RunFileDialogWindow(const FileDialogShown& shown, 
     run.shown = &shown;
     run.save = save;
     run.folder = StartFolder(shown);
-    const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
-                                                   shown.owner, &FileProc, reinterpret_cast<LPARAM>(&run));
+    const INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), shown.owner,
+                                &FileProc, reinterpret_cast<LPARAM>(&run));
     return result == IDOK ? run.chosen : std::nullopt;
 }
 

@@ -155,16 +155,26 @@ TEST(EdpFromPressure, TheUpstrokePointIsTheHalfHeightCrossingNotTheSampleBeforeT
 // upstroke's (S1, the steepest secant into the half-height crossing). With the shallow chord to the
 // rounded peak in its place the walk ran on through the whole atrial kick, to its start 32 ticks
 // before the foot at 5. The dividing line itself crosses the kick's last part, 11 to 13 ticks
-// before the foot in this geometry, where the pressure is within 1.7 of the foot's.
-TEST(EdpFromPressure, DoesNotRunThroughAnAtrialKickBeforeASteepUpstroke) {
-    const Beats beats = Beats::WithAtrialKick(8);
-    Edp edp(beats);
-    const auto found = edp.All();
-    ASSERT_EQ(found.size(), beats.feet.size());
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        EXPECT_GE(found[k].tick, beats.feet[k] - 13) << "beat " << k;
-        EXPECT_LE(found[k].tick, beats.feet[k]) << "beat " << k;
-        EXPECT_NEAR(found[k].value, 9.0, 1.7) << "beat " << k;
+// before the foot in this geometry, where the kick is still rising: from there the point walks on
+// to the last flat tick before the upstroke, one before the foot (the kick's last step is 0.125).
+// Noise breaks the kick's flat run by a sample or two that rise more than the threshold (0.4 here):
+// a blip of 1.5 three ticks before the foot neither stops the walk on nor, where the dividing line
+// crosses on it, sends the point back.
+TEST(EdpFromPressure, LiesAtTheEndOfAnAtrialKickBeforeASteepUpstroke) {
+    for (const int blip : {0, 3, 12}) {
+        SCOPED_TRACE(blip);
+        Beats beats = Beats::WithAtrialKick(8);
+        if (blip > 0)
+            for (const std::int32_t foot : beats.feet)
+                beats.pressure[static_cast<std::size_t>(foot - blip)] += 1.5F;
+        Edp edp(beats);
+        const auto found = edp.All();
+        ASSERT_EQ(found.size(), beats.feet.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_GE(found[k].tick, beats.feet[k] - 1) << "beat " << k;
+            EXPECT_LE(found[k].tick, beats.feet[k]) << "beat " << k;
+            EXPECT_NEAR(found[k].value, 9.0, 0.125) << "beat " << k;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace PvSim {
@@ -51,12 +52,17 @@ PvGenerator::PvGenerator(const SimParams& params)
       mBeatTicks(roundedTicks(60.0 / params.heartRate, mTickPeriod)),
       mEndSystoleTicks(peakTicks(params, mTickPeriod, mBeatTicks)),
       mLeadInTicks(std::min(roundedTicks(params.leadIn, mTickPeriod), mBeatTicks - 1)),
+      mEctopicTicks(
+          params.ectopicBeat < 0
+              ? 0
+              : std::clamp<Tick>(static_cast<Tick>(std::llround(params.ectopicPrematurity * mBeatTicks)), 1,
+                                 mBeatTicks / 2)),
       mElastance(Elastance(params.tau1, params.tau2, params.m1, params.m2)
                      .stretchedToPeak(mEndSystoleTicks * mTickPeriod)),
       mTick(mLeadInTicks - (params.warmupBeats + 1) * std::int64_t{mBeatTicks}),
       mState{mModel.edpvrVolume(params.venousPressure), 60.0},
       mRandom(static_cast<std::uint64_t>(params.seed)) {
-    const std::int64_t halfSteps = 2 * mBeatTicks * params.substeps;
+    const std::int64_t halfSteps = 2 * (mBeatTicks + mEctopicTicks) * params.substeps;
     const double halfStep = mTickPeriod / static_cast<double>(2 * params.substeps);
     mHalfStepElastance.resize(static_cast<std::size_t>(halfSteps + 1));
     for (std::int64_t k = 0; k <= halfSteps; ++k)
@@ -75,30 +81,57 @@ void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns)
         column.reserve(column.size() + static_cast<std::size_t>(std::max<Tick>(count, 0)));
     const bool noisy = mParams.pressureNoise > 0.0 || mParams.volumeNoise > 0.0 || mParams.ecgNoise > 0.0;
     for (Tick i = 0; i < count; ++i) {
+        const double time = static_cast<double>(mTick) * mTickPeriod;
         Sample sample = advance();
         if (noisy) {
             sample.pressure += mParams.pressureNoise * gaussian();
             sample.volume += mParams.volumeNoise * gaussian();
             sample.ecg += mParams.ecgNoise * gaussian();
         }
+        sample.pressure += spike(time);
+        sample.volume += mParams.volumeOffset;
+        if (droppedOut(time))
+            sample.pressure = sample.volume = std::numeric_limits<double>::quiet_NaN();
         columns[0].push_back(static_cast<float>(sample.pressure));
         columns[1].push_back(static_cast<float>(sample.volume));
         columns[2].push_back(static_cast<float>(sample.ecg));
     }
 }
 
+bool PvGenerator::isEctopic(std::int64_t beat) const {
+    const std::int64_t first = mParams.ectopicBeat;
+    if (mEctopicTicks == 0 || beat < first)
+        return false;
+    return beat == first || (mParams.ectopicEvery > 0 && (beat - first) % mParams.ectopicEvery == 0);
+}
+
+std::int64_t PvGenerator::beatStart(std::int64_t beat) const {
+    return beat * mBeatTicks - (isEctopic(beat) ? mEctopicTicks : 0);
+}
+
+PvGenerator::BeatPhase PvGenerator::beatPhase(std::int64_t tick) const {
+    const std::int64_t sinceFirst = tick - mLeadInTicks;
+    std::int64_t beat = (sinceFirst - floorMod(sinceFirst, mBeatTicks)) / mBeatTicks;
+    if (sinceFirst >= beatStart(beat + 1))
+        ++beat;
+    const std::int64_t start = beatStart(beat);
+    return {sinceFirst - start, beatStart(beat + 1) - start, start - beatStart(beat - 1)};
+}
+
 PvGenerator::Sample PvGenerator::advance() {
-    const std::int64_t phase = floorMod(mTick - mLeadInTicks, mBeatTicks);
+    const BeatPhase beat = beatPhase(mTick);
+    const std::int64_t phase = beat.phase;
     const std::int64_t substeps = mParams.substeps;
     const auto at = [&](std::int64_t k) {
         return mHalfStepElastance[static_cast<std::size_t>(2 * phase * substeps + k)];
     };
-    const Sample sample{mModel.pressure(mState.volume, at(0)), mState.volume, ecg(phase)};
+    const Sample sample{mModel.pressure(mState.volume, at(0)), mState.volume, ecg(beat)};
     if (mTick >= 0)
-        noteBeat(sample, phase);
+        noteBeat(sample, beat);
     const double h = mTickPeriod / static_cast<double>(substeps);
     const double start = static_cast<double>(mTick) * mTickPeriod;
-    const double sinceR = static_cast<double>(phase) * mTickPeriod;
+    // The atrium beats on its own rhythm, whatever the ventricle does.
+    const double sinceR = static_cast<double>(floorMod(mTick - mLeadInTicks, mBeatTicks)) * mTickPeriod;
     for (std::int64_t j = 0; j < substeps; ++j) {
         const double t = start + static_cast<double>(j) * h;
         const double e[3] = {at(2 * j), at(2 * j + 1), at(2 * j + 2)};
@@ -115,8 +148,9 @@ PvGenerator::Sample PvGenerator::advance() {
     return sample;
 }
 
-void PvGenerator::noteBeat(const Sample& sample, std::int64_t phase) {
+void PvGenerator::noteBeat(const Sample& sample, const BeatPhase& at) {
     const Tick tick = static_cast<Tick>(mTick);
+    const std::int64_t phase = at.phase;
     if (phase == 0) {
         if (mInBeat) {
             mCurrent.strokeVolume = mLargestVolume - mSmallestVolume;
@@ -128,7 +162,7 @@ void PvGenerator::noteBeat(const Sample& sample, std::int64_t phase) {
         mCurrent.edTick = tick;
         mCurrent.edPressure = sample.pressure;
         mCurrent.edVolume = sample.volume;
-        mCurrent.heartRate = heartRate();
+        mCurrent.heartRate = 60.0 / (static_cast<double>(at.length) * mTickPeriod);
         mLargestVolume = mSmallestVolume = sample.volume;
     }
     if (!mInBeat)
@@ -165,11 +199,28 @@ double PvGenerator::atrialPulse(double sinceR) const {
     return pulse;
 }
 
-double PvGenerator::ecg(std::int64_t phase) const {
-    const double beat = mBeatTicks * mTickPeriod;
-    const double sinceR = static_cast<double>(phase) * mTickPeriod;
+double PvGenerator::spike(double recordTime) const {
+    const double since = recordTime - mParams.spikeTime;
+    if (mParams.spikeTime < 0.0 || since < 0.0)
+        return 0.0;
+    const double every = mParams.spikeEvery;
+    const double into = every > 0.0 ? since - every * std::floor(since / every) : since;
+    if (into >= mParams.spikeDuration)
+        return 0.0;
+    return mParams.spikeHeight * (1.0 - std::abs(2.0 * into / mParams.spikeDuration - 1.0));
+}
+
+bool PvGenerator::droppedOut(double recordTime) const {
+    return mParams.dropoutTime >= 0.0 && recordTime >= mParams.dropoutTime &&
+           recordTime < mParams.dropoutTime + mParams.dropoutDuration;
+}
+
+double PvGenerator::ecg(const BeatPhase& at) const {
+    const double sinceR = static_cast<double>(at.phase) * mTickPeriod;
+    const double next = static_cast<double>(at.length) * mTickPeriod;
+    const double previous = static_cast<double>(at.previousLength) * mTickPeriod;
     double value = 0.0;
-    for (const double fromR : {sinceR - beat, sinceR, sinceR + beat}) // this beat and its neighbours
+    for (const double fromR : {sinceR - next, sinceR, sinceR + previous}) // this beat and its neighbours
         for (const EcgWave& wave : kEcgWaves) {
             const double z = (fromR - wave.centre * mParams.ecgStretch) / (wave.width * mParams.ecgStretch);
             value += wave.amplitude * std::exp(-0.5 * z * z);

@@ -45,13 +45,27 @@ private:
     struct Sample {
         double pressure, volume, ecg;
     };
+    // Where a tick lies in the ventricle's rhythm: ticks since its beat's R wave, that beat's length
+    // and the length of the beat before it.
+    struct BeatPhase {
+        std::int64_t phase;
+        std::int64_t length;
+        std::int64_t previousLength;
+    };
 
     Sample advance();
-    void noteBeat(const Sample& sample, std::int64_t phase);
+    BeatPhase beatPhase(std::int64_t tick) const;
+    bool isEctopic(std::int64_t beat) const;
+    /// Ticks from the first R wave of the record to the R wave of beat k (negative while warming up).
+    std::int64_t beatStart(std::int64_t beat) const;
+    void noteBeat(const Sample& sample, const BeatPhase& at);
+    /// The recording faults at a record tick: the spike's pressure and whether P and V are missing.
+    double spike(double recordTime) const;
+    bool droppedOut(double recordTime) const;
     double venousPressure(double recordTime) const;
     /// What the atrium adds to the filling pressure, sinceR seconds after a beat's R wave.
     double atrialPulse(double sinceR) const;
-    double ecg(std::int64_t phase) const;
+    double ecg(const BeatPhase& at) const;
     double gaussian();
 
     SimParams mParams;
@@ -60,8 +74,9 @@ private:
     Vantrel::Tick mBeatTicks;
     Vantrel::Tick mEndSystoleTicks;
     Vantrel::Tick mLeadInTicks;
+    Vantrel::Tick mEctopicTicks; // how early a premature beat comes; 0: none come
     Elastance mElastance;
-    std::vector<double> mHalfStepElastance; // e at every half integration step of a beat
+    std::vector<double> mHalfStepElastance; // e at every half integration step of the longest beat
     std::int64_t mTick;                     // the next tick; negative while warming up
     LoopState mState;
     std::mt19937_64 mRandom;

@@ -137,6 +137,17 @@ void SimParams::validate() const {
     require(nonNegative(atrialKickLead) && atrialKickLead < beat, "atrialKickLead",
             "non-negative and shorter than a beat");
     require(positive(ecgStretch), "ecgStretch", "positive");
+    require(ectopicBeat >= -1, "ectopicBeat", "-1 (none) or a beat from 0");
+    require(ectopicEvery >= 0, "ectopicEvery", "non-negative");
+    require(std::isfinite(ectopicPrematurity) && ectopicPrematurity > 0.0 && ectopicPrematurity <= 0.5,
+            "ectopicPrematurity", "above 0 and at most 0.5");
+    require(std::isfinite(spikeTime), "spikeTime", "a number of seconds (negative: none)");
+    require(std::isfinite(spikeHeight), "spikeHeight", "finite");
+    require(positive(spikeDuration), "spikeDuration", "positive");
+    require(nonNegative(spikeEvery), "spikeEvery", "non-negative");
+    require(std::isfinite(dropoutTime), "dropoutTime", "a number of seconds (negative: none)");
+    require(nonNegative(dropoutDuration), "dropoutDuration", "non-negative");
+    require(std::isfinite(volumeOffset), "volumeOffset", "finite");
     require(seed >= 0, "seed", "non-negative");
 }
 

@@ -62,6 +62,30 @@ struct SimParams {
     // The synthetic ECG is a mouse's P-QRS-T complex stretched in time by this factor.
     double ecgStretch = 1.0;
 
+    // Premature (ectopic) ventricular beats, none while ectopicBeat is negative: beat ectopicBeat
+    // of the record (from 0) and, when ectopicEvery is above 0, every ectopicEvery-th beat after it
+    // starts ectopicPrematurity of a beat early; the beat after it starts on time (a full
+    // compensatory pause). The atrium keeps its own rhythm, so the atrial pulse stays where it was.
+    std::int64_t ectopicBeat = -1;
+    std::int64_t ectopicEvery = 0;
+    double ectopicPrematurity = 0.3; // of a beat, above 0 and at most 0.5
+
+    // Recording faults, written over the model's samples; the truth stays the model's.
+    // A pressure spike (a catheter artefact): a triangle of spikeHeight mmHg and spikeDuration
+    // seconds whose start lies spikeTime seconds into the record; none while spikeTime is negative.
+    // With spikeEvery above 0 another one follows every spikeEvery seconds.
+    double spikeTime = -1.0;
+    double spikeHeight = 60.0;
+    double spikeDuration = 0.012;
+    double spikeEvery = 0.0;
+    // A dropout: pressure and volume missing (NaN) for dropoutDuration seconds from dropoutTime
+    // seconds into the record; none while dropoutTime is negative.
+    double dropoutTime = -1.0;
+    double dropoutDuration = 1.0;
+    // A volume calibration off by this many µL (a parallel conductance taken too large or too small),
+    // added to every volume sample.
+    double volumeOffset = 0.0;
+
     // Gaussian noise added to the written samples (standard deviations); the truth stays noise-free.
     double pressureNoise = 0.0; // mmHg
     double volumeNoise = 0.0;   // µL

@@ -17,7 +17,10 @@ constexpr std::string_view kUsage =
     "usage: pvsim PRESET|PARAMS_FILE OUTPUT_BASE [name=value ...]\n"
     "Writes OUTPUT_BASE.csv, OUTPUT_BASE.truth.tsv and OUTPUT_BASE.params.txt.\n"
     "PRESET: steady, occlusion (a mouse), rat-steady, rat-occlusion, large-steady, large-occlusion.\n"
-    "atrialKick=MMHG adds an atrial contraction; a larger mitralResistance a slower filling.\n";
+    "atrialKick=MMHG adds an atrial contraction; a larger mitralResistance a slower filling;\n"
+    "ectopicBeat=N a premature beat; spikeTime=S a pressure spike; dropoutTime=S a second of\n"
+    "missing pressure and volume; volumeOffset=UL a volume calibration offset; pressureNoise=MMHG,\n"
+    "volumeNoise=UL and ecgNoise=MV noise (see a .params.txt for every parameter).\n";
 
 PvSim::SimParams startingParams(std::string_view source) {
     using Animal = PvSim::SimParams::Animal;

@@ -18,7 +18,7 @@ public:
             throw std::runtime_error("no end-diastolic points\nfound");
         AnalysisOutcome outcome;
         outcome.channels = request.channels.value_or(AnalysisChannels{0, 1, std::nullopt});
-        outcome.settings = SettingsStreams{{{1, 2, 3}, {4, 5}}};
+        outcome.settings = KeptSettings{SettingsStreams{{{1, 2, 3}, {4, 5}}}, std::nullopt};
         LoopTable& table = outcome.table;
         if (mOutcome == Outcome::NoLoops)
             return outcome;

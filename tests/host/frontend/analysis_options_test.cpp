@@ -1,10 +1,7 @@
 // The analysis options of `vantrel analyze` through the module as the host loads it: the detection
 // height, the analysed stretch, excluded loops and kept settings.
 
-#include "LoadedModule.h"
-#include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/Program.h"
+#include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
 #include "tools/pvsim/Simulation.h"
 
@@ -23,16 +20,8 @@ namespace fs = std::filesystem;
 
 const fs::path kOcclusion = TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv";
 
-class AnalysisOptions : public Testing::TempFolderTest {
+class AnalysisOptions : public Testing::ModuleProgramTest {
 protected:
-    int run(std::vector<std::string> arguments) {
-        out.str("");
-        err.str("");
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        return runProgram(views, out, err,
-                          [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); });
-    }
-
     // The loop rows of the output: loop number, record and time, as text.
     std::vector<std::string> loopRows() const {
         std::vector<std::string> rows;
@@ -62,8 +51,6 @@ protected:
         std::regex_search(text, match, std::regex(pattern));
         return match;
     }
-
-    std::ostringstream out, err;
 };
 
 // A generated recording written as a user's export; the pressure in kPa when asked.
@@ -160,6 +147,41 @@ TEST_F(AnalysisOptions, AnalysesTheStretchSelected) {
     EXPECT_NE(err.str().find("has 2 record(s)"), std::string::npos) << err.str();
 }
 
+// Too few loops from the detection's period or from the stretch asked for: the message names the
+// option at fault, not the height or the pressure channel. The sample beats every 0.12 s.
+TEST_F(AnalysisOptions, MessagesNameTheOptionAtFault) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--min-period", "0.2"},
+         4,
+         "only 32 loops found for 66 beats: --min-period 0.2 s is longer than three quarters of the "
+         "pressure's "
+         "beat (typically 0.12 s); try --min-period 0.06\n"},
+        {{"--from", "1", "--to", "1.1"},
+         3,
+         "no loops found: the stretch from 1 s to 1.1 s lasts 0.1 s, less than two beats of the pressure "
+         "(typically 0.12 s a beat), and a loop runs from one end-diastole to the next inside it; widen "
+         "--from "
+         "and --to\n"},
+        {{"--from", "1", "--to", "1.04"},
+         3,
+         "no loops found: the stretch from 1 s to 1.04 s lasts 0.04 s, less than two beats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments{"analyze", kOcclusion.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(arguments), c.status);
+        EXPECT_NE(err.str().find("vantrel: " + kOcclusion.string() + ": " + c.message), std::string::npos)
+            << err.str();
+    }
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--min-period", "0.06"}), 0) << err.str();
+}
+
 // --exclude marks the loops in the table and leaves them out of the summary.
 TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
     const fs::path summary = folder / "summary.tsv";
@@ -175,7 +197,7 @@ TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
     std::vector<bool> excluded;
     std::getline(lines, line);
     while (std::getline(lines, line))
-        excluded.push_back(line.ends_with("\tyes"));
+        excluded.push_back(line.find("\tyes\t") != std::string::npos); // the excluded column, then the doubts
     EXPECT_EQ(excluded, (std::vector<bool>{false, true, false, true, true, false, false, false, false, false,
                                            false, false, false, false, false}));
     const std::string text = contents(summary);
@@ -191,7 +213,7 @@ TEST_F(AnalysisOptions, LeavesExcludedLoopsOutOfTheSummary) {
 // A loop named twice is left out once: its box is not clicked back on.
 TEST_F(AnalysisOptions, ALoopNamedTwiceInExcludeIsLeftOutOnce) {
     std::string summaries[2];
-    const char* lists[2] = {"20,40-45", "40-45,20,45,20-20,40"};
+    const char* lists[2] = {"20,40-42", "40-42,20,42,20-20,40"};
     for (int i = 0; i < 2; ++i) {
         const fs::path summary = folder / ("summary" + std::to_string(i) + ".tsv");
         ASSERT_EQ(run({"analyze", kOcclusion.string(), "--exclude", lists[i], "--summary", summary.string()}),
@@ -199,7 +221,7 @@ TEST_F(AnalysisOptions, ALoopNamedTwiceInExcludeIsLeftOutOnce) {
             << err.str();
         summaries[i] = contents(summary);
     }
-    EXPECT_NE(summaries[0].find("loops included\t58\n"), std::string::npos) << summaries[0];
+    EXPECT_NE(summaries[0].find("loops included\t61\n"), std::string::npos) << summaries[0];
     EXPECT_NE(summaries[0].find("ESPVR\tr²"), std::string::npos) << "the relations are fitted";
     EXPECT_EQ(summaries[1], summaries[0]); // the relations too: the module fitted over the same loops
 }
@@ -226,15 +248,13 @@ Column column(const std::string& table, const std::string& heading) {
         for (std::size_t c = 0; std::getline(cells, cell, '\t') && c <= at; ++c)
             if (c == at)
                 result.values.push_back(std::stod(cell));
-        result.excluded.push_back(line.ends_with("\tyes"));
+        result.excluded.push_back(line.find("\tyes\t") !=
+                                  std::string::npos); // the excluded column, then the doubts
     }
     return result;
 }
 
-double relationValue(const std::string& text, const std::string& row) {
-    const std::size_t at = text.find(row + "\t");
-    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + row.size() + 1));
-}
+using Testing::relationValue;
 
 // --exclude unchecks the loops in the module's loop view, so that its relations are fitted over the
 // loops left in: the ESPVR equals the least-squares line through the included loops' end-systolic
@@ -268,7 +288,7 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
     };
     const std::string all = fits({});
     const std::string kept = folder.string() + "/kept.vset";
-    const std::string some = fits({"--exclude", "3,33-38,40-48", "--save-settings", kept});
+    const std::string some = fits({"--exclude", "3,33-35,40-43", "--save-settings", kept});
     const std::string table = out.str();
     const Column ves = column(table, "Ves (uL)"), pes = column(table, "Pes (mmHg)");
     ASSERT_GT(ves.values.size(), 45u);
@@ -295,7 +315,7 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
     // The kept settings analyse every loop again, as the module's Analyze does.
     ASSERT_EQ(run({"analyze", path.string(), "--settings", kept}), 0) << err.str();
     EXPECT_EQ(out.str().find("\tyes"), std::string::npos);
-    EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-38,40-48"}), some);
+    EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-35,40-43"}), some);
 }
 
 // Settings saved after a run with a height and a stretch give the same table when loaded.

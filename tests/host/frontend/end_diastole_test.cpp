@@ -27,27 +27,24 @@ struct Tolerance {
     double volume;
 };
 
-// Without an atrial kick the foot of the upstroke lies a sample before the onset at most, where a
-// filling ramp has moved the pressure by less than 0.1 mmHg and the volume by less than 1 %.
-constexpr Tolerance kFilling{1.0, 0.1, 0.01};
-// The kick raises the pressure by 3.5 to 4.5 mmHg and the volume by 10 to 20 % before the onset.
-// The upstroke's dividing line meets the top of the kick up to 4 samples (16 ms at 250 Hz) before
-// the onset, within 0.6 mmHg and 3 % of the volume there. A walk back with the chord to the peak
-// as the upstroke's slope ran on through the kick: up to 13 samples (52 ms) early in the large
-// animal, 3.3 mmHg and 9 % of the volume off, the more so the fuller the ventricle.
-constexpr Tolerance kKick{4.0, 0.6, 0.03};
+// The foot of the upstroke lies a sample before the onset at most. A filling ramp moves the
+// pressure by less than 0.1 mmHg and the volume by less than 1 % in that sample; the last of an
+// atrial kick with a slow filling still adds up to 1.3 % of the volume in the mouse. The kick
+// raises the pressure by 3.5 to 4.5 mmHg and the volume by 10 to 20 % before the onset: a point
+// inside it, such as the dividing line's crossing 4 samples (16 ms at 250 Hz) before the onset in
+// the large animal, is 0.5 mmHg and 1.5 % of the volume off, and fails the pressure bound.
+constexpr Tolerance kFoot{1.0, 0.1, 0.015};
 
 struct Variant {
     const char* name;
     double atrialKick;       // mmHg added to the filling pressure by the atrium
     double mitralResistance; // times the preset's: 4 leaves the pressure rising at end-diastole
-    Tolerance tolerance;
 };
 
-constexpr Variant kVariants[] = {{"plain", 0.0, 1.0, kFilling},
-                                 {"filling ramp", 0.0, 4.0, kFilling},
-                                 {"a-wave", 6.0, 1.0, kKick},
-                                 {"a-wave and filling ramp", 6.0, 4.0, kKick}};
+constexpr Variant kVariants[] = {{"plain", 0.0, 1.0},
+                                 {"filling ramp", 0.0, 4.0},
+                                 {"a-wave", 6.0, 1.0},
+                                 {"a-wave and filling ramp", 6.0, 4.0}};
 
 // Float samples of values near 100: their rounding, relative.
 constexpr double kFloat = 1e-6;
@@ -94,7 +91,7 @@ TEST_P(EndDiastole, FromPressureLiesAtTheOnsetOfContractionWithOrWithoutAnAtrial
         ASSERT_EQ(table.rows.size(), truth.size());
         const double rate = simulation.recording.record(0).sampleRate();
         const std::size_t ped = column(table, "Ped"), ved = column(table, "Ved");
-        const Tolerance& tolerance = variant.tolerance;
+        const Tolerance& tolerance = kFoot;
         for (std::size_t i = 0; i < truth.size(); ++i) {
             SCOPED_TRACE("loop " + std::to_string(i + 1));
             const LoopRow& row = table.rows[i];
@@ -123,6 +120,43 @@ TEST_P(EndDiastole, FromTheEcgIsTheRWaveWhateverTheFilling) {
             EXPECT_NEAR(table.rows[i].values[ved], beat.edVolume, beat.edVolume * kFloat);
         }
     }
+}
+
+// A recording as a catheter gives it: an atrial kick of 4 mmHg (in the large animal ending 20 ms
+// before the R wave, so that the pressure rests on a plateau), noise on every channel and a premature
+// beat. End-diastole from the pressure lies within -20 ms to +60 ms of the ECG's R wave, the window a
+// physiologist accepts (the pressure may rise up to 60 ms after the R wave in a large heart), and with
+// this generator's onset at the R wave, within 3 samples before it.
+TEST_P(EndDiastole, FromPressureLiesAtTheRWaveOfARealisticRecording) {
+    SimParams params = SimParams::occlusionPreset(GetParam());
+    params.atrialKick = 4.0;
+    params.pressureNoise = 0.4;
+    params.volumeNoise = GetParam() == Animal::LargeAnimal ? 500.0 : GetParam() == Animal::Rat ? 1.0 : 0.3;
+    params.ecgNoise = 0.03;
+    params.ectopicBeat = 12;
+    if (GetParam() == Animal::LargeAnimal) {
+        params.atrialKickLead = 0.12;
+        params.atrialKickDuration = 0.1;
+    }
+    PvSim::Simulation simulation = PvSim::simulate(params);
+    const double rate = simulation.recording.record(0).sampleRate();
+    std::vector<double> rWaves;
+    for (const LoopRow& row : analyze(simulation.recording, 2).rows)
+        rWaves.push_back(row.time);
+    const LoopTable fromPressure = analyze(simulation.recording, std::nullopt);
+    ASSERT_GE(rWaves.size(), fromPressure.rows.size());
+    std::vector<double> offsets;
+    for (const LoopRow& row : fromPressure.rows) {
+        const double nearest = *std::min_element(rWaves.begin(), rWaves.end(), [&](double a, double b) {
+            return std::abs(a - row.time) < std::abs(b - row.time);
+        });
+        offsets.push_back(row.time - nearest);
+        EXPECT_GE(offsets.back(), -0.020 - 1e-9) << "loop at " << row.time << " s";
+        EXPECT_LE(offsets.back(), 0.060 + 1e-9) << "loop at " << row.time << " s";
+        EXPECT_GE(offsets.back() * rate, -3.0 - 1e-6) << "loop at " << row.time << " s";
+    }
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_NEAR(offsets[offsets.size() / 2] * rate, -1.0, 1e-6) << "the median: a sample before";
 }
 
 std::string animalName(const ::testing::TestParamInfo<Animal>& info) {

@@ -32,10 +32,10 @@ protected:
 TEST_F(ProgramTest, PrintsTheTableOfARecordOrWritesItToAFile) {
     const fs::path recording = write("rec.csv", "Pressure (mmHg);Volume [uL]\n1;10\n2;20\n3;30\n4;40\n");
     ASSERT_EQ(run({"analyze", recording.string(), "--rate", "2"}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "loop\trecord\ttime (s)\tP (mmHg)\tV (uL)\texcluded\n1\t1\t0\t1\t10\t\n2\t1\t1\t3\t30\t\n\n"
-              "loops found\t2\nloops included\t2\nstatistic\t\t\tP (mmHg)\tV (uL)\n"
-              "mean\t\t\t2\t20\nSD\t\t\t1.41421\t14.1421\nn\t\t\t2\t2\n");
+    EXPECT_EQ(out.str(), "loop\trecord\ttime (s)\tP (mmHg)\tV "
+                         "(uL)\texcluded\timplausible\n1\t1\t0\t1\t10\t\t\n2\t1\t1\t3\t30\t\t\n\n"
+                         "loops found\t2\nloops included\t2\nstatistic\t\t\tP (mmHg)\tV (uL)\n"
+                         "mean\t\t\t2\t20\nSD\t\t\t1.41421\t14.1421\nn\t\t\t2\t2\n");
     EXPECT_EQ(err.str(), "");
 
     const fs::path output = folder / "loops.csv";
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, KeepsTheSettingsOnlyWithCompleteResultsAndRefusesDamagedOnes
     const fs::path kept = folder / "kept.vset";
     ASSERT_EQ(run({"analyze", recording.string(), "--rate", "2", "--save-settings", kept.string()}), 0)
         << err.str();
-    EXPECT_EQ(parseSettingsFile(contents(kept)), (SettingsStreams{{{1, 2, 3}, {4, 5}}}));
+    EXPECT_EQ(parseSettingsFile(contents(kept)).streams, (SettingsStreams{{{1, 2, 3}, {4, 5}}}));
     ASSERT_EQ(run({"analyze", recording.string(), "--rate", "2", "--settings", kept.string()}), 0)
         << err.str();
 

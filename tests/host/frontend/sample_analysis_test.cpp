@@ -322,7 +322,9 @@ TEST_F(SampleAnalysis, KeptSettingsGiveTheSameTable) {
     const AnalysisOutcome first =
         analyzer.analyze(*recording, {AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}});
     ASSERT_TRUE(first.settings);
-    const AnalysisOutcome again = analyzer.analyze(*recording, {std::nullopt, first.settings, {}});
+    EXPECT_EQ(first.settings->channels,
+              (KeptChannels{{0, "Pressure", "mmHg"}, {1, "Volume", "uL"}, std::nullopt}));
+    const AnalysisOutcome again = analyzer.analyze(*recording, {std::nullopt, first.settings->streams, {}});
     EXPECT_EQ(again.channels.pressure, 0u);
     EXPECT_EQ(again.channels.volume, 1u);
     ASSERT_EQ(again.table.rows.size(), first.table.rows.size());

@@ -20,9 +20,9 @@ LoopTable twoLoops() {
 
 TEST(TableText, WritesLoopsThenTheSummaryAsTabs) {
     EXPECT_EQ(formatLoopTable(twoLoops(), TableFormat::Tsv),
-              "loop\trecord\ttime (s)\tSW (mmHg*uL)\tHR (bpm)\tCE\texcluded\n"
-              "1\t1\t0.05\t1234.57\t500\t\t\n"
-              "2\t1\t0.17\t1000\t498\t\t\n"
+              "loop\trecord\ttime (s)\tSW (mmHg*uL)\tHR (bpm)\tCE\texcluded\timplausible\n"
+              "1\t1\t0.05\t1234.57\t500\t\t\t\n"
+              "2\t1\t0.17\t1000\t498\t\t\t\n"
               "\n"
               "loops found\t2\n"
               "loops included\t2\n"
@@ -33,14 +33,15 @@ TEST(TableText, WritesLoopsThenTheSummaryAsTabs) {
 }
 
 // With --summary the loop table and the summary go to files of their own; an excluded loop is marked
-// in the table and left out of the summary.
+// in the table and left out of the summary. The last column says why a loop looks implausible.
 TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
     LoopTable table = twoLoops();
     table.rows[1].excluded = true;
+    table.rows[1].doubts = {{0, "EF 128 % outside 0-100 %"}, {3, "negative stroke work"}};
     EXPECT_EQ(formatLoopRows(table, TableFormat::Csv),
-              "loop,record,time (s),SW (mmHg*uL),HR (bpm),CE,excluded\n"
-              "1,1,0.05,1234.57,500,,\n"
-              "2,1,0.17,1000,498,,yes\n");
+              "loop,record,time (s),SW (mmHg*uL),HR (bpm),CE,excluded,implausible\n"
+              "1,1,0.05,1234.57,500,,,\n"
+              "2,1,0.17,1000,498,,yes,EF 128 % outside 0-100 %; negative stroke work\n");
     EXPECT_EQ(formatSummary(table, TableFormat::Csv), "loops found,2\n"
                                                       "loops included,1\n"
                                                       "statistic,,,SW (mmHg*uL),HR (bpm),CE\n"
@@ -54,18 +55,19 @@ TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
     table.rows.clear();
     table.columns = {{"a,b", "\"q\""}};
     table.relations = {{"ESPVR", {"Ees", "mmHg/uL"}, 5.5}, {"ESPVR", {"V0", "uL"}, -1.5e-7}};
-    EXPECT_EQ(formatLoopTable(table, TableFormat::Csv), "loop,record,time (s),\"a,b (\"\"q\"\")\",excluded\n"
-                                                        "\n"
-                                                        "loops found,0\n"
-                                                        "loops included,0\n"
-                                                        "statistic,,,\"a,b (\"\"q\"\")\"\n"
-                                                        "mean,,,\n"
-                                                        "SD,,,\n"
-                                                        "n,,,0\n"
-                                                        "\n"
-                                                        "relation,parameter,value\n"
-                                                        "ESPVR,Ees (mmHg/uL),5.5\n"
-                                                        "ESPVR,V0 (uL),-1.5e-07\n");
+    EXPECT_EQ(formatLoopTable(table, TableFormat::Csv),
+              "loop,record,time (s),\"a,b (\"\"q\"\")\",excluded,implausible\n"
+              "\n"
+              "loops found,0\n"
+              "loops included,0\n"
+              "statistic,,,\"a,b (\"\"q\"\")\"\n"
+              "mean,,,\n"
+              "SD,,,\n"
+              "n,,,0\n"
+              "\n"
+              "relation,parameter,value\n"
+              "ESPVR,Ees (mmHg/uL),5.5\n"
+              "ESPVR,V0 (uL),-1.5e-07\n");
 }
 
 TEST(LoopTable, SummarisesOnlyTheFiniteValuesOfTheIncludedLoops) {

@@ -128,9 +128,86 @@ TEST(DelimitedImport, ReadsDecimalCommasCommentsQuotedNumbersAndTheRecordingsClo
         expectPressureAndVolume(c);
 }
 
-TEST(DelimitedImport, ReadsEmptyAndNaNCellsAsMissingSamples) {
+// Exports as acquisition programs write them: labelled metadata lines and free text before the
+// header, a row of units under the names, clock times, each giving the pressure and volume above.
+TEST(DelimitedImport, ReadsMetadataBlocksUnitRowsAndClockTimes) {
+    const GoodCase cases[] = {
+        {"labelled metadata and a line without the delimiter",
+         "Sampling interval=\t0.001 s\nSubject:\tmouse 12\nExperiment 12, after dobutamine\n\n"
+         "Time (s)\tPressure (mmHg)\tVolume (uL)\n0\t1.5\t10\n0.001\t-2.5\t11\n0.002\t30\t12\n",
+         {},
+         0.001},
+        {"metadata with semicolons and a decimal comma",
+         "Recorded: 2024-05-02 10:15\nRate=;1000;Hz\nTime (s);Pressure (mmHg);Volume "
+         "(uL)\n0;1,5;10\n0,001;-2,5;11\n"
+         "0,002;30;12\n",
+         {},
+         0.001},
+        {"a row of units",
+         "Time,Pressure,Volume\ns,mmHg,uL\n0,1.5,10\n0.001,-2.5,11\n0.002,30,12\n",
+         {},
+         0.001},
+        {"a row of bracketed units after metadata",
+         "Date:\t2024-05-02\nTime\tPressure\tVolume\n(s)\t(mmHg)\t[uL]\n0\t1.5\t10\n0.001\t-2.5\t11\n0."
+         "002\t30\t12\n",
+         {},
+         0.001},
+        {"clock times",
+         "Time (hh:mm:ss.sss),Pressure (mmHg),Volume (uL)\n10:15:02.548,1.5,10\n10:15:02.549,-2.5,11\n"
+         "10:15:02.550,30,12\n",
+         {},
+         0.001,
+         36902.548},
+        {"clock times with a decimal comma",
+         "Time;Pressure (mmHg);Volume (uL)\n9:15:02,5;1,5;10\n9:15:03,0;-2,5;11\n9:15:03,5;30;12\n",
+         {},
+         0.5,
+         33302.5},
+    };
+    for (const GoodCase& c : cases)
+        expectPressureAndVolume(c);
+
+    // Past midnight the clock goes on counting.
+    const ImportResult night =
+        importDelimitedText("Time,P\n23:59:59.998,1\n23:59:59.999,2\n00:00:00.000,3\n");
+    ASSERT_TRUE(night.ok()) << night.error().text();
+    ASSERT_EQ(night.recording().recordCount(), 1);
+    EXPECT_DOUBLE_EQ(night.recording().record(0).startTime(), 86399.998);
+    EXPECT_DOUBLE_EQ(night.recording().record(0).tickPeriod(), 0.001);
+
+    // A unit in Latin-1, as programs on Windows write "µ".
+    const ImportResult latin = importDelimitedText("Time (s),Volume (\xB5L),T (\xB0"
+                                                   "C)\n0,1,2\n0.001,1,2\n");
+    ASSERT_TRUE(latin.ok()) << latin.error().text();
+    EXPECT_EQ(latin.recording().channels(), (std::vector<ChannelInfo>{{"Volume", "\xC2\xB5L"},
+                                                                      {"T", "\xC2\xB0"
+                                                                            "C"}}));
+}
+
+// An export of several blocks that writes the header (and its units, and metadata) again before each.
+TEST(DelimitedImport, AHeaderWrittenAgainStartsANewRecord) {
+    const char* texts[] = {
+        "Time (s),P (mmHg)\n0,1\n0.001,2\nTime (s),P (mmHg)\n0,3\n0.001,4\n0.002,5\n",
+        "Block=\t1\nTime\tP\ns\tmmHg\n5\t1\n5.001\t2\nBlock=\t2\nTime\tP\ns\tmmHg\n0\t3\n0.001\t4\n0."
+        "002\t5\n",
+        "Time (s),P (mmHg)\n0,1\n0.001,2\n\nTime (s),P (mmHg)\n10,3\n10.001,4\n10.002,5\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const ImportResult result = importDelimitedText(text);
+        ASSERT_TRUE(result.ok()) << result.error().text();
+        const Recording& recording = result.recording();
+        EXPECT_EQ(recording.channels(), (std::vector<ChannelInfo>{{"P", "mmHg"}}));
+        ASSERT_EQ(recording.recordCount(), 2);
+        EXPECT_EQ(samples(recording, 0, 0), (std::vector<float>{1, 2}));
+        EXPECT_EQ(samples(recording, 1, 0), (std::vector<float>{3, 4, 5}));
+        EXPECT_DOUBLE_EQ(recording.record(1).tickPeriod(), 0.001);
+    }
+}
+
+TEST(DelimitedImport, ReadsEmptyDashAndNaNCellsAsMissingSamples) {
     const ImportResult result =
-        importDelimitedText("Time (s)\tP\tV\n0\t1\t\n0.001\tNaN\t2\n0.002\t-nan\t \n0.003\t4\t\"\"\n");
+        importDelimitedText("Time (s)\tP\tV\n0\t1\t-\n0.001\tNaN\t2\n0.002\t-nan\t \n0.003\t4\t\"\"\n");
     ASSERT_TRUE(result.ok()) << result.error().text();
     const auto p = column(result.recording(), 0);
     const auto v = column(result.recording(), 1);
@@ -242,7 +319,8 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
          {},
          3,
          2,
-         "\"2.5\" is not a number in \"P\" (a finite number with a decimal comma is expected)"},
+         "\"2.5\" is not a number in \"P\" (a finite number with a decimal comma is expected; an empty cell, "
+         "NaN or - marks a missing sample)"},
         {"a comma among decimal points",
          "Time (s);P\n0;1.5\n0.001;2,5\n",
          {},
@@ -275,7 +353,31 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"unit without a name", "Time (s), (mmHg)\n0,1\n", {}, 1, 2, "missing channel name"},
         {"numbers for a header", "0,1\n0.001,2\n", {}, 1, 0, "header row of channel names"},
         {"unclosed quote", "\"Time (s),P\n0,1\n", {}, 1, 1, "double quote"},
-        {"header not UTF-8", "Time (s),P\xff\n0,1\n0.001,2\n", {}, 1, 2, "not UTF-8"},
+        {"header neither UTF-8 nor Windows-1252",
+         "Time (s),P\x81\n0,1\n0.001,2\n",
+         {},
+         1,
+         2,
+         "neither UTF-8 nor Windows-1252 text: save the file as UTF-8"},
+        {"only metadata before the numbers",
+         "Rate=,1000\nSubject:,12\n0,1,2\n",
+         {},
+         3,
+         0,
+         "no row of channel names before the numbers, only metadata lines"},
+        {"a repeated header of other channels",
+         header + "0.001,1,2\nTime (s),Q (mmHg),W (uL)\n0,1,2\n",
+         {},
+         4,
+         0,
+         "a header row whose channels differ from those of line 1"},
+        {"not a clock time",
+         "Time,P\n10:15:02.001,1\n10:61:02.002,2\n",
+         {},
+         3,
+         1,
+         "\"10:61:02.002\" is not a number in \"Time\" (a finite number with a decimal point or a clock time "
+         "hh:mm:ss is expected)"},
         {"no time, no rate", "P,V\n1,2\n", {}, 1, 0, "no time column and no sample rate"},
         {"rate disagrees with time", header + "0.001,1,2\n", withRate(500), 1, 1,
          "the sample rate given is 500"},
@@ -298,8 +400,13 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
 TEST(DelimitedImport, ErrorTextNamesLineAndColumn) {
     const ImportResult result = importDelimitedText("Time (s),P\n0,1\n0.001,abc\n");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().text(), "line 3, column 2: \"abc\" is not a number in \"P\" (a finite number "
-                                     "with a decimal point is expected)");
+    EXPECT_EQ(result.error().text(),
+              "line 3, column 2: \"abc\" is not a number in \"P\" (a finite number "
+              "with a decimal point is expected; an empty cell, NaN or - marks a missing "
+              "sample)");
+    EXPECT_FALSE(result.error().needsRate);
+    EXPECT_TRUE(importDelimitedText("P,V\n1,2\n").error().needsRate);
+    EXPECT_TRUE(importDelimitedText("Time (s),P\n0,1\n0.001,1\n", withRate(50)).error().needsRate);
     EXPECT_EQ((ImportError{0, 0, "cannot read x"}).text(), "cannot read x");
 }
 

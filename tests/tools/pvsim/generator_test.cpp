@@ -216,6 +216,61 @@ TEST(PvGenerator, AnAtrialKickRaisesTheEndDiastolicPointBeforeTheContraction) {
     }
 }
 
+// A premature beat: its R wave 30 % of a beat (36 samples) early, the beat after it on time; the
+// truth gives each beat its own rate, and its end points stay on the relations.
+TEST(PvGenerator, APrematureBeatComesEarlyAndTheNextOneOnTime) {
+    SimParams params = SimParams::steadyPreset();
+    params.duration = 4.0;
+    params.ectopicBeat = 5;
+    params.ectopicEvery = 10;
+    const Simulation simulation = simulate(params);
+    const std::vector<BeatTruth>& beats = simulation.beats;
+    ASSERT_GT(beats.size(), 16u);
+    for (std::size_t b = 0; b < beats.size(); ++b) {
+        SCOPED_TRACE(b);
+        const auto isPremature = [](std::size_t k) { return k >= 5 && (k - 5) % 10 == 0; };
+        const bool premature = isPremature(b);
+        EXPECT_EQ(beats[b].edTick, 50 + 120 * static_cast<Tick>(b) - (premature ? 36 : 0));
+        const double ticks = isPremature(b + 1) ? 84.0 : premature ? 156.0 : 120.0;
+        EXPECT_DOUBLE_EQ(beats[b].heartRate, 60.0 / (ticks * 1e-3));
+        EXPECT_NEAR(beats[b].edPressure, params.edpvrA * std::exp(params.edpvrK * beats[b].edVolume),
+                    1e-6 * beats[b].edPressure);
+        EXPECT_NEAR(beats[b].esPressure, params.ees * beats[b].esVolume, 1e-6 * beats[b].esPressure);
+        const Beat samples = samplesOf(simulation, beats[b], 84);
+        EXPECT_EQ(argMax(samples.ecg), 0) << "the R wave marks end-diastole";
+    }
+    EXPECT_LT(beats[5].edVolume, beats[4].edVolume - 1.0) << "a premature beat fills less";
+}
+
+// Spikes, a dropout and a volume offset change the written samples only where they lie.
+TEST(PvGenerator, RecordingFaultsAreWrittenOverTheModelsSamples) {
+    SimParams params = SimParams::steadyPreset();
+    params.duration = 3.0;
+    const Simulation clean = simulate(params);
+    params.spikeTime = 0.5;
+    params.spikeEvery = 1.0;
+    params.dropoutTime = 2.2;
+    params.dropoutDuration = 0.1;
+    params.volumeOffset = -15.0;
+    const Simulation faulty = simulate(params);
+    EXPECT_EQ(faulty.beats, clean.beats);
+    const auto p0 = clean.recording.record(0).samples(0), p1 = faulty.recording.record(0).samples(0);
+    const auto v0 = clean.recording.record(0).samples(1), v1 = faulty.recording.record(0).samples(1);
+    for (std::size_t t = 0; t < p0.size(); ++t) {
+        SCOPED_TRACE(t);
+        const bool missing = t >= 2200 && t < 2300;
+        ASSERT_EQ(std::isnan(p1[t]), missing);
+        ASSERT_EQ(std::isnan(v1[t]), missing);
+        if (missing)
+            continue;
+        // A triangle of 60 mmHg over 12 samples from 0.5 s, 1.5 s and 2.5 s: 10 mmHg a sample.
+        const std::size_t into = (t + 500) % 1000;
+        const double spike = into < 12 ? 60.0 * (1.0 - std::abs(into / 6.0 - 1.0)) : 0.0;
+        EXPECT_NEAR(p1[t] - p0[t], spike, 1e-4);
+        EXPECT_NEAR(v1[t] - v0[t], -15.0, 1e-5);
+    }
+}
+
 TEST(PvGenerator, RefusesParametersOutOfRange) {
     const auto with = [](auto change) {
         SimParams params;
@@ -229,7 +284,11 @@ TEST(PvGenerator, RefusesParametersOutOfRange) {
           with([](SimParams& p) { p.occlusion = 2; }), with([](SimParams& p) { p.volumeNoise = -0.1; }),
           with([](SimParams& p) { p.atrialKick = -1; }),
           with([](SimParams& p) { p.atrialKickDuration = 0.5; }),
-          with([](SimParams& p) { p.atrialKickLead = 0.12; }), with([](SimParams& p) { p.ecgStretch = 0; })})
+          with([](SimParams& p) { p.atrialKickLead = 0.12; }), with([](SimParams& p) { p.ecgStretch = 0; }),
+          with([](SimParams& p) { p.ectopicBeat = -2; }),
+          with([](SimParams& p) { p.ectopicPrematurity = 0.6; }),
+          with([](SimParams& p) { p.spikeDuration = 0; }), with([](SimParams& p) { p.dropoutDuration = -1; }),
+          with([](SimParams& p) { p.volumeOffset = std::nan(""); })})
         EXPECT_THROW(PvGenerator{params}, std::invalid_argument);
 }
 

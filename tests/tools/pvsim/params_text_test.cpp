@@ -19,6 +19,16 @@ TEST(ParamsText, ReadsBackWhatItWrites) {
         kicked.atrialKick = 6.0;
         EXPECT_EQ(parseParams(formatParams(kicked)), kicked);
     }
+    SimParams faulty = SimParams::occlusionPreset();
+    faulty.ectopicBeat = 4;
+    faulty.ectopicEvery = 9;
+    faulty.ectopicPrematurity = 0.25;
+    faulty.spikeTime = 2.5;
+    faulty.spikeEvery = 1.5;
+    faulty.dropoutTime = 3.25;
+    faulty.volumeOffset = -15;
+    EXPECT_EQ(parseParams(formatParams(faulty)), faulty);
+    EXPECT_EQ(formatParams(params).find("spike"), std::string::npos) << "written only when set";
     EXPECT_EQ(parseParams("# only a comment\n\n  heartRate = 480 # bpm\r\n"), [] {
         SimParams p;
         p.heartRate = 480;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/frontend/PressureBeats.h"
+#include "host/recording/Recording.h"
+#include "platform/vantrel/HostDocObject.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Vantrel {
+
+/// Why fewer loops than beats may be found other than the detection height, each with what to try.
+
+/// A --min-period longer than three quarters of the pressure's typical beat makes the peak detector
+/// pass over beats (a beat may come a quarter early): "--min-period 0.2 s is longer than three
+/// quarters of the pressure's beat (typically 0.12 s); try --min-period 0.06", half the beat rounded
+/// down to two significant digits. Empty when the period is not at fault or the beat is not known.
+std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> minPeriod);
+
+/// A stretch of one record shorter than two of the pressure's beats (over the whole recording)
+/// cannot hold a loop, which runs from one end-diastolic point to the next inside it: "the stretch
+/// from 1 s to 1.1 s lasts 0.1 s, less than two beats of the pressure (typically 0.12 s a beat);
+/// widen --from and --to". Empty for a longer stretch, one over several records, or without beats.
+std::string shortStretchText(const Recording& recording, std::size_t pressure,
+                             const std::pair<HostTickPosition, HostTickPosition>& stretch);
+
+} // namespace Vantrel

@@ -1,0 +1,228 @@
+// Loops that do not look like a heart's, named by `vantrel analyze` on generated recordings whose
+// truth is known: a pressure spike, a dropout, a premature beat, a volume calibration offset and an
+// inverted volume; and the relations of a recording with such loops left out.
+
+#include "ModuleProgramTest.h"
+#include "host/recording/DelimitedExport.h"
+#include "tools/pvsim/Simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+namespace Vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using PvSim::BeatTruth;
+using PvSim::SimParams;
+
+class ImplausibleLoops : public Testing::ModuleProgramTest {
+protected:
+    // The loops of the table: their start, in ticks of the 250 Hz record, and their last cell.
+    struct Loop {
+        double tick;
+        std::string doubts;
+    };
+    std::vector<Loop> loops(double rate) const {
+        std::vector<Loop> result;
+        std::istringstream lines(out.str());
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty()) {
+            std::vector<std::string> cells;
+            std::istringstream in(line);
+            for (std::string cell; std::getline(in, cell, '\t');)
+                cells.push_back(cell);
+            if (line.back() == '\t')
+                cells.emplace_back();
+            result.push_back({std::stod(cells.at(2)) * rate, cells.back()});
+        }
+        return result;
+    }
+};
+
+// The generated recording as a user's export, its volume changed as the case asks.
+fs::path writeExport(const fs::path& path, const PvSim::Simulation& simulation,
+                     const std::function<float(float)>& volume) {
+    const Recording& generated = simulation.recording;
+    std::vector<std::vector<float>> columns;
+    for (std::size_t c = 0; c < generated.channels().size(); ++c) {
+        const auto samples = generated.record(0).samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    if (volume)
+        for (float& v : columns[1])
+            v = volume(v);
+    Recording recording(generated.channels());
+    recording.addRecord(Record(generated.record(0).tickPeriod(), std::move(columns)));
+    writeDelimitedFile(path, recording, 0, PvSim::sampleExportOptions());
+    return path;
+}
+
+// The beat (from 0) whose R wave is the last at or before a tick.
+std::size_t beatAt(const std::vector<BeatTruth>& beats, double tick) {
+    std::size_t b = 0;
+    while (b + 1 < beats.size() && beats[b + 1].edTick <= tick)
+        ++b;
+    return b;
+}
+
+// The large animal's occlusion (29 loops of 167 samples at 250 Hz) with one fault each.
+struct Case {
+    const char* name;
+    std::function<void(SimParams&)> fault;
+    std::function<float(float)> volume; // a change of the written volume; none: as generated
+    // The beats whose loops must be named, from the truth and the parameters.
+    std::function<std::vector<std::size_t>(const SimParams&, const std::vector<BeatTruth>&)> badBeats;
+    const char* doubt;     // what their last column says
+    bool relationsRecover; // with them left out, the relations are the clean recording's
+};
+
+std::vector<std::size_t> beatsBetween(const std::vector<BeatTruth>& beats, double from, double to) {
+    std::vector<std::size_t> result;
+    for (std::size_t b = beatAt(beats, from * 250.0); b <= beatAt(beats, to * 250.0); ++b)
+        result.push_back(b);
+    return result;
+}
+
+const Case kCases[] = {
+    {"clean", [](SimParams&) {}, nullptr,
+     [](const SimParams&, const std::vector<BeatTruth>&) { return std::vector<std::size_t>{}; }, "", true},
+    // A 12 ms spike of 60 mmHg in diastole splits its beat into a short loop and a shorter one.
+    {"spike", [](SimParams& p) { p.spikeTime = 8.6; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.spikeTime, p.spikeTime);
+     },
+     "beat interval", true},
+    // The same spike in ejection, 150 ms after the R wave: the loop's end-systole is the spike's.
+    {"spike in ejection", [](SimParams& p) { p.spikeTime = 8.36; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.spikeTime, p.spikeTime);
+     },
+     "around it", true},
+    // A second of pressure and volume missing joins two beats into one loop with a gap in it.
+    {"dropout", [](SimParams& p) { p.dropoutTime = 8.3; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.dropoutTime, p.dropoutTime + p.dropoutDuration);
+     },
+     "missing samples", true},
+    // Beat 10 comes 30 % early: the beat before it is short, its own (the compensatory pause) long.
+    {"premature beat", [](SimParams& p) { p.ectopicBeat = 10; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>&) {
+         const auto e = static_cast<std::size_t>(p.ectopicBeat);
+         return std::vector<std::size_t>{e - 1, e};
+     },
+     "beat interval", true},
+    // A volume 50 mL too low: where the stroke volume exceeds the volume written at end-diastole,
+    // the ejection fraction exceeds 100 %.
+    {"volume offset", [](SimParams& p) { p.volumeOffset = -50000.0; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         std::vector<std::size_t> result;
+         for (std::size_t b = 0; b < beats.size(); ++b)
+             if (beats[b].strokeVolume > beats[b].edVolume + p.volumeOffset)
+                 result.push_back(b);
+         return result;
+     },
+     "outside 0-100 %", false},
+    // A volume that falls as the ventricle fills (a conductance of the wrong sign) runs every loop
+    // clockwise.
+    {"inverted volume", [](SimParams&) {}, [](float v) { return 200000.0F - v; },
+     [](const SimParams&, const std::vector<BeatTruth>& beats) {
+         std::vector<std::size_t> all(beats.size());
+         for (std::size_t b = 0; b < all.size(); ++b)
+             all[b] = b;
+         return all;
+     },
+     "negative stroke work", false},
+};
+
+// Left out, the faulty loops leave loops on the generator's ESPVR and EDPVR, as in the clean
+// recording: the fits then differ by the samples' rounding to 3 decimals and the loops fewer, well
+// below 0.1 %. (The lines of the relation plots are no property of the generated heart: a premature
+// beat changes the filling of the beats after it, and with it their stroke work, by about 0.5 %.)
+constexpr double kSameRelation = 1e-3;
+
+TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations) {
+    const SimParams preset = SimParams::occlusionPreset(SimParams::Animal::LargeAnimal);
+    const fs::path clean = writeExport(folder / "clean.csv", PvSim::simulate(preset), nullptr);
+    ASSERT_EQ(run({"analyze", clean.string()}), 0) << err.str();
+    const char* kRelations[] = {"ESPVR\tEes (mmHg/uL)", "EDPVR\tA (mmHg)", "EDPVR\tk (1/uL)"};
+    std::vector<double> cleanRelations;
+    for (const char* row : kRelations)
+        cleanRelations.push_back(relation(row));
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SimParams params = preset;
+        c.fault(params);
+        const PvSim::Simulation simulation = PvSim::simulate(params);
+        const fs::path path = writeExport(folder / "rec.csv", simulation, c.volume);
+        ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+        std::vector<std::size_t> bad = c.badBeats(params, simulation.beats);
+        // A loop opens a sample or so before its beat's R wave: the beat it belongs to is the one
+        // whose R wave lies nearest after a quarter of a beat before it.
+        std::vector<std::int64_t> named, expected;
+        const std::vector<Loop> table = loops(250.0);
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::size_t beat = beatAt(simulation.beats, table[i].tick + 167.0 / 4);
+            if (std::find(bad.begin(), bad.end(), beat) != bad.end()) {
+                expected.push_back(static_cast<std::int64_t>(i + 1));
+                EXPECT_NE(table[i].doubts.find(c.doubt), std::string::npos) << "loop " << i + 1;
+            }
+            if (!table[i].doubts.empty())
+                named.push_back(static_cast<std::int64_t>(i + 1));
+        }
+        EXPECT_EQ(named, expected);
+        if (expected.empty()) {
+            EXPECT_EQ(err.str(), "");
+            continue;
+        }
+        const std::smatch warning = [&] {
+            static std::string text;
+            text = err.str();
+            std::smatch match;
+            std::regex_search(
+                text, match,
+                std::regex(
+                    "^vantrel: warning: " + path.string() +
+                    R"(: loops? [-0-9, ]+ looks? implausible \(.*\); --exclude ([-0-9,]+) leaves (it|them) out\n)"));
+            return match;
+        }();
+        ASSERT_FALSE(warning.empty()) << err.str();
+        if (!c.relationsRecover)
+            continue;
+        ASSERT_EQ(run({"analyze", path.string(), "--exclude", warning[1].str()}), 0) << err.str();
+        EXPECT_EQ(err.str().find("implausible"), std::string::npos) << err.str();
+        for (std::size_t r = 0; r < std::size(kRelations); ++r)
+            EXPECT_NEAR(relation(kRelations[r]), cleanRelations[r],
+                        kSameRelation * std::abs(cleanRelations[r]))
+                << kRelations[r];
+    }
+}
+
+// A fit that the loops' points do not follow is reported with a note and a warning, its numbers kept:
+// the spike's split loops pull the ESPVR off, and on a steady recording with noise the loops' volumes
+// span more than a tenth only by noise.
+TEST_F(ImplausibleLoops, AFitWithALowRSquaredIsNamedInTheRelationsAndOnStandardError) {
+    SimParams spiked = SimParams::occlusionPreset(SimParams::Animal::LargeAnimal);
+    spiked.spikeTime = 8.6;
+    SimParams noisy = SimParams::steadyPreset(SimParams::Animal::Mouse);
+    noisy.pressureNoise = 2.0;
+    noisy.volumeNoise = 1.0;
+    for (const SimParams& params : {spiked, noisy}) {
+        const fs::path path = writeExport(folder / "rec.csv", PvSim::simulate(params), nullptr);
+        ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+        EXPECT_LT(relation("ESPVR\tr²"), 0.8);
+        EXPECT_FALSE(std::isnan(relation("ESPVR\tEes (mmHg/uL)")));
+        EXPECT_NE(out.str().find("\nESPVR\tnote\tr² is below 0.8: "), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(": the loops' points scatter about ESPVR (r² 0."), std::string::npos)
+            << err.str();
+    }
+}
+
+} // namespace
+} // namespace Vantrel

@@ -1,0 +1,175 @@
+// Settings kept with their channels' names and units, reused on the same recording, on one whose
+// columns come in another order, on one that lacks them, and with an ECG source; and a file of the
+// first version, which has no names.
+
+#include "ModuleProgramTest.h"
+#include "host/frontend/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace Vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kOcclusion = TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv";
+
+using KeptSettingsTest = Testing::ModuleProgramTest;
+
+// The sample with its columns (after the time) in the order given, named as given.
+std::string columns(const std::vector<std::size_t>& order, const std::vector<std::string>& names) {
+    std::ifstream in(kOcclusion);
+    std::string line;
+    std::getline(in, line);
+    std::string text = "Time (s)";
+    for (const std::string& name : names)
+        text += "," + name;
+    text += "\n";
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        text += cells[0];
+        for (const std::size_t c : order)
+            text += "," + cells[c];
+        text += "\n";
+    }
+    return text;
+}
+
+// The loop column's times: the end-diastolic points, as the table prints them.
+std::string loopTimes(const std::string& table) {
+    std::istringstream lines(table);
+    std::string line, times;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && !line.empty()) {
+        std::istringstream cells(line);
+        std::string loop, record, time;
+        std::getline(cells, loop, '\t');
+        std::getline(cells, record, '\t');
+        std::getline(cells, time, '\t');
+        times += time + " ";
+    }
+    return times;
+}
+
+TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth) {
+    const std::string kept = (folder / "kept.vset").string(), ecg = (folder / "ecg.vset").string();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--save-settings", kept}), 0) << err.str();
+    const std::string fromPressure = loopTimes(out.str());
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--ecg", "3", "--save-settings", ecg}), 0) << err.str();
+    const std::string fromEcg = loopTimes(out.str());
+    ASSERT_NE(fromEcg, fromPressure) << "the R waves lie a sample after the pressure's foot";
+    const KeptSettings settings = readSettingsFile(ecg);
+    ASSERT_TRUE(settings.channels);
+    EXPECT_EQ(*settings.channels,
+              (KeptChannels{{0, "Pressure", "mmHg"}, {1, "Volume", "uL"}, KeptChannel{2, "ECG", "mV"}}));
+
+    const std::vector<std::string> names{"Pressure (mmHg)", "Volume (uL)", "ECG (mV)"};
+    struct Case {
+        const char* name;
+        std::string recording;
+        std::string settings;
+        std::vector<std::string> more;
+        int status;
+        const std::string* times; // the loops expected; none: refused
+        const char* message;      // on standard error
+    };
+    const Case cases[] = {
+        {"the same recording", columns({1, 2, 3}, names), kept, {}, 0, &fromPressure, ""},
+        {"columns in another order",
+         columns({2, 3, 1}, {names[1], names[2], names[0]}),
+         kept,
+         {},
+         0,
+         &fromPressure,
+         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 3, "
+         "volume "
+         "channel 1\n"},
+        {"other names",
+         columns({1, 2}, {"LVP (mmHg)", "Volume (uL)"}),
+         kept,
+         {},
+         1,
+         nullptr,
+         "kept.vset: the settings analysed channel 1 \"Pressure (mmHg)\" as the pressure, but channel 1 of "
+         "the "
+         "recording is \"LVP (mmHg)\" and no channel is \"Pressure (mmHg)\": name the channels with "
+         "--pressure "
+         "and --volume\n"},
+        {"other names with the channels named",
+         columns({1, 2}, {"LVP (mmHg)", "LVV (uL)"}),
+         kept,
+         {"--pressure", "LVP", "--volume", "2"},
+         0,
+         &fromPressure,
+         ""},
+        {"the ECG kept", columns({1, 2, 3}, names), ecg, {}, 0, &fromEcg, ""},
+        {"the ECG kept, moved",
+         columns({3, 1, 2}, {names[2], names[0], names[1]}),
+         ecg,
+         {},
+         0,
+         &fromEcg,
+         "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 2, "
+         "volume "
+         "channel 3, ECG channel 1\n"},
+        {"the ECG kept, missing",
+         columns({1, 2}, {names[0], names[1]}),
+         ecg,
+         {},
+         0,
+         &fromPressure,
+         "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", which "
+         "the "
+         "recording lacks: end-diastole comes from the pressure (name an ECG with --ecg)\n"},
+        {"the ECG kept, a peak height given",
+         columns({1, 2, 3}, names),
+         ecg,
+         {"--peak-height", "20"},
+         0,
+         &fromPressure,
+         "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\"; "
+         "--peak-height and --min-period take it from the pressure\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path recording = write("rec.csv", c.recording);
+        std::vector<std::string> arguments{"analyze", recording.string(), "--settings", c.settings};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(run(arguments), c.status);
+        std::string expected = c.message;
+        for (const std::string file : {"rec.csv", "kept.vset"})
+            if (const auto at = expected.find(file); at != std::string::npos)
+                expected.replace(at, file.size(), (folder / file).string());
+        EXPECT_EQ(err.str(), expected.empty() ? "" : "vantrel: " + expected);
+        if (c.times)
+            EXPECT_EQ(loopTimes(out.str()), *c.times);
+    }
+}
+
+// A file of the first version keeps no names: the channels are the module's numbers, as before,
+// and one whose numbers the recording lacks is refused with what to do.
+TEST_F(KeptSettingsTest, AFileOfTheFirstVersionIsReadStill) {
+    const std::string kept = (folder / "kept.vset").string();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--save-settings", kept}), 0) << err.str();
+    const std::string times = loopTimes(out.str());
+    const KeptSettings settings = readSettingsFile(kept);
+    const fs::path old = write("old.vset", settingsFileText({settings.streams, std::nullopt}));
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", old.string()}), 0) << err.str();
+    EXPECT_EQ(loopTimes(out.str()), times);
+    const fs::path one = write("one.csv", columns({1}, {"LVP (mmHg)"}));
+    EXPECT_EQ(run({"analyze", one.string(), "--settings", old.string()}), 1);
+    EXPECT_NE(
+        err.str().find(": the module analysed no channels: the settings name channels the recording lacks; "
+                       "name them with --pressure and --volume\n"),
+        std::string::npos)
+        << err.str();
+}
+
+} // namespace
+} // namespace Vantrel

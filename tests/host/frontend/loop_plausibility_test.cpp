@@ -1,0 +1,122 @@
+// The rules that name a loop implausible, on constructed loop tables, and the warning line.
+
+#include "host/frontend/LoopPlausibility.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Vantrel {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
+// 100 and Pes 90, over a recording whose pressure and volume are complete.
+struct Fixture {
+    LoopTable table;
+    Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
+
+    Fixture() {
+        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}, {"Pmax", "mmHg"}, {"Pes", "mmHg"}};
+        for (int i = 0; i < 12; ++i) {
+            LoopRow row{i + 1, 0, i * 1.0, {100.0, 60.0, 50.0, 100.0, 90.0}};
+            row.firstTick = i * 10;
+            row.endTick = i * 10 + 10;
+            table.rows.push_back(row);
+        }
+        recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
+    }
+    std::vector<std::string> doubts(std::size_t row) {
+        judgeLoops(table, recording, AnalysisChannels{0, 1, std::nullopt});
+        std::vector<std::string> texts;
+        for (const LoopDoubt& doubt : table.rows[row].doubts)
+            texts.push_back(doubt.text);
+        return texts;
+    }
+};
+
+TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
+    constexpr std::size_t kMissing = 99;
+    struct Case {
+        const char* name;
+        std::size_t column; // of the value set, or kMissing for missing samples
+        double value;
+        std::vector<std::string> doubts;
+    };
+    const Case cases[] = {
+        {"EF above 100 %", 2, 127.7, {"EF 128 % outside 0-100 %"}},
+        {"EF below 0 %", 2, -3.0, {"EF -3 % outside 0-100 %"}},
+        {"EF of 100 %", 2, 100.0, {}},
+        {"EF unknown", 2, kNaN, {}},
+        {"premature", 1, 60.0 / 0.7, {"beat interval 0.7 s, its neighbours' 1 s"}},
+        {"a quarter early", 1, 60.0 / 0.75, {}},
+        {"a quarter late", 1, 60.0 / 1.25, {}},
+        {"compensatory pause", 1, 60.0 / 1.3, {"beat interval 1.3 s, its neighbours' 1 s"}},
+        {"negative stroke work", 0, -5.0, {"negative stroke work"}},
+        {"a spike's end-systole", 4, 117.0, {"Pes 117 mmHg against 90 mmHg around it"}},
+        {"a pressure a fifth up", 3, 120.0, {}},
+        {"a pressure a third down", 3, 66.0, {"Pmax 66 mmHg against 100 mmHg around it"}},
+        {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.column != kMissing) {
+            f.table.rows[6].values[c.column] = c.value;
+        } else {
+            std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
+                                                    std::vector<float>(120, 30.0F)};
+            columns[0][63] = std::nanf("");
+            columns[1][64] = std::nanf("");
+            columns[0][70] = std::nanf(""); // the next loop's first sample
+            f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+            f.recording.addRecord(Record(0.1, std::move(columns)));
+        }
+        EXPECT_EQ(f.doubts(6), c.doubts);
+        EXPECT_TRUE(f.doubts(5).empty());
+    }
+}
+
+TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
+    Fixture f;
+    // A second record beating twice as fast from loop 7 on: its first loop is judged by loops 8 to 12.
+    for (std::size_t i = 6; i < 12; ++i) {
+        f.table.rows[i].record = 1;
+        f.table.rows[i].values[1] = 120.0;
+        f.table.rows[i].endTick = f.table.rows[i].firstTick; // no samples to check
+    }
+    EXPECT_TRUE(f.doubts(6).empty());
+    EXPECT_TRUE(f.doubts(5).empty());
+    // A loop with fewer than two neighbours is not judged by its interval.
+    Fixture lone;
+    lone.table.rows.resize(2);
+    lone.table.rows[1].values[1] = 20.0;
+    EXPECT_TRUE(lone.doubts(1).empty());
+}
+
+TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
+    Fixture f;
+    EXPECT_EQ(implausibleLoopsWarning(f.table), "");
+    f.table.rows[2].values[2] = 130.0;
+    f.table.rows[3].values[2] = 140.0;
+    f.table.rows[4].values[0] = -1.0;
+    f.table.rows[9].values[0] = -1.0;
+    f.table.rows[9].values[2] = 101.0;
+    f.table.rows[11].values[2] = 101.0;
+    f.table.rows[11].excluded = true;
+    judgeLoops(f.table, f.recording, {0, 1, std::nullopt});
+    EXPECT_EQ(implausibleLoopsWarning(f.table),
+              "loops 3-5, 10 look implausible (EF outside 0-100 %: 3-4,10; negative stroke work: 5,10); "
+              "--exclude 3-5,10 leaves them out");
+    for (std::size_t i : {2, 3, 4})
+        f.table.rows[i].excluded = true;
+    EXPECT_EQ(
+        implausibleLoopsWarning(f.table),
+        "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
+        "it out");
+    EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
+}
+
+} // namespace
+} // namespace Vantrel
