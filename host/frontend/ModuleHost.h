@@ -49,11 +49,17 @@ public:
     HostApplication& application();
     /// Names and units of the loop parameters, the names from the module's string table.
     LoopParameterNamer parameterNamer() const;
+    /// The module's menu is added once the module is loaded, through a command target of the host that
+    /// passes the user's commands on to the module's document set here; without one (null) its
+    /// commands are disabled and do nothing.
+    void setCommandDocument(IUnknown* moduleDocument);
 
 private:
     std::unique_ptr<Host> mHost;
     ComPtr<ViewClassService> mViewClasses;
     ComPtr<GraphService> mGraphs;
+    class CommandRouter;
+    ComPtr<CommandRouter> mCommands;
     ComPtr<CalcClassCatalog> mClasses;
     ComPtr<ICustomDocClass> mDocumentClass;
 };

@@ -10,6 +10,7 @@
 #include "host/frontend/CommandLine.h"
 #include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
+#include "host/frontend/RecordingFile.h"
 #include "host/frontend/RelationReport.h"
 #include "host/frontend/SettingsChannels.h"
 #include "host/frontend/TableText.h"
@@ -57,23 +58,11 @@ std::string textOfFile(const std::filesystem::path& path) {
 }
 
 Recording load(const std::filesystem::path& path, const AnalyzeOptions& options) {
-    ImportOptions import;
-    import.sampleRate = options.sampleRate;
-    std::optional<ImportResult> result;
     try {
-        RegularFileStream file(path);
-        result = importDelimitedStream(file, import);
-    } catch (const FileError& error) {
+        return readRecordingFile(path, options.sampleRate);
+    } catch (const RecordingFileError& error) {
         throw Failure{error.what()};
     }
-    if (!*result) {
-        const ImportError& error = result->error();
-        const char* rate = !error.needsRate            ? ""
-                           : options.sampleRate == 0.0 ? ": give the samples per second with --rate HZ"
-                                                       : ": leave out --rate or give the time column's rate";
-        throw Failure{path.string() + ": " + error.text() + rate};
-    }
-    return std::move(result->recording());
 }
 
 // Refuses an output that is the recording itself, by whatever name (a link, another path): the

@@ -25,8 +25,8 @@ struct PictureSize {
 };
 
 /// The files drawViewPictures names, in its order.
-inline constexpr const char* kPictureFiles[] = {"loop-view.png", "prsw.png", "dpdt-max-edv.png",
-                                                 "pva-edv.png",   "pva-esp.png", "table.png"};
+inline constexpr const char* kPictureFiles[] = {"loop-view.png", "prsw.png",    "dpdt-max-edv.png",
+                                                "pva-edv.png",   "pva-esp.png", "table.png"};
 
 /// The loop view, the four relation plots and the haemodynamics table of an analysed host document,
 /// each opened as a user opens it, drawn by the module's view at the size given and closed again:
