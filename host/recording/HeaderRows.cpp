@@ -104,7 +104,9 @@ std::optional<std::string> unitCell(std::string_view cell) {
     if (unit.size() >= 2 &&
         ((unit.front() == '(' && unit.back() == ')') || (unit.front() == '[' && unit.back() == ']')))
         unit = trimmed(unit.substr(1, unit.size() - 2));
-    if (unit.find_first_of(" \t()[]\"") != std::string_view::npos || isNumberCell(unit) || unit.size() > 16)
+    // "NaN" and "-" under a name are a first row of missing samples, not units.
+    if (unit.find_first_of(" \t()[]\"") != std::string_view::npos || isNumberCell(unit) || unit.size() > 16 ||
+        (!unit.empty() && isMissingCell(unit)))
         return std::nullopt;
     return std::string(unit);
 }

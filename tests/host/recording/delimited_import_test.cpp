@@ -175,6 +175,14 @@ TEST(DelimitedImport, ReadsMetadataBlocksUnitRowsAndClockTimes) {
     EXPECT_DOUBLE_EQ(night.recording().record(0).startTime(), 86399.998);
     EXPECT_DOUBLE_EQ(night.recording().record(0).tickPeriod(), 0.001);
 
+    // A first row of missing samples under the names is data, not units.
+    for (const char* text : {"P (mmHg)\nNaN\n-100\n-100\n", "P (mmHg),V (uL)\n-,NaN\n1,2\n3,4\n"}) {
+        SCOPED_TRACE(text);
+        const ImportResult missing = importDelimitedText(text, ImportOptions{.sampleRate = 1000.0});
+        ASSERT_TRUE(missing.ok()) << missing.error().text();
+        EXPECT_EQ(missing.recording().record(0).tickCount(), 3);
+    }
+
     // A unit in Latin-1, as programs on Windows write "µ".
     const ImportResult latin = importDelimitedText("Time (s),Volume (\xB5L),T (\xB0"
                                                    "C)\n0,1,2\n0.001,1,2\n");
