@@ -102,8 +102,8 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
         mLanes.push_back(Lane{low - margin, high + margin});
     }
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
-    mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10, kScrollHeight,
-                                 Handle(), nullptr, nullptr, nullptr);
+    mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
+                                 kScrollHeight, Handle(), nullptr, nullptr, nullptr);
     Layout();
     ShowAll();
 }
@@ -126,7 +126,8 @@ RECT Chart::LaneRect(std::size_t channel) const {
 }
 
 double Chart::Global(HostTickPosition position) const {
-    const auto r = static_cast<std::size_t>(std::clamp<LONG>(position.record, 0, mRecording.recordCount() - 1));
+    const auto r =
+        static_cast<std::size_t>(std::clamp<LONG>(position.record, 0, mRecording.recordCount() - 1));
     return static_cast<double>(mStarts[r]) + position.tick;
 }
 
@@ -162,8 +163,8 @@ std::pair<double, double> Chart::Shown() const {
 void Chart::Layout() {
     RECT client{};
     GetClientRect(Handle(), &client);
-    MoveWindow(mScrollBar, kScaleWidth, client.bottom - kScrollHeight, std::max<LONG>(1, client.right - kScaleWidth),
-               kScrollHeight, TRUE);
+    MoveWindow(mScrollBar, kScaleWidth, client.bottom - kScrollHeight,
+               std::max<LONG>(1, client.right - kScaleWidth), kScrollHeight, TRUE);
 }
 
 void Chart::SetView(double first, double perPixel) {
@@ -306,7 +307,8 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
         const double b = std::min<double>(area.right, XOfGlobal(Global(selection->second)));
         if (b <= a)
             return;
-        RECT band{static_cast<LONG>(std::lround(a)), area.top, static_cast<LONG>(std::lround(b)), area.bottom};
+        RECT band{static_cast<LONG>(std::lround(a)), area.top, static_cast<LONG>(std::lround(b)),
+                  area.bottom};
         HBRUSH brush = CreateSolidBrush(kSelectionColour);
         FillRect(dc, &band, brush);
         DeleteObject(brush);
@@ -355,7 +357,8 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     const double step = NiceStep((lane.high - lane.low) * kMinValueTickSpacing / height);
     Pen tick(dc, GetSysColor(COLOR_BTNTEXT));
     for (double v = std::ceil(lane.low / step) * step; v <= lane.high; v += step) {
-        const int y = scale.bottom - static_cast<int>(std::lround((v - lane.low) / (lane.high - lane.low) * height));
+        const int y =
+            scale.bottom - static_cast<int>(std::lround((v - lane.low) / (lane.high - lane.low) * height));
         if (y < scale.top + 32 || y > scale.bottom - 6)
             continue;
         Line(dc, scale.right - 6, y, scale.right - 1, y);
@@ -367,7 +370,8 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     const Lane& scale = mLanes[channel];
     const double height = lane.bottom - lane.top - 1;
     const auto yOf = [&](double v) {
-        return static_cast<int>(std::lround(lane.bottom - 1 - (v - scale.low) / (scale.high - scale.low) * height));
+        return static_cast<int>(
+            std::lround(lane.bottom - 1 - (v - scale.low) / (scale.high - scale.low) * height));
     };
     Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
     std::vector<POINT> points;
@@ -380,8 +384,9 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
         const auto samples = mRecording.record(r).samples(channel);
         const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
         const double from = std::max(0.0, std::floor(mFirst - start));
-        const double to = std::min<double>(static_cast<double>(samples.size()),
-                                           std::ceil(mFirst + (lane.right - lane.left + 1) * mPerPixel - start) + 1);
+        const double to =
+            std::min<double>(static_cast<double>(samples.size()),
+                             std::ceil(mFirst + (lane.right - lane.left + 1) * mPerPixel - start) + 1);
         if (to <= from)
             continue;
         if (mPerPixel <= 1.0) {
@@ -390,16 +395,19 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
                     flush();
                     continue;
                 }
-                points.push_back(POINT{static_cast<LONG>(std::lround(XOfGlobal(start + static_cast<double>(i)))),
-                                       yOf(samples[i])});
+                points.push_back(
+                    POINT{static_cast<LONG>(std::lround(XOfGlobal(start + static_cast<double>(i)))),
+                          yOf(samples[i])});
             }
         } else {
             // One stroke a pixel column, from its lowest sample to its highest, joined to the next.
             const int x0 = static_cast<int>(std::floor(XOfGlobal(start + from)));
             const int x1 = static_cast<int>(std::ceil(XOfGlobal(start + to)));
             for (int x = x0; x <= x1; ++x) {
-                const auto a = static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x) - start), from, to));
-                const auto b = static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x + 1) - start), from, to));
+                const auto a =
+                    static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x) - start), from, to));
+                const auto b =
+                    static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x + 1) - start), from, to));
                 float low = std::numeric_limits<float>::infinity(), high = -low;
                 for (std::size_t i = a; i < std::max(b, a + 1) && i < samples.size(); ++i)
                     if (std::isfinite(samples[i])) {
@@ -454,8 +462,8 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
             std::vector<std::pair<int, const std::byte*>> shown;
             for (std::size_t at = 0; at + size <= bytes->size(); at += size) {
                 const auto head = ReadEventRecord<EventRecord>(bytes->data() + at);
-                const double x = XOfGlobal(static_cast<double>(mStarts[static_cast<std::size_t>(r)]) + head.tick +
-                                           static_cast<double>(head.fraction));
+                const double x = XOfGlobal(static_cast<double>(mStarts[static_cast<std::size_t>(r)]) +
+                                           head.tick + static_cast<double>(head.fraction));
                 if (x >= lane.left && x <= lane.right)
                     shown.emplace_back(static_cast<int>(std::lround(x)), bytes->data() + at);
             }
@@ -463,8 +471,9 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
                 // The record's bytes are not aligned for the event record: the class reads a copy.
                 std::vector<std::byte> event(shown[i].second, shown[i].second + size);
                 const auto head = ReadEventRecord<EventRecord>(event.data());
-                const bool room = (i == 0 || shown[i].first - shown[i - 1].first >= kLabelledEventSpacing) &&
-                                  (i + 1 == shown.size() || shown[i + 1].first - shown[i].first >= kLabelledEventSpacing);
+                const bool room =
+                    (i == 0 || shown[i].first - shown[i - 1].first >= kLabelledEventSpacing) &&
+                    (i + 1 == shown.size() || shown[i + 1].first - shown[i].first >= kLabelledEventSpacing);
                 if (room) {
                     DrawEventMarker(*drawClass.Get(), static_cast<IDocumentData*>(&data),
                                     EventAt{r, head.tick, event.data()}, dc, lane, shown[i].first);
@@ -489,7 +498,8 @@ void Chart::PaintComments(HDC dc, const RECT& area) const {
         const double x = XOfGlobal(Global(where));
         if (x < area.left || x > area.right)
             continue;
-        comments.draw(i, dc, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
+        comments.draw(
+            i, dc, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
     }
 }
 
@@ -506,7 +516,8 @@ void Chart::PaintAxis(HDC dc, const RECT& axis) const {
         if (right <= left)
             continue;
         const double step = NiceStep(kMinTimeTickSpacing * mPerPixel * record.tickPeriod());
-        const double t0 = record.startTime() + (GlobalAt(static_cast<int>(left)) - start) * record.tickPeriod();
+        const double t0 =
+            record.startTime() + (GlobalAt(static_cast<int>(left)) - start) * record.tickPeriod();
         for (double t = std::ceil(t0 / step) * step;; t += step) {
             const double x = XOfGlobal(start + (t - record.startTime()) / record.tickPeriod());
             if (x > right)

@@ -63,7 +63,8 @@ RECT ChildFrame::CloseBox() const {
     RECT client{};
     GetClientRect(Handle(), &client);
     const int top = kBorder + (kCaptionHeight - kCloseHeight) / 2;
-    return RECT{client.right - kBorder - 3 - kCloseWidth, top, client.right - kBorder - 3, top + kCloseHeight};
+    return RECT{client.right - kBorder - 3 - kCloseWidth, top, client.right - kBorder - 3,
+                top + kCloseHeight};
 }
 
 void ChildFrame::SetContent(HWND content) {
@@ -93,7 +94,8 @@ void ChildFrame::Paint() {
     HGDIOBJ oldFont = SelectObject(dc, BoldUiFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(mActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    RECT text{caption.left + 6, caption.top, caption.right - (mClosable ? kCloseWidth + 8 : 4), caption.bottom};
+    RECT text{caption.left + 6, caption.top, caption.right - (mClosable ? kCloseWidth + 8 : 4),
+              caption.bottom};
     DrawTextW(dc, mTitle.c_str(), static_cast<int>(mTitle.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
@@ -168,8 +170,10 @@ void ChildFrame::Follow(POINT screen) {
         // The caption stays reachable inside the parent.
         RECT parent{};
         GetClientRect(GetParent(Handle()), &parent);
-        const LONG x = std::clamp<LONG>(mRectFrom.left + dx, 40 - width, std::max<LONG>(0, parent.right - 40));
-        const LONG y = std::clamp<LONG>(mRectFrom.top + dy, 0, std::max<LONG>(0, parent.bottom - kCaptionHeight));
+        const LONG x =
+            std::clamp<LONG>(mRectFrom.left + dx, 40 - width, std::max<LONG>(0, parent.right - 40));
+        const LONG y =
+            std::clamp<LONG>(mRectFrom.top + dy, 0, std::max<LONG>(0, parent.bottom - kCaptionHeight));
         SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         break;
     }

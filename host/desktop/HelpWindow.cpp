@@ -77,9 +77,10 @@ void HelpWindow::Show(std::u16string topic, std::u16string file) {
         Create(kClass, 0, u"Vantrel Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at, mOwner, COLOR_WINDOW);
         RECT client{};
         GetClientRect(Handle(), &client);
-        mClose = CreateWindowExW(0, u"Button", u"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                 client.right - 96, client.bottom - 36, 80, 24, Handle(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+        mClose =
+            CreateWindowExW(0, u"Button", u"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                            client.right - 96, client.bottom - 36, 80, 24, Handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
         SendMessageW(mClose, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), TRUE);
     }
     SetWindowTextW(Handle(), (u"Vantrel Help - " + mTopic).c_str());

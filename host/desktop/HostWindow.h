@@ -19,8 +19,8 @@ public:
 
 protected:
     // Registers the class (once per desktop) and makes the window; false when it cannot.
-    bool Create(const char16_t* className, DWORD exStyle, const char16_t* title, DWORD style, const RECT& rect,
-                HWND parent, int background = -1);
+    bool Create(const char16_t* className, DWORD exStyle, const char16_t* title, DWORD style,
+                const RECT& rect, HWND parent, int background = -1);
     // Messages not handled go to DefWindowProcW.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);

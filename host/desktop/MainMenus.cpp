@@ -97,8 +97,8 @@ void MainWindow::Failed(const std::u16string& what, const std::string& why) {
 void MainWindow::ShowMenu(int index, POINT at) {
     std::vector<std::pair<UINT, HMENU>> popups; // the module's sub-menus: their command, the menu
     HMENU menu = BuildMenu(index, popups);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0,
-                                                          Handle(), nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, Handle(), nullptr));
     if (chosen != 0)
         Command(chosen, popups);
     DestroyMenu(menu);
@@ -129,7 +129,8 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomOut, u"Zoom &Out\t-");
         AppendMenuW(menu, MF_STRING | Grey(open), kWholeRecording, u"&Whole Recording");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine, u"&Status Line");
+        AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
+                    u"&Status Line");
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -256,9 +257,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
 }
 
 void MainWindow::OpenRecordingFile() {
-    const auto path =
-        AskForFile(Handle(), false, u"Open Recording",
-                   Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
+    const auto path = AskForFile(
+        Handle(), false, u"Open Recording",
+        Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
     if (!path)
         return;
     try {
@@ -327,9 +328,11 @@ void MainWindow::ExportTable() {
         return;
     AnalysisOutcome analysis;
     try {
-        analysis = DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
+        analysis =
+            DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
     } catch (const std::runtime_error&) {
-        Failed(u"Export Table", "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
+        Failed(u"Export Table",
+               "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
     }
     const auto path = AskForFile(
@@ -353,8 +356,8 @@ void MainWindow::CopyFromView() {
         const auto handler = QueryInterfacePtr<IMessageHandler>(view->Unknown(), IID_IMessageHandler);
         ComPtr<IMessage> message;
         const DWORD none = 0;
-        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessage, 0, 0, 0, nullptr, &none,
-                                                                              message.Put())))
+        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessage, 0, 0, 0, nullptr,
+                                                                              &none, message.Put())))
             mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get());
     }
 }

@@ -16,6 +16,7 @@
 #include "host/frontend/ModuleHost.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input_api.h"
+#include "platform/user/paint_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/HostViews.h"
 #include "platform/win32/utf.h"
@@ -44,6 +45,32 @@ LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The title of a module view that gives none, by its number in the module's space.
+std::u16string ViewTitle(WORD number) {
+    switch (number) {
+    case 2:
+        return u"Hemodynamics Table";
+    case 4:
+        return u"Loop View";
+    case 5:
+        return u"PRSW Plot";
+    case 7:
+        return u"dP/dt Max vs EDV Plot";
+    case 8:
+        return u"Saline Calibration";
+    case 9:
+        return u"PVA vs EDV Plot";
+    case 10:
+        return u"PVA vs ESP Plot";
+    case 11:
+        return u"Cuvette Calibration";
+    case kPanelNumber:
+        return u"Workflow";
+    default:
+        return u"View";
+    }
+}
+
 std::u16string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f s", seconds);
@@ -56,8 +83,8 @@ std::u16string Seconds(double seconds) {
 class Workspace : public HostWindow {
 public:
     explicit Workspace(HWND parent) {
-        Create(u"VantrelWorkspace", 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 10, 10}, parent,
-               COLOR_APPWORKSPACE);
+        Create(u"VantrelWorkspace", 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 10, 10},
+               parent, COLOR_APPWORKSPACE);
     }
 };
 
@@ -65,7 +92,8 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     Create(kClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
            COLOR_BTNFACE);
     std::vector<std::u16string> titles{u"&File", u"&Edit", u"&View", u"&Tarvik", u"&Window", u"&Help"};
-    mMenuBar = std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
+    mMenuBar =
+        std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
     mWorkspace = std::make_unique<Workspace>(Handle());
     mStatus = std::make_unique<StatusLine>(Handle());
     mHelp = std::make_unique<HelpWindow>(Handle());
@@ -110,11 +138,12 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     mSession->Document().views().SetShowHandler([this](DWORD kind, bool shown) { ShowView(kind, shown); });
     RECT area{};
     GetClientRect(mWorkspace->Handle(), &area);
-    mChartFrame = std::make_unique<ChildFrame>(
-        mWorkspace->Handle(), area, win32::Utf8ToUtf16(path.filename().string()),
-        ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}}, false);
+    mChartFrame =
+        std::make_unique<ChildFrame>(mWorkspace->Handle(), area, win32::Utf8ToUtf16(path.filename().string()),
+                                     ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}}, false);
     mChart = std::make_unique<Chart>(mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(),
-                                     mSession->Document(), mModule.framework().Classes(), [this] { UpdateStatus(); });
+                                     mSession->Document(), mModule.framework().Classes(),
+                                     [this] { UpdateStatus(); });
     mChartFrame->SetContent(mChart->Handle());
     Activate(mChartFrame.get());
     SetFocus(mChart->Handle());
@@ -151,10 +180,12 @@ void MainWindow::Run() {
 // --- Layout ---------------------------------------------------------------------------------------
 
 void MainWindow::Layout() {
+    if (!mMenuBar || !mWorkspace || !mStatus)
+        return; // still being made
     RECT client{};
     GetClientRect(Handle(), &client);
     const int statusHeight = mStatusShown ? StatusLine::kHeight : 0;
-    const int panelWidth = mPanel ? kPanelWidth : 0;
+    const int panelWidth = mPanel && IsWindowVisible(mPanel->Frame().Handle()) ? kPanelWidth : 0;
     MoveWindow(mMenuBar->Handle(), 0, 0, client.right, MenuBar::kHeight, TRUE);
     const int top = MenuBar::kHeight, bottom = std::max<int>(top, client.bottom - statusHeight);
     MoveWindow(mWorkspace->Handle(), 0, top, std::max<int>(0, client.right - panelWidth), bottom - top, TRUE);
@@ -162,12 +193,20 @@ void MainWindow::Layout() {
         MoveWindow(mPanel->Frame().Handle(), client.right - panelWidth, top, panelWidth, bottom - top, TRUE);
     ShowWindow(mStatus->Handle(), mStatusShown ? SW_SHOW : SW_HIDE);
     MoveWindow(mStatus->Handle(), 0, bottom, client.right, statusHeight, TRUE);
+    // The chart alone fills the workspace.
+    if (const std::vector<ChildFrame*> frames = Frames();
+        frames.size() == 1 && frames[0] == mChartFrame.get()) {
+        RECT area{};
+        GetClientRect(mWorkspace->Handle(), &area);
+        MoveWindow(mChartFrame->Handle(), 0, 0, area.right, area.bottom, TRUE);
+    }
 }
 
 void MainWindow::UpdateTitle() {
     SetWindowTextW(Handle(),
-                   mSession ? (win32::Utf8ToUtf16(mSession->Path().filename().string()) + u" - Vantrel").c_str()
-                            : u"Vantrel");
+                   mSession
+                       ? (win32::Utf8ToUtf16(mSession->Path().filename().string()) + u" - Vantrel").c_str()
+                       : u"Vantrel");
 }
 
 // "mouse-occlusion.csv   1 record, 4 channels, 1000 Hz   Selection 2.000 s to 5.000 s (3.000 s)"
@@ -182,7 +221,8 @@ void MainWindow::UpdateStatus() {
             (recording.recordCount() == 1 ? u" record, " : u" records, ") +
             win32::Utf8ToUtf16(std::to_string(recording.channelCount())) + u" channels, ";
     char rate[32];
-    std::snprintf(rate, sizeof rate, "%g Hz", recording.recordCount() > 0 ? recording.record(0).sampleRate() : 0.0);
+    std::snprintf(rate, sizeof rate, "%g Hz",
+                  recording.recordCount() > 0 ? recording.record(0).sampleRate() : 0.0);
     text += win32::Utf8ToUtf16(rate) + u"    ";
     const auto& selection = mSession->Document().selection();
     if (!selection) {
@@ -194,7 +234,8 @@ void MainWindow::UpdateStatus() {
         };
         const double from = timeOf(selection->first), to = timeOf(selection->second);
         const auto named = [&](HostTickPosition p, double t) {
-            return (recording.recordCount() > 1 ? win32::Utf8ToUtf16(std::to_string(p.record + 1)) + u":" : u"") +
+            return (recording.recordCount() > 1 ? win32::Utf8ToUtf16(std::to_string(p.record + 1)) + u":"
+                                                : u"") +
                    Seconds(t);
         };
         text += u"Selection " + named(selection->first, from) + u" to " + named(selection->second, to);
@@ -243,18 +284,21 @@ void MainWindow::Tile() {
         const int inRow = row == rows - 1 ? n - row * columns : columns;
         const LONG left = area.right * column / inRow, right = area.right * (column + 1) / inRow;
         const LONG top = area.bottom * row / rows, bottom = area.bottom * (row + 1) / rows;
-        SetWindowPos(frames[static_cast<std::size_t>(i)]->Handle(), nullptr, left, top, right - left, bottom - top,
-                     SWP_NOZORDER);
+        SetWindowPos(frames[static_cast<std::size_t>(i)]->Handle(), nullptr, left, top, right - left,
+                     bottom - top, SWP_NOZORDER);
     }
+    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 RECT MainWindow::NextViewRect() const {
     RECT area{};
     GetClientRect(mWorkspace->Handle(), &area);
-    const LONG width = std::max<LONG>(360, area.right * 3 / 5), height = std::max<LONG>(260, area.bottom * 3 / 5);
+    const LONG width = std::max<LONG>(360, area.right * 3 / 5),
+               height = std::max<LONG>(260, area.bottom * 3 / 5);
     const int steps = std::max<LONG>(1, std::min(area.right - width, area.bottom - height) / kCascadeStep);
     const int step = mCascade % std::max(1, steps);
-    return RECT{kCascadeStep * step, kCascadeStep * step, kCascadeStep * step + width, kCascadeStep * step + height};
+    return RECT{kCascadeStep * step, kCascadeStep * step, kCascadeStep * step + width,
+                kCascadeStep * step + height};
 }
 
 ModuleView* MainWindow::ViewOfKind(DWORD kind) const {
@@ -294,12 +338,15 @@ void MainWindow::OpenView(DWORD kind) {
         return;
     }
     ++mCascade;
+    if (mViews.back()->Frame().Title() == u"View")
+        mViews.back()->Frame().SetTitle(ViewTitle(static_cast<WORD>(kind & 0xFFFF)));
     Activate(&mViews.back()->Frame());
 }
 
 void MainWindow::OpenPanel(DWORD kind) {
     if (mPanel) {
         ShowWindow(mPanel->Frame().Handle(), SW_SHOW);
+        Layout();
         return;
     }
     if (!mSession)
@@ -344,8 +391,11 @@ void MainWindow::PlaceView(DWORD kind, const RECT& rect) {
 }
 
 void MainWindow::ShowView(DWORD kind, bool shown) {
-    if (ModuleView* view = ViewOfKind(kind))
+    if (ModuleView* view = ViewOfKind(kind)) {
         ShowWindow(view->Frame().Handle(), shown ? SW_SHOW : SW_HIDE);
+        if (view == mPanel.get())
+            Layout();
+    }
 }
 
 void MainWindow::ShowHelp(std::u16string topic, std::u16string file) {

@@ -63,7 +63,8 @@ void MenuBar::Open(int index) {
     mPressed = index;
     InvalidateRect(Handle(), nullptr, FALSE);
     UpdateWindow(Handle());
-    POINT corner{mRects[static_cast<std::size_t>(index)].left, mRects[static_cast<std::size_t>(index)].bottom};
+    POINT corner{mRects[static_cast<std::size_t>(index)].left,
+                 mRects[static_cast<std::size_t>(index)].bottom};
     ClientToScreen(Handle(), &corner);
     mOpen(index, corner);
     mPressed = -1;

@@ -5,9 +5,9 @@
 #include "host/engine/ComObject.h"
 #include "host/framework/ViewServices.h"
 #include "host/frontend/ModuleHost.h"
+#include "platform/user/user.h"
 #include "platform/vantrel/DocView.h"
 #include "platform/vantrel/Subject.h"
-#include "platform/user/user.h"
 
 namespace Vantrel {
 
@@ -64,7 +64,8 @@ ModuleView::ModuleView(ModuleHost& module, IUnknown* document, DWORD kind, HWND 
     std::u16string title = TitleOf(*mView.Get());
     if (title.empty()) {
         title.resize(static_cast<std::size_t>(GetWindowTextLengthW(mWindow)) + 1);
-        title.resize(static_cast<std::size_t>(GetWindowTextW(mWindow, title.data(), static_cast<int>(title.size()))));
+        title.resize(
+            static_cast<std::size_t>(GetWindowTextW(mWindow, title.data(), static_cast<int>(title.size()))));
     }
     mFrame->SetTitle(!title.empty() ? title : u"View");
     mDocument = QueryInterfacePtr<ISubject>(document, IID_ISubject);

@@ -13,7 +13,8 @@ constexpr DWORD kDocumentId = 1;
 } // namespace
 
 Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& recording,
-                 const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener, HWND dataWindow)
+                 const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener,
+                 HWND dataWindow)
     : mPath(std::move(path)), mRecording(std::make_unique<Recording>(std::move(recording))) {
     InstallRecordingServices(module.framework());
     mDocument = ComPtr<RecordingDocument>::Adopt(

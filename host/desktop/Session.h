@@ -21,7 +21,8 @@ public:
     // the recording is left in recording then. listener and dataWindow: the windows that show the
     // document (see RecordingDocument).
     Session(ModuleHost& module, std::filesystem::path path, Recording&& recording,
-            const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener, HWND dataWindow);
+            const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener,
+            HWND dataWindow);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -8,7 +8,8 @@
 namespace Vantrel {
 
 StatusLine::StatusLine(HWND parent) {
-    Create(u"VantrelStatusLine", 0, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, kHeight}, parent, COLOR_BTNFACE);
+    Create(u"VantrelStatusLine", 0, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, kHeight}, parent,
+           COLOR_BTNFACE);
 }
 
 void StatusLine::SetText(std::u16string text) {

@@ -13,13 +13,17 @@ namespace Vantrel {
 namespace {
 
 constexpr std::string_view kProgramHelp =
-    "usage: vantrel analyze [RECORDING] [options]\n"
+    "usage: vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
+    "       vantrel analyze [RECORDING] [options]\n"
     "       vantrel --help | --version\n"
     "\n"
     "Commands:\n"
+    "  open      show a recording in the host's main window on the desktop, with the module's\n"
+    "            menu, views and workflow\n"
     "  analyze   find every heart cycle of a pressure-volume recording and print its loops\n"
     "\n"
-    "Run 'vantrel analyze --help' for the analyze command's options. docs/parameters.md in the\n"
+    "Run 'vantrel open --help' or 'vantrel analyze --help' for a command's options. docs/parameters.md in "
+    "the\n"
     "source tree defines each loop parameter and relation.\n"
     "\n"
     "Exit status: 0 on success, 1 on failure, 2 for a bad command line, 3 when a recording gives\n"
@@ -96,6 +100,24 @@ constexpr std::string_view kAnalyzeHelp =
     "pressure has beats (the results are written). With 3 and 4 a line on standard error gives the\n"
     "pressure's rise per beat and a --peak-height to try.\n";
 
+constexpr std::string_view kOpenHelp =
+    "usage: vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
+    "\n"
+    "Opens the host's main window on the desktop (DISPLAY or WAYLAND_DISPLAY) with RECORDING, or the\n"
+    "bundled sample recording without it: the recording's chart, one strip per channel, the\n"
+    "module's menu \"Tarvik\" (Settings, Analyze, its views), its views as windows in the\n"
+    "workspace, its workflow panel at the right and a status line. Drag across the chart to select\n"
+    "a stretch; the wheel scrolls it, Ctrl with the wheel zooms.\n"
+    "\n"
+    "Options:\n"
+    "  --settings FILE   open the module's document with the settings kept in FILE (by\n"
+    "                    'vantrel analyze --save-settings' or File > Save Settings)\n"
+    "  --rate HZ         samples per second of a recording without a time column\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "Exit status: 0 when the window is closed; 1 when there is no display or the recording or the\n"
+    "settings cannot be read; 2 for a bad command line.\n";
+
 class Parser {
 public:
     explicit Parser(std::span<const std::string_view> arguments) : mArguments(arguments) {}
@@ -128,9 +150,12 @@ Command Parser::run() {
         command.kind = Command::Kind::Version;
     else if (first == "analyze")
         command.kind = Command::Kind::Analyze;
+    else if (first == "open")
+        command.kind = Command::Kind::Open;
     else
         throw UsageError("unknown command " + quotedForMessage(first) + "; run 'vantrel --help'");
-    if (command.kind != Command::Kind::Analyze) {
+    const bool open = command.kind == Command::Kind::Open;
+    if (command.kind != Command::Kind::Analyze && !open) {
         if (mNext < mArguments.size())
             throw UsageError("unexpected argument " + quotedForMessage(mArguments[mNext]));
         return command;
@@ -141,12 +166,19 @@ Command Parser::run() {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            const std::string_view name = argument.substr(0, argument.find('='));
+            if (open && name != "--settings" && name != "--rate" && name != "--help" && name != "-h")
+                throw UsageError("unknown option " + printableText(name) + "; run 'vantrel open --help'");
             analyzeOption(argument, command);
-            if (command.kind == Command::Kind::AnalyzeHelp)
+            if (command.kind == Command::Kind::AnalyzeHelp) {
+                if (open)
+                    command.kind = Command::Kind::OpenHelp;
                 return command;
+            }
         } else if (command.analyze.recording) {
-            throw UsageError("only one recording can be analysed at a time; " + quotedForMessage(argument) +
-                             " is one too many");
+            throw UsageError(std::string(open ? "only one recording can be opened at a time; "
+                                              : "only one recording can be analysed at a time; ") +
+                             quotedForMessage(argument) + " is one too many");
         } else {
             command.analyze.recording = std::filesystem::path(argument);
         }
@@ -349,6 +381,10 @@ std::string_view programHelp() {
 
 std::string_view analyzeHelp() {
     return kAnalyzeHelp;
+}
+
+std::string_view openHelp() {
+    return kOpenHelp;
 }
 
 } // namespace Vantrel

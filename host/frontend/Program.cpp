@@ -375,7 +375,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     return 0;
 }
 
-int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer) {
+int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer,
+        const DesktopRunner& openDesktop) {
     switch (command.kind) {
     case Command::Kind::Help:
         out << programHelp();
@@ -388,6 +389,13 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
         break;
     case Command::Kind::Analyze:
         return analyze(command.analyze, out, err, makeAnalyzer);
+    case Command::Kind::OpenHelp:
+        out << openHelp();
+        break;
+    case Command::Kind::Open:
+        if (!openDesktop)
+            throw Failure{"this vantrel cannot show windows"};
+        return openDesktop(command.analyze, err);
     }
     return 0;
 }
@@ -399,7 +407,7 @@ std::filesystem::path defaultSamplePath() {
 }
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer) {
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop) {
     Command command;
     try {
         command = parseCommandLine(arguments);
@@ -409,7 +417,7 @@ int runProgram(std::span<const std::string_view> arguments, std::ostream& out, s
     }
     int status = kFailure;
     try {
-        status = run(command, out, err, makeAnalyzer);
+        status = run(command, out, err, makeAnalyzer, openDesktop);
     } catch (const Failure& failure) {
         err << "vantrel: " << oneLine(failure.message) << '\n';
         return failure.status;
