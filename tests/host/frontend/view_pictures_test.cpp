@@ -56,7 +56,8 @@ TEST_F(ViewPictures, TheSixViewsOfTheSampleAndOfTwoRecordsAreDrawnAtTheSizeAsked
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pictures = folder / c.name;
-        std::vector<std::string> arguments{"analyze", c.recording.string(), "-o", (folder / "loops.tsv").string(),
+        std::vector<std::string> arguments{"analyze",    c.recording.string(),
+                                           "-o",         (folder / "loops.tsv").string(),
                                            "--pictures", pictures.string()};
         arguments.insert(arguments.end(), c.size.begin(), c.size.end());
         ASSERT_EQ(run(arguments), 0) << err.str();
