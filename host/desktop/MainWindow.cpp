@@ -363,7 +363,10 @@ void MainWindow::OpenPanel(DWORD kind) {
         Failed(u"Open Workflow", error.what());
         return;
     }
+    if (mPanel->Frame().Title() == u"View")
+        mPanel->Frame().SetTitle(ViewTitle(kPanelNumber));
     Layout();
+    RedrawWindow(mPanel->Frame().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::CloseView(DWORD kind) {

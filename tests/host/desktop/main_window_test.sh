@@ -64,6 +64,17 @@ cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
     diff "$out/exported.tsv" "$out/analyzed.tsv" | head -20
     fail "the exported table differs from vantrel analyze's"
 }
+# File > Save Settings...: the settings the window analysed with give vantrel analyze the same table.
+click 44 51; click 90 118 2; shot 08-save-settings-dialog
+click 629 584 0.5
+xdotool type --delay 20 "$out/saved.vset"
+xdotool key Return
+sleep 3
+[ -f "$out/saved.vset" ] || fail "File > Save Settings wrote no file"
+"$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
+    fail "vantrel analyze refused the saved settings"
+cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
+    fail "the saved settings give vantrel analyze another table"
 # File > Exit ends the program with status 0.
 click 44 51; click 60 198 2
 for _ in $(seq 1 50); do
