@@ -8,7 +8,6 @@
 #include "controls/GdiplusStarter.h"
 #include "controls/UxThemeDLL.h"
 #include "controls/WindowText.h"
-#include "core/SystemVersionInfo.h"
 #include "module/ModuleInstance.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win32/text.h"
@@ -18,15 +17,6 @@ namespace OvoControls {
 namespace {
 
 constexpr DWORD kFadeMs = 80;
-
-// Buffered painting needs Windows NT 6 or later; decided once.
-bool BufferedPaintingAvailable() {
-    static const bool available = [] {
-        const OSVERSIONINFOW& v = Ovo::GetSystemVersionInfo().version;
-        return v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion >= 6;
-    }();
-    return available;
-}
 
 // A PNG resource of the library, copied once into premultiplied ARGB.
 std::unique_ptr<Gdiplus::Bitmap> LoadIcon(WORD id) {
@@ -88,7 +78,7 @@ int Accordion::Margin() const {
 }
 
 LRESULT Accordion::OnCreate(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    if (BufferedPaintingAvailable()) {
+    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
         try {
             OvoLinkingUtils::UxThemeDLL::BufferedPaintInit();
         } catch (const std::exception&) { // no theme library: painted directly
@@ -115,7 +105,7 @@ LRESULT Accordion::OnCreate(UINT, WPARAM, LPARAM lParam, BOOL&) {
 }
 
 LRESULT Accordion::OnNcDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
-    if (BufferedPaintingAvailable()) {
+    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
         try {
             OvoLinkingUtils::UxThemeDLL::BufferedPaintUnInit();
         } catch (const std::exception&) {
@@ -418,7 +408,7 @@ LRESULT Accordion::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     bool painted = false;
-    if (BufferedPaintingAvailable()) {
+    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
         try {
             if (OvoLinkingUtils::UxThemeDLL::BufferedPaintRenderAnimation(m_hWnd, dc)) {
                 ::EndPaint(m_hWnd, &ps);

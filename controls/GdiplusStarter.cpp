@@ -13,6 +13,9 @@ GdiplusStarter::~GdiplusStarter() {
 }
 
 void EnsureGdiplusStarted() {
+    // The platform's sessions are made first, so that they end after the starter (statics end in
+    // the reverse order of their making) when the process exits without the module's exit.
+    Gdiplus::ActiveSessions();
     static std::unique_ptr<GdiplusStarter> starter;
     if (starter)
         return;

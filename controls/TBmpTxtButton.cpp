@@ -47,6 +47,12 @@ std::u16string WithoutAmpersands(std::u16string text) {
 
 // The font the caption is drawn in: the button's, the parent's, or a new one
 // of the default GUI font (created, to be deleted by the caller).
+// An embossed caption shows only where the 3D highlight stands out from the face (not in a
+// high-contrast scheme that gives both one colour); otherwise a disabled caption is grey text.
+bool ThreeDimensionalDrawing() {
+    return GetSysColor(COLOR_3DHILIGHT) != GetSysColor(COLOR_BTNFACE);
+}
+
 HFONT CaptionFont(const OWL::TWindow& button, bool& created) {
     created = false;
     if (HFONT own = button.GetWindowFont())
@@ -97,6 +103,7 @@ void TBmpTxtButton::SetupWindow() {
     OpenTheme();
     mHot = mClicked = mFocusCue = mTipShown = mTrackingLeave = false;
     mTipElapsed = 0;
+    ModifyStyle(0, kSetupStyleBits);
     OWL::TGlyphButton::SetupWindow();
 }
 
@@ -372,13 +379,13 @@ void TBmpTxtButton::DrawGlyphAndCaption(OWL::TDC& dc, const OWL::TRect& face, bo
         }
     }
     if (!text.empty()) {
-        if (disabled) {
+        if (disabled && ThreeDimensionalDrawing()) {
             const OWL::TUIFace caption(textRect, text, OWL::TColor::None,
                                        DT_CENTER | DT_VCENTER | DT_WORDBREAK);
             caption.Paint(dc, OWL::TUIFace::Disabled, OWL::TColor::Sys3dHilight);
         } else {
             dc.SetBkMode(TRANSPARENT);
-            dc.SetTextColor(OWL::TColor::SysColor(COLOR_BTNTEXT));
+            dc.SetTextColor(OWL::TColor::SysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
             dc.DrawText(text.c_str(), -1, textRect, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
         }
     }

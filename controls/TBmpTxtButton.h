@@ -16,6 +16,9 @@
 
 namespace OvoControls {
 
+// The style bits the button adds to its window at set-up.
+inline constexpr DWORD kSetupStyleBits = 0x0E;
+
 class TBmpTxtButton : public OWL::TGlyphButton {
 public:
     // A new button at an empty rectangle (the owner places it).

@@ -272,11 +272,15 @@ void UxSizableButtonGadget::Paint(OWL::TDC& dc) {
         PaintFace(dc, image);
 }
 
-void UxSizableButtonGadget::PaintFace(OWL::TDC& dc, const OWL::TRect&) {
+void UxSizableButtonGadget::PaintFace(OWL::TDC& dc, const OWL::TRect& rect) {
     if (!mImage0 || mState == Indeterminate)
         return;
     Gdiplus::Image* image = mImage1 && mState == Down ? mImage1.get() : mImage0.get();
+    // The image stands in the middle of its part of the button (beside a text, its own part).
     OWL::TPoint at = mImageOrigin;
+    if (rect.Width() > 0 && rect.Height() > 0)
+        at = OWL::TPoint(rect.left + (rect.Width() - mImageSize.cx) / 2,
+                         rect.top + (rect.Height() - mImageSize.cy) / 2);
     const bool flatOffset = mState == Down && (OWL::TGadgetWindow::GetFlatStyle() & 1) && mOffsetWhenPressed;
     if (mEnabled && flatOffset)
         at = at.Offset(1, 1);

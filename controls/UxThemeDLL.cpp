@@ -2,9 +2,19 @@
 
 #include <array>
 
+#include "core/SystemVersionInfo.h"
 #include "platform/owl/TModuleProc.h"
 
 namespace OvoLinkingUtils {
+
+bool BufferedPaintingAvailable() {
+    static const bool available = [] {
+        const OSVERSIONINFOW& v = Ovo::GetSystemVersionInfo().version;
+        return v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion >= 6;
+    }();
+    return available;
+}
+
 namespace {
 
 enum Entry {

@@ -14,6 +14,9 @@
 
 namespace OvoLinkingUtils {
 
+// Buffered painting and buffered animations are used on Windows NT 6.0 or later only; checked once.
+bool BufferedPaintingAvailable();
+
 class UxThemeDLL : public OWL::TModule {
 public:
     // The module-wide object, loading the library on first use.

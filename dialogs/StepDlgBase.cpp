@@ -10,6 +10,7 @@
 #include "controls/UxThemeDLL.h"
 #include "controls/WindowText.h"
 #include "core/NumberText.h"
+#include "module/HostServices.h"
 #include "module/ModuleInstance.h"
 #include "platform/gdi/gdi.h"
 #include "workflow/ChannelQueries.h"
@@ -113,6 +114,8 @@ StepDlgCore::StepDlgCore(TarvikDocument& document, std::int32_t modelId)
     : StepDlgModelHandler(document, document.GetModel(modelId)) {}
 
 StepDlgCore::~StepDlgCore() {
+    if (IHostApplication* application = GetHostApplication())
+        application->RemoveMessageFilter(this); // a window dropped without WM_DESTROY
     mSamplingButton.reset();
     mBitmapButtons.clear();
     mBitmaps.clear();
@@ -133,6 +136,8 @@ LRESULT StepDlgCore::InitStepDialog() {
         SetUpChild(child, GetDlgCtrlID(child));
     UpdateSamplingLabel();
     UpdateChannelUnitLabels();
+    if (IHostApplication* application = GetHostApplication())
+        application->AddMessageFilter(this);
     RECT client{};
     GetClientRect(Dialog(), &client);
     mInitialWidth = client.right - client.left;
@@ -159,6 +164,12 @@ void StepDlgCore::DestroyStepDialog() {
     Model& model = StepModel();
     if (model.GetStepMessage().HasMessage())
         model.RollbackChange();
+    if (IHostApplication* application = GetHostApplication())
+        application->RemoveMessageFilter(this);
+}
+
+BOOL StepDlgCore::PreTranslateMessage(MSG* msg) {
+    return IsDialogMessageW(Dialog(), msg);
 }
 
 void StepDlgCore::ResizeStepDialog(int width) {

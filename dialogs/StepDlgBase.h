@@ -16,8 +16,10 @@
 // their text, selection buttons become bitmap buttons (bitmap 126), sampling
 // placeholders get the sampling pane, and X's SetUpControl runs for every
 // child; then the sampling label and the channel unit labels are set, and
-// last the resize layout records the dialog's size. WM_DESTROY throws away
-// input that does not validate (the model's open change is rolled back).
+// the dialog becomes a message filter of the host application (keyboard
+// navigation), and last the resize layout records the dialog's size.
+// WM_DESTROY throws away input that does not validate (the model's open change
+// is rolled back) and removes the filter.
 
 #include <memory>
 #include <span>
@@ -32,6 +34,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/combobox.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/HostApplication.h"
 
 namespace WTLControls {
 class CWtlBitmapButton;
@@ -85,7 +88,10 @@ std::int32_t StepDialogModelId(int stepDialogId);
 // The dialog template of each step-dialog id; 0 for any other id.
 WORD StepDialogTemplateId(int stepDialogId);
 
-class StepDlgCore : public StepDlgModelHandler {
+// Every step dialog is a message filter of the host application from its start-up to its end: the
+// host's loop passes the dialog's messages through IsDialogMessage, so that Tab, the arrow keys and
+// mnemonics move between its controls.
+class StepDlgCore : public StepDlgModelHandler, public IHostMessageFilter {
 public:
     StepDlgCore(TarvikDocument& document, std::int32_t modelId);
     ~StepDlgCore() override;
@@ -127,6 +133,8 @@ public:
     void StoreFromEdit(const std::function<void()>& store);
 
     const OwlSamplingButton* SamplingButton() const { return mSamplingButton.get(); }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Sends a message record to the document, as its automation messages are sent.
     template <class Record> HRESULT SendToDocument(const Record& record, DWORD extraFlags = 0) {

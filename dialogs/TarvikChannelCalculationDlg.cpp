@@ -10,9 +10,12 @@
 #include "core/NumericHelpers.h"
 #include "document/HostLoopData.h"
 #include "document/TarvikDocument.h"
+#include "module/HostServices.h"
 #include "module/ModuleInstance.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/updown.h"
+#include "platform/vantrel/HostApplication.h"
 
 namespace Tarvik {
 namespace {
@@ -20,6 +23,8 @@ namespace {
 using Dlg = TarvikChannelCalculationDlg;
 constexpr std::int32_t kParameterCount = 29;
 constexpr std::size_t kTextLimit = 99; // characters read from an edit, the terminator included
+constexpr WORD kHelpGlyph = 1002;
+constexpr UINT kHelpTip = 134;
 
 // Template 119: "Tarvik", 256 x 127 dialog units, 8 pt "MS Shell Dlg".
 std::vector<BYTE> Template() {
@@ -42,10 +47,13 @@ std::vector<BYTE> Template() {
         {u"Static", u"Units", Dlg::kTopUnit, visible, 134, 54, 40, 8},
         {u"Static", u"Decimal places:", 1055, visible, 178, 54, 64, 8},
         {u"Edit", u"", Dlg::kDecimals, visible | WS_TABSTOP | WS_BORDER | ES_NUMBER, 178, 66, 30, 12},
+        {u"msctls_updown32", u"", Dlg::kDecimalArrows,
+         visible | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HOTTRACK, 208, 66, 11, 12},
         {u"Static", u"Scale bottom:", Dlg::kBottomLabel, visible, 14, 70, 50, 8},
         {u"Edit", u"", Dlg::kScaleBottom, visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 70, 68, 60, 12},
         {u"Static", u"Units", Dlg::kBottomUnit, visible, 134, 70, 40, 8},
         {u"Button", u"Auto scale", Dlg::kAutoScale, visible | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 86, 80, 10},
+        {u"Button", u"", Dlg::kHelp, visible | WS_TABSTOP | BS_PUSHBUTTON, 7, 106, 20, 14},
         {u"Button", u"OK", IDOK, visible | WS_TABSTOP | BS_DEFPUSHBUTTON, 138, 106, 50, 14},
         {u"Button", u"Cancel", IDCANCEL, visible | WS_TABSTOP, 192, 106, 50, 14},
     };
@@ -61,7 +69,8 @@ std::wstring Text(const OWL::TEdit& edit) {
 } // namespace
 
 DEFINE_RESPONSE_TABLE1(TarvikChannelCalculationDlg, OWL::TDialog)
-EV_EN_CHANGE(kDecimals, DecimalsTyped), EV_BN_CLICKED(kAutoScale, AutoScaleClicked),
+EV_BN_CLICKED(kHelp, Help), EV_MESSAGE(WM_NOTIFY, EvNotify), EV_EN_CHANGE(kDecimals, DecimalsTyped),
+    EV_BN_CLICKED(kAutoScale, AutoScaleClicked),
     EV_CBN_SELCHANGE(kParameter, ParameterChosen), END_RESPONSE_TABLE;
 
 TarvikChannelCalculationDlg::TarvikChannelCalculationDlg(OWL::TWindow* parent, IUnknown* hostDocument,
@@ -72,7 +81,8 @@ TarvikChannelCalculationDlg::TarvikChannelCalculationDlg(OWL::TWindow* parent, I
       mTop(new OWL::TEdit(this, kScaleTop)), mBottom(new OWL::TEdit(this, kScaleBottom)),
       mTopUnit(new OWL::TStatic(this, kTopUnit)), mBottomUnit(new OWL::TStatic(this, kBottomUnit)),
       mTopLabel(new OWL::TStatic(this, kTopLabel)), mBottomLabel(new OWL::TStatic(this, kBottomLabel)),
-      mDecimals(new OWL::TEdit(this, kDecimals)) {}
+      mDecimals(new OWL::TEdit(this, kDecimals)), mDecimalArrows(new OWL::TUpDown(this, kDecimalArrows)),
+      mHelp(new OvoControls::TBmpTxtButton(this, OvoControls::TBmpTxtButton::kFromResource, kHelp)) {}
 
 void TarvikChannelCalculationDlg::SetupWindow() {
     OWL::TDialog::SetupWindow();
@@ -88,7 +98,29 @@ void TarvikChannelCalculationDlg::SetupWindow() {
             selected = item;
     }
     mParameter->SetSelIndex(selected);
+    mHelp->SetGlyphBitmap(kHelpGlyph);
+    mHelp->SetTipText(LoadModuleString(kHelpTip));
     mSetUp = true;
+}
+
+void TarvikChannelCalculationDlg::Help() {
+    if (IHostApplication* application = GetHostApplication())
+        application->ShowHelp(u"pv_channel_calculations", u"TarvikHelp");
+}
+
+// An arrow of the decimal places: the up arrow adds one place, the down arrow takes one, within 0 to 6.
+LRESULT TarvikChannelCalculationDlg::EvNotify(WPARAM, LPARAM lParam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || header->idFrom != kDecimalArrows || header->code != UDN_DELTAPOS || mUpdating)
+        return DefaultProcessing();
+    mUpdating = true;
+    ReadControls();
+    const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
+    const int places = static_cast<int>(std::trunc(mSettings.decimals)) - delta;
+    mSettings.decimals = static_cast<float>(std::clamp(places, 0, kMostDecimals));
+    ShowValues();
+    mUpdating = false;
+    return 0;
 }
 
 double TarvikChannelCalculationDlg::UnitFactor() const {
@@ -137,6 +169,7 @@ void TarvikChannelCalculationDlg::UpdateUnits() {
 void TarvikChannelCalculationDlg::TakeParameter() {
     const int item = mParameter->GetSelIndex();
     mSettings.parameter = item < 0 ? 1 : static_cast<std::uint32_t>(mParameter->GetItemData(item));
+    AssignSelection();
 }
 
 void TarvikChannelCalculationDlg::ParameterChosen() {
@@ -172,6 +205,18 @@ bool TarvikChannelCalculationDlg::CanClose() {
     ReadControls();
     TakeParameter();
     return true;
+}
+
+// The selection record: the parameter, two empty names and the processing limits of the loop data
+// (left unset without loop data).
+void TarvikChannelCalculationDlg::AssignSelection() {
+    VirtualChannelRef loops, area;
+    if (mLoops != nullptr)
+        mLoops->GetVChanData().GetChannelRefs(loops, area);
+    mSettings.loopSource = Ovo::String();
+    mSettings.areaSource = Ovo::String();
+    mSettings.loopSourceRef = loops;
+    mSettings.areaSourceRef = area;
 }
 
 } // namespace Tarvik

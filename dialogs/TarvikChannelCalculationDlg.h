@@ -1,16 +1,19 @@
 #pragma once
 // The settings dialog of the channel calculation "Tarvik": which loop parameter
 // the channel shows, its display scale (top and bottom in the parameter's
-// unit, or automatic scaling to the data) and its decimal places. It writes
-// into the settings it is given; the caller keeps them on OK and drops them on
-// Cancel.
+// unit, or automatic scaling to the data) and its decimal places (typed, or
+// stepped by arrows, 0 to 6). It writes into the settings it is given, with
+// the processing limits of the document's loop data; the caller keeps them on
+// OK and drops them on Cancel.
 
+#include "controls/TBmpTxtButton.h"
 #include "document/TarvikChannelCalculation.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/owl/TDialog.h"
 #include "platform/owl/TEdit.h"
 #include "platform/owl/TStatic.h"
+#include "platform/owl/TUpDown.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
@@ -21,12 +24,14 @@ class TarvikDocument;
 class TarvikChannelCalculationDlg : public OWL::TDialog {
 public:
     enum Control : int {
+        kHelp = 9,
         kDecimals = 1045,
         kAutoScale = 1046,
         kScaleTop = 1047,
         kScaleBottom = 1048,
         kTopUnit = 1049,
         kBottomUnit = 1050,
+        kDecimalArrows = 1051,
         kTopLabel = 1052,
         kBottomLabel = 1053,
         kParameter = 1058,
@@ -53,8 +58,11 @@ private:
     void ParameterChosen();
     void AutoScaleClicked();
     void DecimalsTyped();
-    // The settings take the chosen parameter.
+    // The settings take the chosen parameter and the selection record.
     void TakeParameter();
+    void AssignSelection();
+    void Help();
+    LRESULT EvNotify(WPARAM, LPARAM lParam);
     double UnitFactor() const;
 
     ComPtr<IUnknown> mHostDocument;
@@ -71,6 +79,8 @@ private:
     OWL::TStatic* mTopLabel;
     OWL::TStatic* mBottomLabel;
     OWL::TEdit* mDecimals;
+    OWL::TUpDown* mDecimalArrows;
+    OvoControls::TBmpTxtButton* mHelp;
     bool mUpdating = false;
     bool mSetUp = false;
 };

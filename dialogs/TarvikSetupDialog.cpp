@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
+#include "controls/DialogSettingsWarningDlg.h"
 #include "core/NumberText.h"
+#include "core/OFormatStringStream.h"
 #include "core/ResourceStrings.h"
+#include "module/HostServices.h"
 #include "module/ModuleInstance.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/vantrel/HostApplication.h"
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "resources/ModuleDialogs.h"
 #include "workflow/ChannelQueries.h"
@@ -17,6 +21,7 @@ namespace Tarvik {
 namespace {
 
 enum Control : int {
+    kHelp = 1001,
     kPressureChannel = 1003,
     kWholeChannelRadio = 1004,
     kSelectionRadio = 1005,
@@ -26,8 +31,19 @@ enum Control : int {
     kEcgDetection = 1009,
     kVolumeChannel = 1010,
     kQrsChannel = 1011,
+    kQrsLabel = 1089,
+    kPeakHeightLabel = 1090,
+    kPeriodLabel = 1091,
     kPeriodUnit = 1063,
+    kPreviewArea = 1130,
 };
+
+constexpr WORD kHelpGlyph = 1002;
+constexpr UINT kHelpTip = 134;
+constexpr UINT kNotANumberTitle = 22909, kNotANumberText = 22910;
+constexpr UINT kPeakOutOfRangeTitle = 22911, kPeakOutOfRangeText = 22912;
+constexpr UINT kPeriodNotANumberTitle = 22913, kPeriodNotANumberText = 22914;
+constexpr UINT kPeriodOutOfRangeTitle = 22915, kPeriodOutOfRangeText = 22916;
 
 constexpr std::int32_t kMilli = 7, kUnity = 8;
 constexpr std::int32_t kFromEcg = 1;
@@ -57,30 +73,44 @@ std::u16string Wide(const Ovo::String& text) {
 
 TarvikSetupDialog::TarvikSetupDialog(HWND parent, TarvikDocument& document, ModelPtr workingModel)
     : TDialog(nullptr, kSetupDialogTemplate), mDocument(document),
+      mHelp(new OvoControls::TBmpTxtButton(this, OvoControls::TBmpTxtButton::kFromResource, kHelp)),
       mPressure(new OWL::TComboBox(this, kPressureChannel)),
       mVolume(new OWL::TComboBox(this, kVolumeChannel)),
       mWholeChannel(new OWL::TRadioButton(this, kWholeChannelRadio)),
       mSelection(new OWL::TRadioButton(this, kSelectionRadio)), mMinPeriod(new OWL::TEdit(this, kPeriod)),
-      mMinPeakHeight(new OWL::TEdit(this, kPeakHeight)), mPeriodUnit(new OWL::TComboBox(this, kPeriodUnit)),
+      mMinPeakHeight(new OWL::TEdit(this, kPeakHeight)),
+      mUnitLabel(new OvoControls::StaticTextErrorProvider(
+          this, OvoControls::StaticTextErrorProvider::kFromResource)),
+      mPeakHeightLabel(new OWL::TStatic(this, kPeakHeightLabel)),
+      mPeriodLabel(new OWL::TStatic(this, kPeriodLabel)),
+      mPeriodError(
+          new OvoControls::ErrorProvider(this, OvoControls::ErrorProvider::kFromResource, ModuleInstance())),
+      mPeriodUnit(new OWL::TComboBox(this, kPeriodUnit)),
       mFromPressure(new OWL::TRadioButton(this, kPressureDetection)),
       mFromEcg(new OWL::TRadioButton(this, kEcgDetection)),
-      mQrsChannel(new OWL::TComboBox(this, kQrsChannel)), mModel(std::move(workingModel)) {
+      mQrsChannel(new OWL::TComboBox(this, kQrsChannel)), mQrsLabel(new OWL::TStatic(this, kQrsLabel)),
+      mModel(std::move(workingModel)) {
     SetParentHandle(parent);
     SetResourceInstance(ModuleInstance());
 }
 
-TarvikSetupDialog::~TarvikSetupDialog() = default;
+TarvikSetupDialog::~TarvikSetupDialog() {
+    mPreview.reset();
+}
 
 DEFINE_RESPONSE_TABLE1(TarvikSetupDialog, OWL::TDialog)
 EV_CBN_SELCHANGE(kPressureChannel, PressureChannelChanged),
     EV_CBN_SELCHANGE(kVolumeChannel, VolumeChannelChanged), EV_CBN_SELCHANGE(kQrsChannel, Apply),
-    EV_CBN_SELCHANGE(kPeriodUnit, PeriodUnitChanged), EV_BN_CLICKED(kPressureDetection, DetectFromPressure),
-    EV_BN_CLICKED(kEcgDetection, DetectFromEcg), EV_EN_KILLFOCUS(kPeakHeight, PeakHeightLeft),
-    EV_EN_KILLFOCUS(kPeriod, PeriodLeft), EV_BN_CLICKED(kWholeChannelRadio, Apply),
-    EV_BN_CLICKED(kSelectionRadio, Apply), END_RESPONSE_TABLE;
+    EV_CBN_SELCHANGE(kPeriodUnit, PeriodUnitChanged), EV_BN_CLICKED(kHelp, Help),
+    EV_BN_CLICKED(kPressureDetection, DetectFromPressure), EV_BN_CLICKED(kEcgDetection, DetectFromEcg),
+    EV_EN_CHANGE(kPeakHeight, PeakHeightChanged), EV_EN_CHANGE(kPeriod, PeriodChanged),
+    EV_EN_KILLFOCUS(kPeakHeight, PeakHeightLeft), EV_EN_KILLFOCUS(kPeriod, PeriodLeft),
+    EV_BN_CLICKED(kWholeChannelRadio, Apply), EV_BN_CLICKED(kSelectionRadio, Apply), END_RESPONSE_TABLE;
 
 void TarvikSetupDialog::SetupWindow() {
     TDialog::SetupWindow();
+    mHelp->SetGlyphBitmap(kHelpGlyph);
+    mHelp->SetTipText(LoadModuleString(kHelpTip));
     std::vector<std::u16string> titles;
     GetChannelTitles(mDocument, titles);
     for (const std::u16string& title : titles) {
@@ -94,7 +124,12 @@ void TarvikSetupDialog::SetupWindow() {
         SetModelParam<28>(mModel, 0);
     mPeriodUnit->AddString(u"ms");
     mPeriodUnit->AddString(u"s");
+    mPreview = CreateSettingsPreview();
+    if (auto* settings = dynamic_cast<ITarvikSetupDlgPreview*>(mPreview.get()))
+        settings->SetSettings(mModel, 0);
+    mPreview->Attach(mDocument.HostDocumentObject(), mDocument.HostDocumentObject(), GetHandle());
     LoadControlsFromModel();
+    mPreview->PlaceAtControl(0, kPreviewArea);
 }
 
 // The host's virtual channels whose calculation gives events, except the module's own loop channel.
@@ -130,6 +165,7 @@ void TarvikSetupDialog::EnsureSourceChannels() {
 
 void TarvikSetupDialog::LoadControlsFromModel() {
     EnsureSourceChannels();
+    mUnitLabel->SetText(PressureUnitText().c_str());
     mPressure->SetSelIndex(static_cast<int>(GetModelParam<1>(mModel)));
     mVolume->SetSelIndex(static_cast<int>(GetModelParam<2>(mModel)));
     const std::int32_t region = GetModelParam<27>(mModel);
@@ -200,6 +236,8 @@ void TarvikSetupDialog::ApplyControlsToModel() {
             SetModelParam<29>(mModel, StringPair{});
         }
     }
+    if (mPreview)
+        mPreview->Refresh();
 }
 
 double TarvikSetupDialog::PressurePrefixScale() {
@@ -240,9 +278,14 @@ void TarvikSetupDialog::ShowMinPeriod(double value) {
 
 void TarvikSetupDialog::EnableDetectionControls(bool fromEcg) {
     mQrsChannel->EnableWindow(fromEcg);
-    for (OWL::TWindow* control :
-         std::initializer_list<OWL::TWindow*>{mMinPeakHeight, mMinPeriod, mPeriodUnit})
+    mQrsLabel->EnableWindow(fromEcg);
+    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{
+             mMinPeakHeight, mMinPeriod, mUnitLabel, mPeakHeightLabel, mPeriodLabel, mPeriodUnit})
         control->EnableWindow(!fromEcg);
+}
+
+Ovo::String TarvikSetupDialog::PressureUnitText() {
+    return Ovo::String(GetChannelUnit(mDocument, static_cast<std::int32_t>(GetModelParam<1>(mModel))).Text());
 }
 
 // The same physical peak height is shown in the new channel's unit.
@@ -250,8 +293,11 @@ void TarvikSetupDialog::PressureChannelChanged() {
     double value = 0.0;
     const bool parsed = ParseMinPeakHeight(value) == 0;
     SetModelParam<1>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
+    mUnitLabel->SetText(PressureUnitText().c_str());
     if (parsed)
         ShowMinPeakHeight(value);
+    if (mPreview)
+        mPreview->Refresh();
 }
 
 void TarvikSetupDialog::VolumeChannelChanged() {
@@ -279,6 +325,57 @@ void TarvikSetupDialog::DetectFromEcg() {
     ApplyControlsToModel();
 }
 
+// The mark beside the unit while the text does not read as a number or lies out of range.
+void TarvikSetupDialog::PeakHeightChanged() {
+    if (mUpdating)
+        return;
+    double value = 0.0;
+    switch (ParseMinPeakHeight(value)) {
+    case 0:
+        mUnitLabel->SetError(Ovo::String(), Ovo::String(), false);
+        break;
+    case 1:
+        mUnitLabel->SetError(LoadModuleString(kNotANumberTitle), LoadModuleString(kNotANumberText), true);
+        break;
+    default: {
+        const double scale = PressurePrefixScale();
+        Ovo::OFormatStringStream text(LoadModuleString(kPeakOutOfRangeText));
+        text << FormatDoubleForDisplay(kMinPeakHeight / scale)
+             << FormatDoubleForDisplay(kMaxPeakHeight / scale) << PressureUnitText();
+        mUnitLabel->SetError(LoadModuleString(kPeakOutOfRangeTitle), text.str(), true);
+    }
+    }
+}
+
+// The mark beside the period's unit while the text does not read as a number or lies out of range.
+void TarvikSetupDialog::PeriodChanged() {
+    if (mUpdating)
+        return;
+    double value = 0.0;
+    switch (ParseMinPeriod(value)) {
+    case 0:
+        mPeriodError->SetError(Ovo::String(), Ovo::String(), false);
+        break;
+    case 1:
+        mPeriodError->SetError(LoadModuleString(kPeriodNotANumberTitle),
+                               LoadModuleString(kPeriodNotANumberText), true);
+        break;
+    default: {
+        Ovo::OFormatStringStream text(LoadModuleString(kPeriodOutOfRangeText));
+        text << 0.0 * 1000.0;
+        text.EndArgument();
+        text << kMaxPeriod;
+        text.EndArgument();
+        mPeriodError->SetError(LoadModuleString(kPeriodOutOfRangeTitle), text.str(), true);
+    }
+    }
+}
+
+void TarvikSetupDialog::Help() {
+    if (IHostApplication* application = GetHostApplication())
+        application->ShowHelp(u"PV_settings", u"TarvikHelp");
+}
+
 void TarvikSetupDialog::PeakHeightLeft() {
     double value = 0.0;
     if (!mUpdating && ParseMinPeakHeight(value) == 0) {
@@ -295,14 +392,17 @@ void TarvikSetupDialog::PeriodLeft() {
     }
 }
 
-// Numbers that do not parse or lie out of range keep the dialog open (the settings warning is not shown
-// yet); so do the same channel twice and a channel that depends on the analysis itself.
+// Numbers that do not parse or lie out of range keep the dialog open with the settings warning; so do
+// the same channel twice and a channel that depends on the analysis itself, with their messages.
 bool TarvikSetupDialog::CanClose() {
     if (!TDialog::CanClose())
         return false;
     double value = 0.0;
-    if (ParseMinPeakHeight(value) != 0 || ParseMinPeriod(value) != 0)
+    if (ParseMinPeakHeight(value) != 0 || ParseMinPeriod(value) != 0) {
+        OvoControls::DialogSettingsWarningDlg warning(this);
+        warning.Execute();
         return false;
+    }
     const Ovo::String caption = LoadModuleString(174);
     const int pressure = mPressure->GetSelIndex(), volume = mVolume->GetSelIndex();
     if (pressure == volume) {

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "controls/GdiPlusBitmap.h"
+#include "controls/GdiplusStarter.h"
+#include "controls/TBmpTxtButton.h"
+#include "controls/UxThemeDLL.h"
 #include "dialogs/StepDlgBase.h"
+#include "module/HostServices.h"
 #include "module/ModuleInstance.h"
 #include "module/ZARSubject.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/scrollbar.h"
+#include "platform/vantrel/HostApplication.h"
+#include "resources/ModuleImages.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/WorkflowSteps.h"
 
@@ -21,15 +28,29 @@ constexpr int kTileViews = 1;
 constexpr int kHelp = 2;
 constexpr UINT kTileViewsText = 269;
 constexpr UINT kPanelTitle = 191;
+constexpr UINT kHelpTip = 134;
 constexpr int kHelpWidth = 30;
 constexpr int kHelpHeight = 23;
-constexpr int kCloseSize = 12;
 constexpr COLORREF kBandGrey = 0xF0F0F0;
 constexpr COLORREF kBandEdge = 0xDFDFDF;
+constexpr DWORD kCloseFadeMs = 80;
 
-WorkflowPanel::HelpHandler& HelpHook() {
-    static WorkflowPanel::HelpHandler handler;
-    return handler;
+// The close mark, plain (192) or under the pointer (193), loaded once.
+Gdiplus::Bitmap* CloseImage(bool hot) {
+    EnsureGdiplusStarted();
+    static const std::unique_ptr<Gdiplus::Bitmap> plain(LoadPngScaled(kCloseMarkPng, ModuleInstance()));
+    static const std::unique_ptr<Gdiplus::Bitmap> lit(LoadPngScaled(kCloseMarkHotPng, ModuleInstance()));
+    return hot ? lit.get() : plain.get();
+}
+
+SIZE CloseImageSize() {
+    static const SIZE size = [] {
+        Gdiplus::Bitmap* image = CloseImage(false);
+        return image != nullptr
+                   ? SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())}
+                   : SIZE{12, 12};
+    }();
+    return size;
 }
 
 void Fill(HDC dc, RECT rect, COLORREF colour) {
@@ -85,6 +106,16 @@ int AccordionLayout::Page() const {
     return client.bottom - client.top;
 }
 
+void AccordionLayout::UpdateScrollBar() {
+    const int page = Page();
+    if (page == 0)
+        return;
+    const SCROLLINFO info{
+        sizeof info, SIF_RANGE | SIF_PAGE, 0, ContentHeight(), static_cast<UINT>(page), 0, 0};
+    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 void AccordionLayout::Layout() {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
@@ -130,6 +161,8 @@ void AccordionLayout::Scroll(int request, int trackPosition) {
     mPosition = position;
     Layout();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    const SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, mPosition, 0};
+    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
 }
 
 LRESULT AccordionLayout::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL&) {
@@ -137,6 +170,7 @@ LRESULT AccordionLayout::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL&) {
 }
 
 LRESULT AccordionLayout::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
+    UpdateScrollBar();
     Layout();
     return 0;
 }
@@ -148,15 +182,13 @@ LRESULT AccordionLayout::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&) {
 
 // --- The panel --------------------------------------------------------------------------------------
 
-void WorkflowPanel::SetHelpHandler(HelpHandler handler) {
-    HelpHook() = std::move(handler);
-}
-
 WorkflowPanel::WorkflowPanel(TarvikDocument& document)
     : mDocument(document), mWorkflowModel(document.GetModel(kWorkflowViewModel)),
       mObserver(std::make_unique<Observer>(*this)), mLayout(*this) {}
 
+// The OWL window over the panel (and the help button it owns) goes once the panel's window is gone.
 WorkflowPanel::~WorkflowPanel() {
+    mOwlPanel.reset();
     for (Model* model : mObserved)
         static_cast<ZARSubject*>(model)->Detach(mObserver.get());
     if (mBoldFont != nullptr)
@@ -192,9 +224,17 @@ LRESULT WorkflowPanel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, m_hWnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTileViews)), nullptr, nullptr);
     ::SendMessageW(mTileBox, WM_SETFONT, reinterpret_cast<WPARAM>(mFont), FALSE);
-    mHelpButton =
-        CreateWindowExW(0, u"Button", u"?", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                        m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHelp)), nullptr, nullptr);
+    // The help button is a window of the OWL framework: its parent is an OWL window over the panel.
+    mOwlPanel = std::make_unique<OWL::TWindow>(m_hWnd, nullptr);
+    mHelpButton = new OvoControls::TBmpTxtButton(mOwlPanel.get(), kHelp, u"");
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
+    mHelpButton->SetTipText(LoadModuleString(kHelpTip));
+    mHelpButton->Create();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ::ScreenToClient(m_hWnd, &cursor);
+    const RECT close = CloseButtonRect();
+    mHot = mPaintedHot = PtInRect(&close, cursor) != FALSE;
     mLayout.Create(m_hWnd, RECT{0, 0, 0, 0}, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN,
                    WS_EX_CONTROLPARENT);
     BuildSections();
@@ -222,6 +262,7 @@ void WorkflowPanel::BuildSections() {
         Observe(mDocument.GetModel(static_cast<std::int32_t>(rows[i].modelId)));
         mSections.push_back(std::move(section));
     }
+    mLayout.UpdateScrollBar();
     mLayout.Layout();
     if (toOpen != nullptr)
         toOpen->Expand(true);
@@ -253,6 +294,7 @@ LRESULT WorkflowPanel::OnSectionNotify(OvoControls::AccordionNotify& notify) {
         return 0;
     }
     case OvoControls::Accordion::kStepped:
+        mLayout.UpdateScrollBar();
         mLayout.Layout();
         return 0;
     default:
@@ -287,51 +329,96 @@ LRESULT WorkflowPanel::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&) {
     const int footer = height - mBand;
     const int helpLeft = width - 9 - kHelpWidth;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    ::SetWindowPos(mHelpButton, nullptr, helpLeft, footer + (mBand - kHelpHeight) / 2, kHelpWidth,
-                   kHelpHeight, flags);
+    if (mHelpButton != nullptr)
+        ::SetWindowPos(mHelpButton->GetHandle(), nullptr, helpLeft, footer + (mBand - kHelpHeight) / 2,
+                       kHelpWidth, kHelpHeight, flags);
     ::SetWindowPos(mTileBox, nullptr, kMargin, footer + 1, std::max(0, helpLeft - 1 - kMargin), mBand - 2,
                    flags);
     ::SetWindowPos(mLayout.m_hWnd, nullptr, 0, mBand, width, std::max(0, height - 2 * mBand), flags);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     return 0;
 }
 
 RECT WorkflowPanel::CloseButtonRect() const {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    const int top = client.top + (mBand - kCloseSize) / 2;
-    return RECT{client.right - kMargin - kCloseSize, top, client.right - kMargin, top + kCloseSize};
+    const SIZE image = CloseImageSize();
+    const int top = client.top + (mBand - image.cy) / 2;
+    return RECT{client.right - kMargin - image.cx, top, client.right - kMargin, top + image.cy};
+}
+
+void WorkflowPanel::DrawCloseImage(HDC dc, const RECT& close, bool hot) {
+    Fill(dc, close, kBandGrey);
+    if (Gdiplus::Bitmap* image = CloseImage(hot)) {
+        Gdiplus::Graphics graphics(dc);
+        graphics.DrawImage(image, static_cast<INT>(close.left), static_cast<INT>(close.top));
+    }
+}
+
+// The close mark in its hover state; on Windows NT 6.0 or later it fades in 80 ms from the state
+// last drawn (without an animation, the last drawn state stays).
+void WorkflowPanel::PaintCloseButton(HDC dc) {
+    const RECT close = CloseButtonRect();
+    if (!OvoLinkingUtils::BufferedPaintingAvailable()) {
+        DrawCloseImage(dc, close, mHot);
+        mPaintedHot = mHot;
+        return;
+    }
+    BP_ANIMATIONPARAMS fade{sizeof(BP_ANIMATIONPARAMS), 0, BPAS_LINEAR,
+                            mHot != mPaintedHot ? kCloseFadeMs : 0};
+    HDC from = nullptr, to = nullptr;
+    HANIMATIONBUFFER animation = nullptr;
+    try {
+        animation =
+            OvoLinkingUtils::UxThemeDLL::BeginBufferedAnimation(m_hWnd, dc, &close, &fade, &from, &to);
+    } catch (const std::exception&) { // no theme library
+    }
+    if (animation == nullptr) {
+        DrawCloseImage(dc, close, mPaintedHot);
+        return;
+    }
+    if (from != nullptr)
+        DrawCloseImage(from, close, mPaintedHot);
+    if (to != nullptr)
+        DrawCloseImage(to, close, mHot);
+    OvoLinkingUtils::UxThemeDLL::EndBufferedAnimation(animation);
+    mPaintedHot = mHot;
 }
 
 LRESULT WorkflowPanel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     PAINTSTRUCT paint{};
     HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
+        try {
+            if (OvoLinkingUtils::UxThemeDLL::BufferedPaintRenderAnimation(m_hWnd, dc)) {
+                ::EndPaint(m_hWnd, &paint);
+                return 0;
+            }
+        } catch (const std::exception&) { // no theme library: painted directly
+        }
+    }
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    RECT header{client.left, client.top, client.right, client.top + mBand};
-    RECT footer{client.left, client.bottom - mBand, client.right, client.bottom};
-    Fill(dc, header, kBandGrey);
-    Fill(dc, footer, kBandGrey);
-    Fill(dc, RECT{header.left, header.bottom - 1, header.right, header.bottom}, kBandEdge);
-    Fill(dc, RECT{footer.left, footer.top, footer.right, footer.top + 1}, kBandEdge);
+    const RECT header{client.left, client.top, client.right, client.top + mBand};
+    const RECT footer{client.left, client.bottom - mBand, client.right, client.bottom};
     static const Ovo::String title = LoadModuleString(kPanelTitle);
     HGDIOBJ old = SelectObject(dc, mBoldFont);
     RECT text{};
     DrawTextW(dc, title.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
     OffsetRect(&text, kMargin, header.top + (mBand - (text.bottom - text.top)) / 2);
+    const RECT close = CloseButtonRect();
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, text.left, text.top, text.right, text.bottom);
+    ExcludeClipRect(dc, close.left, close.top, close.right, close.bottom);
+    Fill(dc, header, kBandGrey);
+    Fill(dc, footer, kBandGrey);
+    Fill(dc, RECT{header.left, header.bottom - 1, header.right, header.bottom}, kBandEdge);
+    Fill(dc, RECT{footer.left, footer.top, footer.right, footer.top + 1}, kBandEdge);
+    RestoreDC(dc, saved);
     SetBkColor(dc, kBandGrey);
     DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE);
-    // The close mark: a cross, darker while the pointer is over it.
-    const RECT close = CloseButtonRect();
-    HPEN pen = CreatePen(PS_SOLID, 2, mHot ? 0x202020 : 0x707070);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, close.left + 2, close.top + 2, nullptr);
-    LineTo(dc, close.right - 2, close.bottom - 2);
-    MoveToEx(dc, close.right - 2, close.top + 2, nullptr);
-    LineTo(dc, close.left + 2, close.bottom - 2);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
     SelectObject(dc, old);
+    PaintCloseButton(dc);
     ::EndPaint(m_hWnd, &paint);
     return 0;
 }
@@ -339,13 +426,20 @@ LRESULT WorkflowPanel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT WorkflowPanel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     const RECT close = CloseButtonRect();
-    const bool hot = PtInRect(&close, point) != FALSE;
-    if (hot != mHot) {
-        mHot = hot;
+    mHot = PtInRect(&close, point) != FALSE;
+    if (mHot != mPaintedHot)
         ::InvalidateRect(m_hWnd, &close, FALSE);
-    }
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
     TrackMouseEvent(&track);
+    return 0;
+}
+
+LRESULT WorkflowPanel::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) {
+    mHot = false;
+    if (mPaintedHot) {
+        const RECT close = CloseButtonRect();
+        ::InvalidateRect(m_hWnd, &close, FALSE);
+    }
     return 0;
 }
 
@@ -385,8 +479,8 @@ LRESULT WorkflowPanel::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 void WorkflowPanel::ShowHelp() {
     static const Ovo::String file(u"TarvikHelp");
     const Ovo::String topic = GetWorkflowHelpTopic(mDocument, GetModelParam<25>(mWorkflowModel));
-    if (HelpHook())
-        HelpHook()(topic, file);
+    if (IHostApplication* application = GetHostApplication())
+        application->ShowHelp(topic.c_str(), file.c_str());
 }
 
 LRESULT WorkflowPanel::OnControlColour(UINT, WPARAM wParam, LPARAM, BOOL&) {

@@ -5,12 +5,11 @@
 // mammals, the set-up step alone otherwise) and a footer with "Automatically
 // tile views" (1) and a help button (2).
 //
-// Opening a section closes the others, makes the step's dialog in it
-// (CreateStepDlgById) and records the step-dialog id in parameter 25 of the
-// workflow-view model. The panel observes every step model: a step whose
-// model has no objection to being applied shows its title in dark green, and
-// a change of the workflow kind rebuilds every section after the first, which
-// keeps its open dialog.
+// The layout of the sections has its own scroll bar. Opening a section closes the others, makes the step's
+// dialog in it (CreateStepDlgById) and records the step-dialog id in parameter 25 of the workflow-view model.
+// The panel observes every step model: a step whose model has no objection to being applied shows its title
+// in dark green, and a change of the workflow kind rebuilds every section after the first, which keeps its
+// open dialog.
 
 #include <deque>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <set>
 
 #include "controls/Accordion.h"
+#include "controls/TBmpTxtButton.h"
 #include "document/TarvikDocument.h"
 #include "platform/atl/CWindowImpl.h"
 #include "platform/vantrel/Subject.h"
@@ -42,6 +42,9 @@ public:
     // Places the sections 10 pixels apart and 10 pixels inside the left and right edges, shifted
     // by the scroll position.
     void Layout();
+    // The bar's range is the content height, its page the window's height; then the window and the
+    // sections are painted again at once.
+    void UpdateScrollBar();
     // 10 + the sum of (section height + 10).
     int ContentHeight() const;
     int ScrollPosition() const { return mPosition; }
@@ -71,10 +74,12 @@ public:
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
     MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+    MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
     MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     MESSAGE_HANDLER(WM_CTLCOLORBTN, OnControlColour)
+    MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnControlColour)
     END_MSG_MAP()
 
     // The accordions' notifications, passed on by the layout window.
@@ -87,12 +92,12 @@ public:
     AccordionLayout& Layout() { return mLayout; }
     // The band height of the header and the footer.
     int BandHeight() const { return mBand; }
+    // The close mark (PNG 192, 193 under the pointer) 10 pixels from the right edge, centred in the
+    // header band.
     RECT CloseButtonRect() const;
-
-    // Shows a help topic of the help file; by default nothing is shown (the host's help is
-    // reached by whoever installs a handler).
-    using HelpHandler = std::function<void(const Ovo::String& topic, const Ovo::String& file)>;
-    static void SetHelpHandler(HelpHandler handler);
+    // Whether the close mark was last drawn under the pointer.
+    bool CloseDrawnHot() const { return mPaintedHot; }
+    HWND HelpButton() const { return mHelpButton != nullptr ? mHelpButton->GetHandle() : nullptr; }
 
 private:
     class Observer;
@@ -103,6 +108,7 @@ private:
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
@@ -112,6 +118,8 @@ private:
     void RemoveSections(bool all);
     void Observe(const ModelPtr& model);
     void ShowHelp();
+    void PaintCloseButton(HDC dc);
+    void DrawCloseImage(HDC dc, const RECT& close, bool hot);
 
     TarvikDocument& mDocument;
     ModelPtr mWorkflowModel;
@@ -120,11 +128,13 @@ private:
     std::deque<std::unique_ptr<OvoControls::Accordion>> mSections;
     AccordionLayout mLayout;
     HWND mTileBox = nullptr;
-    HWND mHelpButton = nullptr;
+    std::unique_ptr<OWL::TWindow> mOwlPanel; // an OWL window over the panel, the help button's parent
+    OvoControls::TBmpTxtButton* mHelpButton = nullptr; // owned by mOwlPanel
     HFONT mFont = nullptr;
     HFONT mBoldFont = nullptr;
     int mBand = 0;
     bool mHot = false;
+    bool mPaintedHot = false;
 };
 
 } // namespace Tarvik

@@ -29,8 +29,10 @@ std::int32_t Signed(std::uint32_t word) {
     return static_cast<std::int32_t>(word);
 }
 
+// Channel numbers count from 1; a stored channel of 2147483647 wraps to -2147483648, as 32-bit
+// arithmetic on Windows gives.
 void WriteChannel(std::wostream& out, std::uint32_t channel) {
-    out << L"ch" << Signed(channel) + 1;
+    out << L"ch" << Signed(channel + 1u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "document/LegacySettings.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <locale>
@@ -260,7 +261,9 @@ MainSettings ReadMain(Fields& in, std::uint32_t version) {
         s.setupSetting = in.U32();
     if (version >= 14)
         ReadCuvetteRecords(in, s);
-    in.U32(); // the trailer, not tested
+    in.U32(); // the trailer: its value is not tested, but a stream that ends before it is cut short
+    if (s.result == S_OK && !in.Good())
+        s.result = OVO_E_UNEXPECTED_DATA;
     return s;
 }
 
@@ -405,7 +408,8 @@ HRESULT ReadCuvetteTable(Fields& in, ExtraSettings& s) {
     const Field<std::uint32_t> columns = s.version >= 3 ? in.U32() : Field<std::uint32_t>(3);
     if (!rows || !columns)
         return S_OK;
-    if (!in.Fits(std::uint64_t{*rows} * *columns, 4))
+    // A row of no columns still counts as a cell, so that the rows too are bounded by the bytes left.
+    if (!in.Fits(std::uint64_t{*rows} * std::max<std::uint32_t>(*columns, 1), 4))
         return OVO_E_UNEXPECTED_DATA;
     s.hasCuvette = true;
     for (std::uint32_t r = 0; r < *rows && in.Good(); ++r)

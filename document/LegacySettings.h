@@ -7,10 +7,9 @@
 // commit at the end.
 //
 // A stream is read whole before anything is set. A stream that is refused
-// (a version, count or check word that is wrong, a record that cannot be read)
-// changes nothing. Counts are checked against the bytes left, and reading
-// stops once the stream has failed: fields a short stream does not hold are
-// left as they were.
+// (a version, count or check word that is wrong, a record that cannot be read,
+// a stream 0 that ends before its trailer) changes nothing. Counts are checked
+// against the bytes left.
 
 #include "core/BinIStream.h"
 
@@ -19,7 +18,8 @@ namespace Tarvik {
 class TarvikDocument;
 
 // `in` is positioned at the version word. S_OK; 0xA0048205 for a version above 17 (or a
-// cuvette block above 1); 0xA004820A for version 0; E_FAIL for a wrong check word.
+// cuvette block above 1); 0xA004820A for version 0, a count the stream cannot hold or a stream
+// that ends before its trailer; E_FAIL for a wrong check word.
 HRESULT LoadLegacyMainSettings(Ovo::BinIStream& in, TarvikDocument& document);
 
 // As above for stream 1: 0xA0048205 above 12 (or a cuvette block above 1), 0xA004820A for version

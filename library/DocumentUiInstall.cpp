@@ -1,8 +1,10 @@
 #include "library/DocumentUiInstall.h"
 
+#include "dialogs/SamplingButton.h"
 #include "dialogs/TarvikSetupDialog.h"
 #include "dialogs/WorkflowModeDlg.h"
 #include "document/DocumentUi.h"
+#include "panes/SamplingControlPane.h"
 #include "tableview/TableInterfaces.h"
 #include "views/TarvikHemodynamicsTableViewData.h"
 
@@ -26,9 +28,27 @@ IUnknown* CreateHemodynamicsTableData(TarvikDocument& document) {
     return static_cast<ITableDataManager*>(data);
 }
 
+// The sampling control pane as a step dialog holds it.
+class SamplingPane : public ISamplingPane {
+public:
+    SamplingPane(HWND parent, IUnknown* host, SamplingToggled toggled) : mPane(parent, host) {
+        mPane.SetStateCallback(std::move(toggled));
+        mPane.Create();
+    }
+    HWND Window() const override { return mPane.GetHandle(); }
+
+private:
+    StrevLib::SamplingControlPane mPane;
+};
+
+std::unique_ptr<ISamplingPane> MakeSamplingPane(HWND parent, IUnknown* host, SamplingToggled toggled) {
+    return std::make_unique<SamplingPane>(parent, host, std::move(toggled));
+}
+
 } // namespace
 
 void InstallDocumentUi() {
+    SetSamplingPaneMaker(&MakeSamplingPane);
     DocumentUi ui;
     ui.runSetupDialog = &RunSetupDialog;
     ui.runWorkflowModeDialog = &RunWorkflowModeDialog;

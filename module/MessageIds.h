@@ -30,6 +30,8 @@ inline constexpr GUID HostMsgGuidC9C5 = MakeGuid("{C9C5B31B-1B21-478B-ACBE-2DEEA
 // The space of the module's own message objects' type id: the host's sampling
 // state space.
 inline constexpr GUID HostMsgGuid34A7 = MakeGuid("{34A74B90-0DBC-11D3-B870-008048C36FE8}");
+// The host's sampling requests: 47 start, 49 stop.
+inline constexpr GUID HostMsgGuid87D1 = kSamplingRequestSpace;
 
 constexpr TarvikMessageId MakeMessageId(WORD space, WORD n) {
     return (static_cast<DWORD>(space) << 16) | n;

@@ -517,6 +517,36 @@ void ChildPaneBase::ComposeTo(HDC dc, const RECT& rect) {
     BitBlt(dc, mRect.left, mRect.top, width, height, work.Dc(), mRect.left, 0, SRCCOPY);
 }
 
+HRESULT ChildPaneBase::GetLeftStrip(LONG, IScaleStrip** strip) {
+    if (strip)
+        *strip = nullptr;
+    return S_FALSE;
+}
+
+HRESULT ChildPaneBase::GetRightStrip(LONG, IScaleStrip** strip) {
+    if (strip)
+        *strip = nullptr;
+    return S_FALSE;
+}
+
+HRESULT ChildPaneBase::BroadcastHighlight(bool on) {
+    for (std::uint32_t i = 0; i < mDrawers.GetCount(); ++i)
+        mDrawers.GetAt(i)->SetHighlight(on ? 0xFFFF : 0);
+    return S_OK;
+}
+
+HRESULT ChildPaneBase::BroadcastNotify(LONG a, LONG b) {
+    for (std::uint32_t i = 0; i < mDrawers.GetCount(); ++i)
+        mDrawers.GetAt(i)->Notify(a, b);
+    return S_OK;
+}
+
+HRESULT ChildPaneBase::Broadcast28(LONG a) {
+    for (std::uint32_t i = 0; i < mDrawers.GetCount(); ++i)
+        mDrawers.GetAt(i)->Reserved28(a);
+    return S_OK;
+}
+
 bool ChildPaneBase::HitTest(POINT p) const {
     return p.x >= mRect.left && p.x < mRect.right && p.y >= mRect.top && p.y < mRect.bottom;
 }

@@ -118,6 +118,13 @@ public:
     virtual void SaveLaneState(Ovo::BinOStream& stream) = 0;
     virtual bool HasChannelInfo() const { return mFoundLeft || mFoundRight; }
     virtual void ComposeTo(HDC dc, const RECT& rect);
+    // The lane's strips with a reference added; the base has none (null, S_FALSE).
+    virtual HRESULT GetLeftStrip(LONG a, IScaleStrip** strip);
+    virtual HRESULT GetRightStrip(LONG a, IScaleStrip** strip);
+    // Operations 17, 18 and 28 of every drawer, in list order; 0 whatever they answer.
+    HRESULT BroadcastHighlight(bool on);
+    HRESULT BroadcastNotify(LONG a, LONG b);
+    HRESULT Broadcast28(LONG a);
     virtual bool HitTest(POINT point) const;
 
     // A new source for the drawers: first >= 0 releases every drawer; otherwise each gets

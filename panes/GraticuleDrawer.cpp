@@ -72,7 +72,8 @@ int GraticuleDrawer::Pitch(HDC dc, bool vertical) const {
     else
         mDrawerData->GetPixelsPerMmX(&pane);
     const double device = GetDeviceCaps(dc, vertical ? LOGPIXELSY : LOGPIXELSX) / 25.4;
-    return std::max(1, static_cast<int>(std::ceil(3 * pane / device)));
+    // The pane's 3.7795276158179276 lies a little above 96 / 25.4: a ratio of one must give 3.
+    return std::max(1, static_cast<int>(std::ceil(3 * pane / device - 1e-6)));
 }
 
 HRESULT GraticuleDrawer::SetBounds(DWORD tag, const RECT* bounds) {
@@ -84,6 +85,7 @@ HRESULT GraticuleDrawer::SetBounds(DWORD tag, const RECT* bounds) {
 
 void GraticuleDrawer::RebuildColumns(int pitch) {
     mColumnHeight = mBounds.bottom - mBounds.top;
+    mDotPitch = pitch;
     ++mColumnBuilds;
     if (mDotColumn)
         DeleteObject(mDotColumn);
@@ -256,6 +258,9 @@ HRESULT GraticuleDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recor
                       pitch);
         }
         if (layout && layout->HasTicks()) {
+            // The vertical lines' dots follow the device's vertical pitch.
+            if (const int pitch = Pitch(dc, true); pitch != mDotPitch)
+                RebuildColumns(pitch);
             bool drawn = false;
             StampColumns(
                 dc, static_cast<double>(x) + static_cast<double>(recordOffset) + layout->firstTickPosition,

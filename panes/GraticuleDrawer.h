@@ -61,6 +61,7 @@ private:
     HBITMAP mRowColumn = nullptr; // black dots at the grid rows
     HBITMAP mDotColumn = nullptr; // a black dot every pitch
     int mColumnHeight = -1;
+    int mDotPitch = 3; // rows between the dots of the vertical lines
     int mColumnBuilds = 0;
     double mScale[2] = {1.0, 0.0};
     LONG mLastRecord = -1;

@@ -226,8 +226,12 @@ HRESULT TimeLabelDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recor
             for (int k = 0; k < length; ++k)
                 wide.push_back(static_cast<char16_t>(text[k]));
             GetTextExtentPoint32W(dc, wide.c_str(), length, &extent);
+            // A label at an end of the lane is moved in so that it shows whole.
+            const LONG half = extent.cx / 2;
+            const LONG labelX = std::clamp<LONG>(tickX, mBounds.left + half,
+                                                 std::max(mBounds.left + half, mBounds.right - 1 - half));
             if (extent.cx < rightLimit - column)
-                TextOutW(dc, tickX, labelTop, wide.c_str(), length);
+                TextOutW(dc, labelX, labelTop, wide.c_str(), length);
         }
         if (tickX >= clipLeft && tickX < clipRight) {
             MoveToEx(dc, tickX, 0, nullptr);

@@ -41,6 +41,8 @@ void TimeScale::MeasureLabelWidth(HDC dc) {
     if (!dc)
         DeleteDC(screen);
     mProbeWidth = extent.cx;
+    // The major ticks, the labels' top gap and their text.
+    mHeight = static_cast<LONG>(4 * Owner()->DeviceScale()) + mFont.metrics.tmHeight + 2;
     mLabelWidth = static_cast<LONG>(extent.cx + 10 * Owner()->DeviceScale());
     mOverhangsStale = true;
 }

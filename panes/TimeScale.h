@@ -19,6 +19,9 @@ public:
     LONG LabelWidth() const { return mLabelWidth; }
     DWORD DisplayFlags() const { return mDisplayFlags; }
     TimeLabelDrawer* LabelDrawer() const;
+    // The lane's height: the labels under the ticks; 0 while collapsed (a pane without time band).
+    LONG Height() const { return mCollapsed ? 0 : mHeight; }
+    void SetCollapsed(bool collapsed) { mCollapsed = collapsed; }
 
     void SetLayout(DWORD tag, POINT origin, const RECT& rect, int leftWidth, int rightWidth,
                    int gap) override;
@@ -42,6 +45,8 @@ private:
     bool mShown = true;
     LONG mLabelWidth = 0;
     LONG mProbeWidth = 0;
+    LONG mHeight = 0;
+    bool mCollapsed = false;
 };
 
 // The text whose width every time label is measured against.

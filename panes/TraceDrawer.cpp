@@ -303,6 +303,10 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
     }
     const double s = std::max(GetDeviceCaps(dc, LOGPIXELSX) / 96.0, 1.0);
     const int radius = static_cast<int>(3 * s);
+    // On a device whose pixels are not square the marker is widened to stay round.
+    const double aspect =
+        static_cast<double>(GetDeviceCaps(dc, LOGPIXELSX)) / std::max(GetDeviceCaps(dc, LOGPIXELSY), 1);
+    const int across = aspect > 1 ? static_cast<int>(radius * aspect) : radius;
     const LOGBRUSH silver{BS_SOLID, RGB(192, 192, 192), 0};
     HPEN line = (GetDeviceCaps(dc, TECHNOLOGY) & 1)
                     ? ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &silver, 0, nullptr)
@@ -323,7 +327,7 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
         MoveToEx(dc, column, 0, nullptr);
         LineTo(dc, column, height);
         SelectObject(dc, outline);
-        Ellipse(dc, column - radius, 0, column + radius + 1, 2 * radius + 1);
+        Ellipse(dc, column - across, 0, column + across + 1, 2 * radius + 1);
     }
     SelectObject(dc, oldPen);
     DeleteObject(line);

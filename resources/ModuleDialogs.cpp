@@ -123,27 +123,46 @@ std::vector<BYTE> HemoTableOptionsTemplate() {
 
 } // namespace
 
+// The set-up dialog: the data sources and the analysis region side by side, the preview of the
+// detected loops across the middle (its area the hidden placeholder 1130, unframed: a group box
+// around it would cover the preview's windows), the loop detection below
+// it (from an ECG channel's QRS events on the left, from the pressure signal on the right), and the
+// help, OK and Cancel buttons.
 std::vector<BYTE> SetupDialogTemplate() {
     user::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
     t.cx = 443;
-    t.cy = 276;
+    t.cy = 330;
     t.caption = u"Tarvik Settings ";
     t.pointSize = 8;
     t.fontFace = u"MS Shell Dlg";
+    const DWORD label = kVisible | SS_LEFT;
     t.items = {
-        {u"ComboBox", u"", 1003, kTabGroup | kList, 70, 22, 130, 120},
-        {u"ComboBox", u"", 1010, kTabGroup | kList, 70, 40, 130, 120},
-        {u"Button", u"&Whole channel", 1004, kTabGroup | BS_AUTORADIOBUTTON, 16, 78, 90, 10},
-        {u"Button", u"&Selection", 1005, kVisible | BS_AUTORADIOBUTTON, 16, 92, 90, 10},
-        {u"Button", u"Find from &ECG signal", 1009, kTabGroup | BS_AUTORADIOBUTTON, 226, 22, 120, 10},
-        {u"Button", u"&Find from pressure signal", 1008, kVisible | BS_AUTORADIOBUTTON, 226, 58, 120, 10},
-        {u"ComboBox", u"", 1011, kTabGroup | kList, 300, 36, 130, 120},
-        {u"Edit", u"", 1006, kTabGroup | kField, 320, 72, 60, 12},
-        {u"Edit", u"", 1007, kTabGroup | kField, 320, 88, 60, 12},
-        {u"ComboBox", u"", 1063, kTabGroup | kList | CBS_SORT, 386, 88, 44, 60},
-        {u"Button", u"OK", 1, kTabGroup | BS_DEFPUSHBUTTON, 330, 255, 50, 14},
-        {u"Button", u"Cancel", 2, kTab | BS_PUSHBUTTON, 386, 255, 50, 14},
+        {u"Button", u"Data sources", kNoId, kVisible | BS_GROUPBOX, 7, 7, 256, 52},
+        {u"Static", u"&Pressure signal:", kNoId, label, 15, 22, 62, 8},
+        {u"ComboBox", u"", 1003, kTabGroup | kList, 80, 20, 175, 120},
+        {u"Static", u"&Volume signal:", kNoId, label, 15, 40, 62, 8},
+        {u"ComboBox", u"", 1010, kTabGroup | kList, 80, 38, 175, 120},
+        {u"Button", u"Analysis region", kNoId, kVisible | BS_GROUPBOX, 270, 7, 166, 52},
+        {u"Button", u"&Whole channel", 1004, kTabGroup | BS_AUTORADIOBUTTON, 278, 21, 150, 10},
+        {u"Button", u"&Selection", 1005, kVisible | BS_AUTORADIOBUTTON, 278, 38, 150, 10},
+        {u"Static", u"Preview of detected loops:", kNoId, label, 9, 65, 200, 8},
+        {u"Static", u"", 1130, WS_DISABLED | SS_LEFT, 14, 76, 415, 150},
+        {u"Button", u"Loop detection", kNoId, kVisible | BS_GROUPBOX, 7, 237, 429, 65},
+        {u"Button", u"Find from &ECG signal", 1009, kTabGroup | BS_AUTORADIOBUTTON, 15, 251, 170, 10},
+        {u"Static", u"Use Q&RS events in:", 1089, label, 27, 269, 68, 8},
+        {u"ComboBox", u"", 1011, kTabGroup | kList, 98, 267, 112, 120},
+        {u"Button", u"&Find from pressure signal", 1008, kTabGroup | BS_AUTORADIOBUTTON, 225, 251, 170, 10},
+        {u"Static", u"&Minimum peak height:", 1090, label, 237, 269, 80, 8},
+        {u"Edit", u"", 1006, kTabGroup | kField, 320, 267, 50, 12},
+        {u"Static", u"mmHg", 1012, label, 374, 269, 55, 8},
+        {u"Static", u"M&inimum period:", 1091, label, 237, 285, 80, 8},
+        {u"Edit", u"", 1007, kTabGroup | kField, 320, 283, 50, 12},
+        {u"ComboBox", u"", 1063, kTabGroup | kList | CBS_SORT, 374, 283, 34, 60},
+        {u"Static", u"", 1062, SS_BITMAP, 412, 285, 8, 8},
+        {u"Button", u"", 1001, kTabGroup | BS_PUSHBUTTON, 7, 309, 20, 14},
+        {u"Button", u"OK", 1, kTabGroup | BS_DEFPUSHBUTTON, 330, 309, 50, 14},
+        {u"Button", u"Cancel", 2, kTab | BS_PUSHBUTTON, 386, 309, 50, 14},
     };
     return t.Build();
 }

@@ -4,8 +4,10 @@
 #include "platform/gdi/Surface.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/win32/resources.h"
+#include "resources/EmbeddedImages.h"
 
 namespace Tarvik {
 namespace {
@@ -120,7 +122,10 @@ const std::vector<std::string_view> kFollowLatest{
     ".....bbbbbb.....", "......bbbb......", ".......bb.......", "................",
     "..bbbbbbbbbbbb..", "..bbbbbbbbbbbb..", "................", "................"};
 
-std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
+} // namespace
+
+std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows,
+                             const std::vector<ArtColour>& palette) {
     const int height = static_cast<int>(rows.size());
     const int width = height > 0 ? static_cast<int>(rows[0].size()) : 0;
     gdi::Surface picture(width, height, 32, 0);
@@ -128,10 +133,56 @@ std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
         for (int x = 0; x < width; ++x) {
             const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
             if (c != '.')
-                picture.Set(x, y, 0xFF000000u | gdi::PixelFromColor(ColourOf(c, kPngColours)));
+                picture.Set(x, y, 0xFF000000u | gdi::PixelFromColor(ColourOf(c, palette)));
         }
     const std::vector<std::uint8_t> png = gdi::EncodePngWithAlpha(picture);
     return std::vector<BYTE>(png.begin(), png.end());
+}
+
+namespace {
+
+std::vector<BYTE> PackPngArt(const std::vector<std::string_view>& rows) {
+    return PackPngArt(rows, kPngColours);
+}
+
+// A packed 24-bit DIB (bottom-up) of an opaque picture.
+std::vector<BYTE> PackSurface(const gdi::Surface& picture) {
+    const int width = picture.Width(), height = picture.Height();
+    std::vector<BYTE> out;
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(out, 0);
+    const std::size_t stride = (static_cast<std::size_t>(width) * 24 + 31) / 32 * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<BYTE> line;
+        for (int x = 0; x < width; ++x) {
+            const COLORREF rgb = gdi::ColorFromPixel(picture.Get(x, y));
+            line.insert(line.end(),
+                        {static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)});
+        }
+        line.resize(stride, 0);
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
+// The pictures of resources/images: "bitmap-<id>" as bitmap resources, "png-<id>" as PNG ones.
+void RegisterDrawnImages(HMODULE instance, LANGID language) {
+    for (const EmbeddedImage& image : EmbeddedImages()) {
+        const std::vector<std::uint8_t> bytes(image.bytes, image.bytes + image.size);
+        const std::size_t dash = image.name.find('-');
+        const WORD id = static_cast<WORD>(std::stoi(std::string(image.name.substr(dash + 1))));
+        if (image.name.starts_with("bitmap-"))
+            RegisterResource(instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(id), language,
+                             PackSurface(gdi::DecodePng(bytes)));
+        else
+            RegisterResource(instance, u"PNG", MAKEINTRESOURCEW(id), language,
+                             std::vector<BYTE>(bytes.begin(), bytes.end()));
+    }
 }
 
 } // namespace
@@ -152,6 +203,8 @@ void RegisterModuleImages(HMODULE instance) {
     RegisterResource(instance, png, MAKEINTRESOURCEW(kChevronPng), neutral, PackPngArt(kChevron));
     RegisterResource(instance, png, MAKEINTRESOURCEW(kErrorPng), neutral, PackPngArt(kErrorDisc));
     RegisterResource(instance, png, MAKEINTRESOURCEW(kFollowLatestPng), neutral, PackPngArt(kFollowLatest));
+    RegisterPaneImages(instance);
+    RegisterDrawnImages(instance, neutral);
 }
 
 } // namespace Tarvik

@@ -22,7 +22,7 @@ constexpr DWORD kButton = kTab | BS_PUSHBUTTON;
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kList = kTab | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
-constexpr DWORD kArrow = kVisible | SS_BITMAP;
+constexpr DWORD kArrow = kVisible | SS_BITMAP; // with text "#126": bitmap 126, its key colour transparent
 
 using user::DialogItem;
 
@@ -77,7 +77,7 @@ std::vector<DialogItem> TwoPointItems(const char16_t* what, const char16_t* ente
         {u"Button", u"", 1075, kButton, 6, 102, 14, 12},
         {u"Edit", u"", 1079, kEdit, 22, 102, 32, 12},
         {u"Static", u"|V|", 1109, kLabel, 56, 102, 12, 12},
-        {u"Static", u"", kNoId, kArrow, 72, 104, 7, 7},
+        {u"Static", u"#126", kNoId, kArrow, 72, 104, 7, 7, WS_EX_TRANSPARENT},
         {u"Edit", u"", known1, kEdit, 82, 102, 32, 12},
     };
     if (unitChoice)
@@ -88,7 +88,7 @@ std::vector<DialogItem> TwoPointItems(const char16_t* what, const char16_t* ente
         {u"Button", u"", 1076, kButton, 6, 118, 14, 12},
         {u"Edit", u"", 1081, kEdit, 22, 118, 32, 12},
         {u"Static", u"|V|", 1110, kLabel, 56, 118, 14, 12},
-        {u"Static", u"", kNoId, kArrow, 72, 120, 7, 7},
+        {u"Static", u"#126", kNoId, kArrow, 72, 120, 7, 7, WS_EX_TRANSPARENT},
         {u"Edit", u"", known2, kEdit, 82, 118, 32, 12},
         {u"Static", unitChoice ? u"|mS|" : u"mmHg", 1084, kLabel, 116, 118, 24, 12},
         {u"Static", u"", 1099, kLine, 6, 134, 148, 1},

@@ -127,11 +127,14 @@ Ovo::String VolumeCalibrator::BuildVolumeCalcText(std::int32_t channel) {
     const ComPtr<IUnknown> cached = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
     std::wostringstream text;
     text.imbue(std::locale::classic());
+    // Channel numbers count from 1; channel 2147483647 wraps to -2147483648, as 32-bit arithmetic on
+    // Windows gives.
+    const auto number = static_cast<std::int32_t>(static_cast<std::uint32_t>(channel) + 1u);
     if (!cached && !cuvette && !conductance && !volume) {
-        text << L"ch" << channel + 1;
+        text << L"ch" << number;
         return Ovo::String(text.str());
     }
-    text << L"ch(" << channel + 1 << L", \"base\")";
+    text << L"ch(" << number << L", \"base\")";
     const auto wrap = [&text](double slope, double offset) {
         const std::wstring inner = text.str();
         text.str(std::wstring());

@@ -6,6 +6,7 @@
 // nothing and leaving an earlier output and the recording as they were.
 
 #include "fuzz/support/FuzzCheck.h"
+#include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
@@ -23,28 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Vantrel;
 
-const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / ("vantrel-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(made);
-        fs::create_directories(made);
-        std::atexit([] { fs::remove_all(folder()); });
-        return made;
-    }();
-    return path;
-}
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const fs::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+using Fuzz::contents;
+using Fuzz::folder;
+using Fuzz::write;
 
 std::vector<std::string> cells(std::string_view line, char delimiter) {
     std::vector<std::string> result;
@@ -63,23 +45,25 @@ bool isNumber(const std::string& cell) {
     return !cell.empty() && end == cell.c_str() + cell.size() && std::isfinite(value);
 }
 
-// The loop table: a header, one row per loop numbered from 1 with finite numbers or empty cells (the
-// last column says whether the loop is excluded: none is here), a blank line, the count of loops that
-// matches the rows, all of them included, and the summary's header, means, SDs and counts.
+// The loop table: a header, one row per loop numbered from 1 with finite numbers or empty cells (then
+// whether the loop is excluded: none is here; last the loop's doubts in words), a blank line, the count of
+// loops that matches the rows, all of them included, and the summary's header, means, SDs and counts.
 void checkTable(const std::string& table, char delimiter) {
     std::istringstream lines(table);
     std::string line;
     FUZZ_CHECK(std::getline(lines, line) && line.starts_with(std::string("loop") + delimiter + "record"),
                table);
     const std::size_t columns = cells(line, delimiter).size();
+    FUZZ_CHECK(line.ends_with(std::string(1, delimiter) + "implausible"), "the doubts come last: " + line);
     std::size_t loops = 0;
     while (std::getline(lines, line) && !line.empty()) {
         const std::vector<std::string> row = cells(line, delimiter);
         FUZZ_CHECK(row.size() == columns, "every row has every column: " + line);
         FUZZ_CHECK(row[0] == std::to_string(++loops), "loops are numbered in order: " + line);
         FUZZ_CHECK(isNumber(row[1]) && isNumber(row[2]), "a loop has a record and a time: " + line);
-        for (const std::string& cell : row)
-            FUZZ_CHECK(cell.empty() || isNumber(cell), "values are finite numbers or empty: " + line);
+        // The last column names the loop's doubts in words.
+        for (std::size_t c = 0; c + 1 < row.size(); ++c)
+            FUZZ_CHECK(row[c].empty() || isNumber(row[c]), "values are finite numbers or empty: " + line);
     }
     const std::string count = std::to_string(loops);
     FUZZ_CHECK(std::getline(lines, line) && line == "loops found" + std::string(1, delimiter) + count,
@@ -183,9 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (outputKind == 2)
             FUZZ_CHECK(contents(output) == "earlier\n", "a failure leaves an earlier output");
     }
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder()))
-        ++files;
-    FUZZ_CHECK(files <= 2, "no temporary file is left");
+    FUZZ_CHECK(Fuzz::entries() <= 2, "no temporary file is left");
     return 0;
 }

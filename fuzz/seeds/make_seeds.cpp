@@ -10,11 +10,15 @@
 #include "core/StorageBinOStreamLite.h"
 #include "core/String.h"
 #include "fuzz/support/HostUnitOwner.h"
+#include "fuzz/support/ModuleDocument.h"
 #include "fuzz/support/StepModelDocument.h"
+#include "host/framework/Text.h"
+#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/recording/DelimitedExport.h"
 #include "module/AutomationMessageClasses.h"
 #include "platform/win32/com_ptr.h"
 #include "tableview/TableInterfaces.h"
+#include "tests/support/LegacyStreams.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <algorithm>
@@ -313,6 +317,89 @@ void commandLineSeeds() {
     }
 }
 
+// The module document's settings streams: a fresh document's, those an analysis keeps (with a
+// detector height, a period and a stretch), and streams of old layouts. Each is a settings file for
+// settings_file and the choice bytes and the streams for settings_streams.
+void settingsSeeds() {
+    std::vector<std::pair<std::string, KeptSettings>> all;
+    all.emplace_back("fresh", KeptSettings{*Fuzz::loadAndSave({}).saved, std::nullopt});
+    Recording recording = Fuzz::smallRecording();
+    DocumentLoopAnalyzer analyzer(Fuzz::loadedModule());
+    AnalysisRequest request;
+    request.channels = AnalysisChannels{0, 1, std::nullopt};
+    all.emplace_back("analysed", *analyzer.analyze(recording, request).settings);
+    request.peakHeight = 30;
+    request.minPeriod = 0.05;
+    request.selection = {{0, 50}, {0, 550}};
+    all.emplace_back("analysed-stretch", *analyzer.analyze(recording, request).settings);
+    const auto old = [](const std::vector<BYTE>& bytes) {
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    all.emplace_back("old-14-7", KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion14().Get()),
+                                                              old(TarvikTest::ExtraOfVersion7().Get())},
+                                              std::nullopt});
+    TarvikTest::StreamBuilder main1 = TarvikTest::MainHead(1);
+    main1.Words(23, 1).U32(1);
+    TarvikTest::StreamBuilder extra1;
+    extra1.U32(1).U32(0).U32(2).U32(static_cast<std::uint32_t>(-2)).U32(1).U32(0);
+    all.emplace_back("old-1-1",
+                     KeptSettings{SettingsStreams{old(main1.Get()), old(extra1.Get())}, std::nullopt});
+    // Stream 1 of version 8 keeps the volume channel's unit record (a default unit for channel 1).
+    Fuzz::HostUnitOwner owner;
+    Ovo::ChannelUnitCache units(owner);
+    units.FetchDefault(1);
+    const std::string unitRecord =
+        storageBytes([&units](StorageBinOStreamLite& out) { units.Save(&out); }).substr(kHeaderBytes.size());
+    TarvikTest::StreamBuilder extra8;
+    extra8.U32(8).U32(0).U32(0).U32(0).U32(1).U32(1).U32(3).Text(u"").Text(u"2").Text(u"0.5");
+    extra8.F64(2).F64(1).Words(4, 0).Words(4, 0).U32(0).U32(0).U32(1).U32(900);
+    std::vector<std::uint8_t> extra8Bytes = old(extra8.Get());
+    extra8Bytes.insert(extra8Bytes.end(), unitRecord.begin(), unitRecord.end());
+    for (const std::uint32_t word : {123456u})
+        for (int i = 0; i < 4; ++i)
+            extra8Bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    all.emplace_back(
+        "old-14-8",
+        KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion14().Get()), extra8Bytes}, std::nullopt});
+    for (const auto& [name, kept] : all) {
+        seed("settings_file", name, with(1, settingsFileText(kept)));
+        const SettingsStreams& streams = kept.streams;
+        const auto length = static_cast<std::uint16_t>(streams[0].size());
+        seed("settings_streams", name,
+             bytes({3, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)}) +
+                 std::string(streams[0].begin(), streams[0].end()) +
+                 std::string(streams[1].begin(), streams[1].end()));
+    }
+}
+
+// Macros as the host's script recorder writes the module's automation commands.
+void macroSeeds() {
+    const std::pair<const char*, std::function<void(Automation&)>> macros[] = {
+        {"relations",
+         [](Automation& a) {
+             a.Call(u"SetESPVRegressionType", std::vector{Argument::Text(u"Quadratic")});
+             a.Call(u"SetEDPVRegressionType", std::vector{Argument::Text(u"Exponential")});
+             a.Call(u"ShowESPVRegression", std::vector{Argument::Bool(true)});
+         }},
+        {"calibrations",
+         [](Automation& a) {
+             a.Call(u"ApplyTarvikSalineCalibration", std::vector{Argument::Number(1234.5678)});
+             a.Call(u"ApplyTarvikCuvetteCalibration",
+                    std::vector{Argument::Number(0.001234567), Argument::Number(-2.5)});
+             a.Call(u"DisableTarvikCuvetteCalibration", {});
+         }},
+        {"analysis",
+         [](Automation& a) {
+             a.Call(u"AnalyzeTarvikNow", {});
+             a.Call(u"SelectATarvik", std::vector{Argument::Long(1)});
+             a.Call(u"ToggleTarvikEventMarkers", {});
+             a.Call(u"ReselectTarvikAnalyzedRegion", {});
+         }},
+    };
+    for (const auto& [name, calls] : macros)
+        seed("macro", name, Utf16ToUtf8(Fuzz::recordedMacro(calls)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -333,5 +420,7 @@ int main(int argc, char** argv) {
     numberSeeds();
     stepModelSeeds();
     columnStateSeeds();
+    settingsSeeds();
+    macroSeeds();
     return 0;
 }

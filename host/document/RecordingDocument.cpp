@@ -113,6 +113,8 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
       mData(ComPtr<VirtualChannelDocument>::Adopt(new VirtualChannelDocument(
           ComPtr<DocumentData>::Adopt(new DocumentData(recording)), std::move(classes)))) {
     mData->setOwner(static_cast<IHostDocument*>(this));
+    mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
+    mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
     // The manager reaches the document through this object, which outlives it.
     mManager = ComPtr<AnalysisManager>::Adopt(
@@ -129,9 +131,13 @@ RecordingDocument::~RecordingDocument() {
 
 HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
     const HRESULT hr = ComObject::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != IID_IChannelLookup)
+    if (hr != E_NOINTERFACE)
         return hr;
-    return static_cast<IChannelLookup*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IChannelLookup)
+        return static_cast<IChannelLookup*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IRecordData)
+        return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
+    return hr;
 }
 
 void* RecordingDocument::find(REFIID iid) {
@@ -151,6 +157,10 @@ void* RecordingDocument::find(REFIID iid) {
         return static_cast<IChildDataHost*>(this);
     if (iid == IID_IHostDataWindow)
         return static_cast<IHostDataWindow*>(this);
+    if (iid == IID_ISamplingHost)
+        return static_cast<ISamplingHost*>(this);
+    if (iid == IID_ISamplingSource)
+        return static_cast<ISamplingSource*>(this);
     return nullptr;
 }
 
@@ -461,7 +471,7 @@ HRESULT RecordingDocument::GetShownRange(HostTickPosition* start, HostTickPositi
 HRESULT RecordingDocument::GetCompression(double* ticksPerPixel) {
     if (!ticksPerPixel)
         return E_POINTER;
-    *ticksPerPixel = 1.0;
+    *ticksPerPixel = mViewCompression;
     return S_OK;
 }
 
@@ -507,6 +517,8 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
     }
     if (id == kUnitChange)
         return applyUnitChange(message) ? 1 : 0;
+    if (applySamplingRequest(id))
+        return 1;
     const HostMessageRecord record = mHostMessages.back(); // the listener may send more
     if (!mViews.Handle(record))
         return 0;
@@ -617,6 +629,144 @@ HRESULT RecordingDocument::GetChildData(DWORD, DWORD typeId, IUnknown** data) {
     if (!*data)
         return S_FALSE;
     (*data)->AddRef();
+    return S_OK;
+}
+
+} // namespace Vantrel
+
+namespace Vantrel {
+
+// --- Sampling -----------------------------------------------------------------------------------------
+
+void RecordingDocument::setSampledRecording(std::shared_ptr<const Recording> source, double speed,
+                                            UINT periodMs) {
+    mController->Pause();
+    mController = ComPtr<RecordingController>::Adopt(new RecordingController(
+        std::make_unique<RecordingReplay>(mRecording, std::move(source), speed, periodMs)));
+}
+
+bool RecordingDocument::applySamplingRequest(DWORD id) {
+    const DWORD space = static_cast<DWORD>(mFramework.MessageIds().NumberOf(kSamplingRequestSpace)) << 16;
+    if (id == (space | 47)) {
+        mController->Start();
+        return true;
+    }
+    if (id == (space | 49)) {
+        mController->Pause();
+        return true;
+    }
+    return false;
+}
+
+HRESULT RecordingDocument::GetDeviceCount(LONG* count) {
+    if (!count)
+        return E_POINTER;
+    *count = mController->Replay() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetRecordingController(IRecordingController** controller) {
+    if (!controller)
+        return E_POINTER;
+    *controller = mController.Get();
+    (*controller)->AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::IsSampling(DWORD, WORD* sampling) {
+    if (!sampling)
+        return E_POINTER;
+    *sampling = mRecording.sampling() ? 0xFFFF : 0;
+    return S_OK;
+}
+
+HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
+    if (!source)
+        return E_POINTER;
+    auto made = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(mRecording, 10, 1));
+    auto names = std::make_shared<std::map<std::string, std::u16string>>();
+    made->SetEvaluator(
+        [this, names](IUnknown* calculation, std::vector<std::vector<Tick>>& events, std::u16string& name,
+                      std::string& error) { return evaluate(calculation, *names, events, name, error); });
+    made->SetSamplingOwner(ComPtr<IUnknown>(static_cast<IHostDocument*>(this)));
+    *source = static_cast<IRecordSource*>(made.Detach());
+    return S_OK;
+}
+
+HRESULT RecordingDocument::OpenConnection(ISamplingConnection** connection) {
+    if (!connection)
+        return E_POINTER;
+    *connection = new SamplingConnection(mRecording);
+    return S_OK;
+}
+
+namespace {
+
+// The number after the first "ch" that stands as a name of its own in a formula text ("ch3" in
+// "PVEdpDet(ch3, 20)"); 0 when there is none.
+int FirstChannelNumber(const std::u16string& text) {
+    const auto word = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    };
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const bool starts = i == 0 || !word(text[i - 1]);
+        if (!starts || (text[i] != u'c' && text[i] != u'C') || (text[i + 1] != u'h' && text[i + 1] != u'H'))
+            continue;
+        int number = 0;
+        std::size_t j = i + 2;
+        for (; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j)
+            number = number * 10 + (text[j] - u'0');
+        if (j > i + 2)
+            return number;
+    }
+    return 0;
+}
+
+} // namespace
+
+HRESULT RecordingDocument::evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
+                                    std::vector<std::vector<Tick>>& events, std::u16string& name,
+                                    std::string& error) {
+    const auto text = QueryInterfacePtr<ICalcObjectText>(calculation, IID_ICalcObjectText);
+    const auto* object = dynamic_cast<const CalcObject*>(text.Get());
+    if (!object) {
+        error = "not a calculation object";
+        return E_INVALIDARG;
+    }
+    const std::u16string formula = object->formula();
+    std::unique_ptr<Calculation> compiled;
+    const HRESULT hr =
+        mData->compile(formula, compiled, error,
+                       [&names](const std::string& channel) -> std::optional<CalcEngine::NamedChannel> {
+                           const auto found = names.find(channel);
+                           if (found == names.end())
+                               return std::nullopt;
+                           return CalcEngine::NamedChannel{found->second, {}};
+                       });
+    if (FAILED(hr))
+        return E_INVALIDARG;
+    events.assign(static_cast<std::size_t>(mRecording.recordCount()), {});
+    if (compiled->givesEvents()) {
+        const std::size_t size = compiled->eventSize();
+        try {
+            for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+                const std::vector<std::byte> bytes = compiled->events(r);
+                for (std::size_t at = 0; size >= sizeof(std::int32_t) && at + size <= bytes.size();
+                     at += size) {
+                    std::int32_t tick = 0;
+                    std::memcpy(&tick, bytes.data() + at, sizeof tick);
+                    events[static_cast<std::size_t>(r)].push_back(tick);
+                }
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            return E_INVALIDARG;
+        }
+    }
+    const int channel = FirstChannelNumber(formula);
+    name = u"vch" + Utf8ToUtf16(std::to_string(channel));
+    if (channel > 0)
+        names["vch" + std::to_string(channel)] = formula;
     return S_OK;
 }
 

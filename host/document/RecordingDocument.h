@@ -3,8 +3,10 @@
 #include "host/document/AnalysisManager.h"
 #include "host/document/DocumentViews.h"
 #include "host/document/TraceComments.h"
+#include "host/drawing/RecordingDrawSource.h"
 #include "host/engine/VirtualChannelDocument.h"
 #include "host/framework/Framework.h"
+#include "host/sampling/SamplingObjects.h"
 #include "platform/vantrel/DocumentClass.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "platform/vantrel/HostMessageSpaces.h"
@@ -12,10 +14,14 @@
 #include "platform/vantrel/HostViews.h"
 #include "platform/vantrel/IDocumentStorage.h"
 #include "platform/vantrel/IMessageHandler.h"
+#include "platform/vantrel/ISampling.h"
 #include "platform/vantrel/Subject.h"
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,15 +73,23 @@ struct ViewCall {
 /// (ISubject), which the module notifies and which hands notices on to the observers attached to it.
 /// Messages the module's document does not take reach it (IMessageHandler): a unit-change message
 /// gives the channel the conversion through its points; a comment's message gives the trace view the
-/// comment.
+/// comment; a sampling request (47 start, 49 stop of the sampling space) starts or pauses sampling.
+///
+/// It samples (ISamplingHost, ISamplingSource) when it is given a recording to replay: its recording
+/// controller then plays that recording into this one as a device would sample it. Record sources it
+/// makes for panes (ISamplingSource) evaluate formula texts over the recording with the document's
+/// calculation classes; a text may name an earlier one's events as "vchN", N being the number of the
+/// recorded channel the earlier text read first ("ch" N). The document's data interface (IRecordData,
+/// also its online-data source) is a record source over the recording.
 ///
 /// The module's document is opened in it as the host opens it: made by the module's document class
 /// with this object as its creator, its virtual channels defined (document slot 14), the stored
 /// settings streams read into its persistence objects, then attached. The module's document holds
 /// this object: close it (closeModuleDocument) before letting go. The recording must outlive the
 /// object.
-class RecordingDocument : public ComObject<IHostDocument, IHostDocObject, ISubject, IDocumentStorage,
-                                           IRecordingView, IMessageHandler, IChildDataHost, IHostDataWindow> {
+class RecordingDocument
+    : public ComObject<IHostDocument, IHostDocObject, ISubject, IDocumentStorage, IRecordingView,
+                       IMessageHandler, IChildDataHost, IHostDataWindow, ISamplingHost, ISamplingSource> {
 public:
     /// classes: the calculation classes the document's formulas may name. id: the document's id.
     RecordingDocument(Framework& framework, Recording& recording, ComPtr<ICalcService> classes, DWORD id);
@@ -126,6 +140,12 @@ public:
     /// The host's id of number n of a space.
     DWORD hostMessageId(REFGUID space, WORD n);
 
+    // --- Sampling.
+    /// From now on the host can sample: its device replays source (which must have samples) at speed
+    /// (1: the source's own rate), appending every periodMs of the window layer's clock.
+    void setSampledRecording(std::shared_ptr<const Recording> source, double speed = 1.0, UINT periodMs = 50);
+    RecordingController& controller() { return *mController.Get(); }
+
     // --- Storage.
     /// Whether the host reads the stored streams into the module's document before attaching it (by
     /// default); without, the document asks for them itself.
@@ -158,6 +178,8 @@ public:
     void setDataWindow(HWND__* window) { mDataWindow = window; }
     /// Whether a modal task of the host holds the settings (the Settings command is disabled then).
     void setSettingsLocked(bool locked) { mEditLock = locked ? 1 : 0; }
+    /// The compression of the recording view from now on (ticks per pixel; 1 at first).
+    void setViewCompression(double ticksPerPixel) { mViewCompression = ticksPerPixel; }
     /// Positions the recording view was asked to show.
     const std::vector<HostTickPosition>& shownPositions() const { return mShownPositions; }
     const std::vector<ViewCall>& viewCalls() const { return mViewCalls; }
@@ -205,6 +227,13 @@ public:
     HRESULT GetTarget(IMessageHandler** target) override;
     // IChildDataHost
     HRESULT GetChildData(DWORD, DWORD typeId, IUnknown** data) override;
+    // ISamplingHost
+    HRESULT GetDeviceCount(LONG* count) override;
+    HRESULT GetRecordingController(IRecordingController** controller) override;
+    HRESULT IsSampling(DWORD, WORD* sampling) override;
+    // ISamplingSource
+    HRESULT CreateRecordSource(DWORD flags, IRecordSource** source) override;
+    HRESULT OpenConnection(ISamplingConnection** connection) override;
 
 private:
     class State;
@@ -216,12 +245,18 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
+    bool applySamplingRequest(DWORD id);
+    // What a record source of this document computes for a calculation object (see the class).
+    HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
+                     std::vector<std::vector<Tick>>& events, std::u16string& name, std::string& error);
 
     Framework& mFramework;
     Recording& mRecording;
     DWORD mId;
     ComPtr<VirtualChannelDocument> mData;
     ComPtr<AnalysisManager> mManager;
+    ComPtr<RecordingDrawSource> mDrawSource;
+    ComPtr<RecordingController> mController;
     TraceComments mComments;
     DWORD mModuleId = 0xFFFFFFFF; // the id FindObject answers the module's document for
     ComPtr<IUnknown> mModule;
@@ -243,6 +278,7 @@ private:
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mUnitChanges = 0;
+    double mViewCompression = 1.0;
 };
 
 } // namespace Vantrel

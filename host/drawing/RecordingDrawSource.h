@@ -1,56 +1,128 @@
 #pragma once
-// The record source that the module's record drawers read a recording
-// through: positions run on from record to record, each covering a fixed
-// number of samples (the display's compression); a channel's trace comes as
-// per-position minimum-maximum strokes joined to their neighbours, its events
-// as positions.
+// The record source that the module's panes and record drawers read a
+// recording through. Its data positions are the columns of a display at a
+// compression (samples per column, a ratio n / d): record r takes
+// ceil(ticks * d / n) columns and the records follow each other without a gap.
+// A channel's trace comes as per-column minimum-maximum strokes joined to their
+// neighbours, its events as columns. The layout follows the recording as it
+// grows while sampling.
+//
+// The source is also the document's online-data source: sinks added to it are
+// told of what the recording samples. Event channels computed from formula
+// texts (ISourceCalculations, through the evaluator its maker gives) are
+// numbered after the recording's channels.
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "host/engine/ComObject.h"
+#include "host/engine/OnlineSinks.h"
 #include "host/recording/Recording.h"
+#include "host/recording/RecordingObserver.h"
+#include "platform/vantrel/IOnlineDataSink.h"
 #include "platform/vantrel/IRecordData.h"
 #include "platform/vantrel/IRecordSource.h"
+#include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
 
-class RecordingDrawSource : public ComObject<IRecordSource, IRecordData> {
+class RecordingDrawSource : public ComObject<IRecordSource, IRecordData, ISourceCalculations>,
+                            private RecordingObserver {
 public:
+    // What the source computes for a calculation object: the ticks of its events in each record,
+    // and the channel's name; E_INVALIDARG with the reason for a text the engine refuses.
+    using Evaluator = std::function<HRESULT(IUnknown* calculation, std::vector<std::vector<Tick>>& events,
+                                            std::u16string& name, std::string& error)>;
+
     // recording must outlive the source. samplesPerPosition >= 1.
     RecordingDrawSource(const Recording& recording, LONG samplesPerPosition);
+    // A source that also hears what the recording samples (its sinks are told).
+    RecordingDrawSource(Recording& recording, LONGLONG numerator, LONGLONG denominator);
+
+    void SetEvaluator(Evaluator evaluator) { mEvaluator = std::move(evaluator); }
+    // The host object that answers the source's sampling interface (ISamplingSource): the
+    // document the source was made by.
+    void SetSamplingOwner(ComPtr<IUnknown> owner) { mSamplingOwner = std::move(owner); }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    // Samples per column from now on (both positive).
+    void SetCompression(LONGLONG numerator, LONGLONG denominator);
+    LONGLONG Numerator() const { return mNumerator; }
+    LONGLONG Denominator() const { return mDenominator; }
 
     // IRecordSource
+    HRESULT GetSamplingRecord(LONG* record) override;
     HRESULT GetDataObject(IUnknown** object) override;
+    HRESULT GetChannelCalibration(LONG channel, DWORD flags, HostTickPosition position, double* offset,
+                                  double* gain) override;
     HRESULT FirstEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) override;
     HRESULT PositionToPixel(DWORD flags, LONGLONG position, double* pixel) override;
     HRESULT EndEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) override;
+    HRESULT AddSink(DWORD flags, IOnlineDataSink* sink) override;
+    HRESULT RemoveSink(DWORD flags, IOnlineDataSink* sink) override;
+    HRESULT CreateDisplayBuffer(IDisplayBuffer** buffer) override;
 
     // IRecordData
+    HRESULT GetChannelText(LONG channel, DWORD selector, DWORD reserved, BSTR* text) override;
+    HRESULT GetChannelInfo(LONG channel, LONG record, BSTR* name, BSTR* unit, double* low,
+                           double* high) override;
     HRESULT GetRecordEnd(LONG record, RecordPosition* end) override;
     HRESULT TickToPosition(LONG tick, LONG record, LONGLONG* position) override;
     HRESULT PositionToTick(LONGLONG position, LONG* tick) override;
     HRESULT IsValueValid(DWORD key, LONGLONG position, LONG channel, LONG* valid) override;
     HRESULT GetValue(DWORD key, LONGLONG position, LONG channel, double* value) override;
+    HRESULT GetRange(DWORD key, LONG channel, LONGLONG from, LONGLONG to, double* low, double* high) override;
     HRESULT QueryValue(DWORD key, LONGLONG position, LONG channel, double* value) override;
     HRESULT CreateEventEnumerator(DWORD key, LONG channel, DWORD kind, LONG record, LONG first,
                                   IEventEnumerator** events) override;
     HRESULT CreateSegmentSource(DWORD key, LONG channel, LONGLONG from, LONGLONG to, LONG low, LONG high,
                                 const double* scale, DWORD colourMode, ISegmentSource** source) override;
 
-    // The first position of a record, and the record holding a position (-1 for none).
-    LONGLONG RecordStart(LONG record) const { return mStarts[static_cast<std::size_t>(record)]; }
+    // ISourceCalculations
+    HRESULT Evaluate(IUnknown* calculation, HostTickPosition start, HostTickPosition end, LONG* channel,
+                     BSTR* error) override;
+    HRESULT ReleaseCalculations() override;
+
+    // The first column of a record (RecordStart(recordCount) is the end of the data), and the
+    // record holding a column (-1 for none).
+    LONGLONG RecordStart(LONG record) const;
     LONG RecordAt(LONGLONG position) const;
-    LONG SamplesPerPosition() const { return mSamplesPerPosition; }
+    // The columns a record's ticks take, and the first tick of a column of it.
+    LONGLONG ColumnsOf(Tick ticks) const;
+    Tick TickAtColumn(LONGLONG offset) const;
+    LONG SamplesPerPosition() const { return static_cast<LONG>(mNumerator / mDenominator); }
     const Recording& recording() const { return mRecording; }
+    // The number of sinks told of sampling.
+    std::size_t SinkCount() const { return mSinks.size(); }
+    // The event channels computed so far, by number.
+    const std::map<LONG, std::vector<std::vector<Tick>>>& ComputedChannels() const { return mComputed; }
+
+protected:
+    ~RecordingDrawSource() override;
 
 private:
     void* find(REFIID iid) override;
     bool Sample(LONGLONG position, LONG channel, float& value) const;
     std::vector<LONGLONG> EventPositions(LONG channel, LONG record) const;
+    const std::vector<LONGLONG>& Starts() const;
+
+    void recordStarted(std::int32_t record) override;
+    void samplesAppended(std::int32_t record, Tick first, Tick count) override;
+    void samplingStopped(std::int32_t record) override;
 
     const Recording& mRecording;
-    LONG mSamplesPerPosition;
-    std::vector<LONGLONG> mStarts; // one more than the records: the end of the last
+    Recording* mObserved = nullptr;
+    LONGLONG mNumerator;
+    LONGLONG mDenominator = 1;
+    // The first column of each record and the end of the last, for the layout they were made for.
+    mutable std::vector<LONGLONG> mStarts;
+    mutable std::vector<Tick> mStartsFor; // the records' tick counts the starts were made for
+    OnlineSinks mSinks;
+    Evaluator mEvaluator;
+    ComPtr<IUnknown> mSamplingOwner;
+    std::map<LONG, std::vector<std::vector<Tick>>> mComputed;
 };
 
 } // namespace Vantrel

@@ -10,7 +10,7 @@
 
 namespace Vantrel {
 
-DocumentData::DocumentData(Recording& recording) : mRecording(recording) {
+DocumentData::DocumentData(Recording& recording) : mRecording(recording), mSinks(recording) {
     for (std::size_t c = 0; c < recording.channelCount(); ++c)
         mChannels.push_back(ComPtr<ChannelObject>::Adopt(new ChannelObject(recording, c)));
     mSelections.resize(recording.channelCount());
@@ -176,51 +176,27 @@ HRESULT DocumentData::GetSelection(LONG channel, LONG* startRecord, LONG* startT
 }
 
 HRESULT DocumentData::AddSink(IOnlineDataSink* sink) {
-    if (!sink)
-        return E_POINTER;
-    mSinks.emplace_back(sink);
-    return S_OK;
+    return mSinks.add(sink);
 }
 
 void DocumentData::takeSinks(DocumentData& other) {
-    mSinks.insert(mSinks.end(), other.mSinks.begin(), other.mSinks.end());
-    other.mSinks.clear();
+    mSinks.takeFrom(other.mSinks);
 }
 
 HRESULT DocumentData::RemoveSink(IOnlineDataSink* sink) {
-    auto it = std::find_if(mSinks.begin(), mSinks.end(), [sink](const auto& s) { return s.Get() == sink; });
-    if (it == mSinks.end())
-        return S_FALSE;
-    mSinks.erase(it);
-    return S_OK;
-}
-
-template <class Call> void DocumentData::tellSinks(Call call) {
-    // A snapshot: a sink may remove itself (or others) while it is told; one removed is not told.
-    const std::vector<ComPtr<IOnlineDataSink>> sinks = mSinks;
-    for (const auto& sink : sinks)
-        if (std::any_of(mSinks.begin(), mSinks.end(), [&](const auto& s) { return s.Get() == sink.Get(); }))
-            call(sink.Get());
+    return mSinks.remove(sink);
 }
 
 void DocumentData::recordStarted(std::int32_t record) {
-    const double period = mRecording.record(record).tickPeriod();
-    const LONG info[7] = {};
-    tellSinks([&](IOnlineDataSink* s) {
-        s->OnStartSampling(record);
-        s->OnNewRecord(record, period, info, 1);
-    });
+    mSinks.recordStarted(record);
 }
 
-void DocumentData::samplesAppended(std::int32_t, Tick, Tick count) {
-    tellSinks([&](IOnlineDataSink* s) { s->OnNewData(count); });
+void DocumentData::samplesAppended(std::int32_t record, Tick first, Tick count) {
+    mSinks.samplesAppended(record, first, count);
 }
 
 void DocumentData::samplingStopped(std::int32_t record) {
-    tellSinks([&](IOnlineDataSink* s) {
-        s->OnRecordEnd(record, 0);
-        s->OnStopSampling(0);
-    });
+    mSinks.samplingStopped(record);
 }
 
 } // namespace Vantrel

@@ -2,6 +2,7 @@
 
 #include "host/engine/ComObject.h"
 #include "host/engine/IRecordingHost.h"
+#include "host/engine/OnlineSinks.h"
 #include "host/recording/Recording.h"
 #include "host/recording/RecordingObserver.h"
 #include "platform/vantrel/HostDocObject.h"
@@ -21,11 +22,8 @@ class ChannelObject;
 /// A recording as the host document the module reads: its records, channels, samples, events and
 /// units (IDocumentData), its channel objects (IChannelLookup), the channels' titles and the user's
 /// selection on each (IDocumentChannels), and its online-data sinks
-/// (IOnlineDataSinkRegistry), which are told as the recording samples, and, for the host's own
-/// objects, the recording itself (IRecordingHost). Sinks are told:
-///   sampling starts  -> OnStartSampling(record), OnNewRecord(record, tick period, zeros, 1)
-///   a block arrives  -> OnNewData(samples per channel in the block)
-///   sampling stops   -> OnRecordEnd(record, 0), OnStopSampling(0)
+/// (IOnlineDataSinkRegistry), which are told as the recording samples (OnlineSinks), and, for the
+/// host's own objects, the recording itself (IRecordingHost).
 /// A channel carries events when any record holds events on it. The recording must outlive the
 /// object and everything it hands out.
 class DocumentData : public ComObject<IDocumentData, IChannelLookup, IDocumentChannels,
@@ -70,7 +68,6 @@ private:
     void* find(REFIID iid) override;
     bool validRecord(LONG record) const;
     bool validChannel(LONG channel) const;
-    template <class Call> void tellSinks(Call call);
 
     void recordStarted(std::int32_t record) override;
     void samplesAppended(std::int32_t record, Tick first, Tick count) override;
@@ -84,7 +81,7 @@ private:
 
     std::vector<ComPtr<ChannelObject>> mChannels;
     std::vector<std::optional<Selection>> mSelections; // by channel
-    std::vector<ComPtr<IOnlineDataSink>> mSinks;
+    OnlineSinks mSinks;
 };
 
 } // namespace Vantrel

@@ -89,6 +89,17 @@ public:
     HRESULT compile(std::u16string_view text, std::unique_ptr<Calculation>& out, std::string& error) const {
         return mEngine.tryCompile(text, out, error, channelFormulas());
     }
+    /// As compile, with further channel names (lower case) that are tried before the document's.
+    HRESULT compile(std::u16string_view text, std::unique_ptr<Calculation>& out, std::string& error,
+                    const CalcEngine::ChannelFormulas& extra) const {
+        const CalcEngine::ChannelFormulas own = channelFormulas();
+        return mEngine.tryCompile(text, out, error,
+                                  [&](const std::string& name) -> std::optional<CalcEngine::NamedChannel> {
+                                      if (auto named = extra ? extra(name) : std::nullopt)
+                                          return named;
+                                      return own(name);
+                                  });
+    }
     /// The host object that owns the data (borrowed; null to forget it).
     void setOwner(IUnknown* owner) { mOwner = owner; }
 

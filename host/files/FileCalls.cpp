@@ -73,6 +73,15 @@ int FileCalls::unlink(const char* path) {
     return ::unlink(path);
 }
 
+int FileCalls::link(const char* from, const char* to) {
+    return ::link(from, to);
+}
+
+int FileCalls::linkOpenFile(int fd, const char* to) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
 FileCalls*& FileCalls::installed() {
     static FileCalls* calls = nullptr;
     return calls;

@@ -31,6 +31,10 @@ public:
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int link(const char* from, const char* to);
+    /// Gives the open file fd (one opened with O_TMPFILE) the name to, as linkat through
+    /// /proc/self/fd does.
+    virtual int linkOpenFile(int fd, const char* to);
 
     /// The calls in use.
     static FileCalls& current();

@@ -2,6 +2,7 @@
 
 #include "host/files/FileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,6 +95,8 @@ void RegularFileStream::finish() {
     const int closed = fd >= 0 ? FileCalls::current().close(fd) : 0;
     if (mBuffer.error != 0)
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(mBuffer.error));
+    if (!mBuffer.problem.empty())
+        throw FileError("cannot read " + mPath.string() + ": " + mBuffer.problem);
     if (closed != 0)
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(errno));
 }
@@ -102,10 +105,13 @@ void RegularFileStream::finish() {
 RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    if (fd < 0 || error != 0)
+    if (fd < 0 || error != 0 || !problem.empty() || consumed >= size)
         return traits_type::eof();
+    FileCalls& calls = FileCalls::current();
     for (;;) {
-        const ssize_t got = FileCalls::current().read(fd, chunk.data(), chunk.size());
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size(), size - consumed));
+        const ssize_t got = calls.read(fd, chunk.data(), wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -114,9 +120,27 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
         }
         if (got == 0)
             return traits_type::eof();
-        setg(chunk.data(), chunk.data(), chunk.data() + got);
+        consumed += static_cast<std::uintmax_t>(got);
+        std::size_t kept = static_cast<std::size_t>(got);
+        if (consumed == size && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r' && grown()) {
+            // Being written: the last line may be cut mid-number ("0." of "0.121").
+            while (kept > 0 && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r')
+                --kept;
+            if (kept == 0) {
+                problem = "it grew while it was read and its last line, of more than " +
+                          std::to_string(chunk.size()) +
+                          " bytes, is incomplete; read it again once it is written";
+                throw FileError(problem);
+            }
+        }
+        setg(chunk.data(), chunk.data(), chunk.data() + kept);
         return traits_type::to_int_type(*gptr());
     }
+}
+
+bool RegularFileStream::Buffer::grown() const {
+    struct stat info {};
+    return FileCalls::current().fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > size;
 }
 
 } // namespace Vantrel

@@ -17,9 +17,11 @@ namespace Vantrel {
 std::string readRegularFile(const std::filesystem::path& path);
 
 /// The regular file at path, read as a stream a chunk at a time through FileCalls: no copy of the
-/// whole file is held. The constructor throws FileError as readRegularFile does. A failed read ends
-/// the stream with badbit set; finish() then throws FileError saying why, as it does when closing
-/// fails.
+/// whole file is held. The file is read up to the size it had when it was opened; when it has grown
+/// meanwhile (a recording still being written), a last line without its line end may be cut anywhere
+/// and is left out; one longer than a chunk fails the read. The constructor throws FileError as
+/// readRegularFile does. A failed read ends the stream with badbit set; finish() then throws
+/// FileError saying why, as it does when closing fails.
 class RegularFileStream : public std::istream {
 public:
     explicit RegularFileStream(const std::filesystem::path& path);
@@ -36,9 +38,12 @@ private:
     struct Buffer : std::streambuf {
         int fd = -1;
         std::uintmax_t size = 0;
-        int error = 0; // errno of a failed read
+        int error = 0;       // errno of a failed read
+        std::string problem; // why the read failed otherwise
+        std::uintmax_t consumed = 0;
         std::vector<char> chunk;
         int_type underflow() override;
+        bool grown() const; // whether the file is larger now than when it was opened
     };
 
     std::filesystem::path mPath;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/framework/Text.h"
+#include "platform/user/Desktop.h"
 
 namespace Vantrel {
 
@@ -98,6 +99,15 @@ std::string CodeText(HRESULT hr) {
     return text;
 }
 
+// A text of the macro as a message quotes it: at most 60 characters, with the length of a longer one.
+std::string Quoted(std::u16string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown)
+        return "\"" + Utf16ToUtf8(text) + "\"";
+    return "\"" + Utf16ToUtf8(text.substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 [[noreturn]] void Refuse(std::size_t line, const std::string& what) {
     throw std::runtime_error("macro line " + std::to_string(line) + ": " + what);
 }
@@ -128,13 +138,15 @@ Argument ReadValue(std::u16string_view text, std::size_t line) {
     in.imbue(std::locale::classic());
     double number = 0.0;
     if (!(in >> number) || !in.eof())
-        Refuse(line, "not a value: " + Utf16ToUtf8(text));
+        Refuse(line, "not a value: " + Quoted(text));
     return Argument::Number(number);
 }
 
 // The arguments between the parentheses: name:=value pairs separated by commas outside quotes.
 std::vector<Argument> ReadArguments(std::u16string_view list, std::size_t line) {
     std::vector<Argument> arguments;
+    if (Trimmed(list).empty())
+        return arguments;
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= list.size(); ++i) {
@@ -145,16 +157,52 @@ std::vector<Argument> ReadArguments(std::u16string_view list, std::size_t line) 
         const std::u16string_view item = list.substr(start, i - start);
         const std::size_t assign = item.find(u":=");
         if (assign == std::u16string_view::npos)
-            Refuse(line, "an argument without its name: " + Utf16ToUtf8(item));
+            Refuse(line, "an argument without its name (name:=value): " + Quoted(Trimmed(item)));
         arguments.push_back(ReadValue(item.substr(assign + 2), line));
         start = i + 1;
     }
     return arguments;
 }
 
+// Calls the command of the line, turning a window that nobody can answer into a refusal.
+AutomationResult CallOf(Automation& automation, std::u16string_view name, std::span<const Argument> arguments,
+                        std::size_t line) {
+    try {
+        return automation.Call(name, arguments);
+    } catch (const std::logic_error& error) {
+        const std::string window = UnansweredWindow(error);
+        if (window.empty())
+            throw;
+        Refuse(line, Utf16ToUtf8(name) + " opens " + window +
+                         ", which nobody can answer while a macro is replayed; leave the call out" +
+                         (std::string_view(window).starts_with("a dialog")
+                              ? " and give its values on the command line"
+                              : ""));
+    }
+}
+
 } // namespace
 
-void RunMacro(std::u16string_view macro, Automation& automation) {
+std::string UnansweredWindow(const std::exception& error) {
+    user::Desktop& desktop = user::Desktop::Current();
+    const auto quoted = [](std::u16string_view text) {
+        constexpr std::size_t kShown = 80;
+        const std::string shown = Utf16ToUtf8(Trimmed(text.substr(0, kShown)));
+        return " (\"" + shown + (text.size() > kShown ? "...\")" : "\")");
+    };
+    if (dynamic_cast<const user::UnexpectedDialog*>(&error))
+        return "a dialog" +
+               (desktop.Dialogs().Shown().empty() ? "" : quoted(desktop.Dialogs().Shown().back().caption));
+    if (dynamic_cast<const user::UnexpectedMessageBox*>(&error))
+        return "a message box" + (desktop.MessageBoxes().Shown().empty()
+                                      ? ""
+                                      : quoted(desktop.MessageBoxes().Shown().back().text));
+    if (dynamic_cast<const user::UnexpectedFileDialog*>(&error))
+        return "a file dialog";
+    return {};
+}
+
+void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check) {
     std::size_t line = 0;
     while (!macro.empty()) {
         ++line;
@@ -165,19 +213,24 @@ void RunMacro(std::u16string_view macro, Automation& automation) {
             continue;
         constexpr std::u16string_view kCall = u"Call ";
         if (statement.substr(0, kCall.size()) != kCall)
-            Refuse(line, "only calls can be replayed: " + Utf16ToUtf8(statement));
+            Refuse(line, "only calls (Call Doc.Name(...)) can be replayed, not " + Quoted(statement));
         std::u16string_view target = statement.substr(kCall.size());
         std::vector<Argument> arguments;
         if (const std::size_t open = target.find(u'('); open != std::u16string_view::npos) {
             if (target.back() != u')')
-                Refuse(line, "a call without its closing parenthesis");
+                Refuse(line, "a call without its closing parenthesis: " + Quoted(statement));
             arguments = ReadArguments(target.substr(open + 1, target.size() - open - 2), line);
             target = target.substr(0, open);
         }
         const std::size_t dot = target.find(u'.');
         const std::u16string_view name =
             Trimmed(dot == std::u16string_view::npos ? target : target.substr(dot + 1));
-        const AutomationResult result = automation.Call(name, arguments);
+        if (automation.Find(name) == nullptr)
+            Refuse(line, "the module has no command " + Quoted(name) + "; check its spelling");
+        if (check)
+            if (const std::string refusal = check(name, arguments); !refusal.empty())
+                Refuse(line, refusal);
+        const AutomationResult result = CallOf(automation, name, arguments, line);
         if (FAILED(result.creation))
             Refuse(line, Utf16ToUtf8(name) + " refused its arguments (" + CodeText(result.creation) + ")");
         if (result.delivery != S_OK)

@@ -7,6 +7,8 @@
 // one listens, records the message as text; the dispatcher delivers it to the
 // document.
 
+#include <exception>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,10 +61,21 @@ private:
     ScriptRecorder* mRecorder;
 };
 
-// A recorded macro replayed: each "Call Doc.Name(param:=value, ...)" line is called with its values
-// in order (numbers as doubles, "text" as texts, True and False as booleans); blank lines and
-// comments (') are skipped. Throws std::runtime_error naming the line for any other statement or a
-// value it cannot read, and for a call the module refuses or does not handle.
-void RunMacro(std::u16string_view macro, Automation& automation);
+// A window the module opened that nobody was there to answer (a dialog, a message box, a file
+// dialog), as a message names it: "a message box (\"its text\")"; empty when error is not about one.
+std::string UnansweredWindow(const std::exception& error);
+
+// What the caller knows to be wrong with a call before it is made (a value the command would ignore):
+// the refusal's text, or empty.
+using MacroCheck = std::function<std::string(std::u16string_view name, std::span<const Argument> arguments)>;
+
+// A recorded macro replayed: each "Call Doc.Name(param:=value, ...)" line (or "Call Doc.Name" and
+// "Call Doc.Name()" for no arguments) is called with its values in order (numbers as doubles, "text"
+// as texts, True and False as booleans); blank lines and comments (') are skipped. Throws
+// std::runtime_error naming the line for any other statement, a value it cannot read, a command the
+// module does not have, a call that check refuses, one the module refuses or does not handle, and
+// one that opens a dialog or a message box (nobody is there to answer it). Texts quoted from the
+// macro are shortened to a few dozen characters.
+void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check = {});
 
 } // namespace Vantrel

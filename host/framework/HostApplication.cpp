@@ -1,6 +1,9 @@
 #include "host/framework/HostApplication.h"
 
 #include "host/framework/Text.h"
+#include <algorithm>
+
+#include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 
 namespace Vantrel {
@@ -53,6 +56,48 @@ HRESULT HostApplication::ShowMessageBox(DWORD, HWND__* owner, LPCWSTR text, LPCW
     if (button == nullptr)
         return E_POINTER;
     *button = MessageBoxW(owner, text, caption, style);
+    return S_OK;
+}
+
+HostApplication::~HostApplication() {
+    if (!mFilters.empty())
+        user::Desktop::Current().SetMessageFilter(nullptr);
+}
+
+HRESULT HostApplication::AddMessageFilter(IHostMessageFilter* filter) {
+    if (filter == nullptr)
+        return E_POINTER;
+    if (std::find(mFilters.begin(), mFilters.end(), filter) != mFilters.end())
+        return S_FALSE;
+    mFilters.push_back(filter);
+    user::Desktop::Current().SetMessageFilter([this](MSG& msg) { return Filter(msg); });
+    return S_OK;
+}
+
+HRESULT HostApplication::RemoveMessageFilter(IHostMessageFilter* filter) {
+    const auto found = std::find(mFilters.begin(), mFilters.end(), filter);
+    if (found == mFilters.end())
+        return S_FALSE;
+    mFilters.erase(found);
+    if (mFilters.empty())
+        user::Desktop::Current().SetMessageFilter(nullptr);
+    return S_OK;
+}
+
+bool HostApplication::Filter(MSG& msg) {
+    // A filter may remove itself (its dialog closing) while it handles a message.
+    const std::vector<IHostMessageFilter*> filters(mFilters.rbegin(), mFilters.rend());
+    for (IHostMessageFilter* filter : filters)
+        if (std::find(mFilters.begin(), mFilters.end(), filter) != mFilters.end() &&
+            filter->PreTranslateMessage(&msg) != FALSE)
+            return true;
+    return false;
+}
+
+HRESULT HostApplication::ShowHelp(LPCWSTR topic, LPCWSTR helpFile) {
+    if (topic == nullptr || helpFile == nullptr)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(topic) + u" in " + helpFile);
     return S_OK;
 }
 

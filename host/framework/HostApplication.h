@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/engine/ComObject.h"
 #include "host/framework/DataPad.h"
@@ -47,6 +48,7 @@ private:
 
 class HostApplication : public ComObject<IHostApplication> {
 public:
+    ~HostApplication() override;
     void* find(REFIID iid) override {
         if (iid == IID_IHostPreferences)
             return static_cast<IHostPreferences*>(&mPreferences);
@@ -91,7 +93,19 @@ public:
     DataPad& Pad() { return *mPad.Get(); }
     HostPreferences& Preferences() { return mPreferences; }
 
+    // The desktop's message loop offers its messages to the filters, the one added last first.
+    HRESULT AddMessageFilter(IHostMessageFilter* filter) override;
+    HRESULT RemoveMessageFilter(IHostMessageFilter* filter) override;
+    std::size_t MessageFilterCount() const { return mFilters.size(); }
+    // Help topics are recorded ("topic in file"), as nothing shows help here.
+    HRESULT ShowHelp(LPCWSTR topic, LPCWSTR helpFile) override;
+    const std::vector<std::u16string>& HelpShown() const { return mHelpShown; }
+
 private:
+    bool Filter(MSG& msg);
+
+    std::vector<IHostMessageFilter*> mFilters;
+    std::vector<std::u16string> mHelpShown;
     WORD mUiLanguage = 0x0409; // US English
     ComPtr<HostSettings> mSettings = ComPtr<HostSettings>::Adopt(new HostSettings);
     std::u16string mModuleText;

@@ -13,8 +13,8 @@ namespace Vantrel {
 namespace {
 
 constexpr std::string_view kProgramHelp =
-    "usage: vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
-    "       vantrel analyze [RECORDING] [options]\n"
+    "usage: vantrel analyze [RECORDING] [options]\n"
+    "       vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
     "       vantrel --help | --version\n"
     "\n"
     "Commands:\n"

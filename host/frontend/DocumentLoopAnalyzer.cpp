@@ -311,6 +311,32 @@ private:
     const Recording& mRecording;
 };
 
+// The module leaves the regression type as it was for a text it does not know; a macro that names one
+// means a type, so it is refused by name.
+std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
+    const auto lower = [](std::u16string_view text) {
+        std::u16string lowered(text);
+        for (char16_t& c : lowered)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        return lowered;
+    };
+    std::u16string_view other;
+    if (name == u"SetESPVRegressionType")
+        other = u"Quadratic";
+    else if (name == u"SetEDPVRegressionType")
+        other = u"Exponential";
+    if (other.empty() || arguments.size() != 1 || arguments[0].Value().vt != VT_BSTR)
+        return {};
+    const BSTR text = arguments[0].Value().bstrVal;
+    const std::u16string type = lower(std::u16string_view(text, SysStringLen(text)));
+    if (type == u"linear" || type == lower(other))
+        return {};
+    return Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not \"" +
+           Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
+           (SysStringLen(text) > 60 ? "...\"" : "\"");
+}
+
 // The end points of the loops left in.
 LoopPoints pointsOf(const LoopTable& table) {
     const auto column = [&](int id) {
@@ -378,7 +404,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     Automation automation(mModule.framework(), *handler.Get());
     if (!request.macro.empty()) {
         try {
-            RunMacro(request.macro, automation);
+            RunMacro(request.macro, automation, regressionTypeRefusal);
         } catch (const std::runtime_error& error) {
             throw MacroRefused(error.what());
         }

@@ -1,8 +1,9 @@
 #include "host/frontend/Program.h"
 
 #include "host/files/FileCalls.h"
-#include "host/files/OutputFile.h"
+#include "host/files/OutputTransaction.h"
 #include "host/files/RegularFile.h"
+#include "host/framework/Automation.h"
 #include "host/framework/Text.h"
 #include "host/frontend/AnalysisFormulas.h"
 #include "host/frontend/AnalysisLimits.h"
@@ -65,24 +66,53 @@ Recording load(const std::filesystem::path& path, const AnalyzeOptions& options)
     }
 }
 
-// Refuses an output that is the recording itself, by whatever name (a link, another path): the
-// results would replace it. A file that cannot be looked at is a failure here already.
-void checkOutputIsNotTheRecording(const std::filesystem::path& recording,
-                                  const std::filesystem::path& output) {
-    FileCalls& calls = FileCalls::current();
-    struct stat read {
-    }, written{};
-    if (calls.stat(recording.c_str(), &read) != 0)
-        throw Failure{"cannot read " + recording.string() + ": " + std::strerror(errno)};
-    if (calls.stat(output.c_str(), &written) != 0) {
-        if (errno == ENOENT)
-            return;
-        throw Failure{"cannot write " + output.string() + ": " + std::strerror(errno)};
+// The identity of a file the command line names; a file that cannot be looked at is a failure.
+FileIdentity identityFor(const std::filesystem::path& path, const std::string& what) {
+    try {
+        return identityOf(path, what);
+    } catch (const FileError& error) {
+        throw Failure{error.what()};
     }
-    if (read.st_dev == written.st_dev && read.st_ino == written.st_ino)
-        throw Failure{"the output " + output.string() + " is the recording " + recording.string() +
-                          "; the results would replace it",
-                      kUsage};
+}
+
+// Refuses outputs that would replace an input or each other: the recording (by whatever name: a
+// link, another path), the settings file, the macro, or the same file named by two outputs.
+void checkOutputs(const AnalyzeOptions& options, const std::filesystem::path& recording) {
+    struct Named {
+        std::string option;
+        std::filesystem::path path;
+        FileIdentity identity;
+    };
+    const FileIdentity read = identityFor(recording, "read");
+    std::vector<Named> inputs;
+    if (options.settings)
+        inputs.push_back({"--settings", *options.settings, {}});
+    if (options.macro)
+        inputs.push_back({"--run", *options.macro, {}});
+    std::vector<Named> outputs;
+    for (const auto& [option, path] :
+         {std::pair{"-o", &options.output}, std::pair{"--summary", &options.summary},
+          std::pair{"--save-settings", &options.saveSettings}})
+        if (*path)
+            outputs.push_back({option, **path, identityFor(**path, "write")});
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const Named& output = outputs[i];
+        if (output.identity.exists && output.identity == read)
+            throw Failure{"the output " + output.path.string() + " is the recording " + recording.string() +
+                              "; the results would replace it",
+                          kUsage};
+        for (const Named& input : inputs)
+            if (output.identity.exists && identityFor(input.path, "read") == output.identity)
+                throw Failure{output.option + " " + output.path.string() + " is the file of " + input.option +
+                                  " " + input.path.string() + "; writing it would replace it",
+                              kUsage};
+        for (std::size_t j = 0; j < i; ++j)
+            if (output.identity.regular && outputs[j].identity == output.identity)
+                throw Failure{outputs[j].option + " " + outputs[j].path.string() + " and " + output.option +
+                                  " " + output.path.string() +
+                                  " name the same file; give each output its own",
+                              kUsage};
+    }
 }
 
 std::string channelText(const Recording& recording, std::size_t index) {
@@ -270,20 +300,9 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
     } catch (const AnalysisLimitError& error) {
         throw Failure{path.string() + ": " + error.what()};
     } catch (const std::exception& error) {
+        if (const std::string window = UnansweredWindow(error); !window.empty())
+            throw Failure{path.string() + ": the module opened " + window + ", which vantrel cannot answer"};
         throw Failure{path.string() + ": cannot analyse the recording: " + error.what()};
-    }
-}
-
-void writeResults(const std::optional<std::filesystem::path>& file, const std::string& text,
-                  std::ostream& out) {
-    if (!file) {
-        out << text;
-        return;
-    }
-    try {
-        writeOutputFile(*file, text);
-    } catch (const FileError& error) {
-        throw Failure{error.what()};
     }
 }
 
@@ -296,22 +315,22 @@ void checkPictureFolder(const std::filesystem::path& recording, const std::files
         throw Failure{"--pictures " + folder.string() + ": " +
                       (error ? error.message() : std::string("not a folder"))};
     for (const char* name : kPictureFiles)
-        checkOutputIsNotTheRecording(recording, folder / name);
+        if (const FileIdentity written = identityFor(folder / name, "write");
+            written.exists && written == identityFor(recording, "read"))
+            throw Failure{"--pictures " + folder.string() + ": " + name + " is the recording " +
+                              recording.string() + "; the picture would replace it",
+                          kUsage};
 }
 
-void writePictures(const std::filesystem::path& folder, const std::vector<ViewPicture>& pictures) {
+// The pictures go with the other outputs: written all or none. A missing folder is made first.
+void addPictures(OutputTransaction& outputs, const std::filesystem::path& folder,
+                 const std::vector<ViewPicture>& pictures) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directory(folder, error))
         throw Failure{"cannot make the folder " + folder.string() + ": " + error.message()};
-    for (const ViewPicture& picture : pictures) {
-        try {
-            writeOutputFile(
-                folder / picture.file,
-                std::string_view(reinterpret_cast<const char*>(picture.png.data()), picture.png.size()));
-        } catch (const FileError& failure) {
-            throw Failure{failure.what()};
-        }
-    }
+    for (const ViewPicture& picture : pictures)
+        outputs.add(folder / picture.file,
+                    std::string(reinterpret_cast<const char*>(picture.png.data()), picture.png.size()));
 }
 
 // Refuses a loop of --exclude beyond the table (the analysis marked the others).
@@ -325,12 +344,7 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
 int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             const AnalyzerFactory& makeAnalyzer) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
-    if (options.output)
-        checkOutputIsNotTheRecording(path, *options.output);
-    if (options.summary)
-        checkOutputIsNotTheRecording(path, *options.summary);
-    if (options.saveSettings)
-        checkOutputIsNotTheRecording(path, *options.saveSettings);
+    checkOutputs(options, path);
     if (options.pictures)
         checkPictureFolder(path, *options.pictures);
     Recording recording = load(path, options);
@@ -347,22 +361,25 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     judgeLoops(outcome.table, recording, outcome.channels);
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
-    if (options.summary) {
-        writeResults(options.output, formatLoopRows(outcome.table, options.format), out);
-        writeResults(options.summary, formatSummary(outcome.table, options.format), out);
-    } else {
-        writeResults(options.output, formatLoopTable(outcome.table, options.format), out);
-    }
-    if (options.saveSettings) {
-        try {
-            writeOutputFile(*options.saveSettings, settingsFileText(*outcome.settings));
-        } catch (const FileError& error) {
-            throw Failure{error.what()};
-        }
+    OutputTransaction outputs;
+    std::string table = options.summary ? formatLoopRows(outcome.table, options.format)
+                                        : formatLoopTable(outcome.table, options.format);
+    if (options.output)
+        outputs.add(*options.output, std::move(table));
+    else
+        outputs.add(out, "standard output", std::move(table));
+    if (options.summary)
+        outputs.add(*options.summary, formatSummary(outcome.table, options.format));
+    if (options.saveSettings)
+        outputs.add(*options.saveSettings, settingsFileText(*outcome.settings));
+    if (options.pictures)
+        addPictures(outputs, *options.pictures, outcome.pictures);
+    try {
+        outputs.commit();
+    } catch (const FileError& error) {
+        throw Failure{error.what()};
     }
     warnOfDoubts(path, outcome.table, err);
-    if (options.pictures)
-        writePictures(*options.pictures, outcome.pictures);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();

@@ -283,8 +283,14 @@ void ScaleStrip::DrawY(HDC dc, HFONT) const {
     }
     HFONT turned = MakeFont(900);
     HGDIOBJ old = SelectObject(dc, turned);
-    // Turned up, the top of the text faces the strip's left edge.
-    Text(dc, mRect.left + kLabelGap, (mRect.top + mRect.bottom) / 2, TA_CENTER | TA_TOP, Caption());
+    // Turned up, the top of the text faces the strip's left edge. A caption longer than the strip
+    // shows its title alone.
+    std::u16string caption = Caption();
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    if (extent.cx > mRect.bottom - mRect.top)
+        caption = mTitle;
+    Text(dc, mRect.left + kLabelGap, (mRect.top + mRect.bottom) / 2, TA_CENTER | TA_TOP, caption);
     SelectObject(dc, old);
     DeleteObject(turned);
 }

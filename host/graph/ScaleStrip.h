@@ -10,7 +10,8 @@
 // (1, 2 or 5 times a power of ten) that keeps them at least 40 pixels apart on
 // x and 25 on y; each is labelled with as many decimals as the step needs, in
 // the pinned font. The axis title and its unit in parentheses sit beyond the
-// labels, the y title turned a quarter turn up.
+// labels, the y title turned a quarter turn up (the title alone when the strip is too short for
+// the unit as well).
 //
 // A strip made with a window (the service's operation 7) takes the mouse: a
 // drag pans the axis by the pointer's travel (its observers hear begin, a

@@ -1,6 +1,7 @@
 #include "host/recording/DelimitedExport.h"
 
 #include "host/files/OutputFile.h"
+#include "host/recording/HeaderRows.h"
 #include "host/recording/TextCells.h"
 
 #include <charconv>
@@ -45,7 +46,6 @@ std::string headerRow(const Recording& recording, const ExportOptions& options, 
     if (channels.empty())
         throw std::invalid_argument("a recording without channels cannot be written");
     std::string row = options.timeColumn ? "Time (s)" : "";
-    bool allNumbers = true;
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const ChannelInfo& channel = channels[c];
         if (!options.timeColumn && equalsIgnoringCase(channel.title, "Time"))
@@ -53,11 +53,15 @@ std::string headerRow(const Recording& recording, const ExportOptions& options, 
         if (options.timeColumn || c > 0)
             row += delimiter;
         row += headerCell(c, channel);
-        double number = 0.0;
-        allNumbers = allNumbers && parseNumberCell(formatChannelHeader(channel), number);
     }
-    if (allNumbers && !options.timeColumn)
+    // The import takes such a first line for a row of samples or a metadata line; a time column
+    // in front of the names keeps it a header.
+    if (!options.timeColumn && looksLikeDataRow(row))
         throw std::invalid_argument("a header of numbers alone cannot be written: it would read as data");
+    if (!options.timeColumn && isLabelledLine(row))
+        throw std::invalid_argument(
+            "a header whose first name ends in \"=\" or \":\" cannot be written without a "
+            "time column: it would read as a metadata line");
     return row + '\n';
 }
 

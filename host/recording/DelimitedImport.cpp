@@ -27,6 +27,10 @@ constexpr std::size_t kNoColumn = std::numeric_limits<std::size_t>::max();
 constexpr char kCandidates[] = {'\t', ';', ','}; // in order of preference
 // A step of the time column longer than this many typical steps starts a new block.
 constexpr double kBlockGap = 4.0;
+// Channel names and units are shown in the module's dialogs and tables; longer ones are refused.
+constexpr std::size_t kLongestName = 1000; // characters
+// A header row longer than this cannot hold names of that length, and is refused before it is split.
+constexpr std::size_t kLongestHeader = 4 * 1024 * 1024; // bytes
 constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<Tick>::max());
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
@@ -36,6 +40,12 @@ constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (
 struct Failure {
     ImportError error;
 };
+
+// The characters of UTF-8 text: the bytes that do not continue one.
+std::size_t utf8Length(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 [[noreturn]] void fail(std::int64_t line, std::size_t column, std::string message, bool needsRate = false) {
     throw Failure{{line, static_cast<std::int32_t>(column), std::move(message), needsRate}};
@@ -84,6 +94,7 @@ struct Header {
 struct NumberedLine {
     std::int64_t number = 0;
     std::string text;
+    bool afterBlank = false; // a blank line came before it: as a row it starts a block
 };
 
 // What precedes the first row of numbers, sorted out: the header, the units under it and the rows
@@ -241,6 +252,8 @@ Recording Importer::run() {
     findTimeColumn(mHeader);
     mTimes = TimeColumn(mHeader.timeScale);
     readRows(preamble.rows, preamble.delimiter);
+    if (mBlocks.empty()) // every line after the header repeats it
+        fail(mHeader.line + 1, 0, "no data rows");
     if (mHeader.timeColumn != kNoColumn)
         splitAtTimeBreaks();
     // A block of one row takes the typical step of the whole column (found only for such a block).
@@ -266,19 +279,29 @@ Preamble Importer::readPreamble() {
     std::vector<NumberedLine> held;
     std::optional<NumberedLine> data;
     bool comments = false;
+    bool afterBlank = false;
     while (const auto line = nextLine()) {
         const auto first = line->find_first_not_of(' ');
-        if (first == std::string_view::npos || isBlank(*line))
+        if (first == std::string_view::npos || isBlank(*line)) {
+            afterBlank = true;
             continue;
+        }
         if ((*line)[first] == '#') {
             comments = true;
             continue;
         }
+        if (line->size() > kLongestHeader)
+            fail(mLines.lineNumber(), 0,
+                 "a line of " + std::to_string(line->size()) +
+                     " bytes before the first row of numbers: a header row holds channel names and units of "
+                     "at "
+                     "most " +
+                     std::to_string(kLongestName) + " characters");
         if (looksLikeDataRow(*line)) {
-            data = NumberedLine{mLines.lineNumber(), std::string(*line)};
+            data = NumberedLine{mLines.lineNumber(), std::string(*line), afterBlank};
             break;
         }
-        held.push_back({mLines.lineNumber(), std::string(*line)});
+        held.push_back({mLines.lineNumber(), std::string(*line), std::exchange(afterBlank, false)});
         if (held.size() > kMostPreambleLines)
             break;
     }
@@ -399,6 +422,13 @@ Header Importer::parseHeader(const Preamble& preamble) const {
             if (header.columns[c].unit.empty())
                 header.columns[c].unit = unitCell(units[c]).value_or("");
     }
+    for (std::size_t c = 0; c < header.columns.size(); ++c)
+        for (const auto& [what, text] : {std::pair{"channel name", &header.columns[c].title},
+                                         std::pair{"unit", &header.columns[c].unit}})
+            if (const std::size_t length = utf8Length(*text); length > kLongestName)
+                fail(at, c + 1,
+                     std::string("the ") + what + " is " + std::to_string(length) +
+                         " characters long; at most " + std::to_string(kLongestName) + " are read");
     return header;
 }
 
@@ -436,8 +466,10 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
             mColumns[c].reserve(expectedRows);
             adviseHugePages(mColumns[c].data(), mColumns[c].capacity() * sizeof(float));
         }
-    for (const NumberedLine& row : rows)
+    for (const NumberedLine& row : rows) {
+        mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
+    }
     std::vector<std::pair<std::int64_t, std::string>> heldBack;
     bool afterBlank = false;
     for (std::optional<std::string_view> line = mLines.next(); line; line = mLines.next()) {

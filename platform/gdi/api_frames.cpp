@@ -1,5 +1,7 @@
 // DrawFocusRect and DrawFrameControl: plain pictures in the system colours.
 
+#include <cmath>
+
 #include "platform/gdi/Stroke.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/saturate.h"
@@ -78,6 +80,37 @@ void CheckBox(Raster& raster, const RECT& r, UINT state) {
         Tick(raster, box, (state & DFCS_INACTIVE) ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_WINDOWTEXT));
 }
 
+// A round box centred in the rectangle: a sunken two-pixel ring (shadow and dark shadow above
+// and left, highlight and light below and right), the window colour inside (button face when
+// pushed or inactive) and a dot when checked.
+void RadioBox(Raster& raster, const RECT& r, UINT state) {
+    const std::int64_t side = std::min(Width(r), Height(r));
+    if (side < 4)
+        return;
+    const std::int64_t x0 = r.left + (Width(r) - side) / 2;
+    const std::int64_t y0 = r.top + (Height(r) - side) / 2;
+    const double centre = (static_cast<double>(side) - 1.0) / 2.0;
+    const double radius = static_cast<double>(side) / 2.0;
+    const bool dim = state & (DFCS_PUSHED | DFCS_INACTIVE);
+    const Pixel ink = (state & DFCS_INACTIVE) ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_WINDOWTEXT);
+    for (std::int64_t j = 0; j < side; ++j)
+        for (std::int64_t i = 0; i < side; ++i) {
+            const double dx = static_cast<double>(i) - centre, dy = static_cast<double>(j) - centre;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > radius - 0.25)
+                continue;
+            const bool upper = dx + dy < 0.0;
+            Pixel colour = dim ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+            if (d > radius - 1.25)
+                colour = upper ? Sys(COLOR_BTNSHADOW) : Sys(COLOR_BTNHIGHLIGHT);
+            else if (d > radius - 2.25)
+                colour = upper ? Sys(COLOR_3DDKSHADOW) : Sys(COLOR_3DLIGHT);
+            else if ((state & DFCS_CHECKED) && d < radius * 0.38)
+                colour = ink;
+            raster.Plot(x0 + i, y0 + j, colour, R2_COPYPEN);
+        }
+}
+
 // A caption's close button: a face (light when hot), a raised edge (sunk when
 // pushed, one shadow line when flat) and a cross two pixels thick.
 void CaptionClose(Raster& raster, const RECT& r, UINT state) {
@@ -137,8 +170,8 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
     return TRUE;
 }
 
-// Size grips (DFC_SCROLL, DFCS_SCROLLSIZEGRIP), check boxes (DFC_BUTTON,
-// DFCS_BUTTONCHECK) and close buttons (DFC_CAPTION, DFCS_CAPTIONCLOSE); other
+// Size grips (DFC_SCROLL, DFCS_SCROLLSIZEGRIP), check boxes and radio buttons (DFC_BUTTON,
+// DFCS_BUTTONCHECK, DFCS_BUTTONRADIO) and close buttons (DFC_CAPTION, DFCS_CAPTIONCLOSE); other
 // kinds are refused.
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     DeviceContext* c = DcOf(dc);
@@ -154,6 +187,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     }
     if (type == DFC_BUTTON && kind == DFCS_BUTTONCHECK) {
         CheckBox(raster, r, state);
+        return TRUE;
+    }
+    if (type == DFC_BUTTON && kind == DFCS_BUTTONRADIO) {
+        RadioBox(raster, r, state);
         return TRUE;
     }
     if (type == DFC_CAPTION && kind == DFCS_CAPTIONCLOSE) {

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <memory>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/TextControl.h"
 #include "platform/user/button.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
@@ -55,6 +57,48 @@ void Text(HDC dc, const Window& w, RECT r, UINT format) {
     DrawTextW(dc, w.text.c_str(), -1, &r, format | DT_SINGLELINE | DT_VCENTER);
 }
 
+// The box (square, or round for a radio button) left of the text, the text, and the focus
+// rectangle around the text while the button has the focus; check boxes, radio buttons and group
+// boxes stand on their parent's background (WM_CTLCOLORSTATIC).
+void PaintCheck(HWND hwnd, const Window& w, const ButtonState& s, HDC dc, const RECT& all) {
+    FillRect(dc, &all, ParentControlBrush(hwnd, dc, WM_CTLCOLORSTATIC));
+    const LONG side = 13;
+    RECT box{0, (all.bottom - side) / 2, side, (all.bottom - side) / 2 + side};
+    const DWORD kind = Kind(w);
+    const UINT shape =
+        kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+    DrawFrameControl(dc, &box, DFC_BUTTON,
+                     shape | (s.check == BST_CHECKED ? DFCS_CHECKED : 0) | (s.pushed ? DFCS_PUSHED : 0) |
+                         ((w.style & WS_DISABLED) ? DFCS_INACTIVE : 0));
+    const RECT text{side + 4, 0, all.right, all.bottom};
+    Text(dc, w, text, DT_LEFT);
+    if (GetFocus() == hwnd && !w.text.empty()) {
+        RECT extent = text;
+        DrawTextW(dc, w.text.c_str(), -1, &extent, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        const LONG height = extent.bottom - extent.top;
+        const RECT focus{text.left - 1, (all.bottom - height) / 2 - 1, std::min(extent.right + 1, all.right),
+                         (all.bottom - height) / 2 + height + 1};
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+// An etched frame whose top edge runs through the middle of the title; the title is cut out of
+// the line on the parent's background, and the inside is left to the controls in the box.
+void PaintGroup(HWND hwnd, const Window& w, HDC dc, const RECT& all) {
+    RECT extent{0, 0, all.right, 0};
+    DrawTextW(dc, w.text.c_str(), -1, &extent, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    const LONG height = std::max<LONG>(extent.bottom - extent.top, 1);
+    const RECT frame{0, height / 2, all.right, all.bottom};
+    Edge(dc, frame, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    Edge(dc, RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1}, COLOR_BTNHIGHLIGHT,
+         COLOR_BTNSHADOW);
+    if (w.text.empty())
+        return;
+    const RECT title{6, 0, std::min(all.right, 6 + (extent.right - extent.left) + 4), height};
+    FillRect(dc, &title, ParentControlBrush(hwnd, dc, WM_CTLCOLORSTATIC));
+    Text(dc, w, RECT{title.left + 2, 0, title.right, height}, DT_LEFT);
+}
+
 void Paint(HWND hwnd, Window& w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -63,18 +107,12 @@ void Paint(HWND hwnd, Window& w) {
     ButtonState& s = StateOf(w);
     const RECT all{0, 0, w.ClientWidth(), w.ClientHeight()};
     HGDIOBJ old = SelectObject(dc, s.font ? s.font : GetStockObject(SYSTEM_FONT));
-    Fill(dc, all, COLOR_BTNFACE);
     if (IsCheck(w)) {
-        const LONG side = 13;
-        RECT box{0, (all.bottom - side) / 2, side, (all.bottom - side) / 2 + side};
-        DrawFrameControl(dc, &box, DFC_BUTTON,
-                         DFCS_BUTTONCHECK | (s.check == BST_CHECKED ? DFCS_CHECKED : 0) |
-                             (s.pushed ? DFCS_PUSHED : 0) | ((w.style & WS_DISABLED) ? DFCS_INACTIVE : 0));
-        Text(dc, w, RECT{side + 4, 0, all.right, all.bottom}, DT_LEFT);
+        PaintCheck(hwnd, w, s, dc, all);
     } else if (Kind(w) == BS_GROUPBOX) {
-        Edge(dc, RECT{0, 6, all.right, all.bottom}, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-        Text(dc, w, RECT{8, 0, all.right, 12}, DT_LEFT);
+        PaintGroup(hwnd, w, dc, all);
     } else {
+        Fill(dc, all, COLOR_BTNFACE);
         Edge(dc, all, s.pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT,
              s.pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
         if (Kind(w) == BS_DEFPUSHBUTTON)
@@ -168,6 +206,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(hwnd, *w);
         return 0;
+    case WM_NCHITTEST:
+        // The pointer passes through a group box to what lies under it.
+        return Kind(*w) == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:

@@ -120,9 +120,17 @@ LRESULT CopyText(const std::u16string& text, WCHAR* out, std::size_t room) {
     return static_cast<LRESULT>(win32::CopyTruncated(text, out, room));
 }
 
+LONG ClosedHeight(const ComboState& s) {
+    return static_cast<LONG>(s.fieldHeight) + 2 * kBorder;
+}
+
+bool DropsDown(const Window& w) {
+    return (w.style & CBS_DROPDOWNLIST) != CBS_SIMPLE;
+}
+
 // The closed control's height follows its selection field.
 void FitHeight(HWND hwnd, const Window& w, const ComboState& s) {
-    const LONG height = static_cast<LONG>(s.fieldHeight) + 2 * kBorder;
+    const LONG height = ClosedHeight(s);
     if (w.window.bottom - w.window.top != height)
         SetWindowPos(hwnd, nullptr, 0, 0, w.window.right - w.window.left, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -193,12 +201,23 @@ void PaintField(HWND hwnd, const Window& w, const ComboState& s, HDC dc, const R
         SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&d));
         return;
     }
-    FillWith(dc, field, focused ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    if (s.current < 0)
+    // With the focus, the selected item is highlighted; without an item, a focus rectangle shows. A
+    // disabled field is grey.
+    const bool enabled = (w.style & WS_DISABLED) == 0;
+    FillWith(dc, field,
+             !enabled                    ? COLOR_BTNFACE
+             : focused && s.current >= 0 ? COLOR_HIGHLIGHT
+                                         : COLOR_WINDOW);
+    if (s.current < 0) {
+        if (focused)
+            DrawFocusRect(dc, &field);
         return;
+    }
     HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(!enabled  ? COLOR_GRAYTEXT
+                                 : focused ? COLOR_HIGHLIGHTTEXT
+                                           : COLOR_WINDOWTEXT));
     RECT text = field;
     const std::u16string& t = s.items[static_cast<std::size_t>(s.current)].text;
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -212,7 +231,7 @@ LRESULT Paint(HWND hwnd, Window& w, ComboState& s) {
     if (dc == nullptr)
         return 0;
     const RECT client = ClientArea(w);
-    FillWith(dc, client, COLOR_WINDOW);
+    FillWith(dc, client, (w.style & WS_DISABLED) ? COLOR_BTNFACE : COLOR_WINDOW);
     FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
     PaintButton(dc, client);
     const RECT field{client.left + kBorder, client.top + kBorder,
@@ -328,11 +347,21 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // high as its selection field.
         if (OwnerDrawn(*w))
             Measure(hwnd, *w, s);
-        else if ((w->style & CBS_DROPDOWNLIST) != CBS_SIMPLE)
+        else if (DropsDown(*w))
             FitHeight(hwnd, *w, s);
         return 0;
     case CB_SETITEMHEIGHT:
         return SetItemHeight(hwnd, *w, s, wParam, lParam);
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        // WS_VSCROLL and WS_HSCROLL are the dropped list's: the control itself has no frame.
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        // A height given to a drop-down combo box is its list's; the control keeps its field's.
+        if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            position != nullptr && DropsDown(*w) && (position->flags & SWP_NOSIZE) == 0)
+            position->cy = ClosedHeight(s);
+        return 0;
     case kComboUserChoice:
         return Choose(hwnd, *w, s, static_cast<int>(wParam));
     case CB_GETITEMHEIGHT:
@@ -354,6 +383,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(s.font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+    case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_KEYDOWN:

@@ -160,6 +160,8 @@ int Desktop::Pump() {
             throw std::runtime_error(
                 "the message pump does not become idle: a window keeps posting, invalidating "
                 "itself or leaves WM_PAINT without validating");
+        if (mFilter && mFilter(*msg))
+            continue;
         TranslateMessage(&*msg);
         DispatchMessageW(&*msg);
     }

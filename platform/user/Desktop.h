@@ -7,6 +7,7 @@
 // Pump() and Advance().
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,14 @@ public:
 
     // Dispatches posted messages, paints and due timers until none is left;
     // returns how many were dispatched. Throws std::runtime_error when the
-    // windows never let it become idle.
+    // windows never let it become idle. Each message is offered to the
+    // message filter first, and is translated and dispatched only when the
+    // filter did not handle it.
     int Pump();
+    // The application's message filter (its message loop's pre-translation:
+    // the keyboard navigation of modeless dialogs); true: handled. Null: none.
+    using MessageFilter = std::function<bool(MSG& msg)>;
+    void SetMessageFilter(MessageFilter filter) { mFilter = std::move(filter); }
     // Moves the clock on by ms, stopping at each timer's due time to deliver it
     // and pump; ends with a pump at the final time.
     void Advance(std::uint32_t ms);
@@ -133,6 +140,7 @@ private:
     std::vector<Monitor> mMonitors;
     std::vector<std::u16string> mRegistered;
     int mHolds = 0;
+    MessageFilter mFilter;
     std::unique_ptr<Screen> mScreen;
 };
 

@@ -402,6 +402,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         KeepCaretShown(hwnd, *w, s);
         return 0;
+    case WM_ENABLE: // a disabled edit is grey
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_PAINT:
         return Paint(hwnd, *w, s);
     case WM_ERASEBKGND:

@@ -16,6 +16,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/metrics_api.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/scrollbar.h"
 #include "platform/user/window_api.h"
 #include "platform/user/window_ops.h"
 #include "platform/win32/text.h"
@@ -281,7 +282,61 @@ void PaintItem(HWND hwnd, const Window& w, const ListState& s, HDC dc, int index
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
+// The vertical bar of a list box with WS_VSCROLL: its range is the items, its page the items the
+// client area shows, its position the top item. Redrawn only when that changed.
+void SyncBar(HWND hwnd, const Window& w, const ListState& s) {
+    if ((w.style & WS_VSCROLL) == 0)
+        return;
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_VERT, &now);
+    const SCROLLINFO wanted{sizeof wanted,
+                            SIF_RANGE | SIF_PAGE | SIF_POS,
+                            0,
+                            std::max(0, Count(s) - 1),
+                            static_cast<UINT>(VisibleItems(w, s)),
+                            s.top,
+                            0};
+    if (now.nMin != wanted.nMin || now.nMax != wanted.nMax || now.nPage != wanted.nPage ||
+        now.nPos != wanted.nPos)
+        SetScrollInfo(hwnd, SB_VERT, &wanted, TRUE);
+}
+
+// The list's own bar moves the top item.
+LRESULT Scrolled(HWND hwnd, Window& w, ListState& s, WPARAM wParam) {
+    const int page = VisibleItems(w, s);
+    switch (LOWORD(static_cast<DWORD>(wParam))) {
+    case SB_LINEUP:
+        --s.top;
+        break;
+    case SB_LINEDOWN:
+        ++s.top;
+        break;
+    case SB_PAGEUP:
+        s.top -= page;
+        break;
+    case SB_PAGEDOWN:
+        s.top += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        s.top = HIWORD(static_cast<DWORD>(wParam));
+        break;
+    case SB_TOP:
+        s.top = 0;
+        break;
+    case SB_BOTTOM:
+        s.top = Count(s);
+        break;
+    default:
+        return 0;
+    }
+    KeepTopInRange(w, s);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
 LRESULT Paint(HWND hwnd, Window& w, ListState& s) {
+    SyncBar(hwnd, w, s);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (dc == nullptr)
@@ -344,6 +399,8 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
+    case WM_VSCROLL:
+        return lParam == 0 ? Scrolled(hwnd, *w, s, wParam) : 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_NCDESTROY:

@@ -1,8 +1,10 @@
 #include "platform/user/TextControl.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/window_api.h"
 
 namespace user {
 
@@ -28,6 +30,16 @@ bool HandleTextControlMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wPara
     default:
         return false;
     }
+}
+
+HBRUSH ParentControlBrush(HWND hwnd, HDC dc, UINT message) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    const HWND parent = GetParent(hwnd);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
+               : 0);
+    return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }
 
 } // namespace user

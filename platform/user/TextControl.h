@@ -12,4 +12,8 @@ namespace user {
 bool HandleTextControlMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result);
 
+// The brush the parent gives a control (WM_CTLCOLORSTATIC or another WM_CTLCOLOR* message), the
+// button face without one; the DC's text colour is the window text's unless the parent sets another.
+HBRUSH ParentControlBrush(HWND hwnd, HDC dc, UINT message);
+
 } // namespace user

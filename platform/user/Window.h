@@ -33,7 +33,8 @@ struct Window {
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
     std::vector<std::byte> extra;
-    std::shared_ptr<void> control; // what a system control class keeps for the window
+    std::shared_ptr<void> control;    // what a system control class keeps for the window
+    std::shared_ptr<void> scrollBars; // the standard scroll bars' information (StandardScrollBars.cpp)
     UpdateRegion update;
     bool erasePending = false;
     bool frameDirty = false;           // WM_NCPAINT owed: sent by the next BeginPaint

@@ -7,6 +7,7 @@
 #include "platform/user/metrics_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/rect_math.h"
+#include "platform/user/sysparams_api.h"
 #include "platform/user/window_api.h"
 #include "platform/user/window_ops.h"
 #include "platform/win32/text.h"
@@ -43,6 +44,8 @@ LRESULT NcHitTest(HWND hwnd, const Window& w, LPARAM lParam) {
     if ((w.style & WS_CAPTION) == WS_CAPTION && p.y < client.top &&
         p.y >= client.top - GetSystemMetrics(SM_CYCAPTION))
         return HTCAPTION;
+    if (const LRESULT bar = user::HitStandardBar(hwnd, p); bar != HTNOWHERE)
+        return bar;
     return HTBORDER;
 }
 
@@ -84,8 +87,28 @@ void Band(HDC dc, const RECT& r, int index) {
     FillRect(dc, &r, GetSysColorBrush(index));
 }
 
+// The window's title in the caption bar, in the caption font, left-aligned and cut with an ellipsis
+// where it does not fit.
+void CaptionText(HDC dc, const Window& w, const RECT& bar) {
+    if (w.text.empty())
+        return;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+    RECT text{bar.left + 5, bar.top, bar.right - 5, bar.bottom};
+    DrawTextW(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
 // The frame between the window and client rectangles: a one-pixel border in
-// the frame colour, a sunken client edge, and a caption bar.
+// the frame colour, a sunken client edge, a caption bar with the window's
+// title, and the standard scroll bars.
 LRESULT NcPaint(HWND hwnd, const Window& w) {
     if (user::Equal(w.window, w.client))
         return 0;
@@ -98,8 +121,11 @@ LRESULT NcPaint(HWND hwnd, const Window& w) {
         inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
     }
     const RECT client = user::Offset(w.client, -w.window.left, -w.window.top);
-    if ((w.style & WS_CAPTION) == WS_CAPTION)
-        Band(dc, RECT{inner.left, inner.top, inner.right, client.top}, COLOR_ACTIVECAPTION);
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        const RECT bar{inner.left, inner.top, inner.right, client.top};
+        Band(dc, bar, COLOR_ACTIVECAPTION);
+        CaptionText(dc, w, bar);
+    }
     if (w.exStyle & WS_EX_CLIENTEDGE) {
         const RECT edge{client.left - 2, client.top - 2, client.right + 2, client.bottom + 2};
         Band(dc, RECT{edge.left, edge.top, edge.right, edge.top + 1}, COLOR_BTNSHADOW);
@@ -107,6 +133,7 @@ LRESULT NcPaint(HWND hwnd, const Window& w) {
         Band(dc, RECT{edge.left, edge.bottom - 1, edge.right, edge.bottom}, COLOR_BTNHIGHLIGHT);
         Band(dc, RECT{edge.right - 1, edge.top, edge.right, edge.bottom}, COLOR_BTNHIGHLIGHT);
     }
+    user::PaintStandardBars(w, dc);
     ReleaseDC(hwnd, dc);
     return 0;
 }
@@ -161,6 +188,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return SetCursorFor(hwnd, *w, wParam, lParam);
     case WM_NCPAINT:
         return NcPaint(hwnd, *w);
+    case WM_NCLBUTTONDOWN:
+        user::TrackStandardBar(hwnd, static_cast<LRESULT>(wParam),
+                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
     case WM_RBUTTONUP:

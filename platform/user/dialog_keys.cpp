@@ -8,6 +8,7 @@
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/static.h"
 #include "platform/user/window_api.h"
 
 namespace {
@@ -112,6 +113,64 @@ bool DialogKey(HWND dialog, MSG* msg) {
     }
 }
 
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The character after a single '&' of a text ("&&" is an ampersand), lowercased; 0 when none.
+char16_t MnemonicOf(HWND h) {
+    WCHAR text[256] = {};
+    GetWindowTextW(h, text, 256);
+    for (std::size_t i = 0; text[i] != 0 && text[i + 1] != 0; ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return Lower(text[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// The control whose mnemonic is c, searched from the one after the focus: a label or group box
+// hands the focus to the next tab stop after it, a push button is clicked, a check box or radio
+// button takes the focus and is clicked, any other control takes the focus.
+bool Mnemonic(HWND dialog, char16_t c) {
+    std::vector<HWND> items;
+    Collect(dialog, items);
+    const auto focus = std::find(items.begin(), items.end(), GetFocus());
+    const std::size_t start = focus != items.end() ? static_cast<std::size_t>(focus - items.begin()) + 1 : 0;
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        const HWND h = items[(start + n) % items.size()];
+        if (!CanFocus(h) || MnemonicOf(h) != c)
+            continue;
+        const LRESULT code = DialogCode(h, nullptr);
+        if ((code & DLGC_STATIC) != 0) {
+            if ((Style(h) & SS_NOPREFIX) != 0)
+                continue;
+            MoveFocus(GetNextDlgTabItem(dialog, h, FALSE), true);
+        } else if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0) {
+            Command(dialog, GetDlgCtrlID(h), h);
+        } else if ((code & DLGC_BUTTON) != 0) {
+            SetFocus(h);
+            SendMessageW(h, BM_CLICK, 0, 0);
+        } else {
+            MoveFocus(h, true);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Alt with a character, or a character the focus control does not take, is a mnemonic.
+bool MnemonicKey(HWND dialog, MSG* msg) {
+    if (msg->wParam < 0x20)
+        return false;
+    if (msg->message == WM_CHAR &&
+        (DialogCode(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTMESSAGE)) != 0)
+        return false;
+    return Mnemonic(dialog, Lower(static_cast<char16_t>(msg->wParam)));
+}
+
 } // namespace
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
@@ -147,6 +206,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     if (msg == nullptr || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
         return FALSE;
     if (msg->message == WM_KEYDOWN && DialogKey(dialog, msg))
+        return TRUE;
+    if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && MnemonicKey(dialog, msg))
         return TRUE;
     TranslateMessage(msg);
     DispatchMessageW(msg);

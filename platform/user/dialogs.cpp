@@ -190,8 +190,17 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 &&
-        first != nullptr && IsWindow(dialog))
-        SetFocus(first);
+        IsWindow(dialog)) {
+        // A control the dialog disabled or hid while it set itself up passes the focus on.
+        if (first != nullptr && !(IsWindowEnabled(first) && (GetWindowLongW(first, GWL_STYLE) & WS_VISIBLE)))
+            first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (first != nullptr)
+            SetFocus(first);
+    }
+    // A modal dialog is active: with no control of its own focused, it has the focus itself, so that
+    // its keys (Tab, Enter, Esc) reach it.
+    if (modal && IsWindow(dialog) && GetFocus() != dialog && !IsChild(dialog, GetFocus()))
+        SetFocus(dialog);
     if (IsWindow(dialog) && (t.style & WS_VISIBLE) != 0 && !(modal && state->ended))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;

@@ -50,3 +50,16 @@ inline BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
                 a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
     return TRUE;
 }
+// The part both hold; FALSE (and an empty result) when they do not overlap.
+inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b)
+        return FALSE;
+    const RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+                 a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+    if (IsRectEmpty(&r)) {
+        *out = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    *out = r;
+    return TRUE;
+}

@@ -1,7 +1,8 @@
 #pragma once
-// Scroll bars: the system class "ScrollBar" (SBS_HORZ or SBS_VERT) and the
-// scroll information of such a control (bar SB_CTL; the bars of a window's
-// frame are not kept).
+// Scroll bars: the system class "ScrollBar" (SBS_HORZ or SBS_VERT) with the
+// scroll information of such a control (bar SB_CTL), and the standard bars in
+// the frame of a window with WS_VSCROLL or WS_HSCROLL (bars SB_VERT and
+// SB_HORZ), which report to the window itself (lParam null).
 //
 // A bar keeps a range [nMin, nMax], a page and a position, which the program
 // sets; the position stays within [nMin, nMax - max(nPage - 1, 0)]. The bar
@@ -68,7 +69,7 @@ struct SCROLLINFO {
 };
 static_assert(sizeof(SCROLLINFO) == 28);
 
-// Only bar SB_CTL, on a "ScrollBar" control; cbSize must be 28. SetScrollInfo
+// Bar SB_CTL on a "ScrollBar" control, or a window's SB_VERT or SB_HORZ; cbSize must be 28. SetScrollInfo
 // returns the position after the change (0 on failure); the page is limited
 // to the range's size.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);

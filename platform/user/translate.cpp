@@ -71,7 +71,7 @@ std::optional<char16_t> CharacterOf(int key, bool shift) {
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return FALSE;
-    if (msg->message != WM_KEYDOWN)
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return TRUE;
     const int key = static_cast<int>(msg->wParam);
     const bool shift = Down(VK_SHIFT);
@@ -83,12 +83,13 @@ BOOL TranslateMessage(const MSG* msg) {
         c = CharacterOf(key, shift);
     user::Desktop& d = user::Desktop::Current();
     // On a display, printable characters come from its text input, which knows the keyboard
-    // layout and dead keys; only control characters follow from the keys here.
-    if (c && d.Display() != nullptr && *c >= 0x20 && *c != 0x7F)
+    // layout and dead keys; only control characters and Alt's system characters (mnemonics)
+    // follow from the keys here.
+    if (c && msg->message == WM_KEYDOWN && d.Display() != nullptr && *c >= 0x20 && *c != 0x7F)
         c.reset();
     if (c) {
-        d.Queue().PostFirst(
-            MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
+        d.Queue().PostFirst(MSG{msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
+                                static_cast<WPARAM>(*c), msg->lParam, d.Clock().TickCount(), msg->pt});
     }
     return TRUE;
 }

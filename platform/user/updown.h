@@ -21,6 +21,7 @@ inline constexpr DWORD UDS_ALIGNLEFT = 0x0008;
 inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
 inline constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+inline constexpr DWORD UDS_HOTTRACK = 0x0100;
 
 // UDM_SETRANGE: lParam MAKELONG(upper, lower); UDM_GETRANGE answers the same.
 // UDM_SETRANGE32 (lower, upper); UDM_GETRANGE32 (int* lower, int* upper).

@@ -102,8 +102,14 @@ void Mark(Desktop& d, Window& w, const RECT* area, UINT flags) {
         Window* c = d.Windows().Find(h);
         if (c == nullptr)
             continue;
-        const RECT covered = Offset(Intersect(r, c->window), -c->client.left, -c->client.top);
-        if (!IsEmpty(covered))
+        const RECT over = Intersect(r, c->window);
+        const RECT covered = Offset(over, -c->client.left, -c->client.top);
+        // A child whose frame the parent repaints over is painted again whole, its frame with it.
+        const bool frame = (flags & RDW_INVALIDATE) != 0 && !IsEmpty(over) && HasFrame(*c) &&
+                           !Equal(Intersect(over, c->client), over);
+        if (frame)
+            Mark(d, *c, nullptr, flags);
+        else if (!IsEmpty(covered))
             Mark(d, *c, &covered, flags);
     }
 }

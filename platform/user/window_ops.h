@@ -3,6 +3,7 @@
 // moving the focus out of a window, marking and painting update regions.
 
 #include "platform/user/Desktop.h"
+#include "platform/user/scrollbar.h"
 
 namespace user {
 
@@ -33,5 +34,20 @@ void Mark(Desktop& d, Window& w, const RECT* area, UINT flags);
 // Sends WM_PAINT now to hwnd and, as flags decide, its children, where there is
 // something to paint.
 void PaintNow(Desktop& d, HWND hwnd, UINT flags);
+
+// The standard scroll bars (SB_HORZ, SB_VERT) of a window: their information is kept whatever
+// the window's style; they are drawn in its frame while it has WS_HSCROLL or WS_VSCROLL. A
+// window without the bar whose information was never set has none to give.
+// SetStandardBarInfo returns the position after the change (0 when info is wrong).
+int SetStandardBarInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw);
+bool GetStandardBarInfo(HWND hwnd, int bar, SCROLLINFO* info);
+// Draws the window's standard bars into a DC over the whole window (window coordinates).
+void PaintStandardBars(const Window& w, HDC windowDc);
+// HTVSCROLL or HTHSCROLL for a screen point on a bar; HTNOWHERE elsewhere.
+LRESULT HitStandardBar(HWND hwnd, POINT screen);
+// A press on a bar (WM_NCLBUTTONDOWN): reports to the window as its own scroll bar control
+// reports to its parent (WM_VSCROLL or WM_HSCROLL with a null lParam), following the pointer
+// until the button is released.
+void TrackStandardBar(HWND hwnd, LRESULT hit, POINT screen);
 
 } // namespace user

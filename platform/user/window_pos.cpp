@@ -43,10 +43,11 @@ void Reorder(Desktop& d, Window& w, HWND after) {
     siblings.insert(position, w.handle);
 }
 
-// A moved child is repainted whole (its pixels are not carried along); a resized
-// window repaints the newly uncovered strips, or everything when its class
-// asks for CS_HREDRAW / CS_VREDRAW on that axis. The parent repaints where the
-// window was.
+// A moved child is repainted whole, its children with it (its pixels are not
+// carried along); a resized window repaints the newly uncovered strips, its
+// children's parts in them included, or everything when its class asks for
+// CS_HREDRAW / CS_VREDRAW on that axis. The parent repaints where the window
+// was.
 void RedrawAfterMove(Desktop& d, Window& w, const RECT& oldWindow, const RECT& oldClient) {
     const bool moved = w.window.left != oldWindow.left || w.window.top != oldWindow.top;
     const bool wider = user::Width(w.client) != user::Width(oldClient);
@@ -58,7 +59,13 @@ void RedrawAfterMove(Desktop& d, Window& w, const RECT& oldWindow, const RECT& o
     if (Window* parent = d.Windows().Find(w.parent))
         user::Mark(d, *parent, &oldWindow, RDW_INVALIDATE | RDW_ERASE);
     const UINT style = w.windowClass->style;
-    if ((moved && w.IsChild()) || (wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW))) {
+    // A moved child's children move with it, and a grown window uncovers parts of its children:
+    // those are painted again too, whether or not the window clips its children.
+    if (moved && w.IsChild()) {
+        user::Mark(d, w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return;
+    }
+    if ((wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW))) {
         user::Mark(d, w, nullptr, RDW_INVALIDATE | RDW_ERASE);
         return;
     }
@@ -66,8 +73,8 @@ void RedrawAfterMove(Desktop& d, Window& w, const RECT& oldWindow, const RECT& o
     const LONG oldHeight = user::Height(oldClient);
     const RECT right{oldWidth, 0, w.ClientWidth(), w.ClientHeight()};
     const RECT bottom{0, oldHeight, w.ClientWidth(), w.ClientHeight()};
-    user::Mark(d, w, &right, RDW_INVALIDATE | RDW_ERASE);
-    user::Mark(d, w, &bottom, RDW_INVALIDATE | RDW_ERASE);
+    user::Mark(d, w, &right, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    user::Mark(d, w, &bottom, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ApplyVisibility(Desktop& d, Window& w, UINT flags) {

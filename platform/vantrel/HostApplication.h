@@ -5,6 +5,7 @@
 #include "platform/vantrel/IPrintout.h"
 
 struct HWND__;
+struct MSG;
 
 inline constexpr CLSID CLSID_HostApplication = MakeGuid("{09C5C1C7-6AEE-4EF7-AD48-5301E8BC3775}");
 inline constexpr IID IID_IHostApplication = MakeGuid("{70380571-34EA-11D3-8099-005004AD3C53}");
@@ -45,6 +46,16 @@ protected:
     ~IHostPreferences() = default;
 };
 
+// A module's filter of the messages the host's message loop retrieves: offered each one before it
+// is translated and dispatched, it returns TRUE when it has handled it (a modeless dialog's keyboard
+// navigation through IsDialogMessage).
+struct IHostMessageFilter {
+    virtual BOOL PreTranslateMessage(MSG* msg) = 0;
+
+protected:
+    ~IHostMessageFilter() = default;
+};
+
 // The `which` of IHostApplication's module text: the module's version line.
 inline constexpr DWORD kModuleVersionText = 0;
 
@@ -52,7 +63,7 @@ struct IHostApplication : IUnknown {
     // *state is not 0 when a module text is already shown for which.
     virtual HRESULT GetModuleTextState(DWORD which, DWORD* state) = 0;    // slot 3
     virtual HRESULT SetModuleText(DWORD which, IAutoOvoString* text) = 0; // slot 4
-    virtual HRESULT Reserved5() { return E_NOTIMPL; } // slots 5 to 33: the module calls none of them
+    virtual HRESULT Reserved5() { return E_NOTIMPL; } // slots 5 to 9: not used by the module
     virtual HRESULT Reserved6() { return E_NOTIMPL; }
     virtual HRESULT Reserved7() { return E_NOTIMPL; }
     virtual HRESULT Reserved8() { return E_NOTIMPL; }
@@ -65,9 +76,12 @@ struct IHostApplication : IUnknown {
     // button pressed.
     virtual HRESULT ShowMessageBox(DWORD reserved, HWND__* owner, LPCWSTR text, LPCWSTR caption, UINT style,
                                    DWORD helpContext, INT* button) = 0; // slot 12
-    virtual HRESULT Reserved13() { return E_NOTIMPL; }
-    virtual HRESULT Reserved14() { return E_NOTIMPL; }
-    virtual HRESULT Reserved15() { return E_NOTIMPL; }
+    // The filter is offered the loop's messages from now on, the one added last first, until it is
+    // removed; S_FALSE when it was not added (removing) or already is (adding).
+    virtual HRESULT AddMessageFilter(IHostMessageFilter* filter) { return E_NOTIMPL; }    // slot 13
+    virtual HRESULT RemoveMessageFilter(IHostMessageFilter* filter) { return E_NOTIMPL; } // slot 14
+    // Shows a topic of a help file: the topic's id ("pv_workflows") and the file's key ("TarvikHelp").
+    virtual HRESULT ShowHelp(LPCWSTR topic, LPCWSTR helpFile) { return E_NOTIMPL; } // slot 15
     virtual HRESULT Reserved16() { return E_NOTIMPL; }
     virtual HRESULT Reserved17() { return E_NOTIMPL; }
     virtual HRESULT Reserved18() { return E_NOTIMPL; }

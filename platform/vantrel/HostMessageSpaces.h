@@ -12,3 +12,5 @@ inline constexpr GUID kRecordingNoticeSpace = MakeGuid("{3A7D80F0-59D6-11D3-80AE
 inline constexpr GUID kRecalculationNoticeSpace = MakeGuid("{4EC14960-9464-11D2-B7E7-008048C36FE8}");
 // 12: a position was marked (two words), 13: the mark cleared.
 inline constexpr GUID kMarkedPositionSpace = MakeGuid("{DE2564A4-2260-4449-B4C6-B13BC0EAA648}");
+// 47: start sampling, 49: stop sampling (requests to the active document's host).
+inline constexpr GUID kSamplingRequestSpace = MakeGuid("{87D10240-0F0D-11D3-B871-008048C36FE8}");

@@ -3,7 +3,10 @@
 // between a record's ticks and the document's continuous positions.
 
 #include "platform/vantrel/IRecordDrawing.h"
+#include "platform/win32/bstr.h"
 #include "platform/win32/unknown.h"
+
+struct IOnlineDataSink;
 
 inline constexpr IID IID_IRecordData = MakeGuid("{AD6CD303-7868-4A12-B4AE-97C02EE8F5E3}");
 
@@ -16,8 +19,16 @@ struct RecordPosition {
 static_assert(sizeof(RecordPosition) == 8);
 
 struct IRecordData : IUnknown {
-    virtual HRESULT Reserved3() { return E_NOTIMPL; } // slots 3 to 9
-    virtual HRESULT Reserved4() { return E_NOTIMPL; }
+    // The text a lane shows for a channel: its name and unit ("Pressure (mmHg)").
+    virtual HRESULT GetChannelText(LONG channel, DWORD selector, DWORD reserved, BSTR* text) {
+        return E_NOTIMPL;
+    } // slot 3
+    // A channel's name, unit and the range of its values in a record; S_FALSE when the record has
+    // no data on it.
+    virtual HRESULT GetChannelInfo(LONG channel, LONG record, BSTR* name, BSTR* unit, double* low,
+                                   double* high) {
+        return E_NOTIMPL;
+    } // slot 4
     virtual HRESULT Reserved5() { return E_NOTIMPL; }
     virtual HRESULT Reserved6() { return E_NOTIMPL; }
     virtual HRESULT Reserved7() { return E_NOTIMPL; }
@@ -36,8 +47,11 @@ struct IRecordData : IUnknown {
     } // slot 14
     virtual HRESULT GetValue(DWORD key, LONGLONG position, LONG channel, double* value) {
         return E_NOTIMPL;
-    }                                                  // slot 15
-    virtual HRESULT Reserved16() { return E_NOTIMPL; } // slot 16
+    } // slot 15
+    // The smallest and largest value of a channel over positions [from, to); S_FALSE when none.
+    virtual HRESULT GetRange(DWORD key, LONG channel, LONGLONG from, LONGLONG to, double* low, double* high) {
+        return E_NOTIMPL;
+    } // slot 16
     // The channel's value at position (S_FALSE when there is none).
     virtual HRESULT QueryValue(DWORD key, LONGLONG position, LONG channel, double* value) {
         return E_NOTIMPL;
@@ -51,10 +65,11 @@ struct IRecordData : IUnknown {
     virtual HRESULT Reserved24() { return E_NOTIMPL; } // slot 24
     virtual HRESULT Reserved25() { return E_NOTIMPL; } // slot 25
     virtual HRESULT Reserved26() { return E_NOTIMPL; } // slot 26
-    virtual HRESULT Reserved27() { return E_NOTIMPL; } // slot 27
-    virtual HRESULT Reserved28() { return E_NOTIMPL; } // slot 28
-    virtual HRESULT Reserved29() { return E_NOTIMPL; } // slot 29
-    virtual HRESULT Reserved30() { return E_NOTIMPL; } // slot 30
+    // The online-data source of the document: the sink is told of what it samples from now on.
+    virtual HRESULT AddSink(DWORD reserved, IOnlineDataSink* sink) { return E_NOTIMPL; }    // slot 27
+    virtual HRESULT RemoveSink(DWORD reserved, IOnlineDataSink* sink) { return E_NOTIMPL; } // slot 28
+    virtual HRESULT Reserved29() { return E_NOTIMPL; }                                      // slot 29
+    virtual HRESULT Reserved30() { return E_NOTIMPL; }                                      // slot 30
     // The events of channel in record from event index first on. kind: the event kind asked for.
     virtual HRESULT CreateEventEnumerator(DWORD key, LONG channel, DWORD kind, LONG record, LONG first,
                                           IEventEnumerator** events) {

@@ -1,10 +1,17 @@
 #pragma once
 // IRecordSource: the recorded data of a document as panes and record drawers
 // see it. A drawer asks it for the data object (operation 17), which answers
-// the record data interface (IRecordData) that drawers read values through.
-// Operations not declared by name are not called by the module.
+// the record data interface (IRecordData) that drawers read values through; a
+// data pane asks it for a display buffer (operation 33) and becomes its
+// online-data sink (operations 27 and 28). Operations not declared by name are
+// not called by the module.
 
+#include "platform/vantrel/HostDocObject.h"
+#include "platform/win32/bstr.h"
 #include "platform/win32/unknown.h"
+
+struct IDisplayBuffer;
+struct IOnlineDataSink;
 
 inline constexpr IID IID_IRecordSource = MakeGuid("{5B3A9E42-0C71-4E58-A6D2-3F9B1C7E2A64}");
 
@@ -18,7 +25,8 @@ struct IRecordSource : IUnknown {
     virtual HRESULT Reserved9() { return E_NOTIMPL; }
     virtual HRESULT Reserved10() { return E_NOTIMPL; }
     virtual HRESULT Reserved11() { return E_NOTIMPL; }
-    virtual HRESULT Reserved12() { return E_NOTIMPL; }
+    // The record being sampled; S_FALSE and -1 while the source's document does not sample.
+    virtual HRESULT GetSamplingRecord(LONG* record) { return E_NOTIMPL; } // slot 12
     virtual HRESULT Reserved13() { return E_NOTIMPL; }
     virtual HRESULT Reserved14() { return E_NOTIMPL; }
     virtual HRESULT Reserved15() { return E_NOTIMPL; }
@@ -26,12 +34,18 @@ struct IRecordSource : IUnknown {
     virtual HRESULT RefreshDrawer(IUnknown* drawer, LONGLONG* value) { return E_NOTIMPL; } // slot 16
     // The data object of the source, with one reference; it answers IRecordData.
     virtual HRESULT GetDataObject(IUnknown** object) = 0; // slot 17
-    virtual HRESULT Reserved18() { return E_NOTIMPL; }    // slot 18
-    virtual HRESULT Reserved19() { return E_NOTIMPL; }    // slot 19
-    virtual HRESULT Reserved20() { return E_NOTIMPL; }    // slot 20
-    virtual HRESULT Reserved21() { return E_NOTIMPL; }    // slot 21
-    virtual HRESULT Reserved22() { return E_NOTIMPL; }    // slot 22
-    virtual HRESULT Reserved23() { return E_NOTIMPL; }    // slot 23
+    // The calibration of a channel at a position: a raw value r reads as (r + offset) * gain. A
+    // source whose channels have no raw values answers the channel's range as the raw range
+    // -32000 .. 32000. flags: the lane's channel flags.
+    virtual HRESULT GetChannelCalibration(LONG channel, DWORD flags, HostTickPosition position,
+                                          double* offset, double* gain) {
+        return E_NOTIMPL;
+    }                                                  // slot 18
+    virtual HRESULT Reserved19() { return E_NOTIMPL; } // slot 19
+    virtual HRESULT Reserved20() { return E_NOTIMPL; } // slot 20
+    virtual HRESULT Reserved21() { return E_NOTIMPL; } // slot 21
+    virtual HRESULT Reserved22() { return E_NOTIMPL; } // slot 22
+    virtual HRESULT Reserved23() { return E_NOTIMPL; } // slot 23
     // The index of the first event of channel in record at or after position, and the index
     // one past the last event before position (end); S_FALSE when the record has no events.
     virtual HRESULT FirstEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) {
@@ -42,7 +56,37 @@ struct IRecordSource : IUnknown {
     virtual HRESULT EndEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) {
         return E_NOTIMPL;
     } // slot 26
+    // The sink is told of the samples the source's document records from now on; flags 0x80000000:
+    // a data pane. RemoveSink answers S_FALSE for a sink that was not added.
+    virtual HRESULT AddSink(DWORD flags, IOnlineDataSink* sink) { return E_NOTIMPL; }    // slot 27
+    virtual HRESULT RemoveSink(DWORD flags, IOnlineDataSink* sink) { return E_NOTIMPL; } // slot 28
+    virtual HRESULT Reserved29() { return E_NOTIMPL; }                                   // slot 29
+    virtual HRESULT Reserved30() { return E_NOTIMPL; }                                   // slot 30
+    virtual HRESULT Reserved31() { return E_NOTIMPL; }                                   // slot 31
+    virtual HRESULT Reserved32() { return E_NOTIMPL; }                                   // slot 32
+    // A new display buffer over the source's data, with one reference.
+    virtual HRESULT CreateDisplayBuffer(IDisplayBuffer** buffer) { return E_NOTIMPL; } // slot 33
 
 protected:
     ~IRecordSource() = default;
+};
+
+// What a record source computes from formula texts: a calculation object's formula evaluated
+// over the source's records; its events become an event channel of the source, which record
+// drawers read as any other.
+inline constexpr IID IID_ISourceCalculations =
+    MakeGuid("{2E7B14C4-91D3-4F6A-8C25-6A0D3E9B7F41}"); // our own id
+
+struct ISourceCalculations : IUnknown {
+    // calculation: a host calculation object holding the formula text; start and end: the records
+    // and ticks to evaluate ((0x80000000, 0x80000000) and (0xC0000000, 0xC0000000): all). channel
+    // receives the event channel's number. E_INVALIDARG when the host's engine cannot evaluate the
+    // text: error receives why.
+    virtual HRESULT Evaluate(IUnknown* calculation, HostTickPosition start, HostTickPosition end,
+                             LONG* channel, BSTR* error) = 0; // slot 3
+    // Forgets the event channels of every calculation evaluated so far.
+    virtual HRESULT ReleaseCalculations() = 0; // slot 4
+
+protected:
+    ~ISourceCalculations() = default;
 };

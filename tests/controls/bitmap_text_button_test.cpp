@@ -90,6 +90,36 @@ TEST_F(BmpTxtButtons, DisabledWinsOverPressedAndHotAndHotOverDefault) {
     EXPECT_EQ(b->PaintedThemeState(), 4);
 }
 
+TEST_F(BmpTxtButtons, SetUpAddsItsStyleBits) {
+    TBmpTxtButton* b = Add(9, u"Go", 5);
+    ASSERT_TRUE(frame->Create());
+    EXPECT_EQ(b->GetStyle() & OvoControls::kSetupStyleBits, OvoControls::kSetupStyleBits);
+}
+
+// Where the 3D highlight is the face's colour (a high-contrast scheme) an embossed caption would
+// vanish: a disabled button writes its caption in the grey-text colour instead.
+TEST_F(BmpTxtButtons, ADisabledCaptionIsGreyTextWhereNothingCanBeEmbossed) {
+    theme::CurrentSwitches().themeActive = false;
+    const int indices[] = {COLOR_3DHILIGHT, COLOR_GRAYTEXT};
+    const COLORREF before[] = {GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_GRAYTEXT)};
+    const COLORREF flat[] = {GetSysColor(COLOR_BTNFACE), RGB(0, 0, 255)};
+    SetSysColors(2, indices, flat);
+    TBmpTxtButton* b = Add(9, u"WWWW", 5);
+    b->SetGlyph(nullptr);
+    ASSERT_TRUE(frame->Create());
+    b->EnableWindow(false);
+    Pump();
+    const gdi::Surface picture = user::WindowPicture(*b);
+    int grey = 0; // pixels of the caption, blue (the text is smoothed at its edges)
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const COLORREF c = gdi::ColorFromPixel(picture.Get(x, y));
+            grey += GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60;
+        }
+    SetSysColors(2, indices, before);
+    EXPECT_GT(grey, 10) << "the caption in the grey-text colour";
+}
+
 TEST_F(BmpTxtButtons, AClickCountsOnlyWhenReleasedOverTheButtonButAToggleFlipsEitherWay) {
     theme::CurrentSwitches().themeActive = false; // themed, leaving the hot state lets the capture go
     TBmpTxtButton* push = Add(9, u"Push", 5);

@@ -64,6 +64,22 @@ protected:
         user::Desktop::Current().Pump();
     }
 
+    // Lets the sections' animations run to their end.
+    static void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            user::Desktop::Current().Clock().Advance(20);
+            user::Desktop::Current().Pump();
+        }
+    }
+    // The workflow in use, of this kind (1 small mammal, 2 large mammal).
+    void SetKind(std::int32_t kind) {
+        const Tarvik::ModelPtr setup = document->FindModel();
+        Tarvik::SetModelParam<34>(setup, true);
+        Tarvik::SetModelParam<0>(setup, kind);
+        setup->CommitChange();
+        Settle();
+    }
+
     HWND Control(int id) const { return GetDlgItem(dialog, id); }
     std::u16string Text(int id) const {
         WCHAR text[256];

@@ -190,6 +190,45 @@ TEST_F(ChannelCalculationHost, WithoutTheModulesDocumentAChannelShowsZeroAndPeRe
     EXPECT_EQ(after->formula(), u"TarvikParamSelector(tarvik, 25, 1, 1)");
 }
 
+// The arrows beside the decimal places step them within 0 to 6 (the up arrow adds one); the help
+// button shows the dialog's topic; OK takes the loop data's channels as the processing limits.
+TEST_F(ChannelCalculationHost, TheDecimalArrowsStepWithinTheirRangeAndOkTakesTheLoopChannels) {
+    Tarvik::TarvikDocument& document = Analysed();
+    const auto start = ComPtr<Settings>::Adopt(Settings::Create(1));
+    start->enabled = false; // a scale of the user's: the calculation looks up no channels itself
+    const auto settings = Edit(1, start.Get(), [](HWND dialog) {
+        const HWND arrows = GetDlgItem(dialog, 1051);
+        ASSERT_NE(arrows, nullptr);
+        RECT box{};
+        GetClientRect(arrows, &box);
+        const auto step = [&](bool up) {
+            user::Click(arrows, {box.right / 2, up ? 2 : box.bottom - 2});
+            Pump();
+            user::Desktop::Current().Advance(1000); // no double click
+            return Text(dialog, TarvikChannelCalculationDlg::kDecimals);
+        };
+        EXPECT_EQ(Text(dialog, TarvikChannelCalculationDlg::kDecimals), u"4");
+        EXPECT_EQ(step(true), u"5");
+        EXPECT_EQ(step(true), u"6");
+        EXPECT_EQ(step(true), u"6") << "at most 6";
+        SetDlgItemTextW(dialog, TarvikChannelCalculationDlg::kDecimals, u"0");
+        EXPECT_EQ(step(false), u"0") << "at least 0";
+        EXPECT_EQ(step(true), u"1");
+        user::Click(GetDlgItem(dialog, 9), {3, 3});
+        Pump();
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(settings);
+    const auto& chosen = dynamic_cast<const Settings&>(*settings.Get());
+    EXPECT_EQ(chosen.decimals, 1.0f);
+    EXPECT_EQ(host->Application().HelpShown(),
+              std::vector<std::u16string>{u"pv_channel_calculations in TarvikHelp"});
+    VirtualChannelRef loops, area;
+    ASSERT_TRUE(document.LoopData().GetVChanData().GetChannelRefs(loops, area));
+    EXPECT_EQ(chosen.loopSourceRef, loops) << "the loop channel as the processing limits";
+    EXPECT_EQ(chosen.areaSourceRef, area);
+}
+
 TEST_F(ChannelCalculationHost, TheDialogClampsDecimalsScalesByThePrefixAndCanBeCancelled) {
     Analysed();
     const auto start = ComPtr<Settings>::Adopt(Settings::Create(1));

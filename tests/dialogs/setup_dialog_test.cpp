@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "controls/ErrorProvider.h"
 #include "library/DocumentUiInstall.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
@@ -55,6 +56,20 @@ protected:
         user::Click(Control(dialog, id), {3, 3});
         user::Desktop::Current().Pump();
     }
+    static std::u16string CaptionText(HWND window) {
+        WCHAR text[128];
+        GetWindowTextW(window, text, 128);
+        return text;
+    }
+    // The error mark the unit label 1012 keeps beside itself: its sibling window of id 1 that is
+    // not the OK button.
+    static HWND MarkBesideUnit(HWND dialog) {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgCtrlID(child) == 1 && child != Control(dialog, IDOK))
+                return child;
+        return nullptr;
+    }
 };
 
 TEST_F(SetupDialog, OkCopiesTheSettingsIntoTheDocumentAndAnalyses) {
@@ -64,6 +79,8 @@ TEST_F(SetupDialog, OkCopiesTheSettingsIntoTheDocumentAndAnalyses) {
         EXPECT_EQ(Selected(dialog, kPressure), 0);
         EXPECT_EQ(Selected(dialog, kVolume), 1);
         EXPECT_EQ(SendDlgItemMessageW(dialog, kPressure, CB_GETCOUNT, 0, 0), 3) << "the recording's channels";
+        EXPECT_EQ(Text(dialog, 1012), u"mmHg") << "the pressure channel's unit beside the peak height";
+        Click(dialog, 1001); // help
         Click(dialog, kWhole);
         Click(dialog, kFromPressure);
         Type(dialog, kPeakHeight, u"25 mmHg");             // text after the number is ignored
@@ -75,6 +92,7 @@ TEST_F(SetupDialog, OkCopiesTheSettingsIntoTheDocumentAndAnalyses) {
     ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
     ASSERT_EQ(Dialogs().Shown().size(), 1u);
     EXPECT_EQ(Dialogs().Shown()[0].caption, u"Tarvik Settings ");
+    EXPECT_EQ(host->Application().HelpShown(), std::vector<std::u16string>{u"PV_settings in TarvikHelp"});
     EXPECT_EQ(GetModelParam<27>(setup), kWholeChannel);
     EXPECT_EQ(GetModelParam<28>(setup), 0);
     EXPECT_DOUBLE_EQ(GetModelParam<30>(setup), 25.0);
@@ -106,17 +124,54 @@ TEST_F(SetupDialog, TheSameChannelTwiceKeepsTheDialogOpenAndCancelChangesNothing
     EXPECT_EQ(GetModelParam<30>(setup), peak);
 }
 
-TEST_F(SetupDialog, NumbersThatDoNotReadOrLieOutOfRangeRefuseOk) {
+// A number that does not read or lies out of range is marked while it is typed (the peak height's
+// mark beside its unit, the period's beside its unit list) and OK brings up the settings warning
+// instead of closing.
+TEST_F(SetupDialog, NumbersThatDoNotReadOrLieOutOfRangeAreMarkedAndRefuseOkWithAWarning) {
     OpenWithSetUp();
-    Dialogs().Script([](HWND dialog) {
-        for (const char16_t* bad : {u"", u"abc", u"1000.0001", u"-2"}) {
-            Type(dialog, kPeakHeight, bad);
-            Click(dialog, IDOK);
-            EXPECT_TRUE(IsWindowVisible(dialog)) << std::u16string(bad).size();
-        }
-        Type(dialog, kPeakHeight, u"1000");
+    const char16_t* const notANumber = u"The text entered is not a number.";
+    const char16_t* const peakRange = u"The minimum peak height must be between 1e-9 and 1000 mmHg.";
+    const char16_t* const periodRange = u"The minimum period must be between 0 ms and 10000 s.";
+    const struct {
+        int field;
+        const char16_t* text;
+        const char16_t* title; // of the mark; null: none
+        const char16_t* message;
+    } cases[] = {
+        {kPeakHeight, u"", u"Not A Number", notANumber},
+        {kPeakHeight, u"abc", u"Not A Number", notANumber},
+        {kPeakHeight, u"1000.0001", u"Out of Range", peakRange},
+        {kPeakHeight, u"-2", u"Out of Range", peakRange},
+        {kPeakHeight, u"1000", nullptr, nullptr},
+        {kPeriod, u"x", u"Not A Number", notANumber},
+        {kPeriod, u"10001", u"Out of Range", periodRange},
+        {kPeriod, u"10000", nullptr, nullptr},
+    };
+    Dialogs().Script([&](HWND dialog) {
         user::ChooseItem(Control(dialog, kPeriodUnit), 1); // "s"
         user::Desktop::Current().Pump();
+        for (const auto& c : cases) {
+            const std::u16string text(c.text);
+            Type(dialog, c.field, text);
+            const HWND mark = c.field == kPeriod ? Control(dialog, 1062) : MarkBesideUnit(dialog);
+            EXPECT_EQ(IsWindowVisible(mark) != FALSE, c.title != nullptr)
+                << std::string(text.begin(), text.end());
+            if (c.title == nullptr)
+                continue;
+            const auto* provider = dynamic_cast<OvoControls::ErrorProvider*>(OWL::GetWindowPtr(mark));
+            ASSERT_NE(provider, nullptr);
+            EXPECT_EQ(provider->Title().ToU16String(), c.title);
+            EXPECT_EQ(provider->Text().ToU16String(), c.message);
+            std::u16string warning;
+            Dialogs().Script([&](HWND shown) {
+                warning = CaptionText(shown);
+                Click(shown, IDCANCEL); // the warning's only button
+            });
+            Click(dialog, IDOK);
+            EXPECT_TRUE(IsWindowVisible(dialog)) << std::string(text.begin(), text.end());
+            EXPECT_EQ(warning, u"Vantrel") << "the settings warning";
+            Type(dialog, c.field, c.field == kPeriod ? u"0" : u"20");
+        }
         Type(dialog, kPeriod, u"0.5");
         user::ChooseItem(Control(dialog, kPeriodUnit), 0); // "ms": the same period, 500
         user::Desktop::Current().Pump();
@@ -137,7 +192,11 @@ TEST_F(SetupDialog, TheEcgRadioChoosesAHostEventChannelAsQrsSource) {
             << "the module's own channel is left out";
         EXPECT_EQ(Text(dialog, kQrs), u"ECG R waves");
         Click(dialog, kFromEcg);
-        EXPECT_FALSE(IsWindowEnabled(Control(dialog, kPeakHeight)));
+        for (int pressureOnly :
+             std::initializer_list<int>{kPeakHeight, kPeriod, kPeriodUnit, 1012, 1090, 1091})
+            EXPECT_FALSE(IsWindowEnabled(Control(dialog, pressureOnly))) << pressureOnly;
+        for (int ecgOnly : std::initializer_list<int>{kQrs, 1089})
+            EXPECT_TRUE(IsWindowEnabled(Control(dialog, ecgOnly))) << ecgOnly;
         Click(dialog, IDOK);
     });
     ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);

@@ -5,6 +5,8 @@
 #include "controls/WindowText.h"
 #include "core/NumericHelpers.h"
 #include "dialogs/WorkflowPanel.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/scrollbar.h"
 #include "tests/dialogs/StepDialogFixture.h"
 
@@ -22,7 +24,6 @@ protected:
         if (panel && panel->m_hWnd != nullptr)
             panel->DestroyWindow();
         panel.reset();
-        WorkflowPanel::SetHelpHandler(nullptr);
         StepDialogTest::TearDown();
     }
     void Make() {
@@ -41,13 +42,6 @@ protected:
         for (std::size_t i = 0; i < panel->SectionCount(); ++i)
             titles.push_back(GetWindowTextString(panel->Section(i).m_hWnd));
         return titles;
-    }
-    void SetKind(std::int32_t kind) {
-        const ModelPtr setup = document->FindModel();
-        SetModelParam<34>(setup, true);
-        SetModelParam<0>(setup, kind);
-        setup->CommitChange();
-        Pump();
     }
     void OpenSection(std::size_t index) {
         panel->Section(index).Expand(true);
@@ -152,14 +146,48 @@ TEST_F(Panel, TileViewsHelpAndClose) {
     Pump();
     EXPECT_EQ(GetModelParam<26>(workflow), !tiled);
 
-    std::vector<std::u16string> help;
-    WorkflowPanel::SetHelpHandler([&](const Ovo::String& topic, const Ovo::String& file) {
-        help.push_back(topic.ToU16String() + u" in " + file.ToU16String());
-    });
     OpenSection(6);
     user::Click(GetDlgItem(panel->m_hWnd, 2), {3, 3});
     Pump();
-    EXPECT_EQ(help, std::vector<std::u16string>{u"pv_alpha_calibration_small in TarvikHelp"});
+    EXPECT_EQ(host->Application().HelpShown(),
+              std::vector<std::u16string>{u"pv_alpha_calibration_small in TarvikHelp"});
+}
+
+// Drawn after the sections move: the content of an opened section shows its dialog, not the
+// headers that passed over it, and the layout's scroll bar spans the content.
+TEST_F(Panel, AnOpenedSectionShowsItsDialogAndTheScrollBarSpansTheContent) {
+    SetKind(1);
+    Make();
+    OpenSection(1);
+    HWND content = Content(1);
+    ASSERT_NE(content, nullptr);
+    RECT box{};
+    GetWindowRect(content, &box);
+    POINT corner{box.left, box.top};
+    ScreenToClient(panel->m_hWnd, &corner);
+    const gdi::Surface picture = user::WindowPicture(panel->m_hWnd);
+    for (int y = corner.y; y < corner.y + 60; y += 3)
+        EXPECT_EQ(gdi::ColorFromPixel(picture.Get(corner.x + 2, y)) & 0xFFFFFF, 0xFFFFFFu)
+            << "the dialog's white margin, " << y - corner.y << " pixels down";
+    SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(panel->Layout().m_hWnd, SB_VERT, &bar));
+    RECT client{};
+    GetClientRect(panel->Layout().m_hWnd, &client);
+    EXPECT_EQ(bar.nMax, panel->Layout().ContentHeight());
+    EXPECT_EQ(bar.nPage, static_cast<UINT>(client.bottom));
+}
+
+TEST_F(Panel, TheCloseMarkLightsUnderThePointerAndGoesOutWhenThePointerLeaves) {
+    SetKind(1);
+    Make();
+    const RECT close = panel->CloseButtonRect();
+    user::MoveMouseTo(panel->m_hWnd, {close.left + 5, close.top + 5});
+    Pump();
+    EXPECT_TRUE(panel->CloseDrawnHot());
+    user::MoveMouse({1500, 900}); // off the panel, over no window
+    Pump();
+    EXPECT_FALSE(panel->CloseDrawnHot());
+    EXPECT_EQ(GetWindowTextString(GetDlgItem(panel->m_hWnd, 1)), u"Automatically tile views");
 }
 
 TEST_F(Panel, ScrollingStaysWithinTheContent) {

@@ -9,55 +9,18 @@
 #include "core/StorageBinOStreamLite.h"
 #include "host/framework/Text.h"
 #include "tests/document/RecordingFixture.h"
+#include "tests/support/LegacyStreams.h"
 
 namespace {
 
 using namespace Tarvik;
 using Bytes = std::vector<BYTE>;
+using TarvikTest::ExtraOfVersion7;
+using TarvikTest::MainHead;
+using TarvikTest::MainOfVersion14;
+using TarvikTest::StreamBuilder;
 
 constexpr HRESULT kCorrupt = static_cast<HRESULT>(0xA004820Au);
-
-// A legacy stream: the storage header, then raw little-endian fields.
-class StreamBuilder {
-public:
-    StreamBuilder() { U32(kStorageStreamHeader); }
-    StreamBuilder& U32(std::uint32_t v) { return Raw(&v, 4); }
-    StreamBuilder& Flag(bool v) { return U32(v ? 1 : 0); }
-    StreamBuilder& F64(double v) { return Raw(&v, 8); }
-    StreamBuilder& Words(int count, std::uint32_t v) {
-        for (int i = 0; i < count; ++i)
-            U32(v);
-        return *this;
-    }
-    // A string record in the UTF-16 form: marker, count with the terminator, its complement, units.
-    StreamBuilder& Text(std::u16string_view text) {
-        const auto n = static_cast<std::uint32_t>(text.size() + 1);
-        U32(0x80000001u).U32(n).U32(0u - n);
-        for (char16_t c : text)
-            Raw(&c, 2);
-        const char16_t end = 0;
-        return Raw(&end, 2);
-    }
-    const Bytes& Get() const { return mBytes; }
-
-private:
-    StreamBuilder& Raw(const void* data, std::size_t size) {
-        const auto* p = static_cast<const BYTE*>(data);
-        mBytes.insert(mBytes.end(), p, p + size);
-        return *this;
-    }
-    Bytes mBytes;
-};
-
-// Stream 0 of version v up to the haemodynamics columns: pressure channel 0, volume channel 1, peak
-// height 20 and 0, an analysis of region `region`, markers on, online as given.
-StreamBuilder MainHead(std::uint32_t v, bool online = false, std::uint32_t region = 1) {
-    StreamBuilder s;
-    s.U32(v).U32(0).U32(1).F64(20).F64(0.5).Flag(true);
-    s.U32(0).U32(100).U32(0).U32(900); // start (record, tick), end (record, tick)
-    s.Flag(true).Flag(online).U32(region);
-    return s;
-}
 
 class LegacySettings : public TarvikTest::RecordingFixture {
 protected:
@@ -184,6 +147,8 @@ TEST_F(LegacySettings, RefusedStreamsChangeNothing) {
     marks.U32(1).U32(0).U32(3).U32(static_cast<std::uint32_t>(-2)).Words(3, 1);
     StreamBuilder table;
     table.U32(3).U32(0).U32(0).U32(0).U32(1).U32(65536).U32(65536);
+    StreamBuilder empty;
+    empty.U32(3).U32(0).U32(0).U32(0).U32(1).U32(0x7FFFFFFFu).U32(0).F64(1).F64(0).U32(123456);
     StreamBuilder extraCheck;
     extraCheck.U32(2).U32(0).U32(0).U32(0).U32(1).U32(0).F64(1).F64(0).U32(7);
     struct Case {
@@ -198,6 +163,7 @@ TEST_F(LegacySettings, RefusedStreamsChangeNothing) {
         {"a count the stream cannot hold", 0, hugeCount.Get(), kCorrupt},
         {"loop marks whose count and check do not sum to 0", 1, marks.Get(), kCorrupt},
         {"a cuvette table the stream cannot hold", 1, table.Get(), kCorrupt},
+        {"a cuvette table of more empty rows than the stream has bytes", 1, empty.Get(), kCorrupt},
         {"a wrong check word of stream 1", 1, extraCheck.Get(), E_FAIL},
     };
     for (const Case& c : cases) {
@@ -213,15 +179,7 @@ TEST_F(LegacySettings, RefusedStreamsChangeNothing) {
 // refused or read, and a refused one changes nothing. ASan fails the test on any overrun or huge
 // allocation.
 TEST_F(LegacySettings, CorruptedStreamsNeverCrashAndRefusedOnesChangeNothing) {
-    StreamBuilder main = MainHead(14);
-    main.Flag(true).Flag(true).U32(0).U32(2).Words(23, 1).Words(4, 1).U32(3).Words(4, 1);
-    main.U32(1).U32(2).Text(u"10").Text(u"20").U32(0).Text(u"").Words(4, 0).U32(123456);
-    main.U32(1).U32(0).Flag(true).F64(3).Flag(true).Flag(false).Text(u"ECG").U32(8);
-    main.U32(2).U32(1).Flag(true).F64(2).F64(1).U32(1).Flag(false).F64(4).F64(5).U32(0);
-    StreamBuilder extra;
-    extra.U32(7).U32(0).U32(2).U32(static_cast<std::uint32_t>(-2)).U32(1).U32(0);
-    extra.U32(1).U32(2).U32(3).Text(u"a").Text(u"5").Text(u"0.25").Text(u"b").Text(u"6").Text(u"0.5");
-    extra.F64(2).F64(1).Words(4, 0).Words(4, 0).U32(0).U32(0).U32(1).U32(900).U32(123456);
+    const StreamBuilder main = MainOfVersion14(), extra = ExtraOfVersion7();
     for (std::int32_t id : {kLoopViewModel, kHemoTableModel})
         Model(id);
     ASSERT_EQ(Load(0, main.Get()), S_OK);
@@ -241,15 +199,32 @@ TEST_F(LegacySettings, CorruptedStreamsNeverCrashAndRefusedOnesChangeNothing) {
     }
 }
 
-// A stream cut short is read as far as it goes: the fields it lacks keep their values.
-TEST_F(LegacySettings, AShortStreamSetsOnlyWhatItHolds) {
-    const Bytes full = MainHead(1).Get();
-    const Bytes cut(full.begin(), full.begin() + 4 + 4 + 4); // header, version, pressure channel
-    ASSERT_EQ(Load(0, cut), S_OK);
-    const ModelPtr setup = Model(kSetupModel);
-    EXPECT_EQ(GetModelParam<1>(setup), 0u);
-    EXPECT_EQ(GetModelParam<2>(setup), 0x80000000u) << "not in the stream";
-    EXPECT_EQ(GetModelParam<30>(setup), 20.0);
+// Settings read from the old layouts and saved in the current one load and save as the same bytes.
+TEST_F(LegacySettings, OldSettingsOnceSavedLoadAndSaveAsTheSameBytes) {
+    ASSERT_EQ(Load(0, MainOfVersion14().Get()), S_OK);
+    ASSERT_EQ(Load(1, ExtraOfVersion7().Get()), S_OK);
+    const Bytes first0 = Save(0), first1 = Save(1);
+    ASSERT_EQ(Load(0, first0), S_OK);
+    ASSERT_EQ(Load(1, first1), S_OK);
+    EXPECT_EQ(Save(0), first0);
+    EXPECT_EQ(Save(1), first1);
+}
+
+// A stream 0 cut short, anywhere up to its trailer, is refused and changes nothing.
+TEST_F(LegacySettings, AStreamCutShortIsRefusedAndChangesNothing) {
+    for (std::int32_t id : {kLoopViewModel, kHemoTableModel})
+        Model(id);
+    const Bytes before0 = Save(0), before1 = Save(1);
+    for (const Bytes& full : {MainHead(1).Words(23, 1).U32(1).Get(), MainOfVersion14().Get()}) {
+        for (std::size_t cut = 1; cut <= full.size() - 8; cut += cut < 12 ? 1 : 37) {
+            SCOPED_TRACE(std::to_string(cut) + " bytes short of " + std::to_string(full.size()));
+            // Cut before the cuvette block's check word it is that word that is wrong (E_FAIL).
+            const HRESULT hr = Load(0, Bytes(full.begin(), full.end() - static_cast<std::ptrdiff_t>(cut)));
+            EXPECT_TRUE(hr == kCorrupt || hr == E_FAIL) << hr;
+            EXPECT_EQ(Save(0), before0);
+            EXPECT_EQ(Save(1), before1);
+        }
+    }
 }
 
 TEST_F(LegacySettings, StreamOneMarksLoopsAndReadsTheOldCuvetteTable) {

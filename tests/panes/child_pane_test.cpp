@@ -224,3 +224,42 @@ TEST_F(LaneTest, NewDataWhileSamplingScrollsTheCachedLayers) {
 }
 
 } // namespace
+
+namespace {
+
+// A drawer that notes the broadcasts it hears.
+class NotingDrawer : public FillDrawer {
+public:
+    NotingDrawer(DWORD kind, std::vector<std::string>& log) : FillDrawer(kind, kRed), mLog(log) {}
+    HRESULT SetHighlight(DWORD flag) override {
+        mLog.push_back(std::to_string(Kind()) + " highlight " + std::to_string(flag));
+        return E_FAIL;
+    }
+    HRESULT Notify(LONG a, LONG b) override {
+        mLog.push_back(std::to_string(Kind()) + " notify " + std::to_string(a) + "," + std::to_string(b));
+        return E_FAIL;
+    }
+    HRESULT Reserved28(LONG a) override {
+        mLog.push_back(std::to_string(Kind()) + " 28 " + std::to_string(a));
+        return E_FAIL;
+    }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+TEST_F(LaneTest, BroadcastsReachEveryDrawerInListOrderAndAnswerSuccess) {
+    std::vector<std::string> log;
+    lane->AddDrawer(0, new NotingDrawer(0x201, log), 255);
+    lane->AddDrawer(0, new NotingDrawer(1, log), 255);
+    EXPECT_EQ(lane->BroadcastHighlight(true), S_OK);
+    EXPECT_EQ(lane->BroadcastNotify(4, 5), S_OK);
+    EXPECT_EQ(lane->Broadcast28(7), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"1 highlight 65535", "513 highlight 65535", "1 notify 4,5",
+                                             "513 notify 4,5", "1 28 7", "513 28 7"}));
+    IScaleStrip* strip = reinterpret_cast<IScaleStrip*>(1);
+    EXPECT_EQ(lane->GetLeftStrip(0, &strip), S_FALSE) << "a lane of the base has no strips";
+    EXPECT_EQ(strip, nullptr);
+}
+
+} // namespace

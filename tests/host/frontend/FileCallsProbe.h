@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,18 @@ namespace Vantrel::Testing {
 
 /// File calls that go to the system but keep the name of every call made, and fail one on request
 /// with EIO: the failAt-th call made (from 1) or the first call named failCall. With refuseRenames
-/// every rename fails with EPERM, so that a fault under test cannot replace a device.
+/// every rename fails with EPERM, so that a fault under test cannot replace a device. With
+/// noUnnamedFiles the file system seems to have no unnamed temporary files (O_TMPFILE). signal is
+/// raised before the signalAt-th call (of those named signalCall, when it is set).
 class FileCallsProbe : public FileCalls {
 public:
     int failAt = 0;
     std::string failCall;
     bool refuseRenames = false;
+    bool noUnnamedFiles = false;
+    int signalAt = 0;
+    int signal = 0;
+    std::string signalCall;
     std::vector<std::string> calls;
     std::string failed; // the call that was made to fail
 
@@ -25,7 +33,13 @@ public:
     }
 
     int open(const char* path, int flags, mode_t mode) override {
-        return pass("open") ? FileCalls::open(path, flags, mode) : -1;
+        if (!pass("open"))
+            return -1;
+        if (noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return FileCalls::open(path, flags, mode);
     }
     int makeTemporary(char* name) override {
         return pass("makeTemporary") ? FileCalls::makeTemporary(name) : -1;
@@ -72,10 +86,20 @@ public:
         return FileCalls::rename(from, to);
     }
     int unlink(const char* path) override { return pass("unlink") ? FileCalls::unlink(path) : -1; }
+    int link(const char* from, const char* to) override {
+        return pass("link") ? FileCalls::link(from, to) : -1;
+    }
+    int linkOpenFile(int fd, const char* to) override {
+        return pass("linkOpenFile") ? FileCalls::linkOpenFile(fd, to) : -1;
+    }
 
 private:
+    int mSignalCount = 0;
+
     bool pass(const char* name) {
         calls.emplace_back(name);
+        if (signalAt > 0 && (signalCall.empty() || signalCall == name) && ++mSignalCount == signalAt)
+            ::raise(signal);
         if (failed.empty() && ((failAt > 0 && static_cast<int>(calls.size()) == failAt) ||
                                (!failCall.empty() && failCall == name))) {
             failed = name;

@@ -54,8 +54,7 @@ TEST_F(OutputFileTest, FailsNamingTheFileAndKeepsWhatWasThere) {
     fs::create_directories(blocked / "inside");
     EXPECT_EQ(failure(blocked, "new\n"), "cannot write " + blocked.string() + ": it is a folder");
     const fs::path missing = folder / "missing" / "loops.tsv";
-    EXPECT_EQ(failure(missing, "new\n"), "cannot create the temporary file " + missing.string() +
-                                             ".tmp-XXXXXX: No such file or directory");
+    EXPECT_EQ(failure(missing, "new\n"), "cannot write " + missing.string() + ": No such file or directory");
     EXPECT_EQ(contents(file), "old\n");
     EXPECT_EQ(entries(), 2u); // loops.tsv and the folder: no temporary file left
 }
@@ -112,7 +111,7 @@ TEST_F(OutputFileTest, WritesToADeviceOrPipeAndNeverReplacesIt) {
     probe.refuseRenames = true;
     const ScopedFileCalls scope(probe);
     writeOutputFile("/dev/null", "results\n");
-    EXPECT_FALSE(probe.made("makeTemporary"));
+    EXPECT_FALSE(probe.made("makeTemporary") || probe.made("linkOpenFile"));
     EXPECT_FALSE(probe.made("rename"));
 
     const fs::path pipe = folder / "pipe";
@@ -126,10 +125,17 @@ TEST_F(OutputFileTest, WritesToADeviceOrPipeAndNeverReplacesIt) {
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(OutputFileTest, AFailureOfTheTemporaryFileNamesIt) {
+TEST_F(OutputFileTest, AFailureOfTheTemporaryFileNamesItWhereItHasAName) {
     const fs::path file = write("loops.tsv", "old\n");
+    Testing::FileCallsProbe unnamed;
+    unnamed.failCall = "write";
+    {
+        const ScopedFileCalls scope(unnamed);
+        EXPECT_EQ(failure(file, "new\n"), "cannot write " + file.string() + ": Input/output error");
+    }
     Testing::FileCallsProbe probe;
     probe.failCall = "write";
+    probe.noUnnamedFiles = true;
     const ScopedFileCalls scope(probe);
     const std::string message = failure(file, "new\n");
     EXPECT_TRUE(message.starts_with("cannot write the temporary file " + file.string() + ".tmp-")) << message;

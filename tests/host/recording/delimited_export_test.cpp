@@ -190,6 +190,8 @@ TEST(DelimitedExport, RefusesWhatCannotBeWrittenFaithfully) {
         {"a period too short beside its times to write them apart", lateStart(1e6, 1e-12), {}},
         {"a channel titled Time without the time column", oneChannel({"time", "s"}, 0.001, {1}), untimed},
         {"a header of numbers alone", oneChannel({"5", ""}, 0.001, {1}), untimed},
+        {"a quoted title that reads as numbers", oneChannel({"1,1", ""}, 0.001, {1}), untimed},
+        {"a title that reads as a metadata label", oneChannel({"Rate:", ""}, 0.001, {1}), untimed},
         {"no samples", oneChannel({"P", ""}, 0.001, {}), {}},
     };
     for (const Case& c : cases)

@@ -1,5 +1,7 @@
 #include "host/recording/DelimitedImport.h"
 
+#include "host/files/RegularFile.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -227,6 +229,16 @@ TEST(DelimitedImport, ReadsEmptyDashAndNaNCellsAsMissingSamples) {
     EXPECT_EQ(v[1], 2.0F);
 }
 
+TEST(DelimitedImport, ARowOfMissingSamplesBeforeABlankLineEndsItsBlock) {
+    ImportOptions rate;
+    rate.sampleRate = 1000.0;
+    const ImportResult result = importDelimitedText("P\nNaN\n\n0\n\n1\n", rate);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    ASSERT_EQ(result.recording().recordCount(), 3);
+    EXPECT_TRUE(std::isnan(samples(result.recording(), 0, 0).at(0)));
+    EXPECT_EQ(samples(result.recording(), 2, 0), (std::vector<float>{1}));
+}
+
 // Each block of rows is a record: blocks end at blank lines, where the clock restarts and where
 // it jumps ahead by more than a few sample periods. Each record keeps its own start time.
 TEST(DelimitedImport, ASampleTooSmallForAFloatIsZeroAndOneTooLargeIsRefusedAsSuch) {
@@ -309,6 +321,8 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
     ImportOptions secondsColumn;
     secondsColumn.timeColumn = "Seconds";
     const std::string header = "Time (s),P (mmHg),V (uL)\n0,1,2\n";
+    const std::string longName(1001, 'P');
+    const std::string longUnit = "P (" + std::string(1001, 'u') + ")";
     std::string drifting = "Time (s),P\n";
     for (int i = 0; i < 40; ++i)
         drifting += std::to_string(i < 20 ? i * 0.001 : 0.019 + (i - 19) * 0.0014) + ",1\n";
@@ -316,6 +330,7 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"empty file", "", {}, 1, 0, "the file is empty"},
         {"blank file with BOM", "\xEF\xBB\xBF\r\n \n", {}, 1, 0, "the file is empty"},
         {"no data rows", "Time (s),P (mmHg)\r\n\r\n", {}, 2, 0, "no data rows"},
+        {"rows that only repeat the header", "Time (s),P\n\nTime (s),P\n", {}, 2, 0, "no data rows"},
         {"unknown delimiter", "Time (s)|P\n0|1\n0.001|2\n", {}, 2, 0, "separated by \"|\""},
         {"spaces between values", "Time (s) P\n0 1\n0.001 2\n", {}, 2, 0, "separated by \" \""},
         {"non-numeric cell", header + "0.001,1,x2\n", {}, 3, 3, "\"x2\" is not a number in \"V\""},
@@ -393,6 +408,24 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"named time column missing", header, secondsColumn, 1, 0, "no column named \"Seconds\""},
         {"only a time column", "Time (s)\n0\n0.001\n", {}, 1, 0, "no channel besides the time column"},
         {"bad rate option", "P\n1\n", withRate(-5), 0, 0, "sample rate must be a positive"},
+        {"a name too long",
+         "Time (s)," + longName + "\n0,1\n",
+         {},
+         1,
+         2,
+         "the channel name is 1001 characters long; at most 1000 are read"},
+        {"a unit too long",
+         "Time (s)," + longUnit + "\n0,1\n",
+         {},
+         1,
+         2,
+         "the unit is 1001 characters long; at most 1000 are read"},
+        {"a header row too long",
+         "# x\nTime (s)," + std::string(5'000'000, 'V') + "\n0,1\n",
+         {},
+         2,
+         0,
+         "a line of 5000009 bytes before the first row of numbers"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,6 +546,45 @@ TEST(DelimitedImport, ReadsAFileAsItsText) {
     }
     std::filesystem::remove(path);
     EXPECT_EQ(importDelimitedFile(std::filesystem::temp_directory_path()).error().line, 0) << "a directory";
+}
+
+TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {
+    // 1000 characters of two bytes each in UTF-8.
+    std::string name;
+    for (int i = 0; i < 1000; ++i)
+        name += "\xC2\xB5";
+    const ImportResult result = importDelimitedText("Time (s)," + name + " (" + name + ")\n0,1\n0.001,2\n");
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_EQ(result.recording().channels()[0].unit, name);
+}
+
+// A recording still being written: the file is read up to the size it had when it was opened, and a
+// last line cut there without its line end ("0." of "0.121") is left out once the file has grown.
+TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvik-growing-test.csv";
+    const std::string complete = "Time (s),P (mmHg)\n0,0.5\n0.001,0.25\n";
+    const auto lastPressure = [&](const std::string& then) {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << complete << "0.002,0.";
+        }
+        RegularFileStream file(path);
+        std::ofstream(path, std::ios::binary | std::ios::app) << then;
+        const ImportResult result = importDelimitedStream(file);
+        EXPECT_TRUE(result.ok()) << result.error().text();
+        return result.ok() ? column(result.recording(), 0).back() : NAN;
+    };
+    EXPECT_EQ(lastPressure("121\n0.003,0.5\n"), 0.25F) << "the cut line is left out";
+    EXPECT_EQ(lastPressure(""), 0.0F) << "a file that has not grown ends where it ends: 0. is 0";
+    // A last line longer than what is read at once cannot be cut back to a line end.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)" << std::string(70000, ' ');
+    }
+    RegularFileStream file(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\n0,1\n";
+    EXPECT_THROW(importDelimitedStream(file), FileError);
+    std::filesystem::remove(path);
 }
 
 TEST(DelimitedImport, AMissingFileIsAnErrorOfNoLine) {

@@ -139,8 +139,13 @@ TEST_F(Input, KeysWithAltAndF10AreSystemKeysAndAltF4ClosesTheWindow) {
     user::Desktop::Current().Pump();
     std::vector<std::pair<UINT, WPARAM>> keys;
     for (const Received& r : log)
-        if (r.hwnd == top && r.message >= WM_KEYFIRST && r.message <= WM_KEYLAST && r.message != WM_CHAR)
+        if (r.hwnd == top && r.message >= WM_KEYFIRST && r.message <= WM_KEYLAST && r.message != WM_CHAR &&
+            r.message != WM_SYSCHAR)
             keys.emplace_back(r.message, r.wParam);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const Received& r) { return r.message == WM_SYSCHAR && r.wParam == u'x'; }),
+              1)
+        << "Alt+X is the system character x (a mnemonic)";
     const std::vector<std::pair<UINT, WPARAM>> expected{
         {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'},  {WM_SYSKEYUP, 'X'},       {WM_SYSKEYUP, VK_MENU},
         {WM_SYSKEYDOWN, VK_F10},  {WM_SYSKEYUP, VK_F10}, {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU},

@@ -134,6 +134,64 @@ TEST_F(KeysAndDialogs, ArrowsMoveWithinTheFocusGroup) {
     EXPECT_EQ(GetNextDlgGroupItem(dialog, c, FALSE), c) << "alone in its group";
 }
 
+// A mnemonic (the letter after '&') reaches its control: a label's passes the focus to the next
+// tab stop, a push button's clicks it, a check box's takes the focus and toggles it. A character a
+// focused edit takes is typed, unless Alt is held (WM_SYSCHAR).
+TEST_F(KeysAndDialogs, MnemonicsReachTheirControls) {
+    const HWND dialog = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 300});
+    const HWND label = CreateWindowExW(0, u"Static", u"&Peak height:", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20,
+                                       dialog, nullptr, nullptr, nullptr);
+    const HWND edit = Control(dialog, u"Edit", 10, WS_TABSTOP, 25);
+    const HWND check = Control(dialog, u"Button", 11, WS_TABSTOP | BS_AUTOCHECKBOX, 50);
+    SetWindowTextW(check, u"&Auto scale");
+    const HWND button = Control(dialog, u"Button", 12, WS_TABSTOP, 75);
+    SetWindowTextW(button, u"&Help && more");
+    const HWND literal = Control(dialog, u"Button", 13, WS_TABSTOP, 100);
+    SetWindowTextW(literal, u"Save &&Quit");
+    (void)label;
+    const auto offer = [&](UINT message, char16_t c) {
+        MSG msg{GetFocus(), message, static_cast<WPARAM>(c), 1, 0, {0, 0}};
+        return IsDialogMessageW(dialog, &msg);
+    };
+    SetFocus(button);
+    Forget();
+    EXPECT_TRUE(offer(WM_CHAR, u'p'));
+    EXPECT_EQ(GetFocus(), edit) << "the label's control";
+    EXPECT_TRUE(offer(WM_CHAR, u'a')) << "dispatched to the edit";
+    EXPECT_EQ(GetFocus(), edit) << "a character the edit takes is typed";
+    EXPECT_TRUE(offer(WM_SYSCHAR, u'A'));
+    EXPECT_EQ(GetFocus(), check);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 11), BST_CHECKED);
+    EXPECT_TRUE(offer(WM_CHAR, u'h'));
+    std::vector<std::pair<int, HWND>> clicks = Commands(dialog);
+    std::erase_if(clicks, [](const auto& c) { return c.first == 10; }); // the edit's notifications
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, HWND>>{{11, check}, {12, button}}));
+    EXPECT_EQ(GetFocus(), check) << "a push button is clicked where the focus is";
+    Forget();
+    offer(WM_CHAR, u'q');
+    EXPECT_TRUE(Commands(dialog).empty()) << "\"&&\" is an ampersand, not a mnemonic";
+}
+
+// The application's message filter sees what the desktop's loop retrieves before it is
+// dispatched, and what it handles goes no further.
+TEST_F(KeysAndDialogs, TheMessageFilterSeesEachMessageBeforeItIsDispatched) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    SetFocus(top);
+    user::Desktop::Current().Pump();
+    std::vector<UINT> filtered;
+    user::Desktop::Current().SetMessageFilter([&](MSG& msg) {
+        filtered.push_back(msg.message);
+        return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB;
+    });
+    Forget();
+    user::PressKey(VK_TAB);
+    user::PressKey('X');
+    user::Desktop::Current().Pump();
+    user::Desktop::Current().SetMessageFilter(nullptr);
+    EXPECT_EQ(filtered, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(To(top), (std::vector<UINT>{WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP})) << "the Tab taken";
+}
+
 TEST_F(KeysAndDialogs, ARightButtonReleaseAsksForTheContextMenuWhichChildrenPassUp) {
     const HWND top = Top(WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
     const HWND child = Child(top, 1, {10, 20, 60, 60});

@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/listbox.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ protected:
 };
 
 using Pairs = std::vector<std::pair<int, int>>;
+
+// A press on each arrow, then in the track above and below the thumb.
+const Pairs kArrowsThenPages{{SB_LINEUP, 0}, {SB_ENDSCROLL, 0}, {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0},
+                             {SB_PAGEUP, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}};
 
 TEST_F(Scrolling, ScrollInformationIsKeptWithinTheRangeAndSettingItSendsNothing) {
     const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
@@ -82,14 +87,7 @@ TEST_F(Scrolling, ArrowsPagesAndTheThumbReportToTheParentWithoutMovingTheBar) {
     Release();
     Press(bar, {8, 80});
     Release();
-    EXPECT_EQ(Actions(top), (Pairs{{SB_LINEUP, 0},
-                                   {SB_ENDSCROLL, 0},
-                                   {SB_LINEDOWN, 0},
-                                   {SB_ENDSCROLL, 0},
-                                   {SB_PAGEUP, 0},
-                                   {SB_ENDSCROLL, 0},
-                                   {SB_PAGEDOWN, 0},
-                                   {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(Actions(top), kArrowsThenPages);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
     EXPECT_EQ(log.back().lParam, reinterpret_cast<LPARAM>(bar));
 
@@ -141,6 +139,63 @@ TEST_F(Scrolling, WithNothingToScrollOnlyTheArrowsAnswer) {
 
 COLORREF At(HWND hwnd, int x, int y) {
     return gdi::ColorFromPixel(user::WindowPicture(hwnd).Get(x, y)) & 0x00FFFFFF;
+}
+
+// A window with WS_VSCROLL: its bar is drawn in its frame, right of the client area, and reports
+// to the window itself; a thumb dragged follows the pointer until the button comes up.
+TEST_F(Scrolling, AWindowsOwnBarIsDrawnInItsFrameAndReportsToTheWindow) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE | WS_VSCROLL, {0, 0, 117, 117});
+    user::Desktop::Current().Pump();
+    RECT client{};
+    GetClientRect(top, &client);
+    ASSERT_EQ(client.right, 100) << "the bar takes 17 pixels";
+    EXPECT_EQ(At(top, 100, 0), GetSysColor(COLOR_BTNHIGHLIGHT)) << "the raised arrow box, not black";
+    EXPECT_EQ(At(top, 108, 58), GetSysColor(COLOR_SCROLLBAR)) << "the track";
+    SCROLLINFO in = Info(0, 99, 20, 40);
+    EXPECT_EQ(SetScrollInfo(top, SB_VERT, &in, TRUE), 40);
+    EXPECT_EQ(GetScrollPos(top, SB_VERT), 40);
+    // Track 17..100 (83 px), thumb 16 px at 50, as the bar control.
+    EXPECT_EQ(At(top, 108, 58), GetSysColor(COLOR_BTNFACE)) << "the thumb";
+    Forget();
+    for (int y : {5, 110, 30, 90}) {
+        user::MoveMouseTo(top, {108, y});
+        user::PressButton(VK_LBUTTON);
+        user::ReleaseButton(VK_LBUTTON);
+        user::Desktop::Current().Pump();
+    }
+    EXPECT_EQ(Actions(top), kArrowsThenPages);
+    for (const Received& r : log)
+        if (r.message == WM_VSCROLL)
+            EXPECT_EQ(r.lParam, 0) << "lParam: no bar control";
+    Forget();
+    user::MoveMouseTo(top, {108, 55});
+    user::PressButton(VK_LBUTTON);
+    user::MoveMouseTo(top, {108, 72});
+    user::ReleaseButton(VK_LBUTTON);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(Actions(top), (Pairs{{SB_THUMBTRACK, 60}, {SB_THUMBPOSITION, 60}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetScrollPos(top, SB_VERT), 40) << "the window moves its bar itself";
+}
+
+TEST_F(Scrolling, AListBoxsBarFollowsItsItemsAndMovesItsTopItem) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    const HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 117, 80,
+                                      top, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    user::Desktop::Current().Pump();
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 19);
+    EXPECT_EQ(info.nPage, 5u) << "80 pixels show five items of 16";
+    EXPECT_EQ(At(list, 108, 40), GetSysColor(COLOR_BTNFACE)) << "the thumb at the top, not black";
+    user::MoveMouseTo(list, {108, 75});
+    user::PressButton(VK_LBUTTON);
+    user::ReleaseButton(VK_LBUTTON);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1) << "the down arrow shows the next item";
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
 }
 
 // Rows 10 pixels high, each painted in a colour of its own (from the row's

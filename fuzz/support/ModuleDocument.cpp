@@ -1,0 +1,98 @@
+#include "fuzz/support/ModuleDocument.h"
+
+#include "host/document/RecordingDocument.h"
+#include "host/recording/DelimitedExport.h"
+#include "tools/pvsim/Simulation.h"
+
+namespace Fuzz {
+
+namespace {
+
+using namespace Vantrel;
+
+// A recording document with the module's document open in it, closed however the work ends.
+class OpenDocument {
+public:
+    OpenDocument(const std::array<std::optional<std::vector<std::uint8_t>>, 2>& streams)
+        : mRecording(smallRecording()) {
+        ModuleHost& module = loadedModule();
+        InstallRecordingServices(module.framework());
+        mDocument = ComPtr<RecordingDocument>::Adopt(
+            new RecordingDocument(module.framework(), mRecording, module.calcClasses(), 1));
+        for (int s = 0; s < 2; ++s)
+            if (streams[static_cast<std::size_t>(s)])
+                mDocument->storeStream(s, std::vector<BYTE>(streams[static_cast<std::size_t>(s)]->begin(),
+                                                            streams[static_cast<std::size_t>(s)]->end()));
+        mOpened = mDocument->openModuleDocument(module.documentClass().Get());
+    }
+    ~OpenDocument() {
+        if (SUCCEEDED(mOpened))
+            mDocument->closeModuleDocument();
+    }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+
+    HRESULT opened() const { return mOpened; }
+    RecordingDocument& operator*() const { return *mDocument.Get(); }
+    RecordingDocument* operator->() const { return mDocument.Get(); }
+
+private:
+    Recording mRecording;
+    ComPtr<RecordingDocument> mDocument;
+    HRESULT mOpened = E_FAIL;
+};
+
+} // namespace
+
+// Never unloaded: LeakSanitizer's check at exit reads the library's thread-local block.
+Vantrel::ModuleHost& loadedModule() {
+    static Vantrel::ModuleHost& module = *new Vantrel::ModuleHost;
+    return module;
+}
+
+const Vantrel::Recording& smallRecording() {
+    static const Vantrel::Recording recording = [] {
+        PvSim::SimParams params = PvSim::SimParams::steadyPreset();
+        params.duration = 0.6;
+        params.warmupBeats = 5;
+        return PvSim::simulate(params).recording;
+    }();
+    return recording;
+}
+
+const std::string& smallRecordingText() {
+    static const std::string text = [] {
+        Vantrel::ExportOptions options;
+        options.delimiter = Vantrel::Delimiter::Comma;
+        options.timeColumn = true;
+        options.decimals = 3;
+        return Vantrel::exportDelimitedText(smallRecording(), 0, options);
+    }();
+    return text;
+}
+
+SettingsRoundTrip loadAndSave(const std::array<std::optional<std::vector<std::uint8_t>>, 2>& streams) {
+    SettingsRoundTrip result;
+    OpenDocument document(streams);
+    if (FAILED(document.opened()))
+        return result;
+    for (int s = 0; s < 2; ++s)
+        if (streams[static_cast<std::size_t>(s)])
+            result.loaded[static_cast<std::size_t>(s)] = document->settingsLoadResult(s);
+    if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
+        result.saved = Vantrel::SettingsStreams{
+            std::vector<std::uint8_t>(document->storedStream(0)->begin(), document->storedStream(0)->end()),
+            std::vector<std::uint8_t>(document->storedStream(1)->begin(), document->storedStream(1)->end())};
+    return result;
+}
+
+std::u16string recordedMacro(const std::function<void(Vantrel::Automation&)>& calls) {
+    OpenDocument document({});
+    const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
+    Vantrel::ScriptRecorder recorder;
+    Vantrel::Automation automation(loadedModule().framework(), *handler.Get(), &recorder);
+    calls(automation);
+    return recorder.Script();
+}
+
+} // namespace Fuzz

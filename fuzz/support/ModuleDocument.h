@@ -1,0 +1,37 @@
+#pragma once
+// The module's document as the host opens it, over a small generated recording: its settings
+// streams loaded and saved, and macros recorded from calls on it.
+
+#include "host/framework/Automation.h"
+#include "host/frontend/ModuleHost.h"
+#include "host/frontend/SettingsFile.h"
+#include "host/recording/Recording.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Fuzz {
+
+/// The analysis module, loaded once for the process.
+Vantrel::ModuleHost& loadedModule();
+
+/// 0.6 s of a steady mouse heart (pressure, volume, ECG): a few beats, quick to analyse.
+const Vantrel::Recording& smallRecording();
+/// smallRecording() as the comma-separated text `vantrel analyze` reads.
+const std::string& smallRecordingText();
+
+/// What the module's document did with settings streams stored with the recording document.
+struct SettingsRoundTrip {
+    std::array<HRESULT, 2> loaded{S_FALSE, S_FALSE}; // the load of each stream given; S_FALSE: none
+    std::optional<Vantrel::SettingsStreams> saved;   // both streams as the document saved them
+};
+
+/// Opens the module's document in a recording document holding the streams given, then saves them.
+SettingsRoundTrip loadAndSave(const std::array<std::optional<std::vector<std::uint8_t>>, 2>& streams);
+
+/// The macro the host's script recorder writes for the calls made on a fresh module document.
+std::u16string recordedMacro(const std::function<void(Vantrel::Automation&)>& calls);
+
+} // namespace Fuzz

@@ -1,0 +1,292 @@
+#include "panes/SettingsPreview.h"
+
+#include <sstream>
+
+#include "controls/PreviewColours.h"
+#include "core/NumericHelpers.h"
+#include "document/FormulaTexts.h"
+#include "module/HostServices.h"
+#include "module/ModuleInstance.h"
+#include "module/ModuleVersion.h"
+#include "panes/GraticuleDrawer.h"
+#include "panes/PaneButtons.h"
+#include "panes/TraceDrawer.h"
+#include "platform/user/msgbox_api.h"
+#include "platform/user/window_api.h"
+#include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/ICalcObject.h"
+#include "platform/vantrel/IClassRegistry.h"
+#include "platform/vantrel/ISampling.h"
+#include "workflow/ModelParamAccess.h"
+
+namespace Tarvik {
+
+namespace {
+
+// The preview window's style, handed to its lanes.
+constexpr DWORD kPreviewWindowStyle = 0x2F30;
+// The pane's style word when the document gives none.
+constexpr DWORD kDefaultPaneStyle = 2;
+constexpr UINT kInvalidEquationText = 316;
+constexpr UINT kInvalidEquationCaption = 317;
+constexpr UINT kVolumeTitle = 22919;
+constexpr UINT kPressureTitle = 22920;
+constexpr std::uint32_t kNoChannel = 0x80000000u;
+constexpr std::int32_t kFromEcg = 1;
+constexpr UINT_PTR kSettleTimer = 0x5E77;
+
+LONG Signed(std::uint32_t channel) {
+    return channel == kNoChannel ? -1 : static_cast<LONG>(channel);
+}
+
+} // namespace
+
+// --- The data preview --------------------------------------------------------------------------------
+
+DataPreviewBase::DataPreviewBase() = default;
+
+DataPreviewBase::~DataPreviewBase() {
+    if (mWindow)
+        mWindow->Unsubscribe(this);
+    mLanes.clear();
+    mTexts.clear();
+    mSourceChannels.clear();
+    mWindow.reset();
+    mRecordSource.Reset();
+}
+
+void DataPreviewBase::Attach(IUnknown* hostDocument, IUnknown* source, HWND parent) {
+    mHostDocument = ComPtr<IUnknown>(hostDocument);
+    mSource = ComPtr<IUnknown>(source);
+    mParent = parent;
+    if (const auto sampling = QueryInterfacePtr<ISamplingSource>(source, IID_ISamplingSource)) {
+        ComPtr<IRecordSource> made;
+        if (sampling->CreateRecordSource(0xC0000000u, made.Put()) == S_OK)
+            mRecordSource = made;
+    }
+    CreatePreviewWindow(kPreviewWindowStyle);
+    if (hostDocument)
+        mWindow->SetStyleWord(kDefaultPaneStyle);
+    // Sampling is offered when the host does not sample now and has a device.
+    const auto host = QueryInterfacePtr<ISamplingHost>(hostDocument, IID_ISamplingHost);
+    WORD busy = 0;
+    LONG devices = 0;
+    ComPtr<IRecordingController> controller;
+    if (host && host->IsSampling(0, &busy) == S_OK && !busy && host->GetDeviceCount(&devices) == S_OK &&
+        devices > 0 && host->GetRecordingController(controller.Put()) == S_OK && controller) {
+        controller->Prepare(0, 0x80000000u);
+        mWindow->SetSamplingController(controller.Get());
+    }
+}
+
+void DataPreviewBase::CreatePreviewWindow(DWORD style) {
+    if (mWindow)
+        mWindow->Unsubscribe(this);
+    mWindow.reset();
+    mWindow = std::make_unique<StrevDraw::PreviewDataWinWButtons>(mParent, mRecordSource.Get(), style);
+    mWindow->Create();
+    mWindow->Subscribe(this);
+}
+
+void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
+    HWND control = GetDlgItem(mParent, controlId);
+    if (!mWindow || !control)
+        return;
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, mParent, reinterpret_cast<POINT*>(&rect), 2);
+    mWindow->SetPaneRect(rect);
+    // The stretch and compression of the host's view of the recording.
+    double ticksPerPixel = 1.0;
+    HostTickPosition start{0x7FFFFFFF, 0x7FFFFFFF}, end{};
+    if (const auto view = QueryInterfacePtr<IRecordingView>(mHostDocument.Get(), IID_IRecordingView)) {
+        view->GetCompression(&ticksPerPixel);
+        view->GetShownRange(&start, &end);
+    }
+    std::int32_t numerator = 0, denominator = 1;
+    ApproximateRational(ticksPerPixel, numerator, denominator);
+    if (numerator > 0 && denominator > 0)
+        mWindow->SetCompressionAt(numerator, denominator);
+    if (start.record != 0x7FFFFFFF)
+        mWindow->ScrollToPosition(start.record, start.tick);
+    Refresh();
+}
+
+void DataPreviewBase::Refresh() {
+    if (mWindow && mWindow->GetHandle())
+        mWindow->SetTimer(kSettleTimer, kPreviewSettleMs);
+}
+
+void DataPreviewBase::OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) {
+    if (notice.kind != StrevDraw::PaneNotice::Timer || notice.mask != kSettleTimer)
+        return;
+    mWindow->KillTimer(kSettleTimer);
+    SetFormulas(BuildFormulaTexts(), BuildLanes());
+}
+
+void DataPreviewBase::Stop(bool& wasSampling) {
+    wasSampling = false;
+    if (IRecordingController* controller = mWindow->SamplingController()) {
+        WORD running = 0;
+        wasSampling = controller->IsRunning(&running) == S_OK && running != 0;
+        if (wasSampling)
+            controller->Pause();
+    }
+    mWindow->SetBackgroundOnly(true);
+    for (StrevDraw::WindowBase* control : {static_cast<StrevDraw::WindowBase*>(mWindow->ZoomControlWindow()),
+                                           static_cast<StrevDraw::WindowBase*>(mWindow->ScrollBarControl()),
+                                           static_cast<StrevDraw::WindowBase*>(mWindow->PreviewRow())})
+        if (control)
+            control->Enable(false);
+    mWindow->ClearDrawers();
+    if (const auto calculations = mRecordSource.Query<ISourceCalculations>(IID_ISourceCalculations))
+        calculations->ReleaseCalculations();
+    mWindow->InvalidatePane(false);
+}
+
+void DataPreviewBase::Resume(bool wasSampling) {
+    if (wasSampling)
+        if (IRecordingController* controller = mWindow->SamplingController())
+            controller->Start();
+}
+
+bool DataPreviewBase::Evaluate(const Ovo::String& text, LONG& channel) {
+    channel = -1;
+    const auto calculations = mRecordSource.Query<ISourceCalculations>(IID_ISourceCalculations);
+    IClassRegistry* registry = GetClassRegistry();
+    if (text.IsEmpty() || !calculations || !registry)
+        return true;
+    ComPtr<IUnknown> object;
+    if (FAILED(registry->GetService(CalcObjectClassId(), IID_ICalcObject, object.PutVoid())) || !object)
+        return true;
+    const auto texts = object.Query<ICalcObjectText>(IID_ICalcObjectText);
+    if (!texts)
+        return true;
+    const auto name = ComPtr<IAutoOvoString>::Adopt(Ovo::String(u"preview").GetInterface());
+    const auto formula = ComPtr<IAutoOvoString>::Adopt(text.GetInterface());
+    texts->SetTexts(name.Get(), formula.Get(), 0);
+    BSTR error = nullptr;
+    const HRESULT hr = calculations->Evaluate(
+        object.Get(), {static_cast<LONG>(0x80000000u), static_cast<LONG>(0x80000000u)},
+        {static_cast<LONG>(0xC0000000u), static_cast<LONG>(0xC0000000u)}, &channel, &error);
+    SysFreeString(error);
+    if (hr == E_INVALIDARG)
+        return false;
+    if (FAILED(hr))
+        channel = -1;
+    return true;
+}
+
+void DataPreviewBase::SetFormulas(const std::vector<Ovo::String>& texts,
+                                  const std::vector<PreviewLane>& lanes) {
+    if (!mWindow || (texts == mTexts && lanes == mLanes))
+        return;
+    bool wasSampling = false;
+    Stop(wasSampling);
+    ++mEvaluations;
+    mWindow->SetChannelPaneCount(static_cast<LONG>(lanes.size()));
+    std::vector<LONG> channels;
+    for (const Ovo::String& text : texts) {
+        LONG channel = -1;
+        if (!Evaluate(text, channel)) {
+            // Nothing of a refused text is shown; the settings shown stay the last good ones, and
+            // sampling goes on as before.
+            MessageBoxW(mParent, StrevDraw::PaneString(kInvalidEquationText).c_str(),
+                        StrevDraw::PaneString(kInvalidEquationCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            Resume(wasSampling);
+            return;
+        }
+        channels.push_back(channel);
+    }
+    mTexts = texts;
+    mLanes = lanes;
+    mSourceChannels = channels;
+    for (StrevDraw::WindowBase* control : {static_cast<StrevDraw::WindowBase*>(mWindow->ZoomControlWindow()),
+                                           static_cast<StrevDraw::WindowBase*>(mWindow->ScrollBarControl()),
+                                           static_cast<StrevDraw::WindowBase*>(mWindow->PreviewRow())})
+        if (control)
+            control->Enable(true);
+    mWindow->SetBackgroundOnly(false);
+    CreateDrawers();
+    mWindow->InvalidateLanes(StrevDraw::kRedrawAllLanes);
+    Resume(wasSampling);
+}
+
+void DataPreviewBase::SetVerticalRange(LONG lane, LONG side, double low, double high) {
+    if (StrevDraw::ChannelPane* pane = mWindow->Lane(lane)) {
+        pane->SetScaleRange(side, low, high);
+        pane->ApplyScaleRange(side, low, high, false, true);
+    }
+}
+
+// --- The settings preview ----------------------------------------------------------------------------
+
+SettingsPreview::~SettingsPreview() {
+    mModel.reset();
+}
+
+void SettingsPreview::SetSettings(const ModelPtr& model, DWORD ownerWord) {
+    mModel = model;
+    mOwnerWord = ownerWord;
+}
+
+std::vector<Ovo::String> SettingsPreview::BuildFormulaTexts() {
+    std::vector<Ovo::String> texts;
+    if (!mModel)
+        return texts;
+    texts.push_back(MakeEdpDetectorFormula(mModel));
+    // The maximum detector reads the first text's events ("vch" and the pressure channel's number).
+    std::wostringstream reference;
+    reference.imbue(std::locale::classic());
+    reference << L"vch" << Signed(GetModelParam<1>(mModel)) + 1;
+    texts.push_back(GetModelParam<28>(mModel) == kFromEcg
+                        ? Ovo::String()
+                        : BuildMaxDetectorFormula(Ovo::String(reference.str()), mModel));
+    return texts;
+}
+
+std::vector<PreviewLane> SettingsPreview::BuildLanes() {
+    return {{LoadModuleString(kPressureTitle), mModel ? GetModelParam<1>(mModel) : kNoChannel, 0xC0000000u},
+            {LoadModuleString(kVolumeTitle), mModel ? GetModelParam<2>(mModel) : kNoChannel, 0xC0000000u}};
+}
+
+void SettingsPreview::CreateDrawers() {
+    mWindow->ClearDrawers();
+    LONG records = 0;
+    for (std::size_t i = 0; i < mLanes.size(); ++i) {
+        const LONG lane = static_cast<LONG>(i);
+        const LONG channel = Signed(mLanes[i].channel);
+        if (channel < 0)
+            continue;
+        const COLORREF colour = GetPreviewColour(nullptr, lane);
+        mWindow->AddTraceDrawer(
+            ComPtr<StrevDraw::GraticuleDrawer>(new StrevDraw::GraticuleDrawer(channel, 0)).Get(), lane);
+        mWindow->AddTraceDrawer(
+            ComPtr<StrevDraw::PolyLineTraceDrawer>(new StrevDraw::PolyLineTraceDrawer(channel, 0, colour))
+                .Get(),
+            lane);
+        // The events the texts find are drawn over the pressure.
+        if (lane == 0)
+            for (const LONG events : mSourceChannels)
+                if (events >= 0)
+                    mWindow->AddTraceDrawer(
+                        ComPtr<StrevDraw::EventDrawer>(new StrevDraw::EventDrawer(events, 0)).Get(), lane);
+    }
+    if (IDisplayBuffer* buffer = mWindow->Buffer()) {
+        DisplaySegment segment;
+        if (buffer->FirstSegment(0, &segment, nullptr) == S_OK)
+            for (records = segment.record + 1; buffer->NextSegment(&segment) == S_OK;)
+                records = segment.record + 1;
+    }
+    for (std::size_t i = 0; i < mLanes.size(); ++i)
+        if (StrevDraw::ChannelPane* pane = mWindow->Lane(static_cast<LONG>(i))) {
+            pane->SetTitle(mLanes[i].title.ToU16String());
+            pane->UpdateChannelInfo(0, records - 1);
+        }
+}
+
+std::unique_ptr<IDataPreview> CreateSettingsPreview() {
+    return std::make_unique<SettingsPreview>();
+}
+
+} // namespace Tarvik

@@ -1,0 +1,159 @@
+// Every window of the workflow and settings dialogs as its user sees it,
+// against reference pictures: the workflow panel of each workflow (closed and
+// open sections, a step's warning in its header, the close mark under the
+// pointer), each step dialog, and the set-up, workflow-mode, bolus edit,
+// results copy and channel-calculation dialogs in their main states.
+
+#include "dialogs/EditBolusDlg.h"
+#include "dialogs/ResultsViewCopyDlg.h"
+#include "dialogs/TarvikChannelCalculationDlg.h"
+#include "dialogs/TarvikSetupDialog.h"
+#include "dialogs/WorkflowModeDlg.h"
+#include "dialogs/WorkflowPanel.h"
+#include "platform/user/WindowSurfaces.h"
+#include "tests/dialogs/StepDialogFixture.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+using namespace Tarvik;
+
+class DialogPictures : public TarvikTest::StepDialogTest {
+protected:
+    void SetUp() override {
+        StepDialogTest::SetUp();
+        document = &OpenWithSetUp();
+    }
+    static ::testing::AssertionResult Looks(HWND window, const std::string& name) {
+        return golden::Matches(user::WindowPicture(window), name);
+    }
+    // Runs a modal dialog whose script looks at it in its states.
+    static void Modal(const std::function<void(HWND)>& look, const std::function<void()>& run) {
+        user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+            user::Desktop::Current().Pump();
+            look(dialog);
+            SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        });
+        run();
+    }
+    static void Type(HWND dialog, int id, std::u16string_view text) {
+        SetFocus(GetDlgItem(dialog, id));
+        SendDlgItemMessageW(dialog, id, EM_SETSEL, 0, -1);
+        user::PressKey(VK_DELETE);
+        user::TypeText(text);
+        user::Desktop::Current().Pump();
+    }
+};
+
+TEST_F(DialogPictures, TheWorkflowPanelOfEachWorkflow) {
+    section->MoveWindow(0, 0, 300, 560, true);
+    for (std::int32_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        SetKind(kind);
+        SetModelParam<25>(document->GetModel(kWorkflowViewModel), 0);
+        document->GetModel(kWorkflowViewModel)->CommitChange();
+        WorkflowPanel panel(*document);
+        ASSERT_NE(panel.Create(section->GetHandle(), RECT{0, 0, 300, 560}), nullptr);
+        Settle();
+        const std::string name = kind == 1 ? "small" : "large";
+        EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-" + name));
+        panel.Section(1).Expand(true); // the pressure calibration
+        Settle();
+        EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-" + name + "-pressure"));
+        panel.DestroyWindow();
+        Settle();
+    }
+}
+
+// Equal sampled values applied: the step's header shows the model's message; the close mark lights
+// under the pointer.
+TEST_F(DialogPictures, TheWorkflowPanelWithAWarningAndTheCloseMarkUnderThePointer) {
+    section->MoveWindow(0, 0, 300, 560, true);
+    SetKind(1);
+    WorkflowPanel panel(*document);
+    ASSERT_NE(panel.Create(section->GetHandle(), RECT{0, 0, 300, 560}), nullptr);
+    Settle();
+    panel.Section(1).Expand(true);
+    Settle();
+    HWND pressure = panel.Section(1).Content();
+    ASSERT_NE(pressure, nullptr);
+    for (const auto& [id, text] : {std::pair{1079, u"1"}, {1081, u"1"}, {1078, u"0"}, {1080, u"100"}})
+        Type(pressure, id, text);
+    user::Click(GetDlgItem(pressure, 1077), {3, 3});
+    Settle();
+    ASSERT_TRUE(panel.Section(1).HasError());
+    const RECT close = panel.CloseButtonRect();
+    user::MoveMouseTo(panel.m_hWnd, {close.left + 4, close.top + 4});
+    Settle();
+    EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-warning-hot-close"));
+    panel.DestroyWindow();
+    Settle();
+}
+
+TEST_F(DialogPictures, EachStepDialog) {
+    const struct {
+        int step;
+        const char* name;
+    } steps[] = {{1, "setup"},   {2, "pressure"}, {3, "conductance"}, {4, "sampling"},
+                 {5, "cuvette"}, {7, "analyse"},  {8, "alpha"},       {9, "volume"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NE(Open(s.step), nullptr);
+        Settle();
+        EXPECT_TRUE(Looks(dialog, std::string("step-") + s.name));
+        Close();
+    }
+}
+
+TEST_F(DialogPictures, TheSetUpDialogPlainAndWithItsMarks) {
+    Modal(
+        [](HWND dialog) {
+            EXPECT_TRUE(Looks(dialog, "setup-dialog"));
+            Type(dialog, 1006, u"abc");
+            Type(dialog, 1007, u"-1");
+            EXPECT_TRUE(Looks(dialog, "setup-dialog-marks"));
+        },
+        [&] { RunSetupDialog(section->GetHandle(), *document, document->FindModel()); });
+}
+
+TEST_F(DialogPictures, TheSmallModalDialogs) {
+    bool workflow = true;
+    Modal([](HWND dialog) { EXPECT_TRUE(Looks(dialog, "workflow-mode-dialog")); },
+          [&] { RunWorkflowModeDialog(section->GetHandle(), workflow); });
+    double bolus = 3.14e-6;
+    Modal(
+        [](HWND dialog) {
+            EXPECT_TRUE(Looks(dialog, "bolus-dialog"));
+            Type(dialog, 1131, u"");
+            EXPECT_TRUE(Looks(dialog, "bolus-dialog-empty")) << "OK disabled";
+        },
+        [&] {
+            EditBolusDlg editor(&bolus, Ovo::Unit(L"L", L'\u00B5'));
+            editor.Run(section->GetHandle());
+        });
+    Modal([](HWND dialog) { EXPECT_TRUE(Looks(dialog, "results-copy-dialog")); },
+          [&] {
+              ResultsViewCopyDlg copy(section.get(), MAKEINTRESOURCEW(121), 1);
+              copy.Execute();
+          });
+}
+
+TEST_F(DialogPictures, TheChannelCalculationDialogWithAndWithoutAutoScale) {
+    auto settings =
+        ComPtr<TarvikChannelCalculation::Settings>::Adopt(TarvikChannelCalculation::Settings::Create());
+    settings->parameter = 3; // stroke volume
+    Modal(
+        [](HWND dialog) {
+            EXPECT_TRUE(Looks(dialog, "channel-calculation-dialog-auto"));
+            SendMessageW(GetDlgItem(dialog, TarvikChannelCalculationDlg::kAutoScale), BM_CLICK, 0, 0);
+            user::Desktop::Current().Pump();
+            EXPECT_TRUE(Looks(dialog, "channel-calculation-dialog"));
+        },
+        [&] {
+            TarvikChannelCalculationDlg calc(
+                section.get(), static_cast<IHostDocument*>(recordingDocument.Get()), *settings.Get());
+            calc.Execute();
+        });
+}
+
+} // namespace

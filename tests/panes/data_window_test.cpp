@@ -1,0 +1,405 @@
+// The preview data window as the host drives it: a recording replayed into the
+// host document as if sampled, followed by the pane; its zoom control, ratio
+// menu and scroll bar used through their windows; its lane layout and lane
+// settings.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "PaneHost.h"
+#include "core/BinIStream.h"
+#include "core/BinOStream.h"
+#include "core/XOvo.h"
+#include "panes/PreviewControls.h"
+#include "panes/ZoomControlWin.h"
+#include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/user.h"
+#include "tests/support/GoldenImage.h"
+
+namespace panes_test {
+
+DEFINE_RESPONSE_TABLE1(Frame, OWL::TWindow)
+EV_WM_ERASEBKGND, END_RESPONSE_TABLE;
+
+namespace {
+
+using StrevDraw::PaneNotice;
+using StrevDraw::PaneNoticeArgs;
+
+// What a pane told its observers, with the clock's time.
+struct NoticeLog : StrevDraw::DataPaneObserver {
+    void OnPaneNotice(const PaneNoticeArgs& notice) override {
+        notices.push_back({notice.kind, GetTickCount(), notice.delta, notice.mask});
+    }
+    struct Entry {
+        PaneNotice kind;
+        DWORD time;
+        LONGLONG delta;
+        DWORD mask;
+    };
+    std::vector<DWORD> Times(PaneNotice kind) const {
+        std::vector<DWORD> times;
+        for (const Entry& e : notices)
+            if (e.kind == kind)
+                times.push_back(e.time);
+        return times;
+    }
+    int Count(PaneNotice kind) const { return static_cast<int>(Times(kind).size()); }
+    std::vector<Entry> notices;
+};
+
+// Clicks a gadget of a row in the middle.
+void ClickGadget(HWND row, const OWL::TGadget& gadget) {
+    const OWL::TRect& bounds = gadget.GetBounds();
+    user::Click(row, {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
+    user::Desktop::Current().Pump();
+}
+
+class DataWindow : public PaneHost {
+protected:
+    StrevDraw::PreviewControlWin& PreviewRow() {
+        return dynamic_cast<StrevDraw::PreviewControlWin&>(*window->PreviewRow());
+    }
+    StrevDraw::ZoomControlWin& Zoom() {
+        return dynamic_cast<StrevDraw::ZoomControlWin&>(*window->ZoomControlWindow());
+    }
+    bool ScrollBarShown() { return IsWindowVisible(window->ScrollBarControl()->Window()) != FALSE; }
+    void Advance(int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 50) {
+            user::Desktop::Current().Advance(50);
+            Pump();
+        }
+    }
+};
+
+TEST_F(DataWindow, FollowsARecordingTheHostSamplesAndRepaintsAtMostEvery300Milliseconds) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    recordingDocument->setSampledRecording(Generated(10.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.SetSamplingController(&recordingDocument->controller());
+    NoticeLog log;
+    pane.Subscribe(&log);
+    EXPECT_EQ(pane.DataLength(), 200) << "2 s at 1 kHz, ten samples a column";
+
+    ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kStartSampling));
+    ASSERT_TRUE(recording->sampling());
+    EXPECT_EQ(pane.SamplingState(), StrevDraw::kStartSampling);
+    EXPECT_EQ(log.Count(PaneNotice::SamplingStarted), 1);
+    for (int step = 0; step < 80; ++step) {
+        Advance(50);
+        // The newest data stand at the right edge; the scroll bar waits for the end.
+        ASSERT_EQ(pane.RightEdgeColumn(), pane.DataLength()) << step;
+        ASSERT_FALSE(ScrollBarShown()) << step;
+    }
+    EXPECT_EQ(pane.DataLength(), 200 + 400) << "4 s more";
+    const std::vector<DWORD> repaints = log.Times(PaneNotice::Repaint);
+    ASSERT_GE(repaints.size(), 10u);
+    for (std::size_t i = 1; i < repaints.size(); ++i) {
+        EXPECT_GT(repaints[i] - repaints[i - 1], 300u) << i;
+        EXPECT_LE(repaints[i] - repaints[i - 1], 350u) << "data keep coming every 50 ms";
+    }
+
+    ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kPauseSampling));
+    EXPECT_FALSE(recording->sampling());
+    EXPECT_EQ(recording->recordCount(), 2) << "sampling went into a record of its own";
+    EXPECT_EQ(log.Count(PaneNotice::SamplingStopped), 1);
+    EXPECT_TRUE(ScrollBarShown()) << "600 columns do not fit";
+    SCROLLINFO info{};
+    pane.ScrollBarControl()->GetInfo(info);
+    EXPECT_EQ(info.nMax, 601);
+    EXPECT_EQ(static_cast<int>(info.nPage), pane.DataWidth());
+}
+
+TEST_F(DataWindow, KeepsItsViewForDataOutsideSamplingAndCountsTheRepaintTimeAcrossTheClocksWrap) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    NoticeLog log;
+    pane.Subscribe(&log);
+    const LONGLONG edge = pane.RightEdgeColumn();
+    pane.OnNewData(100);
+    EXPECT_EQ(pane.RightEdgeColumn(), edge);
+    EXPECT_EQ(log.Count(PaneNotice::Repaint), 0) << "data before the start of sampling request nothing";
+
+    user::Desktop::Current().Clock().Set(0xFFFFFF00u); // 256 ms before GetTickCount wraps
+    pane.OnStartSampling(0);
+    const struct {
+        std::uint32_t advance;
+        int repaints;
+    } steps[] = {{0, 1}, {100, 1}, {201, 2}, {100, 2}, {300, 3}, {1, 3}};
+    for (const auto& step : steps) {
+        user::Desktop::Current().Advance(step.advance);
+        pane.OnNewData(10);
+        EXPECT_EQ(log.Count(PaneNotice::Repaint), step.repaints) << GetTickCount();
+    }
+}
+
+TEST_F(DataWindow, ZoomsThroughItsButtonsAndRatioMenuInStepsOfOneTwoFive) {
+    OpenRecording(CopyOf(*Generated(20.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    StrevDraw::ZoomControlWin& zoom = Zoom();
+    const auto click = [&](int command) {
+        ClickGadget(zoom.GetHandle(), *zoom.GadgetWithId(command));
+        return pane.GetCompression().Value();
+    };
+    EXPECT_EQ(zoom.RatioButton()->GetText(), u"10:1");
+    EXPECT_EQ(click(StrevDraw::kCompressCommand), 20.0);
+    EXPECT_EQ(click(StrevDraw::kCompressCommand), 50.0);
+    EXPECT_EQ(zoom.RatioButton()->GetText(), u"50:1");
+    for (const double expected : {20.0, 10.0, 5.0, 2.0, 1.0, 0.5, 0.2, 0.1, 0.1})
+        EXPECT_EQ(click(StrevDraw::kExpandCommand), expected);
+    EXPECT_EQ(zoom.RatioButton()->GetText(), u"x10");
+    EXPECT_EQ(pane.DataLength(), 200000) << "ten columns a sample";
+
+    pane.SetCompression(20000, 1);
+    EXPECT_EQ(click(StrevDraw::kCompressCommand), 20000.0) << "the coarsest step";
+
+    // The ratio menu lists the seventeen ratios, the current one checked, and sets the one chosen.
+    user::Desktop::Current().Menus().Answer(1135);
+    ClickGadget(zoom.GetHandle(), *zoom.RatioButton());
+    ASSERT_EQ(user::Desktop::Current().Menus().Shown().size(), 1u);
+    const auto& items = user::Desktop::Current().Menus().Shown()[0].items;
+    ASSERT_EQ(items.size(), 17u);
+    EXPECT_EQ(items.front().text, u"x10");
+    EXPECT_EQ(items.back().text, u"20k:1");
+    EXPECT_NE(items.back().flags & MF_CHECKED, 0u);
+    EXPECT_EQ(items[5].flags & MF_CHECKED, 0u);
+    EXPECT_EQ(pane.GetCompression().Value(), 5.0);
+    EXPECT_EQ(zoom.RatioButton()->GetText(), u"5:1");
+}
+
+TEST_F(DataWindow, KeepsTheSampleUnderTheAnchorInTheMiddleWhenTheCompressionChanges) {
+    OpenRecording(CopyOf(*Generated(20.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    const LONG width = pane.ClientSize().cx;
+    LONGLONG sample = 0;
+    pane.Buffer()->SampleAtColumn(pane.ColumnAt(width / 2), &sample);
+    pane.SetCompression(5, 1);
+    LONGLONG middle = 0;
+    pane.Buffer()->SampleAtColumn(pane.RightEdgeColumn() - pane.DataWidth() / 2, &middle);
+    EXPECT_NEAR(static_cast<double>(middle), static_cast<double>(sample), 5.0);
+    EXPECT_EQ(pane.DataLength(), 4000);
+}
+
+TEST_F(DataWindow, RatioTextsHaveThreeSignificantDigits) {
+    const struct {
+        std::int64_t n, d;
+        const char16_t* text;
+    } cases[] = {{1, 1, u"1:1"},         {500, 1, u"500:1"},   {1000, 1, u"1k:1"},
+                 {12345, 1, u"12.3k:1"}, {20000, 1, u"20k:1"}, {1, 2, u"x2"},
+                 {1, 10, u"x10"},        {1, 3, u"x3"},        {0, 1, u"x?"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StrevDraw::RatioText(c.n, c.d), c.text) << c.n << "/" << c.d;
+    OpenRecording(CopyOf(*Generated(1.0)));
+    MakeWindow(Source().Get(), 1);
+    EXPECT_EQ(Zoom().RatioOfCommand(1130), (StrevDraw::Ratio{1, 10}));
+    EXPECT_EQ(Zoom().RatioOfCommand(1146), (StrevDraw::Ratio{20000, 1}));
+    EXPECT_EQ(Zoom().RatioOfCommand(1129), (StrevDraw::Ratio{0, 1}));
+    EXPECT_EQ(Zoom().RatioOfCommand(1147), (StrevDraw::Ratio{0, 1}));
+}
+
+TEST_F(DataWindow, ScrollsThroughItsScrollBar) {
+    OpenRecording(CopyOf(*Generated(20.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    ASSERT_TRUE(ScrollBarShown());
+    const LONGLONG width = pane.DataWidth(), length = pane.DataLength();
+    EXPECT_EQ(pane.RightEdgeColumn(), width) << "the view opens on the start";
+    HWND bar = pane.ScrollBarControl()->Window();
+    const auto scroll = [&](int code) {
+        SendMessageW(frame->GetHandle(), WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+        Pump();
+        return pane.RightEdgeColumn();
+    };
+    const int page = pane.ScrollBarControl()->GetPageSize(), line = pane.ScrollBarControl()->GetStepValue();
+    EXPECT_EQ(page, static_cast<int>(width * 5 / 8));
+    EXPECT_EQ(line, page / 16);
+    EXPECT_EQ(scroll(SB_PAGERIGHT), width + page);
+    EXPECT_EQ(scroll(SB_LINELEFT), width + page - line);
+    EXPECT_EQ(scroll(SB_THUMBPOSITION), width + page - line) << "only clamps";
+    EXPECT_EQ(scroll(SB_RIGHT), length);
+    EXPECT_EQ(scroll(SB_PAGERIGHT), length);
+    EXPECT_EQ(scroll(SB_LEFT), width);
+
+    // A position comes to the left edge, unless the view would pass the end of the data.
+    pane.ScrollToPosition(0, 5000);
+    EXPECT_EQ(pane.RightEdgeColumn(), 500 + width);
+    HostTickPosition start{}, end{};
+    ASSERT_EQ(pane.GetVisibleRange(&start, &end), S_OK);
+    EXPECT_EQ(start.record, 0);
+    EXPECT_EQ(start.tick, 5000);
+    pane.ScrollToPosition(0, 19900);
+    EXPECT_EQ(pane.RightEdgeColumn(), length);
+}
+
+TEST_F(DataWindow, SharesItsHeightAmongItsLanesAboveTheTimeScale) {
+    OpenRecording(CopyOf(*Generated(1.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 3);
+    const SIZE client = pane.ClientSize();
+    const LONG band = pane.Scale()->Height() + 4;
+    const double share = (client.cy - 4.0 * 3 - band) / 3;
+    LONG y = 2;
+    for (LONG lane = 0; lane < 3; ++lane) {
+        const RECT& rect = pane.Lane(lane)->Rect();
+        EXPECT_EQ(rect.left, 2);
+        EXPECT_EQ(rect.right, client.cx - 2);
+        EXPECT_EQ(rect.top, y) << lane;
+        EXPECT_EQ(rect.bottom, lane == 2 ? client.cy - band - 2 : static_cast<LONG>(y + share + 0.5)) << lane;
+        y += static_cast<LONG>(share) + 4;
+    }
+    EXPECT_EQ(pane.Scale()->Rect().bottom, client.cy - 2);
+
+    NoticeLog log;
+    pane.Subscribe(&log);
+    StrevDraw::ChannelPane* first = pane.Lane(0);
+    pane.SetChannelPaneCount(3);
+    EXPECT_EQ(log.notices.size(), 0u) << "the same count changes nothing";
+    pane.SetChannelPaneCount(1);
+    EXPECT_EQ(pane.Lane(0), first) << "lanes go from the bottom";
+    EXPECT_EQ(pane.Lane(0)->Rect().bottom, client.cy - band - 2);
+    EXPECT_EQ(log.Count(PaneNotice::LaneRemoved), 2);
+    EXPECT_EQ(log.Count(PaneNotice::LaneCount), 1);
+}
+
+TEST_F(DataWindow, LaneSettingsRoundTripAndRefuseLaterVersions) {
+    OpenRecording(CopyOf(*Generated(1.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    std::stringbuf saved;
+    {
+        Ovo::BinOStream out(&saved, false);
+        pane.SaveLaneSettings(out);
+    }
+    const std::string bytes = saved.str();
+    ASSERT_EQ(bytes.size(), 12u) << "the pane's version 2, then each lane's 3";
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x03\0\0\0", 4));
+    {
+        std::stringbuf in(bytes);
+        Ovo::BinIStream stream(&in, false);
+        EXPECT_NO_THROW(pane.LoadLaneSettings(stream));
+        EXPECT_EQ(stream.Remaining(), 0);
+    }
+    // A lane's version 2 carries ranges, read and dropped; the next lane reads after them.
+    std::string old("\x02\0\0\0", 4);
+    old += std::string("\x02\0\0\0", 4) + std::string("\x01\0", 2) + std::string(16, '\0') +
+           std::string("\0\0", 2);
+    old += std::string("\x03\0\0\0", 4);
+    {
+        std::stringbuf in(old);
+        Ovo::BinIStream stream(&in, false);
+        EXPECT_NO_THROW(pane.LoadLaneSettings(stream));
+        EXPECT_EQ(stream.Remaining(), 0);
+    }
+    for (const std::string& later : {std::string("\x03\0\0\0", 4), std::string("\x02\0\0\0\x04\0\0\0", 8)}) {
+        std::stringbuf in(later);
+        Ovo::BinIStream stream(&in, false);
+        EXPECT_THROW(pane.LoadLaneSettings(stream), XOvo);
+    }
+}
+
+} // namespace
+} // namespace panes_test
+
+namespace panes_test {
+namespace {
+
+TEST_F(DataWindow, ShowsItsLanesWithTheirStripsAndItsControlsAsAPicture) {
+    OpenRecording(CopyOf(*Generated(12.0)));
+    recordingDocument->setSampledRecording(Generated(4.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.SetSamplingController(&recordingDocument->controller());
+    pane.ScrollToPosition(0, 2500);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(frame->GetHandle()), "panes-preview-data-window"));
+}
+
+} // namespace
+} // namespace panes_test
+
+namespace panes_test {
+namespace {
+
+TEST_F(DataWindow, ItsPreviewRowSwitchesBetweenTheRecordingAndWhatTheHostSamples) {
+    OpenRecording(CopyOf(*Generated(12.0)));
+    recordingDocument->setSampledRecording(Generated(4.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    IRecordSource* recorded = pane.RecordSource();
+    pane.OnSamplingCommand(StrevDraw::kStartSampling);
+    EXPECT_EQ(pane.SamplingState(), StrevDraw::kShowRecorded) << "nothing happens without a controller";
+    pane.SetSamplingController(&recordingDocument->controller());
+    pane.ScrollToPosition(0, 3000);
+
+    const struct {
+        int command;
+        int state;
+        bool sampling;
+        bool live; // the pane shows the connection's source
+    } steps[] = {
+        {StrevDraw::kStartSampling, StrevDraw::kStartSampling, true, true},
+        {StrevDraw::kStartSampling, StrevDraw::kStartSampling, true, true}, // the same state: nothing
+        {StrevDraw::kPauseSampling, StrevDraw::kPauseSampling, false, true},
+        {StrevDraw::kApplyAgain, StrevDraw::kPauseSampling, false, true},
+        {StrevDraw::kShowRecorded, StrevDraw::kShowRecorded, false, false},
+    };
+    for (const auto& step : steps) {
+        pane.OnSamplingCommand(step.command);
+        Advance(200);
+        EXPECT_EQ(pane.SamplingState(), step.state) << step.command;
+        EXPECT_EQ(recording->sampling(), step.sampling) << step.command;
+        EXPECT_EQ(pane.RecordSource() != recorded, step.live) << step.command;
+        EXPECT_EQ(pane.Connection() != nullptr, step.live) << step.command;
+    }
+    EXPECT_EQ(recording->recordCount(), 2) << "one record sampled";
+    HostTickPosition start{}, end{};
+    ASSERT_EQ(pane.GetVisibleRange(&start, &end), S_OK);
+    EXPECT_EQ(start.record, 0);
+    EXPECT_EQ(start.tick, 3000) << "back where sampling started";
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kShowRecorded)->GetButtonState(), OWL::TButtonGadget::Down);
+}
+
+TEST_F(DataWindow, AStartThatFailsIsToldAndLeavesThePaneOnTheRecording) {
+    OpenRecording(CopyOf(*Generated(2.0))); // the host has no device
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    IRecordSource* recorded = pane.RecordSource();
+    pane.SetSamplingController(&recordingDocument->controller());
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    PreviewRow().Start();
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Vantrel::kNoDeviceText);
+    EXPECT_EQ(boxes[0].caption, u"Vantrel");
+    EXPECT_FALSE(recording->sampling());
+    EXPECT_EQ(pane.SamplingState(), StrevDraw::kShowRecorded);
+    EXPECT_EQ(pane.RecordSource(), recorded);
+    EXPECT_EQ(pane.Connection(), nullptr);
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kShowRecorded)->GetButtonState(), OWL::TButtonGadget::Down);
+    EXPECT_EQ(PreviewRow().Button(StrevDraw::kStartSampling)->GetButtonState(), OWL::TButtonGadget::Up);
+}
+
+TEST_F(DataWindow, ItsTraceRowShowsTheSourceTraceAloneAndBringsTheOthersBack) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane =
+        MakeWindow(Source().Get(), 2, RECT{4, 4, 636, 296}, 0x1 | 0x4 | 0x8);
+    auto& row = dynamic_cast<StrevDraw::TraceControlWin&>(*pane.TraceRow());
+    // The volume trace over the pressure, left out while only the source trace shows.
+    pane.AddTraceDrawer(
+        ComPtr<StrevDraw::PolyLineTraceDrawer>(new StrevDraw::PolyLineTraceDrawer(kVolume, 0)).Get(), 0,
+        true);
+    ASSERT_EQ(pane.Lane(0)->DrawerCount(), 3u);
+    row.UpdateButtons();
+    EXPECT_FALSE(row.Button(StrevDraw::kStackTraces)->GetEnabled()) << "stacking is not offered";
+    EXPECT_TRUE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled());
+
+    ClickGadget(row.GetHandle(), *row.Button(StrevDraw::kSourceTraceOnly));
+    EXPECT_EQ(pane.Lane(0)->DrawerCount(), 2u);
+    EXPECT_FALSE(pane.LastRebuildAll());
+    EXPECT_FALSE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled()) << "while the source trace shows alone";
+    ClickGadget(row.GetHandle(), *row.Button(StrevDraw::kSourceTraceOnly));
+    EXPECT_EQ(pane.Lane(0)->DrawerCount(), 3u);
+    EXPECT_TRUE(pane.LastRebuildAll());
+    EXPECT_EQ(row.RememberedChoice(), 0) << "overlay when none was chosen";
+    EXPECT_TRUE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled());
+}
+
+} // namespace
+} // namespace panes_test

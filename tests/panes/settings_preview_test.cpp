@@ -1,0 +1,177 @@
+// The settings preview as the set-up dialog shows it: the pressure and volume
+// lanes with the end-diastolic points and pressure peaks the current settings
+// find, evaluated by the host's calculation engine; an invalid equation.
+
+#include <gtest/gtest.h>
+
+#include "dialogs/TarvikSetupDialog.h"
+#include "host/drawing/RecordingDrawSource.h"
+#include "host/graph/GraphService.h"
+#include "library/DocumentUiInstall.h"
+#include "panes/PreviewControls.h"
+#include "panes/SettingsPreview.h"
+#include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/user.h"
+#include "tests/document/CommandFixture.h"
+#include "tests/support/GoldenImage.h"
+#include "tools/pvsim/Simulation.h"
+
+namespace {
+
+using namespace Tarvik;
+
+enum : int { kPeakHeight = 1006, kFromEcg = 1009, kWhole = 1004, kPreviewArea = 1130 };
+
+class SettingsPreviewTest : public TarvikTest::CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        InstallDocumentUi();
+        Vantrel::InstallGraphService(Zar(), *graphs.Get());
+    }
+    user::ScriptedDialogs& Dialogs() { return user::Desktop::Current().Dialogs(); }
+    // The settings rest: the preview evaluates what changed.
+    static void Settle() {
+        user::Desktop::Current().Advance(kPreviewSettleMs + 10);
+        user::Desktop::Current().Pump();
+    }
+    static TarvikSetupDialog& Dialog(HWND dialog) {
+        return *dynamic_cast<TarvikSetupDialog*>(OWL::GetWindowPtr(dialog));
+    }
+    static SettingsPreview& Preview(HWND dialog) {
+        return *dynamic_cast<SettingsPreview*>(Dialog(dialog).Preview());
+    }
+    // The event drawers of a lane.
+    static int EventDrawers(StrevDraw::ChannelPane& lane) {
+        int count = 0;
+        for (std::uint32_t i = 0; i < lane.DrawerCount(); ++i) {
+            DWORD kind = 0;
+            lane.DrawerAt(i)->GetKind(&kind);
+            count += kind == StrevDraw::kEventKind ? 1 : 0;
+        }
+        return count;
+    }
+    // Runs the Settings command with a script acting on the dialog, then cancels it.
+    void InDialog(std::function<void(HWND)> script) {
+        Dialogs().Script([script](HWND dialog) {
+            user::Desktop::Current().Pump();
+            Settle();
+            script(dialog);
+            user::Click(GetDlgItem(dialog, IDCANCEL), {3, 3});
+            user::Desktop::Current().Pump();
+        });
+        ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+        ASSERT_EQ(Dialogs().Shown().size(), 1u);
+    }
+
+    ComPtr<Vantrel::GraphService> graphs = ComPtr<Vantrel::GraphService>::Adopt(new Vantrel::GraphService);
+};
+
+TEST_F(SettingsPreviewTest, ShowsTheEndDiastolicPointsAndPeaksTheSettingsFindUnderTheChoices) {
+    OpenWithSetUp();
+    recordingDocument->setViewCompression(5.0);
+    InDialog([&](HWND dialog) {
+        SettingsPreview& preview = Preview(dialog);
+        ASSERT_EQ(preview.FormulaTexts().size(), 2u);
+        EXPECT_EQ(preview.FormulaTexts()[0].ToU16String().rfind(u"PVEdpDet(ch1, CMPeakDet(ch1", 0), 0u);
+        EXPECT_EQ(preview.FormulaTexts()[1].ToU16String(), u"PVMaxDet(vch1)");
+        StrevDraw::PreviewDataWinWButtons& window = *preview.Window();
+        ASSERT_EQ(window.ChannelPaneCount(), 2);
+        EXPECT_EQ(window.Lane(0)->Title(), u"Pressure");
+        EXPECT_EQ(window.Lane(1)->Title(), u"Volume");
+        EXPECT_EQ(EventDrawers(*window.Lane(0)), 2) << "end-diastolic points and pressure peaks";
+        EXPECT_EQ(EventDrawers(*window.Lane(1)), 0);
+        EXPECT_EQ(window.GetCompression(), (StrevDraw::Ratio{5, 1})) << "the host view's compression";
+        // One end-diastolic point a beat (500 beats/min, 8 s in three records) and one peak each.
+        auto* source = dynamic_cast<Vantrel::RecordingDrawSource*>(preview.RecordSource());
+        ASSERT_NE(source, nullptr);
+        std::size_t points = 0, peaks = 0;
+        for (const auto& ticks : source->ComputedChannels().at(preview.SourceChannels()[0]))
+            points += ticks.size();
+        for (const auto& ticks : source->ComputedChannels().at(preview.SourceChannels()[1]))
+            peaks += ticks.size();
+        EXPECT_GE(points, 55u);
+        EXPECT_LE(points, 67u);
+        EXPECT_EQ(peaks, points);
+        EXPECT_TRUE(golden::Matches(user::WindowPicture(dialog), "setup-dialog-preview"));
+    });
+}
+
+TEST_F(SettingsPreviewTest, EvaluatesOnlyWhatChangedAndFollowsTheDetectionSource) {
+    OpenWithSetUp();
+    ASSERT_EQ(recordingDocument->data().defineChannel(u"ecgwaves", u"ECG R waves", u"CMPeakDet(ch3, 0.5, 0)"),
+              S_OK);
+    InDialog([&](HWND dialog) {
+        SettingsPreview& preview = Preview(dialog);
+        const int evaluations = preview.Evaluations();
+        user::Click(GetDlgItem(dialog, kWhole), {3, 3});
+        Settle();
+        EXPECT_EQ(preview.Evaluations(), evaluations) << "the same texts and lanes stop nothing";
+        SetDlgItemTextW(dialog, kPeakHeight, u"30");
+        user::Click(GetDlgItem(dialog, kWhole), {3, 3}); // applies the controls
+        Settle();
+        EXPECT_EQ(preview.Evaluations(), evaluations + 1);
+        EXPECT_NE(preview.FormulaTexts()[0].ToU16String().find(u"CMPeakDet(ch1, 30, "), std::u16string::npos);
+
+        user::Click(GetDlgItem(dialog, kFromEcg), {3, 3});
+        Settle();
+        EXPECT_EQ(preview.FormulaTexts()[0].ToU16String().rfind(u"PVEcgEdpDet(ecgwaves", 0), 0u);
+        EXPECT_TRUE(preview.FormulaTexts()[1].IsEmpty()) << "R waves have no peak";
+        EXPECT_EQ(EventDrawers(*preview.Window()->Lane(0)), 1);
+    });
+}
+
+// A parent for a preview of its own, with the placeholder it takes its place from.
+class PreviewParent : public OWL::TWindow {
+public:
+    PreviewParent() : OWL::TWindow(static_cast<OWL::TWindow*>(nullptr), u"parent") {
+        Attr = {WS_POPUP | WS_VISIBLE, 0, 0, 0, 600, 300, 0};
+    }
+};
+
+TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampling) {
+    TarvikDocument& document = OpenWithSetUp();
+    recordingDocument->setSampledRecording(
+        std::make_shared<const Vantrel::Recording>(PvSim::simulate(PvSim::SimParams{}).recording), 1.0, 50);
+    PreviewParent parent;
+    ASSERT_TRUE(parent.Create());
+    CreateWindowExW(0, u"Static", u"", WS_CHILD, 4, 4, 590, 290, parent.GetHandle(),
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPreviewArea)), nullptr, nullptr);
+    const ModelPtr setup = document.FindModel();
+    SettingsPreview preview;
+    preview.SetSettings(setup, 0);
+    preview.Attach(document.HostDocumentObject(), document.HostDocumentObject(), parent.GetHandle());
+    preview.PlaceAtControl(0, kPreviewArea);
+    EXPECT_TRUE(preview.FormulaTexts().empty()) << "nothing is evaluated until the settings rest";
+    Settle();
+    const std::vector<Ovo::String> shown = preview.FormulaTexts();
+    ASSERT_EQ(shown.size(), 2u);
+
+    // Sampling through the preview's own row; a refused text does not end it.
+    auto& row = dynamic_cast<StrevDraw::PreviewControlWin&>(*preview.Window()->PreviewRow());
+    row.Start();
+    ASSERT_TRUE(recording->sampling());
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    SetModelParam<1>(setup, 7u); // a pressure channel the recording does not have
+    preview.Refresh();
+    Settle();
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The equation you entered is not valid");
+    EXPECT_EQ(boxes[0].caption, u"Invalid Equation");
+    EXPECT_EQ(preview.FormulaTexts(), shown) << "the last good settings stay";
+    EXPECT_TRUE(preview.Window()->BackgroundOnly()) << "nothing of the refused text is shown";
+    EXPECT_TRUE(recording->sampling()) << "sampling goes on";
+
+    SetModelParam<1>(setup, 0u);
+    SetModelParam<30>(setup, 25.0);
+    preview.Refresh();
+    Settle();
+    EXPECT_FALSE(preview.Window()->BackgroundOnly());
+    EXPECT_NE(preview.FormulaTexts(), shown);
+    row.Pause();
+    EXPECT_FALSE(recording->sampling());
+}
+
+} // namespace
