@@ -44,8 +44,8 @@ click 173 51; shot 02-module-menu
 click 218 476 2; shot 03-workflow-mode
 click 457 539 0.5; click 692 582
 # Settings...: the whole channel, OK.
-click 173 51; click 197 104 2; shot 04-settings
-click 287 430 0.5; click 874 721 2
+click 173 51; click 197 104 3; shot 04-settings
+click 745 294 0.5; click 874 766 2
 # Analyze Channel: the loop markers on the pressure strip.
 click 173 51; click 218 447 5; shot 05-analysed
 # The loop view and the haemodynamics table, tiled with the chart.
