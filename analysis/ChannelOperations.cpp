@@ -1,6 +1,9 @@
 #include "analysis/ChannelOperations.h"
 
+#include <algorithm>
+
 #include "platform/vantrel/ICalcObject.h"
+#include "platform/vantrel/IDocumentData.h"
 #include "platform/win32/com_ptr.h"
 
 namespace ExtLib {
@@ -49,6 +52,20 @@ bool ResetChannel(IUnknown* document, std::int32_t channel) {
 IChannelInfo* FindChannel(IUnknown* document, std::int32_t channel) {
     const auto object = ChannelObject(document, channel);
     return QueryInterfacePtr<IChannelInfo>(object.Get(), IID_IChannelInfo).Detach();
+}
+
+std::int32_t GetLargestOfThree(IUnknown* document) {
+    const auto data = QueryInterfacePtr<IDocumentData>(document, IID_IDocumentData);
+    if (!data)
+        return 0;
+    LONG records = 0;
+    const auto count = [&](LONG record, DWORD flags) {
+        LONG n = 0;
+        return SUCCEEDED(data->GetChannelCount(record, flags, &n)) ? n : 0;
+    };
+    data->GetRecordCount(&records);
+    return std::max(
+        {count(0, kDataSourceRaw), count(0, kDataSourceScaled), count(std::max<LONG>(records - 1, 0), 0)});
 }
 
 } // namespace ExtLib

@@ -20,5 +20,8 @@ bool AssignChannelCalculation(IUnknown* document, IUnknown* calculation, std::in
 bool ResetChannel(IUnknown* document, std::int32_t channel);
 // The channel's IChannelInfo with one reference; null when the document has no such channel.
 IChannelInfo* FindChannel(IUnknown* document, std::int32_t channel);
+// The largest of the document's channel counts: raw and scaled in its first record and as in its
+// last record (0 without data); a channel index below it can be a channel of any record.
+std::int32_t GetLargestOfThree(IUnknown* document);
 
 } // namespace ExtLib

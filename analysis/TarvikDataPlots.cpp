@@ -102,12 +102,14 @@ bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {
     const EventStats* stats = mVchan.GetStats();
     const std::int32_t row = stats->IncludedToRow(i);
     const std::int32_t closingIndex = std::min(row + 1, stats->total() - 1);
+    // The loop, then the event that closes it: the reader's cursor only moves on, so the traces of
+    // loops drawn in order read each event once.
     TarvikEvent closing, loop;
-    if (!mVchan.GetLoopByIndex(closingIndex, closing) || !mVchan.GetLoop(i, loop) ||
-        loop.state == TarvikEvent::LastInBlock)
+    if (!mVchan.GetLoop(i, loop) || loop.state == TarvikEvent::LastInBlock)
         return false;
     const TickPosition position = mVchan.GetLoopPosition(i);
-    if (position.IsNone() || !BeforeTraceLimit(position, loop))
+    if (position.IsNone() || !BeforeTraceLimit(position, loop) ||
+        !mVchan.GetLoopByIndex(closingIndex, closing))
         return false;
     std::int32_t end = closing.tick;
     if (position.record == mTraceLimit.record)

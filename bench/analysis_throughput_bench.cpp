@@ -1,19 +1,24 @@
-// Analysis throughput on 30 minutes of a generated steady mouse recording at 1 kHz and at 10 kHz,
-// on one core:
+// Analysis throughput on generated steady mouse recordings (10 and 30 minutes at 1 kHz, 30 minutes
+// at 10 kHz), on one core:
 //   BM_StreamOnly            copies the pressure and volume samples once: the memory-streaming
 //                            baseline;
 //   BM_PerBeat               a plain per-beat computation over the same beats from a precomputed
 //                            beat list (Pmax, Pmin, EDV, ESV, SV, SW by trapezoid, dP/dt max and
 //                            min): the simplest program that does part of the job;
+//   BM_NumpyWork             what bench/numpy_per_beat.py does, over the same arrays: beats found at
+//                            the pressure's midline crossings, 18 values a beat;
+//   BM_ReadAndParse          the import of the recording's file (delimited text, 3 decimals);
 //   BM_Analysis              one pass of the loop analyser's formula, evaluated by the host's
 //                            calculation engine over the module's enumerators;
 //   BM_AnalyzeRun            the whole `vantrel analyze` path in process on the imported recording:
 //                            channels chosen, every loop parameter, the relations, the table text;
 //   BM_AnalyzeRunWithImport  the same from the recording's file, import included.
-// Each reports loops and samples (rows) per second and its time as a multiple of the two baselines
-// measured in the same benchmark ("x stream", "x beat"). Times are the benchmark thread's CPU time,
-// so that other work on a busy machine does not inflate them. The module is loaded once, before
-// any timing.
+// Each reports loops and samples (rows) per second and its time as a multiple of the baselines
+// measured in the same benchmark ("x stream", "x beat", "x numpy work"). Times are the process's CPU
+// time (any thread of it), so that other work on a busy machine does not inflate them. The module is loaded
+// once, before any timing;
+//   BM_ModuleStartup         measures loading the module and registering its classes on its own.
+// bench/whole-run runs the program itself, startup included.
 
 #include "host/engine/CalcEngine.h"
 #include "host/engine/DocumentData.h"
@@ -23,10 +28,12 @@
 #include "host/frontend/Program.h"
 #include "host/frontend/TableText.h"
 #include "host/recording/DelimitedExport.h"
+#include "host/recording/DelimitedImport.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -35,8 +42,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr double kSeconds = 1800.0;
 
 // The loop analyser's formula of the module's default set-up over pressure ch1 and volume ch2, the
 // whole recording.
@@ -50,14 +55,14 @@ struct Generated {
     std::filesystem::path file;       // the recording as delimited text
 };
 
-// The recording of a rate, generated once and written to a temporary file. The ODE needs fewer
-// substeps at the higher rate.
-Generated& generatedAt(double rate) {
-    static std::map<double, Generated> generated;
-    auto found = generated.find(rate);
+// The recording of a length and rate, generated once and written to a temporary file as pvsim
+// writes it. The ODE needs fewer substeps at the higher rate.
+Generated& generatedAt(double seconds, double rate) {
+    static std::map<std::pair<double, double>, Generated> generated;
+    auto found = generated.find({seconds, rate});
     if (found == generated.end()) {
         PvSim::SimParams params = PvSim::SimParams::steadyPreset();
-        params.duration = kSeconds;
+        params.duration = seconds;
         params.sampleRate = rate;
         params.substeps = rate >= 10000.0 ? 2 : 20;
         PvSim::Simulation simulation = PvSim::simulate(params);
@@ -65,11 +70,10 @@ Generated& generatedAt(double rate) {
         for (const PvSim::BeatTruth& beat : simulation.beats)
             g.beats.push_back(beat.edTick);
         g.file = std::filesystem::temp_directory_path() /
-                 ("tarvik-bench-" + std::to_string(static_cast<int>(rate)) + "hz.csv");
-        Vantrel::ExportOptions options;
-        options.decimals = 3;
-        Vantrel::writeDelimitedFile(g.file, g.recording, 0, options);
-        found = generated.emplace(rate, std::move(g)).first;
+                 ("tarvik-bench-" + std::to_string(static_cast<int>(seconds)) + "s-" +
+                  std::to_string(static_cast<int>(rate)) + "hz.csv");
+        Vantrel::writeDelimitedFile(g.file, g.recording, 0, PvSim::sampleExportOptions());
+        found = generated.emplace(std::make_pair(seconds, rate), std::move(g)).first;
     }
     return found->second;
 }
@@ -79,10 +83,10 @@ Vantrel::ModuleHost& module() {
     return host;
 }
 
-// CPU seconds the calling thread has used.
-double threadSeconds() {
+// CPU seconds the process has used, in all its threads.
+double cpuSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
@@ -90,9 +94,9 @@ double threadSeconds() {
 template <class F> double fastest(F f, int runs = 10) {
     double best = 1e300;
     for (int run = 0; run < runs; ++run) {
-        const double start = threadSeconds();
+        const double start = cpuSeconds();
         f();
-        best = std::min(best, threadSeconds() - start);
+        best = std::min(best, cpuSeconds() - start);
     }
     return best;
 }
@@ -142,18 +146,103 @@ void perBeat(const Vantrel::Record& record, const std::vector<Vantrel::Tick>& be
     benchmark::ClobberMemory();
 }
 
-// Both baselines, the fastest of several runs each, in seconds.
+// np.percentile's linear interpolation between the two order statistics around q % of the way.
+double percentile(std::vector<double> values, double q) {
+    const double at = q / 100.0 * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(below), values.end());
+    const double low = values[below];
+    if (below + 1 >= values.size())
+        return low;
+    const double high =
+        *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(below) + 1, values.end());
+    return low + (at - static_cast<double>(below)) * (high - low);
+}
+
+// The values bench/numpy_per_beat.py computes for each beat.
+struct NumpyBeat {
+    double pMax, pMin, pMean, ped, ved, pes, ves, vMax, vMin, sv, ef, sw, dpdtMax, dpdtMin, dvdtMax, dvdtMin,
+        hr, ea;
+};
+
+// bench/numpy_per_beat.py's per-beat analysis in C++ over the recording's arrays: end-diastole before
+// each upstroke through the pressure's midline, then each beat's values from its samples.
+void numpyWork(const Vantrel::Record& record, std::vector<NumpyBeat>& out) {
+    const std::span<const float> pf = record.samples(0), vf = record.samples(1);
+    const std::vector<double> p(pf.begin(), pf.end()), v(vf.begin(), vf.end());
+    const double rate = record.sampleRate();
+    std::vector<double> dp(p.size() - 1), dv(p.size() - 1);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        dp[i] = (p[i + 1] - p[i]) * rate;
+        dv[i] = (v[i + 1] - v[i]) * rate;
+    }
+    const double mid = 0.5 * (percentile(p, 5) + percentile(p, 95));
+    const double steep = 0.1 * percentile(dp, 99.5);
+    std::vector<std::size_t> flat, ed;
+    for (std::size_t i = 0; i < dp.size(); ++i)
+        if (dp[i] < steep)
+            flat.push_back(i);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        if (p[i] < mid && p[i + 1] >= mid) {
+            const auto before = std::lower_bound(flat.begin(), flat.end(), i);
+            if (before != flat.begin() && (ed.empty() || ed.back() != before[-1] + 1))
+                ed.push_back(before[-1] + 1);
+        }
+    out.clear();
+    for (std::size_t b = 0; b + 1 < ed.size(); ++b) {
+        const std::size_t a = ed[b], e = ed[b + 1];
+        NumpyBeat beat{p[a], p[a], 0.0, p[a],  v[a],  0.0,   0.0,   v[a], v[a],
+                       0.0,  0.0,  0.0, dp[a], dp[a], dv[a], dv[a], 0.0,  0.0};
+        double ratio = p[a] / v[a], sum = 0.0;
+        std::size_t es = a;
+        for (std::size_t k = a; k <= e; ++k) {
+            beat.pMax = std::max(beat.pMax, p[k]);
+            beat.pMin = std::min(beat.pMin, p[k]);
+            beat.vMax = std::max(beat.vMax, v[k]);
+            beat.vMin = std::min(beat.vMin, v[k]);
+            sum += p[k];
+            if (p[k] / v[k] > ratio) {
+                ratio = p[k] / v[k];
+                es = k;
+            }
+            if (k > a)
+                beat.sw += 0.5 * (p[k] + p[k - 1]) * (v[k - 1] - v[k]);
+            if (k < e) {
+                beat.dpdtMax = std::max(beat.dpdtMax, dp[k]);
+                beat.dpdtMin = std::min(beat.dpdtMin, dp[k]);
+                beat.dvdtMax = std::max(beat.dvdtMax, dv[k]);
+                beat.dvdtMin = std::min(beat.dvdtMin, dv[k]);
+            }
+        }
+        beat.pMean = sum / static_cast<double>(e - a + 1);
+        beat.pes = p[es];
+        beat.ves = v[es];
+        beat.sv = beat.vMax - beat.vMin;
+        beat.ef = 100.0 * beat.sv / beat.vMax;
+        beat.hr = 60.0 * rate / static_cast<double>(e - a);
+        beat.ea = beat.pes / beat.sv;
+        out.push_back(beat);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+// The baselines, the fastest of several runs each, in seconds.
 struct Baselines {
     double stream;
     double beat;
+    double numpyWork;
 };
 
 Baselines baselines(const Generated& g) {
     const Vantrel::Record& record = g.recording.record(0);
     std::vector<BeatValues> values;
+    std::vector<NumpyBeat> numpyBeats;
     perBeat(record, g.beats, values); // its pages are mapped before the timing starts
+    numpyWork(record, numpyBeats);
     streamChannels(record);
-    return {fastest([&] { streamChannels(record); }, 20), fastest([&] { perBeat(record, g.beats, values); })};
+    return {fastest([&] { streamChannels(record); }, 20), fastest([&] { perBeat(record, g.beats, values); }),
+            fastest([&] { numpyWork(record, numpyBeats); }, 5)};
 }
 
 // Times each iteration's run(), after one run untimed that maps the memory it keeps; reports loops
@@ -163,9 +252,9 @@ template <class Run> void measure(benchmark::State& state, const Generated& g, R
     double total = 0.0;
     std::int64_t loops = run();
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = cpuSeconds();
         loops = run();
-        const double seconds = threadSeconds() - start;
+        const double seconds = cpuSeconds() - start;
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -177,10 +266,11 @@ template <class Run> void measure(benchmark::State& state, const Generated& g, R
         benchmark::Counter(static_cast<double>(g.recording.record(0).tickCount()) / each);
     state.counters["x stream"] = each / base.stream;
     state.counters["x beat"] = each / base.beat;
+    state.counters["x numpy work"] = each / base.numpyWork;
 }
 
 Generated& generatedFor(const benchmark::State& state) {
-    return generatedAt(static_cast<double>(state.range(0)));
+    return generatedAt(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
 }
 
 void BM_StreamOnly(benchmark::State& state) {
@@ -197,6 +287,25 @@ void BM_PerBeat(benchmark::State& state) {
     measure(state, g, [&] {
         perBeat(g.recording.record(0), g.beats, values);
         return static_cast<std::int64_t>(values.size());
+    });
+}
+
+void BM_NumpyWork(benchmark::State& state) {
+    const Generated& g = generatedFor(state);
+    std::vector<NumpyBeat> beats;
+    measure(state, g, [&] {
+        numpyWork(g.recording.record(0), beats);
+        return static_cast<std::int64_t>(beats.size());
+    });
+}
+
+void BM_ReadAndParse(benchmark::State& state) {
+    const Generated& g = generatedFor(state);
+    measure(state, g, [&] {
+        const Vantrel::ImportResult imported = Vantrel::importDelimitedFile(g.file);
+        if (!imported.ok())
+            state.SkipWithError(imported.error().text().c_str());
+        return static_cast<std::int64_t>(g.beats.size()) - 1;
     });
 }
 
@@ -256,10 +365,31 @@ void BM_AnalyzeRunWithImport(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_StreamOnly)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PerBeat)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Analysis)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyzeRun)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyzeRunWithImport)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Loading the module as the host loads it, its classes registered, and unloading it.
+void BM_ModuleStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        {
+            const Vantrel::ModuleHost host;
+            benchmark::DoNotOptimize(&host);
+        }
+        state.SetIterationTime(cpuSeconds() - start);
+    }
+}
+// Seconds and samples per second of the recordings.
+void recordings(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"s", "Hz"})->Args({600, 1000})->Args({1800, 1000})->Args({1800, 10000});
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// First, before the benchmarks that keep the module loaded.
+BENCHMARK(BM_ModuleStartup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamOnly)->Apply(recordings);
+BENCHMARK(BM_PerBeat)->Apply(recordings);
+BENCHMARK(BM_NumpyWork)->Apply(recordings);
+BENCHMARK(BM_ReadAndParse)->Apply(recordings);
+BENCHMARK(BM_Analysis)->Apply(recordings);
+BENCHMARK(BM_AnalyzeRun)->Apply(recordings);
+BENCHMARK(BM_AnalyzeRunWithImport)->Apply(recordings);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dialogs/AnalyseStep.h"
 #include "dialogs/CuvetteStep.h"
 #include "dialogs/PressureStep.h"
+#include "dialogs/SalineStep.h"
 #include "dialogs/SamplingStepDlg.h"
 #include "dialogs/SetupStep.h"
 #include "dialogs/TwoPointStep.h"
@@ -18,6 +19,7 @@ StepDlgClassObj<PressureStep> gPressureStep;
 StepDlgClassObj<ConductanceStep> gConductanceStep;
 StepDlgClassObj<SamplingStepDlg> gSamplingStep;
 StepDlgClassObj<CuvetteStep> gCuvetteStep;
+StepDlgClassObj<SalineStep> gSalineStep;
 StepDlgClassObj<AlphaDlg> gAlphaStep;
 StepDlgClassObj<AnalyseStep> gAnalyseStep;
 StepDlgClassObj<VolumeStep> gVolumeStep;

@@ -10,6 +10,10 @@
 
 struct HWND__;
 
+namespace OWL {
+class TWindow;
+}
+
 namespace Tarvik {
 
 class TarvikDocument;
@@ -27,6 +31,9 @@ struct DocumentUi {
     // A new haemodynamics table data source (ITableDataManager) of the document, with one
     // reference, or null.
     IUnknown* (*createHemodynamicsTableData)(TarvikDocument& document) = nullptr;
+    // Asks what a calibration view copies (choice 0 the graph, 1 the table), starting from choice;
+    // IDOK when answered (choice then holds the answer).
+    int (*runResultsCopyDialog)(OWL::TWindow* parent, int& choice) = nullptr;
 };
 
 void SetDocumentUi(const DocumentUi& ui);

@@ -14,8 +14,10 @@
 #include "module/ModuleVersion.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/vantrel/HostViews.h"
 #include "platform/vantrel/ICalcObject.h"
 #include "platform/vantrel/IDocumentStorage.h"
+#include "platform/vantrel/IHostViewService.h"
 #include "platform/vantrel/Subject.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
@@ -279,8 +281,8 @@ std::int32_t TarvikDocument::GetHostChannelCount() {
 // Whether the channel (kind 4: an event source; any other kind: a channel of samples) depends on the
 // analysis: it is one of the module's virtual channels, or its own calculation reads one. Asked when a
 // channel is chosen: a channel that depends on the analysis would make the analysis depend on itself.
-// A channel without a calculation of its own (a recorded channel) depends on nothing; unknown answers
-// of the host count as dependent.
+// A channel without a calculation of its own (a recorded channel), or one the document does not have,
+// depends on nothing; a channel whose sources the host cannot tell counts as dependent.
 bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) {
     constexpr std::uint32_t kEventSourceKind = 4;
     if (kind != kEventSourceKind && number == kNoChannel)
@@ -303,10 +305,15 @@ bool TarvikDocument::IsChannelFlaggedAtPosition(std::uint32_t number, std::uint3
             analysis.push_back(ref.channel);
     if (std::find(analysis.begin(), analysis.end(), number) != analysis.end())
         return true;
+    // A channel the document does not have depends on nothing.
+    ComPtr<IUnknown> channel;
+    if (kind != kEventSourceKind &&
+        settings->GetChannel(static_cast<LONG>(number), kChannelObject, channel.Put()) != S_OK)
+        return false;
     ComPtr<IOvoBitset> events, channels;
     if (FAILED(settings->GetCalculationSources(0, VirtualChannelRef{number, 0xC0000000}, events.Put(),
                                                channels.Put(), 1)))
-        return false;
+        return true;
     const OvoBitset set = OvoBitset::FromInterface(events.Get());
     return std::any_of(analysis.begin(), analysis.end(), [&set](std::uint32_t c) { return set.Test(c); });
 }
@@ -548,10 +555,18 @@ void TarvikDocument::OnHostAttach(std::uint32_t subject, std::uint32_t) {
         return;
     mAttached = true;
     AnalysisClientBase::Register();
+    // The actions of the document's views go to the document's command handler.
+    if (IHostViewService* views = GetHostViewService())
+        views->RegisterActions(kPanelActionMessage, CommandPart(), HostDocumentObject());
     RefreshCommandStates();
     if (!HasSettings())
         LoadPersistedSettings();
     UpdateAnalysis(false);
+}
+
+void TarvikDocument::OnHostStateChanged(std::uint32_t subject) {
+    if (subject == HostIdentity())
+        RefreshCommandStates();
 }
 
 void TarvikDocument::OnHostDataChanged(std::uint32_t, std::uint32_t subject) {

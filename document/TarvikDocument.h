@@ -141,14 +141,16 @@ public:
     // shown, the comment of the loop event found there goes to the host in a ShowComment2 message.
     void ShowLoopEventComment(TickPosition position);
     // Runs a calibration change (change() answers whether it applied one) keeping the loops the user
-    // selected, and tells the host's document that the settings changed (message 33 with 8). Nothing
-    // while the host is busy.
+    // selected, analyses again with the new values and tells the host's document that the settings
+    // changed (message 33 with 8). Nothing while the host is busy.
     template <class Change> bool ApplyCalibrationChange(Change change) {
         if (IsHostBusy())
             return false;
         LoopIndexSet selected(11);
         mData->MarkSelectedLoops(selected);
         const bool applied = change();
+        if (applied && GetAnalysisRegion(nullptr, nullptr, nullptr))
+            UpdateAnalysis(true); // the volume channel's values changed
         mData->ApplyLoopSelection(selected);
         if (applied)
             CallHostDocument(DocMsgId<33>(), kLoopListRebuilt);
@@ -192,7 +194,8 @@ public:
     // Host notifications.
     void OnHostAttach(std::uint32_t subject, std::uint32_t);
     void OnHostDataChanged(std::uint32_t, std::uint32_t subject);
-    void OnHostStateChanged(std::uint32_t) { RefreshCommandStates(); }
+    // Only a notice naming this document refreshes the command states.
+    void OnHostStateChanged(std::uint32_t subject);
     // The recording lost data: an analysis is cleared.
     void OnDataRemoved(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
     // A channel's settings changed: the analysis follows when it reads the channel.
@@ -247,7 +250,9 @@ public:
     HRESULT OnFillPlotsMenu(ULONG_PTR menu);
     HRESULT OnRunPlotsMenu(ULONG_PTR menu, ULONG_PTR command);
 
-    // Automation messages; every one is handled (S_OK), whatever it did.
+    // Automation messages; every one is handled (S_OK), whatever it did, but for a calibration that
+    // cannot be applied: that one says why in a message box and is not handled (S_FALSE), its model
+    // unchanged.
     HRESULT OnAddSelToCuvetteCalibration();
     HRESULT OnAnalyzeNow();
     HRESULT OnClearAnalysisNow();
@@ -272,6 +277,10 @@ public:
     HRESULT OnAddAnalyzedParallelConductance();
     HRESULT OnRemoveParallelConductance(std::int32_t position);
     HRESULT OnVolumeValueFromSelection(std::int32_t point);
+    // The mean of the volume channel over the host's selection as a cuvette well's reading: its raw
+    // values in base units through the first stage of the volume calibration (the conductance step's
+    // line, or the channel's own scaling), in base units. Empty without a selection in one record.
+    std::optional<double> SelectionConductance();
     // Brings the control program forward or starts it; reports success whatever happened.
     HRESULT OnOpenControlSoftware();
     HRESULT OnEditParallelConductance(std::int32_t position, double value);
@@ -310,6 +319,14 @@ private:
     ComPtr<IUnknown> HostViewTree();
     // Gives the volume channel the volume calibrator's units; true when they changed.
     bool SetUpVolumeChannel();
+    // Whether a volume calibration may be applied to the volume channel now (the cuvette's also asks
+    // for a channel not already in volume or pressure units); when not, a message box has said why.
+    bool CanApplyVolumeCalibration(bool cuvette);
+    // Commits the change open on a calibration model unless its values fail validation or the model
+    // cannot apply them: then the change is rolled back, the message shown, and the answer is false.
+    bool CommitCalibration(const ModelPtr& model);
+    // A refused calibration: a message box owned by the host's main window, stop icon.
+    void ShowCalibrationRefusal(const Ovo::String& caption, const Ovo::String& text);
     std::optional<double> SelectionMean(std::int32_t channel);
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <new>
 
+#include "analysis/ChannelOperations.h"
 #include "core/MsgData.h"
 #include "core/ResourceStrings.h"
 #include "document/ChannelTicks.h"
@@ -17,6 +18,7 @@
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/vantrel/IDocumentEvents.h"
+#include "platform/vantrel/IVirtualChannelService.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/PressureCalibrator.h"
 #include "workflow/VolumeCalibrator.h"
@@ -319,12 +321,23 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     RefreshChannelDrawings();
 }
 
-// The loop markers are drawn by the host from the loop-event channel; when they are shown the host
-// draws its views again.
+// The loop markers are drawn by the host from the loop-event channel on whichever channels draw it:
+// each channel of the document is asked for its drawings, and when any draws the loop events the
+// host draws its views again.
 void TarvikDocument::RefreshChannelDrawings() {
-    if (!GetModelParam<36>(FindModel()) || mMarkerChannel == kNoChannel)
+    IDocumentData* data = DocumentData();
+    const auto links = QueryInterfacePtr<IVirtualChannelService>(data, IID_IVirtualChannelService);
+    const VirtualChannelRef loops = mData->GetVChanData().GetChannelRef(VChanData::Loops);
+    if (!links || !loops.IsDefined())
         return;
-    if (IHostDocObject* host = HostChildDocument())
+    bool drawn = false;
+    const std::int32_t channels = ExtLib::GetLargestOfThree(data);
+    for (LONG channel = 0; channel < channels && !drawn; ++channel) {
+        EventDrawLink link{};
+        for (ULONG index = 0; !drawn && links->GetDrawnEvents(channel, 0, index, &link) == S_OK; ++index)
+            drawn = link.events == loops;
+    }
+    if (IHostDocObject* host = HostChildDocument(); drawn && host != nullptr)
         host->Redraw(0);
 }
 

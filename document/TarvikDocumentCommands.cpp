@@ -4,6 +4,8 @@
 
 #include "document/TarvikDocument.h"
 
+#include <array>
+
 #include "core/MsgData.h"
 #include "core/ResourceStrings.h"
 #include "document/DocumentUi.h"
@@ -247,6 +249,12 @@ HRESULT TarvikDocument::OnOpenSettings() {
     copy->SetSuspended(true);
     if (ui.runSetupDialog(HostDataWindow(), *this, copy) != 1)
         return S_OK;
+    // The host keeps its other tasks off the document while the new set-up is applied.
+    ComPtr<IUnknown> hold;
+    ComPtr<IHostDocState> state;
+    if (IHostDocObject* host = HostChildDocument();
+        host != nullptr && SUCCEEDED(host->GetState(state.Put())) && state)
+        state->HoldState(0, hold.Put());
     setup->CopyStateFrom(copy.get());
     setup->CommitChange();
     ReregisterOnlineSink();
@@ -290,39 +298,63 @@ void TarvikDocument::OnWorkflowMode() {
 
 namespace {
 
-struct PlotCommand {
-    TarvikMessageId (*id)();
+// The choices of the Plots submenu, numbered from 1 in this order: each opens the view of a command.
+struct PlotChoice {
+    TarvikMessageId (*command)();
     UINT text;
 };
 
-constexpr PlotCommand kPlotCommands[] = {
-    {&DocMsgId<23>, 2040}, {&DocMsgId<24>, 2120}, {&DocMsgId<25>, 2130}, {&DocMsgId<26>, 2140}};
+constexpr PlotChoice kPlotChoices[] = {{&DocMsgId<23>, 2040}, {&DocMsgId<24>, 2120}, {&DocMsgId<25>, 2130},
+                                       {&DocMsgId<26>, 2140}, {&DocMsgId<27>, 2110}, {&DocMsgId<28>, 140}};
+
+const Ovo::String& PlotChoiceText(std::size_t choice) {
+    static const std::array<Ovo::String, std::size(kPlotChoices)> texts = [] {
+        std::array<Ovo::String, std::size(kPlotChoices)> loaded;
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            loaded[i] = LoadModuleString(kPlotChoices[i].text);
+        return loaded;
+    }();
+    return texts[choice];
+}
 
 } // namespace
 
+// The choices the current workflow step allows, each with its choice number as its item id.
 HRESULT TarvikDocument::OnFillPlotsMenu(ULONG_PTR handle) {
     const auto menu = reinterpret_cast<HMENU>(handle);
     if (menu == nullptr)
         return S_FALSE;
     while (GetMenuItemCount(menu) > 0)
         RemoveMenu(menu, 0, MF_BYPOSITION);
-    for (const PlotCommand& command : kPlotCommands)
-        AppendMenuW(menu, MF_STRING, command.id(), LoadModuleString(command.text).c_str());
+    for (std::size_t i = 0; i < std::size(kPlotChoices); ++i)
+        if (IsCommandAllowedInStep(*this, kPlotChoices[i].command()))
+            AppendMenuW(menu, MF_STRING, i + 1, PlotChoiceText(i).c_str());
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnRunPlotsMenu(ULONG_PTR, ULONG_PTR chosen) {
-    const auto id = static_cast<TarvikMessageId>(chosen);
-    if (id == DocMsgId<23>())
+    switch (chosen) {
+    case 1:
         OnOpenPRSWPlot();
-    else if (id == DocMsgId<24>())
+        break;
+    case 2:
         OnOpenDpdtPlot();
-    else if (id == DocMsgId<25>())
+        break;
+    case 3:
         OnOpenPvaEdvPlot();
-    else if (id == DocMsgId<26>())
+        break;
+    case 4:
         OnOpenPvaEspPlot();
-    else
-        return S_FALSE;
+        break;
+    case 5:
+        OnOpenSalineView();
+        break;
+    case 6:
+        OnOpenCuvetteView();
+        break;
+    default:
+        break;
+    }
     return S_OK;
 }
 

@@ -10,20 +10,25 @@
 
 #include "core/MsgData.h"
 #include "core/NumericHelpers.h"
+#include "core/OFormatStringStream.h"
 #include "core/ScaledValue.h"
 #include "document/DocumentUi.h"
 #include "document/UnitUpdate.h"
 #include "document/ViewWalkers.h"
 #include "module/HostServices.h"
+#include "module/ModalOwner.h"
+#include "module/ModuleInstance.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/icon_api.h"
 #include "platform/user/input_api.h"
+#include "platform/user/msgbox_api.h"
 #include "platform/user/window_api.h"
 #include "platform/vantrel/HostApplication.h"
 #include "platform/vantrel/HostViews.h"
 #include "workflow/ChannelQueries.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/VolumeCalibrator.h"
+#include "workflow/WorkflowSetup.h"
 #include "workflow/WorkflowSteps.h"
 
 namespace Tarvik {
@@ -61,15 +66,62 @@ bool TarvikDocument::SetUpVolumeChannel() {
                               static_cast<std::int32_t>(GetModelParam<2>(FindModel())), *this);
 }
 
+void TarvikDocument::ShowCalibrationRefusal(const Ovo::String& caption, const Ovo::String& text) {
+    MessageBoxW(GetModalOwnerWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+bool TarvikDocument::CanApplyVolumeCalibration(bool cuvette) {
+    constexpr UINT kCannotApply = 410, kNoVolumeChannel = 470, kNotConductance = 471;
+    const std::uint32_t channel = GetVolumeChannel();
+    if (channel == WorkflowSetup::kNoChannel) {
+        ShowCalibrationRefusal(LoadModuleString(kCannotApply), LoadModuleString(kNoVolumeChannel));
+        return false;
+    }
+    if (!IsVolumeCalibrationApplicable(*this))
+        return false;
+    if (!cuvette)
+        return true;
+    const Ovo::Unit unit = mVolumeCalibrator->GetConductanceUnit(static_cast<std::int32_t>(channel));
+    if (!IsVolumeUnit(unit) && !IsPressureUnit(unit))
+        return true;
+    Ovo::OFormatStringStream text(LoadModuleString(kNotConductance));
+    text << static_cast<std::int32_t>(channel) + 1;
+    text.EndArgument();
+    text << Ovo::String(unit.Text());
+    ShowCalibrationRefusal(LoadModuleString(kCannotApply), text.str());
+    return false;
+}
+
+bool TarvikDocument::CommitCalibration(const ModelPtr& model) {
+    StepMessage message = model->GetStepStatusMessage();
+    if (!message.HasMessage() || message.Message().IsEmpty()) {
+        model->CommitChange(); // false when the values were there already
+        return true;
+    }
+    model->RollbackChange();
+    ShowCalibrationRefusal(message.Caption(), message.Message());
+    return false;
+}
+
+// A model that already holds the calibration applied (a step dialog or a view applied it, or the settings
+// were loaded) only has its channel set up; a new calibration is checked first.
 HRESULT TarvikDocument::OnApplySalineCalibration(double vp) {
+    const ModelPtr held = GetModel(kSalineModel);
+    const bool echo = GetModelParam<19>(held) && ApproxEqual(GetModelParam<18>(held), vp);
+    if (!echo && !CanApplyVolumeCalibration(false))
+        return S_FALSE;
+    bool applied = false;
     ApplyCalibrationChange([&] {
         const ModelPtr saline = GetModel(kSalineModel);
         SetModelParam<18>(saline, vp);
         SetModelParam<19>(saline, true);
-        saline->CommitChange();
+        if (!CommitCalibration(saline))
+            return false;
+
+        applied = true;
         return SetUpVolumeChannel();
     });
-    return S_OK;
+    return applied ? S_OK : S_FALSE;
 }
 
 HRESULT TarvikDocument::OnDisableSalineCalibration() {
@@ -87,15 +139,23 @@ HRESULT TarvikDocument::OnApplyCuvetteCalibration(double slope, double intercept
     constexpr std::int32_t kMicro = 6, kUnity = 8;
     const double volumeSlope = slope * Ovo::PrefixCodeScale(kMicro) / Ovo::PrefixCodeScale(kUnity);
     const double volumeIntercept = intercept * Ovo::PrefixCodeScale(kMicro);
+    const ModelPtr held = GetModel(kCuvetteModel);
+    const bool echo = GetModelParam<17>(held) && ApproxEqual(GetModelParam<15>(held), volumeSlope) &&
+                      ApproxEqual(GetModelParam<16>(held), volumeIntercept);
+    if (!echo && !CanApplyVolumeCalibration(true))
+        return S_FALSE;
+    bool applied = false;
     ApplyCalibrationChange([&] {
         const ModelPtr cuvette = GetModel(kCuvetteModel);
         SetModelParam<17>(cuvette, true);
         SetModelParam<15>(cuvette, volumeSlope);
         SetModelParam<16>(cuvette, volumeIntercept);
-        cuvette->CommitChange();
+        if (!CommitCalibration(cuvette))
+            return false;
+        applied = true;
         return SetUpVolumeChannel();
     });
-    return S_OK;
+    return applied ? S_OK : S_FALSE;
 }
 
 HRESULT TarvikDocument::OnDisableCuvetteCalibration() {
@@ -147,22 +207,15 @@ HRESULT TarvikDocument::OnSetEDPVRegressionType(const Ovo::String& type) {
 
 // --- The table ------------------------------------------------------------------------------------
 
-// Row r of the table is the r-th loop that is a loop (state not LastInBlock); its global index is sent as
-// the loop to select.
+// Row r of the table is loop r of the loop data: the loops are counted without the events that close
+// a block, which is the index every view and parameter 58 use.
 HRESULT TarvikDocument::OnTableRowSelected(std::uint32_t row) {
     const EventStats* stats = mData->GetVChanData().GetStats();
-    if (stats == nullptr)
+    if (stats == nullptr || row >= static_cast<std::uint32_t>(stats->included()))
         return S_OK;
-    std::uint32_t seen = 0;
-    for (std::int32_t i = 0; i < stats->total(); ++i) {
-        if (stats->GetEventState(i) == LoopEventHead::LastInBlock)
-            continue;
-        if (seen++ == row) {
-            mChangeFlags |= kTableRowSelected;
-            SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), i), *this, Target(), 0);
-            return S_OK;
-        }
-    }
+    mChangeFlags |= kTableRowSelected;
+    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), static_cast<std::int32_t>(row)), *this,
+                   Target(), 0);
     return S_OK;
 }
 
@@ -194,7 +247,8 @@ HRESULT TarvikDocument::OnCopyTableToDataPad() {
 
 // --- Calibration points from the selection -------------------------------------------------------
 
-// The mean over the host's selection of the channel, when it lies within one record.
+// The mean over the host's selection of the channel in its raw unit without prefix, when it lies
+// within one record.
 std::optional<double> TarvikDocument::SelectionMean(std::int32_t channel) {
     if (!SelectionIsWithinOneRecord(*this, channel))
         return std::nullopt;
@@ -202,7 +256,19 @@ std::optional<double> TarvikDocument::SelectionMean(std::int32_t channel) {
     IDocumentSelection* selection = HostSelection();
     if (selection == nullptr || FAILED(selection->GetSelection(0, &start, &end)))
         return std::nullopt;
-    return ChannelMeanOverRange(DocumentData(), channel, start.record, start.tick, end.tick, true);
+    // The calibrations take raw values in the raw unit without its prefix.
+    return ChannelMeanOverRange(DocumentData(), channel, start.record, start.tick, end.tick, true) *
+           RawUnitFactor(*this, channel);
+}
+
+std::optional<double> TarvikDocument::SelectionConductance() {
+    const std::uint32_t channel = GetVolumeChannel();
+    if (channel == WorkflowSetup::kNoChannel)
+        return std::nullopt;
+    const std::optional<double> raw = SelectionMean(static_cast<std::int32_t>(channel));
+    if (!raw || std::isnan(*raw))
+        return std::nullopt;
+    return mVolumeCalibrator->ComputeConductance(static_cast<std::int32_t>(channel), *raw);
 }
 
 namespace {

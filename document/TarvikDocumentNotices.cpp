@@ -252,11 +252,12 @@ void TarvikDocument::SelectLoopAt(const HostTickPosition& position) {
     SelectLoop(index);
 }
 
-// Indices outside -1 .. count - 1 select no loop.
+// index is a loop's index in the loop data (the events that close a block are no loops); indices
+// outside -1 .. loops - 1 select no loop.
 HRESULT TarvikDocument::OnSelectLoop(std::int32_t index) {
     mChangeFlags |= kSelectedLoopChanged;
     const EventStats* stats = mData->GetVChanData().GetStats();
-    const std::int32_t count = stats != nullptr ? stats->total() : 0;
+    const std::int32_t count = stats != nullptr ? stats->included() : 0;
     SelectLoop(index >= -1 && index < count ? index : -1);
     return S_OK;
 }

@@ -1,5 +1,6 @@
 #include "library/DocumentUiInstall.h"
 
+#include "dialogs/ResultsViewCopyDlg.h"
 #include "dialogs/SamplingButton.h"
 #include "dialogs/TarvikSetupDialog.h"
 #include "dialogs/WorkflowModeDlg.h"
@@ -26,6 +27,15 @@ IUnknown* CreateHemodynamicsTableData(TarvikDocument& document) {
     auto* data = new TarvikHemodynamicsTableViewData(&document);
     data->AddRef();
     return static_cast<ITableDataManager*>(data);
+}
+
+int RunResultsCopyDialog(OWL::TWindow* parent, int& choice) {
+    constexpr UINT kTemplate = 121;
+    ResultsViewCopyDlg dialog(parent, MAKEINTRESOURCEW(kTemplate), choice);
+    const int answer = dialog.Execute();
+    if (answer == IDOK)
+        choice = dialog.Choice();
+    return answer;
 }
 
 // The sampling control pane as a step dialog holds it.
@@ -55,6 +65,7 @@ void InstallDocumentUi() {
     ui.createTableViewManager = &CreateManager;
     ui.addSelectionToDataPad = &AddToDataPad;
     ui.createHemodynamicsTableData = &CreateHemodynamicsTableData;
+    ui.runResultsCopyDialog = &RunResultsCopyDialog;
     SetDocumentUi(ui);
 }
 

@@ -1,5 +1,7 @@
 #include "module/ZAREventHandler.h"
 
+#include "module/Boundary.h"
+#include "platform/user/Unanswered.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
@@ -10,6 +12,23 @@ HRESULT ZAREventHandlerBase::DispatchMessage(IMessage* message) {
 
 namespace ZAREventHandler {
 
+namespace {
+
+// Runs a row's handler: the host called in, so no exception goes back out; a handler that throws
+// answers the failure's result code. The headless desktop's stop for a window nobody answers is not
+// the handler's failure: it goes on to whoever drives the desktop.
+HRESULT Invoke(const ZARCommandEntry& entry, void* object, const CommandEvent& event) {
+    try {
+        return entry.invoke(object, event);
+    } catch (const user::Unanswered&) {
+        throw;
+    } catch (...) {
+        return CurrentExceptionResult();
+    }
+}
+
+} // namespace
+
 HRESULT FireCommand(ZAREventHandlerBase& handler, DWORD id) {
     void* object = nullptr;
     const ZARCommandEntry* entry = handler.FindEntry(CommandTrigger(id, kCommandRow), &object);
@@ -17,8 +36,8 @@ HRESULT FireCommand(ZAREventHandlerBase& handler, DWORD id) {
         return S_FALSE;
     CommandEvent event;
     event.id = id;
-    entry->invoke(object, event);
-    return S_OK;
+    const HRESULT result = Invoke(*entry, object, event);
+    return FAILED(result) ? result : S_OK;
 }
 
 HRESULT FireCommandEnabler(ZAREventHandlerBase& handler, DWORD id, ICommandState* state) {
@@ -27,8 +46,8 @@ HRESULT FireCommandEnabler(ZAREventHandlerBase& handler, DWORD id, ICommandState
         CommandEvent event;
         event.id = id;
         event.state = state;
-        entry->invoke(object, event);
-        return S_OK;
+        const HRESULT result = Invoke(*entry, object, event);
+        return FAILED(result) ? result : S_OK;
     }
     if (handler.FindEntry(CommandTrigger(id, kCommandRow), &object) == nullptr)
         return S_FALSE;
@@ -48,7 +67,7 @@ HRESULT FireCommandKind(ZAREventHandlerBase& handler, DWORD id, DWORD kind, ULON
     event.id = id;
     event.word1 = word1;
     event.word2 = word2;
-    return entry->invoke(object, event);
+    return Invoke(*entry, object, event);
 }
 
 void FireObserverEvent(ZAREventHandlerBase& handler, ISubject* subject, DWORD id, ULONG_PTR data) {
@@ -60,7 +79,7 @@ void FireObserverEvent(ZAREventHandlerBase& handler, ISubject* subject, DWORD id
     event.id = id;
     event.subject = subject;
     event.data = data;
-    entry->invoke(object, event);
+    Invoke(*entry, object, event);
 }
 
 HRESULT DispatchMessage(ZAREventHandlerBase& handler, IMessage* message) {
@@ -77,7 +96,7 @@ HRESULT DispatchMessage(ZAREventHandlerBase& handler, IMessage* message) {
     CommandEvent event;
     event.id = id;
     event.message = message;
-    return entry->invoke(object, event) == S_OK ? 1 : 0;
+    return Invoke(*entry, object, event) == S_OK ? 1 : 0;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "controls/Fonts.h"
 #include "platform/gdi/gdi.h"
@@ -483,6 +485,31 @@ template <class T> bool Graph2DDrawer::RemoveLast(std::vector<ListEntry<T>>& lis
     return true;
 }
 
+// A drawer goes with its first entry, the last one removed, when any of its entries owned it (an
+// entry hands its ownership to an earlier one of the same drawer) and the other list does not hold it.
+template <class T, class U>
+void Graph2DDrawer::RemoveEvery(std::vector<ListEntry<T>>& list, const std::vector<ListEntry<U>>& other) {
+    struct Drawer {
+        std::size_t first;
+        bool owned;
+    };
+    std::unordered_map<const GraphDrawer*, Drawer> drawers;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Drawer& d = drawers.try_emplace(list[i].drawer, Drawer{i, false}).first->second;
+        d.owned = d.owned || list[i].owns;
+    }
+    std::unordered_set<const GraphDrawer*> held;
+    for (const auto& entry : other)
+        held.insert(entry.drawer);
+    while (!list.empty()) {
+        T* drawer = list.back().drawer;
+        list.pop_back();
+        const Drawer& d = drawers.at(drawer);
+        if (d.first == list.size() && d.owned && !held.contains(drawer))
+            delete drawer;
+    }
+}
+
 bool Graph2DDrawer::AddPlotter(GraphDrawer* drawer, bool owns) {
     if (drawer == nullptr)
         return false;
@@ -502,8 +529,7 @@ bool Graph2DDrawer::RemovePlotter(GraphDrawer* drawer) {
 bool Graph2DDrawer::RemoveAllPlotters() {
     if (mPlotters.empty())
         return false;
-    while (!mPlotters.empty())
-        RemoveLast(mPlotters, mPlotters.back().drawer);
+    RemoveEvery(mPlotters, mAnnotations);
     mImageDirty = true;
     return true;
 }
@@ -527,8 +553,7 @@ bool Graph2DDrawer::RemoveAnnotation(Annotation* annotation) {
 bool Graph2DDrawer::RemoveAllAnnotations() {
     if (mAnnotations.empty())
         return false;
-    while (!mAnnotations.empty())
-        RemoveLast(mAnnotations, mAnnotations.back().drawer);
+    RemoveEvery(mAnnotations, mPlotters);
     return true;
 }
 

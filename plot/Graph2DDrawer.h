@@ -226,6 +226,10 @@ private:
     // Removes the last entry of the drawer; deletes the drawer when that entry
     // owned it and nothing else holds it.
     template <class T> bool RemoveLast(std::vector<ListEntry<T>>& list, T* drawer);
+    // Empties the list from its end as RemoveLast would, entry by entry, in one pass; other is the
+    // other list.
+    template <class T, class U>
+    void RemoveEvery(std::vector<ListEntry<T>>& list, const std::vector<ListEntry<U>>& other);
     void SetMinSpan(bool x, double v);
     void DrawFrame(HDC dc, const RECT& plot) const;
     void DrawStrips(HDC dc, HDC attributeDc, bool intoImage, bool fillFirst, bool x, bool y) const;

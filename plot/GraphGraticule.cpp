@@ -118,17 +118,17 @@ void GraphGraticule::Draw(HDC dc, HDC, const RECT* clip) {
 void GraphGraticule::DrawTicks(HDC dc, const ScaleTick* xs, int nx, const ScaleTick* ys, int ny) const {
     const auto inX = [this](std::int64_t X) { return mRect.left <= X && X < mRect.right; };
     const auto inY = [this](std::int64_t Y) { return mRect.top <= Y && Y < mRect.bottom; };
-    if (mInfo.dotted != 0) {
+    if (mInfo.dotStyle != 0) {
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j) {
                 const std::int64_t X = std::int64_t{mRect.left} + xs[i].offset;
                 const std::int64_t Y = std::int64_t{mRect.top} + ys[j].offset;
                 if (inX(X) && inY(Y))
-                    SetPixel(dc, static_cast<int>(X), static_cast<int>(Y), mInfo.colour);
+                    SetPixel(dc, static_cast<int>(X), static_cast<int>(Y), mInfo.gridColour);
             }
         return;
     }
-    DottedPen pen(dc, mInfo.colour);
+    DottedPen pen(dc, mInfo.gridColour);
     for (int i = 0; i < nx; ++i) {
         const std::int64_t X = std::int64_t{mRect.left} + xs[i].offset;
         if (!inX(X))
@@ -153,14 +153,14 @@ void GraphGraticule::DrawFallback(HDC dc) const {
         return;
     const std::vector<int> xs = Offsets(mRect.left, sx, dx, mRect.right);
     const std::vector<int> ys = Offsets(mRect.top, sy, dy, INT_MAX);
-    if (mInfo.dotted != 0) {
+    if (mInfo.dotStyle != 0) {
         // Dots are bounded on x only.
         for (int X : xs)
             for (int Y : ys)
-                SetPixel(dc, X, Y, mInfo.colour);
+                SetPixel(dc, X, Y, mInfo.gridColour);
         return;
     }
-    DottedPen pen(dc, mInfo.colour);
+    DottedPen pen(dc, mInfo.gridColour);
     for (int X : xs) {
         MoveToEx(dc, X, mRect.top, nullptr);
         LineTo(dc, X, mRect.bottom);

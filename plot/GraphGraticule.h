@@ -4,25 +4,13 @@
 
 #include <cstdint>
 
+#include "core/GraphDisplayInfo.h"
 #include "platform/gdi/Color.h"
 #include "platform/gdi/handles.h"
 #include "platform/vantrel/GraphService.h"
 #include "platform/win32/com_ptr.h"
 
 namespace ZOzuve1 {
-
-// The graticule's look, filled from the host's display settings.
-class GraphDisplayInfo {
-public:
-    virtual ~GraphDisplayInfo() = default;
-    bool operator==(const GraphDisplayInfo&) const = default;
-
-    std::uint32_t word1 = 1; // not read by the graticule
-    std::uint32_t word2 = 175;
-    COLORREF colour = 0xFFAFAF;
-    std::uint32_t dotted = 0; // 0: dotted lines; otherwise dots at the crossings
-    bool shown = true;
-};
 
 class GraphGraticule {
 public:

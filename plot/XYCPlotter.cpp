@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/Fonts.h"
 #include "core/NumericHelpers.h"
@@ -54,6 +55,70 @@ int MarkerSize(HDC dc, int index, double points) {
 bool Between(double v, LONG low, LONG high) {
     return low <= v && v < high;
 }
+
+bool operator==(const POINT& a, const POINT& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// The segments of a series that follow one another in one colour, stroked as one polyline. A point
+// on the pixel of the vertex before it adds no vertex: the segment between them has no length. With
+// a solid pen the picture is the one that segment by segment drawing gives (each segment leaves its
+// last pixel to the next, which starts there): the run's last pixel is set last, as the pixel of each
+// point was after its segment; a run reduced to one pixel is a segment of no length.
+class LineRun {
+public:
+    LineRun(HDC dc, SeriesPen& pen) : mDc(dc), mPen(pen) {}
+    ~LineRun() { Flush(); }
+    LineRun(const LineRun&) = delete;
+    LineRun& operator=(const LineRun&) = delete;
+
+    void AddSegment(COLORREF colour, POINT from, POINT to) {
+        if (mPoints.empty() || colour != mColour || !(mPoints.back() == from)) {
+            Flush();
+            mPoints.push_back(from);
+            mColour = colour;
+        }
+        if (mPoints.back() == to) {
+            mMerged = true;
+            return;
+        }
+        mPoints.push_back(to);
+        mEndPixel = false;
+    }
+    // Sets the pixel of a point: at once, or with the run when the point is its last vertex.
+    void SetPoint(COLORREF colour, POINT p) {
+        if (!mPoints.empty() && colour == mColour && mPoints.back() == p) {
+            mEndPixel = true;
+            return;
+        }
+        Flush();
+        mPen.Use(colour);
+        SetPixel(mDc, p.x, p.y, colour);
+    }
+    void Flush() {
+        if (mPoints.empty())
+            return;
+        mPen.Use(mColour);
+        if (mPoints.size() >= 2) {
+            Polyline(mDc, mPoints.data(), static_cast<int>(mPoints.size()));
+        } else if (mMerged) {
+            MoveToEx(mDc, mPoints[0].x, mPoints[0].y, nullptr);
+            LineTo(mDc, mPoints[0].x, mPoints[0].y);
+        }
+        if (mEndPixel)
+            SetPixel(mDc, mPoints.back().x, mPoints.back().y, mColour);
+        mPoints.clear();
+        mMerged = mEndPixel = false;
+    }
+
+private:
+    HDC mDc;
+    SeriesPen& mPen;
+    std::vector<POINT> mPoints;
+    COLORREF mColour = 0;
+    bool mMerged = false;
+    bool mEndPixel = false;
+};
 
 } // namespace
 
@@ -163,6 +228,11 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
     double prevPx = 0.0;
     double prevPy = 0.0;
     bool prevInside = false;
+    // Lines without markers in a solid pen are joined into runs; markers and styled pens are drawn
+    // point by point, in the order that decides their overlaps and their patterns.
+    const bool joined =
+        (flags & kDrawLines) && !(flags & kDrawMarkers) && (mStyle & PS_STYLE_MASK) == PS_SOLID;
+    LineRun run(dc, pen);
     for (int i = 0; i < c.series.count;) {
         const Chunk chunk = NextChunk(i);
         if (chunk.count <= 0)
@@ -186,26 +256,36 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
                                          PlotBin{-1, chunk.xs[j], chunk.ys[j], index, c.serial, colour});
                 }
             }
+            // Only a point inside the plot has a pixel: the others may be no number or far out.
+            const POINT pixel = inside ? POINT{static_cast<int>(px), static_cast<int>(py)} : POINT{0, 0};
             if ((flags & kDrawLines) && i > 0) {
-                pen.Use(colour);
                 if (prevInside && inside) {
-                    MoveToEx(dc, static_cast<int>(prevPx), static_cast<int>(prevPy), nullptr);
-                    LineTo(dc, static_cast<int>(px), static_cast<int>(py));
+                    const POINT from{static_cast<int>(prevPx), static_cast<int>(prevPy)};
+                    if (joined) {
+                        run.AddSegment(colour, from, pixel);
+                    } else {
+                        pen.Use(colour);
+                        MoveToEx(dc, from.x, from.y, nullptr);
+                        LineTo(dc, pixel.x, pixel.y);
+                    }
                 } else {
+                    run.Flush();
+                    pen.Use(colour);
                     // Refused when an end is not finite: the line breaks at a missing value.
                     DrawClippedSegment(dc, prevPx, prevPy, px, py, r);
                 }
             }
             const bool missingY = std::isnan(py) && Between(px, r.left, r.right);
             if ((inside && !drawn) || ((flags & kDrawMarkers) && missingY)) {
-                pen.Use(colour);
                 const int ix = static_cast<int>(px);
                 if (!(flags & kDrawMarkers)) {
-                    SetPixel(dc, ix, static_cast<int>(py), colour);
+                    run.SetPoint(colour, pixel);
                 } else if (missingY) {
+                    pen.Use(colour);
                     MoveToEx(dc, ix - c.markerW, r.top, nullptr);
                     LineTo(dc, ix + c.markerW + 1, r.top);
                 } else {
+                    pen.Use(colour);
                     DrawMarker(dc, flags, ix, static_cast<int>(py), c.markerW, c.markerH, colour);
                 }
             }
@@ -214,6 +294,7 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
             prevInside = inside;
         }
     }
+    run.Flush();
     if (flags & kDrawLegend)
         DrawLegend(dc, c);
     DrawHighlight(dc, c);

@@ -4,6 +4,7 @@
 #include "platform/user/button.h"
 #include "platform/user/combobox.h"
 #include "platform/user/edit.h"
+#include "platform/user/listview.h"
 #include "platform/user/static.h"
 #include "platform/user/styles.h"
 
@@ -162,6 +163,34 @@ std::vector<BYTE> CuvetteStepTemplate() {
     return t.Build();
 }
 
+std::vector<BYTE> SalineStepTemplate() {
+    user::DialogTemplate t = StepFrame(231, u"MS Shell Dlg");
+    constexpr DWORD kBoluses =
+        kTab | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
+    t.items = {
+        {u"Static",
+         u"Select bolus data in the Strev View and analyze.\n\nAdjust detector settings if end-diastole is "
+         u"not "
+         u"correctly detected in your bolus region.",
+         1074, kWrapped, 6, 6, 148, 40},
+        {u"Static", u"Analyze now:", kNoId, kLabel, 6, 48, 44, 18},
+        {u"Button", u"", 1098, kButton, 133, 48, 21, 18},
+        {u"Static", u"Adjust detector settings:", kNoId, kLabel, 6, 68, 81, 18},
+        {u"Button", u"", 1092, kButton, 133, 68, 21, 18},
+        {u"Static", u"Parallel Conductance", 1136, kLabel, 6, 92, 148, 10},
+        {u"Static", u"", 1072, kLine, 6, 104, 148, 1},
+        {u"Static", u"|Analyzed: %1 %2|", 1135, kLabel, 6, 109, 100, 12},
+        {u"Button", u"Add", 1134, kButton, 110, 108, 44, 14},
+        {u"SysListView32", u"", 1100, kBoluses, 6, 125, 148, 52},
+        {u"Static", u"Select the parallel conductance to apply or select multiple to use the average.", 1082,
+         kWrapped, 6, 180, 148, 18},
+        {u"Static", u"|Parallel conductance: 3.14 uL|", 1102, kLabel, 6, 200, 148, 10},
+        {u"Static", u"", 1073, kLine, 6, 213, 148, 1},
+        {u"Button", u"Apply parallel conductance", 1077, kCheck, 6, 217, 110, 10},
+    };
+    return t.Build();
+}
+
 std::vector<BYTE> AlphaStepTemplate() {
     user::DialogTemplate t = StepFrame(113, u"MS Shell Dlg");
     t.items = {
@@ -244,6 +273,8 @@ std::vector<BYTE> StepDialogTemplate(WORD id) {
         return CuvetteStepTemplate();
     case 139:
         return AnalyseStepTemplate();
+    case 140:
+        return SalineStepTemplate();
     case 141:
         return AlphaStepTemplate();
     case 142:
@@ -256,7 +287,7 @@ std::vector<BYTE> StepDialogTemplate(WORD id) {
 }
 
 void RegisterStepDialogs(HMODULE instance) {
-    for (WORD id : {121, 124, 135, 136, 137, 138, 139, 141, 142, 143})
+    for (WORD id : {121, 124, 135, 136, 137, 138, 139, 140, 141, 142, 143})
         RegisterResource(instance, RT_DIALOG, MAKEINTRESOURCEW(id), 0, StepDialogTemplate(id));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "tableview/GridPane.h"
 
@@ -139,6 +140,18 @@ void EventGridControl::ExtendToRow(int row) {
     Selection().SetRange(range.rowStart, range.rowEnd, range.colStart, range.colEnd);
 }
 
+bool EventGridControl::FilterDialogKey(MSG& msg, HWND table) {
+    if (msg.message == WM_KEYDOWN &&
+        OnKeyDown(static_cast<UINT>(msg.wParam), LOWORD(static_cast<DWORD>(msg.lParam)),
+                  HIWORD(static_cast<DWORD>(msg.lParam))))
+        return true;
+    if (msg.message == WM_KEYUP && OnKeyUp(static_cast<UINT>(msg.wParam)))
+        return true;
+    if (msg.message == WM_CHAR)
+        return false;
+    return IsDialogMessageW(table, &msg) != FALSE;
+}
+
 bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     if (!HasColumns() && (key == VK_LEFT || key == VK_RIGHT))
         return true;
@@ -175,6 +188,13 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     const DWORD flags = single ? CellFlags(range.rowStart.index, range.colStart.Inner()) : 0;
     if (key == VK_TAB && (flags & kTabMovesDown))
         key = VK_DOWN;
+    // Ctrl+V: the client pastes at the selection's first cell (action 3).
+    if (key == 'V' && (static_cast<std::uint16_t>(GetKeyState(VK_CONTROL)) & 0x8000) != 0) {
+        if (valid)
+            ChooseListItem(3, range.rowStart.index, range.rowStart.origin, range.colStart.index,
+                           range.colStart.origin, 0);
+        return true;
+    }
     switch (key) {
     case VK_BACK:
     case VK_DELETE:

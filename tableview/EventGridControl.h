@@ -46,6 +46,10 @@ public:
     // non-zero answer empties the cell's text.
     void ClearCell(int code, int row, int rowOrigin, int col, int colOrigin) override;
     bool OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The table window's key filter: a key going down is offered to OnKeyDown and one going up to
+    // OnKeyUp, consumed when they use it; a character is left to its window; any other message and a
+    // key not used goes to the dialog navigation of the table window. True when consumed.
+    bool FilterDialogKey(MSG& msg, HWND table);
 
 private:
     void Notify2(DWORD id, std::int32_t a, std::int32_t b);

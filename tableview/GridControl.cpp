@@ -1,6 +1,7 @@
 #include "tableview/GridControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -150,7 +151,9 @@ void GridControl::CmToggleLatest() {
 }
 
 void GridControl::SetTableSources(DWORD tableId, ITableDataManager* data, ITableStoredRowInfo* rows,
-                                  ITableUserActionHandler* actions, IListGenerator* lists) {
+                                  ITableUserActionHandler* actions, IListGenerator* lists,
+                                  ITableUserActionHandler* clientActions) {
+    mClientActions = clientActions;
     mTableId = tableId;
     mData = data;
     mRows = rows;
@@ -465,6 +468,17 @@ double GridControl::GetVerticalFraction() const {
         return 0.0;
     return static_cast<double>(info.nPos + static_cast<int>(info.nPage) - info.nMin) /
            (info.nMax - info.nMin);
+}
+
+void GridControl::SetVerticalFraction(double fraction) {
+    SCROLLINFO info{};
+    mVBar->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE | SIF_POS);
+    if (info.nMin == 0 && info.nMax == 0)
+        return;
+    const double position = fraction * (info.nMax - info.nMin) + info.nMin - static_cast<int>(info.nPage);
+    const int top = std::max(static_cast<int>(std::lround(position)), 0);
+    if (top != mPane->TopRow())
+        ScrollToRow(top + mRowOrigin, mRowOrigin);
 }
 
 // Cells.

@@ -81,14 +81,19 @@ public:
     void UpdateVerticalRange();
     void UpdateHorizontalRange();
 
+    // actions: the handler the grid reports to (the manager's); clientActions: the client's own.
     void SetTableSources(DWORD tableId, ITableDataManager* data, ITableStoredRowInfo* rows,
-                         ITableUserActionHandler* actions, IListGenerator* lists);
+                         ITableUserActionHandler* actions, IListGenerator* lists,
+                         ITableUserActionHandler* clientActions = nullptr);
+    ITableUserActionHandler* ClientActions() const { return mClientActions; }
     void SetStyle(DWORD style, bool mainGrid);
     // A new selection, in row mode when the control is.
     void ResetSelection();
     void InvalidateAll();
     // (position + page - minimum) / (maximum - minimum) of the vertical bar.
     double GetVerticalFraction() const;
+    // Scrolls so that GetVerticalFraction gives fraction again (as near as whole rows allow).
+    void SetVerticalFraction(double fraction);
 
     // The columns as the renderer last laid them out from the client.
     void SetColumnSource(int count, int origin);
@@ -181,6 +186,7 @@ private:
     ITableDataManager* mData = nullptr;
     ITableStoredRowInfo* mRows = nullptr;
     ITableUserActionHandler* mActions = nullptr;
+    ITableUserActionHandler* mClientActions = nullptr;
     IListGenerator* mLists = nullptr;
 
     // Children: framework windows owned by this one, deleted first in the

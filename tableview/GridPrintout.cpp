@@ -64,6 +64,11 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
     LineTo(dc, x1, y1);
 }
 
+// The grid lines' pen, in printer pixels (drawn solid: Windows draws a dotted pen this wide so), and
+// the room a later page leaves above its first row for the line that closes it.
+constexpr int kGridPenWidth = 4;
+constexpr int kLaterPageMargin = kGridPenWidth;
+
 void Frame(HDC dc, const RECT& r) {
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
@@ -99,6 +104,7 @@ GridPrintout::Layout GridPrintout::ComputeLayout(HDC printer) const {
         header(mGrid.HeaderFont().GetHandle(), printer);
     const TEXTMETRICW cellMetrics = cell.Metrics(printer);
     l.rowHeight = std::max(1, static_cast<int>(cellMetrics.tmHeight * 1.4));
+    l.textShift = std::max(0, (l.rowHeight - static_cast<int>(cellMetrics.tmHeight)) / 2);
     l.headerHeight = header.Metrics(printer).tmHeight;
     if (mPrintRowLabels) {
         std::size_t longest = 0;
@@ -137,7 +143,7 @@ GridPrintout::Layout GridPrintout::ComputeLayout(HDC printer) const {
     const int height = page.bottom - page.top;
     // At least one row a page, whatever the sizes; each page's unused rest counts.
     l.firstPageRows = std::max(1, (height - 2 * l.headerHeight) / l.rowHeight);
-    l.laterPageRows = std::max(1, height / l.rowHeight);
+    l.laterPageRows = std::max(1, (height - kLaterPageMargin) / l.rowHeight);
     const int rest = std::max(0, mGrid.RowCount() - l.firstPageRows);
     l.pagesDown = 1 + (rest + l.laterPageRows - 1) / l.laterPageRows;
     return l;
@@ -218,7 +224,7 @@ void GridPrintout::DrawPage(UINT pageNumber, OWL::TDC& out, DWORD) {
     const RECT& page = PageRect();
     const int lineWidth = static_cast<int>(static_cast<int>(GetDeviceCaps(dc, LOGPIXELSX) / 25.4) * 0.5);
     HPEN framePen = CreatePen(PS_SOLID, lineWidth, RGB(0, 0, 0));
-    HPEN gridPen = CreatePen(PS_DOT, 4, RGB(16, 16, 16));
+    HPEN gridPen = CreatePen(PS_DOT, kGridPenWidth, RGB(16, 16, 16));
     const PrinterFont cell(mGrid.CellFont().GetHandle(), PrinterDC()),
         header(mGrid.HeaderFont().GetHandle(), PrinterDC());
     int first = 0, end = 0;
@@ -227,7 +233,7 @@ void GridPrintout::DrawPage(UINT pageNumber, OWL::TDC& out, DWORD) {
     HGDIOBJ oldPen = SelectObject(dc, framePen);
     if (mPrintColumnTitles && down == 0)
         DrawTitles(dc, l, across, printed, header.Get());
-    const int top = page.top + (down == 0 ? 2 * l.headerHeight : 0);
+    const int top = page.top + (down == 0 ? 2 * l.headerHeight : kLaterPageMargin);
     const int bottom = top + (end - first) * l.rowHeight;
     const long offset = static_cast<long>(across) * l.pageWidth;
     ITableDataManager* data = mGrid.DataSource();
@@ -250,13 +256,14 @@ void GridPrintout::DrawPage(UINT pageNumber, OWL::TDC& out, DWORD) {
                            page.bottom};
         const int saved = SaveDC(dc);
         ClipTo(dc, visible);
-        UniformRowPosCursor rows(top, GridPos{first + mGrid.RowOrigin(), mGrid.RowOrigin()},
+        UniformRowPosCursor rows(top + l.textShift, GridPos{first + mGrid.RowOrigin(), mGrid.RowOrigin()},
                                  GridPos{end + mGrid.RowOrigin(), mGrid.RowOrigin()}, l.rowHeight);
         OWL::TDC cells(dc);
         int widestCell = 0, widestText = 0;
-        mRenderer.DrawCells(cells, mGrid.Pane().Column(c),
-                            OWL::TRect(column.left + kCellInset, top, column.right - kCellInset, bottom),
-                            rows, widestCell, widestText);
+        mRenderer.DrawCells(
+            cells, mGrid.Pane().Column(c),
+            OWL::TRect(column.left + kCellInset, top + l.textShift, column.right - kCellInset, bottom), rows,
+            widestCell, widestText);
         RestoreDC(dc, saved);
         ExtSelectClipRgn(dc, nullptr, RGN_COPY);
         SelectObject(dc, gridPen);
@@ -269,7 +276,8 @@ void GridPrintout::DrawPage(UINT pageNumber, OWL::TDC& out, DWORD) {
     }
     if (!rightLines)
         lineRight = lastLeft;
-    for (int r = first; r < end && lineLeft < lineRight; ++r) {
+    // A later page has no titles above its first row: a line closes it there.
+    for (int r = down == 0 ? first : first - 1; r < end && lineLeft < lineRight; ++r) {
         const int y = top + (r - first + 1) * l.rowHeight;
         Line(dc, lineLeft, y, lineRight, y);
     }

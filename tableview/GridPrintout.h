@@ -22,6 +22,7 @@ public:
     // Fixed geometry of a page, in printer pixels.
     struct Layout {
         int rowHeight = 1;
+        int textShift = 0; // the cell text's place below its row's top: centred in the row
         int headerHeight = 0;
         int labelWidth = 0;
         std::vector<int> widths; // printed width of each column

@@ -73,7 +73,7 @@ void TVF_Renderer::Refresh() {
     HGDIOBJ old = SelectObject(screen, mGrid.HeaderFont().GetHandle());
     for (int c = mColumnOrigin; c < mColumnCount; ++c) {
         const Ovo::String title = GetColumnTitle(c);
-        DWORD width = kDefaultColumnWidth;
+        auto width = static_cast<DWORD>(mDefaultWidth);
         if (mColumnLayout != nullptr)
             mColumnLayout->GetColumnWidth(0, static_cast<DWORD>(c), &width);
         int pixels = static_cast<int>(width);
@@ -88,7 +88,7 @@ void TVF_Renderer::Refresh() {
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     if (mColumnCount <= mColumnOrigin)
-        pane.AddColumn(std::make_unique<UniformGridColumn>(Ovo::String(), 0, kDefaultColumnWidth));
+        pane.AddColumn(std::make_unique<UniformGridColumn>(Ovo::String(), 0, mDefaultWidth));
     mGrid.UpdateScrollBars(true);
     LONGLONG total = 0;
     if (mPixMap) {

@@ -42,6 +42,14 @@ public:
     void DetachData();
     // Rebuilds the grid's columns and row count from the client.
     void Refresh();
+    // The client's column count at the last refresh (-1 before the first), and its column origin.
+    int ColumnCount() const { return mColumnCount; }
+    int ColumnOrigin() const { return mColumnOrigin; }
+    // Columns removed: the count until the next refresh.
+    void SetColumnCount(int count) { mColumnCount = count; }
+    // The width of a column the layout gives none.
+    void SetDefaultColumnWidth(int width) { mDefaultWidth = width; }
+    int DefaultColumnWidth() const { return mDefaultWidth; }
     // The title of a client column: name (unit) from the optional title
     // interface, else row 0's text when its flags have 0x10, else empty.
     Ovo::String GetColumnTitle(int column) const;
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<OWL::TFont> mBoldFont;
     TVF_Grid::EventGridControl& mGrid;
     int mColumnCount = -1;
+    int mDefaultWidth = kDefaultColumnWidth;
     int mColumnOrigin = -1;
     int mRowOrigin;
     int mGridColumnOrigin;

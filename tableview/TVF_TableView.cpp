@@ -1,5 +1,6 @@
 #include "tableview/TVF_TableView.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ Tarvik::ZARCommandTable& TVF_TableView::CommandTable() {
         Rows::Observer<&TVF_TableView::OnGridClicked>(&Tarvik::FixedId<TVF_Grid::kClickedNotice>),
         Rows::Message<&TVF_TableView::MsgChannelsChanged>(
             &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kChannelsChanged>),
+        Rows::Observer<&TVF_TableView::OnChannelsChangedNotice>(
+            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kChannelsChanged>),
         Rows::Message<&TVF_TableView::MsgNothing>(
             &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kDocumentChanged>),
         Rows::Message<&TVF_TableView::MsgCopy>(&Tarvik::FixedId<kCopyMessage>),
@@ -76,7 +79,28 @@ TVF_TableView::TVF_TableView(HWND parent, ITableViewMgrInternal* manager, IUnkno
         hostServices->QueryInterface(IID_IMessageHandler, mHostServices.PutVoid());
     if (mHostServices && Proxy() != nullptr)
         mHostServices->AddHandler(Proxy()->HandlerPart());
+    ObserveHostDocument(true);
     Create();
+}
+
+// The host document, then the document object it holds, as long as each is a new subject.
+void TVF_TableView::ObserveHostDocument(bool attach) {
+    IObserver* observer = Proxy() != nullptr ? Proxy()->ObserverPart() : nullptr;
+    if (observer == nullptr)
+        return;
+    ComPtr<IUnknown> member = mHostDocument;
+    std::vector<ISubject*> seen;
+    while (member) {
+        const auto subject = member.Query<ISubject>(IID_ISubject);
+        if (!subject || std::find(seen.begin(), seen.end(), subject.Get()) != seen.end())
+            break;
+        seen.push_back(subject.Get());
+        attach ? subject->Attach(observer) : subject->Detach(observer);
+        ComPtr<IUnknown> owner;
+        if (const auto document = member.Query<ITableHostDocument>(IID_ITableHostDocument))
+            document->GetDocumentObject(owner.Put());
+        member = owner;
+    }
 }
 
 TVF_TableView::~TVF_TableView() {
@@ -90,6 +114,7 @@ TVF_TableView::~TVF_TableView() {
             grid->Detach(Proxy()->ObserverPart());
     if (mHostServices && Proxy() != nullptr)
         mHostServices->RemoveHandler(Proxy()->HandlerPart());
+    ObserveHostDocument(false);
 }
 
 HRESULT TVF_TableView::QueryInterface(REFIID iid, void** out) {
@@ -105,6 +130,7 @@ void TVF_TableView::SetupWindow() {
     SelectObject(dc, old);
     ReleaseDC(mMain->GetHandle(), dc);
     mMain->SetRowNumberWidth(6 * tm.tmAveCharWidth);
+    mFixed->SetRowNumberWidth(6 * tm.tmAveCharWidth);
     for (EventGridControl* grid : {mMain, mFixed}) {
         grid->SetCustomRowLabels(true);
         if (Proxy() != nullptr)
@@ -113,11 +139,12 @@ void TVF_TableView::SetupWindow() {
 }
 
 void TVF_TableView::Setup(DWORD style, ITableDataManager* data, ITableUserActionHandler* managerActions,
-                          ITableUserActionHandler*, IListGenerator* lists, ITableStoredRowInfo* rows) {
+                          ITableUserActionHandler* clientActions, IListGenerator* lists,
+                          ITableStoredRowInfo* rows) {
     ReadChannelTitles();
     if (data != nullptr && managerActions != nullptr) {
-        mMain->SetTableSources(kMainTable, data, rows, managerActions, lists);
-        mFixed->SetTableSources(kFixedTable, data, rows, managerActions, lists);
+        mMain->SetTableSources(kMainTable, data, rows, managerActions, lists, clientActions);
+        mFixed->SetTableSources(kFixedTable, data, rows, managerActions, lists, clientActions);
     }
     mMainRenderer = CreateMainRenderer();
     mMainRenderer->SetData(kMainTable, mManager, data, rows);
@@ -158,11 +185,15 @@ void TVF_TableView::SetStyle(DWORD style) {
 }
 
 void TVF_TableView::Position(LONG x, LONG y, LONG width, LONG height, LONG rowNumberWidth,
-                             LONG fixedGridHeight) {
+                             LONG defaultColumnWidth, LONG fixedGridHeight) {
     MoveWindow(x, y, width, height, false);
+    const int labels = std::max<int>(mMain->RowNumbers().Width(), rowNumberWidth);
     for (EventGridControl* grid : {mMain, mFixed})
-        if (grid->RowNumbers().Width() < 0) // still unset
-            grid->SetRowNumberWidth(rowNumberWidth);
+        if (grid->RowNumbers().Width() != labels)
+            grid->SetRowNumberWidth(labels);
+    for (TVF_Renderer* renderer : {mMainRenderer, mFixedShown ? mFixedRenderer : nullptr})
+        if (renderer != nullptr)
+            renderer->SetDefaultColumnWidth(static_cast<int>(defaultColumnWidth));
     mFixedHeight = fixedGridHeight;
     Layout();
     ColumnUpdate(static_cast<int>(mColumns));
@@ -198,10 +229,20 @@ void TVF_TableView::SetColumnCount(DWORD count) {
     ColumnUpdate(static_cast<int>(count));
 }
 
-void TVF_TableView::ColumnUpdate(int) {
+bool TVF_TableView::HasColumnsLaidOut() const {
+    return mMainRenderer != nullptr && mMainRenderer->ColumnCount() > mMain->ColumnOrigin();
+}
+
+void TVF_TableView::ColumnUpdate(int count) {
     const double main = mMain->GetVerticalFraction(), fixed = mFixed->GetVerticalFraction();
-    (void)main;
-    (void)fixed;
+    if (mMainRenderer != nullptr && mMainRenderer->ColumnCount() >= 0 &&
+        count < mMainRenderer->ColumnCount()) {
+        for (TVF_Renderer* renderer : {mMainRenderer, mFixedRenderer})
+            if (renderer != nullptr)
+                renderer->SetColumnCount(count);
+        mMain->ScrollToColumn(mMain->ColumnOrigin(), mMain->ColumnOrigin());
+        mFixed->ScrollToColumn(mFixed->ColumnOrigin(), mFixed->ColumnOrigin());
+    }
     if (mMainRenderer != nullptr) {
         mMainRenderer->Refresh();
         mMain->InvalidateAll();
@@ -210,12 +251,20 @@ void TVF_TableView::ColumnUpdate(int) {
         mFixedRenderer->Refresh();
         mFixed->InvalidateAll();
     }
+    mMain->SetVerticalFraction(main);
+    mFixed->SetVerticalFraction(fixed);
 }
 
-void TVF_TableView::InvalidateCell(DWORD, DWORD) {
-    mMain->InvalidateAll();
+// The cell's row and column counted from the main grid's origins; the fixed grid repaints the same
+// place.
+void TVF_TableView::InvalidateCell(DWORD row, DWORD viewColumn) {
+    const int r = static_cast<int>(row) - mMain->RowOrigin();
+    const int c = static_cast<int>(viewColumn) - mMain->ColumnOrigin();
+    if (r < 0 || c < 0 || mMain->RowOrigin() < 0 || mMain->ColumnOrigin() < 0)
+        return;
+    mMain->Pane().InvalidateCell(r, c);
     if (mFixedShown)
-        mFixed->InvalidateAll();
+        mFixed->Pane().InvalidateCell(r, c);
 }
 
 void TVF_TableView::SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
@@ -502,7 +551,10 @@ HRESULT TVF_TableView::AddSelectionToDataPad() {
 }
 
 bool TVF_TableView::PreProcessMsg(MSG& msg) {
-    if (msg.message >= WM_KEYDOWN && msg.message <= 0x109 && (GetKeyState(VK_CONTROL) & 0x8000))
+    if (OWL::TWindow::PreProcessMsg(msg))
+        return true;
+    const bool key = msg.message >= WM_KEYDOWN && msg.message <= 0x109;
+    if (key && (GetKeyState(VK_CONTROL) & 0x8000))
         return false;
-    return IsDialogMessageW(GetHandle(), &msg) != FALSE;
+    return mMain->FilterDialogKey(msg, GetHandle());
 }

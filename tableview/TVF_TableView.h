@@ -48,11 +48,15 @@ public:
     // client's action handler, its list generator and its stored rows.
     void Setup(DWORD style, ITableDataManager* data, ITableUserActionHandler* managerActions,
                ITableUserActionHandler* clientActions, IListGenerator* lists, ITableStoredRowInfo* rows);
-    void Position(LONG x, LONG y, LONG width, LONG height, LONG rowNumberWidth, LONG fixedGridHeight);
-    // The main grid's columns laid out (0 until the first count).
+    // Both grids' row-number panes are as wide (the wider of the main grid's and rowNumberWidth, so
+    // that their columns line up); a column the layout gives no width is defaultColumnWidth wide.
+    void Position(LONG x, LONG y, LONG width, LONG height, LONG rowNumberWidth, LONG defaultColumnWidth,
+                  LONG fixedGridHeight);
+    // The client's column count, laid out again (ColumnUpdate).
     void SetColumnCount(DWORD count);
     DWORD ColumnCount() const { return mColumns; }
-    bool HasColumnsLaidOut() const { return mColumns > 0; }
+    // The main grid has columns laid out: its renderer's column count beyond the grid's column origin.
+    bool HasColumnsLaidOut() const;
     void InvalidateCell(DWORD row, DWORD viewColumn);
     void SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow);
     void SelectCells(DWORD tableId, DWORD viewColumn, DWORD firstRow, DWORD endRow);
@@ -91,12 +95,15 @@ public:
     void OnColumnMoved(std::int32_t from, std::int32_t to);
     void OnGridClicked();
     HRESULT MsgChannelsChanged();
+    void OnChannelsChangedNotice() { MsgChannelsChanged(); }
     HRESULT MsgNothing() { return S_OK; }
     HRESULT MsgCopy();
     HRESULT MsgPrint() { return Print(false); }
     HRESULT MsgPreview() { return Print(true); }
 
-    bool PreProcessMsg(MSG& msg);
+    // Keys while Ctrl is held go on; otherwise the main grid's key filter decides (keys the grid does
+    // not use, and other messages, go to the table window's dialog navigation).
+    bool PreProcessMsg(MSG& msg) override;
     void EvSize(UINT kind, const OWL::TSize& size);
     bool EvEraseBkgnd(HDC) { return true; }
     LRESULT EvMouseWheel(WPARAM wParam, LPARAM lParam);
@@ -111,7 +118,11 @@ protected:
 
 private:
     void Layout();
+    // Lays the columns out again for count client columns: fewer than the renderer knew scroll both
+    // grids back to column 0; the grids keep their vertical positions.
     void ColumnUpdate(int count);
+    // Attaches (or detaches) the view's observer to the host document and each owner after it.
+    void ObserveHostDocument(bool attach);
     ComPtr<IUnknown> DocumentObject() const;
     Ovo::String DocumentName() const;
     Ovo::String TableTitle() const;

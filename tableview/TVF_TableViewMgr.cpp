@@ -83,7 +83,8 @@ HRESULT TVF_TableViewMgr::PositionView(DWORD, LONG x, LONG y, LONG width, LONG h
         ResetColumns();
     }
     if (mView)
-        mView->Position(x, y, width, height, rowNumberWidth, fixedGridHeight);
+        mView->Position(x, y, width, height, rowNumberWidth, static_cast<LONG>(defaultColumnWidth),
+                        fixedGridHeight);
     return S_OK;
 }
 

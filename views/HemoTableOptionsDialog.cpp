@@ -12,6 +12,8 @@
 #include "platform/user/button.h"
 #include "platform/user/user.h"
 #include "resources/ModuleDialogs.h"
+#include "resources/ModuleImages.h"
+#include "views/ViewControls.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
 
@@ -19,7 +21,6 @@ namespace Tarvik {
 
 namespace {
 
-constexpr int kHelpBitmap = 1002;
 constexpr UINT kHelpTip = 172;
 constexpr int kCalculationsHeading = 1066;
 constexpr int kSummaryHeading = 1067;
@@ -90,7 +91,7 @@ bool TableViewOptionsDialog::IsUnavailable(std::int32_t param) const {
 
 void TableViewOptionsDialog::SetupWindow() {
     Ovo::DialogBase::SetupWindow();
-    mHelpButton->SetGlyphBitmap(kHelpBitmap);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(LoadModuleString(kHelpTip));
     CheckDlgButton(GetHandle(), kSummaryBox, GetModelParam<56>(mModel) ? BST_CHECKED : BST_UNCHECKED);
     const IntSet shown = GetModelParam<55>(mModel);
@@ -128,6 +129,10 @@ bool TableViewOptionsDialog::CanClose() {
     if (SetModelParam<55>(mModel, shown))
         mModel->CommitChange();
     return true;
+}
+
+void TableViewOptionsDialog::CmHelp() {
+    ShowHostHelp(mDocument.HostDocumentObject(), Ovo::String(u"pv_hemodynamics_options"));
 }
 
 bool RunHemoTableOptions(OWL::TWindow* parent, TarvikDocument& document, const ModelPtr& table) {

@@ -44,7 +44,8 @@ public:
     bool CanClose() override;
     void CmCheckAll() { CheckAvailable(true); }
     void CmUncheckAll() { CheckAvailable(false); }
-    void CmHelp() {}
+    // The dialog's topic in the host's help.
+    void CmHelp();
 
     DECLARE_RESPONSE_TABLE(TableViewOptionsDialog);
 

@@ -1,6 +1,9 @@
 #include "views/OwlDocViewClassBase.h"
 
+#include "module/HostCommands.h"
 #include "module/HostServices.h"
+#include "module/MessageIds.h"
+#include "module/ModuleInstance.h"
 
 namespace Tarvik {
 
@@ -102,6 +105,10 @@ HRESULT OwlDocViewClassBase::AttachCommandTarget(ICAFCommandHandler* handler) {
     factory->CreateCommand(space, handler, reinterpret_cast<ULONG_PTR>(static_cast<IDocViewClass*>(this)),
                            command.Put());
     mCommand = std::move(command);
+    if (const WORD module = MessageSpace(TarvikDocumentGUID); mCommand && module != 0)
+        for (const ViewCommandDescription& d : CommandDescriptions())
+            AddHostMenuEntry(mCommand.Get(), ModuleInstance(), Ovo::String(d.path),
+                             MakeMessageId(module, d.number), d.textId, nullptr, 0, d.flags);
     return S_OK;
 }
 

@@ -7,6 +7,8 @@
 // view-class service aggregates into it. Its diagnostic part is registered
 // with the framework's object registry while it lives.
 
+#include <span>
+
 #include "core/CComObjectRoot.h"
 #include "core/String.h"
 #include "platform/owl/TModule.h"
@@ -16,6 +18,15 @@
 #include "views/COMDebugClass.h"
 
 namespace Tarvik {
+
+// A menu command the views of a class announce to the host: its menu path, its number in the
+// module's message space, the string id of its text and its menu flags.
+struct ViewCommandDescription {
+    const char16_t* path;
+    WORD number;
+    UINT textId;
+    WORD flags;
+};
 
 // The document type every module view accepts.
 inline constexpr GUID kTarvikViewDocumentType = MakeGuid("{D6F52E80-B34D-11D3-80C7-005004AD3C53}");
@@ -41,8 +52,14 @@ public:
     HRESULT Lock() override;
     HRESULT Unlock() override;
     HRESULT GetLockCount(ULONG_PTR, ULONG_PTR, LONG* count) override;
+    // Makes the command object of the class's views and announces their menu commands with it.
     HRESULT AttachCommandTarget(ICAFCommandHandler* handler) override;
 
+protected:
+    // The menu commands the class's views answer; none unless a class says so.
+    virtual std::span<const ViewCommandDescription> CommandDescriptions() const { return {}; }
+
+public:
     const Ovo::String& ClassName() const { return mClassName; }
     OWL::TModule* Module() const { return mModule; }
     ICAFCommand* CommandObject() const { return mCommand.Get(); }

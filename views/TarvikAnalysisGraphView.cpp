@@ -18,6 +18,7 @@
 #include "platform/user/combobox.h"
 #include "platform/user/user.h"
 #include "plot/PlotMessages.h"
+#include "views/ViewControls.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace Tarvik {
@@ -106,22 +107,80 @@ private:
 } // namespace
 
 DEFINE_RESPONSE_TABLE1(TarvikAnalysisGraphView, TarvikGraphViewBase)
-EV_WM_SIZE, EV_LBN_SELCHANGE(TarvikAnalysisGraphView::kLoopListId, LoopSelectionChanged),
-    EV_BN_CLICKED(TarvikAnalysisGraphView::kShowEspvrId, ToggleEspvr),
+EV_WM_SIZE, EV_LBN_SELCHANGE(TarvikAnalysisGraphView::kLoopListId, LoopSelectionChanged), END_RESPONSE_TABLE;
+
+DEFINE_RESPONSE_TABLE1(TarvikAnalysisGraphView::LayoutWindow, OWL::TWindow)
+EV_WM_SIZE, EV_BN_CLICKED(TarvikAnalysisGraphView::kShowEspvrId, ToggleEspvr),
     EV_BN_CLICKED(TarvikAnalysisGraphView::kShowEdpvrId, ToggleEdpvr),
     EV_CBN_SELCHANGE(TarvikAnalysisGraphView::kEspvrTypeId, EspvrTypeChanged),
     EV_CBN_SELCHANGE(TarvikAnalysisGraphView::kEdpvrTypeId, EdpvrTypeChanged), END_RESPONSE_TABLE;
 
+// The parameter changes of the view's models.
+ZARCommandTable& TarvikAnalysisGraphView::CommandTable() {
+    using Rows = TableRows<TarvikAnalysisGraphView>;
+    static ZARCommandTable table{
+        Rows::Observer<&TarvikAnalysisGraphView::OnModelParamsChanged>(&DocId<34>),
+    };
+    return table;
+}
+
+TarvikAnalysisGraphView::LayoutWindow::LayoutWindow(TarvikAnalysisGraphView& view)
+    : OWL::TWindow(&view, nullptr, view.GetModule()), mView(view) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+}
+
+void TarvikAnalysisGraphView::LayoutWindow::GetWindowClass(WNDCLASSW& windowClass) const {
+    OWL::TWindow::GetWindowClass(windowClass);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1));
+}
+
+void TarvikAnalysisGraphView::LayoutWindow::EvSize(UINT, const OWL::TSize&) {
+    Layout();
+}
+
+// Against the right edge: the ESPVR check box and type box, then the EDPVR pair; each check box as
+// wide as its caption and box, each type box as wide as its longest word and arrow.
+void TarvikAnalysisGraphView::LayoutWindow::Layout() {
+    if (!IsWindow() || !mView.mShowEspvr->IsWindow())
+        return;
+    const OWL::TRect client = GetClientRect();
+    const HWND self = GetHandle();
+    const HDC dc = GetDC(self);
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const auto textWidth = [dc](const Ovo::String& text) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.Length()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const int espvrType = std::max(textWidth(CachedString(143)), textWidth(CachedString(144))) + 30;
+    const int edpvrType = std::max(textWidth(CachedString(143)), textWidth(CachedString(145))) + 30;
+    const int espvrBox = textWidth(CachedString(146)) + 22;
+    const int edpvrBox = textWidth(CachedString(147)) + 22;
+    SelectObject(dc, old);
+    ReleaseDC(self, dc);
+    // A strip too narrow for all four keeps the ESPVR pair in sight and cuts the EDPVR type box.
+    const int left =
+        std::max(0, client.right - 2 - (espvrBox + 4 + espvrType + 12 + edpvrBox + 4 + edpvrType));
+    const int edpvrLeft = left + espvrBox + 4 + espvrType + 12;
+    mView.mEspvrType->MoveWindow(left + espvrBox + 4, 1, espvrType, kTypeListHeight, true);
+    mView.mEdpvrType->MoveWindow(edpvrLeft + edpvrBox + 4, 1, edpvrType, kTypeListHeight, true);
+    mView.mShowEspvr->MoveWindow(left, 3, espvrBox, 18, true);
+    mView.mShowEdpvr->MoveWindow(edpvrLeft, 3, edpvrBox, 18, true);
+    mControlsLeft = left;
+    Invalidate(true);
+}
+
 TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                                                  OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TitledView(parent, document, view, viewClass, creation), mEndSystolic(*this, kEndSystolicPoints, 0),
-      mEndDiastolic(*this, kEndDiastolicPoints, 0) {
+    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel),
+      mEndSystolic(*this, kEndSystolicPoints, 0), mEndDiastolic(*this, kEndDiastolicPoints, 0) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mLoopList = new OWL::TCheckList(this, kLoopListId, 0, 0, 60, 60, module);
-    mShowEspvr = new OWL::TCheckBox(this, kShowEspvrId, Text(146).c_str(), 0, 0, 0, 0, module);
-    mShowEdpvr = new OWL::TCheckBox(this, kShowEdpvrId, Text(147).c_str(), 0, 0, 0, 0, module);
-    mEspvrType = new OWL::TComboBox(this, kEspvrTypeId, 0, 0, 0, 0, CBS_DROPDOWNLIST, 0, module);
-    mEdpvrType = new OWL::TComboBox(this, kEdpvrTypeId, 0, 0, 0, 0, CBS_DROPDOWNLIST, 0, module);
+    mStrip = new LayoutWindow(*this);
+    mShowEspvr = CreateCheckBoxControl(146, mStrip, kShowEspvrId);
+    mShowEdpvr = CreateCheckBoxControl(147, mStrip, kShowEdpvrId);
+    mEspvrType = new OWL::TComboBox(mStrip, kEspvrTypeId, 0, 0, 0, 0, CBS_DROPDOWNLIST, 0, module);
+    mEdpvrType = new OWL::TComboBox(mStrip, kEdpvrTypeId, 0, 0, 0, 0, CBS_DROPDOWNLIST, 0, module);
     mWarning = new OvoControls::ErrorProvider(this, kWarningId, 0, 0, 0, 0, ModuleInstance(),
                                               OvoControls::ErrorProvider::kBalloon |
                                                   OvoControls::ErrorProvider::kWarning |
@@ -151,16 +210,47 @@ void TarvikAnalysisGraphView::SetupWindow() {
     for (UINT id : {143u, 145u})
         mEdpvrType->AddString(Text(id).c_str());
     const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    for (OWL::TWindow* control :
-         std::initializer_list<OWL::TWindow*>{mLoopList, mShowEspvr, mShowEdpvr, mEspvrType, mEdpvrType}) {
+    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{
+             mLoopList, mShowEspvr.get(), mShowEdpvr.get(), mEspvrType, mEdpvrType}) {
         control->SetWindowFont(font, false);
         control->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    mWarning->SetLink(Text(190), [] {});
+    // The read-out lies over the left of the strip.
+    if (StaticText* title = TitleText(); title != nullptr && title->IsWindow())
+        title->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The set-up model's changes come by the same subscription as the loop-view model's.
+    if (IObserver* observer = Observer(); observer != nullptr)
+        if (const ModelPtr setup = GetModelHolder())
+            setup->SubjectPart()->Attach(observer);
     mControlsReady = true;
     CopyFromModel(true);
     // A view opened on an analysis shows its loops at once.
     RefillLoopList();
+}
+
+bool TarvikAnalysisGraphView::FollowsModel(const Model* model) {
+    TarvikDocument* document = ModuleDocument();
+    if (model == nullptr || document == nullptr)
+        return false;
+    bool ours = false;
+    document->ForEachModel([&](std::int32_t id, const ModelPtr& held) {
+        if (held.get() == model)
+            ours =
+                id == kSetupModel || id == kLoopViewModel || id == kAnalysisModel || id == kWorkflowViewModel;
+    });
+    return ours;
+}
+
+// A change of the fit switches or types (21 to 24), of the workflow's step (25) or of the analysis
+// type (20) rebuilds the plot; any other change only brings the controls up to date.
+void TarvikAnalysisGraphView::OnModelParamsChanged(const ModelParamsChangedData* data) {
+    if (!mControlsReady || !FollowsModel(data->model))
+        return;
+    const ModelParamSet changed = data->Changed();
+    bool rebuild = false;
+    for (const ModelParamId id : {20, 21, 22, 23, 24, 25})
+        rebuild = rebuild || changed.Test(id);
+    CopyFromModel(rebuild);
 }
 
 // --- Template answers ---------------------------------------------------------------------------
@@ -284,6 +374,7 @@ int TarvikAnalysisGraphView::TypeParam(bool endSystolic) {
 void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.RemoveAllPlotters();
     graph.RemoveAllAnnotations();
+    graph.SetDisplayInfo(DisplaySettings());
     TarvikDocument* document = ModuleDocument();
     int n = LoopCount();
     const bool live = LiveSampling();
@@ -345,21 +436,32 @@ void TarvikAnalysisGraphView::UpdateWarning() {
     if (!mWarning->IsWindow())
         return;
     TarvikData* loops = Loops();
+    // "Learn more" opens the warning's help topic.
+    const auto learnMore = [this](const char16_t* topic) {
+        mWarning->SetLink(Text(190), [this, topic] { ShowHostHelp(Document(), Ovo::String(topic)); });
+    };
     if (IsLoopParam13Small(loops)) {
-        mWarning->SetLink(Text(190), [] {});
+        learnMore(u"pv_pressure_error");
         mWarning->SetError(Text(186), Text(187), true);
     } else if (IsLoopParam5Small(loops)) {
-        mWarning->SetLink(Text(190), [] {});
+        learnMore(u"pv_volume_error");
         mWarning->SetError(Text(188), Text(189), true);
     } else {
         mWarning->SetError(Ovo::String(), Ovo::String(), false);
     }
 }
 
+// Bit 4 refills the loop list when the host is not sampling, bit 5 appends the new loops while it
+// samples.
 void TarvikAnalysisGraphView::OnOtherChange(int bit) {
     TarvikDocument* document = ModuleDocument();
-    if (bit == 4 && document != nullptr && !document->IsSampling())
+    if (!mControlsReady || document == nullptr || (bit != 4 && bit != 5))
+        return;
+    const bool sampling = document->IsSampling();
+    if (bit == 4 && !sampling)
         RefillLoopList();
+    else if (bit == 5 && sampling)
+        RefillLoopList(true);
 }
 
 // --- Fits -------------------------------------------------------------------------------------------
@@ -473,6 +575,7 @@ bool TarvikAnalysisGraphView::GetFunctions(int series, int* count, const ZOzuve1
         mEdpvr = FitCurve{true, ExponentialText(da, dk, dr2)};
         mFunction.colour = kEdpvrColour;
         mFunction.coefficients = {a, k};
+        mFunction.xMax = kEdpvrReach * loops->GetExtents().ved.maximum;
     } else if (series == kEspvrSeries) {
         std::vector<double> c, dc;
         double r2 = 0, dr2 = 0;
@@ -481,9 +584,13 @@ bool TarvikAnalysisGraphView::GetFunctions(int series, int* count, const ZOzuve1
         mEspvr = FitCurve{true, QuadraticText(dc, dr2)};
         mFunction.colour = kEspvrColour;
         mFunction.coefficients = c;
+        mFunction.xMax = kEspvrReach * loops->GetExtents().validVes.maximum;
     } else {
         return false;
     }
+    // From volume 0 to the curve's reach.
+    mFunction.flags = ZOzuve1::kClipToXMin | ZOzuve1::kClipToXMax;
+    mFunction.xMin = 0.0;
     *records = &mFunction;
     *count = 1;
     return true;
@@ -541,7 +648,7 @@ void TarvikAnalysisGraphView::UpdateControlStates() {
     mEspvrType->EnableWindow(!sampling && es);
     mEdpvrType->EnableWindow(!sampling && ed);
     for (OWL::TWindow* control :
-         std::initializer_list<OWL::TWindow*>{mShowEspvr, mShowEdpvr, mEspvrType, mEdpvrType})
+         std::initializer_list<OWL::TWindow*>{mShowEspvr.get(), mShowEdpvr.get(), mEspvrType, mEdpvrType})
         control->ShowWindow(shown ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -552,8 +659,8 @@ void TarvikAnalysisGraphView::CopyFromModel(bool rebuild) {
         const int type = TypeParam(endSystolic);
         if (type == 0 || type == 1)
             (endSystolic ? mEspvrType : mEdpvrType)->SetSelIndex(type);
-        (endSystolic ? mShowEspvr : mShowEdpvr)
-            ->SetCheck(ShowParam(endSystolic) ? BST_CHECKED : BST_UNCHECKED);
+        (endSystolic ? *mShowEspvr : *mShowEdpvr)
+            .SetCheck(ShowParam(endSystolic) ? BST_CHECKED : BST_UNCHECKED);
     }
     UpdateControlStates();
     const bool allowed = FitDisplayAllowed();
@@ -574,7 +681,6 @@ void TarvikAnalysisGraphView::ToggleFit(bool endSystolic) {
         SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<264>(), show), *this, document->Target(), 0);
     else
         SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<265>(), show), *this, document->Target(), 0);
-    CopyFromModel(true);
 }
 
 void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
@@ -587,7 +693,6 @@ void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
                                                 kParamString, word};
     SendDocMessage(record, *this, document->Target(), 0);
     word->Release();
-    CopyFromModel(true);
 }
 
 // The graph's context menu: items 1 and 2 show whether each fit is shown, and toggle it.
@@ -613,9 +718,6 @@ void TarvikAnalysisGraphView::OnDocumentDataChanged(std::uint32_t flags) {
     if ((flags & kAnalysisUpdated) != 0)
         EmptyLoopList();
     TitledView::OnDocumentDataChanged(flags);
-    TarvikDocument* document = ModuleDocument();
-    if (mControlsReady && document != nullptr && !document->IsSampling())
-        RefillLoopList();
 }
 
 void TarvikAnalysisGraphView::EmptyLoopList() {
@@ -624,39 +726,43 @@ void TarvikAnalysisGraphView::EmptyLoopList() {
     mItems.clear();
 }
 
-void TarvikAnalysisGraphView::RefillLoopList() {
+void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
     TarvikDocument* document = ModuleDocument();
-    TarvikData* loops = LoopDataOf(Document());
+    TarvikData* loops = Loops();
     if (document == nullptr || loops == nullptr || !mLoopList->IsWindow())
         return;
     const EventStats* stats = loops->GetVChanData().GetStats();
     const std::int32_t total = stats != nullptr ? stats->total() : 0;
-    const ModelPtr setup = document->FindModel();
+    const ModelPtr setup = GetModelHolder();
     const std::int32_t current = setup ? GetModelParam<58>(setup) : -1;
     std::size_t used = 0;
     for (std::int32_t i = 0; i < total; ++i) {
         const auto state = static_cast<std::uint32_t>(stats->GetEventState(i));
         if (state == kNoLoop)
             continue;
+        const std::size_t position = used++;
+        if (appendOnly && position < mItems.size())
+            continue;
         const bool checked = state != TarvikEvent::Marked;
-        const std::string digits = std::to_string(used + 1);
+        const std::string digits = std::to_string(position + 1);
         const std::u16string number(digits.begin(), digits.end());
-        if (used < mItems.size()) {
-            OWL::TCheckListItem& item = *mItems[used];
+        if (position < mItems.size()) {
+            OWL::TCheckListItem& item = *mItems[position];
             item.SetText(number);
             checked ? item.Check() : item.Uncheck();
-            mLoopList->Update(static_cast<int>(used));
+            mLoopList->Update(static_cast<int>(position));
         } else {
             mItems.push_back(std::make_unique<OWL::TCheckListItem>(number, checked));
             mLoopList->AddItem(mItems.back().get());
         }
-        if (static_cast<std::int32_t>(used) == current)
-            mLoopList->SetSelIndex(static_cast<int>(used));
-        ++used;
     }
-    for (int p = mLoopList->GetCount() - 1; p >= static_cast<int>(used); --p)
-        mLoopList->DetachItem(p);
-    mItems.resize(used);
+    if (!appendOnly) {
+        for (int p = mLoopList->GetCount() - 1; p >= static_cast<int>(used); --p)
+            mLoopList->DetachItem(p);
+        mItems.resize(used);
+    }
+    if (current >= 0 && static_cast<std::size_t>(current) < mItems.size())
+        mLoopList->SetSelIndex(current);
 }
 
 void TarvikAnalysisGraphView::LoopSelectionChanged() {
@@ -664,8 +770,8 @@ void TarvikAnalysisGraphView::LoopSelectionChanged() {
     TarvikDocument* document = ModuleDocument();
     if (p < 0 || static_cast<std::size_t>(p) >= mItems.size() || document == nullptr)
         return;
-    const ModelPtr setup = document->FindModel();
-    const ModelPtr loopView = document->GetModel(kLoopViewModel);
+    const ModelPtr setup = GetModelHolder();
+    const ModelPtr& loopView = StepModel();
     if (!setup || !loopView)
         return;
     IntSet excluded = GetModelParam<61>(loopView);
@@ -679,19 +785,16 @@ void TarvikAnalysisGraphView::LoopSelectionChanged() {
     setup->CommitChange();
 }
 
+// The loop list down the left below the strip; the strip along the top (it lays out its controls);
+// the warning left of the strip's controls.
 void TarvikAnalysisGraphView::EvSize(UINT kind, const OWL::TSize& size) {
     if (size.cx <= 0 || size.cy <= 0)
         return;
     const OWL::TRect client = GetClientRect();
     mLoopList->MoveWindow(client.left + 2, client.top + 26, 60, (client.bottom - 2) - (client.top + 26) - 1,
                           true);
-    // The fit controls along the top, right of the read-out.
-    const int x = client.left + 250, y = client.top + 4;
-    mShowEspvr->MoveWindow(x, y, 58, 18, false);
-    mEspvrType->MoveWindow(x + 62, y - 2, 90, 120, false);
-    mShowEdpvr->MoveWindow(x + 160, y, 58, 18, false);
-    mEdpvrType->MoveWindow(x + 222, y - 2, 95, 120, false);
-    mWarning->MoveWindow(x + 325, y, 18, 18, false);
+    mStrip->MoveWindow(client.left + 2, client.top + 2, client.right - client.left - 4, kStripHeight, true);
+    mWarning->MoveWindow(client.left + 2 + mStrip->ControlsLeft() - 24, client.top + 5, 18, 18, false);
     TitledView::EvSize(kind, size);
 }
 

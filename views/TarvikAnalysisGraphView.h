@@ -2,21 +2,30 @@
 // The loop view: the pressure-volume loops of the current analysis (volume across, pressure up),
 // the end-systolic and end-diastolic points of the usable loops, the current loop drawn thicker,
 // and on request the end-systolic and end-diastolic pressure-volume relation fits with their
-// equations. Beside the graph the check list of loops; above it the fit controls; a warning balloon
+// equations. Beside the graph the check list of loops; above it a strip with the fit controls,
+// right-aligned so that the read-out keeps the left of the row; a warning balloon left of them
 // reports negative end-diastolic pressures or volumes.
 //
 // The list names every loop of the loop data with its number from 1; a loop the user excluded is
 // unchecked. Selecting an item makes its loop the current loop (set-up parameter 58); checking or
 // unchecking it takes the loop out of or puts it in the loop view's excluded set (parameter 61);
-// both models then publish, and the document marks the loops again and tells its views.
+// both models then publish, and the document marks the loops again and tells its views. While the
+// host samples, new loops are appended to the list by the same rules.
 //
 // List positions are the loop data's loop indices, the indices parameters 58 and 61 hold: the
 // trailing event after a block's last loop (state 2) is no loop and gets no item, and it has no loop
 // index either, so a loop after it keeps its own index in the list.
 //
+// The view follows the loop-view model (its step model) and the set-up, analysis and workflow
+// models: a change made elsewhere (a macro's ShowESPVRegression, the workflow's step) reaches it as
+// the models' parameter-change notification and is copied into the controls and the plot.
+//
 // The fits are drawn in the loops' own units, where the loop data fits them; their equations are
 // written in the channels' display units, so that they describe the drawn line when a channel's
-// scaling is not the identity.
+// scaling is not the identity. The nonlinear curves are drawn only over volumes from 0: the
+// quadratic ESPVR up to 2.0 times the largest end-systolic volume of the usable loops, the
+// exponential EDPVR up to 1.2 times the largest end-diastolic volume, so that neither runs into
+// negative volumes nor far beyond the loops that define it.
 
 #include <memory>
 #include <vector>
@@ -28,6 +37,7 @@
 #include "platform/owl/TComboBox.h"
 #include "views/TarvikGraphViewBase.h"
 #include "views/TitledView.h"
+#include "workflow/ModelMessages.h"
 
 namespace Tarvik {
 
@@ -55,6 +65,36 @@ public:
     static constexpr COLORREF kEdpvrColour = 0x00AA8908;
     static constexpr int kEdpvrSeries = 14;
     static constexpr int kEspvrSeries = 16;
+    // How far the nonlinear curves reach: these times the largest volume of their own points.
+    static constexpr double kEspvrReach = 2.0;
+    static constexpr double kEdpvrReach = 1.2;
+    // The open list of a type box.
+    static constexpr int kTypeListHeight = 120;
+    static constexpr int kStripHeight = 24;
+
+    // The child window along the top that holds the fit controls and lays them out right-aligned;
+    // it passes their clicks and choices to the view.
+    class LayoutWindow : public OWL::TWindow {
+    public:
+        explicit LayoutWindow(TarvikAnalysisGraphView& view);
+        LPCWSTR GetClassName() const override { return u"TarvikLoopViewControlStrip"; }
+        void GetWindowClass(WNDCLASSW& windowClass) const override;
+        // The left edge of the controls, in the strip's client coordinates.
+        int ControlsLeft() const { return mControlsLeft; }
+        void Layout();
+        void EvSize(UINT kind, const OWL::TSize& size);
+
+    private:
+        void ToggleEspvr() { mView.ToggleEspvr(); }
+        void ToggleEdpvr() { mView.ToggleEdpvr(); }
+        void EspvrTypeChanged() { mView.EspvrTypeChanged(); }
+        void EdpvrTypeChanged() { mView.EdpvrTypeChanged(); }
+
+        TarvikAnalysisGraphView& mView;
+        int mControlsLeft = 0;
+
+        DECLARE_RESPONSE_TABLE(LayoutWindow);
+    };
 
     // Whether the loops' smallest end-diastolic pressure (loop parameter 13)
     // is below 0.001, or their smallest minimum volume (parameter 5) below
@@ -63,13 +103,16 @@ public:
     static bool IsLoopParam13Small(TarvikData* loops);
     static bool IsLoopParam5Small(TarvikData* loops);
 
+    LPCWSTR GetClassName() const override { return u"TarvikAnalysisGraphViewClass"; }
     // A new analysis (flag 0x2) empties the list first; then everything is redrawn and the list is
     // filled again from the loop data unless the host is sampling.
     void OnDocumentDataChanged(std::uint32_t flags) override;
     OWL::TCheckList& LoopList() const { return *mLoopList; }
+    LayoutWindow& ControlStrip() const { return *mStrip; }
     // Fills the list from the loop data: items are reused in place, new ones appended and the rest
-    // removed; the current loop's item is selected.
-    void RefillLoopList();
+    // removed; the current loop's item is selected. appendOnly: only loops beyond the last item get
+    // items (the host is sampling).
+    void RefillLoopList(bool appendOnly = false);
     void EvSize(UINT kind, const OWL::TSize& size);
 
     // --- The graph view's template.
@@ -117,6 +160,8 @@ public:
     // The controls from the loop-view model; the plot is rebuilt when asked or when the display
     // test's answer changed.
     void CopyFromModel(bool rebuild);
+    // A parameter change of one of the view's models (loop view, set-up, analysis, workflow view).
+    void OnModelParamsChanged(const ModelParamsChangedData* data);
     void ToggleEspvr() { ToggleFit(true); }
     void ToggleEdpvr() { ToggleFit(false); }
     void EspvrTypeChanged() { FitTypeChanged(true); }
@@ -132,6 +177,8 @@ public:
 
     bool ReceiveMessage(const MessSys::Message& message) override;
 
+    ZAR_COMMAND_TABLE(TarvikAnalysisGraphView, TarvikGraphViewBase)
+
 protected:
     void SetupWindow() override;
     bool GetData(int series, int* count, int* firstIndex, const float** xs, const float** ys,
@@ -144,6 +191,8 @@ private:
     void FitTypeChanged(bool endSystolic);
     void UpdateControlStates();
     bool LiveSampling();
+    // Whether the model is one of this document's that the view follows.
+    bool FollowsModel(const Model* model);
     // The display scaling of a channel: shown = (value + offset) * scale.
     void ChannelScaling(std::uint32_t channel, double& scale, double& offset);
     // The linear fit in display units: slope and intercept of the shown line.
@@ -158,11 +207,13 @@ private:
     FitCurve mEspvr;
     FitCurve mEdpvr;
     OWL::TCheckList* mLoopList; // child windows: the window deletes them
-    OWL::TCheckBox* mShowEspvr;
-    OWL::TCheckBox* mShowEdpvr;
+    LayoutWindow* mStrip;
+    OvoControls::ErrorProvider* mWarning;
+    // Children of the strip.
+    std::unique_ptr<OWL::TCheckBox> mShowEspvr;
+    std::unique_ptr<OWL::TCheckBox> mShowEdpvr;
     OWL::TComboBox* mEspvrType;
     OWL::TComboBox* mEdpvrType;
-    OvoControls::ErrorProvider* mWarning;
     std::vector<std::unique_ptr<OWL::TCheckListItem>> mItems;
     bool mFitDisplayAllowed = false;
     bool mControlsReady = false;

@@ -15,6 +15,7 @@
 #include "core/OFormatStringStream.h"
 #include "document/HostLoopData.h"
 #include "document/TarvikDocument.h"
+#include "module/GraphDisplayInfoFromHost.h"
 #include "module/HostServices.h"
 #include "module/ModuleInstance.h"
 #include "module/SendDocMessage.h"
@@ -22,6 +23,8 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "resources/ModuleImages.h"
+#include "views/ViewControls.h"
 #include "workflow/ChannelQueries.h"
 
 namespace Tarvik {
@@ -34,7 +37,9 @@ Ovo::String FormatWithTitle(UINT format, const Ovo::String& title) {
     return out.str();
 }
 
-HFONT TitleFont() {
+} // namespace
+
+HFONT ViewTitleFont() {
     static const HFONT font = [] {
         LOGFONTW f{};
         f.lfHeight = 13;
@@ -47,11 +52,31 @@ HFONT TitleFont() {
     return font;
 }
 
+namespace {
+
 // Whether a shown end follows its limit: within a relative 1e-6 of it, or both next to zero.
 bool Follows(double shown, double limit) {
     if (std::fabs(shown) < 1e-12 && std::fabs(limit) < 1e-12)
         return true;
     return std::fabs(shown - limit) <= std::max(std::fabs(shown), std::fabs(limit)) * 1e-6;
+}
+
+} // namespace
+
+namespace {
+
+// The clipboard, opened for owner and emptied, takes the block; the block is freed when it cannot.
+bool PutOnClipboard(HWND owner, UINT format, HGLOBAL block) {
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(format, block) != nullptr;
+    CloseClipboard();
+    if (!put)
+        GlobalFree(block);
+    return put;
 }
 
 } // namespace
@@ -143,9 +168,11 @@ bool SharedBasicAnnotation::Click(const RECT& plot, UINT, POINT, POINT point) {
     return true;
 }
 
+// A mark that was shown goes: the graph is drawn again without it.
 bool NearestHitReset::FollowPointer(int, int, const RECT&) {
+    const bool marked = mHit->found;
     *mHit = NearestHit{};
-    return false;
+    return marked;
 }
 
 void AbandonedDrawingAnnotation::OnDraw(HDC dc, HDC, const RECT& plot, const RECT&) {
@@ -157,12 +184,19 @@ void AbandonedDrawingAnnotation::OnDraw(HDC dc, HDC, const RECT& plot, const REC
 // --- TarvikGraphViewBase --------------------------------------------------------------------------
 
 DEFINE_RESPONSE_TABLE1(TarvikGraphViewBase, TarvikViewBase)
-EV_WM_SIZE, EV_COMMAND(TarvikGraphViewBase::kHelpButtonId, ShowHelp), END_RESPONSE_TABLE;
+EV_WM_SIZE, EV_COMMAND(TarvikGraphViewBase::kHelpButtonId, ShowHelp), EV_WM_CTLCOLORBTN, EV_WM_CTLCOLORSTATIC,
+    END_RESPONSE_TABLE;
 
-// The host's print and preview commands, and the regression copy of the Edit menu (message 30).
+// The host's preferred-size question, its redraw and display-settings notices, its copy, print and
+// preview commands, and the regression copy of the Edit menu (message 30).
 ZARCommandTable& TarvikGraphViewBase::CommandTable() {
     using Rows = TableRows<TarvikGraphViewBase>;
     static ZARCommandTable table{
+        Rows::Observer<&TarvikGraphViewBase::OnPreferredSizeQuery>(&FixedId<0x80080002>),
+        Rows::Observer<&TarvikGraphViewBase::OnRedrawNotice>(&SpaceId<HostMsgGuid3A7D, 5>),
+        Rows::Observer<&TarvikGraphViewBase::OnGraphRedrawNotice>(&SpaceId<HostMsgGuid3A7D, 7>),
+        Rows::Observer<&TarvikGraphViewBase::OnDisplaySettingsNotice>(&SpaceId<HostMsgGuid3A7D, 8>),
+        Rows::Message<&TarvikGraphViewBase::MsgCopyGraph>(&FixedId<0x80010008>),
         Rows::Message<&TarvikGraphViewBase::PrintView>(&FixedId<0x8001000B>),
         Rows::Message<&TarvikGraphViewBase::PreviewView>(&FixedId<0x8001000C>),
         Rows::Command<&TarvikGraphViewBase::CopyRegressionCommand>(&DocId<30>),
@@ -172,20 +206,72 @@ ZARCommandTable& TarvikGraphViewBase::CommandTable() {
 }
 
 TarvikGraphViewBase::TarvikGraphViewBase(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
-                                         OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TarvikViewBase(parent, document, view, viewClass, creation), mGraph(new ZOzuve1::Graph2DWindow(this)),
+                                         OwlDocViewClassBase* viewClass, ULONG_PTR creation,
+                                         std::int32_t stepId)
+    : TarvikViewBase(parent, document, view, viewClass, creation, stepId),
+      mGraph(new ZOzuve1::Graph2DWindow(this)),
       mHelpButton(std::make_unique<OvoControls::TBmpTxtButton>(this, kHelpButtonId, u"",
                                                                viewClass ? viewClass->Module() : nullptr)) {
-    Attr.Style |= WS_CLIPSIBLINGS;
+    // The help button lies over the graph: the graph does not paint over it.
+    mGraph->Attr.Style |= WS_CLIPSIBLINGS;
+}
+
+void TarvikGraphViewBase::GetWindowClass(WNDCLASSW& windowClass) const {
+    TarvikViewBase::GetWindowClass(windowClass);
+    windowClass.style |= CS_HREDRAW | CS_VREDRAW;
+    windowClass.hbrBackground = const_cast<TarvikGraphViewBase*>(this)->UseWhiteBackground()
+                                    ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                    : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1));
+}
+
+HBRUSH TarvikGraphViewBase::EvCtlColor(HDC dc, HWND) {
+    SetBkMode(dc, TRANSPARENT);
+    return UseWhiteBackground() ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                : GetSysColorBrush(COLOR_3DFACE);
+}
+
+void TarvikGraphViewBase::ShowHelp() {
+    ShowHostHelp(Document(), GetHelpTopic());
+}
+
+int TarvikGraphViewBase::MeasureControlText(int id, HFONT font) {
+    const Ovo::String text = GetDlgItemString(id);
+    const HDC dc = GetDC(GetHandle());
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.Length()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(GetHandle(), dc);
+    return extent.cx;
+}
+
+std::span<const ViewCommandDescription> TarvikGraphViewBase::GetCommandDescriptions() {
+    static constexpr ViewCommandDescription kCommands[] = {
+        {u"Edit|Copy PV Regression^DATA_21", 30, kCopyRegressionFormat, 0},
+    };
+    return kCommands;
+}
+
+void TarvikGraphViewBase::OnGraphRedrawNotice() {
+    if (mGraph->IsWindow())
+        mGraph->OWL::TWindow::Invalidate(false);
+    Invalidate(false);
+}
+
+void TarvikGraphViewBase::OnDisplaySettingsNotice() {
+    FetchDisplaySettings();
+    mGraph->SetDisplayInfo(mDisplaySettings);
+    if (mGraph->IsWindow())
+        mGraph->OWL::TWindow::Invalidate(false);
+}
+
+void TarvikGraphViewBase::FetchDisplaySettings() {
+    mDisplaySettings = ExtLib::GraphDisplayInfoFromHost(nullptr).Info();
 }
 
 TarvikGraphViewBase::~TarvikGraphViewBase() {
     mGraph->RemoveAllPlotters();
     mGraph->RemoveAllAnnotations();
-}
-
-TarvikDocument* TarvikGraphViewBase::ModuleDocument() const {
-    return ModuleDocumentOf(Document());
 }
 
 TarvikData* TarvikGraphViewBase::Loops() const {
@@ -209,7 +295,7 @@ void TarvikGraphViewBase::SetupWindow() {
     TarvikViewBase::SetupWindow();
     if (mTitleText) {
         mTitleText->Create();
-        mTitleText->SetFont(TitleFont());
+        mTitleText->SetFont(ViewTitleFont());
         mTitleText->SetText(Ovo::String());
         mTitleText->SetColours(GetSysColor(COLOR_BTNTEXT),
                                UseWhiteBackground() ? RGB(255, 255, 255) : GetSysColor(COLOR_3DFACE));
@@ -224,7 +310,10 @@ void TarvikGraphViewBase::SetupWindow() {
     mGraph->SetYScaleStyleBit();
     mGraph->AddRedrawReceiver(this);
     mGraph->AddMouseReceiver(this);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(GetHelpTipText());
+    mHelpButton->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    FetchDisplaySettings();
     OnDocumentDataChanged(0);
 }
 
@@ -303,8 +392,9 @@ Ovo::String TarvikGraphViewBase::GetYUnitText() {
     return Ovo::String(GetYUnit().Text());
 }
 
+// The creation width; a view made without one (the host sizes it afterwards) takes its whole width.
 int TarvikGraphViewBase::GetTitleWidth() {
-    return Attr.W;
+    return Attr.W > 0 ? Attr.W : static_cast<int>(GetClientRect().Width());
 }
 
 void TarvikGraphViewBase::UpdateAxes(ZOzuve1::Graph2DWindow& graph) {
@@ -412,6 +502,7 @@ bool TarvikGraphViewBase::ContinueDrawing() {
 
 void TarvikGraphViewBase::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.RemoveAllPlotters();
+    graph.SetDisplayInfo(mDisplaySettings);
     if (!CanBuildPlot())
         return;
     int first = 0, last = 0, size = 0, lastSize = 0;
@@ -569,19 +660,61 @@ bool TarvikGraphViewBase::CopyRegressionToClipboard() {
         return false;
     std::memcpy(GlobalLock(memory), text.c_str(), bytes);
     GlobalUnlock(memory);
-    if (!OpenClipboard(GetHandle())) {
-        GlobalFree(memory);
-        return false;
-    }
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    CloseClipboard();
-    if (!put)
-        GlobalFree(memory);
-    return put;
+    return PutOnClipboard(GetHandle(), CF_UNICODETEXT, memory);
 }
 
 // --- Output -------------------------------------------------------------------------------------------
+
+namespace {
+
+// The pixels of a 32-bit bottom-up DIB section as a packed DIB in movable global memory; null when
+// there is no memory.
+HGLOBAL PackedDib(const BITMAPINFOHEADER& header, const void* bits) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(header.biWidth) * static_cast<std::size_t>(header.biHeight) * 4;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof header + pixels);
+    if (memory == nullptr)
+        return nullptr;
+    auto* out = static_cast<BYTE*>(GlobalLock(memory));
+    std::memcpy(out, &header, sizeof header);
+    std::memcpy(out + sizeof header, bits, pixels);
+    GlobalUnlock(memory);
+    return memory;
+}
+
+} // namespace
+
+// The picture is a bitmap of the view's size at the screen's resolution (96 dpi: 3780 pixels per
+// metre), the graph drawn on white as for printing.
+bool TarvikGraphViewBase::CopyGraph() {
+    const OWL::TRect client = GetClientRect();
+    const LONG w = client.right - client.left, h = client.bottom - client.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 3780, 3780, 0, 0};
+    void* bits = nullptr;
+    const HDC screen = GetDC(GetHandle());
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC memory = CreateCompatibleDC(screen);
+    ReleaseDC(GetHandle(), screen);
+    if (bitmap == nullptr || memory == nullptr) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        if (memory != nullptr)
+            DeleteDC(memory);
+        return false;
+    }
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, w, h};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RenderToDC(memory, all, nullptr);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    HGLOBAL block = PackedDib(info.bmiHeader, bits);
+    DeleteObject(bitmap);
+    return block != nullptr && PutOnClipboard(GetHandle(), CF_DIB, block);
+}
 
 void TarvikGraphViewBasePrintout::DrawPage(UINT, OWL::TDC& dc, DWORD) {
     mView.RenderToDC(dc.GetHDC(), PageRect(), OutputDC() != PrinterDC() ? PrinterDC() : nullptr);

@@ -12,10 +12,12 @@
 
 #include <bitset>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "controls/StaticText.h"
 #include "controls/TBmpTxtButton.h"
+#include "core/GraphDisplayInfo.h"
 #include "core/Unit.h"
 #include "module/ZARPrintout.h"
 #include "plot/BasicAnnotation.h"
@@ -106,6 +108,9 @@ private:
 // Text id of the module's string table, loaded on first use and kept for the life of the module.
 const Ovo::String& CachedString(UINT id);
 
+// The views' title and control font: Tahoma, 13 pixels, made once for the process.
+HFONT ViewTitleFont();
+
 // Writes text with its lower right corner 6 pixels in from the plot's lower right corner, in the
 // 10-point user-interface font.
 void DrawCornerNotice(HDC dc, const RECT& plot, const Ovo::String& text);
@@ -121,10 +126,14 @@ public:
     static constexpr int kChangeBits = 100;
 
     TarvikGraphViewBase(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
-                        OwlDocViewClassBase* viewClass, ULONG_PTR creation);
+                        OwlDocViewClassBase* viewClass, ULONG_PTR creation, std::int32_t stepId = 0);
     ~TarvikGraphViewBase() override;
 
     void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
+    // The window class of each graph view names it; its class repaints whole on a resize and takes
+    // the view's background.
+    LPCWSTR GetClassName() const override = 0;
+    void GetWindowClass(WNDCLASSW& windowClass) const override;
     void GetCopyCommandText(Ovo::String& text) override;
     void GetPrintCommandText(Ovo::String& text) override;
     bool CanCopy() override { return true; }
@@ -186,6 +195,10 @@ public:
     void GetChunkRange(int chunk, int& start, int& count);
     virtual void GetChunkPoints(int chunk, int& count, const float*& xs, const float*& ys, COLORREF& colour);
     bool ContinueDrawing();
+    // The width of a child control's text in the font.
+    int MeasureControlText(int id, HFONT font);
+    // The menu commands the graph view classes announce: "Copy PV Regression" in the Edit menu.
+    static std::span<const ViewCommandDescription> GetCommandDescriptions();
     Ovo::String FormatReadout(double x, double y);
     void SetReadout(const Ovo::String& text) { mReadout = text; }
     const Ovo::String& Readout() const { return mReadout; }
@@ -203,6 +216,13 @@ public:
     // the printout's page and the clipboard's picture. attributeDc: the printer's context in a
     // preview, else null.
     void RenderToDC(HDC dc, const RECT& rect, HDC attributeDc);
+    // Puts the graph on the clipboard as a device-independent bitmap (CF_DIB) of the view's size,
+    // drawn as for printing; false when the clipboard cannot be had.
+    bool CopyGraph();
+    HRESULT MsgCopyGraph() {
+        CopyGraph();
+        return S_OK;
+    }
     // Hands the host's print service a printout of the view: printed at once, or previewed.
     HRESULT PrintView();
     HRESULT PreviewView();
@@ -226,12 +246,24 @@ public:
     bool DrawingTimedOut() const { return mDrawingTimedOut; }
     void ClearDrawingTimedOut() { mDrawingTimedOut = false; }
     bool RenderingForOutput() const { return mRenderingForOutput; }
-    TarvikDocument* ModuleDocument() const;
     TarvikData* Loops() const;
     // The number of loops of the analysis; 0 without one.
     int LoopCount() const;
 
     void EvSize(UINT kind, const OWL::TSize& size);
+    // Child controls draw on the view's background, their text transparent.
+    HBRUSH EvCtlColor(HDC dc, HWND control);
+    // The help button: the view's topic in the host's help.
+    void ShowHelp();
+
+    // The host's notices: its preferred size of the view (a SIZE), a redraw of the view, of the graph
+    // and the view, and changed display settings.
+    void OnPreferredSizeQuery(SIZE* size) { *size = GetPreferredSize(); }
+    void OnRedrawNotice() { Invalidate(false); }
+    void OnGraphRedrawNotice();
+    void OnDisplaySettingsNotice();
+    // The graph display settings last read from the host (the defaults without its preferences).
+    const ZOzuve1::GraphDisplayInfo& DisplaySettings() const { return mDisplaySettings; }
 
 protected:
     void SetupWindow() override;
@@ -241,7 +273,8 @@ protected:
         return false;
     }
     bool CanDraw(int) override { return ContinueDrawing(); }
-    void ShowHelp() {}
+    // Reads the graph display settings from the host again.
+    void FetchDisplaySettings();
     ZOzuve1::XYCPlotData* PointsPart() { return static_cast<ZOzuve1::XYCPlotData*>(this); }
     ZOzuve1::FunctionGlyphPlotData* FunctionPart() {
         return static_cast<ZOzuve1::FunctionGlyphPlotData*>(this);
@@ -262,6 +295,7 @@ private:
     bool mRenderingForOutput = false;
     bool mDrawingTimedOut = false;
     DWORD mRedrawStartTick = 0;
+    ZOzuve1::GraphDisplayInfo mDisplaySettings;
 
     DECLARE_RESPONSE_TABLE(TarvikGraphViewBase);
 

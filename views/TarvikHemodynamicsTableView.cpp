@@ -1,6 +1,5 @@
 #include "views/TarvikHemodynamicsTableView.h"
 
-#include "analysis/EventStats.h"
 #include "analysis/TarvikData.h"
 #include "controls/TBmpTxtButton.h"
 #include "core/MsgData.h"
@@ -13,10 +12,12 @@
 #include "platform/user/paint_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/CommandHandler.h"
+#include "resources/ModuleImages.h"
 #include "tableview/SigFigDialog.h"
 #include "views/HemoTableExport.h"
 #include "views/HemoTableOptionsDialog.h"
 #include "views/TarvikHemodynamicsTableViewData.h"
+#include "views/ViewControls.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace Tarvik {
@@ -30,7 +31,6 @@ constexpr DWORD kDoubleClick = 2;
 constexpr DWORD kSelectAllMessage = 0x8001000E;
 constexpr DWORD kSelectAllCommand = 0x80170008;
 constexpr WORD kChannelsChangedNotice = 5;
-constexpr int kHelpBitmap = 1002;
 constexpr UINT kHelpTip = 171;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CENTER;
 
@@ -77,6 +77,7 @@ ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
         Rows::Observer<&TarvikHemodynamicsTableView::OnHostChannelsChanged>(
             &SpaceId<HostMsgGuid3A7D, kChannelsChangedNotice>),
         Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessage>),
+        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(&DocId<34>),
     };
     return table;
 }
@@ -84,7 +85,7 @@ ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
 TarvikHemodynamicsTableView::TarvikHemodynamicsTableView(OWL::TWindow* parent, IUnknown* document,
                                                          IDocView2* view, OwlDocViewClassBase* viewClass,
                                                          ULONG_PTR creation)
-    : TitledView<109>(parent, document, view, viewClass, creation) {
+    : TitledView<109>(parent, document, view, viewClass, creation, kHemoTableModel) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mExportButton = TextButton(this, kExportButton, u"Export...", module);
     mOptionsButton = TextButton(this, kOptionsButton, u"Options...", module);
@@ -100,13 +101,14 @@ TarvikHemodynamicsTableView::TarvikHemodynamicsTableView(OWL::TWindow* parent, I
 
 TarvikHemodynamicsTableView::~TarvikHemodynamicsTableView() = default;
 
-TarvikDocument* TarvikHemodynamicsTableView::ModuleDocument() const {
-    return ModuleDocumentOf(Document());
+ModelPtr TarvikHemodynamicsTableView::TableModel() const {
+    return StepModel();
 }
 
-ModelPtr TarvikHemodynamicsTableView::TableModel() const {
-    TarvikDocument* document = ModuleDocument();
-    return document != nullptr ? document->GetModel(kHemoTableModel) : ModelPtr();
+// A change of the table's settings made elsewhere (a macro, another view) shows at once.
+void TarvikHemodynamicsTableView::OnModelParamsChanged(const ModelParamsChangedData* data) {
+    if (data->model == StepModel().get() && IsWindow())
+        OnDocumentDataChanged(kLoopListRebuilt | kLoopDataStale);
 }
 
 DWORD TarvikHemodynamicsTableView::RowCount(DWORD tableId) const {
@@ -123,7 +125,7 @@ void TarvikHemodynamicsTableView::SetupWindow() {
     TitledView<109>::SetupWindow();
     for (OWL::TButton* button : {mExportButton, mOptionsButton, mDataPadButton})
         button->SetWindowFont(ButtonFont(), false);
-    mHelpButton->SetGlyphBitmap(kHelpBitmap);
+    mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(LoadModuleString(kHelpTip));
     OnDocumentDataChanged(kLoopListRebuilt | kLoopDataStale);
 }
@@ -169,13 +171,8 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
     mDataChanging = true;
     mManager->SetStyle(GetModelParam<56>(table) ? kGridStyle | kSummaryStyleBit : kGridStyle);
     if ((flags & (kLoopPicked | kSelectedLoopChanged)) != 0) {
-        // The current loop's row: parameter 58 counts every loop event, the table's rows only loops.
-        std::int32_t row = GetModelParam<58>(document->FindModel());
-        const EventStats* stats = document->LoopData().GetVChanData().GetStats();
-        const std::int32_t selected = row;
-        for (std::int32_t i = 0; stats != nullptr && i < selected && i < stats->total(); ++i)
-            if (stats->GetEventState(i) == LoopEventHead::LastInBlock)
-                --row;
+        // Row r + 1 shows loop r, the index parameter 58 holds.
+        const std::int32_t row = GetModelParam<58>(document->FindModel());
         if (row >= 0)
             mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
     }
@@ -265,6 +262,15 @@ void TarvikHemodynamicsTableView::CmExport() {
     const ModelPtr table = TableModel();
     if (mData != nullptr && table)
         RunTableExport(GetHandle(), mManager.Get(), *mData, *mData, GetModelParam<56>(table));
+}
+
+void TarvikHemodynamicsTableView::CmHelp() {
+    ShowHostHelp(Document(), Ovo::String(u"pv_hemodynamics_table"));
+}
+
+void TarvikHemodynamicsTableView::GetWindowClass(WNDCLASSW& windowClass) const {
+    TitledView<109>::GetWindowClass(windowClass);
+    windowClass.style |= CS_HREDRAW | CS_VREDRAW;
 }
 
 void TarvikHemodynamicsTableView::CmOptions() {

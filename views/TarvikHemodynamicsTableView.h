@@ -13,6 +13,7 @@
 #include "tableview/TableInterfaces.h"
 #include "views/TitledView.h"
 #include "workflow/Model.h"
+#include "workflow/ModelMessages.h"
 
 namespace OvoControls {
 class TBmpTxtButton;
@@ -65,7 +66,11 @@ public:
     void CmExport();
     void CmOptions();
     void CmAddToDataPad();
-    void CmHelp() {}
+    // The table's topic in the host's help.
+    void CmHelp();
+    LPCWSTR GetClassName() const override { return u"TarvikHemodynamicsTableViewClass"; }
+    // The framework's class, repainted whole on a resize.
+    void GetWindowClass(WNDCLASSW& windowClass) const override;
     // "Format Column" for a column of the table; nothing for the loop-number column.
     void FormatColumn(DWORD column);
     // Selects every row of both grids without sending row selections (the host's Select All).
@@ -77,7 +82,7 @@ public:
     ITableViewManager* Manager() const { return mManager.Get(); }
     TarvikHemodynamicsTableViewData* Data() const { return mData; }
     ModelPtr TableModel() const;
-    TarvikDocument* ModuleDocument() const;
+    void OnModelParamsChanged(const ModelParamsChangedData* data);
 
     DECLARE_RESPONSE_TABLE(TarvikHemodynamicsTableView);
     ZAR_COMMAND_TABLE(TarvikHemodynamicsTableView, TarvikViewBase)

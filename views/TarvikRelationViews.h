@@ -12,6 +12,7 @@ namespace Tarvik {
 class TarvikdPdTMaxEDVGraphView : public TitledView<135, TarvikGraphViewBase> {
 public:
     using TitledView::TitledView;
+    LPCWSTR GetClassName() const override { return u"TarvikdPdTMaxEDVGraphViewClass"; }
     bool GetRegression(double& b, double& a, double& r) override;
     Ovo::String GetXTitle() override;
     Ovo::String GetXAbbreviation() override;
@@ -38,6 +39,7 @@ public:
 class TarvikPRSWGraphView : public TitledView<107, PressureVolumeProductView> {
 public:
     using TitledView::TitledView;
+    LPCWSTR GetClassName() const override { return u"TarvikPRSWGraphViewClass"; }
     bool GetRegression(double& b, double& a, double& r) override;
     Ovo::String GetXTitle() override;
     Ovo::String GetYTitle() override;
@@ -53,6 +55,7 @@ public:
 class TarvikPVAEDVView : public TitledView<1087, PressureVolumeProductView> {
 public:
     using TitledView::TitledView;
+    LPCWSTR GetClassName() const override { return u"TarvikPvaEdvGraphViewClass"; }
     bool GetRegression(double& b, double& a, double& r) override;
     Ovo::String GetXTitle() override;
     Ovo::String GetYTitle() override;
@@ -69,6 +72,7 @@ public:
 class TarvikPVAESPView : public TitledView<1088, PressureVolumeProductView> {
 public:
     using TitledView::TitledView;
+    LPCWSTR GetClassName() const override { return u"TarvikPvaEspGraphViewClass"; }
     bool GetRegression(double& b, double& a, double& r) override;
     Ovo::Unit GetXUnit() override; // the pressure channel's
     Ovo::String GetXTitle() override;

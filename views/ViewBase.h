@@ -49,6 +49,10 @@ public:
     // user interface is Spanish (language byte 10).
     static Ovo::String LocalisedPrintText(const Ovo::String& text, bool languageKnown, BYTE language);
 
+    // An interface of the view's own that its host view object answers for it (besides the host's
+    // view interfaces); null for none. Not add-referenced: it lives as long as the view.
+    virtual void* FindViewInterface(REFIID) { return nullptr; }
+
     void CeCopy(ICommandState& state);
     void CePrint(ICommandState& state);
     void CeThird(ICommandState& state);

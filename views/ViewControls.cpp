@@ -1,6 +1,8 @@
 #include "views/ViewControls.h"
 
 #include "module/ModuleInstance.h"
+#include "platform/vantrel/DocumentClass.h"
+#include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
 
@@ -26,6 +28,11 @@ std::unique_ptr<OWL::TStatic> CreateStaticControl(UINT captionId, OWL::TWindow* 
 
 std::unique_ptr<OWL::TEdit> CreateEditControl(OWL::TWindow* parent, int id) {
     return std::make_unique<OWL::TEdit>(parent, id, u"", 0, 0, 0, 0, 0, nullptr);
+}
+
+void ShowHostHelp(IUnknown* hostDocument, const Ovo::String& topic) {
+    if (const auto document = QueryInterfacePtr<IHostDocument>(hostDocument, IID_IHostDocument))
+        document->ShowHelp(u"TarvikHelp", topic.c_str());
 }
 
 void HostNotifyId4EC1_15(TarvikMessageId* id) {

@@ -25,13 +25,22 @@ public:
         : DocWindowViewBase(module), DocViewBase(document), mViewClass(viewClass), mCreation(creation) {}
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        return Ovo::QueryInterfaceMap({{IID_IDocView2, static_cast<IDocView2*>(this)},
-                                       {IID_IClientWindow, static_cast<IClientWindow*>(this)},
-                                       {IID_ICAFCommandHandler, static_cast<ICAFCommandHandler*>(this)},
-                                       {IID_IObserver, static_cast<IObserver*>(this)},
-                                       {IID_IMessageHandler, static_cast<IMessageHandler*>(this)},
-                                       {IID_IObjInfo, static_cast<IObjInfo*>(&DebugPart())}},
-                                      iid, out);
+        const HRESULT found =
+            Ovo::QueryInterfaceMap({{IID_IDocView2, static_cast<IDocView2*>(this)},
+                                    {IID_IClientWindow, static_cast<IClientWindow*>(this)},
+                                    {IID_ICAFCommandHandler, static_cast<ICAFCommandHandler*>(this)},
+                                    {IID_IObserver, static_cast<IObserver*>(this)},
+                                    {IID_IMessageHandler, static_cast<IMessageHandler*>(this)},
+                                    {IID_IObjInfo, static_cast<IObjInfo*>(&DebugPart())}},
+                                   iid, out);
+        if (found != E_NOINTERFACE || View() == nullptr)
+            return found;
+        if (void* own = View()->FindViewInterface(iid)) {
+            static_cast<IUnknown*>(own)->AddRef();
+            *out = own;
+            return S_OK;
+        }
+        return found;
     }
     ULONG AddRef() override { return InternalAddRef(); }
     ULONG Release() override { return InternalRelease(); }

@@ -32,6 +32,12 @@ public:
         auto* created = new ZAROwlDocView<V>(Module(), hostObject, this);
         return created->QueryInterface(IID_IDocView2, reinterpret_cast<void**>(view));
     }
+    std::span<const ViewCommandDescription> CommandDescriptions() const override {
+        if constexpr (requires { V::GetCommandDescriptions(); })
+            return V::GetCommandDescriptions();
+        else
+            return {};
+    }
     HRESULT EnumInterfaces(IEnumInterface** out) override {
         if (out == nullptr)
             return E_POINTER;

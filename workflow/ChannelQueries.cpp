@@ -86,6 +86,30 @@ Ovo::Unit GetVolumeChannelUnit(ModelDocument& document) {
     return RoleChannel<2>(document, channel) ? GetChannelUnit(document, channel) : Ovo::Unit();
 }
 
+double RawUnitFactor(ModelDocument& document, std::int32_t channel) {
+    ComPtr<IUnknown> unit;
+    IDocumentData* data = document.DocumentData();
+    if (data == nullptr ||
+        data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, unit.Put()) != S_OK || !unit)
+        return 1.0;
+    if (const auto conversion = unit.Query<IUnitConversion>(IID_IUnitConversion)) {
+        UnitRawInfo raw;
+        raw.flags = 0;
+        if (SUCCEEDED(conversion->GetConversionInfo(&raw, nullptr, nullptr, nullptr)))
+            return Ovo::PrefixCodeScale(raw.prefixCode);
+    }
+    Ovo::Unit named;
+    return Ovo::UnitNameToUnit(unit.Query<IUnitName>(IID_IUnitName).Get(), named)
+               ? Ovo::SiPrefixScale(named.prefix)
+               : 1.0;
+}
+
+bool HasSelection(ModelDocument& document, std::int32_t channel) {
+    const auto channels = Channels(document);
+    SHORT selected = 0;
+    return channels && SUCCEEDED(channels->HasSelection(channel, &selected)) && selected != 0;
+}
+
 bool SelectionIsWithinOneRecord(ModelDocument& document, std::int32_t channel) {
     const auto channels = Channels(document);
     SHORT selected = 0;
@@ -127,6 +151,21 @@ bool CheckVolumeCalibrationCompatible(ModelDocument& document) {
         return false;
     Ask(ChannelText(kIncompatibleCalculation, channel), MB_OK | MB_ICONERROR);
     return true;
+}
+
+bool IsVolumeCalibrationApplicable(ModelDocument& document) {
+    const ModelPtr setup = document.FindModel();
+    if (setup && GetModelParam<34>(setup))
+        return true;
+    return !CheckVolumeCalibrationCompatible(document) && !ConfirmUnifyChannelUnits(document);
+}
+
+bool IsVolumeUnit(const Ovo::Unit& unit) {
+    return unit.base == L"L" || unit.base == L"l";
+}
+
+bool IsPressureUnit(const Ovo::Unit& unit) {
+    return unit.base == L"mmHg" || unit.base == L"Pa" || unit.base == L"cmH2O" || unit.base == L"bar";
 }
 
 } // namespace Tarvik

@@ -33,6 +33,12 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel);
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document);
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document);
 
+// The factor from the channel's recorded numbers to its raw unit without prefix: the prefix of the
+// raw unit of its conversion (10^-6 for a channel recorded in µL); 1 when the host gives none.
+double RawUnitFactor(ModelDocument& document, std::int32_t channel);
+
+// True when the host reports a selection on the channel, in one record or more.
+bool HasSelection(ModelDocument& document, std::int32_t channel);
 // True when the host reports a selection on the channel that starts and ends
 // in the same record.
 bool SelectionIsWithinOneRecord(ModelDocument& document, std::int32_t channel);
@@ -48,5 +54,14 @@ bool ConfirmUnifyChannelUnits(ModelDocument& document);
 // calibration convert its unit, says so (string 176, caption 174) and
 // returns true.
 bool CheckVolumeCalibrationCompatible(ModelDocument& document);
+// Whether a volume calibration may be switched on: always while the guided workflow is in use (its
+// steps answer for themselves); otherwise unless CheckVolumeCalibrationCompatible or
+// ConfirmUnifyChannelUnits stops it (after their messages).
+bool IsVolumeCalibrationApplicable(ModelDocument& document);
+
+// Units by what they measure, from the base text: "L" or "l" a volume; "mmHg", "Pa", "cmH2O" or
+// "bar" a pressure. Neither for any other (conductance, relative units, volts, none).
+bool IsVolumeUnit(const Ovo::Unit& unit);
+bool IsPressureUnit(const Ovo::Unit& unit);
 
 } // namespace Tarvik

@@ -81,8 +81,8 @@ bool CountFits(Ovo::BinIStream& in, std::uint64_t count, std::uint64_t itemBytes
     if (!in.Good())
         return false;
     const std::int64_t left = in.Remaining();
-    // count * itemBytes, with counts of at most 32 bits and items of a few bytes, cannot wrap.
-    return left >= 0 && count * itemBytes <= static_cast<std::uint64_t>(left);
+    // Divided, not multiplied: a count made of two 32-bit counts times the item size can wrap.
+    return left >= 0 && itemBytes > 0 && count <= static_cast<std::uint64_t>(left) / itemBytes;
 }
 
 } // namespace Tarvik::ModelState

@@ -51,20 +51,23 @@ std::pair<double, double> VolumeCalibrator::GetVolumeTwoPoint() const {
                         GetModelParam<53>(mVolume));
 }
 
-bool VolumeCalibrator::CachedScaling(std::int32_t channel, UnitScalingInfo& scaling) {
+bool VolumeCalibrator::CachedConversion(std::int32_t channel, ConversionInfo& info) {
     const ComPtr<IUnknown> cached = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
+    return cached && GetConversionInfo(cached.Get(), info);
+}
+
+bool VolumeCalibrator::CachedScaling(std::int32_t channel, UnitScalingInfo& scaling) {
     ConversionInfo info;
-    if (!cached || !GetConversionInfo(cached.Get(), info) || info.scaling.hasScaling == 0)
+    if (!CachedConversion(channel, info) || info.scaling.hasScaling == 0)
         return false;
     scaling = info.scaling;
     return true;
 }
 
-double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double factor) {
-    const bool inUse = InUse();
+double VolumeCalibrator::FirstStage(std::int32_t channel, double x, double& u) {
     const std::int32_t kind = Kind();
-    double u = 1.0;
-    UnitScalingInfo scaling;
+    u = 1.0;
+    ConversionInfo cached;
     if (kind == 1 && GetModelParam<12>(mConductance)) {
         const auto [slope, offset] = GetConductanceTwoPoint();
         u = Factor(GetModelParam<13>(mConductance));
@@ -73,10 +76,27 @@ double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double fa
         const auto [slope, offset] = GetVolumeTwoPoint();
         u = Factor(GetModelParam<49>(mVolume));
         x = (slope * x + offset) / u;
-    } else if (CachedScaling(channel, scaling)) {
-        u = Ovo::PrefixCodeScale(scaling.prefixCode);
-        x = (scaling.scale * x + scaling.offset) / u;
+    } else if (CachedConversion(channel, cached)) {
+        // A conversion without a scaling of its own shows x in the raw unit's prefix, which is also
+        // the unit GetUnit gives.
+        const bool scales = cached.scaling.hasScaling != 0;
+        u = Ovo::PrefixCodeScale(scales ? cached.scaling.prefixCode : cached.raw.prefixCode);
+        x = (scales ? cached.scaling.scale * x + cached.scaling.offset : x) / u;
     }
+    return x;
+}
+
+double VolumeCalibrator::ComputeConductance(std::int32_t channel, double x) {
+    double u = 1.0;
+    x = FirstStage(channel, x, u);
+    return x * u;
+}
+
+double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double factor) {
+    const bool inUse = InUse();
+    const std::int32_t kind = Kind();
+    double u = 1.0;
+    x = FirstStage(channel, x, u);
     if (GetModelParam<17>(mCuvette) && (kind == 1 || !inUse)) {
         const double uc = Factor(GetModelParam<33>(mCuvette));
         x = GetModelParam<16>(mCuvette) / uc + (GetModelParam<15>(mCuvette) / uc) * u * x;
@@ -89,9 +109,13 @@ double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double fa
 }
 
 Ovo::Unit VolumeCalibrator::GetUnit(std::int32_t channel) {
-    const std::int32_t kind = Kind();
-    if (GetModelParam<17>(mCuvette) && (kind == 1 || !InUse()))
+    if (GetModelParam<17>(mCuvette) && (Kind() == 1 || !InUse()))
         return Ovo::Unit(L"L", Ovo::Unit::kMicro);
+    return GetConductanceUnit(channel);
+}
+
+Ovo::Unit VolumeCalibrator::GetConductanceUnit(std::int32_t channel) {
+    const std::int32_t kind = Kind();
     if (kind == 1 && GetModelParam<12>(mConductance))
         return GetModelParam<13>(mConductance);
     if (kind == 2 && GetModelParam<54>(mVolume))

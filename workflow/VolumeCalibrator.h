@@ -29,6 +29,12 @@ public:
     // Microlitres when the cuvette stage runs, else the conductance or volume step's unit when its
     // stage runs, else the unit the channel's conversion shows.
     Ovo::Unit GetUnit(std::int32_t channel) override;
+    // The unit the cuvette stage converts from: the conductance or volume step's unit when its stage
+    // runs, else the unit the channel's conversion shows.
+    Ovo::Unit GetConductanceUnit(std::int32_t channel);
+    // A value in the channel's raw base units through the first stage of the chain, in the base
+    // units of GetConductanceUnit: what the cuvette stage takes as conductance.
+    double ComputeConductance(std::int32_t channel, double x);
     // As the pressure calibrator's, with the line through (1, y1) and (10, y2) in raw base units,
     // y the chain's values in the target unit; false when the chain gives NaN.
     bool GetCalibratedConversion(std::int32_t channel, IUnknown** conversion) override;
@@ -49,6 +55,10 @@ private:
     // The workflow kind while it is in use (1 small, 2 large), else 0.
     std::int32_t Kind();
     bool InUse();
+    // The first stage: x from raw base units into the prefixed unit of that stage, whose factor
+    // goes to u.
+    double FirstStage(std::int32_t channel, double x, double& u);
+    bool CachedConversion(std::int32_t channel, ConversionInfo& info);
     // The cached conversion's scaling when it has one of its own.
     bool CachedScaling(std::int32_t channel, UnitScalingInfo& scaling);
 

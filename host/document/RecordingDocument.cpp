@@ -53,8 +53,28 @@ public:
         *count = mDocument.mRecording.recordCount();
         return S_OK;
     }
+    HRESULT HoldState(DWORD, IUnknown** hold) override {
+        if (!hold)
+            return E_POINTER;
+        *hold = new Hold(mDocument.mHolds);
+        return S_OK;
+    }
 
 private:
+    // Counts itself among the document's holds while it lives.
+    class Hold : public ComObject<IUnknown> {
+    public:
+        explicit Hold(StateHolds& holds) : mHolds(holds) {
+            ++mHolds.taken;
+            ++mHolds.alive;
+        }
+        ~Hold() override { --mHolds.alive; }
+
+    private:
+        void* find(REFIID) override { return nullptr; }
+        StateHolds& mHolds;
+    };
+
     void* find(REFIID iid) override {
         return iid == IID_IUnknown ? static_cast<IHostDocState*>(this) : nullptr;
     }
@@ -333,6 +353,13 @@ HRESULT RecordingDocument::GetDataSource(IUnknown** dataSource) {
         return E_POINTER;
     *dataSource = static_cast<IDocumentData*>(mData.Get());
     (*dataSource)->AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
+    if (!file || !topic)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(file) + u"|" + topic);
     return S_OK;
 }
 

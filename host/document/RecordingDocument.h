@@ -186,6 +186,14 @@ public:
     int redraws() const { return mRedraws; }
     /// Unit-change messages answered.
     int unitChanges() const { return mUnitChanges; }
+    /// Holds of the document's state taken (HoldState) and still alive.
+    struct StateHolds {
+        int taken = 0;
+        int alive = 0;
+    };
+    const StateHolds& stateHolds() const { return mHolds; }
+    /// The help topics shown, each as "file|topic".
+    const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
 
@@ -193,6 +201,7 @@ public:
     HRESULT GetDocumentId(DWORD* id) override;
     HRESULT GetDataSource(IUnknown** dataSource) override;
     HRESULT FindObject(DWORD id, IUnknown** object) override;
+    HRESULT ShowHelp(LPCWSTR file, LPCWSTR topic) override;
     // IHostDocObject
     HRESULT GetServiceProvider(IHostServiceProvider** provider) override;
     HRESULT GetSelectionSource(IUnknown** source) override;
@@ -278,6 +287,8 @@ private:
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mUnitChanges = 0;
+    std::vector<std::u16string> mHelpShown;
+    mutable StateHolds mHolds;
     double mViewCompression = 1.0;
 };
 

@@ -8,8 +8,9 @@
 
 namespace Vantrel {
 
-CalcEngine::CalcEngine(const Recording& recording, ComPtr<ICalcService> classes, ComPtr<IUnknown> host)
-    : mRecording(recording), mClasses(std::move(classes)), mHost(std::move(host)) {}
+CalcEngine::CalcEngine(const Recording& recording, ComPtr<ICalcService> classes, ComPtr<IUnknown> host,
+                       ChannelLines lines)
+    : mRecording(recording), mClasses(std::move(classes)), mHost(std::move(host)), mLines(std::move(lines)) {}
 
 namespace {
 
@@ -36,18 +37,37 @@ void expandChannels(FormulaNode& node, const CalcEngine::ChannelFormulas& channe
         expandChannels(operand, channels, depth, kept);
 }
 
+void setLines(FormulaNode& node, const CalcEngine::ChannelLines& lines) {
+    if (node.kind == FormulaNode::Kind::Channel && node.channel >= 0) {
+        const CalcEngine::ChannelLine line = lines(node.channel, node.baseUnits);
+        node.gain = line.gain;
+        node.offset = line.offset;
+    }
+    for (FormulaNode& operand : node.operands)
+        setLines(operand, lines);
+}
+
+void writeNumber(double value, std::string& key) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::hex);
+    key.append(text, written.ptr);
+}
+
 // The node written out whole: every number exactly, every name in lower case.
 void writeKey(const FormulaNode& node, std::string& key) {
     key += std::to_string(static_cast<int>(node.kind));
     switch (node.kind) {
-    case FormulaNode::Kind::Number: {
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, node.number, std::chars_format::hex);
-        key.append(text, written.ptr);
+    case FormulaNode::Kind::Number:
+        writeNumber(node.number, key);
         break;
-    }
     case FormulaNode::Kind::Channel:
         key += std::to_string(node.channel) + (node.baseUnits ? "b" : "");
+        if (node.gain != 1.0 || node.offset != 0.0) {
+            key += '*';
+            writeNumber(node.gain, key);
+            key += '+';
+            writeNumber(node.offset, key);
+        }
         break;
     default:
         key += node.name;
@@ -72,6 +92,8 @@ Calculation CalcEngine::compile(std::u16string_view text, const ChannelFormulas&
     FormulaBinder::KeptByNode kept; // the expanded nodes stay in place until bound
     if (channels)
         expandChannels(node, channels, 0, kept);
+    if (mLines)
+        setLines(node, mLines);
     FormulaBinder binder(mRecording.channelCount(), mClasses.Get(), mHost.Get(), &kept);
     auto root = std::make_shared<CalcTerm>(binder.bind(node, FormulaBinder::Want::Either));
     std::string key;

@@ -40,8 +40,17 @@ public:
     /// the events the channel keeps for a complete record instead of computing them again.
     using ChannelFormulas = std::function<std::optional<NamedChannel>(const std::string& name)>;
 
-    /// host: the object enumerators are created for (the document); may be null.
-    CalcEngine(const Recording& recording, ComPtr<ICalcService> classes, ComPtr<IUnknown> host = {});
+    /// The line from a channel's recorded samples to the values a formula reads: "chN" (base false)
+    /// reads the channel in the unit it shows, ch(N, "base") in its recorded unit without prefix.
+    struct ChannelLine {
+        double gain = 1.0, offset = 0.0;
+    };
+    using ChannelLines = std::function<ChannelLine(std::int32_t channel, bool base)>;
+
+    /// host: the object enumerators are created for (the document); may be null. lines: the
+    /// channels' lines; without them every channel reads its samples as recorded.
+    CalcEngine(const Recording& recording, ComPtr<ICalcService> classes, ComPtr<IUnknown> host = {},
+               ChannelLines lines = {});
 
     /// Throws FormulaError for a text it cannot evaluate: bad syntax, an unknown name, a wrong
     /// argument, or arguments a calculation class refuses.
@@ -57,6 +66,7 @@ private:
     const Recording& mRecording;
     ComPtr<ICalcService> mClasses;
     ComPtr<IUnknown> mHost;
+    ChannelLines mLines;
 };
 
 } // namespace Vantrel

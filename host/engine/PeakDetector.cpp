@@ -8,7 +8,15 @@ PeakDetector::PeakDetector(double minHeight, Tick minPeriodTicks)
     : mHeight(minHeight), mMinPeriod(minPeriodTicks) {}
 
 void PeakDetector::feed(std::span<const double> samples, std::vector<Peak>& peaks) {
-    for (double x : samples) {
+    feedEach(samples, peaks);
+}
+
+void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks) {
+    feedEach(samples, peaks);
+}
+
+template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::vector<Peak>& peaks) {
+    for (const double x : samples) {
         Tick tick = mNext++;
         if (!std::isfinite(x))
             continue;

@@ -33,12 +33,15 @@ public:
     /// Feeds the samples of ticks next() .. next() + samples.size() - 1 and appends the peaks they
     /// confirm.
     void feed(std::span<const double> samples, std::vector<Peak>& peaks);
+    /// The same for samples held as floats, each taken as the double it is.
+    void feed(std::span<const float> samples, std::vector<Peak>& peaks);
     /// The next tick to feed.
     Tick next() const { return mNext; }
     /// No peak not yet reported can lie before this tick.
     Tick settledBefore() const;
 
 private:
+    template <class T> void feedEach(std::span<const T> samples, std::vector<Peak>& peaks);
     void lookForTrough(Tick tick, double x);
     void lookForPeak(Tick tick, double x, std::vector<Peak>& peaks);
 

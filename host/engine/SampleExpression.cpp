@@ -149,7 +149,7 @@ struct Evaluation {
             }
             return;
         case Kind::Channel:
-            readChannel(node.channel, first, out);
+            readChannel(node, first, out);
             return;
         case Kind::Call:
             if (node.name == "shift")
@@ -166,8 +166,11 @@ struct Evaluation {
         }
     }
 
-    void readChannel(std::int32_t channel, std::int64_t first, std::span<double> out) const {
-        copyChannel(record.samples(static_cast<std::size_t>(channel)), first, out);
+    void readChannel(const FormulaNode& node, std::int64_t first, std::span<double> out) const {
+        copyChannel(record.samples(static_cast<std::size_t>(node.channel)), first, out);
+        if (node.gain != 1.0 || node.offset != 0.0)
+            for (double& value : out)
+                value = node.gain * value + node.offset;
     }
 
     template <class F>
@@ -245,7 +248,7 @@ void SampleExpression::evaluate(const Recording& recording, std::int32_t record,
 void SampleExpression::read(const Recording& recording, std::int32_t record, Tick first, std::span<float> out,
                             Scratch& scratch) const {
     const Record& data = recording.record(record);
-    if (mNode.kind == Kind::Channel) {
+    if (mNode.kind == Kind::Channel && mNode.gain == 1.0 && mNode.offset == 0.0) {
         copyChannel(data.samples(static_cast<std::size_t>(mNode.channel)), first, out);
         return;
     }

@@ -1,5 +1,8 @@
 #include "host/engine/VirtualChannelDocument.h"
 
+#include "host/framework/UnitConversion.h"
+#include "host/framework/UnitName.h"
+
 #include "host/engine/CalcObject.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/FormulaParser.h"
@@ -25,8 +28,25 @@ BSTR NewBSTR(const std::u16string& text) {
 } // namespace
 
 VirtualChannelDocument::VirtualChannelDocument(ComPtr<DocumentData> data, ComPtr<ICalcService> classes)
-    : mData(std::move(data)), mEngine(mData->recording(), std::move(classes),
-                                      ComPtr<IUnknown>(static_cast<IDocumentData*>(mData.Get()))) {}
+    : mData(std::move(data)),
+      mEngine(mData->recording(), std::move(classes),
+              ComPtr<IUnknown>(static_cast<IDocumentData*>(mData.Get())),
+              [this](std::int32_t channel, bool base) { return channelLine(channel, base); }) {}
+
+CalcEngine::ChannelLine VirtualChannelDocument::channelLine(std::int32_t channel, bool base) const {
+    const Recording& recording = mData->recording();
+    if (channel < 0 || static_cast<std::size_t>(channel) >= recording.channelCount())
+        return {};
+    const double recorded = prefixCodeFactor(UnitName::split(recording.channels()[channel].unit).first);
+    if (base)
+        return {recorded, 0.0};
+    const ConversionRecord* conversion = UnitConversion::recordOf(appliedUnit(channel));
+    if (conversion == nullptr)
+        return {};
+    const UnitConversion line(*conversion);
+    const double zero = line.shown(0.0);
+    return {line.shown(recorded) - zero, zero};
+}
 
 VirtualChannelDocument::~VirtualChannelDocument() {
     for (const auto& channel : mChannels)
@@ -570,12 +590,17 @@ HRESULT VirtualChannelDocument::GetCalculationSources(DWORD, VirtualChannelRef c
     if (!events || !channels)
         return E_POINTER;
     *events = *channels = nullptr;
+    if (mFailSources)
+        return E_FAIL;
     Channel* c = byRef(calculation);
-    if (!c)
+    ComPtr<IUnknown> recorded;
+    // A recorded channel has no calculation: it reads no other channel.
+    if (!c && (!calculation.IsDefined() || mData->GetChannel(static_cast<LONG>(calculation.channel),
+                                                             kChannelObject, recorded.Put()) != S_OK))
         return E_INVALIDARG;
     auto eventSet = ComPtr<HostBitset>::Adopt(new HostBitset);
     auto channelSet = ComPtr<HostBitset>::Adopt(new HostBitset);
-    for (std::int32_t source : c->sources) {
+    for (std::int32_t source : c ? c->sources : std::set<std::int32_t>{}) {
         eventSet->set(static_cast<std::uint32_t>(source));
         channelSet->set(static_cast<std::uint32_t>(source));
     }

@@ -102,6 +102,8 @@ public:
     }
     /// The host object that owns the data (borrowed; null to forget it).
     void setOwner(IUnknown* owner) { mOwner = owner; }
+    /// GetCalculationSources fails for every channel from now on (as a host that cannot tell).
+    void failCalculationSources(bool fail) { mFailSources = fail; }
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
@@ -176,6 +178,9 @@ private:
                          std::shared_ptr<const std::vector<std::byte>>& events);
     std::shared_ptr<const std::vector<std::byte>> computedEvents(Channel& channel, std::int32_t record);
     CalcEngine::ChannelFormulas channelFormulas() const;
+    // How a formula reads a recorded channel: through the unit conversion it was given, or in its
+    // recorded unit's base.
+    CalcEngine::ChannelLine channelLine(std::int32_t channel, bool base) const;
     // The events channel number keeps for a complete record while its formula is this one; null
     // otherwise, or when they cannot be computed.
     std::shared_ptr<const std::vector<std::byte>> keptEvents(LONG number, const std::u16string& formula,
@@ -190,6 +195,7 @@ private:
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;
     IUnknown* mOwner = nullptr;
+    bool mFailSources = false;
     // Expires with the object: the kept events that compiled formulas ask for are no more.
     std::shared_ptr<VirtualChannelDocument* const> mAlive =
         std::make_shared<VirtualChannelDocument* const>(this);

@@ -202,7 +202,8 @@ std::string UnansweredWindow(const std::exception& error) {
     return {};
 }
 
-void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check) {
+void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check,
+              const std::function<std::string()>& explain) {
     std::size_t line = 0;
     while (!macro.empty()) {
         ++line;
@@ -231,10 +232,15 @@ void RunMacro(std::u16string_view macro, Automation& automation, const MacroChec
             if (const std::string refusal = check(name, arguments); !refusal.empty())
                 Refuse(line, refusal);
         const AutomationResult result = CallOf(automation, name, arguments, line);
+        const std::string said = explain ? explain() : std::string();
         if (FAILED(result.creation))
             Refuse(line, Utf16ToUtf8(name) + " refused its arguments (" + CodeText(result.creation) + ")");
         if (result.delivery != S_OK)
-            Refuse(line, "the document did not handle " + Utf16ToUtf8(name));
+            Refuse(line,
+                   "the document did not handle " + Utf16ToUtf8(name) + (said.empty() ? "" : ": " + said));
+        if (!said.empty())
+            Refuse(line, Utf16ToUtf8(name) + " opens a message box (" + said +
+                             "), which nobody can answer while a macro is replayed; leave the call out");
     }
 }
 

@@ -178,4 +178,9 @@ HRESULT ViewService::MakeViewObject(ULONG_PTR value1, ULONG_PTR value2, ULONG_PT
     return Record(14, value1, value2, value3, object);
 }
 
+HRESULT ViewService::RegisterActions(DWORD kind, IUnknown* handler, IUnknown* hostObject) {
+    Record(15, kind, reinterpret_cast<ULONG_PTR>(handler), reinterpret_cast<ULONG_PTR>(hostObject), nullptr);
+    return S_OK;
+}
+
 } // namespace Vantrel

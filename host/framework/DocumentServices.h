@@ -128,6 +128,8 @@ public:
     HRESULT GetViewTree(IUnknown* document, IUnknown** root) override;
     HRESULT MakeViewObject(ULONG_PTR value1, ULONG_PTR value2, ULONG_PTR value3, DWORD reserved,
                            IUnknown** object) override;
+    // Recorded as a request of slot 15 (kind, handler, host object).
+    HRESULT RegisterActions(DWORD kind, IUnknown* handler, IUnknown* hostObject) override;
 
 private:
     HRESULT Record(int slot, ULONG_PTR a, ULONG_PTR b, ULONG_PTR c, IUnknown** out);

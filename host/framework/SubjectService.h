@@ -27,6 +27,12 @@ public:
     // The subjects forgotten and observers dropped, in the order they left.
     const std::vector<const void*>& Departures() const { return mDepartures; }
     bool IsRegistered(IObserver* observer, DWORD id) const;
+    bool IsAttached(ISubject* subject, IObserver* observer) const {
+        for (const auto& [s, o] : mAttached)
+            if (s == subject && o == observer)
+                return true;
+        return false;
+    }
     // How many notifications subjects sent.
     int NotificationCount() const { return mNotifications; }
 

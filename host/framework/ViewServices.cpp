@@ -3,6 +3,7 @@
 #include "host/framework/ClassRegistry.h"
 #include "host/framework/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/gdi/gdi.h"
@@ -119,7 +120,31 @@ void* ViewHostDocument::find(REFIID iid) {
         return static_cast<ITableHostDocument*>(this);
     if (iid == IID_IDocumentName)
         return static_cast<IDocumentName*>(this);
+    if (iid == IID_ISubject)
+        return static_cast<ISubject*>(this);
     return nullptr;
+}
+
+HRESULT ViewHostDocument::Notify(DWORD id, ULONG_PTR payload) {
+    for (IObserver* observer : std::vector<IObserver*>(mObservers))
+        observer->Notify(static_cast<ISubject*>(this), id, 0, payload);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::Attach(IObserver* observer) {
+    if (observer == nullptr)
+        return E_POINTER;
+    if (std::find(mObservers.begin(), mObservers.end(), observer) == mObservers.end())
+        mObservers.push_back(observer);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::Detach(IObserver* observer) {
+    const auto it = std::find(mObservers.begin(), mObservers.end(), observer);
+    if (it == mObservers.end())
+        return S_FALSE;
+    mObservers.erase(it);
+    return S_OK;
 }
 
 HRESULT ViewHostDocument::QueryInterface(REFIID iid, void** out) {
@@ -140,6 +165,13 @@ HRESULT ViewHostDocument::GetName(IAutoOvoString** name) {
     if (name == nullptr)
         return E_POINTER;
     *name = MakeString(mTitle);
+    return S_OK;
+}
+
+HRESULT ViewHostDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
+    if (file == nullptr || topic == nullptr)
+        return E_POINTER;
+    mHelpShown.push_back(std::u16string(file) + u"|" + topic);
     return S_OK;
 }
 
@@ -199,12 +231,12 @@ ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFra
     return OpenView(viewClass, document, frame, frame.ClientWindow(), index, kind);
 }
 
-ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name) {
+ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name, bool byMenuName) {
     for (const RegisteredClass& registered : classes.Registrations()) {
         ICAFClassObject* object = registered.accepted ? classes.FindClass(registered.typeId) : nullptr;
         const auto viewClass = QueryInterfacePtr<IDocViewClass>(object, IID_IDocViewClass);
         BSTR text = nullptr;
-        if (!viewClass || FAILED(viewClass->GetName(&text)))
+        if (!viewClass || FAILED(byMenuName ? object->GetNameBSTR(&text) : viewClass->GetName(&text)))
             continue;
         const bool named = text != nullptr && std::u16string_view(text) == name;
         SysFreeString(text);

@@ -13,6 +13,7 @@
 #include "host/framework/Framework.h"
 #include "platform/vantrel/DocView.h"
 #include "platform/vantrel/DocumentClass.h"
+#include "platform/vantrel/Subject.h"
 #include "platform/vantrel/TableHost.h"
 #include "platform/win32/com_ptr.h"
 
@@ -66,9 +67,10 @@ private:
 
 // A document as the module's views see it.
 // To a table view it is also the document's object: it answers the document's
-// name (its title) and the Data Pad given to it.
-class ViewHostDocument
-    : public ComObject<IHostDocument, IHostDocumentEx, IViewRegistry, ITableHostDocument, IDocumentName> {
+// name (its title) and the Data Pad given to it. It is a subject: its observers
+// hear what Notify sends them.
+class ViewHostDocument : public ComObject<IHostDocument, IHostDocumentEx, IViewRegistry, ITableHostDocument,
+                                          IDocumentName, ISubject> {
 public:
     explicit ViewHostDocument(DWORD id, std::u16string title) : mId(id), mTitle(std::move(title)) {}
     void* find(REFIID iid) override;
@@ -82,7 +84,16 @@ public:
     HRESULT AttachViewClass(IUnknown* viewClass) override;
     HRESULT GetDocumentObject(IUnknown** object) override;
     HRESULT GetName(IAutoOvoString** name) override;
+    // Records the topic as "file|topic".
+    HRESULT ShowHelp(LPCWSTR file, LPCWSTR topic) override;
     void SetDataPad(IDataPad* pad) { mDataPad = ComPtr<IDataPad>(pad); }
+    const std::vector<std::u16string>& HelpShown() const { return mHelpShown; }
+    // ISubject: the observers attached, not held.
+    HRESULT Notify(DWORD id, ULONG_PTR payload) override;
+    HRESULT Attach(IObserver* observer) override;
+    HRESULT Detach(IObserver* observer) override;
+    HRESULT NotifyEx(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    const std::vector<IObserver*>& Observers() const { return mObservers; }
 
     const std::vector<IDocView2*>& Views() const { return mViews; } // not held
 
@@ -91,6 +102,8 @@ private:
     std::u16string mTitle;
     std::vector<IDocView2*> mViews;
     ComPtr<IDataPad> mDataPad;
+    std::vector<std::u16string> mHelpShown;
+    std::vector<IObserver*> mObservers;
 };
 
 // Opens a view of the class for the document in a frame: asks the class for
@@ -102,8 +115,10 @@ ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, IHostFr
 ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFrame& frame, DWORD index,
                            DWORD kind);
 
-// The view class of a name among the registered classes, or null.
-ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name);
+// The view class of a name among the registered classes, or null: its class name, or with byMenuName
+// the name its menu shows.
+ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name,
+                                    bool byMenuName = false);
 
 // A view a user opened on a document: shown in a frame of its own and, as an observer of the
 // document (its ISubject), told what the document's module tells its views, until it closes with

@@ -14,12 +14,15 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
+#include "platform/user/msgbox_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/EventRecords.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <regex>
 #include <stdexcept>
 
@@ -77,6 +80,20 @@ public:
 private:
     HostApplication& mApplication;
     HWND mMain = nullptr, mClient = nullptr, mData = nullptr;
+};
+
+// Nobody sees the windows of an analysis: they paint only when a picture of them is asked for.
+class PaintWhenAsked {
+public:
+    PaintWhenAsked() : mWas(user::Desktop::Current().PaintWhenAsked()) {
+        user::Desktop::Current().SetPaintWhenAsked(true);
+    }
+    ~PaintWhenAsked() { user::Desktop::Current().SetPaintWhenAsked(mWas); }
+    PaintWhenAsked(const PaintWhenAsked&) = delete;
+    PaintWhenAsked& operator=(const PaintWhenAsked&) = delete;
+
+private:
+    bool mWas;
 };
 
 // The recording document with the module's document in it, closed however the analysis ends.
@@ -205,9 +222,118 @@ void answerSettings(const AnalysisRequest& request, const Recording& recording,
     });
 }
 
+// The channel with the unit it shows: a calibration the module applied (a conductance channel turned
+// into volume, say) names its unit; otherwise the recorded one.
+ChannelInfo shownChannel(RecordingDocument& document, const Recording& recording, std::size_t channel) {
+    static constexpr const char* kPrefixes[] = {"", "a", "f", "p", "n", "u", "m", "", "k", "M", "G"};
+    ChannelInfo info = recording.channels().at(channel);
+    const ConversionRecord* applied =
+        UnitConversion::recordOf(document.data().appliedUnit(static_cast<LONG>(channel)));
+    if (applied == nullptr || applied->scaling.hasScaling == 0)
+        return info;
+    const LONG code = applied->scaling.prefixCode;
+    info.unit =
+        std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(applied->scaledUnit);
+    return info;
+}
+
+// One line of text: line ends become blanks.
+std::string oneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+// Switches the module's guided workflow off as a user does: the document's command "Workflow Mode..."
+// (command 32 of the document class's message space), the dialog's check box 1069 cleared, OK.
+void leaveGuidedWorkflow(ModuleHost& module, IUnknown* moduleDocument) {
+    constexpr WORD kWorkflowModeCommand = 32;
+    constexpr int kEnableWorkflow = 1069;
+    const GUID* space = nullptr;
+    const auto handler = QueryInterfacePtr<ICAFCommandHandler>(moduleDocument, IID_ICAFCommandHandler);
+    if (!handler || FAILED(module.documentClass()->GetDocumentGuid(&space)) || space == nullptr)
+        throw std::runtime_error("the module's document takes no commands");
+    bool answered = false;
+    user::Desktop::Current().Dialogs().Script([&answered](HWND dialog) {
+        CheckDlgButton(dialog, kEnableWorkflow, BST_UNCHECKED);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        user::Desktop::Current().Pump();
+        answered = true;
+    });
+    const DWORD id =
+        (static_cast<DWORD>(module.framework().MessageIds().NumberOf(*space)) << 16) | kWorkflowModeCommand;
+    if (handler->OnCommand(id) != S_OK || !answered)
+        throw std::runtime_error("the module's Workflow Mode command did not run");
+}
+
+// The module leaves the regression type as it was for a text it does not know; a macro that names one
+// means a type, so it is refused by name.
+std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
+    const auto lower = [](std::u16string_view text) {
+        std::u16string lowered(text);
+        for (char16_t& c : lowered)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        return lowered;
+    };
+    std::u16string_view other;
+    if (name == u"SetESPVRegressionType")
+        other = u"Quadratic";
+    else if (name == u"SetEDPVRegressionType")
+        other = u"Exponential";
+    if (other.empty() || arguments.size() != 1 || arguments[0].Value().vt != VT_BSTR)
+        return {};
+    const BSTR text = arguments[0].Value().bstrVal;
+    const std::u16string type = lower(std::u16string_view(text, SysStringLen(text)));
+    if (type == u"linear" || type == lower(other))
+        return {};
+    return Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not \"" +
+           Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
+           (SysStringLen(text) > 60 ? "...\"" : "\"");
+}
+
+// Replays the macro with nobody at the screen: a message box the module shows is answered as declined
+// (No, else Cancel, else OK) and its caption and text end the error of the line that was refused.
+void replayMacro(std::u16string_view macro, Automation& automation) {
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    std::size_t seen = boxes.Shown().size();
+    boxes.SetDefaultScript([](const user::MessageBoxShown& box) {
+        for (const int button : {IDNO, IDCANCEL})
+            if (user::HasButton(box.style, button))
+                return button;
+        return static_cast<int>(IDOK);
+    });
+    const auto said = [&boxes, &seen] {
+        std::string text;
+        for (; seen < boxes.Shown().size(); ++seen) {
+            const user::MessageBoxShown& box = boxes.Shown()[seen];
+            text +=
+                (text.empty() ? "" : "; ") + Utf16ToUtf8(box.caption) + ": " + oneLine(Utf16ToUtf8(box.text));
+        }
+        return text;
+    };
+    try {
+        RunMacro(macro, automation, regressionTypeRefusal, said);
+    } catch (const std::runtime_error& error) {
+        boxes.SetDefaultScript({});
+        throw MacroRefused(error.what());
+    }
+    boxes.SetDefaultScript({});
+}
+
+// A pattern read in the classic locale. A regex keeps a copy of the global locale it was made in;
+// the module sets one whose facets live in its library, and a static regex that holds it outlives
+// the unloaded module and crashes the process at exit.
+std::regex classicRegex(const char* pattern) {
+    std::regex regex;
+    regex.imbue(std::locale::classic());
+    regex.assign(pattern);
+    return regex;
+}
+
 // The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
 AnalysisChannels channelsOf(const std::u16string& formula) {
-    static const std::regex kHead(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
+    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (text.empty())
@@ -222,7 +348,7 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
                                                                       const Recording& recording) {
-    static const std::regex kTail(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
+    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (!std::regex_search(text, match, kTail))
@@ -311,32 +437,6 @@ private:
     const Recording& mRecording;
 };
 
-// The module leaves the regression type as it was for a text it does not know; a macro that names one
-// means a type, so it is refused by name.
-std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
-    const auto lower = [](std::u16string_view text) {
-        std::u16string lowered(text);
-        for (char16_t& c : lowered)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        return lowered;
-    };
-    std::u16string_view other;
-    if (name == u"SetESPVRegressionType")
-        other = u"Quadratic";
-    else if (name == u"SetEDPVRegressionType")
-        other = u"Exponential";
-    if (other.empty() || arguments.size() != 1 || arguments[0].Value().vt != VT_BSTR)
-        return {};
-    const BSTR text = arguments[0].Value().bstrVal;
-    const std::u16string type = lower(std::u16string_view(text, SysStringLen(text)));
-    if (type == u"linear" || type == lower(other))
-        return {};
-    return Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not \"" +
-           Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
-           (SysStringLen(text) > 60 ? "...\"" : "\"");
-}
-
 // The end points of the loops left in.
 LoopPoints pointsOf(const LoopTable& table) {
     const auto column = [&](int id) {
@@ -365,7 +465,7 @@ AnalysisOutcome DocumentLoopAnalyzer::readAnalysis(ModuleHost& module, Recording
     LoopTable& table = outcome.table;
     table.timeDecimals = timeDecimals(recording);
     const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
-    const ChannelInfo& volume = recording.channels().at(outcome.channels.volume);
+    const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
     const LoopParameterNamer namer = module.parameterNamer();
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
@@ -388,6 +488,7 @@ DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module)
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
     InstallRecordingServices(mModule.framework());
+    const PaintWhenAsked paintWhenAsked;
     HostWindows windows(mModule.application());
     OpenDocument document(mModule, recording);
     document->setDataWindow(windows.Data());
@@ -402,13 +503,6 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         throw SettingsRefused("the module refused the settings it holds");
     const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
     Automation automation(mModule.framework(), *handler.Get());
-    if (!request.macro.empty()) {
-        try {
-            RunMacro(request.macro, automation, regressionTypeRefusal);
-        } catch (const std::runtime_error& error) {
-            throw MacroRefused(error.what());
-        }
-    }
     std::u16string ecgTitle;
     if (request.channels && request.channels->ecg) {
         const ChannelInfo& ecg = recording.channels()[*request.channels->ecg];
@@ -438,6 +532,13 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
                   "period (the height must lie above 0 and at most 1000 of the pressure "
                   "unit's base, the period at most 10000 s)"
                 : "the module's Settings dialog refused the channels");
+    // The macro runs on the channels chosen, as a user's macro after the set-up, and without the
+    // guided workflow, whose steps a command line does not take: a calibration applies to the volume
+    // channel at once.
+    if (!request.macro.empty()) {
+        leaveGuidedWorkflow(mModule, document->moduleDocument());
+        replayMacro(request.macro, automation);
+    }
     if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
         throw std::runtime_error("the module did not analyse the recording");
     if (loopView)
@@ -445,6 +546,8 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
     if (request.channels)
         outcome.channels.ecg = request.channels->ecg;
+    if (request.whileOpen)
+        request.whileOpen(static_cast<IHostDocument*>(&*document));
     const LoopTable& table = outcome.table;
     if (request.pictures && !table.rows.empty())
         outcome.pictures =

@@ -41,6 +41,9 @@ struct AnalysisRequest {
     /// The size of the pictures of the module's views to draw once loops are found (and the
     /// excluded ones unchecked); none: no pictures.
     std::optional<PictureSize> pictures;
+    /// Called with the host document once the loops are read, while the document is still open (a
+    /// benchmark opens the module's views on it); none: nothing.
+    std::function<void(IUnknown* hostDocument)> whileOpen;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when

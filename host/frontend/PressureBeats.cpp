@@ -3,7 +3,9 @@
 #include "host/engine/PeakDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -34,17 +36,67 @@ std::vector<Span> spansOf(const Recording& recording,
     return spans;
 }
 
-// The values at fractions low <= high of the way through values in order; values are left
-// reordered. The low one lies among those the high one's selection put before it.
-std::pair<double, double> percentiles(std::vector<float>& values, double low, double high) {
-    const auto at = [&](double fraction) {
-        return values.begin() +
-               static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1));
+// The samples of the spans, one span at a time.
+std::span<const float> samplesOf(const Recording& recording, std::size_t channel, const Span& span) {
+    return recording.record(span.record)
+        .samples(channel)
+        .subspan(static_cast<std::size_t>(span.from), static_cast<std::size_t>(span.to - span.from));
+}
+
+// Floats as unsigned integers in the order of their values: a negative one with every bit flipped,
+// any other with its sign bit set.
+std::uint32_t orderKey(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// The finite samples of the spans at fractions low <= high of the way through them in order (none
+// with fewer than two). The samples are counted by the upper half of their keys; only those in the
+// two buckets that hold the ranks sought are then put in order.
+std::optional<std::pair<float, float>> percentiles(const Recording& recording, std::size_t channel,
+                                                   const std::vector<Span>& spans, double low, double high) {
+    constexpr int kShift = 16;
+    std::vector<std::uint32_t> counts(std::size_t{1} << kShift);
+    std::size_t finite = 0;
+    for (const Span& span : spans)
+        for (const float v : samplesOf(recording, channel, span))
+            if (std::isfinite(v)) {
+                ++counts[orderKey(v) >> kShift];
+                ++finite;
+            }
+    if (finite < 2)
+        return std::nullopt;
+    const auto rankAt = [&](double fraction) {
+        return static_cast<std::size_t>(fraction * static_cast<double>(finite - 1));
     };
-    const auto upper = at(high), lower = at(low);
-    std::nth_element(values.begin(), upper, values.end());
-    std::nth_element(values.begin(), lower, upper);
-    return {*lower, *upper};
+    struct Sought {
+        std::size_t rank;     // among all the finite samples
+        std::uint32_t bucket; // that holds it
+        std::size_t before;   // samples in the buckets below
+        std::vector<float> values;
+    };
+    Sought sought[2] = {{rankAt(low), 0, 0, {}}, {rankAt(high), 0, 0, {}}};
+    for (Sought& s : sought) {
+        std::size_t below = 0;
+        while (below + counts[s.bucket] <= s.rank)
+            below += counts[s.bucket++];
+        s.before = below;
+        s.values.reserve(counts[s.bucket]);
+    }
+    for (const Span& span : spans)
+        for (const float v : samplesOf(recording, channel, span))
+            if (std::isfinite(v))
+                for (Sought& s : sought)
+                    if (orderKey(v) >> kShift == s.bucket)
+                        s.values.push_back(v);
+    float result[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<float>& values = sought[i].values;
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(sought[i].rank - sought[i].before);
+        std::nth_element(values.begin(), at, values.end());
+        result[i] = *at;
+    }
+    return std::make_pair(result[0], result[1]);
 }
 
 } // namespace
@@ -60,42 +112,19 @@ double PressureBeats::suggestedPeakHeight() const {
 PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
                                 const std::optional<std::pair<HostTickPosition, HostTickPosition>>& stretch) {
     const std::vector<Span> spans = spansOf(recording, stretch);
-    std::size_t ticks = 0;
-    for (const Span& span : spans)
-        ticks += static_cast<std::size_t>(span.to - span.from);
-    std::vector<float> all;
-    all.reserve(ticks);
-    for (const Span& span : spans)
-        for (const float v :
-             recording.record(span.record)
-                 .samples(channel)
-                 .subspan(static_cast<std::size_t>(span.from), static_cast<std::size_t>(span.to - span.from)))
-            if (std::isfinite(v))
-                all.push_back(v);
     PressureBeats beats;
-    if (all.size() < 2)
+    const auto range = percentiles(recording, channel, spans, 0.05, 0.95);
+    if (!range)
         return beats;
-    const auto [low, high] = percentiles(all, 0.05, 0.95);
-    const double height = (high - low) / 2.0;
+    const double height = (range->second - range->first) / 2.0;
     if (!(height > 0.0))
         return beats;
-    all = {};
-    // The detector takes doubles: the samples go through it a block at a time.
-    constexpr std::size_t kBlock = 4096;
-    std::vector<double> block(kBlock);
     std::vector<double> rises, periods;
     for (const Span& span : spans) {
-        const std::span<const float> values =
-            recording.record(span.record)
-                .samples(channel)
-                .subspan(static_cast<std::size_t>(span.from), static_cast<std::size_t>(span.to - span.from));
+        const std::span<const float> values = samplesOf(recording, channel, span);
         PeakDetector detector(height, 0);
         std::vector<PeakDetector::Peak> peaks;
-        for (std::size_t from = 0; from < values.size(); from += kBlock) {
-            const std::size_t n = std::min(kBlock, values.size() - from);
-            std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), n, block.begin());
-            detector.feed(std::span<const double>(block.data(), n), peaks);
-        }
+        detector.feed(values, peaks);
         for (std::size_t k = 1; k < peaks.size(); ++k)
             periods.push_back(static_cast<double>(peaks[k].tick - peaks[k - 1].tick) *
                               recording.record(span.record).tickPeriod());

@@ -10,17 +10,17 @@ namespace Vantrel {
 
 namespace {
 
+using NumberChars = std::array<char, kNumberCharsRoom>;
+
 // A number as the table writes it: six significant digits, empty when not finite.
-std::string_view valueText(double v, std::array<char, 32>& text) {
+std::string_view valueText(double v, NumberChars& text) {
     if (!std::isfinite(v))
         return {};
-    const auto result =
-        std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::general, 6);
-    return {text.data(), result.ptr};
+    return {text.data(), roundedNumberChars(v, text.data())};
 }
 
 std::string value(double v) {
-    std::array<char, 32> text;
+    NumberChars text;
     return std::string(valueText(v, text));
 }
 
@@ -43,8 +43,12 @@ public:
             mText += text;
     }
     void number(double v) {
-        std::array<char, 32> text;
+        NumberChars text;
         cell(valueText(v, text));
+    }
+    void fixed(double v, int decimals) {
+        NumberChars text;
+        cell({text.data(), fixedNumberChars(v, decimals, text.data())});
     }
     template <class Integer> void integer(Integer n) {
         std::array<char, 24> text;
@@ -77,7 +81,7 @@ void writeLoops(const LoopTable& table, Writer& out) {
         const std::size_t start = out.size();
         out.integer(row.loop);
         out.integer(row.record + 1);
-        out.cell(fixedNumberText(row.time, table.timeDecimals));
+        out.fixed(row.time, table.timeDecimals);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             if (c < row.values.size())
                 out.number(row.values[c]);

@@ -278,8 +278,10 @@ void ScaleStrip::DrawY(HDC dc, HFONT) const {
         const int y = mRect.top + ticks[i].offset;
         MoveToEx(dc, mRect.right - kTickLength, y, nullptr);
         LineTo(dc, mRect.right, y);
-        Text(dc, mRect.right - kTickLength - kLabelGap, y - tm.tmHeight / 2, TA_RIGHT | TA_TOP,
-             Label(values[i]));
+        // A label at an end of the strip stays inside it.
+        const int top = std::clamp(y - static_cast<int>(tm.tmHeight) / 2, static_cast<int>(mRect.top),
+                                   std::max<int>(mRect.top, mRect.bottom - tm.tmHeight));
+        Text(dc, mRect.right - kTickLength - kLabelGap, top, TA_RIGHT | TA_TOP, Label(values[i]));
     }
     HFONT turned = MakeFont(900);
     HGDIOBJ old = SelectObject(dc, turned);

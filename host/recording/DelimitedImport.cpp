@@ -2,6 +2,7 @@
 
 #include "host/files/RegularFile.h"
 #include "host/recording/HeaderRows.h"
+#include "host/recording/PlainRows.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/TimeAxis.h"
 
@@ -212,6 +213,7 @@ private:
     std::vector<std::string> headerCells(const NumberedLine& line, char delimiter) const;
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
+    void readPlainRows(char delimiter);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -472,7 +474,12 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     }
     std::vector<std::pair<std::int64_t, std::string>> heldBack;
     bool afterBlank = false;
-    for (std::optional<std::string_view> line = mLines.next(); line; line = mLines.next()) {
+    for (;;) {
+        if (!afterBlank && !mNewBlock)
+            readPlainRows(delimiter);
+        const std::optional<std::string_view> line = mLines.next();
+        if (!line)
+            break;
         if (afterBlank && isWhiteSpace(*line)) {
             heldBack.emplace_back(mLines.lineNumber(), *line);
             continue;
@@ -482,6 +489,38 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
         heldBack.clear();
         afterBlank = isBlank(*line);
         readLine(*line, mLines.lineNumber(), delimiter);
+    }
+}
+
+// Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
+// reads them, up to the first line that is not such a row or does not end in what the reader holds:
+// readLine takes that one.
+void Importer::readPlainRows(char delimiter) {
+    const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
+    const std::string_view text = mLines.buffered();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* row = begin;
+    std::int64_t rows = 0;
+    PlainRow read;
+    while (mBlocks.back().rows < kMostRows) {
+        const char* next = readPlainRow(row, end, shape, read);
+        if (!next)
+            break;
+        for (std::size_t c = 0; c < shape.columns; ++c) {
+            if (c == shape.timeColumn)
+                mTimes.push(read.time);
+            else
+                mColumns[c].push_back(read.samples[c]);
+        }
+        ++mBlocks.back().rows;
+        ++mRows;
+        row = next;
+        ++rows;
+    }
+    if (rows > 0) {
+        mLines.skipLines(static_cast<std::size_t>(row - begin), rows);
+        mLine = mLines.lineNumber();
     }
 }
 
@@ -577,7 +616,7 @@ bool Importer::takeNumber(std::size_t column, const PlainDecimal& number) {
         double time = 0.0;
         if (!plainDecimalValue(number, time))
             return false;
-        mTimes.push(number, time);
+        mTimes.push(number);
         return true;
     }
     float sample = 0.0F;
@@ -631,7 +670,7 @@ void Importer::takeClockTime(std::size_t column, std::string_view cell) {
                      static_cast<std::uint64_t>(kExactPowersOfTen[clock->decimals]);
     if (!plainDecimalValue(*clock, seconds))
         badCell(column, cell);
-    mTimes.push(*clock, seconds);
+    mTimes.push(*clock);
 }
 
 void Importer::raggedRow(std::size_t cells) const {

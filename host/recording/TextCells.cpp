@@ -150,25 +150,134 @@ std::string numberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string fixedNumberText(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc())
-        return roundedNumberText(value);
-    std::string_view text(buffer, result.ptr);
-    if (text.find('.') != std::string_view::npos) {
-        text = text.substr(0, text.find_last_not_of('0') + 1);
-        if (text.ends_with('.'))
-            text.remove_suffix(1);
+namespace {
+
+// 10^0 .. 10^9, exact.
+constexpr double kTensUpTo9[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The decimal digits of n, exactly count of them (leading zeros included), ending at last.
+void writeDigits(std::uint64_t n, char* last, int count) {
+    for (int i = 0; i < count; ++i) {
+        *--last = static_cast<char>('0' + n % 10);
+        n /= 10;
     }
-    return std::string(text == "-0" ? "0" : text);
+}
+
+// The integer nearest to y >= 0, when y is a product rounded once and no half lies within two of
+// its last place's units: then the exact product rounds to the same integer. False otherwise.
+bool clearlyRounded(double y, std::uint64_t& n) {
+    const double whole = std::floor(y);
+    const double fraction = y - whole;
+    if (std::abs(fraction - 0.5) <= 4.0 * y * std::numeric_limits<double>::epsilon())
+        return false;
+    n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+// Removes the zeros a fraction ends with, and the point when nothing follows it.
+char* withoutTrailingZeros(char* first, char* last) {
+    const char* point = std::find(first, last, '.');
+    if (point == last)
+        return last;
+    while (last[-1] == '0')
+        --last;
+    return last[-1] == '.' ? last - 1 : last;
+}
+
+// std::to_chars(value, general, 6) where it is quickly known: a magnitude from 1e-4 up to 1e6 whose
+// rounding to six digits is clear. The text is then fixed, its digits from the scaled value rounded
+// to an integer (six digits with as many decimals as %g gives). Null where to_chars must decide.
+char* quickSixDigits(double value, char* first) {
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6))
+        return nullptr;
+    // The decimal exponent: the doubles nearest to 1e-1 .. 1e-4 lie above the powers themselves.
+    int exponent = 5;
+    while (exponent >= 0 ? magnitude < kTensUpTo9[exponent] : magnitude < kNegativePowersOfTen[-exponent])
+        --exponent;
+    std::uint64_t digits = 0;
+    if (!clearlyRounded(magnitude * kTensUpTo9[5 - exponent], digits) || digits >= 1000000)
+        return nullptr;
+    char* out = first;
+    if (value < 0.0)
+        *out++ = '-';
+    if (exponent >= 0) {
+        writeDigits(digits / static_cast<std::uint64_t>(kTensUpTo9[5 - exponent]), out + exponent + 1,
+                    exponent + 1);
+        out += exponent + 1;
+        if (exponent < 5) {
+            *out++ = '.';
+            writeDigits(digits, out + 5 - exponent, 5 - exponent);
+            out += 5 - exponent;
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        writeDigits(digits, out + 6, 6);
+        out += 6;
+    }
+    return withoutTrailingZeros(first, out);
+}
+
+// std::to_chars(value, fixed, decimals) where it is quickly known: a scaled magnitude below 2^52
+// whose rounding is clear. Null where to_chars must decide.
+char* quickFixed(double value, int decimals, char* first) {
+    if (decimals < 0 || decimals > 9)
+        return nullptr;
+    const double scaled = std::abs(value) * kTensUpTo9[decimals];
+    std::uint64_t digits = 0;
+    if (!(scaled < 0x1p52) || !clearlyRounded(scaled, digits))
+        return nullptr;
+    char* out = first;
+    if (std::signbit(value))
+        *out++ = '-';
+    const auto unit = static_cast<std::uint64_t>(kTensUpTo9[decimals]);
+    const std::uint64_t whole = digits / unit;
+    const auto wholeEnd = std::to_chars(out, first + kNumberCharsRoom, whole).ptr;
+    out = wholeEnd;
+    if (decimals > 0) {
+        *out++ = '.';
+        writeDigits(digits % unit, out + decimals, decimals);
+        out += decimals;
+    }
+    return out;
+}
+
+} // namespace
+
+char* fixedNumberChars(double value, int decimals, char* first) {
+    char* last = quickFixed(value, decimals, first);
+    if (last == nullptr) {
+        const auto result =
+            std::to_chars(first, first + kNumberCharsRoom, value, std::chars_format::fixed, decimals);
+        if (result.ec != std::errc())
+            return roundedNumberChars(value, first);
+        last = result.ptr;
+    }
+    last = withoutTrailingZeros(first, last);
+    if (last - first == 2 && first[0] == '-' && first[1] == '0') {
+        first[0] = '0';
+        return first + 1;
+    }
+    return last;
+}
+
+char* roundedNumberChars(double value, char* first) {
+    if (char* last = quickSixDigits(value, first))
+        return last;
+    return std::to_chars(first, first + kNumberCharsRoom, value, std::chars_format::general, 6).ptr;
+}
+
+std::string fixedNumberText(double value, int decimals) {
+    char text[kNumberCharsRoom];
+    return std::string(text, fixedNumberChars(value, decimals, text));
 }
 
 std::string roundedNumberText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
+    char text[kNumberCharsRoom];
+    return std::string(text, roundedNumberChars(value, text));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -33,6 +34,16 @@ public:
     std::optional<std::string_view> next();
     std::int64_t lineNumber() const { return mLine; }
     std::size_t remainingBytes() const;
+    /// The text read and not yet split into lines: the rest of the text in memory, or of the chunk
+    /// read from a stream. Valid until the next call that moves on.
+    std::string_view buffered() const { return mText.substr(mPos); }
+    /// Moves on over the first bytes of buffered(), which are the given number of whole lines,
+    /// each ending in LF.
+    void skipLines(std::size_t bytes, std::int64_t lines) {
+        mPos += bytes;
+        mConsumed += bytes;
+        mLine += lines;
+    }
     /// Whether reading the stream failed (not merely ended).
     bool failed() const { return mFailed; }
 
@@ -58,6 +69,42 @@ struct PlainDecimal {
     bool negative = false;
 };
 
+/// 10^0 .. 10^7.
+inline constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+namespace detail {
+
+/// Bit 7 set in the lowest byte of w that is no ASCII digit (and maybe in bytes above it: a byte's
+/// borrow or carry reaches only the bytes above it).
+inline std::uint64_t nonDigitBytes(std::uint64_t w) {
+    return ((w - 0x3030303030303030u) | (w + 0x4646464646464646u)) & 0x8080808080808080u;
+}
+
+/// The number that the lowest n (0 to 7) bytes of w write in ASCII digits, the first byte the most
+/// significant digit (D. Lemire, "Fast parsing of 8 digits", 2022).
+inline std::uint64_t digitsValue(std::uint64_t w, int n) {
+    if (n == 0)
+        return 0;
+    w = (w - 0x3030303030303030u) << (8 * (8 - n));
+    w = (w * 2561) >> 8;
+    w = ((w & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+    return ((w & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
+/// The digits from p on, up to 7 of them, eight bytes at a time; false when eight or more follow.
+inline bool shortDigitRun(const char* p, std::uint64_t& value, int& count) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t others = nonDigitBytes(w);
+    if (others == 0)
+        return false;
+    count = std::countr_zero(others) / 8;
+    value = digitsValue(w, count);
+    return true;
+}
+
+} // namespace detail
+
 /// Reads a plain decimal of at most 19 digits from first on, up to the first character that cannot
 /// continue it; returns where that stands, or null when no such number starts at first.
 inline const char* scanPlainDecimal(const char* first, const char* last, char point, PlainDecimal& number) {
@@ -66,6 +113,25 @@ inline const char* scanPlainDecimal(const char* first, const char* last, char po
     if (p != last && *p == '-') {
         number.negative = true;
         ++p;
+    }
+    // A number of at most 7 digits either side of the point, where 16 bytes can be read: in words.
+    if (std::endian::native == std::endian::little && last - p >= 16) {
+        std::uint64_t whole = 0, fraction = 0;
+        int wholeDigits = 0, fractionDigits = 0;
+        if (detail::shortDigitRun(p, whole, wholeDigits)) {
+            const char* after = p + wholeDigits;
+            if (*after != point) {
+                number.digits = whole;
+                return wholeDigits > 0 ? after : nullptr;
+            }
+            if (detail::shortDigitRun(after + 1, fraction, fractionDigits)) {
+                if (wholeDigits + fractionDigits == 0)
+                    return nullptr;
+                number.digits = whole * static_cast<std::uint64_t>(kPowersOfTen[fractionDigits]) + fraction;
+                number.decimals = fractionDigits;
+                return after + 1 + fractionDigits;
+            }
+        }
     }
     int digits = 0;
     bool separator = false;
@@ -103,21 +169,52 @@ inline bool plainDecimalValue(const PlainDecimal& number, double& value) {
     return true;
 }
 
+/// 10^0 .. 10^-22, each the double nearest to it.
+inline constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                                  1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+namespace detail {
+
+/// The bits of a double that a float drops, and those bits at a float's rounding boundary (halfway
+/// between two floats).
+inline constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;
+inline constexpr std::uint64_t kFloatHalfway = std::uint64_t{1} << 28;
+
 /// The float nearest to a plain decimal. The double rounded to float is the decimal rounded to float,
 /// unless the double fell exactly halfway between two floats (the decimal itself may lie on either
 /// side) or outside the normal floats: false then (the text must be parsed).
-inline bool plainDecimalValue(const PlainDecimal& number, float& value) {
+inline bool dividedFloatValue(const PlainDecimal& number, float& value) {
     double exact = 0.0;
     if (!plainDecimalValue(number, exact))
         return false;
     const double magnitude = std::fabs(exact);
-    constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1; // the bits a float drops
     if (magnitude != 0.0 &&
         (magnitude < std::numeric_limits<float>::min() || magnitude > std::numeric_limits<float>::max() ||
-         (std::bit_cast<std::uint64_t>(exact) & kBelowFloat) == std::uint64_t{1} << 28))
+         (std::bit_cast<std::uint64_t>(exact) & kBelowFloat) == kFloatHalfway))
         return false;
     value = static_cast<float>(exact);
     return true;
+}
+
+} // namespace detail
+
+/// The float nearest to a plain decimal, as parseNumberCell reads its text; false when the text must
+/// be parsed (see detail::dividedFloatValue). The digits times the power's reciprocal lie within
+/// 2.5 units of the last place of the quotient rounded to double: unless a float's rounding boundary
+/// lies that close, both round to the same float, and no division is needed.
+inline bool plainDecimalValue(const PlainDecimal& number, float& value) {
+    if (number.digits < kExactIntegers && number.decimals <= 22) {
+        const double product = static_cast<double>(number.digits) * kNegativePowersOfTen[number.decimals];
+        const std::uint64_t dropped = std::bit_cast<std::uint64_t>(product) & detail::kBelowFloat;
+        if ((product == 0.0 || (product > 1e-30 && product < 1e30)) &&
+            (dropped < detail::kFloatHalfway - 4 || dropped > detail::kFloatHalfway + 4)) {
+            const auto magnitude = static_cast<float>(product);
+            value = number.negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    return detail::dividedFloatValue(number, value);
 }
 
 /// The cells of a header row, each unquoted when it was enclosed in double quotes ("" inside
@@ -168,6 +265,13 @@ std::string fixedNumberText(double value, int decimals);
 /// A number for a message: 6 significant digits, without trailing zeros (0.0030000000000000027
 /// is "0.003").
 std::string roundedNumberText(double value);
+
+/// Room for the text of roundedNumberChars and fixedNumberChars.
+inline constexpr std::size_t kNumberCharsRoom = 64;
+/// The text of roundedNumberText at first, which has kNumberCharsRoom bytes; returns its end.
+char* roundedNumberChars(double value, char* first);
+/// The text of fixedNumberText at first, which has kNumberCharsRoom bytes; returns its end.
+char* fixedNumberChars(double value, int decimals, char* first);
 
 /// Whether the text is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);

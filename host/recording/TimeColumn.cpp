@@ -23,14 +23,13 @@ bool timesPowerOfTen(std::int64_t& value, int power) {
 
 } // namespace
 
-void TimeColumn::push(const PlainDecimal& time, double value) {
-    if (mDoubles || time.decimals > kMostDecimals || time.digits >= static_cast<std::uint64_t>(kExactUnits) ||
-        (time.negative && time.digits == 0) || (time.decimals > mDecimals && !rescale(time.decimals))) {
-        push(value);
-        return;
-    }
+void TimeColumn::push(const PlainDecimal& time) {
     auto units = static_cast<std::int64_t>(time.digits);
-    if (!timesPowerOfTen(units, mDecimals - time.decimals)) {
+    if (mDoubles || time.decimals > kMostDecimals || time.digits >= static_cast<std::uint64_t>(kExactUnits) ||
+        (time.negative && time.digits == 0) || (time.decimals > mDecimals && !rescale(time.decimals)) ||
+        !timesPowerOfTen(units, mDecimals - time.decimals)) {
+        double value = 0.0;
+        plainDecimalValue(time, value);
         push(value);
         return;
     }

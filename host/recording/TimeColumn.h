@@ -18,8 +18,8 @@ public:
     /// scale: seconds per unit of the column (1e-3 for milliseconds).
     explicit TimeColumn(double scale = 1.0) : mScale(scale) {}
 
-    /// Appends a time written as a plain decimal; value is that decimal read as a double.
-    void push(const PlainDecimal& time, double value);
+    /// Appends a time written as a plain decimal that plainDecimalValue reads as a double.
+    void push(const PlainDecimal& time);
     /// Appends a time written otherwise, read as value (in the column's unit).
     void push(double value);
 

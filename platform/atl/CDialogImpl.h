@@ -56,3 +56,13 @@ protected:
         if (bHandled)                                                                                        \
             return TRUE;                                                                                     \
     }
+
+// LRESULT func(int idCtrl, NMHDR* header, BOOL& bHandled), for WM_NOTIFY of control id with code.
+#define NOTIFY_HANDLER(id, cd, func)                                                                         \
+    if (uMsg == WM_NOTIFY && lParam != 0 && reinterpret_cast<NMHDR*>(lParam)->idFrom == (id) &&              \
+        reinterpret_cast<NMHDR*>(lParam)->code == (cd)) {                                                    \
+        bHandled = TRUE;                                                                                     \
+        lResult = func(static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam), bHandled);                \
+        if (bHandled)                                                                                        \
+            return TRUE;                                                                                     \
+    }

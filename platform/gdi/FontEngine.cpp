@@ -40,11 +40,7 @@ FontEngine& FontEngine::Instance() {
     return engine;
 }
 
-FontEngine::FontEngine() : mLibrary(std::make_unique<Library>()) {
-    for (std::size_t i = 0; i < kPinned.size(); ++i)
-        mFaces[i] = std::make_unique<FontFace>(mLibrary->handle, std::string(kFontDir) + kPinned[i].name,
-                                               kPinned[i].size, kPinned[i].fnv1a);
-}
+FontEngine::FontEngine() : mLibrary(std::make_unique<Library>()) {}
 
 FontEngine::~FontEngine() {
     mInstances.clear();
@@ -58,8 +54,14 @@ int FontEngine::FaceFor(const LOGFONTW& font) {
     return (bold ? 1 : 0) + (font.lfItalic ? 2 : 0);
 }
 
+// Most text is in one face: a face's file is read and checked only once it is needed.
 FontFace& FontEngine::Face(int index) {
-    return *mFaces.at(static_cast<std::size_t>(index));
+    const auto i = static_cast<std::size_t>(index);
+    std::unique_ptr<FontFace>& face = mFaces.at(i);
+    if (!face)
+        face = std::make_unique<FontFace>(mLibrary->handle, std::string(kFontDir) + kPinned[i].name,
+                                          kPinned[i].size, kPinned[i].fnv1a);
+    return *face;
 }
 
 std::shared_ptr<FontInstance> FontEngine::Sized(int face, int em) {

@@ -1,8 +1,8 @@
 #pragma once
 // Text faces: every face name maps to the pinned DejaVu Sans family (weight
-// 600 and above to Bold, italic to Oblique). The four files are checked
-// against their pinned size and hash when the engine first starts, and it
-// refuses to start when one differs. Sizes are in device pixels (96 dpi
+// 600 and above to Bold, italic to Oblique). Each of the four files is
+// opened when its face is first asked for, checked against its pinned size
+// and hash: a file that differs is refused then. Sizes are in device pixels (96 dpi
 // unless the device context says otherwise; the caller converts points).
 
 #include <array>

@@ -37,8 +37,8 @@ std::uint64_t Fnv1a(const std::vector<char>& bytes) {
     return h;
 }
 
-void CheckPin(const std::string& path, std::uintmax_t size, std::uint64_t fnv1a) {
-    const std::vector<char> bytes = ReadAll(path);
+void CheckPin(const std::string& path, const std::vector<char>& bytes, std::uintmax_t size,
+              std::uint64_t fnv1a) {
     const std::uint64_t hash = Fnv1a(bytes);
     if (bytes.size() == size && hash == fnv1a)
         return;
@@ -51,9 +51,12 @@ void CheckPin(const std::string& path, std::uintmax_t size, std::uint64_t fnv1a)
 
 } // namespace
 
-FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a) {
-    CheckPin(path, size, fnv1a);
-    if (FT_New_Face(library, path.c_str(), 0, &mFace) != 0)
+FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a)
+    : mBytes(ReadAll(path)) {
+    CheckPin(path, mBytes, size, fnv1a);
+    // FreeType reads the face from the bytes checked, which it needs for as long as the face lives.
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(mBytes.data()),
+                           static_cast<FT_Long>(mBytes.size()), 0, &mFace) != 0)
         throw std::runtime_error("FreeType cannot open " + path);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_HHEA));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -40,6 +41,7 @@ public:
     int AdvanceUnits(unsigned glyph) const;
 
 private:
+    std::vector<char> mBytes; // the file, which the face reads from
     FT_Face mFace = nullptr;
     FaceMetrics mMetrics;
 };

@@ -47,6 +47,12 @@ void Raster::FillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel co
     const std::int64_t sx1 = x1 + mOrigin.x;
     if (sy < 0 || sy >= mSurface->Height() || sx1 <= 0 || sx0 >= mSurface->Width())
         return;
+    if (rop2 == R2_COPYPEN) {
+        mClip.ForEachSpan(static_cast<int>(sy), Saturate(sx0), Saturate(sx1), [&](int a, int b) {
+            mSurface->SetRow(static_cast<int>(sy), a, b, color & kRgbMask);
+        });
+        return;
+    }
     mClip.ForEachSpan(static_cast<int>(sy), Saturate(sx0), Saturate(sx1), [&](int a, int b) {
         for (int x = a; x < b; ++x) {
             const Pixel d = mSurface->Get(x, static_cast<int>(sy));

@@ -30,6 +30,18 @@ public:
     void Limit(const RECT& device);
 
     void Plot(std::int64_t x, std::int64_t y, Pixel color, int rop2);
+    // Plot with R2_COPYPEN, for the many pixels of a stroke.
+    void PlotCopy(std::int64_t x, std::int64_t y, Pixel color) {
+        if (mSurface && mClip.Rects().size() == 1) {
+            const RECT& r = mClip.Rects().front();
+            const std::int64_t sx = x + mOrigin.x, sy = y + mOrigin.y;
+            if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom && sx >= 0 && sy >= 0 &&
+                sx < mSurface->Width() && sy < mSurface->Height())
+                mSurface->Set(static_cast<int>(sx), static_cast<int>(sy), color & kRgbMask);
+            return;
+        }
+        Plot(x, y, color, R2_COPYPEN);
+    }
     void FillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel color, int rop2);
     void FillRect(const RECT& device, Pixel color, int rop2);
     void Blend(std::int64_t x, std::int64_t y, Pixel color, std::uint8_t coverage);

@@ -25,25 +25,14 @@ std::vector<int> PatternFor(int style, int unit) {
     }
 }
 
-// round(n / d), ties towards minus infinity; d != 0.
-std::int64_t RoundHalfDown(__int128 n, __int128 d) {
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    __int128 num = 2 * n + d - 1;
-    __int128 den = 2 * d;
-    __int128 q = num / den;
-    if (num % den != 0 && num < 0)
-        --q;
-    return static_cast<std::int64_t>(q);
-}
-
 } // namespace
 
-Stroke::Stroke(const PenObject& pen, const RECT& bounds, int styleStep)
-    : mWidth(pen.PixelWidth()), mBounds(bounds), mStyleStep(styleStep) {
-    mPattern = PatternFor(pen.Style(), mWidth == 1 && !pen.IsGeometric() ? 3 : mWidth);
+Stroke::Stroke(const PenObject& pen, const RECT& bounds, int styleStep, bool eachPixelOnce)
+    : mWidth(pen.PixelWidth()), mBounds(bounds), mStyleStep(styleStep), mEachPixelOnce(eachPixelOnce) {
+    // Windows draws a cosmetic pen wider than one pixel solid, whatever its style; a geometric pen keeps
+    // its pattern, scaled by its width.
+    if (pen.IsGeometric() || mWidth == 1)
+        mPattern = PatternFor(pen.Style(), pen.IsGeometric() ? mWidth : 3);
     for (int run : mPattern)
         mPeriod += run;
 }
@@ -65,6 +54,10 @@ bool Stroke::PatternOn(std::int64_t step) const {
 void Stroke::Add(std::int64_t x, std::int64_t y, bool on) {
     if (x < mBounds.left || x >= mBounds.right || y < mBounds.top || y >= mBounds.bottom)
         return;
+    if (!mEachPixelOnce && mPattern.empty()) {
+        mPixels.push_back(StrokePixel{x, y, on});
+        return;
+    }
     const std::uint64_t key =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
     auto [it, inserted] = mIndex.emplace(key, mPixels.size());
@@ -99,13 +92,43 @@ void Stroke::AddCosmetic(Point64 a, Point64 b) {
     std::int64_t last = s > 0 ? hi - start : start - lo + 1;
     first = std::max<std::int64_t>(first, 0);
     last = std::min<std::int64_t>(last, n);
-    for (std::int64_t i = first; i < last; ++i) {
-        const std::int64_t m = start + s * i;
-        const std::int64_t k =
-            (xMajor ? a.y : a.x) + RoundHalfDown(static_cast<__int128>(s * i) * minor, major);
-        Add(xMajor ? m : k, xMajor ? k : m, PatternOn(mStyleStep + i));
+    // Step i's minor offset is i minor / n rounded, a tie going down: floor((2 i minor + n - 1) / 2n),
+    // followed step by step as quotient q and remainder r in [0, 2n). Screen-sized lines need no more than
+    // 64 bits.
+    const std::int64_t base = xMajor ? a.y : a.x;
+    constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+    if (n < kSmall && std::llabs(minor) < kSmall && first < last) {
+        Follow<std::int64_t>(xMajor, start, s, base, n, minor, first, last);
+    } else if (first < last) {
+        Follow<__int128>(xMajor, start, s, base, n, minor, first, last);
     }
     mStyleStep = static_cast<int>((mStyleStep + n) % std::max(mPeriod, 1));
+}
+
+template <class Wide>
+void Stroke::Follow(bool xMajor, std::int64_t start, std::int64_t s, std::int64_t base, std::int64_t n,
+                    std::int64_t minor, std::int64_t first, std::int64_t last) {
+    const Wide den = 2 * static_cast<Wide>(n);
+    const Wide step = 2 * static_cast<Wide>(minor);
+    const Wide num = 2 * static_cast<Wide>(first) * minor + n - 1;
+    Wide q = num / den;
+    if (num % den != 0 && num < 0)
+        --q;
+    Wide r = num - q * den;
+    const bool solid = mPattern.empty();
+    for (std::int64_t i = first; i < last; ++i) {
+        const std::int64_t m = start + s * i;
+        const std::int64_t k = base + static_cast<std::int64_t>(q);
+        Add(xMajor ? m : k, xMajor ? k : m, solid || PatternOn(mStyleStep + i));
+        r += step;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
+    }
 }
 
 void Stroke::AddWide(Point64 a, Point64 b) {

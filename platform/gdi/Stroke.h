@@ -40,8 +40,9 @@ struct Point64 {
 
 class Stroke {
 public:
-    // bounds: the device box outside which pixels are not needed.
-    Stroke(const PenObject& pen, const RECT& bounds, int styleStep);
+    // bounds: the device box outside which pixels are not needed. eachPixelOnce false: a pixel the path
+    // crosses again may be listed again, for a solid pen painted where painting twice changes nothing.
+    Stroke(const PenObject& pen, const RECT& bounds, int styleStep, bool eachPixelOnce = true);
 
     void AddSegment(Point64 a, Point64 b);
     int StyleStep() const { return mStyleStep; }
@@ -49,6 +50,10 @@ public:
 
 private:
     void AddCosmetic(Point64 a, Point64 b);
+    // The pixels of steps first .. last - 1 of a cosmetic segment, Wide holding its products.
+    template <class Wide>
+    void Follow(bool xMajor, std::int64_t start, std::int64_t s, std::int64_t base, std::int64_t n,
+                std::int64_t minor, std::int64_t first, std::int64_t last);
     void AddWide(Point64 a, Point64 b);
     bool PatternOn(std::int64_t step) const;
     void Add(std::int64_t x, std::int64_t y, bool on);
@@ -58,6 +63,7 @@ private:
     int mPeriod = 0;
     RECT mBounds;
     int mStyleStep;
+    bool mEachPixelOnce;
     std::vector<StrokePixel> mPixels;
     std::unordered_map<std::uint64_t, std::size_t> mIndex;
 };

@@ -9,6 +9,8 @@
 // whole: until then every pixel reads as the fill, so a window or screen that
 // is only measured, never painted, costs no raster.
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/gdi/Color.h"
@@ -34,7 +36,16 @@ public:
     void Set(int x, int y, Pixel p) {
         if (mPixels.empty())
             Allocate();
-        mPixels[Index(x, y)] = Quantise(p);
+        mPixels[Index(x, y)] = mBitsPerPixel == 1 ? Quantise(p) : p;
+    }
+    // Sets the pixels [x0, x1) of row y, kept inside, to p.
+    void SetRow(int y, int x0, int x1, Pixel p) {
+        if (mPixels.empty())
+            Allocate();
+        const std::size_t at = Index(x0, y);
+        std::fill(mPixels.begin() + static_cast<std::ptrdiff_t>(at),
+                  mPixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(x1 - x0)),
+                  mBitsPerPixel == 1 ? Quantise(p) : p);
     }
     void Fill(Pixel p);
     // Whether the pixel memory exists yet (every pixel is the fill while not).

@@ -21,6 +21,14 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     const DcState& s = dc.State();
     const Pixel pen = PixelFromColor(PenColor(dc));
     const Pixel bk = PixelFromColor(s.bkColor);
+    if (s.rop2 == R2_COPYPEN) {
+        for (const StrokePixel& p : stroke.Pixels())
+            if (p.on)
+                raster.PlotCopy(p.x, p.y, pen);
+            else if (s.bkMode == OPAQUE)
+                raster.PlotCopy(p.x, p.y, bk);
+        return;
+    }
     for (const StrokePixel& p : stroke.Pixels()) {
         if (p.on)
             raster.Plot(p.x, p.y, pen, s.rop2);
@@ -37,7 +45,9 @@ int StrokePath(DeviceContext& dc, const std::vector<POINT>& points, int styleSte
     if (pen.IsNull() || points.size() < 2)
         return styleStep;
     Raster raster(dc);
-    Stroke stroke(pen, raster.ClipBox(), styleStep);
+    // A solid pen copied over the pixels lights them alike however often the path crosses them.
+    const bool repaintable = pen.Style() == PS_SOLID && dc.State().rop2 == R2_COPYPEN;
+    Stroke stroke(pen, raster.ClipBox(), styleStep, !repaintable);
     for (std::size_t i = 1; i < points.size(); ++i)
         stroke.AddSegment(Device(dc, points[i - 1].x, points[i - 1].y), Device(dc, points[i].x, points[i].y));
     Paint(dc, raster, stroke);

@@ -1,7 +1,34 @@
 #include "platform/gdi/internal.h"
+#include "platform/gdi/probe.h"
 #include "platform/gdi/saturate.h"
 
+#include <atomic>
+
 namespace gdi {
+
+namespace {
+
+std::atomic<bool> gKeepLists{false};
+std::atomic<std::size_t> gListLimit{kDisplayListLimit};
+
+} // namespace
+
+void KeepDisplayLists(bool on, std::size_t limit) {
+    gListLimit = limit;
+    gKeepLists = on;
+}
+
+bool DisplayListsKept() {
+    return gKeepLists;
+}
+
+KeptDisplayLists::KeptDisplayLists(std::size_t limit) : mWasOn(gKeepLists), mWasLimit(gListLimit) {
+    KeepDisplayLists(true, limit);
+}
+
+KeptDisplayLists::~KeptDisplayLists() {
+    KeepDisplayLists(mWasOn, mWasLimit);
+}
 
 void SelectDefaults(DeviceContext& dc) {
     ObjectTable& t = ObjectTable::Instance();
@@ -29,6 +56,8 @@ COLORREF BrushColor(const DeviceContext& dc, const BrushObject& brush) {
 
 void Record(DeviceContext& dc, std::string name, std::vector<std::int64_t> args, std::u16string text,
             const BrushObject* brush) {
+    if (!gKeepLists)
+        return;
     const DcState& s = dc.State();
     DrawCall call;
     call.name = std::move(name);
@@ -51,7 +80,7 @@ void Record(DeviceContext& dc, std::string name, std::vector<std::int64_t> args,
 
     const POINT o = dc.Origin();
     call.clipBox = Shifted(dc.EffectiveClip().Bounds(), -std::int64_t{o.x}, -std::int64_t{o.y});
-    dc.Log().Add(std::move(call));
+    dc.Log().Add(std::move(call), gListLimit);
 }
 
 std::u16string_view TextArg(LPCWSTR text, int count) {

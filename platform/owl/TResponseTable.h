@@ -232,6 +232,16 @@ template <class T, class C> TResponseEntry<T> EraseBkgnd(bool (C::*member)(HDC))
             }};
 }
 
+// WM_CTLCOLORBTN, WM_CTLCOLORSTATIC ...: the control's DC and window; the brush its background
+// takes.
+template <class T, class C> TResponseEntry<T> CtlColor(UINT message, HBRUSH (C::*member)(HDC, HWND)) {
+    CheckBase<T, C>();
+    return {message, 0, nullptr, [member](T& w, TEventInfo& e) {
+                e.result = reinterpret_cast<LRESULT>(
+                    (w.*member)(reinterpret_cast<HDC>(e.wParam), reinterpret_cast<HWND>(e.lParam)));
+            }};
+}
+
 // The window the menu is asked for and the screen point.
 template <class T, class C> TResponseEntry<T> ContextMenu(void (C::*member)(HWND, const TPoint&)) {
     CheckBase<T, C>();
@@ -352,6 +362,9 @@ public:                                                                         
 #define EV_WM_SETFOCUS ::OWL::entries::Focus<TMyClass>(WM_SETFOCUS, &TMyClass::EvSetFocus)
 #define EV_WM_KILLFOCUS ::OWL::entries::Focus<TMyClass>(WM_KILLFOCUS, &TMyClass::EvKillFocus)
 #define EV_WM_ERASEBKGND ::OWL::entries::EraseBkgnd<TMyClass>(&TMyClass::EvEraseBkgnd) // bool (HDC)
+// HBRUSH (HDC, HWND control)
+#define EV_WM_CTLCOLORBTN ::OWL::entries::CtlColor<TMyClass>(WM_CTLCOLORBTN, &TMyClass::EvCtlColor)
+#define EV_WM_CTLCOLORSTATIC ::OWL::entries::CtlColor<TMyClass>(WM_CTLCOLORSTATIC, &TMyClass::EvCtlColor)
 // void (HWND, const TPoint& screen)
 #define EV_WM_CONTEXTMENU ::OWL::entries::ContextMenu<TMyClass>(&TMyClass::EvContextMenu)
 #define EV_WM_SETCURSOR ::OWL::entries::SetCursor<TMyClass>(&TMyClass::EvSetCursor) // bool (HWND, UINT, UINT)

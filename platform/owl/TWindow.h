@@ -65,6 +65,9 @@ public:
     virtual bool Create();
     // True when every child window (of an object) agrees.
     virtual bool CanClose();
+    // A message the application's loop retrieved for this window or one of its descendants, before
+    // it is translated and dispatched; true when the window handled it (TApplication::ProcessAppMsg).
+    virtual bool PreProcessMsg(MSG& msg) { return false; }
     // Paints the update area of a window of the framework's own class.
     virtual void Paint(TDC& dc, bool erase, TRect& rect) {}
 

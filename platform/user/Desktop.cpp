@@ -8,6 +8,7 @@
 #include "platform/user/dialog_api.h"
 #include "platform/user/edit.h"
 #include "platform/user/listbox.h"
+#include "platform/user/listview.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/scrollbar.h"
@@ -33,6 +34,7 @@ Desktop::Desktop()
     : mSettings(DefaultSystemSettings()), mMonitors{Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}} {
     RegisterComboBoxClass(mClasses);
     RegisterListBoxClass(mClasses);
+    RegisterListViewClass(mClasses);
     RegisterStaticClass(mClasses);
     RegisterTooltipClass(mClasses);
     RegisterButtonClass(mClasses);
@@ -120,7 +122,7 @@ std::optional<MSG> Desktop::Take(HWND hwnd, UINT first, UINT last, bool remove, 
             mQueue.ClearQuit();
         return quit;
     }
-    if (InRange(WM_PAINT, first, last)) {
+    if (InRange(WM_PAINT, first, last) && !PaintDeferred()) {
         if (auto paint = NextPaint(hwnd))
             return paint;
     }
@@ -166,6 +168,25 @@ int Desktop::Pump() {
         DispatchMessageW(&*msg);
     }
     return count;
+}
+
+void Desktop::PaintPending(HWND hwnd) {
+    const Window* w = mWindows.Find(hwnd);
+    if (w == nullptr || mPaintingPending)
+        return;
+    Hold hold(*this);
+    const HWND top = mWindows.TopLevelOf(*w).handle;
+    mPaintingPending = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{mPaintingPending};
+    int count = 0;
+    while (auto paint = NextPaint(top)) {
+        if (++count > kPumpLimit)
+            throw std::runtime_error("a window leaves WM_PAINT without validating");
+        DispatchMessageW(&*paint);
+    }
 }
 
 void Desktop::Advance(std::uint32_t ms) {

@@ -69,6 +69,20 @@ public:
     // nothing can come.
     bool WaitForInput();
 
+    // While headless, windows can be left to paint only when asked: the pump
+    // and UpdateWindow then keep their update regions pending, and a picture of
+    // a window (WindowPicture, SaveWindowPng) first paints what is pending in
+    // its top-level window. What a window draws outside WM_PAINT on an area
+    // still pending is painted over then, as a late WM_PAINT does on Windows.
+    // With a display attached every window paints as usual.
+    void SetPaintWhenAsked(bool on) { mPaintWhenAsked = on; }
+    bool PaintWhenAsked() const { return mPaintWhenAsked; }
+    // Whether painting waits to be asked now: asked for, and headless.
+    bool PaintDeferred() const { return mPaintWhenAsked && !mScreen && !mPaintingPending; }
+    // Paints what is pending in hwnd's top-level window and its descendants,
+    // parents before children.
+    void PaintPending(HWND hwnd);
+
     HWND focus = nullptr;
     HWND capture = nullptr;
 
@@ -142,6 +156,8 @@ private:
     int mHolds = 0;
     MessageFilter mFilter;
     std::unique_ptr<Screen> mScreen;
+    bool mPaintWhenAsked = false;
+    bool mPaintingPending = false;
 };
 
 } // namespace user

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
+#include "platform/user/ScrollBarParts.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/listbox.h"
@@ -304,32 +305,7 @@ void SyncBar(HWND hwnd, const Window& w, const ListState& s) {
 // The list's own bar moves the top item.
 LRESULT Scrolled(HWND hwnd, Window& w, ListState& s, WPARAM wParam) {
     const int page = VisibleItems(w, s);
-    switch (LOWORD(static_cast<DWORD>(wParam))) {
-    case SB_LINEUP:
-        --s.top;
-        break;
-    case SB_LINEDOWN:
-        ++s.top;
-        break;
-    case SB_PAGEUP:
-        s.top -= page;
-        break;
-    case SB_PAGEDOWN:
-        s.top += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        s.top = HIWORD(static_cast<DWORD>(wParam));
-        break;
-    case SB_TOP:
-        s.top = 0;
-        break;
-    case SB_BOTTOM:
-        s.top = Count(s);
-        break;
-    default:
-        return 0;
-    }
+    s.top = bars::ScrolledTop(wParam, s.top, page, Count(s));
     KeepTopInRange(w, s);
     InvalidateRect(hwnd, nullptr, TRUE);
     return 0;

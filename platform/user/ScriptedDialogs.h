@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Unanswered.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -25,9 +26,9 @@ struct DialogShown {
 using DialogScript = std::function<void(HWND dialog)>;
 
 // Thrown when a dialog appears that the test did not expect, or stays open after its script.
-class UnexpectedDialog : public std::logic_error {
+class UnexpectedDialog : public Unanswered {
 public:
-    using std::logic_error::logic_error;
+    using Unanswered::Unanswered;
 };
 
 class ScriptedDialogs {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Unanswered.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -29,9 +30,9 @@ struct FileDialogShown {
 // The path chosen, or none for a cancel.
 using FileDialogScript = std::function<std::optional<std::u16string>(const FileDialogShown&)>;
 
-class UnexpectedFileDialog : public std::logic_error {
+class UnexpectedFileDialog : public Unanswered {
 public:
-    using std::logic_error::logic_error;
+    using Unanswered::Unanswered;
 };
 
 class ScriptedFileDialogs {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Unanswered.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -33,9 +34,9 @@ struct PopupMenuShown {
 
 using PopupMenuScript = std::function<UINT(const PopupMenuShown&)>;
 
-class UnexpectedPopupMenu : public std::logic_error {
+class UnexpectedPopupMenu : public Unanswered {
 public:
-    using std::logic_error::logic_error;
+    using Unanswered::Unanswered;
 };
 
 class ScriptedMenus {

@@ -36,6 +36,8 @@ int ScriptedMessageBoxes::Show(const MessageBoxShown& box) {
         MessageBoxScript script = std::move(mQueued.front());
         mQueued.pop_front();
         button = script(box);
+    } else if (mDefaultScript) {
+        button = mDefaultScript(box);
     } else if (mDefault == 0) {
         throw UnexpectedMessageBox("a message box appeared that the test did not expect (style " +
                                    std::to_string(box.style) + ")");

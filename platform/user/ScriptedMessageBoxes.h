@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/Unanswered.h"
 #include "platform/user/handles.h"
 
 namespace user {
@@ -26,9 +27,9 @@ using MessageBoxScript = std::function<int(const MessageBoxShown&)>;
 
 // Thrown when a box appears that the test did not expect, or is answered with a
 // button it does not have.
-class UnexpectedMessageBox : public std::logic_error {
+class UnexpectedMessageBox : public Unanswered {
 public:
-    using std::logic_error::logic_error;
+    using Unanswered::Unanswered;
 };
 
 class ScriptedMessageBoxes {
@@ -37,6 +38,9 @@ public:
     void Script(MessageBoxScript script) { mQueued.push_back(std::move(script)); }
     // Answer for boxes nothing is queued for; 0 makes such a box a failure.
     void SetDefault(int button) { mDefault = button; }
+    // Answers boxes nothing is queued for, in place of the default button, until reset with an
+    // empty script.
+    void SetDefaultScript(MessageBoxScript script) { mDefaultScript = std::move(script); }
 
     // Records the box and returns the button pressed.
     int Show(const MessageBoxShown& box);
@@ -49,6 +53,7 @@ private:
     std::deque<MessageBoxScript> mQueued;
     std::vector<MessageBoxShown> mShown;
     int mDefault = 0;
+    MessageBoxScript mDefaultScript;
 };
 
 // Whether a box of this style has the button (IDOK, IDCANCEL, IDYES ...).

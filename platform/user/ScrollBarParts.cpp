@@ -166,4 +166,26 @@ void PaintBar(HDC dc, const RECT& area, bool vertical, const BarState& s) {
         RaisedBox(dc, span(l.thumbStart, l.thumbStart + l.thumbLength));
 }
 
+int ScrolledTop(WPARAM wParam, int top, int page, int count) {
+    switch (LOWORD(static_cast<DWORD>(wParam))) {
+    case SB_LINEUP:
+        return top - 1;
+    case SB_LINEDOWN:
+        return top + 1;
+    case SB_PAGEUP:
+        return top - page;
+    case SB_PAGEDOWN:
+        return top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return HIWORD(static_cast<DWORD>(wParam));
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return count;
+    default:
+        return top;
+    }
+}
+
 } // namespace user::bars

@@ -48,5 +48,8 @@ bool GetInfo(const BarState& s, SCROLLINFO* info);
 // The bar over area: a track in the scroll-bar colour, raised arrow boxes (their arrows grey while
 // there is no thumb) and the thumb.
 void PaintBar(HDC dc, const RECT& area, bool vertical, const BarState& s);
+// The first row shown after a WM_VSCROLL of a list (wParam) that shows page rows from top of count;
+// top itself for a code that moves nothing. The caller keeps it within its range.
+int ScrolledTop(WPARAM wParam, int top, int page, int count);
 
 } // namespace user::bars

@@ -169,3 +169,17 @@ void TrackStandardBar(HWND hwnd, LRESULT hit, POINT screen) {
 }
 
 } // namespace user
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    user::Window* w = user::Lookup(hwnd);
+    if (w == nullptr || bar < SB_HORZ || bar > SB_BOTH || bar == SB_CTL)
+        return FALSE;
+    const DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    const DWORD style = show ? (w->style | bits) : (w->style & ~bits);
+    if (style == w->style)
+        return TRUE;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}

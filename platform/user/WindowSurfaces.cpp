@@ -180,7 +180,10 @@ gdi::Surface WindowSurfaces::Snapshot(HWND hwnd) {
 }
 
 gdi::Surface WindowPicture(HWND hwnd) {
-    return Desktop::Current().Paint().Snapshot(hwnd);
+    Desktop& d = Desktop::Current();
+    if (d.PaintWhenAsked())
+        d.PaintPending(hwnd);
+    return d.Paint().Snapshot(hwnd);
 }
 
 bool SaveWindowPng(HWND hwnd, const std::string& path) {

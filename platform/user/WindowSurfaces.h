@@ -59,8 +59,8 @@ private:
     std::map<HWND, std::uint64_t> mVersions;
 };
 
-// The picture of a window from the desktop's surfaces; a 1 x 1 picture when the
-// window is invalid.
+// The picture of a window from the desktop's surfaces, after what waits to be
+// asked for is painted; a 1 x 1 picture when the window is invalid.
 gdi::Surface WindowPicture(HWND hwnd);
 // Writes WindowPicture as a PNG file; false when there is no such window.
 bool SaveWindowPng(HWND hwnd, const std::string& path);

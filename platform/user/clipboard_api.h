@@ -9,6 +9,7 @@
 #include "platform/user/records.h"
 
 inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT CF_DIB = 8; // a packed device-independent bitmap
 inline constexpr UINT CF_UNICODETEXT = 13;
 
 // FALSE while it is open (by any window) or refused.

@@ -24,6 +24,7 @@ inline constexpr DWORD SBS_VERT = 0x0001;
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
 
 // Action codes of WM_HSCROLL and WM_VSCROLL.
 inline constexpr int SB_LINEUP = 0;
@@ -79,6 +80,8 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
+// Shows or hides a window's SB_VERT or SB_HORZ bar (SB_BOTH, 3, for both), its client area following.
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 namespace user {
 class ClassRegistry;

@@ -116,7 +116,7 @@ void Mark(Desktop& d, Window& w, const RECT* area, UINT flags) {
 
 void PaintNow(Desktop& d, HWND hwnd, UINT flags) {
     Window* w = d.Windows().Find(hwnd);
-    if (w == nullptr || !d.Windows().IsVisible(*w))
+    if (w == nullptr || !d.Windows().IsVisible(*w) || d.PaintDeferred())
         return;
     if (!w->update.IsEmpty())
         SendMessageW(hwnd, WM_PAINT, 0, 0);

@@ -65,6 +65,8 @@ struct IHostDocument : IUnknown {
     // The object the document keeps under id (an open view of a kind, its child data), with one
     // reference; S_FALSE and null when there is none.
     virtual HRESULT FindObject(DWORD id, IUnknown** object) { return E_NOTIMPL; } // slot 19
+    // Opens topic of the help file named file in the host's help.
+    virtual HRESULT ShowHelp(LPCWSTR file, LPCWSTR topic) { return E_NOTIMPL; } // slot 21
 
 protected:
     ~IHostDocument() = default;

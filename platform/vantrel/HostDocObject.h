@@ -68,6 +68,9 @@ struct IHostDocState : IUnknown {
     // *busy is non-zero while the host is busy with the document (sampling, a modal task):
     // nothing may change the analysis then.
     virtual HRESULT GetBusy(DWORD reserved, WORD* busy) = 0; // slot 15
+    // A hold on the document's state, with one reference: while it lives the host keeps its other
+    // tasks off the document (the module applies new settings then).
+    virtual HRESULT HoldState(DWORD reserved, IUnknown** hold) { return E_NOTIMPL; } // slot 22
     // *count is non-zero once the document holds data.
     virtual HRESULT GetDataCount(DWORD reserved, LONG which, LONG* count) = 0; // slot 23
 

@@ -25,6 +25,11 @@ struct IHostViewService : IUnknown {
     virtual HRESULT GetViewTree(IUnknown* document, IUnknown** root) { return E_NOTIMPL; } // slot 13
     virtual HRESULT MakeViewObject(ULONG_PTR value1, ULONG_PTR value2, ULONG_PTR value3, DWORD reserved,
                                    IUnknown** object) = 0; // slot 14
+    // Adds a handler of a host object (a document) to the action list of a kind (0x80010020: the
+    // actions of the document's views).
+    virtual HRESULT RegisterActions(DWORD kind, IUnknown* handler, IUnknown* hostObject) {
+        return E_NOTIMPL;
+    } // slot 15
 
 protected:
     ~IHostViewService() = default;

@@ -507,6 +507,34 @@ TEST_F(LoopDataTest, LoopTracesAreTheSamplesFromLoopStartToTheNextEvent) {
     EXPECT_EQ(count, 50);
 }
 
+// The loop view draws every loop's trace, oldest first, then the end-diastolic and end-systolic
+// points: one pass over the loop events each, not a pass from the record's start for every loop.
+TEST_F(LoopDataTest, TracesDrawnInOrderReadEachLoopEventOnce) {
+    constexpr std::int32_t kLoops = 400;
+    std::vector<LoopValues> values;
+    for (std::int32_t i = 0; i < kLoops; ++i)
+        values.push_back({0, 100.0 + i % 7, 5, 40, 90, i % 5 == 3 ? M : V});
+    Analyse({Loops(values)});
+    host.samples[{0, 0}] = std::vector<float>(100 * kLoops + 100, 1.0f);
+    host.samples[{1, 0}] = std::vector<float>(100 * kLoops + 100, 2.0f);
+    const int opensBefore = host.opens, readsBefore = host.NextCalls();
+    std::int32_t count = 0, flag = 0, drawn = 0;
+    const float *volumes = nullptr, *pressures = nullptr;
+    COLORREF colour = 0;
+    for (std::int32_t k = kLoops; k >= 1; --k) {
+        data->GetAnalysisPlotPoints(Tarvik::kHighlightedTrace + k, count, volumes, pressures, flag, colour);
+        drawn += count == 100 ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, kLoops);
+    for (const std::int32_t plot : {Tarvik::kEndDiastolicPoints, Tarvik::kEndSystolicPoints})
+        data->GetAnalysisPlotPoints(plot, count, volumes, pressures, flag, colour);
+    EXPECT_EQ(count, kLoops - kLoops / 5);
+    // Eight events a block: a pass is 51 blocks for the 401 events; three passes at most, each
+    // perhaps opening its record once more.
+    EXPECT_LE(host.opens - opensBefore, 3);
+    EXPECT_LE(host.NextCalls() - readsBefore, 3 * 52);
+}
+
 TEST_F(LoopDataTest, RelationPlotsTakeTheUsableLoopsOfTheirRange) {
     Analyse(ThreeRecords(M));
     std::int32_t count = 0, flag = 0;

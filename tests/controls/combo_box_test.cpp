@@ -25,6 +25,7 @@ constexpr LONG kWidth = 160;
 
 class ComboBox : public ::testing::Test {
 protected:
+    const gdi::KeptDisplayLists drawingLog;
     void SetUp() override {
         user::Desktop::Reset();
         theme::ResetSwitches();

@@ -4,6 +4,7 @@
 // pointer), each step dialog, and the set-up, workflow-mode, bolus edit,
 // results copy and channel-calculation dialogs in their main states.
 
+#include "core/NumericHelpers.h"
 #include "dialogs/EditBolusDlg.h"
 #include "dialogs/ResultsViewCopyDlg.h"
 #include "dialogs/TarvikChannelCalculationDlg.h"
@@ -86,6 +87,41 @@ TEST_F(DialogPictures, TheWorkflowPanelWithAWarningAndTheCloseMarkUnderThePointe
     user::MoveMouseTo(panel.m_hWnd, {close.left + 4, close.top + 4});
     Settle();
     EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-warning-hot-close"));
+    panel.DestroyWindow();
+    Settle();
+}
+
+// The saline step in its section with three boluses, two of them selected, and then with a parallel
+// conductance that is no number applied: the section's header shows the model's message.
+TEST_F(DialogPictures, TheSalineStepWithBolusesAndWithAWarning) {
+    section->MoveWindow(0, 0, 300, 720, true);
+    SetKind(1);
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    std::vector<BolusRecord> boluses(3);
+    boluses[0].value = 2e-6;
+    boluses[1].value = 5e-6;
+    boluses[2].value = 4e-6;
+    SetModelParam<40>(saline, boluses);
+    SetModelParam<41>(saline, IntSet{0, 2});
+    SetModelParam<18>(saline, 3e-6);
+    saline->CommitChange();
+    WorkflowPanel panel(*document);
+    ASSERT_NE(panel.Create(section->GetHandle(), RECT{0, 0, 300, 720}), nullptr);
+    Settle();
+    constexpr std::size_t step = 5; // setup, pressure, conductance, sampling, cuvette, saline
+    ASSERT_GT(panel.SectionCount(), step);
+    panel.Section(step).Expand(true);
+    Settle();
+    ASSERT_NE(GetDlgItem(panel.Section(step).Content(), 1100), nullptr);
+    EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-saline"));
+
+    HWND dialog = panel.Section(step).Content();
+    SetModelParam<18>(saline, NotANumberValue());
+    saline->CommitChange();
+    user::Click(GetDlgItem(dialog, 1077), {3, 3});
+    Settle();
+    ASSERT_TRUE(panel.Section(step).HasError());
+    EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-saline-warning"));
     panel.DestroyWindow();
     Settle();
 }

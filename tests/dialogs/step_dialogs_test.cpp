@@ -6,6 +6,9 @@
 
 #include "core/NumberText.h"
 #include "core/NumericHelpers.h"
+#include "platform/user/ScriptedMenus.h"
+#include "platform/user/listview.h"
+#include "platform/user/menu_api.h"
 #include "tests/dialogs/StepDialogFixture.h"
 
 namespace {
@@ -306,6 +309,129 @@ TEST_F(StepDialogs, TheAnalyseStepChoosesTheTypeAndAnalyses) {
     Click(1098);
     EXPECT_TRUE(GetModelParam<39>(document->FindModel())) << "the document analysed";
     Click(1094); // the stand-in host has no analysis manager: nothing happens
+}
+
+} // namespace
+
+namespace {
+
+using namespace Tarvik;
+
+class SalineStepDialog : public StepDialogs {
+protected:
+    static constexpr int kList = 1100;
+    static BolusRecord Bolus(double value) {
+        BolusRecord bolus;
+        bolus.value = value;
+        return bolus;
+    }
+    HWND List() const { return Control(kList); }
+    std::u16string Row(int row) const {
+        WCHAR text[64] = {};
+        LVITEMW item{};
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (int row = 0; row < SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0); ++row)
+            if (SendMessageW(List(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0)
+                rows.push_back(row);
+        return rows;
+    }
+    POINT RowCentre(int row) const {
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageW(List(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void ClickRow(int row, int button = VK_LBUTTON) {
+        user::Click(List(), RowCentre(row), button);
+        user::Desktop::Current().Pump();
+    }
+    // The context menu of the list at a client point, answered with command; what it offered.
+    std::vector<user::MenuItemShown> Menu(POINT at, UINT command) {
+        user::Desktop::Current().Menus().Answer(command);
+        user::Click(List(), at, VK_RBUTTON);
+        user::Desktop::Current().Pump();
+        return user::Desktop::Current().Menus().Shown().back().items;
+    }
+    std::vector<double> Boluses() const {
+        std::vector<double> values;
+        for (const BolusRecord& bolus : GetModelParam<40>(document->GetModel(kSalineModel)))
+            values.push_back(bolus.value);
+        return values;
+    }
+};
+
+TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheList) {
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    Commit<40>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
+    ASSERT_NE(Open(6), nullptr);
+    ASSERT_EQ(SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(Row(0), u"2 \u00B5L");
+    EXPECT_EQ(Row(2), u"4 \u00B5L");
+    EXPECT_EQ(Text(1102), u"");
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<18>(saline)));
+
+    ClickRow(0);
+    user::KeyDown(VK_CONTROL);
+    ClickRow(2);
+    user::KeyUp(VK_CONTROL);
+    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{0, 2}));
+    EXPECT_DOUBLE_EQ(GetModelParam<18>(saline), 3e-6);
+    EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L");
+
+    // A selection set from outside is shown exactly, without being written back row by row.
+    Commit<41>(kSalineModel, IntSet{1, 2});
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{1, 2}));
+
+    ClickRow(1); // alone
+    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{1}));
+    EXPECT_DOUBLE_EQ(GetModelParam<18>(saline), 5e-6);
+    Click(1077);
+    EXPECT_TRUE(GetModelParam<19>(saline));
+    EXPECT_TRUE(Checked(1077));
+}
+
+TEST_F(SalineStepDialog, TheMenuEditsAndDeletesTheRowUnderThePointerAndNoneAwayFromTheRows) {
+    Commit<40>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
+    ASSERT_NE(Open(6), nullptr);
+    RECT client{};
+    GetClientRect(List(), &client);
+
+    // Below the rows nothing is focused: Edit and Delete are greyed and delete nothing.
+    const auto offered = Menu(POINT{10, client.bottom - 3}, 40007);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].text, u"&Edit");
+    EXPECT_NE(offered[1].flags & MF_GRAYED, 0u);
+    EXPECT_EQ(Boluses(), (std::vector<double>{2e-6, 5e-6, 4e-6}));
+
+    Menu(RowCentre(1), 40007);
+    EXPECT_EQ(Boluses(), (std::vector<double>{2e-6, 4e-6}));
+
+    // Edit: Cancel changes nothing, OK stores the value typed in the unit shown.
+    user::Desktop::Current().Dialogs().Script(
+        [](HWND edit) { SendMessageW(GetDlgItem(edit, IDCANCEL), BM_CLICK, 0, 0); });
+    Menu(RowCentre(0), 40008);
+    EXPECT_EQ(Boluses(), (std::vector<double>{2e-6, 4e-6}));
+    user::Desktop::Current().Dialogs().Script([](HWND edit) {
+        SetDlgItemTextW(edit, 1131, u"7.5");
+        SendMessageW(GetDlgItem(edit, IDOK), BM_CLICK, 0, 0);
+    });
+    Menu(RowCentre(0), 40008);
+    ASSERT_EQ(Boluses().size(), 2u);
+    EXPECT_DOUBLE_EQ(Boluses()[0], 7.5e-6);
+    EXPECT_EQ(Row(0), u"7.5 \u00B5L");
+}
+
+TEST_F(SalineStepDialog, WithoutSalineLoopsThereIsNothingToAdd) {
+    ASSERT_NE(Open(6), nullptr);
+    EXPECT_EQ(Text(1135), u"Nothing to add");
+    EXPECT_FALSE(IsWindowEnabled(Control(1134)));
+    EXPECT_EQ(SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
 } // namespace

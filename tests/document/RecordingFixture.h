@@ -53,6 +53,22 @@ inline std::unique_ptr<Vantrel::Recording> InBlocks(const Vantrel::Recording& wh
     return blocks;
 }
 
+// The recording with one channel's unit replaced (a conductance catheter's volume channel, say).
+inline std::unique_ptr<Vantrel::Recording> WithChannelUnit(const Vantrel::Recording& recording,
+                                                           std::size_t channel, const std::string& unit) {
+    std::vector<Vantrel::ChannelInfo> channels = recording.channels();
+    channels.at(channel).unit = unit;
+    auto changed = std::make_unique<Vantrel::Recording>(channels);
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        const Vantrel::Record& record = recording.record(r);
+        std::vector<std::vector<float>> columns;
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            columns.emplace_back(record.samples(c).begin(), record.samples(c).end());
+        changed->addRecord(Vantrel::Record(record.tickPeriod(), std::move(columns)));
+    }
+    return changed;
+}
+
 inline constexpr GUID kDocumentClassGuid = MakeGuid("{D6F52E84-B34D-11D3-80C7-005004AD3C53}");
 
 class RecordingFixture : public ModuleHost {

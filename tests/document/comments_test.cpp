@@ -123,6 +123,7 @@ TEST_F(Comments, MarkerRectanglesFollowTheDevicesResolution) {
 }
 
 TEST_F(Comments, SelectedAndUnselectedMarkersDrawTheirGuideAndFill) {
+    const gdi::KeptDisplayLists drawingLog;
     TestComment comment(u"", 7);
     comment.SetColour(RGB(0, 255, 0));
     const int objects = gdi::LiveObjectCount();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "host/framework/Automation.h"
+#include "host/framework/Text.h"
 #include "platform/user/msgbox_api.h"
 #include "tests/document/CommandFixture.h"
+#include "workflow/WorkflowSetup.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ struct Effect {
 };
 
 TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
+    recording =
+        TarvikTest::WithChannelUnit(*recording, 1, "mS"); // a cuvette calibration converts conductance
     TarvikDocument& document = OpenAndAnalyse();
     SetModelParam<34>(document.FindModel(), false); // without the workflow every calibration may apply
     document.FindModel()->CommitChange();
@@ -78,7 +82,9 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
     const auto saline = [&] { return document.GetModel(kSalineModel); };
     const auto loopView = [&] { return document.GetModel(kLoopViewModel); };
     const auto setup = [&] { return document.FindModel(); };
-    const std::int32_t loops = document.LoopData().GetVChanData().GetStats()->total();
+    // The loops, without the event that closes the record.
+    const std::int32_t loops = document.LoopData().GetVChanData().GetStats()->included();
+    ASSERT_LT(loops, document.LoopData().GetVChanData().GetStats()->total());
     const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
     const Effect effects[] = {
         {u"ApplyTarvikCuvetteCalibration",
@@ -120,6 +126,9 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
          {Argument::Long(loops)},
          [&](TarvikDocument&) { return GetModelParam<58>(setup()) == -1; }},
         {u"SelectATarvik",
+         {Argument::Long(loops - 1)},
+         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == loops - 1; }},
+        {u"SelectATarvik",
          {Argument::Long(3)},
          [&](TarvikDocument&) { return GetModelParam<58>(setup()) == 3; }},
         {u"SelectATarvik",
@@ -154,8 +163,9 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
          {Argument::Long(1), Argument::Number(4.5)},
          [&](TarvikDocument&) {
              const auto boluses = GetModelParam<40>(saline());
-             return near(boluses.at(0).value, 4.5e-6) && boluses[0].word1 == BolusRecord::kUnset &&
-                    near(GetModelParam<18>(saline()), 4.5e-6);
+             // In the volume channel's unit, mS.
+             return near(boluses.at(0).value, 4.5e-3) && boluses[0].word1 == BolusRecord::kUnset &&
+                    near(GetModelParam<18>(saline()), 4.5e-3);
          }},
         {u"RemoveParallelConductanceFromList",
          {Argument::Long(0)},
@@ -208,7 +218,10 @@ std::vector<double> BlockValues(const std::vector<std::uint8_t>& block) {
 // What the recorder writes, replayed, makes the same messages: numbers to the six significant digits
 // of their text.
 TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithItsValues) {
+    recording = TarvikTest::WithChannelUnit(*recording, 1, "mS");
     TarvikDocument& document = OpenAndAnalyse();
+    SetModelParam<34>(document.FindModel(), false); // no workflow step to complete before a calibration
+    document.FindModel()->CommitChange();
     const std::pair<const char16_t*, std::vector<Argument>> calls[] = {
         {u"AddSelToTarvikCuvetteCalibration", {}},
         {u"ClearTarvikAnalysis", {}},
@@ -384,6 +397,91 @@ TEST_F(DocumentAutomation, OneSelectedBolusIsAnalysedAndABadIndexIgnored) {
     EXPECT_EQ(GetModelParam<59>(document.FindModel()), (WordPair{100, 1}));
     EXPECT_EQ(GetModelParam<60>(document.FindModel()), (WordPair{301, 1}));
     EXPECT_EQ(GetModelParam<61>(document.GetModel(kLoopViewModel)), IntSet{0});
+}
+
+} // namespace
+
+namespace {
+
+// A calibration that cannot apply is refused: one message box says why, the message is not handled (a
+// macro stops there) and the models keep what they held.
+TEST_F(DocumentAutomation, ACalibrationThatCannotApplyIsRefusedWithItsMessage) {
+    struct Case {
+        const char* name;
+        const char* volumeUnit;
+        bool workflow;
+        bool noVolumeChannel;
+        const char16_t* command;
+        std::vector<Argument> arguments;
+        const char16_t* says;
+    } cases[] = {
+        {"a volume channel in volume units",
+         "uL",
+         false,
+         false,
+         u"ApplyTarvikCuvetteCalibration",
+         {Argument::Number(2), Argument::Number(3)},
+         u"channel 2 is in \u00B5L"},
+        {"a slope of zero",
+         "mS",
+         false,
+         false,
+         u"ApplyTarvikCuvetteCalibration",
+         {Argument::Number(0), Argument::Number(3)},
+         u"The slope can not be zero."},
+        {"the workflow's conductance step not done",
+         "mS",
+         true,
+         false,
+         u"ApplyTarvikCuvetteCalibration",
+         {Argument::Number(2), Argument::Number(3)},
+         u"Complete the conductance calibration step"},
+        {"no volume channel",
+         "mS",
+         false,
+         true,
+         u"ApplyTarvikSalineCalibration",
+         {Argument::Number(5e-6)},
+         u"Choose the volume channel"},
+        {"no volume channel",
+         "mS",
+         false,
+         true,
+         u"ApplyTarvikCuvetteCalibration",
+         {Argument::Number(2), Argument::Number(3)},
+         u"Choose the volume channel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The documents opened before keep their recording until the module unloads.
+        earlierRecordings.push_back(std::move(recording));
+        recording = TarvikTest::WithChannelUnit(*earlierRecordings.back(), 1, c.volumeUnit);
+        TarvikDocument& document = recordingDocument ? Reopen() : OpenAndAnalyse();
+        const ModelPtr setup = document.FindModel();
+        SetModelParam<0>(setup, 1);
+        SetModelParam<34>(setup, c.workflow);
+        if (c.noVolumeChannel)
+            SetModelParam<2>(setup, WorkflowSetup::kNoChannel);
+        setup->CommitChange();
+        const ModelPtr cuvette = document.GetModel(kCuvetteModel), saline = document.GetModel(kSalineModel);
+        const auto held = [&] {
+            return std::vector<double>{GetModelParam<15>(cuvette), GetModelParam<16>(cuvette),
+                                       static_cast<double>(GetModelParam<17>(cuvette)),
+                                       GetModelParam<18>(saline),
+                                       static_cast<double>(GetModelParam<19>(saline))};
+        };
+        const std::vector<double> before = held();
+        user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+        const std::size_t shown = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        EXPECT_EQ(Call(c.command, c.arguments).delivery, S_FALSE);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_NE(boxes.Shown().back().text.find(c.says), std::u16string::npos)
+            << Vantrel::Utf16ToUtf8(boxes.Shown().back().text);
+        const std::vector<double> after = held();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i] == before[i] || (std::isnan(after[i]) && std::isnan(before[i]))) << i;
+    }
 }
 
 } // namespace

@@ -172,22 +172,42 @@ TEST_F(DocumentCommands, ViewCommandsOpenTheirKindsAndTheSalineViewFloatsCentred
     DestroyWindow(window);
 }
 
-TEST_F(DocumentCommands, ThePlotsPopupOffersFourPlotsAndOpensTheOneChosen) {
-    OpenWithSetUp();
+// Six choices, numbered 1 to 6, those the workflow's step allows: the four plots, the saline and
+// the cuvette calibration views.
+TEST_F(DocumentCommands, ThePlotsPopupOffersTheStepsChoicesAndOpensTheOneChosen) {
+    TarvikDocument& document = OpenWithSetUp();
+    const ModelPtr setup = document.FindModel();
+    SetModelParam<34>(setup, false);
+    setup->CommitChange();
     user::ScriptedMenus& menus = user::Desktop::Current().Menus();
-    menus.Answer(Id(25));
-    EXPECT_EQ(Zar().CommandUI().ShowPopup(Id(22), nullptr), Id(25));
+    menus.Answer(3);
+    EXPECT_EQ(Zar().CommandUI().ShowPopup(Id(22), nullptr), 3u);
     ASSERT_EQ(menus.Shown().size(), 1u);
     const auto& items = menus.Shown().back().items;
-    ASSERT_EQ(items.size(), 4u);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(items[i].id, Id(static_cast<WORD>(23 + i))) << i;
-    ASSERT_NE(View(9), nullptr);
+    ASSERT_EQ(items.size(), 6u) << "without the workflow every choice";
+    const std::u16string texts[] = {u"&PRSW Plot",       u"&dP/dt Max vs EDV Plot", u"P&VA vs EDV Plot",
+                                    u"PVA vs &ESP Plot", u"Saline &Calibration",    u"C&uvette Calibration"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].id, i + 1) << i;
+        EXPECT_EQ(items[i].text, texts[i]) << i;
+    }
+    ASSERT_NE(View(9), nullptr) << "choice 3, the PVA vs EDV plot";
     EXPECT_EQ(View(9)->opens, 1);
     EXPECT_EQ(View(5), nullptr);
     menus.Answer(0);
     EXPECT_EQ(Zar().CommandUI().ShowPopup(Id(22), nullptr), 0u) << "dismissed";
     EXPECT_EQ(View(9)->opens, 1);
+
+    // In the workflow's saline step only the saline calibration view is offered, still as choice 5.
+    SetModelParam<34>(setup, true);
+    setup->CommitChange();
+    const ModelPtr workflow = document.GetModel(kWorkflowViewModel);
+    SetModelParam<25>(workflow, 6);
+    workflow->CommitChange();
+    menus.Answer(5);
+    EXPECT_EQ(Zar().CommandUI().ShowPopup(Id(22), nullptr), 5u);
+    ASSERT_EQ(menus.Shown().back().items.size(), 1u);
+    EXPECT_EQ(menus.Shown().back().items[0].id, 5u);
 }
 
 // Saline and cuvette calibrations rest on the volume channel's unit: a new unit switches them off with the

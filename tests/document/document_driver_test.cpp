@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "document/DocumentUi.h"
 #include "document/MergedEventReader.h"
 #include "document/UnitUpdate.h"
 #include "host/framework/Text.h"
@@ -331,6 +332,7 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     for (std::uint32_t recorded : {0u, 1u, 2u})
         EXPECT_FALSE(document.IsChannelFlaggedAtPosition(recorded, 0xC0000000)) << recorded;
     EXPECT_FALSE(document.IsChannelFlaggedAtPosition(0x80000000, 0xC0000000));
+    EXPECT_FALSE(document.IsChannelFlaggedAtPosition(40, 0xC0000000)) << "no such channel";
     const LONG loops = static_cast<LONG>(data.channel(u"tarvik")->ref.channel);
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(loops), 0xC0000000));
     ASSERT_EQ(data.defineChannel(u"sw", u"Stroke work", u"TarvikParamSelector(tarvik, 1, 1, 1)"), S_OK);
@@ -340,6 +342,8 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     const ModelPtr setup = document.FindModel();
     SetModelParam<30>(setup, 25.0);
     EXPECT_TRUE(setup->CommitChange()) << "the analysed channels may stay in the set-up";
+    data.failCalculationSources(true);
+    EXPECT_TRUE(document.IsChannelFlaggedAtPosition(1, 0xC0000000)) << "the host cannot tell its sources";
 }
 
 TEST_F(DocumentDriver, NotificationsForAnotherDocumentChangeNothing) {
@@ -349,8 +353,42 @@ TEST_F(DocumentDriver, NotificationsForAnotherDocumentChangeNothing) {
     const auto observer = ComPtr<IUnknown>(document.Identity()).Query<IObserver>(IID_IObserver);
     const DWORD other[] = {99, 0};
     const std::size_t clients = recordingDocument->analysisManager().clients().size();
+    const std::size_t requests = Zar().Views().Requests().size();
+    const int notices = Zar().CommandUI().StateChangeNotices();
     observer->Notify(nullptr, kHostDocumentAttached, 0, reinterpret_cast<ULONG_PTR>(other));
+    observer->Notify(nullptr, kHostDocumentStateChanged, 0, reinterpret_cast<ULONG_PTR>(other));
     EXPECT_EQ(recordingDocument->analysisManager().clients().size(), clients);
+    EXPECT_EQ(Zar().Views().Requests().size(), requests);
+    EXPECT_EQ(Zar().CommandUI().StateChangeNotices(), notices);
+}
+
+// The attach notification gives the host the document's command handler for the actions of its
+// views.
+TEST_F(DocumentDriver, AttachingRegistersTheDocumentsViewActions) {
+    TarvikDocument& document = OpenWithSetUp();
+    const auto& requests = Zar().Views().Requests();
+    const auto registered =
+        std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.slot == 15; });
+    ASSERT_NE(registered, requests.end());
+    EXPECT_EQ(registered->values[0], ULONG_PTR{0x80010020});
+    const auto handler = QueryInterfacePtr<ICAFCommandHandler>(document.Identity(), IID_ICAFCommandHandler);
+    EXPECT_EQ(registered->values[1], reinterpret_cast<ULONG_PTR>(handler.Get()));
+    EXPECT_EQ(registered->values[2], reinterpret_cast<ULONG_PTR>(document.HostDocumentObject()));
+}
+
+// After loops are collected the host redraws its views when a channel draws the loop events (here
+// the user's own drawing of them on channel 2).
+TEST_F(DocumentDriver, TheViewsAreRedrawnWhenAChannelDrawsTheLoops) {
+    TarvikDocument& document = OpenWithSetUp();
+    ASSERT_TRUE(Analyze());
+    int before = recordingDocument->redraws();
+    ASSERT_TRUE(Analyze());
+    EXPECT_EQ(recordingDocument->redraws(), before) << "no channel draws them";
+    EventDrawLink link{document.LoopData().GetVChanData().GetChannelRef(VChanData::Loops), 0, 0};
+    ASSERT_EQ(recordingDocument->data().LinkEvents(0, 2, 0xC0000000, &link), S_OK);
+    before = recordingDocument->redraws();
+    ASSERT_TRUE(Analyze());
+    EXPECT_GT(recordingDocument->redraws(), before);
 }
 
 // The loop events drawn on the pressure channel, read as one stream; two series with the same
@@ -387,6 +425,36 @@ TEST_F(DocumentDriver, TheMergedReaderReadsTheSeriesDrawnOnAChannelInOrder) {
     EXPECT_EQ(FormatRangeText(Ovo::String(u"1"), Ovo::String(u"3"), Ovo::String(u"2"), Ovo::String(u"4"),
                               Ovo::String(u"mL")),
               Ovo::String(u"1->3;2->4\nmL"));
+}
+
+int gSetupAnswer = 1;
+int gHoldsDuringDialog = -1;
+const Vantrel::RecordingDocument* gHolder = nullptr;
+
+int AnswerSetup(HWND__*, TarvikDocument&, const ModelPtr&) {
+    gHoldsDuringDialog = gHolder->stateHolds().alive;
+    return gSetupAnswer;
+}
+
+// An accepted set-up is applied while the host's state is held, and the hold goes with the handler; a
+// cancelled one takes no hold.
+TEST_F(DocumentDriver, AnAcceptedSetUpIsAppliedUnderAHoldOfTheHostsState) {
+    TarvikDocument& document = OpenWithSetUp();
+    const DocumentUi saved = GetDocumentUi();
+    DocumentUi ui = saved;
+    ui.runSetupDialog = &AnswerSetup;
+    SetDocumentUi(ui);
+    gHolder = recordingDocument.Get();
+    for (const int answer : {2, 1}) {
+        gSetupAnswer = answer;
+        const int taken = recordingDocument->stateHolds().taken;
+        document.OnOpenSettings();
+        EXPECT_EQ(gHoldsDuringDialog, 0) << "none while the user chooses";
+        EXPECT_EQ(recordingDocument->stateHolds().taken - taken, answer == 1 ? 1 : 0) << answer;
+        EXPECT_EQ(recordingDocument->stateHolds().alive, 0) << answer;
+    }
+    SetDocumentUi(saved);
+    gHolder = nullptr;
 }
 
 } // namespace

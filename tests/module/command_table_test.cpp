@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "core/CComObjectRoot.h"
+#include "core/XOvo.h"
 #include "host/framework/CommandService.h"
 #include "module/ZAREventHandlerT.h"
 #include "platform/win32/com_ptr.h"
@@ -30,26 +31,42 @@ public:
     ULONG Release() override { return InternalRelease(); }
     ZAR_COMMAND_TABLE(Handler, ZAREventHandlerBase)
 
-    void Command() { calls.push_back("command"); }
+    void Command() {
+        Fail();
+        calls.push_back("command");
+    }
     void OtherCommand() { calls.push_back("other command"); }
     void RangeCommand() { calls.push_back("range"); }
     void Enabler(ICommandState& state) {
+        Fail();
         calls.push_back("enabler");
         state.SetEnabled(VARIANT_FALSE);
     }
-    void Words(std::uint32_t a, std::uint32_t b, std::uint32_t c) { words = {a, b, c}; }
+    void Words(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        Fail();
+        words = {a, b, c};
+    }
     HRESULT Message() { return messageResult; }
     HRESULT MessageLongDouble(std::int32_t n, double x) {
         longValue = n;
         doubleValue = x;
         return S_OK;
     }
-    HRESULT Event1(ULONG_PTR word) { return static_cast<HRESULT>(word); }
+    HRESULT Event1(ULONG_PTR word) {
+        Fail();
+        return static_cast<HRESULT>(word);
+    }
+    // A handler that fails throws, as the module's code does deep inside a handler.
+    void Fail() const {
+        if (failure != S_OK)
+            throw XOvo(Ovo::String(u"failed"), failure);
+    }
     HRESULT Event2(ULONG_PTR a, ULONG_PTR b) { return static_cast<HRESULT>(a + b); }
 
     std::vector<std::string> calls;
     std::vector<std::uint32_t> words;
     HRESULT messageResult = S_OK;
+    HRESULT failure = S_OK;
     std::int32_t longValue = 0;
     double doubleValue = 0;
 };
@@ -164,6 +181,19 @@ TEST_F(CommandTables, MessageRowsMatchTheWholeIdUnlessTheirMatchWordSaysOtherwis
     row.match = 0;
     EXPECT_TRUE(MsgEventTrigger(0x80AA0777, 0).Matches(row)) << "any number of the space";
     EXPECT_FALSE(MsgEventTrigger(0x80AB0400, 0).Matches(row));
+}
+
+TEST_F(CommandTables, AHandlerThatThrowsAnswersItsFailureAndNothingLeavesTheCall) {
+    Held<Handler> handler;
+    handler->failure = static_cast<HRESULT>(0xA0048210);
+    EXPECT_EQ(handler->OnCommand(0x80AA0101), static_cast<HRESULT>(0xA0048210));
+    auto state = NewState();
+    EXPECT_EQ(handler->OnCommandUpdate(0x80AA0101, state.Get()), static_cast<HRESULT>(0xA0048210));
+    EXPECT_EQ(handler->OnCommandEvent(0x80AA0500, 6, 7, 0), static_cast<HRESULT>(0xA0048210));
+    const std::uint32_t words[3] = {1, 2, 3};
+    EXPECT_EQ(handler->Notify(nullptr, 0x80AA0300, 0, reinterpret_cast<ULONG_PTR>(words)), S_OK);
+    EXPECT_TRUE(handler->words.empty());
+    EXPECT_TRUE(handler->calls.empty());
 }
 
 TEST_F(CommandTables, RegisteringAnObserverSubscribesItsNotificationRows) {

@@ -87,6 +87,7 @@ TEST(GraticuleTest, LimitsOutsideTheStripOrNotANumberShadeNothing) {
 }
 
 TEST(GraticuleTest, AChannelWithoutGridGetsTheLightBackgroundOnly) {
+    const gdi::KeptDisplayLists drawingLog;
     auto grid = ComPtr<Grid>::Adopt(new Grid);
     grid->fails = true;
     auto drawer = MakeGrid(grid.Get());
@@ -119,6 +120,7 @@ TEST(GraticuleTest, VerticalDotsFollowTheTimeTicksAndBitmapsFollowTheHeight) {
 }
 
 TEST(GraticuleTest, TheMetafileCloneDrawsDottedLines) {
+    const gdi::KeptDisplayLists drawingLog;
     auto grid = ComPtr<Grid>::Adopt(new Grid);
     auto drawer = MakeGrid(grid.Get());
     ComPtr<IStrevRecordDrawer> clone;

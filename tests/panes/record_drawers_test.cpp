@@ -66,6 +66,7 @@ struct LaneDrawing {
 };
 
 TEST(RecordDrawersTest, ALaneShowsAGeneratedPressureTraceWithItsEndDiastolicEvents) {
+    const gdi::KeptDisplayLists drawingLog;
     LaneDrawing drawing;
     drawing.Draw();
     const auto surface = gdi::SurfaceOf(drawing.canvas.dc);
@@ -81,6 +82,7 @@ TEST(RecordDrawersTest, ALaneShowsAGeneratedPressureTraceWithItsEndDiastolicEven
 }
 
 TEST(RecordDrawersTest, TheTracesHighestPointIsTheHighestPressure) {
+    const gdi::KeptDisplayLists drawingLog;
     LaneDrawing drawing;
     drawing.Draw();
     const auto lines = gdi::DisplayListOf(drawing.canvas.dc)->Named("PolyPolyline");
@@ -163,6 +165,7 @@ TEST(RecordDrawersTest, ASegmentSourceThatDoesNotMoveOnEndsTheDrawing) {
 }
 
 TEST(RecordDrawersTest, KeptSegmentsContinueWhereTheyStoodAndAStripBeforeTheRecordIsClipped) {
+    const gdi::KeptDisplayLists drawingLog;
     LaneDrawing drawing;
     drawing.trace->Draw(drawing.canvas.dc, 0, 100, 0, 0, 0, nullptr, StrevDraw::kDrawKeepSources, nullptr,
                         nullptr);
@@ -194,6 +197,7 @@ TEST(RecordDrawersTest, KeptSegmentsContinueWhereTheyStoodAndAStripBeforeTheReco
 }
 
 TEST(RecordDrawersTest, EventsAtTheEndOfTheStripAreLeftOutAndInvalidateForgetsTheLastOne) {
+    const gdi::KeptDisplayLists drawingLog;
     LaneDrawing drawing;
     const auto& beats = drawing.generated.simulation.beats;
     ASSERT_GE(beats.size(), 2u);

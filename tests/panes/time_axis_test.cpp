@@ -66,6 +66,7 @@ TEST(TimeAxisTest, NiceStepsRoundToTheirMultipliers) {
 
 // The time scale lane of a pane 400 pixels wide drawn for a scale and a mode.
 struct ScaleDrawing {
+    const gdi::KeptDisplayLists drawingLog;
     FakeOwner owner;
     ComPtr<StrevDraw::TimeScale> scale{new StrevDraw::TimeScale(&owner)};
     StrevDraw::TimeTextSettings settings{L":", true, L"AM", L"PM"};
@@ -119,6 +120,7 @@ TEST(TimeAxisTest, LabelsOfTheAxisForATableOfSpans) {
 }
 
 TEST(TimeAxisTest, ALabelPastTheEndOfAFinishedRecordIsLeftOutButItsTickIsDrawn) {
+    const gdi::KeptDisplayLists drawingLog;
     ScaleDrawing drawing;
     const auto labels =
         drawing.Labels(0.01, TimeValue::kWithinBlock, {}, 302, StrevDraw::kDrawFinishedRecord);
@@ -131,6 +133,7 @@ TEST(TimeAxisTest, ALabelPastTheEndOfAFinishedRecordIsLeftOutButItsTickIsDrawn) 
 }
 
 TEST(TimeAxisTest, MillisecondsGetTheirCaptionAndTheLaneStateHasAVersion) {
+    const gdi::KeptDisplayLists drawingLog;
     ScaleDrawing drawing;
     drawing.Labels(0.001, TimeValue::kWithinBlock | TimeValue::kMilliseconds);
     const auto captions = gdi::DisplayListOf(drawing.canvas.dc)->Named("ExtTextOutW");

@@ -328,6 +328,7 @@ TEST_F(GraphWindowTest, MovingAnInvertingAnnotationLeavesOneMarkWithoutARebuild)
 }
 
 TEST_F(GraphWindowTest, PrintingDrawsTheWholeGraphIntoAnotherBitmap) {
+    const gdi::KeptDisplayLists drawingLog;
     BuildScene();
     const ScaleMap screen = graph->XPixelTransform();
     HDC dc = CreateCompatibleDC(nullptr);

@@ -92,6 +92,7 @@ struct Grid {
 };
 
 TEST(Graticule, DrawsDottedLinesAtTheTicksInsideItsRectangle) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(60, 60);
     Grid g({0, 10, 30}, {5, 30});
     g.graticule.Draw(c.dc(), nullptr, nullptr);
@@ -109,7 +110,7 @@ TEST(Graticule, DotsMarkOnlyTheCrossings) {
     Canvas c(60, 60);
     Grid g({0, 10}, {5});
     GraphDisplayInfo info;
-    info.dotted = 1;
+    info.dotStyle = 1;
     g.graticule.SetDisplayInfo(info);
     g.graticule.Draw(c.dc(), nullptr, nullptr);
     EXPECT_EQ(c.Where(kGrid), (Points{{10, 15}, {20, 15}}));
@@ -126,6 +127,7 @@ TEST(Graticule, DrawsNothingForANarrowStripOrAClipBesideIt) {
 }
 
 TEST(Graticule, WithoutTicksFallsBackToTheStripsGridLines) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(60, 60);
     Grid g({}, {}, false);
     g.x->last = 30.0; // lines at 30, 20, 10, 0 pixels; X = right is drawn

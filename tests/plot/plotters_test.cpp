@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "plot/GlyphPlotter.h"
+#include "plot/LineClip.h"
 #include "plot/XYCPlotter.h"
 #include "tests/platform/gdi/Canvas.h"
 #include "tests/plot/SeriesData.h"
@@ -55,6 +57,7 @@ TEST(XYCPlotter, DrawsAndBinsOnlyPointsInsideThePlot) {
 }
 
 TEST(XYCPlotter, ASecondPointOfTheSameColourInAPixelIsNotPaintedAgainButBinned) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(80, 80);
     Plot p(new SeriesData({5, 5.4f, 5.7f}, {5, 5.3f, 5}, kRed, 0));
     p.Data().perPoint = {kRed, kRed, RGB(0, 0, 255)};
@@ -64,6 +67,86 @@ TEST(XYCPlotter, ASecondPointOfTheSameColourInAPixelIsNotPaintedAgainButBinned) 
     ASSERT_TRUE(p.Data().GetBin(5, 5, &bin));
     EXPECT_EQ(bin.index, 2u) << "the bin holds the last point";
     EXPECT_EQ(c.At(15, 15), RGB(0, 0, 255));
+}
+
+// The picture of a line series drawn segment by segment: each segment in its end point's colour
+// (cut at the plot, broken at a missing value), then that point's pixel unless a point of its
+// colour was binned in that pixel before.
+void DrawSegmentBySegment(HDC dc, const SeriesData& data, int width, bool binning) {
+    std::map<std::pair<int, int>, COLORREF> bins;
+    HGDIOBJ old = nullptr;
+    for (std::size_t i = 0; i < data.xs.size(); ++i) {
+        const COLORREF colour = data.perPoint.empty() ? data.colour : data.perPoint[i];
+        const HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, width, colour));
+        if (old == nullptr)
+            old = pen;
+        else
+            DeleteObject(pen);
+        const double px = data.xs[i] + kPlot.left, py = data.ys[i] + kPlot.top;
+        const auto in = [](double x, double y) {
+            return kPlot.left <= x && x < kPlot.right && kPlot.top <= y && y < kPlot.bottom - 1;
+        };
+        const bool inside = in(px, py);
+        if (i > 0) {
+            const double qx = data.xs[i - 1] + kPlot.left, qy = data.ys[i - 1] + kPlot.top;
+            if (in(qx, qy) && inside) {
+                MoveToEx(dc, static_cast<int>(qx), static_cast<int>(qy), nullptr);
+                LineTo(dc, static_cast<int>(px), static_cast<int>(py));
+            } else {
+                DrawClippedSegment(dc, qx, qy, px, py, kPlot);
+            }
+        }
+        if (!inside)
+            continue;
+        const std::pair<int, int> pixel{static_cast<int>(px), static_cast<int>(py)};
+        const auto bin = bins.find(pixel);
+        const bool drawn = binning && bin != bins.end() && bin->second == colour;
+        bins[pixel] = colour;
+        if (!drawn)
+            SetPixel(dc, pixel.first, pixel.second, colour);
+    }
+    DeleteObject(SelectObject(dc, old));
+}
+
+// A loop traced at 1 kHz lies many samples to a pixel, and these are joined into one polyline each
+// colour; the picture stays that of drawing segment by segment, for a one-pixel and a wider pen,
+// with colours per point, points out of the plot, a missing value, a point repeated and binning.
+TEST(XYCPlotter, LinesJoinedIntoRunsDrawTheSegmentBySegmentPicture) {
+    SeriesData loop({}, {}, kRed, kDrawLines);
+    std::uint32_t seed = 7;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    for (int i = 0; i < 600; ++i) {
+        const double a = 2 * M_PI * i / 300.0;
+        loop.xs.push_back(static_cast<float>(25 + 34 * std::cos(a)) + noise());
+        loop.ys.push_back(static_cast<float>(25 + 18 * std::sin(a)) + 0.4f * noise());
+    }
+    loop.ys[150] = kNaN;
+    loop.xs[420] = loop.xs[419];
+    loop.ys[420] = loop.ys[419];
+    struct Case {
+        const char* what;
+        int width;
+        bool colours, binning;
+    };
+    for (const Case& k : {Case{"one pixel", 1, false, false}, Case{"two pixels", 2, false, false},
+                          Case{"colours per point", 1, true, false}, Case{"wide, colours", 2, true, false},
+                          Case{"binned", 1, false, true}, Case{"binned, colours", 1, true, true}}) {
+        SCOPED_TRACE(k.what);
+        Plot p(new SeriesData(loop));
+        p.Data().flags = kDrawLines | (k.binning ? 0u : kNoBinning);
+        for (std::size_t i = 0; k.colours && i < loop.xs.size(); ++i)
+            p.Data().perPoint.push_back(i % 97 < 60 ? kRed : RGB(0, 0, 200 + i % 3));
+        p.plotter.SetLineWidth(static_cast<float>(k.width));
+        Canvas joined(80, 80), reference(80, 80);
+        p.Draw(joined);
+        DrawSegmentBySegment(reference.dc(), p.Data(), k.width, k.binning);
+        EXPECT_EQ(joined.NotEqual(kWhite), reference.NotEqual(kWhite));
+        EXPECT_EQ(joined.Where(kRed), reference.Where(kRed));
+        EXPECT_GT(reference.Where(kRed).size(), 50u);
+    }
 }
 
 TEST(XYCPlotter, LinesAreCutAtThePlotAndBreakAtMissingValues) {
@@ -162,6 +245,7 @@ TEST(XYCPlotter, ExtentsReachTheDataOnlyAsProperIntervals) {
 }
 
 TEST(XYCPlotter, TheLegendWidensTheDatasBounds) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(300, 200);
     Plot p(new SeriesData({5}, {5}, kRed, kDrawMarkers | kDrawLegend | 0x10 | 0x40));
     p.Data().SetName(u"Loops");
@@ -217,6 +301,7 @@ TEST(XYCPlotter2, ReadsItsPointsInChunksOf128) {
 }
 
 TEST(GraphDrawer, WithoutItsOwnDrawingItSaysSo) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(300, 100);
     struct Bare : GraphDrawer {
     } bare;
@@ -244,6 +329,7 @@ struct Glyphs : FunctionGlyphPlotData {
 };
 
 TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(80, 80);
     auto* data = new Glyphs;
     auto glyph = [](std::int32_t kind, double x, double y) {
@@ -269,6 +355,7 @@ TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
 }
 
 TEST(FunctionGlyphPlotter, SamplesEveryColumnInJoinedRunsOf512) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(1320, 100);
     auto* data = new Glyphs;
     FunctionRecord line;

@@ -84,8 +84,13 @@ protected:
         ASSERT_TRUE(internal);
     }
     TVF_TableViewMgr& Impl() { return *static_cast<TVF_TableViewMgr*>(manager.Get()); }
+    // The view made and its columns laid out from the client's count, as a client does next.
     HRESULT MakeView() {
-        return manager->CreateView(0x278, parent, nullptr, nullptr, &client, &client, &client, nullptr);
+        const HRESULT made =
+            manager->CreateView(0x278, parent, nullptr, nullptr, &client, &client, &client, nullptr);
+        if (made == S_OK)
+            manager->ColumnsChanged(0);
+        return made;
     }
     HRESULT Load(const std::string& bytes) {
         Ovo::BinIStream in(new std::stringbuf(bytes, std::ios::in), true);

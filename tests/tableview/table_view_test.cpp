@@ -8,8 +8,10 @@
 #include "controls/UxSizableButtonGadget.h"
 #include "core/LocaleInfo.h"
 #include "host/framework/Text.h"
+#include "module/MessageIds.h"
 #include "platform/gdi/Png.h"
 #include "platform/gdi/bridge.h"
+#include "platform/owl/TApplication.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
@@ -21,6 +23,7 @@
 #include "tableview/GridPrintout.h"
 #include "tableview/GridScrollBars.h"
 #include "tableview/GridSelection.h"
+#include "tableview/RowNumbersPane.h"
 #include "tableview/SnapGadgetWindowBase.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/tableview/TableViewFixture.h"
@@ -324,6 +327,122 @@ TEST_F(TableViewTest, ASelectionPrintsExactlyItsRowsUnlessBit8AndTinyPagesTakeOn
         EXPECT_EQ(grid.RowCount(), 40) << "the grid has its rows back";
         manager->DestroyView(0);
     }
+}
+
+// The wheel scrolls the main grid a row a notch, never above its first row.
+TEST_F(TableViewTest, TheWheelScrollsTheMainGridByARowANotch) {
+    main.storedRows = 60;
+    Make(0x27A);
+    const auto wheel = [&](short delta) {
+        SendMessageW(View().GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+        return View().MainGrid().Pane().TopRow();
+    };
+    EXPECT_EQ(wheel(-240), 2) << "two notches down";
+    EXPECT_EQ(wheel(120), 1);
+    EXPECT_EQ(wheel(240), 1) << "above the first row: not applied";
+    EXPECT_EQ(wheel(60), 1) << "half a notch is none";
+}
+
+// The grids show the same columns, laid out the same: a column scrolled to in the main grid is
+// the fixed grid's first too, a width the user drags is the manager's (stored ten wider), and a
+// shrink of the client's columns brings both back to the first column.
+TEST_F(TableViewTest, TheGridsKeepTheirColumnsInStepAndTheManagerHasTheirWidths) {
+    main.columnCount = summary.columnCount = 12;
+    main.FillDefault();
+    summary.FillDefault();
+    Make(0x27A);
+    TVF_Grid::EventGridControl& fixed = View().FixedGrid();
+    TVF_Grid::EventGridControl& grid = View().MainGrid();
+    EXPECT_EQ(grid.RowNumbers().Width(), fixed.RowNumbers().Width()) << "their columns line up";
+    EXPECT_TRUE(View().HasColumnsLaidOut());
+    grid.ScrollToColumn(4 + grid.ColumnOrigin(), grid.ColumnOrigin());
+    EXPECT_EQ(grid.Pane().FirstColumn(), 4);
+    EXPECT_EQ(fixed.Pane().FirstColumn(), 4);
+
+    auto& impl = *static_cast<TVF_TableViewMgr*>(manager.Get());
+    grid.OnColumnResized(2, grid.ColumnOrigin(), 80); // the client's column 2
+    EXPECT_EQ(impl.Widths()[2], 90u);
+    EXPECT_EQ(grid.Pane().Column(2 - grid.ColumnOrigin()).Width(), 80);
+    EXPECT_EQ(fixed.Pane().Column(2 - fixed.ColumnOrigin()).Width(), 80);
+
+    main.columnCount = summary.columnCount = 6;
+    EXPECT_EQ(manager->ColumnsChanged(0), S_OK);
+    EXPECT_EQ(grid.Pane().FirstColumn(), 0);
+    EXPECT_EQ(fixed.Pane().FirstColumn(), 0);
+    EXPECT_EQ(grid.Pane().ColumnCount(), 5) << "the client's columns after its row titles";
+}
+
+// The client's action handler reaches both grids; the columns take the default width that
+// PositionView gives.
+TEST_F(TableViewTest, SetupAndPositionHandTheGridsWhatTheClientAndManagerGive) {
+    Make(0x27A);
+    EXPECT_EQ(View().MainGrid().ClientActions(), static_cast<ITableUserActionHandler*>(&main));
+    EXPECT_EQ(View().FixedGrid().ClientActions(), static_cast<ITableUserActionHandler*>(&main));
+    // A column not resized yet shows the default less the ten every stored width carries.
+    ASSERT_EQ(manager->PositionView(0, 0, 0, 420, 300, 40, 75, 70), S_OK);
+    EXPECT_EQ(View().MainGrid().Pane().Column(0).Width(), 65);
+    EXPECT_EQ(View().FixedGrid().Pane().Column(0).Width(), 65);
+}
+
+// The view observes the host document: the document's notice 4 (channels changed) repaints the
+// grids with the titles read again.
+TEST_F(TableViewTest, TheHostDocumentsChannelNoticeRepaintsTheGrids) {
+    Make(0x27A);
+    ASSERT_EQ(document->Observers().size(), 1u);
+    Pump();
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(View().MainGrid().Pane().GetHandle(), &dirty, FALSE));
+    const DWORD channels = Tarvik::MakeMessageId(Tarvik::MessageSpace(Tarvik::HostMsgGuid3A7D), 4);
+    document->Notify(channels, 0);
+    EXPECT_TRUE(GetUpdateRect(View().MainGrid().Pane().GetHandle(), &dirty, FALSE));
+    EXPECT_TRUE(GetUpdateRect(View().FixedGrid().Pane().GetHandle(), &dirty, FALSE));
+    manager->DestroyView(0);
+    EXPECT_TRUE(document->Observers().empty()) << "the view went";
+}
+
+// A cell is repainted alone, in both grids.
+TEST_F(TableViewTest, InvalidatingACellRepaintsThatCellOnly) {
+    Make(0x27A);
+    Pump();
+    ASSERT_EQ(manager->InvalidateCell(0, 2, 1), S_OK);
+    RECT dirty{};
+    ASSERT_TRUE(GetUpdateRect(View().MainGrid().Pane().GetHandle(), &dirty, FALSE));
+    const auto cell = View().MainGrid().Pane().CellRect(2 - View().MainGrid().RowOrigin(),
+                                                        1 - View().MainGrid().ColumnOrigin());
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(dirty.left, cell->left);
+    EXPECT_EQ(dirty.top, cell->top);
+    EXPECT_EQ(dirty.right, cell->right);
+    EXPECT_EQ(dirty.bottom, cell->bottom);
+}
+
+// The preview message previews the main grid and, shown, the fixed grid, titled by the document.
+TEST_F(TableViewTest, ThePreviewMessagePreviewsBothGrids) {
+    Make(0x27A);
+    Send(TVF_TableView::kPreviewMessage);
+    const auto& jobs = host->Application().Printer().Jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const auto& job : jobs) {
+        EXPECT_TRUE(job.preview);
+        EXPECT_EQ(job.title.rfind(u"Rat 3.adicht: ", 0), 0u);
+    }
+}
+
+// Keys reach the table window's pre-processing from the application's loop: the main grid uses the
+// arrows; Ctrl leaves a key alone.
+TEST_F(TableViewTest, TheApplicationsLoopOffersKeysToTheGridThroughTheView) {
+    main.storedRows = 20;
+    Make(0x27A);
+    View().SelectRows(8, 3, 4);
+    MSG down{View().MainGrid().Pane().GetHandle(), WM_KEYDOWN, VK_DOWN, 1, 0, {0, 0}};
+    EXPECT_TRUE(OWL::TApplication::ProcessAppMsg(down));
+    EXPECT_EQ(View().MainGrid().Selection().Range().rowStart.index, 4);
+    MSG character{View().MainGrid().Pane().GetHandle(), WM_CHAR, u'a', 1, 0, {0, 0}};
+    EXPECT_FALSE(OWL::TApplication::ProcessAppMsg(character)) << "characters go to their window";
+    user::KeyDown(VK_CONTROL);
+    EXPECT_FALSE(OWL::TApplication::ProcessAppMsg(down));
+    user::KeyUp(VK_CONTROL);
+    EXPECT_EQ(View().MainGrid().Selection().Range().rowStart.index, 4);
 }
 
 } // namespace

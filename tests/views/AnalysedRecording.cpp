@@ -13,7 +13,7 @@ struct AnalysedRecording::Parts {
     std::unique_ptr<ViewFrame> frame;
 };
 
-AnalysedRecording::AnalysedRecording() = default;
+AnalysedRecording::AnalysedRecording(int records) : mRecords(records) {}
 AnalysedRecording::~AnalysedRecording() = default;
 
 void AnalysedRecording::SetUp() {
@@ -26,13 +26,25 @@ void AnalysedRecording::SetUp() {
     classes.ForEach([this](Tarvik::ZARClassObject& node) { mParts->catalog->add(node.GetClassObject()); });
     mParts->documentClass = ComPtr<ICustomDocClass>(new Tarvik::ZARDocumentClass<Tarvik::TarvikDocument>(
         Ovo::String(u"Tarvik Document"), kDocumentClassGuid, Tarvik::TarvikDocumentGUID, 0, 1, 0));
-    mParts->recording = ImportSample("mouse-occlusion");
+    mParts->recording = MakeRecording();
     mParts->document = ComPtr<Vantrel::RecordingDocument>::Adopt(new Vantrel::RecordingDocument(
         Zar(), *mParts->recording, ComPtr<ICalcService>(mParts->catalog.Get()), 7));
-    mParts->document->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
-    mParts->document->storeStream(1, ReadBytes(kDocumentData / "setup-stream1.bin"));
+    if (UsesStoredSetUp()) {
+        mParts->document->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
+        mParts->document->storeStream(1, ReadBytes(kDocumentData / "setup-stream1.bin"));
+    }
     ASSERT_EQ(mParts->document->openModuleDocument(mParts->documentClass.Get()), S_OK);
+    BeforeAnalysis(Document());
     ASSERT_TRUE(mParts->document->sendMessage(Tarvik::DocMsgId<257>()));
+}
+
+std::unique_ptr<Vantrel::Recording> AnalysedRecording::MakeRecording() {
+    std::unique_ptr<Vantrel::Recording> recording = ImportSample("mouse-occlusion");
+    return mRecords == 3 ? InBlocks(*recording) : std::move(recording);
+}
+
+Vantrel::RecordingDocument& AnalysedRecording::RecordingHost() {
+    return *mParts->document.Get();
 }
 
 void AnalysedRecording::TearDown() {
@@ -54,6 +66,18 @@ IUnknown* AnalysedRecording::HostDocument() {
 
 HWND AnalysedRecording::OpenView(IUnknown* viewClass, DWORD kind) {
     return mParts->frame->Open(viewClass, HostDocument(), kind);
+}
+
+IUnknown* AnalysedRecording::OpenedView() {
+    return mParts->frame->View();
+}
+
+void AnalysedRecording::SetHostBusy(bool busy) {
+    mParts->document->setBusy(busy);
+}
+
+std::vector<std::u16string> AnalysedRecording::HelpShown() {
+    return mParts->document->helpShown();
 }
 
 void AnalysedRecording::CloseView() {

@@ -9,7 +9,9 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
     ~Fixture() override { TearDown(); }
     void TestBody() override {}
 
-    Tarvik::TarvikDocument& Open(bool analyse) {
+    Tarvik::TarvikDocument& Open(bool analyse, int records) {
+        if (records == 3)
+            InThreeRecords();
         Tarvik::TarvikDocument& document = OpenDocument();
         if (analyse)
             Analyse();
@@ -17,13 +19,14 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
     }
     IUnknown* Host() { return static_cast<IHostDocument*>(recordingDocument.Get()); }
     Tarvik::TarvikHemodynamicsTableViewData& Data() { return *data; }
+    std::vector<std::u16string> HelpShown() { return recordingDocument->helpShown(); }
 };
 
 HemoDocumentHost::HemoDocumentHost() : mFixture(std::make_unique<Fixture>()) {}
 HemoDocumentHost::~HemoDocumentHost() = default;
 
-Tarvik::TarvikDocument& HemoDocumentHost::Open(bool analyse) {
-    return mFixture->Open(analyse);
+Tarvik::TarvikDocument& HemoDocumentHost::Open(bool analyse, int records) {
+    return mFixture->Open(analyse, records);
 }
 
 IUnknown* HemoDocumentHost::HostDocument() {
@@ -32,6 +35,14 @@ IUnknown* HemoDocumentHost::HostDocument() {
 
 Tarvik::TarvikHemodynamicsTableViewData& HemoDocumentHost::Data() {
     return mFixture->Data();
+}
+
+} // namespace TarvikTest
+
+namespace TarvikTest {
+
+std::vector<std::u16string> HemoDocumentHost::HelpShown() {
+    return mFixture->HelpShown();
 }
 
 } // namespace TarvikTest

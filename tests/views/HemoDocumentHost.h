@@ -3,6 +3,8 @@
 // plain interface: the host's headers and the views' cannot meet in one file.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/win32/unknown.h"
 
@@ -18,11 +20,14 @@ public:
     HemoDocumentHost();
     ~HemoDocumentHost();
 
-    // The document opened with the stored set-up, analysed on request.
-    Tarvik::TarvikDocument& Open(bool analyse);
+    // The document opened with the stored set-up, analysed on request; the recording in one record
+    // or cut into three.
+    Tarvik::TarvikDocument& Open(bool analyse, int records = 1);
     // The host's document holding it, as a view receives it.
     IUnknown* HostDocument();
     Tarvik::TarvikHemodynamicsTableViewData& Data();
+    // The help topics the host document was asked to show, each "file|topic".
+    std::vector<std::u16string> HelpShown();
 
 private:
     struct Fixture;

@@ -29,6 +29,8 @@ protected:
             static_cast<ITableDataManager*>(document.GetHemodynamicsTableData()));
         return document;
     }
+    // The recording cut into three records, before the document is opened.
+    void InThreeRecords() { recording = InBlocks(*recording); }
     // Runs AnalyzeTarvikNow.
     void Analyse() { ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>())); }
 

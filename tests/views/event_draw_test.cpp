@@ -1,5 +1,4 @@
 #include <cmath>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -7,10 +6,10 @@
 #include "analysis/TarvikEdpEvent.h"
 #include "host/engine/ComObject.h"
 #include "host/framework/EventMarkers.h"
-#include "platform/gdi/Png.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "tests/platform/gdi/Canvas.h"
 #include "tests/support/FakeLoopHost.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleHost.h"
 #include "views/TEventDrawClass.h"
 #include "views/TarvikEventDrawPolicy.h"
@@ -184,9 +183,10 @@ TEST_F(EventDrawing, BothClassesShareANameAndDifferInTheirTypeId) {
 }
 
 TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
-    gdi_test::Canvas trace(260, 40);
+    const gdi::KeptDisplayLists drawingLog;
+    gdi_test::Canvas trace(360, 40);
     LoopDrawClass drawClass;
-    const RECT area{0, 0, 260, 40};
+    const RECT area{0, 0, 360, 40};
     ASSERT_EQ(Vantrel::DrawEventMarker(drawClass, &data, {1, 1100, &event}, trace.dc(), area, 20), S_OK);
 
     const auto& calls = gdi::DisplayListOf(trace.dc())->Calls();
@@ -206,9 +206,7 @@ TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
         labelPixels += x > 22 ? 1 : 0;
     EXPECT_GT(labelPixels, 50);
 
-    const auto path = std::filesystem::temp_directory_path() / "tarvik-loop-event-marker.png";
-    gdi::SavePng(*gdi::SurfaceOf(trace.bitmap()), path.string());
-    EXPECT_EQ(gdi::DifferentPixels(gdi::LoadPng(path.string()), *gdi::SurfaceOf(trace.bitmap())), 0u);
+    EXPECT_TRUE(golden::Matches(*gdi::SurfaceOf(trace.bitmap()), "loop-event-marker"));
 }
 
 TEST_F(EventDrawing, ARefusedEventDrawsNothing) {

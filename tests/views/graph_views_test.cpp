@@ -5,19 +5,24 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
 #include "analysis/LoopParameters.h"
+#include "host/framework/HostApplication.h"
 #include "host/framework/PrintService.h"
+#include "module/GraphDisplayInfoFromHost.h"
+#include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
+#include "platform/win32/global.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
-#include "tests/views/AnalysedRecording.h"
+#include "tests/views/GraphViewFixture.h"
 #include "views/TarvikAnalysisGraphView.h"
 #include "views/TarvikRelationViews.h"
 #include "views/ZAROwlDocViewClass.h"
@@ -27,74 +32,7 @@ namespace {
 
 using namespace Tarvik;
 
-class GraphViews : public TarvikTest::AnalysedRecording {
-protected:
-    void SetUp() override {
-        user::Desktop::Reset();
-        AnalysedRecording::SetUp();
-        document = &Document();
-        // The workflow is not in use, so the fits show whatever step it was in; both fits linear.
-        const ModelPtr setup = document->FindModel();
-        SetModelParam<34>(setup, false);
-        setup->CommitChange();
-        const ModelPtr loopView = document->GetModel(kLoopViewModel);
-        SetModelParam<23>(loopView, 0);
-        SetModelParam<24>(loopView, 0);
-        loopView->CommitChange();
-        ASSERT_GT(document->LoopData().GetVChanData().GetStats()->included(), 3);
-    }
-    void TearDown() override {
-        CloseView();
-        if (viewClass != nullptr)
-            viewClass->Release();
-        AnalysedRecording::TearDown();
-        user::Desktop::Reset();
-    }
-
-    template <class V, DWORD Kind> V& Open() {
-        viewClass = new ZAROwlDocViewClass<V, Kind>(u"Graph", &module);
-        viewClass->AddRef();
-        window = OpenView(viewClass, Kind);
-        EXPECT_NE(window, nullptr);
-        MoveWindow(window, 0, 0, 640, 420, TRUE);
-        Pump();
-        return *dynamic_cast<V*>(OWL::GetWindowPtr(window));
-    }
-    static void Pump() { user::Desktop::Current().Pump(); }
-
-    // The messages of a number of the module's space that the view sent.
-    std::vector<Vantrel::CreatedMessage> Sent(WORD number) {
-        std::vector<Vantrel::CreatedMessage> found;
-        for (const auto& m : Zar().Messages().Created())
-            if (m.id == Id(number))
-                found.push_back(m);
-        return found;
-    }
-    static TarvikMessageId Id(WORD n) { return MakeMessageId(MessageSpace(TarvikDocumentGUID), n); }
-    // The first value of a message's parameter block (after its type code word).
-    static std::uint32_t FirstWord(const Vantrel::CreatedMessage& m) {
-        std::uint32_t value = 0;
-        if (m.data.size() >= 8)
-            std::memcpy(&value, m.data.data() + 4, 4);
-        return value;
-    }
-
-    // The pixel of a data point in the graph window's client.
-    static POINT PixelOf(ZOzuve1::Graph2DWindow& graph, double x, double y) {
-        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
-        return POINT{static_cast<LONG>(graph.XPixelTransform().ToPixel(x, plot.left)),
-                     static_cast<LONG>(graph.YPixelTransform().ToPixel(y, plot.top))};
-    }
-    static void Click(HWND target, POINT p) {
-        SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-    }
-
-    OWL::TModule module{u"Tarvik", ModuleInstance()};
-    TarvikDocument* document = nullptr;
-    ICAFClassObject* viewClass = nullptr;
-    HWND window = nullptr;
-};
+using GraphViews = TarvikTest::GraphViewFixture;
 
 TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations) {
     auto& loopView = Open<TarvikAnalysisGraphView, 4>();
@@ -108,13 +46,13 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(GetModelParam<21>(model) && GetModelParam<22>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2) << "the two point sets and the two fit lines";
-    SendMessageW(GetDlgItem(window, TarvikAnalysisGraphView::kShowEspvrId), BM_CLICK, 0, 0);
+    SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
     EXPECT_FALSE(GetModelParam<21>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(graph.PlotterCount(), loops + 1 + 1 + 1);
-    SendMessageW(GetDlgItem(window, TarvikAnalysisGraphView::kShowEspvrId), BM_CLICK, 0, 0);
+    SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 2u);
     EXPECT_EQ(FirstWord(Sent(264)[1]), 1u);
     EXPECT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2);
@@ -151,11 +89,37 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(data.FitQuadraticRelation(c, &q2, false));
     EXPECT_EQ(loopView.EspvrCurve().text.ToU16String(),
               TarvikAnalysisGraphView::QuadraticText(c, q2).ToU16String());
-    const auto path = std::filesystem::temp_directory_path() / "tarvik-loop-view-fits.png";
-    EXPECT_TRUE(user::SaveWindowPng(window, path.string()));
+    // With the exponential EDPVR too, both curves start at volume 0 and end inside the plot.
+    loopView.EdpvrTypeBox().SetSelIndex(1);
+    loopView.EdpvrTypeChanged();
+    EXPECT_EQ(GetModelParam<24>(model), 1);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
+    {
+        // Below the equations, the curves' pixels lie between volume 0 and the EDPVR's reach of
+        // 1.2 times the largest end-diastolic volume, which it reaches.
+        const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
+        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+        const LONG zero = PixelOf(graph, 0, 0).x;
+        const LONG reach = PixelOf(graph, 1.2 * data.GetExtents().ved.maximum, 0).x;
+        LONG left[2] = {plot.right, plot.right}, right[2] = {plot.left, plot.left};
+        for (LONG y = plot.top + 40; y < plot.bottom; ++y)
+            for (LONG x = plot.left; x < plot.right; ++x)
+                for (int i : {0, 1})
+                    if (gdi::ColorFromPixel(picture.Get(x, y)) ==
+                        (i == 0 ? TarvikAnalysisGraphView::kEspvrColour
+                                : TarvikAnalysisGraphView::kEdpvrColour)) {
+                        left[i] = std::min(left[i], x);
+                        right[i] = std::max(right[i], x);
+                    }
+        EXPECT_GE(left[0], zero - 1);
+        EXPECT_GE(left[1], zero - 1);
+        EXPECT_LE(left[1], zero + 2);
+        EXPECT_NEAR(right[1], reach, 2);
+    }
 
     // With the EDPVR unticked only the ESPVR is copied, without a line break.
-    SendMessageW(GetDlgItem(window, TarvikAnalysisGraphView::kShowEdpvrId), BM_CLICK, 0, 0);
+    SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(265).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(265)[0]), 0u);
     EXPECT_FALSE(GetModelParam<22>(model));
@@ -222,6 +186,10 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
     SendMessageW(graph.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     const std::u16string readout = prsw.TitleText()->GetText().ToU16String();
     EXPECT_EQ(readout.rfind(u"Stroke Work = ", 0), 0u) << std::string(readout.begin(), readout.end());
+    RECT line{};
+    GetWindowRect(prsw.TitleText()->GetHandle(), &line);
+    EXPECT_GT(line.right - line.left, 200)
+        << "the read-out has the view's width (the host gave no creation width)";
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are
@@ -257,20 +225,9 @@ public:
     std::optional<std::array<float, 4>> range;
 };
 
-// Dark pixels of the notice's corner: the lower right of the plot.
-int NoticePixels(HWND graph, const RECT& plot) {
-    const gdi::Surface picture = user::WindowPicture(graph);
-    int dark = 0;
-    for (LONG y = plot.bottom - 30; y < plot.bottom - 6; ++y)
-        for (LONG x = plot.right - 260; x < plot.right - 6; ++x)
-            dark += gdi::ColorFromPixel(picture.Get(x, y)) == 0 ? 1 : 0;
-    return dark;
-}
-
 TEST_F(GraphViews, DrawingStopsAfterSevenHundredMillisecondsAndSaysSo) {
     auto& plot = Open<SlowPlot, 5>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
-    const RECT area = graph.GetPlotRect(graph.DrawerRect());
     ASSERT_GE(plot.LoopCount(), 30);
     struct Case {
         std::uint64_t step;
@@ -285,7 +242,7 @@ TEST_F(GraphViews, DrawingStopsAfterSevenHundredMillisecondsAndSaysSo) {
         plot.OnDocumentDataChanged(0);
         Pump();
         EXPECT_EQ(plot.fetched, c.fetched) << c.step;
-        EXPECT_EQ(NoticePixels(graph.GetHandle(), area) > 20, c.notice) << c.step;
+        EXPECT_EQ(NoticePixels(graph) > 20, c.notice) << c.step;
     }
 }
 
@@ -361,6 +318,94 @@ TEST(RegressionText, TheInterceptsSignIsAWordAndANaNReadsAsMinus) {
     const std::u16string q = TarvikAnalysisGraphView::QuadraticText({0.0, -3.0, 2.0}, 0.5).ToU16String();
     EXPECT_NE(q.find(u"Ves² - 3 * Ves + 0"), std::u16string::npos) << std::string(q.begin(), q.end());
     EXPECT_EQ(TarvikAnalysisGraphView::QuadraticText({1.0, 2.0}, 0.5).Length(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Tarvik;
+
+// What the host asks of every graph view, shown on the PRSW plot.
+TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
+    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    const auto observer = QueryInterfacePtr<IObserver>(plot.Proxy()->ObserverPart(), IID_IObserver);
+    ASSERT_TRUE(observer);
+
+    // Its preferred size, into the caller's record.
+    SIZE size{0, 0};
+    observer->Notify(nullptr, 0x80080002, 0, reinterpret_cast<ULONG_PTR>(&size));
+    EXPECT_EQ(size.cx, 300);
+    EXPECT_EQ(size.cy, 200);
+
+    // Changed display settings are read again and given to the graph.
+    const DWORD settingsChanged = MakeMessageId(MessageSpace(HostMsgGuid3A7D), 8);
+    Vantrel::HostPreferences& preferences = host->Application().Preferences();
+    preferences.Set(nullptr, ExtLib::kGraphGridColourPreference, 0x00FF0000);
+    EXPECT_NE(plot.GraphWindow()->GetDisplayInfo().gridColour, RGB(255, 0, 0));
+    observer->Notify(nullptr, settingsChanged, 0, 0);
+    EXPECT_EQ(plot.GraphWindow()->GetDisplayInfo().gridColour, RGB(255, 0, 0)) << "the host's 0x00RRGGBB";
+
+    // The help button opens the plot's topic.
+    SendMessageW(window, WM_COMMAND, TarvikGraphViewBase::kHelpButtonId, 0);
+    EXPECT_EQ(HelpShown(), std::vector<std::u16string>{u"TarvikHelp|pv_prsw_plot"});
+
+    // The class repaints whole on a resize, on the white its controls take too.
+    WCHAR className[64] = {};
+    GetClassNameW(window, className, 64);
+    EXPECT_EQ(std::u16string(className), u"TarvikPRSWGraphViewClass");
+    EXPECT_EQ(GetClassLongPtrW(window, GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW),
+              ULONG_PTR{CS_HREDRAW | CS_VREDRAW});
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND),
+              reinterpret_cast<ULONG_PTR>(GetStockObject(WHITE_BRUSH)));
+    const HDC dc = GetDC(window);
+    EXPECT_EQ(
+        reinterpret_cast<HBRUSH>(SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                              reinterpret_cast<LPARAM>(plot.HelpButton()->GetHandle()))),
+        GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    ReleaseDC(window, dc);
+
+    // The view class announces "Copy PV Regression" in the Edit menu, bound to message 30.
+    const auto viewClassObject = QueryInterfacePtr<IDocViewClass>(viewClass, IID_IDocViewClass);
+    ASSERT_TRUE(viewClassObject);
+    const ComPtr<ZARProxyEventHandler> handler(new ZARProxyEventHandler); // a handler of no view
+    viewClassObject->AttachCommandTarget(handler.Get());
+    const auto& items = Zar().CommandUI().Items();
+    const auto copy = std::find_if(items.begin(), items.end(), [](const Vantrel::MenuItem& item) {
+        return item.path == u"Edit|Copy PV Regression^DATA_21";
+    });
+    ASSERT_NE(copy, items.end());
+    EXPECT_EQ(copy->commandId, DocMsgId<30>());
+}
+
+TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboard) {
+    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    // The host's copy command reaches the view as a message.
+    IMessage* message = nullptr;
+    ASSERT_EQ(Zar().Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);
+    EXPECT_EQ(plot.Proxy()->HandlerPart()->OnMessage(message), 1);
+    message->Release();
+    user::Clipboard& clipboard = user::Desktop::Current().ClipboardState();
+    const HGLOBAL block = clipboard.Get(CF_DIB);
+    ASSERT_NE(block, nullptr);
+    int depth = 0;
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    const std::optional<gdi::Surface> picture = gdi::DecodePackedDib(bytes, GlobalSize(block), &depth);
+    GlobalUnlock(block);
+    ASSERT_TRUE(picture);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(picture->Width(), client.right);
+    EXPECT_EQ(picture->Height(), client.bottom);
+    int red = 0;
+    for (int y = 0; y < picture->Height(); ++y)
+        for (int x = 0; x < picture->Width(); ++x) {
+            const COLORREF c = gdi::ColorFromPixel(picture->Get(x, y));
+            red += GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+        }
+    EXPECT_GT(red, 100) << "the loops' points";
+    EXPECT_FALSE(clipboard.IsOpen());
 }
 
 } // namespace

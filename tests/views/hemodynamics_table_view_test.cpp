@@ -10,16 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/EventStats.h"
 #include "analysis/LoopParameters.h"
 #include "document/TarvikDocument.h"
 #include "platform/owl/TWindow.h"
 #include "platform/shell/shlobj.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/button.h"
 #include "platform/user/edit.h"
 #include "platform/user/user.h"
 #include "tableview/TVF_TableViewMgr.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/views/HemoDocumentHost.h"
 #include "views/HemoTableOptionsDialog.h"
 #include "views/TarvikHemodynamicsTableView.h"
@@ -51,8 +54,8 @@ protected:
     }
 
     // The view opened on the analysed recording, 600 x 400.
-    TarvikHemodynamicsTableView& Open(bool analyse = true) {
-        document = &host->Open(analyse);
+    TarvikHemodynamicsTableView& Open(bool analyse = true, int records = 1) {
+        document = &host->Open(analyse, records);
         data = &host->Data();
         view = new TarvikHemodynamicsTableView(frame.get(), host->HostDocument(), nullptr, nullptr, 0);
         view->Attr.W = 600;
@@ -143,6 +146,31 @@ TEST_F(HemoTableView, SelectingOneLoopRowSelectsThatLoopAndOtherSelectionsSelect
     EXPECT_EQ(CurrentLoop(), 20) << "selecting the row sent no selection back";
     const std::u16string selected = Shown();
     EXPECT_EQ(selected.substr(selected.find(u'\n') + 1, 3), u"21\t");
+}
+
+// Each record ends with an event that is no loop; rows, the selected loop and the loop data's loops
+// are counted without them.
+TEST_F(HemoTableView, InThreeRecordsARowAndTheLoopItSelectsAreOneIndex) {
+    Open(true, 3);
+    TarvikData& loops = document->LoopData();
+    const EventStats& stats = *loops.GetVChanData().GetStats();
+    ASSERT_EQ(stats.records().size(), 3u);
+    ASSERT_EQ(stats.total(), stats.included() + 3);
+    const std::int32_t third = stats.records()[0].includedCount + stats.records()[1].includedCount;
+    const std::int32_t loop = third + 2;
+    ASSERT_EQ(loops.GetLoopPosition(loop).record, 2);
+
+    Select(kMainByMouse, static_cast<DWORD>(loop) + 1, static_cast<DWORD>(loop) + 2);
+    EXPECT_EQ(CurrentLoop(), loop) << "the row's loop, the third of the third record";
+
+    // A loop chosen elsewhere (a point clicked in a graph) selects its own row.
+    document->OnSelectLoop(loop - 1);
+    view->OnDocumentDataChanged(kSelectedLoopChanged);
+    EXPECT_EQ(CurrentLoop(), loop - 1);
+    const std::u16string chosen = Shown();
+    const std::u16string previous =
+        std::u16string(u"\n") + Ovo::String(std::to_wstring(loop)).ToU16String() + u"\t";
+    EXPECT_EQ(chosen.find(previous), chosen.find(u'\n'));
 }
 
 TEST_F(HemoTableView, SelectAllSelectsEveryRowWithoutSelectingALoop) {
@@ -258,6 +286,35 @@ TEST_F(HemoTableView, TheExportButtonWritesTheTableAsShown) {
     in.close();
     fs::remove_all(folder);
     shell::ResetFolders();
+}
+
+// The help buttons of the view and of its options dialog open their topics; the view's class
+// repaints it whole when it is resized.
+TEST_F(HemoTableView, TheHelpButtonsOpenTheirTopicsAndTheClassRepaintsOnAResize) {
+    Open();
+    SendMessageW(view->GetHandle(), WM_COMMAND, TarvikHemodynamicsTableView::kHelpButton, 0);
+    user::Desktop::Current().Dialogs().Script([](HWND d) {
+        SendMessageW(d, WM_COMMAND, TableViewOptionsDialog::kHelp, 0);
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->CmOptions();
+    EXPECT_EQ(host->HelpShown(), (std::vector<std::u16string>{u"TarvikHelp|pv_hemodynamics_table",
+                                                              u"TarvikHelp|pv_hemodynamics_options"}));
+    EXPECT_EQ(GetClassLongPtrW(view->GetHandle(), GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW),
+              ULONG_PTR{CS_HREDRAW | CS_VREDRAW});
+}
+
+// The view and its options dialog as a user sees them, compared with their reference pictures.
+TEST_F(HemoTableView, TheViewAndItsOptionsDialogAsDrawn) {
+    Open();
+    user::Desktop::Current().Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(view->GetHandle()), "hemodynamics-table-view"));
+    user::Desktop::Current().Dialogs().Script([](HWND d) {
+        user::Desktop::Current().Pump();
+        EXPECT_TRUE(golden::Matches(user::WindowPicture(d), "hemodynamics-table-options"));
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->CmOptions();
 }
 
 } // namespace

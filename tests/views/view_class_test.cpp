@@ -1,4 +1,3 @@
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -6,11 +5,11 @@
 #include "host/framework/ViewServices.h"
 #include "library/LibraryEntry.h"
 #include "module/ZAREventHandler.h"
-#include "platform/gdi/Png.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
 #include "platform/win32/modules.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleHost.h"
 #include "views/ContextualWindowDecorated.h"
 #include "views/TarvikAnalysisGraphView.h"
@@ -86,11 +85,16 @@ TEST_F(Views, AViewIsMadeThroughItsClassObjectShownInItsFrameAndGoesByReferenceC
 
         MoveWindow(window, 0, 0, 300, 200, TRUE);
         user::Desktop::Current().Pump();
-        const auto path = std::filesystem::temp_directory_path() / "tarvik-loop-view.png";
-        ASSERT_TRUE(user::SaveWindowPng(frame->FrameWindow(), path.string()));
+        EXPECT_TRUE(golden::Matches(user::WindowPicture(frame->FrameWindow()), "loop-view-in-frame"));
+        // Too narrow for the fit controls: the ESPVR check box stays inside the view.
+        auto& loopView = dynamic_cast<TarvikAnalysisGraphView&>(*OWL::GetWindowPtr(window));
+        RECT box{}, client{};
+        GetWindowRect(loopView.ShowEspvrBox().GetHandle(), &box);
+        GetWindowRect(window, &client);
+        EXPECT_GE(box.left, client.left);
         const gdi::Surface picture = user::WindowPicture(window);
-        EXPECT_EQ(gdi::ColorFromPixel(picture.Get(10, 10)), GetSysColor(COLOR_3DFACE))
-            << "the loop view stands on the three-dimensional face colour";
+        EXPECT_EQ(gdi::ColorFromPixel(picture.Get(10, 3)), GetSysColor(COLOR_3DFACE))
+            << "the control strip above the check boxes has the three-dimensional face colour";
 
         VARIANT_BOOL canClose = VARIANT_FALSE;
         EXPECT_EQ(view->CanClose(&canClose), S_OK);
@@ -297,7 +301,10 @@ TEST_F(Views, TheDocumentsDataChangedNotificationReachesTheViewThroughTheViewBas
     window->heard.clear(); // the view's set-up refreshed it once
     // The document sends the flags word itself as the notification's data.
     ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<33>(), 0x24);
-    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<34>(), 0x24);
+    // A model's parameter change is the loop view's own row, and of no model of its document here.
+    const ModelParamsChangedData change{nullptr, {0x24, 0}};
+    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<34>(),
+                                       reinterpret_cast<ULONG_PTR>(&change));
     EXPECT_EQ(window->heard, std::vector<std::uint32_t>{0x24});
     // The view base's own rows still answer behind it.
     RecordedState state;

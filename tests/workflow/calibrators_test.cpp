@@ -231,6 +231,27 @@ TEST_F(Calibrators, VolumeUsesTheChannelsOwnScalingWithoutATwoPointStage) {
     EXPECT_EQ(calibrator.BuildVolumeCalcText(2).ToUtf8(), "(2 * ch(3, \"base\") + 0.5)");
 }
 
+// A channel whose conversion has no scaling of its own shows its raw values in the raw unit's prefix:
+// the chain's first stage takes the raw base value there, so that the saline stage subtracts Vp in the
+// unit the channel shows and the host's line maps a recorded microlitre onto itself less Vp.
+TEST_F(Calibrators, APrefixedChannelWithoutScalingIsCalibratedInItsOwnUnit) {
+    data.units[1] = UnitConversion::fromText("uL");
+    VolumeCalibrator calibrator(*document);
+    SetModelParam<34>(Model<kSetupModel>(), false);
+    ASSERT_TRUE(calibrator.Cache().Fetch(1));
+    EXPECT_NEAR(calibrator.ComputeVolume(1, 30e-6, 1e-6), 30.0, 1e-9) << "30 µL in raw base units";
+    SetModelParam<18>(Model<kSalineModel>(), 10e-6);
+    SetModelParam<19>(Model<kSalineModel>(), true);
+    EXPECT_EQ(calibrator.GetUnit(1).Text(), L"\u00B5L");
+    EXPECT_NEAR(calibrator.ComputeVolume(1, 30e-6, 1e-6), 20.0, 1e-9);
+    ComPtr<IUnknown> conversion;
+    ASSERT_TRUE(calibrator.GetCalibratedConversion(1, conversion.Put()));
+    const auto* line =
+        dynamic_cast<const UnitConversion*>(conversion.Query<IUnitConversion>(IID_IUnitConversion).Get());
+    EXPECT_NEAR(line->shown(30e-6), 20.0, 1e-9);
+    EXPECT_NEAR(calibrator.ComputeConductance(1, 30e-6), 30e-6, 1e-18) << "what a cuvette stage takes";
+}
+
 TEST_F(Calibrators, VolumeTextsForTheAnalysis) {
     VolumeCalibrator calibrator(*document);
     EXPECT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(), "ch2");

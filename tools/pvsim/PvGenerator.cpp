@@ -75,6 +75,46 @@ std::vector<Vantrel::ChannelInfo> PvGenerator::channels() {
     return {{"Pressure", "mmHg"}, {"Volume", "uL"}, {"ECG", "mV"}};
 }
 
+std::vector<Vantrel::ChannelInfo> PvGenerator::channels(const SimParams& params) {
+    std::vector<Vantrel::ChannelInfo> list = channels();
+    if (params.conductance)
+        list[1] = {"Conductance", "mS"};
+    return list;
+}
+
+double PvGenerator::bolusFactor(double recordTime) const {
+    const double since = recordTime - mParams.bolusStart;
+    if (mParams.salineBoluses == 0 || since < 0.0)
+        return 1.0;
+    const double bolus = std::floor(since / mParams.bolusInterval);
+    const double into = since - bolus * mParams.bolusInterval;
+    if (bolus >= static_cast<double>(mParams.salineBoluses) || into >= mParams.bolusDuration)
+        return 1.0;
+    const double s = std::sin(std::numbers::pi * into / mParams.bolusDuration);
+    return 1.0 + mParams.bolusGain * s * s;
+}
+
+double PvGenerator::conductanceOf(double volume, double recordTime) const {
+    const double measured = bolusFactor(recordTime) * mParams.alpha * volume + mParams.parallelVolume;
+    return (measured - mParams.cuvetteIntercept) / mParams.cuvetteSlope;
+}
+
+std::vector<std::vector<float>> PvGenerator::cuvetteWells() {
+    std::vector<std::vector<float>> columns(3);
+    const Tick perWell = roundedTicks(mParams.wellDuration, mTickPeriod);
+    for (std::int64_t well = 1; well <= mParams.cuvetteWells; ++well) {
+        const double volume = static_cast<double>(well) * mParams.wellStep;
+        for (Tick i = 0; i < perWell; ++i) {
+            const double noise = mParams.volumeNoise * gaussian();
+            columns[0].push_back(static_cast<float>(mParams.pressureNoise * gaussian()));
+            columns[1].push_back(
+                static_cast<float>((volume + noise - mParams.cuvetteIntercept) / mParams.cuvetteSlope));
+            columns[2].push_back(static_cast<float>(mParams.ecgNoise * gaussian()));
+        }
+    }
+    return columns;
+}
+
 void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns) {
     columns.resize(3);
     for (auto& column : columns)
@@ -93,6 +133,8 @@ void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns)
         if (droppedOut(time))
             sample.pressure = sample.volume = std::numeric_limits<double>::quiet_NaN();
         columns[0].push_back(static_cast<float>(sample.pressure));
+        if (mParams.conductance)
+            sample.volume = conductanceOf(sample.volume, time);
         columns[1].push_back(static_cast<float>(sample.volume));
         columns[2].push_back(static_cast<float>(sample.ecg));
     }

@@ -25,6 +25,8 @@ public:
 
     /// Pressure (mmHg), Volume (uL) and ECG (mV): the order of the generated columns.
     static std::vector<Vantrel::ChannelInfo> channels();
+    /// The same with Conductance (mS) in place of Volume for a conductance catheter.
+    static std::vector<Vantrel::ChannelInfo> channels(const SimParams& params);
 
     double tickPeriod() const { return mTickPeriod; }
     Vantrel::Tick beatTicks() const { return mBeatTicks; }
@@ -36,6 +38,14 @@ public:
 
     /// Appends the next count samples to three columns (columns is resized to three if needed).
     void generate(Vantrel::Tick count, std::vector<std::vector<float>>& columns);
+    /// The record of the cuvette wells (params.cuvetteWells of them, each params.wellDuration s): the
+    /// catheter's conductance in each well, pressure and ECG 0, with their noise. Empty columns
+    /// without wells.
+    std::vector<std::vector<float>> cuvetteWells();
+    /// The factor k(t) of the blood's conductivity at a record time: 1 but during a saline bolus.
+    double bolusFactor(double recordTime) const;
+    /// What the conductance catheter reads of a blood volume (µL) at a record time, in mS.
+    double conductanceOf(double volume, double recordTime) const;
     /// Record ticks generated so far.
     Vantrel::Tick ticksGenerated() const { return static_cast<Vantrel::Tick>(mTick); }
     /// Every beat that started in the record and whose last sample has been generated.

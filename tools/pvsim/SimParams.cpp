@@ -137,6 +137,25 @@ void SimParams::validate() const {
     require(nonNegative(atrialKickLead) && atrialKickLead < beat, "atrialKickLead",
             "non-negative and shorter than a beat");
     require(positive(ecgStretch), "ecgStretch", "positive");
+    require(conductance == 0 || conductance == 1, "conductance", "0 or 1");
+    require(std::isfinite(cuvetteSlope) && cuvetteSlope != 0.0, "cuvetteSlope", "finite and not 0");
+    for (const auto& [value, name] : {std::pair{cuvetteIntercept, "cuvetteIntercept"},
+                                      {parallelVolume, "parallelVolume"},
+                                      {bolusStart, "bolusStart"}})
+        require(std::isfinite(value), name, "finite");
+    for (const auto& [value, name] : {std::pair{alpha, "alpha"},
+                                      {wellStep, "wellStep"},
+                                      {wellDuration, "wellDuration"},
+                                      {bolusInterval, "bolusInterval"},
+                                      {bolusDuration, "bolusDuration"}})
+        require(positive(value), name, "positive");
+    require(nonNegative(bolusGain), "bolusGain", "non-negative");
+    require(cuvetteWells >= 0 && cuvetteWells <= 100, "cuvetteWells", "in 0 .. 100");
+    require(cuvetteWells * wellDuration * sampleRate < 2147483647.0, "wellDuration",
+            "short enough for the wells' record");
+    require(salineBoluses >= 0 && salineBoluses <= 1000, "salineBoluses", "in 0 .. 1000");
+    require((cuvetteWells == 0 && salineBoluses == 0) || conductance == 1, "conductance",
+            "1 for cuvette wells or saline boluses");
     require(ectopicBeat >= -1, "ectopicBeat", "-1 (none) or a beat from 0");
     require(ectopicEvery >= 0, "ectopicEvery", "non-negative");
     require(std::isfinite(ectopicPrematurity) && ectopicPrematurity > 0.0 && ectopicPrematurity <= 0.5,

@@ -62,6 +62,30 @@ struct SimParams {
     // The synthetic ECG is a mouse's P-QRS-T complex stretched in time by this factor.
     double ecgStretch = 1.0;
 
+    // A conductance catheter, off while conductance is 0: the second channel is then the catheter's
+    // conductance "Conductance (mS)" in place of the volume. In a cuvette the catheter reads a
+    // volume V as G = (V - cuvetteIntercept) / cuvetteSlope; in the ventricle it also reads the
+    // tissue around the blood (the parallel volume Vp) and the blood volume scaled by alpha:
+    // G = (k(t) * alpha * V + parallelVolume - cuvetteIntercept) / cuvetteSlope, where k(t) is 1 but
+    // during a saline bolus. The cuvette calibration, the saline calibration and alpha recover V.
+    std::int64_t conductance = 0;
+    double cuvetteSlope = 20.0;     // µL/mS
+    double cuvetteIntercept = -4.0; // µL
+    double parallelVolume = 10.0;   // µL
+    double alpha = 1.0;             // measured over true blood volume
+    // Cuvette wells, none while cuvetteWells is 0: a second record in which the catheter stands
+    // wellDuration seconds in each well, of wellStep, 2 wellStep, ... µL, its pressure and ECG flat.
+    std::int64_t cuvetteWells = 0;
+    double wellStep = 10.0;    // µL
+    double wellDuration = 1.0; // s
+    // Hypertonic saline boluses, none while salineBoluses is 0: from bolusStart seconds, one every
+    // bolusInterval seconds, the blood's conductivity rises and falls back over bolusDuration
+    // seconds (k(t) = 1 + bolusGain * sin², peaking at 1 + bolusGain).
+    std::int64_t salineBoluses = 0;
+    double bolusStart = 1.0;    // s into the record
+    double bolusInterval = 4.0; // s
+    double bolusDuration = 3.0; // s
+    double bolusGain = 0.6;
     // Premature (ectopic) ventricular beats, none while ectopicBeat is negative: beat ectopicBeat
     // of the record (from 0) and, when ectopicEvery is above 0, every ectopicEvery-th beat after it
     // starts ectopicPrematurity of a beat early; the beat after it starts on time (a full
@@ -88,7 +112,7 @@ struct SimParams {
 
     // Gaussian noise added to the written samples (standard deviations); the truth stays noise-free.
     double pressureNoise = 0.0; // mmHg
-    double volumeNoise = 0.0;   // µL
+    double volumeNoise = 0.0;   // µL (of the conductance catheter: in µL of its cuvette relation)
     double ecgNoise = 0.0;      // mV
     std::int64_t seed = 1;
 

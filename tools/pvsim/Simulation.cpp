@@ -14,13 +14,33 @@ namespace PvSim {
 
 namespace {
 
-std::string derivedText(const PvGenerator& generator) {
+std::string calibrationText(const SimParams& params) {
+    using Vantrel::numberText;
+    std::string text;
+    if (params.cuvetteWells > 0) {
+        text += "# derived: cuvette wells in record 2, " + numberText(params.wellDuration) + " s each:";
+        for (std::int64_t well = 1; well <= params.cuvetteWells; ++well) {
+            const double volume = static_cast<double>(well) * params.wellStep;
+            text += " " + numberText(volume) + " uL at " +
+                    numberText((volume - params.cuvetteIntercept) / params.cuvetteSlope) + " mS;";
+        }
+        text.back() = '\n';
+    }
+    for (std::int64_t bolus = 0; bolus < params.salineBoluses; ++bolus) {
+        const double start = params.bolusStart + static_cast<double>(bolus) * params.bolusInterval;
+        text += "# derived: saline bolus " + std::to_string(bolus + 1) + " from " + numberText(start) +
+                " s to " + numberText(start + params.bolusDuration) + " s\n";
+    }
+    return text;
+}
+
+std::string derivedText(const PvGenerator& generator, const SimParams& params) {
     using Vantrel::numberText;
     return "# derived: a beat of " + std::to_string(generator.beatTicks()) + " samples (" +
            numberText(generator.heartRate()) + " beats/min); end-systole " +
            std::to_string(generator.endSystoleTicks()) + " samples after the R wave\n" +
            "# derived: elastance stretched to tau1 = " + numberText(generator.elastance().tau1()) +
-           " s, tau2 = " + numberText(generator.elastance().tau2()) + " s\n";
+           " s, tau2 = " + numberText(generator.elastance().tau2()) + " s\n" + calibrationText(params);
 }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -38,9 +58,11 @@ Simulation simulate(const SimParams& params) {
     std::vector<std::vector<float>> columns;
     generator.generate(static_cast<Vantrel::Tick>(std::llround(params.duration * params.sampleRate)),
                        columns);
-    Vantrel::Recording recording(PvGenerator::channels());
+    Vantrel::Recording recording(PvGenerator::channels(params));
     recording.addRecord(Vantrel::Record(generator.tickPeriod(), std::move(columns)));
-    return {std::move(recording), generator.beats(), derivedText(generator)};
+    if (params.cuvetteWells > 0)
+        recording.addRecord(Vantrel::Record(generator.tickPeriod(), generator.cuvetteWells()));
+    return {std::move(recording), generator.beats(), derivedText(generator, params)};
 }
 
 Vantrel::ExportOptions sampleExportOptions() {
@@ -57,7 +79,11 @@ std::string paramsFileText(const SimParams& params, const Simulation& simulation
 void writeSimulationFiles(const std::filesystem::path& base, const SimParams& params,
                           const Simulation& simulation) {
     const std::string stem = base.string();
-    Vantrel::writeDelimitedFile(stem + ".csv", simulation.recording, 0, sampleExportOptions());
+    if (simulation.recording.recordCount() > 1)
+        writeText(stem + ".csv",
+                  Vantrel::exportDelimitedRecording(simulation.recording, sampleExportOptions()));
+    else
+        Vantrel::writeDelimitedFile(stem + ".csv", simulation.recording, 0, sampleExportOptions());
     writeText(stem + ".truth.tsv", formatTruth(simulation.beats));
     writeText(stem + ".params.txt", paramsFileText(params, simulation));
 }

@@ -8,6 +8,7 @@
 #include "host/engine/CalcClassCatalog.h"
 #include "host/engine/CalcObject.h"
 #include "host/engine/ChannelObject.h"
+#include "host/framework/UnitConversion.h"
 #include "platform/vantrel/IOnlineDataSink.h"
 #include "tests/support/FakeCalcClass.h"
 
@@ -16,6 +17,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel {
 namespace {
@@ -356,6 +358,47 @@ TEST(VirtualChannelAnalysis, TheLoopDataReadsTheAnalysersLoopsFromTheHost) {
     EXPECT_FLOAT_EQ(data->GetExtents().volume.minimum, 50.0f);
     EXPECT_FLOAT_EQ(data->GetExtents().pressure.maximum, 110.0f);
     data->Release();
+}
+
+} // namespace
+} // namespace Vantrel
+
+namespace Vantrel {
+namespace {
+
+// A recorded channel read by a formula: "chN" in the unit the module gave the channel (its two-point
+// line from raw base units), ch(N, "base") in the recorded unit without prefix; a new unit makes a
+// calculation that computes something else, so that kept events are not taken for it.
+TEST_F(VirtualChannelDocumentTest, ChannelsReadThroughTheUnitTheyWereGiven) {
+    recording.addRecord(Record(0.001, {std::vector<float>{1, 2}, std::vector<float>{3, 5}}));
+    const auto read = [&](const char* formula) {
+        const std::shared_ptr<const SampleExpression> samples =
+            document->compile(std::u16string(formula, formula + std::strlen(formula))).samples();
+        std::vector<double> values(2);
+        samples->evaluate(recording, 1, 0, values);
+        return values;
+    };
+    const std::string plain = document->compile(u"ch2").key();
+    EXPECT_EQ(read("ch2"), (std::vector<double>{3, 5})) << "no unit given: as recorded";
+    const auto base = [&] {
+        const std::vector<double> values = read("ch(2, \"base\")");
+        return std::abs(values[0] - 3e-6) < 1e-18 && std::abs(values[1] - 5e-6) < 1e-18;
+    };
+    EXPECT_TRUE(base()) << "ul: micro";
+    // 1 L raw shows as 20 mS, 10 L as 110 mS: 10 mS/L + 10 mS, so 3 µL shows as 10.00003 mS.
+    ConversionRecord line;
+    line.raw.prefixCode = 6;
+    line.rawUnit = u"l";
+    line.scaling = UnitScalingInfo{0.01, 0.01, 3, 7, 0, 0xFFFF};
+    line.scaledUnit = u"S";
+    ASSERT_EQ(document->applyUnit(1, static_cast<IUnitConversion*>(
+                                         ComPtr<UnitConversion>::Adopt(new UnitConversion(line)).Get())),
+              S_OK);
+    const std::vector<double> shown = read("ch2");
+    EXPECT_NEAR(shown[0], 10.00003, 1e-9);
+    EXPECT_NEAR(shown[1], 10.00005, 1e-9);
+    EXPECT_TRUE(base()) << "the base stays as recorded";
+    EXPECT_NE(document->compile(u"ch2").key(), plain);
 }
 
 } // namespace

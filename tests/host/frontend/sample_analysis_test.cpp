@@ -6,6 +6,9 @@
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
 #include "host/recording/DelimitedImport.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/input_api.h"
+#include "platform/user/messages.h"
 #include "tools/pvsim/ParamsText.h"
 #include "tools/pvsim/TruthText.h"
 
@@ -175,6 +178,32 @@ TEST_F(SampleAnalysis, AWholeRunComputesEveryLoopOnce) {
         EXPECT_EQ(catalog.runs(u"PVEdpDet") - endsBefore, c.options.empty() ? c.records : 0);
     }
     std::filesystem::remove(cutFile);
+}
+
+// Nobody sees the windows of an analysis: neither the host's windows nor the Settings dialog that
+// the analysis answers, nor the loop view opened for --exclude, are painted.
+TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindow) {
+    static int painted = 0;
+    painted = 0;
+    const HHOOK hook = SetWindowsHookExW(
+        WH_CALLWNDPROCRET,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const UINT message = reinterpret_cast<const CWPRETSTRUCT*>(lParam)->message;
+            painted += message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, 0);
+    ImportResult imported = importDelimitedFile(kData / "mouse-occlusion.csv");
+    ASSERT_TRUE(imported.ok());
+    DocumentLoopAnalyzer analyzer(module());
+    AnalysisRequest request;
+    request.channels = AnalysisChannels{0, 1, std::nullopt};
+    request.excluded = {{3, 4}};
+    const LoopTable table = analyzer.analyze(imported.recording(), request).table;
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(table.rows.size(), 65u);
+    EXPECT_EQ(painted, 0);
+    EXPECT_FALSE(user::Desktop::Current().PaintWhenAsked());
 }
 
 TEST_F(SampleAnalysis, TakesEndDiastoleAtTheRWaveFromTheEcg) {

@@ -189,8 +189,8 @@ TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
             }
     EXPECT_GE(inkLeft, r.left);
     EXPECT_LT(inkRight, r.right);
-    EXPECT_GE(inkTop, r.top - 8) << "the top label is centred on its tick";
-    EXPECT_LE(inkBottom, r.bottom + 8);
+    EXPECT_GE(inkTop, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
+    EXPECT_LE(inkBottom, r.bottom) << "the bottom tick lies on the edge";
     // The turned title "Pressure (mmHg)" runs up along the left edge, taller than wide.
     int titleTop = 300, titleBottom = -1;
     for (int py = 0; py < 300; ++py)

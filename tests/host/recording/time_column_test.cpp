@@ -13,7 +13,8 @@ namespace {
 
 using namespace Vantrel;
 
-// Appends each time as the importer does: a plain decimal with its value, anything else by value.
+// Appends each time as the importer does: a plain decimal that plainDecimalValue reads as it is,
+// anything else by value.
 TimeColumn columnOf(const std::vector<std::string>& times, double scale) {
     TimeColumn column(scale);
     for (const std::string& time : times) {
@@ -21,8 +22,9 @@ TimeColumn columnOf(const std::vector<std::string>& times, double scale) {
         std::from_chars(time.data(), time.data() + time.size(), value);
         PlainDecimal number;
         const char* end = scanPlainDecimal(time.data(), time.data() + time.size(), '.', number);
-        if (end == time.data() + time.size())
-            column.push(number, value);
+        double exact = 0.0;
+        if (end == time.data() + time.size() && plainDecimalValue(number, exact))
+            column.push(number);
         else
             column.push(value);
     }

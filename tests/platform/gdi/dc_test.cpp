@@ -108,6 +108,7 @@ TEST(Origins, DeviceIsLogicalMinusWindowPlusViewportOrigin) {
 }
 
 TEST(DisplayList, RecordsCallsWithTheirArgumentsAndState) {
+    const gdi::KeptDisplayLists drawingLog;
     Canvas c(20, 20);
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
     SelectObject(c.dc(), pen);
@@ -132,6 +133,7 @@ TEST(DisplayList, RecordsCallsWithTheirArgumentsAndState) {
 }
 
 TEST(DisplayList, ContextsOfOneSurfaceCanShareOneList) {
+    const gdi::KeptDisplayLists drawingLog;
     auto surface = std::make_shared<gdi::Surface>(8, 8);
     auto list = std::make_shared<gdi::DisplayList>();
     for (int i = 0; i < 2; ++i) {
@@ -140,6 +142,28 @@ TEST(DisplayList, ContextsOfOneSurfaceCanShareOneList) {
         DeleteDC(dc);
     }
     EXPECT_EQ(list->Named("SetPixel").size(), 2u);
+}
+
+TEST(DisplayList, IsKeptOnlyWhileAskedForAndThenUpToItsLimit) {
+    Canvas c(20, 20);
+    const auto draw = [&c] {
+        for (int i = 0; i < 5; ++i)
+            SetPixel(c.dc(), i, i, RGB(0, 0, 255));
+    };
+    draw();
+    EXPECT_TRUE(gdi::DisplayListOf(c.dc())->Calls().empty()) << "off by default";
+    EXPECT_EQ(GetPixel(c.dc(), 4, 4), RGB(0, 0, 255)) << "drawing goes on without it";
+    {
+        const gdi::KeptDisplayLists drawingLog(3);
+        draw();
+        EXPECT_EQ(gdi::DisplayListOf(c.dc())->Calls().size(), 3u);
+        EXPECT_EQ(gdi::DisplayListOf(c.dc())->Dropped(), 2u);
+        EXPECT_EQ(gdi::DisplayListOf(c.dc())->Calls()[2].args, (std::vector<std::int64_t>{2, 2, 0xFF0000}));
+    }
+    EXPECT_FALSE(gdi::DisplayListsKept()) << "the scope puts back what was set";
+    draw();
+    EXPECT_EQ(gdi::DisplayListOf(c.dc())->Calls().size(), 3u);
+    EXPECT_EQ(gdi::DisplayListOf(c.dc())->Dropped(), 2u);
 }
 
 } // namespace

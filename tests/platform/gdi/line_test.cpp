@@ -122,6 +122,20 @@ TEST(Line, DottedPenRunsAFixedPattern) {
     DeleteObject(dot);
 }
 
+// Windows draws a dotted or dashed pen wider than one pixel solid.
+TEST(Line, AWideDottedPenDrawsSolid) {
+    Canvas c(24, 8);
+    HPEN dot = CreatePen(PS_DOT, 4, kBlack);
+    HGDIOBJ old = SelectObject(c.dc(), dot);
+    SetBkMode(c.dc(), TRANSPARENT);
+    MoveToEx(c.dc(), 2, 4, nullptr);
+    LineTo(c.dc(), 22, 4);
+    for (int x = 2; x < 22; ++x)
+        EXPECT_EQ(c.At(x, 4), kBlack) << x;
+    SelectObject(c.dc(), old);
+    DeleteObject(dot);
+}
+
 TEST(Line, WidePenIsAsManyPixelsHighAsItsWidth) {
     for (int width = 2; width <= 7; ++width) {
         Canvas c(40, 30);

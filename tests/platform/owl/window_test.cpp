@@ -181,6 +181,23 @@ TEST_F(Window, TheComboBoxKeepsItsItemsTextsAndData) {
     EXPECT_EQ(combo->GetWindowTextLength(), 3);
 }
 
+// The height given to a drop-down combo box, at creation or in a move, is its open list's.
+TEST_F(Window, ADropDownComboBoxKeepsItsFieldsHeightWhenMoved) {
+    OWL::TWindow parent(nullptr, u"Parent");
+    parent.Attr = {WS_POPUP, 0, 0, 0, 300, 200, 0};
+    auto* combo = new OWL::TComboBox(&parent, 5, 0, 0, 100, 100, CBS_DROPDOWNLIST);
+    ASSERT_TRUE(parent.Create());
+    RECT made{};
+    GetWindowRect(combo->GetHandle(), &made);
+    const LONG field = made.bottom - made.top;
+    EXPECT_LT(field, 30);
+    combo->MoveWindow(10, 20, 90, 120, true);
+    RECT moved{};
+    GetWindowRect(combo->GetHandle(), &moved);
+    EXPECT_EQ(moved.bottom - moved.top, field);
+    EXPECT_EQ(moved.right - moved.left, 90);
+}
+
 TEST(UIMetric, ScrollBarMetricsComeFromTheSystem) {
     EXPECT_EQ(OWL::TUIMetric::CxHScroll.Get(), GetSystemMetrics(SM_CXHSCROLL));
     EXPECT_EQ(static_cast<int>(OWL::TUIMetric::CyVScroll), GetSystemMetrics(SM_CYVSCROLL));

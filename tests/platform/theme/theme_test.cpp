@@ -47,6 +47,7 @@ TEST_F(Theme, EntriesAreFoundByNameUnlessTheLibraryOrTheEntryIsSwitchedOff) {
 }
 
 TEST_F(Theme, APartIsAFaceWithAnEdgeRecordedBeforeItsFills) {
+    const gdi::KeptDisplayLists drawingLog;
     gdi_test::Canvas canvas(40, 20);
     HTHEME button = theme::OpenThemeData(nullptr, u"BUTTON");
     const RECT unchecked{2, 2, 15, 15};

@@ -3,6 +3,12 @@
 
 #include "ProbeWindows.h"
 
+#include "platform/gdi/gdi.h"
+#include "platform/user/Screen.h"
+#include "platform/user/WindowSurfaces.h"
+
+#include <memory>
+
 using Paint = ProbeWindows;
 using Pair = std::pair<HWND, UINT>;
 
@@ -166,4 +172,63 @@ TEST_F(Paint, MovingAChildRepaintsItAndWhereItWas) {
     user::Desktop::Current().Pump();
     MoveWindow(child, 0, 0, 50, 50, FALSE);
     EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+}
+
+// A display that shows nothing: while it is attached, the desktop is not headless.
+class BlankScreen : public user::Screen {
+public:
+    std::uint64_t Now() override { return 0; }
+    void Poll() override {}
+    void Present() override {}
+    void Wait(std::optional<std::uint64_t>) override {}
+    std::optional<std::u16string> ClipboardText() override { return std::nullopt; }
+    void SetClipboardText(const std::u16string&) override {}
+};
+
+// Windows that nobody sees can be left to paint when a picture of them is asked for: the pump and
+// UpdateWindow paint nothing, the picture paints what is pending, parents first, and shows what the
+// pump would have painted. A display paints as usual.
+TEST_F(Paint, WindowsLeftToPaintWhenAskedPaintForAPictureWhatThePumpWould) {
+    user::Desktop& desktop = user::Desktop::Current();
+    const auto build = [&] {
+        HWND top = Top(WS_OVERLAPPED | WS_VISIBLE);
+        HWND box = Child(top, 1, {5, 5, 200, 100});
+        hook = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m != WM_PAINT)
+                return std::nullopt;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+            EndPaint(h, &ps);
+            return 0;
+        };
+        CreateWindowExW(0, u"Static", u"Pressure channel", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, box,
+                        nullptr, nullptr, nullptr);
+        CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 40, 80, 24, box,
+                        nullptr, nullptr, nullptr);
+        return std::make_pair(top, box);
+    };
+    const auto [eager, eagerBox] = build();
+    desktop.Pump();
+    const gdi::Surface painted = user::WindowPicture(eager);
+    DestroyWindow(eager);
+
+    desktop.SetPaintWhenAsked(true);
+    const auto [top, box] = build();
+    Forget();
+    desktop.Pump();
+    UpdateWindow(top);
+    EXPECT_TRUE(Only({WM_PAINT, WM_ERASEBKGND}).empty());
+    const gdi::Surface asked = user::WindowPicture(top);
+    EXPECT_EQ(Only({WM_PAINT}), (std::vector<Pair>{{top, WM_PAINT}, {box, WM_PAINT}}));
+    EXPECT_EQ(asked.Pixels(), painted.Pixels());
+    Forget();
+    EXPECT_EQ(user::WindowPicture(top).Pixels(), painted.Pixels());
+    EXPECT_TRUE(log.empty());
+
+    desktop.Attach(std::make_unique<BlankScreen>());
+    InvalidateRect(box, nullptr, TRUE);
+    desktop.Pump();
+    EXPECT_EQ(Only({WM_PAINT}), (std::vector<Pair>{{box, WM_PAINT}}));
+    desktop.Attach(nullptr);
 }

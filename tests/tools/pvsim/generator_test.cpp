@@ -277,19 +277,62 @@ TEST(PvGenerator, RefusesParametersOutOfRange) {
         change(params);
         return params;
     };
-    for (const SimParams& params :
-         {with([](SimParams& p) { p.sampleRate = 0; }), with([](SimParams& p) { p.substeps = 0; }),
-          with([](SimParams& p) { p.heartRate = 20000; }), with([](SimParams& p) { p.leadIn = 0.2; }),
-          with([](SimParams& p) { p.ees = -1; }), with([](SimParams& p) { p.tau2 = std::nan(""); }),
-          with([](SimParams& p) { p.occlusion = 2; }), with([](SimParams& p) { p.volumeNoise = -0.1; }),
-          with([](SimParams& p) { p.atrialKick = -1; }),
-          with([](SimParams& p) { p.atrialKickDuration = 0.5; }),
-          with([](SimParams& p) { p.atrialKickLead = 0.12; }), with([](SimParams& p) { p.ecgStretch = 0; }),
-          with([](SimParams& p) { p.ectopicBeat = -2; }),
-          with([](SimParams& p) { p.ectopicPrematurity = 0.6; }),
-          with([](SimParams& p) { p.spikeDuration = 0; }), with([](SimParams& p) { p.dropoutDuration = -1; }),
-          with([](SimParams& p) { p.volumeOffset = std::nan(""); })})
+    for (const SimParams& params : {with([](SimParams& p) { p.sampleRate = 0; }),
+                                    with([](SimParams& p) { p.substeps = 0; }),
+                                    with([](SimParams& p) { p.heartRate = 20000; }),
+                                    with([](SimParams& p) { p.leadIn = 0.2; }),
+                                    with([](SimParams& p) { p.ees = -1; }),
+                                    with([](SimParams& p) { p.tau2 = std::nan(""); }),
+                                    with([](SimParams& p) { p.occlusion = 2; }),
+                                    with([](SimParams& p) { p.volumeNoise = -0.1; }),
+                                    with([](SimParams& p) { p.atrialKick = -1; }),
+                                    with([](SimParams& p) { p.atrialKickDuration = 0.5; }),
+                                    with([](SimParams& p) { p.atrialKickLead = 0.12; }),
+                                    with([](SimParams& p) { p.ecgStretch = 0; }),
+                                    with([](SimParams& p) { p.cuvetteSlope = 0; }),
+                                    with([](SimParams& p) { p.alpha = 0; }),
+                                    with([](SimParams& p) { p.cuvetteWells = 3; }),
+                                    with([](SimParams& p) { p.salineBoluses = 1; }),
+                                    with([](SimParams& p) { p.ectopicBeat = -2; }),
+                                    with([](SimParams& p) { p.ectopicPrematurity = 0.6; }),
+                                    with([](SimParams& p) { p.spikeDuration = 0; }),
+                                    with([](SimParams& p) { p.dropoutDuration = -1; }),
+                                    with([](SimParams& p) { p.volumeOffset = std::nan(""); })})
         EXPECT_THROW(PvGenerator{params}, std::invalid_argument);
+}
+
+// A conductance catheter reads G = (k alpha V + Vp - b) / s of the same ventricle's volume V: k is 1
+// outside the saline boluses and peaks at 1 + bolusGain in their middle; the cuvette wells follow
+// G = (well - b) / s in a second record.
+TEST(PvGenerator, AConductanceCatheterReadsTheVolumeThroughItsRelation) {
+    SimParams params = SimParams::steadyPreset();
+    params.duration = 6.0;
+    const Simulation volumes = simulate(params);
+    params.conductance = 1;
+    params.alpha = 1.2;
+    params.cuvetteWells = 3;
+    params.salineBoluses = 1;
+    params.bolusStart = 2.0;
+    params.bolusDuration = 2.0;
+    const Simulation catheter = simulate(params);
+    EXPECT_EQ(catheter.recording.channels()[1].unit, "mS");
+    ASSERT_EQ(catheter.recording.recordCount(), 2);
+    const auto volume = volumes.recording.record(0).samples(1);
+    const auto conductance = catheter.recording.record(0).samples(1);
+    const auto read = [&](std::size_t tick, double k) {
+        return (k * params.alpha * volume[tick] + params.parallelVolume - params.cuvetteIntercept) /
+               params.cuvetteSlope;
+    };
+    // Single precision of the written samples: a few 1e-7 relative.
+    for (const std::size_t tick : {0u, 1234u, 5999u})
+        EXPECT_NEAR(conductance[tick], read(tick, 1.0), 1e-5) << tick;
+    EXPECT_NEAR(conductance[3000], read(3000, 1.0 + params.bolusGain), 1e-5) << "the bolus's middle";
+    const auto wells = catheter.recording.record(1).samples(1);
+    ASSERT_EQ(wells.size(), 3000u);
+    for (std::size_t well = 0; well < 3; ++well)
+        EXPECT_NEAR(wells[well * 1000 + 500],
+                    ((well + 1) * params.wellStep - params.cuvetteIntercept) / params.cuvetteSlope, 1e-6);
+    EXPECT_EQ(catheter.beats, volumes.beats) << "the truth is the ventricle's";
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+// How long the module's graph views take to draw themselves again, and the memory that takes, over
+// generated mouse recordings (500 beats a minute at 1 kHz, with noise and a caval occlusion) of 100,
+// 1 000 and 15 000 loops, each with its fastest and median redraw:
+//   BM_LoopViewRedraw      the loop view (every loop's trace, the end-diastolic and end-systolic
+//                          points and the fits);
+//   BM_RelationPlotRedraw  each relation plot (PRSW, dP/dt max-EDV, PVA-EDV, PVA-ESP).
+// A redraw is what a person's resize asks for: the view's window is made a pixel narrower or wider,
+// and everything in it is painted afresh at once. Times are wall-clock milliseconds of each
+// redraw; "min ms" and "median ms" of them, "min cpu ms" and "median cpu ms" of the thread's CPU
+// time (which a busy machine does not inflate). Counters also: "loops"; "peak KiB", the most memory the
+// redraw held at once beyond what was held before it (every allocation through operator new, the module's
+// included); "B/pixel", that peak over the view's client pixels; "displayed", 1 when the views are on a real
+// screen (DISPLAY set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
+
+#include "host/framework/Framework.h"
+#include "host/framework/ViewServices.h"
+#include "host/frontend/DocumentLoopAnalyzer.h"
+#include "host/frontend/ModuleHost.h"
+#include "platform/display/Display.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/user.h"
+#include "tools/pvsim/Simulation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<std::int64_t> gHeld{0};
+std::atomic<std::int64_t> gPeak{0};
+
+void Count(void* p) {
+    if (p == nullptr)
+        throw std::bad_alloc();
+    const std::int64_t now = gHeld += static_cast<std::int64_t>(malloc_usable_size(p));
+    std::int64_t peak = gPeak;
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void Uncount(void* p) {
+    if (p != nullptr)
+        gHeld -= static_cast<std::int64_t>(malloc_usable_size(p));
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    Count(p);
+    return p;
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    Uncount(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+constexpr double kBeatsPerSecond = 500.0 / 60.0;
+constexpr int kViewWidth = 1000, kViewHeight = 700;
+
+const Vantrel::Recording& recordingOf(int loops) {
+    static std::map<int, Vantrel::Recording> made;
+    auto found = made.find(loops);
+    if (found == made.end()) {
+        PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
+        params.duration = (loops + 1.5) / kBeatsPerSecond;
+        params.occlusionStart = params.duration * 0.4;
+        params.occlusionDuration = std::min(params.duration * 0.3, 60.0);
+        params.pressureNoise = 0.4;
+        params.volumeNoise = 0.3;
+        found = made.emplace(loops, PvSim::simulate(params).recording).first;
+    }
+    return found->second;
+}
+
+// Kept loaded until the process ends: the recordings and views made with it go first.
+Vantrel::ModuleHost& module() {
+    static auto* host = new Vantrel::ModuleHost;
+    return *host;
+}
+
+// CPU seconds the calling thread has used: a busy machine does not inflate them.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+bool displayed() {
+    static const bool started = std::getenv("DISPLAY") != nullptr && display::Start();
+    return started;
+}
+
+// Paints the view at once after a resize by a pixel, as a person's drag does.
+void redraw(HWND view, int& width) {
+    width = width == kViewWidth ? kViewWidth - 1 : kViewWidth;
+    MoveWindow(view, 0, 0, width, kViewHeight, TRUE);
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    user::Desktop::Current().Pump();
+}
+
+// Analyses the recording of state.range(0) loops, opens the named view on it and times its redraws.
+void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) {
+    const int loops = static_cast<int>(state.range(0));
+    Vantrel::Recording recording = recordingOf(loops);
+    const bool onScreen = displayed();
+    Vantrel::DocumentLoopAnalyzer analyzer(module());
+    Vantrel::AnalysisRequest request;
+    request.channels = Vantrel::chooseChannels(recording, {});
+    request.whileOpen = [&](IUnknown* document) {
+        const ComPtr<IDocViewClass> viewClass =
+            Vantrel::FindViewClass(module().framework().Classes(), viewName, true);
+        if (!viewClass) {
+            state.SkipWithError("the module has no such view");
+            return;
+        }
+        Vantrel::DocumentView view(*viewClass.Get(), document, kind);
+        const HWND window = view.Window();
+        int width = kViewWidth;
+        redraw(window, width); // the first one lays the view out and makes its buffers
+        std::int64_t peak = 0;
+        std::vector<double> times, cpuTimes;
+        for (auto _ : state) {
+            const std::int64_t before = gHeld;
+            gPeak = before;
+            const double cpuStart = threadSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            redraw(window, width);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(took.count());
+            times.push_back(took.count() * 1000.0);
+            cpuTimes.push_back((threadSeconds() - cpuStart) * 1000.0);
+            peak = std::max(peak, gPeak - before);
+        }
+        for (auto [name, list] : {std::pair{"", &times}, std::pair{" cpu", &cpuTimes}}) {
+            std::sort(list->begin(), list->end());
+            if (list->empty())
+                continue;
+            state.counters[std::string("min") + name + " ms"] = list->front();
+            state.counters[std::string("median") + name + " ms"] = (*list)[list->size() / 2];
+        }
+        RECT client{};
+        GetClientRect(window, &client);
+        state.counters["peak KiB"] = static_cast<double>(peak) / 1024.0;
+        state.counters["B/pixel"] =
+            static_cast<double>(peak) / std::max<LONG>(1, client.right * client.bottom);
+    };
+    const Vantrel::AnalysisOutcome outcome = analyzer.analyze(recording, request);
+    state.counters["loops"] = static_cast<double>(outcome.table.rows.size());
+    state.counters["displayed"] = onScreen ? 1 : 0;
+}
+
+void BM_LoopViewRedraw(benchmark::State& state) {
+    measureView(state, u"Loop View", 4);
+}
+
+struct RelationView {
+    const char16_t* name;
+    DWORD kind;
+};
+constexpr RelationView kRelationViews[] = {
+    {u"Tarvik PRSW GraphView", 5},
+    {u"Tarvik dP/dt Max versus EDV GraphView", 7},
+    {u"Tarvik PVA EDV View", 9},
+    {u"Tarvik PVA ESP View", 10},
+};
+
+void BM_RelationPlotRedraw(benchmark::State& state) {
+    const RelationView& view = kRelationViews[state.range(1)];
+    state.SetLabel(std::string(view.name, view.name + std::char_traits<char16_t>::length(view.name)));
+    measureView(state, view.name, view.kind);
+}
+
+BENCHMARK(BM_LoopViewRedraw)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(15000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_RelationPlotRedraw)
+    ->ArgsProduct({{100, 1000, 15000}, {0, 1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// A graph view of the module opened in a frame of the host over the analysed occlusion sample (in
+// one record or in three), as wide as the frame and 420 pixels high, with the workflow off and both fits
+// linear; what a test needs to click, point and read what the view sent.
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/user.h"
+#include "plot/Graph2DWindow.h"
+#include "tests/views/AnalysedRecording.h"
+#include "views/ZAROwlDocViewClass.h"
+#include "workflow/ModelParamAccess.h"
+
+namespace TarvikTest {
+
+using namespace Tarvik;
+
+class GraphViewFixture : public AnalysedRecording {
+public:
+    explicit GraphViewFixture(int records = 1) : AnalysedRecording(records) {}
+
+protected:
+    void SetUp() override {
+        user::Desktop::Reset();
+        AnalysedRecording::SetUp();
+        document = &Document();
+        // The workflow is not in use, so the fits show whatever step it was in; both fits linear.
+        const ModelPtr setup = document->FindModel();
+        SetModelParam<34>(setup, false);
+        setup->CommitChange();
+        const ModelPtr loopView = document->GetModel(kLoopViewModel);
+        SetModelParam<23>(loopView, 0);
+        SetModelParam<24>(loopView, 0);
+        loopView->CommitChange();
+        ASSERT_GT(document->LoopData().GetVChanData().GetStats()->included(), 3);
+    }
+    void TearDown() override {
+        CloseView();
+        if (viewClass != nullptr)
+            viewClass->Release();
+        AnalysedRecording::TearDown();
+        user::Desktop::Reset();
+    }
+
+    template <class V, DWORD Kind> V& Open() {
+        viewClass = new ZAROwlDocViewClass<V, Kind>(u"Graph", &module);
+        viewClass->AddRef();
+        window = OpenView(viewClass, Kind);
+        EXPECT_NE(window, nullptr);
+        RECT client{};
+        GetClientRect(GetParent(window), &client);
+        MoveWindow(window, 0, 0, client.right, 420, TRUE);
+        Pump();
+        return *dynamic_cast<V*>(OWL::GetWindowPtr(window));
+    }
+    static void Pump() { user::Desktop::Current().Pump(); }
+
+    // The messages of a number of the module's space that the view sent.
+    std::vector<Vantrel::CreatedMessage> Sent(WORD number) {
+        std::vector<Vantrel::CreatedMessage> found;
+        for (const auto& m : Zar().Messages().Created())
+            if (m.id == Id(number))
+                found.push_back(m);
+        return found;
+    }
+    static TarvikMessageId Id(WORD n) { return MakeMessageId(MessageSpace(TarvikDocumentGUID), n); }
+    // The first value of a message's parameter block (after its type code word).
+    static std::uint32_t FirstWord(const Vantrel::CreatedMessage& m) {
+        std::uint32_t value = 0;
+        if (m.data.size() >= 8)
+            std::memcpy(&value, m.data.data() + 4, 4);
+        return value;
+    }
+
+    // The pixel of a data point in the graph window's client.
+    static POINT PixelOf(ZOzuve1::Graph2DWindow& graph, double x, double y) {
+        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+        return POINT{static_cast<LONG>(graph.XPixelTransform().ToPixel(x, plot.left)),
+                     static_cast<LONG>(graph.YPixelTransform().ToPixel(y, plot.top))};
+    }
+    // Dark pixels of the plot's lower right corner, where the graph's notices are written.
+    static int NoticePixels(ZOzuve1::Graph2DWindow& graph) {
+        const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+        const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
+        int dark = 0;
+        for (LONG y = plot.bottom - 30; y < plot.bottom - 6; ++y)
+            for (LONG x = plot.right - 260; x < plot.right - 6; ++x)
+                dark += gdi::ColorFromPixel(picture.Get(x, y)) == 0 ? 1 : 0;
+        return dark;
+    }
+    static void Click(HWND target, POINT p) {
+        SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+
+    OWL::TModule module{u"Tarvik", ModuleInstance()};
+    TarvikDocument* document = nullptr;
+    ICAFClassObject* viewClass = nullptr;
+    HWND window = nullptr;
+};
+
+} // namespace TarvikTest

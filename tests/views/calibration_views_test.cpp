@@ -1,0 +1,311 @@
+// The saline and cuvette calibration views over a conductance catheter's recording, as a user sees and
+// uses them: the saline view finds the parallel volume where the bolus loops' line meets the identity
+// and applies it; the cuvette view fits the wells' table and applies the relation; both change the
+// analysed volumes.
+
+#include <cmath>
+
+#include "analysis/TarvikData.h"
+#include "module/ModuleInstance.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/clipboard_api.h"
+#include "platform/user/user.h"
+#include "platform/win32/global.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/ModuleStrings.h"
+#include "tests/views/CatheterRecording.h"
+#include "views/CuvetteView.h"
+#include "views/TarvikSalineCalGraphView.h"
+#include "views/ZAROwlDocViewClass.h"
+#include "workflow/ModelParamAccess.h"
+
+namespace {
+
+using namespace Tarvik;
+
+class CalibrationViews : public TarvikTest::CatheterRecording {
+protected:
+    void SetUp() override {
+        user::Desktop::Reset();
+        CatheterRecording::SetUp();
+        document = &Document();
+    }
+    void TearDown() override {
+        CloseView();
+        if (viewClass != nullptr)
+            viewClass->Release();
+        CatheterRecording::TearDown();
+        user::Desktop::Reset();
+    }
+
+    template <class V, DWORD Kind> V& Open(int width = 600, int height = 420) {
+        viewClass = new ZAROwlDocViewClass<V, Kind>(u"Calibration", &module);
+        viewClass->AddRef();
+        window = OpenView(viewClass, Kind);
+        EXPECT_NE(window, nullptr);
+        MoveWindow(window, 0, 0, width, height, TRUE);
+        Pump();
+        return *dynamic_cast<V*>(OWL::GetWindowPtr(window));
+    }
+    static void Pump() { user::Desktop::Current().Pump(); }
+    HWND Control(int id) const { return GetDlgItem(window, id); }
+    static std::u16string Text(HWND control) {
+        std::u16string text(256, u'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), 256)));
+        return text;
+    }
+    void Click(int id) {
+        SendMessageW(Control(id), BM_CLICK, 0, 0);
+        Pump();
+    }
+    // The mean end-diastolic volume of the analysed loops, in the channel's unit.
+    double MeanVed() {
+        TarvikData& loops = document->LoopData();
+        double sum = 0;
+        int n = 0;
+        TarvikEvent loop;
+        for (std::int32_t i = 0; i < loops.GetVChanData().GetStats()->included(); ++i)
+            if (loops.GetVChanData().GetLoop(i, loop) && loop.state == TarvikEvent::Valid) {
+                sum += loop.ved;
+                ++n;
+            }
+        return n > 0 ? sum / n : std::nan("");
+    }
+
+    OWL::TModule module{u"Tarvik", ModuleInstance()};
+    TarvikDocument* document = nullptr;
+    ICAFClassObject* viewClass = nullptr;
+    HWND window = nullptr;
+};
+
+// The bolus's loops, read without the parallel correction, lie on a line that meets the identity at
+// the generator's parallel volume; Apply subtracts it from the volume channel, and every analysed
+// volume moves down by it.
+TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
+    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    ASSERT_TRUE(view.VpCalculated());
+    // The bolus's loops span a few microlitres and are extrapolated about thirty to the identity: the
+    // loops' volumes, a sample off their true end-diastole and end-systole, carry it within 0.5 µL.
+    EXPECT_NEAR(view.AnalysedVp(), kParallelVolume * 1e-6, 0.5e-6);
+    EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kAnalysedText)).substr(0, 14), u"Analyzed Vp = ");
+    EXPECT_TRUE(IsWindowVisible(Control(TarvikSalineCalGraphView::kApplyButton)));
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "saline-view"));
+
+    const double before = MeanVed();
+    Click(TarvikSalineCalGraphView::kApplyButton);
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    EXPECT_TRUE(GetModelParam<19>(saline));
+    EXPECT_NEAR(GetModelParam<18>(saline), view.AnalysedVp(), 1e-18);
+    EXPECT_EQ(SendMessageW(Control(TarvikSalineCalGraphView::kEnableBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_NEAR(MeanVed(), before - view.AnalysedVp() * 1e6, 1e-3) << "microlitres";
+}
+
+// Enabling the calibration with no Vp stores 0 first; a Vp typed in the unit's prefix is stored
+// unprefixed; with the guided workflow the calibration's controls go and the analysed text stays; a
+// stretch of too few loops gives no Vp and says why.
+TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
+    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    ASSERT_TRUE(std::isnan(GetModelParam<18>(saline)));
+    Click(TarvikSalineCalGraphView::kEnableBox);
+    EXPECT_TRUE(GetModelParam<19>(saline));
+    EXPECT_EQ(GetModelParam<18>(saline), 0.0);
+    EXPECT_TRUE(IsWindowEnabled(Control(TarvikSalineCalGraphView::kVpEdit)));
+    SetWindowTextW(Control(TarvikSalineCalGraphView::kVpEdit), u"12.5");
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(TarvikSalineCalGraphView::kVpEdit, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(Control(TarvikSalineCalGraphView::kVpEdit)));
+    EXPECT_NEAR(GetModelParam<18>(saline), 12.5e-6, 1e-18);
+    EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kVpEdit)), u"12.5") << "not rewritten while typing";
+
+    SetModelParam<34>(document->FindModel(), true);
+    document->FindModel()->CommitChange();
+    view.UpdateControlStates();
+    for (const int id : {TarvikSalineCalGraphView::kEnableBox, TarvikSalineCalGraphView::kVpEdit,
+                         TarvikSalineCalGraphView::kAppliedLabel, TarvikSalineCalGraphView::kApplyButton})
+        EXPECT_FALSE(IsWindowVisible(Control(id))) << id;
+    EXPECT_TRUE(IsWindowVisible(Control(TarvikSalineCalGraphView::kAnalysedText)));
+    SetModelParam<34>(document->FindModel(), false);
+    document->FindModel()->CommitChange();
+
+    SelectInHost(0, 7000, 7130); // one beat
+    ASSERT_TRUE(Analyse());
+    Pump();
+    EXPECT_FALSE(view.VpCalculated());
+    EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kAnalysedText)), LoadModuleString(22901).ToU16String());
+    EXPECT_FALSE(IsWindowVisible(Control(TarvikSalineCalGraphView::kApplyButton)));
+}
+
+// The catheter's analysis without its cuvette relation: the conductance channel as recorded.
+class CuvetteViews : public CalibrationViews {
+protected:
+    bool AppliesCuvette() override { return false; }
+
+    CuvetteView& OpenCuvette() {
+        CuvetteView& view = Open<CuvetteView, 11>(630, 440);
+        KeepViewAs(11);
+        return view;
+    }
+    static void Type(CuvetteView& view, DWORD row, DWORD column, const char16_t* text) {
+        const Ovo::String typed(text);
+        IAutoOvoString* handed = typed.GetInterface();
+        view.OnCellTextEdited(8, row, column, handed);
+        handed->Release();
+    }
+    // Each well's volume typed, then its reading taken from the host's selection over the middle of its
+    // second in the wells' record, as the user does with "Set From Selection".
+    void FillWells(CuvetteView& view) {
+        static const char16_t* const kVolumes[] = {u"10", u"20", u"30", u"40", u"50"};
+        for (DWORD well = 1; well <= 5; ++well) {
+            Type(view, well, 1, kVolumes[well - 1]);
+            const LONG start = static_cast<LONG>(well - 1) * 1000;
+            SelectInHost(1, start + 100, start + 900);
+            view.OnCellActivated(9, well, 2);
+            Click(CuvetteView::kSetFromSelection);
+        }
+    }
+    std::vector<double> VolumesOfLoops() {
+        std::vector<double> volumes;
+        TarvikEvent loop;
+        TarvikData& loops = document->LoopData();
+        for (std::int32_t i = 0; i < loops.GetVChanData().GetStats()->included(); ++i)
+            if (loops.GetVChanData().GetLoop(i, loop) && loop.state == TarvikEvent::Valid) {
+                volumes.push_back(loop.ved);
+                volumes.push_back(loop.ves);
+            }
+        return volumes;
+    }
+};
+
+// Five wells filled from the host's selection give the catheter's relation; Apply turns the channel into
+// microlitres, and the loops' volumes are those the same relation gives through a macro's
+// ApplyTarvikCuvetteCalibration.
+TEST_F(CuvetteViews, WellsFromTheSelectionGiveTheRelationThatApplyPutsOnTheChannel) {
+    CuvetteView& view = OpenCuvette();
+    EXPECT_EQ(Text(Control(CuvetteView::kResultText)), LoadModuleString(183).ToU16String());
+    FillWells(view);
+    ASSERT_TRUE(view.IsCalculated());
+    // The wells' readings are exact (no noise): the fit recovers the relation to rounding, in litres
+    // per siemens and litres.
+    EXPECT_NEAR(view.Calculated().slope, kCuvetteSlope * 1e-3, 1e-9);
+    EXPECT_NEAR(view.Calculated().intercept, kCuvetteIntercept * 1e-6, 1e-12);
+    EXPECT_NEAR(view.Calculated().rSquared, 1.0, 1e-9);
+    EXPECT_EQ(Text(Control(CuvetteView::kResultText)),
+              u"Known volume = 20 \u00D7 Conductance - 4, r\u00B2 = 1");
+    EXPECT_EQ(view.WellTable()->CellText(0, 2).ToU16String(), u"Conductance 1 (mS)");
+    EXPECT_EQ(view.WellTable()->CellText(3, 2).ToU16String(), u"1.7") << "(30 µL + 4 µL) / 20 µL per mS";
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "cuvette-view"));
+
+    Click(CuvetteView::kApplyButton);
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    ASSERT_TRUE(GetModelParam<17>(cuvette));
+    const std::vector<double> byView = VolumesOfLoops();
+    ASSERT_GT(byView.size(), 20u);
+    SetModelParam<17>(cuvette, false);
+    cuvette->CommitChange();
+    ASSERT_EQ(document->OnApplyCuvetteCalibration(kCuvetteSlope * 1000.0, kCuvetteIntercept), S_OK);
+    const std::vector<double> byMacro = VolumesOfLoops();
+    ASSERT_EQ(byMacro.size(), byView.size());
+    // The view's fit differs from the macro's numbers in their last digits only; volumes are kept in
+    // single precision (about 5e-6 µL at 50 µL).
+    for (std::size_t i = 0; i < byView.size(); ++i)
+        EXPECT_NEAR(byView[i], byMacro[i], 1e-4) << i;
+}
+
+void PutOnClipboard(const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (!text.empty()) {
+        const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+}
+
+// Ctrl+V in the table pastes a block of wells (volume, readings) at the selected cell; a block with a
+// cell that is no number, or no text at all, is refused with its message and the table stays as it was.
+TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    struct Case {
+        const char* name;
+        std::u16string text;
+        const char16_t* says; // null: pasted
+    } cases[] = {
+        {"a reading that is no number", u"10\t0.7\r\n20\tn/a\r\n",
+         u"Line 2 of the pasted text holds \"n/a\""},
+        {"nothing on the clipboard", u"", u"The clipboard holds no text to paste"},
+        {"two wells, the first read twice", u"10\t0.7\t0.71\r\n20\t1.2\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutOnClipboard(c.text);
+        const std::size_t shown = boxes.Shown().size();
+        if (c.says != nullptr)
+            boxes.Answer(IDOK);
+        EXPECT_EQ(view.OnTableAction(8, CuvetteView::kPasteAction, 1, 1, 0), S_OK);
+        if (c.says != nullptr) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_NE(boxes.Shown().back().text.find(c.says), std::u16string::npos);
+            EXPECT_TRUE(GetModelParam<37>(cuvette).empty());
+            EXPECT_EQ(GetModelParam<38>(cuvette).rows, 0u);
+            continue;
+        }
+        EXPECT_EQ(boxes.Shown().size(), shown);
+        EXPECT_EQ(GetModelParam<37>(cuvette).size(), 2u);
+        EXPECT_EQ(view.WellTable()->CellText(1, 3).ToU16String(), u"0.71");
+        EXPECT_EQ(view.WellTable()->CellText(2, 2).ToU16String(), u"1.2");
+        EXPECT_TRUE(view.WellTable()->CellText(2, 3).IsEmpty());
+    }
+    // The copy of the table: a line per row, the titles and the empty row for a new well included.
+    EXPECT_EQ(view.TableText().ToU16String(),
+              u"\tKnown vol. (\u00B5L)\tConductance 1 (mS)\tConductance 2 (mS)\tConductance 3 (mS)\r\n"
+              u"1\t10\t0.7\t0.71\t\r\n2\t20\t1.2\t\t\r\n3\t\t\t\t\r\n");
+
+    // Deleting a well asks first: No keeps it, Yes removes its volume and readings.
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(view.ConfirmAndDeleteRow(1));
+    EXPECT_NE(boxes.Shown().back().text.find(u"delete row 1?"), std::u16string::npos);
+    EXPECT_EQ(GetModelParam<37>(cuvette).size(), 2u);
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(view.ConfirmAndDeleteRow(1));
+    EXPECT_EQ(GetModelParam<37>(cuvette).size(), 1u);
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
+    EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
+}
+
+// AddSelToTarvikCuvetteCalibration (automation 256) without a cell to fill, or over a selection of two
+// records, says why and takes no reading.
+TEST_F(CuvetteViews, SetFromSelectionNamesWhatIsMissing) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    struct Case {
+        const char* name;
+        bool cell;
+        LONG startRecord; // the selection runs to record 1
+        const char16_t* says;
+    } cases[] = {
+        {"no cell selected", false, 1, u"There must first be a selection in channel 2 of the Strev View"},
+        {"a selection over two records", true, 0, u"The selection may only include data from one block."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.OnSelectionChanged(8, nullptr, 0);
+        if (c.cell)
+            view.OnCellActivated(9, 1, 2);
+        SelectInHost(c.startRecord, 100, 1, 900);
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        ASSERT_TRUE(Send(256));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text.substr(0, std::u16string(c.says).size()), c.says);
+        EXPECT_EQ(GetModelParam<38>(cuvette).rows, 0u);
+    }
+}
+
+} // namespace

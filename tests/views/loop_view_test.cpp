@@ -1,0 +1,183 @@
+// The loop view as a user meets it over the analysed occlusion sample: it follows changes of its
+// models made elsewhere (a macro, the workflow), selects and excludes loops by their index in the
+// loop data however many records the recording has, appends the loops that arrive while the host
+// samples, shows only the newest loops then, and offers "Click here to show all loops" while the
+// loops drawn end at a marked position.
+
+#include <string>
+
+#include "analysis/EventStats.h"
+#include "analysis/TarvikData.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/WindowSurfaces.h"
+#include "tests/views/GraphViewFixture.h"
+#include "views/TarvikAnalysisGraphView.h"
+
+namespace {
+
+using namespace Tarvik;
+
+class LoopView : public TarvikTest::GraphViewFixture {
+public:
+    explicit LoopView(int records = 1) : GraphViewFixture(records) {}
+
+protected:
+    TarvikAnalysisGraphView& OpenLoopView() { return Open<TarvikAnalysisGraphView, 4>(); }
+    // The user selects list item p (a click beside its box).
+    void SelectItem(TarvikAnalysisGraphView& view, int p) {
+        view.LoopList().SetSelIndex(p);
+        SendMessageW(view.GetHandle(), WM_COMMAND,
+                     MAKEWPARAM(TarvikAnalysisGraphView::kLoopListId, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(view.LoopList().GetHandle()));
+    }
+    // The user toggles item p's box with the space bar.
+    void ToggleItem(TarvikAnalysisGraphView& view, int p) {
+        view.LoopList().SetSelIndex(p);
+        SendMessageW(view.LoopList().GetHandle(), WM_CHAR, u' ', 0);
+    }
+    std::int32_t CurrentLoop() { return GetModelParam<58>(document->FindModel()); }
+    std::u16string ItemText(TarvikAnalysisGraphView& view, int p) {
+        return view.LoopList().GetItem(p)->GetText();
+    }
+    static std::u16string Number(int n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    }
+};
+
+class LoopViewInThreeRecords : public LoopView {
+public:
+    LoopViewInThreeRecords() : LoopView(3) {}
+};
+
+TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    const int loops = view.LoopCount();
+    ASSERT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2);
+
+    // What a macro's ShowEDPVRegression(False) and SetESPVRegressionType("Quadratic") reach: the
+    // document's handlers, not the view.
+    document->OnShowEDPVRegression(false);
+    document->OnSetESPVRegressionType(Ovo::String(u"Quadratic"));
+    EXPECT_EQ(view.ShowEdpvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(view.EspvrTypeBox().GetSelIndex(), 1);
+    EXPECT_FALSE(IsWindowEnabled(view.EdpvrTypeBox().GetHandle())) << "no type for a fit not shown";
+    EXPECT_EQ(graph.PlotterCount(), loops + 1 + 1 + 1) << "the ESPVR's points and its curve";
+    graph.OWL::TWindow::Invalidate(true);
+    Pump();
+    std::vector<double> c;
+    double r2 = 0;
+    ASSERT_TRUE(document->LoopData().FitQuadraticRelation(c, &r2, false));
+    EXPECT_EQ(view.EspvrCurve().text.ToU16String(),
+              TarvikAnalysisGraphView::QuadraticText(c, r2).ToU16String());
+
+    // The workflow in use: the fits show only in its Analyze step (7) with analysis type 1.
+    struct Case {
+        std::int32_t step, type;
+        bool shown;
+    };
+    const ModelPtr setup = document->FindModel();
+    SetModelParam<34>(setup, true);
+    setup->CommitChange();
+    for (const Case k : {Case{7, 1, true}, Case{4, 1, false}, Case{7, 0, false}}) {
+        const ModelPtr workflow = document->GetModel(kWorkflowViewModel);
+        const ModelPtr analysis = document->GetModel(kAnalysisModel);
+        SetModelParam<25>(workflow, k.step);
+        workflow->CommitChange();
+        SetModelParam<20>(analysis, k.type);
+        analysis->CommitChange();
+        EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
+            << k.step << " " << k.type;
+        EXPECT_EQ(graph.PlotterCount(), loops + 1 + (k.shown ? 2 : 0)) << k.step << " " << k.type;
+    }
+}
+
+// Each record ends with an event that is no loop: the list, the selected loop and the excluded set
+// count loops without them, as the loop data does.
+TEST_F(LoopViewInThreeRecords, AnItemIsTheLoopOfItsIndexInEveryRecord) {
+    auto& view = OpenLoopView();
+    TarvikData& loops = document->LoopData();
+    const EventStats& stats = *loops.GetVChanData().GetStats();
+    ASSERT_EQ(stats.records().size(), 3u);
+    ASSERT_EQ(view.LoopList().GetCount(), stats.included());
+    const std::int32_t third = stats.records()[0].includedCount + stats.records()[1].includedCount;
+    const std::int32_t loop = third + 4;
+    ASSERT_EQ(loops.GetLoopPosition(loop).record, 2);
+
+    SelectItem(view, loop);
+    EXPECT_EQ(CurrentLoop(), loop);
+    EXPECT_EQ(ItemText(view, loop), Number(loop + 1));
+    ToggleItem(view, loop);
+    EXPECT_EQ(GetModelParam<61>(document->GetModel(kLoopViewModel)), IntSet{loop});
+    TarvikEvent event;
+    ASSERT_TRUE(loops.GetVChanData().GetLoop(loop, event));
+    EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Marked))
+        << "the loop excluded is the item's";
+    EXPECT_FALSE(view.LoopList().GetItem(loop)->IsChecked());
+    ASSERT_TRUE(loops.GetVChanData().GetLoop(loop - 1, event));
+    EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Valid));
+
+    // A loop selected elsewhere (a clicked marker sends its index) is the item selected.
+    document->OnSelectLoop(third + 1);
+    EXPECT_EQ(view.LoopList().GetSelIndex(), third + 1);
+}
+
+TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheNewestDrawn) {
+    auto& view = OpenLoopView();
+    const ModelPtr setup = document->FindModel();
+    const EventStats* stats = document->LoopData().GetVChanData().GetStats();
+    const std::int32_t all = stats->included();
+    const WordPair end = GetModelParam<60>(setup);
+    // The analysis so far ends with the first record.
+    SetModelParam<60>(setup, WordPair{0, 1});
+    document->CollectLoops(document->GetPressureChannel());
+    stats = document->LoopData().GetVChanData().GetStats();
+    const std::int32_t first = stats->included();
+    ASSERT_LT(first, all);
+    ASSERT_EQ(view.LoopList().GetCount(), first);
+    ToggleItem(view, 1);
+    ASSERT_FALSE(view.LoopList().GetItem(1)->IsChecked());
+
+    // Sampling in online mode: the rest arrives.
+    SetModelParam<35>(setup, true);
+    setup->CommitChange();
+    SetHostBusy(true);
+    SetModelParam<60>(setup, end);
+    document->CollectLoops(document->GetPressureChannel());
+    ASSERT_EQ(view.LoopList().GetCount(), all);
+    EXPECT_FALSE(view.LoopList().GetItem(1)->IsChecked()) << "the items there keep their state";
+    for (int p : {first, all - 1}) {
+        EXPECT_EQ(ItemText(view, p), Number(p + 1));
+        EXPECT_TRUE(view.LoopList().GetItem(p)->IsChecked());
+    }
+    // The newest 30 loops and the current one, the two point sets, no fit.
+    ASSERT_GT(all, 30);
+    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 30 + 1 + 2);
+    Ovo::String copied;
+    EXPECT_FALSE(view.GetRegressionText(copied)) << "no fit is copied while sampling";
+    SetHostBusy(false);
+}
+
+TEST_F(LoopView, ClickHereToShowAllLoopsShowsWhileTheLoopsEndAtAMarkAndClearsIt) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    EXPECT_LT(NoticePixels(graph), 20);
+    const TickPosition mark = document->LoopData().GetLoopPosition(10);
+    document->OnMarkedPositionSet(static_cast<std::uint32_t>(mark.record),
+                                  static_cast<std::uint32_t>(mark.tick));
+    graph.OWL::TWindow::Invalidate(true);
+    Pump();
+    EXPECT_GT(NoticePixels(graph), 20) << "the notice";
+
+    const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+    SendMessageW(graph.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(plot.right - 40, plot.bottom - 10));
+    SendMessageW(graph.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(plot.right - 40, plot.bottom - 10));
+    EXPECT_TRUE(document->LoopData().GetTraceLimit().IsNone());
+    graph.OWL::TWindow::Invalidate(true);
+    Pump();
+    EXPECT_LT(NoticePixels(graph), 20) << "gone once every loop is drawn again";
+}
+
+} // namespace

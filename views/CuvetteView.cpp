@@ -1,0 +1,478 @@
+#include "views/CuvetteView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/TarvikData.h"
+#include "controls/NumberFields.h"
+#include "controls/QuietText.h"
+#include "core/NumberText.h"
+#include "core/NumericHelpers.h"
+#include "core/OFormatStringStream.h"
+#include "core/ScaledValue.h"
+#include "document/TarvikDocument.h"
+#include "module/ModuleInstance.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+#include "views/CuvetteViewParts.h"
+#include "views/ViewControls.h"
+#include "workflow/ChannelQueries.h"
+#include "workflow/ModelParamAccess.h"
+#include "workflow/VolumeCalibrator.h"
+#include "workflow/WorkflowSetup.h"
+
+namespace Tarvik {
+
+namespace {
+
+constexpr UINT kSetFromSelectionText = 22940;
+constexpr UINT kDeleteRowText = 22922;
+constexpr UINT kApplyText = 22939;
+constexpr UINT kCalculationBoxText = 182;
+constexpr UINT kEnableText = 22937;
+constexpr UINT kVolumeFormat = 22936; // "Volume [ %1 ] = ("
+constexpr UINT kTimesText = 22938;
+constexpr UINT kInsufficientText = 183;
+constexpr UINT kSquared = 251;
+constexpr COLORREF kLineColour = 0xDFDFDF;
+
+// Text as the edits' number reader takes it.
+double ParsedText(const std::u16string& text) {
+    return GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
+}
+
+} // namespace
+
+std::optional<CuvetteFit> CalculateCuvetteCalibration(const std::vector<double>& volumes,
+                                                      const CuvetteTable& readings) {
+    std::vector<double> x, y;
+    for (std::size_t well = 0; well < volumes.size(); ++well)
+        for (std::uint32_t m = 0; m < readings.rows; ++m) {
+            const double reading =
+                readings.GetCell(static_cast<std::int32_t>(well), static_cast<std::int32_t>(m));
+            if (IsNaN(reading) || IsNaN(volumes[well]))
+                continue;
+            x.push_back(reading);
+            y.push_back(volumes[well]);
+        }
+    CuvetteFit fit;
+    if (!LinearRegression(x, y, &fit.intercept, &fit.slope, &fit.rSquared) || ApproxEqual(fit.slope, 0.0))
+        return std::nullopt;
+    return fit;
+}
+
+DEFINE_RESPONSE_TABLE1(CuvetteView, TarvikGraphViewBase)
+EV_WM_SIZE, EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
+    EV_BN_CLICKED(CuvetteView::kDeleteRow, CmDeleteRow), EV_BN_CLICKED(CuvetteView::kApplyButton, CmApply),
+    EV_BN_CLICKED(CuvetteView::kEnableBox, CmEnable), EV_EN_CHANGE(CuvetteView::kSlopeEdit, SlopeTyped),
+    EV_EN_CHANGE(CuvetteView::kInterceptEdit, InterceptTyped), END_RESPONSE_TABLE;
+
+ZARCommandTable& CuvetteView::CommandTable() {
+    using Rows = TableRows<CuvetteView>;
+    static ZARCommandTable table{
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 15>),
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 16>),
+        Rows::Observer<&CuvetteView::OnHostSelectionChanged>(&SpaceId<HostMsgGuid3A7D, 0>),
+        Rows::Observer<&CuvetteView::OnCalibrationApplied>(DocId<34>),
+        Rows::Observer<&CuvetteView::OnStepMessage>(DocId<35>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocId<36>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocId<37>),
+    };
+    return table;
+}
+
+CuvetteView::CuvetteView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
+                         OwlDocViewClassBase* viewClass, ULONG_PTR creation)
+    : TitledView(parent, document, view, viewClass, creation),
+      mSetFromSelection(CreateButtonControl(this, kSetFromSelection, kSetFromSelectionText)),
+      mDeleteRow(CreateButtonControl(this, kDeleteRow, kDeleteRowText)),
+      mResult(CreateStaticControl(0, this, kResultText)),
+      mApply(CreateButtonControl(this, kApplyButton, kApplyText)),
+      mCalculationBox(CreateStaticControl(kCalculationBoxText, this, kCalculationBox)),
+      mEnable(CreateCheckBoxControl(kEnableText, this, kEnableBox)),
+      mVolumeLabel(CreateStaticControl(0, this, kVolumeLabel)), mSlope(CreateEditControl(this, kSlopeEdit)),
+      mTimesLabel(CreateStaticControl(kTimesText, this, kTimesLabel)),
+      mIntercept(CreateEditControl(this, kInterceptEdit)),
+      mError(std::make_unique<OvoControls::ErrorProvider>(this, kErrorIcon, 0, 0, 12, 12, nullptr,
+                                                          OvoControls::ErrorProvider::kBalloon |
+                                                              OvoControls::ErrorProvider::kError)),
+      mActions(std::make_unique<Actions>(*this)), mSelectionTarget(std::make_unique<SelectionTarget>(*this)) {
+    for (OWL::TEdit* edit : {mSlope.get(), mIntercept.get()}) {
+        edit->Attr.Style &= ~WS_BORDER;
+        edit->Attr.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+    mCalculationBox->Attr.ExStyle |= WS_EX_TRANSPARENT;
+    TarvikDocument* doc = ModuleDocument();
+    if (doc == nullptr)
+        return;
+    mModel = doc->GetModel(kCuvetteModel);
+    LookUpConductanceUnit();
+    ITableViewManager* manager = nullptr;
+    if (SUCCEEDED(CreateTableViewManager(&manager)))
+        mManager = ComPtr<ITableViewManager>::Adopt(manager);
+    mData = new CuvetteCalibData(*doc, mConductanceUnit);
+    mDataHold = ComPtr<ITableDataManager>(static_cast<ITableDataManager*>(mData));
+}
+
+CuvetteView::~CuvetteView() = default;
+
+void* CuvetteView::FindViewInterface(REFIID iid) {
+    return iid == IID_ICuvetteSelectionTarget ? static_cast<ICuvetteSelectionTarget*>(mSelectionTarget.get())
+                                              : nullptr;
+}
+
+void CuvetteView::SetupWindow() {
+    if (mManager && mData != nullptr)
+        mManager->CreateView(kTableStyle, GetHandle(), Document(), GetHostView().Get(), mData, mData,
+                             mActions.get(), mData);
+    TitledView::SetupWindow();
+    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{
+             mSetFromSelection.get(), mDeleteRow.get(), mResult.get(), mApply.get(), mCalculationBox.get(),
+             mEnable.get(), mVolumeLabel.get(), mSlope.get(), mTimesLabel.get(), mIntercept.get()})
+        control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ViewTitleFont()), 0);
+    for (OWL::TEdit* edit : {mSlope.get(), mIntercept.get()})
+        InstallQuietText(edit->GetHandle()); // the model's values shown are not values typed
+    if (mModel)
+        mModelLink.Follow(static_cast<ZARSubject*>(mModel.get()), Proxy()->ObserverPart());
+    mDocumentLink.Follow(QueryInterfacePtr<ISubject>(Document(), IID_ISubject).Get(),
+                         Proxy()->ObserverPart());
+    mLayoutReady = true;
+    OnCalibrationApplied(nullptr);
+    OnDocumentDataChanged(0);
+    LayOut();
+}
+
+void CuvetteView::CleanupWindow() {
+    mModelLink.Reset();
+    mDocumentLink.Reset();
+    if (mManager)
+        mManager->DestroyView(0);
+    TitledView::CleanupWindow();
+}
+
+bool CuvetteView::WorkflowInUse() const {
+    TarvikDocument* document = ModuleDocument();
+    return document != nullptr && GetModelParam<34>(document->FindModel());
+}
+
+bool CuvetteView::Busy() const {
+    TarvikDocument* document = ModuleDocument();
+    return document != nullptr && document->IsHostBusy();
+}
+
+// The conductance step's unit with the guided workflow, else the unit the volume channel shows; "V"
+// when the channel has none.
+void CuvetteView::LookUpConductanceUnit() {
+    TarvikDocument* document = ModuleDocument();
+    if (document == nullptr)
+        return;
+    if (WorkflowInUse()) {
+        mConductanceUnit = GetModelParam<13>(document->GetModel(kConductanceModel));
+    } else {
+        const std::uint32_t channel = document->GetVolumeChannel();
+        mConductanceUnit =
+            channel != WorkflowSetup::kNoChannel
+                ? document->GetVolumeCalibrator().GetConductanceUnit(static_cast<std::int32_t>(channel))
+                : Ovo::Unit();
+    }
+    if (mConductanceUnit.base.empty())
+        mConductanceUnit = Ovo::Unit(L"V");
+    if (mData != nullptr)
+        mData->SetConductanceUnit(mConductanceUnit);
+}
+
+// --- The graph ------------------------------------------------------------------------------------------
+
+Ovo::Unit CuvetteView::GetYUnit() {
+    return mModel ? GetModelParam<33>(mModel) : Ovo::Unit(L"L", Ovo::Unit::kMicro);
+}
+
+double CuvetteView::VolumeScale() const {
+    return Ovo::SiPrefixScale(const_cast<CuvetteView*>(this)->GetYUnit().prefix);
+}
+
+Ovo::String CuvetteView::GetXTitle() {
+    return LoadViewTitle(157);
+}
+
+Ovo::String CuvetteView::GetYTitle() {
+    return LoadViewTitle(156);
+}
+
+Ovo::String CuvetteView::GetHelpTipText() {
+    return LoadViewTitle(173);
+}
+
+Ovo::String CuvetteView::GetHelpTopic() {
+    return Ovo::String(u"pv_cuvette_calibration");
+}
+
+RECT CuvetteView::GetGraphInsets() {
+    const OWL::TRect client = GetClientRect();
+    // 8 pixels at the top keep the highest scale label inside the window.
+    return RECT{std::max(0, static_cast<int>(client.Width()) - kGraphBand), 8, 0, 40};
+}
+
+// The line in the units shown.
+bool CuvetteView::GetRegression(double& b, double& a, double& r) {
+    if (!mCalculated)
+        return false;
+    const double x = Ovo::SiPrefixScale(mConductanceUnit.prefix), y = VolumeScale();
+    a = mFit.slope * x / y;
+    b = mFit.intercept / y;
+    r = mFit.rSquared;
+    return true;
+}
+
+bool CuvetteView::GetDataRange(float* xMin, float* xMax, float* yMin, float* yMax) {
+    TarvikData* loops = Loops();
+    double v0 = 0, v1 = 0, c0 = 0, c1 = 0;
+    if (loops == nullptr || !loops->GetCuvetteAxisRange(&v0, &v1, &c0, &c1))
+        return false;
+    const double x = Ovo::SiPrefixScale(mConductanceUnit.prefix), y = VolumeScale();
+    for (const auto& [out, value] : {std::pair{xMin, c0 / x}, {xMax, c1 / x}, {yMin, v0 / y}, {yMax, v1 / y}})
+        if (out != nullptr)
+            *out = static_cast<float>(value);
+    return true;
+}
+
+void CuvetteView::GetChunkPoints(int, int& count, const float*& xs, const float*& ys, COLORREF& colour) {
+    count = 0;
+    xs = ys = nullptr;
+    TarvikData* loops = Loops();
+    if (loops == nullptr)
+        return;
+    std::int32_t n = 0, flag = 0;
+    loops->GetRelationPlotPoints(GetPlotKind(), 0, 0, n, xs, ys, flag, colour);
+    const double x = Ovo::SiPrefixScale(mConductanceUnit.prefix), y = VolumeScale();
+    mShownX.assign(xs, xs + n);
+    mShownY.assign(ys, ys + n);
+    for (std::size_t i = 0; i < mShownX.size(); ++i) {
+        mShownX[i] = static_cast<float>(mShownX[i] / x);
+        mShownY[i] = static_cast<float>(mShownY[i] / y);
+    }
+    xs = mShownX.data();
+    ys = mShownY.data();
+    count = n;
+}
+
+// The 3-D face colour, the one the controls paint their backgrounds in, with a grey line above the
+// equation strip and one left of the graph band.
+void CuvetteView::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
+    TitledView::Paint(dc, erase, rect);
+    const OWL::TRect client = GetClientRect();
+    HDC hdc = dc.GetHDC();
+    HBRUSH grey = CreateSolidBrush(kLineColour);
+    const RECT across{client.left, client.bottom - 28, client.right, client.bottom - 27};
+    const RECT down{client.right - 317, client.top, client.right - 316, client.bottom - 27};
+    FillRect(hdc, &across, grey);
+    FillRect(hdc, &down, grey);
+    DeleteObject(grey);
+}
+
+// --- The calibration -------------------------------------------------------------------------------------
+
+std::optional<CuvetteFit> CuvetteView::CalculateCalibration() const {
+    if (!mModel)
+        return std::nullopt;
+    return CalculateCuvetteCalibration(GetModelParam<37>(mModel), GetModelParam<38>(mModel));
+}
+
+Ovo::String CuvetteView::CalculationText(const CuvetteFit& fit) const {
+    const Ovo::Unit volume = const_cast<CuvetteView*>(this)->GetYUnit();
+    const double slope =
+        fit.slope * Ovo::SiPrefixScale(mConductanceUnit.prefix) / Ovo::SiPrefixScale(volume.prefix);
+    const double intercept = fit.intercept / Ovo::SiPrefixScale(volume.prefix);
+    Ovo::String text = LoadViewTitle(156);
+    text += Ovo::String(u" = ");
+    text += FormatDoubleForDisplay(slope);
+    text += Ovo::String(u" \u00D7 ");
+    text += LoadViewTitle(157);
+    text += Ovo::String(intercept < 0 ? u" - " : u" + ");
+    text += FormatDoubleForDisplay(std::fabs(intercept));
+    text += Ovo::String(u", r");
+    text += LoadViewTitle(kSquared);
+    text += Ovo::String(u" = ");
+    text += FormatDoubleForDisplay(fit.rSquared);
+    return text;
+}
+
+void CuvetteView::OnBeforeChanges(const std::bitset<128>&) {
+    if (mRebuilding)
+        return;
+    mRebuilding = true;
+    LookUpConductanceUnit();
+    if (mManager)
+        mManager->ColumnsChanged(0);
+    const std::optional<CuvetteFit> fit = CalculateCalibration();
+    mCalculated = fit.has_value();
+    if (fit)
+        mFit = *fit;
+    mResult->SetWindowText(fit ? CalculationText(*fit).c_str() : LoadViewTitle(kInsufficientText).c_str());
+    LayOut();
+    UpdateControlStates();
+    UpdateSetFromSelectionState();
+    Invalidate(true);
+    mRebuilding = false;
+}
+
+void CuvetteView::SyncCalculatedCalibration() {
+    if (!mCalculated || !mModel || !WorkflowInUse())
+        return;
+    if (ApproxEqual(GetModelParam<16>(mModel), mFit.intercept) &&
+        ApproxEqual(GetModelParam<15>(mModel), mFit.slope))
+        return;
+    SetModelParam<16>(mModel, mFit.intercept);
+    SetModelParam<15>(mModel, mFit.slope);
+    SetModelParam<17>(mModel, false);
+    mModel->CommitChange();
+}
+
+void CuvetteView::CmApply() {
+    TarvikDocument* document = ModuleDocument();
+    const std::optional<CuvetteFit> fit = CalculateCalibration();
+    if (!fit || !mModel || document == nullptr || !IsVolumeCalibrationApplicable(*document))
+        return;
+    SetModelParam<16>(mModel, fit->intercept);
+    SetModelParam<15>(mModel, fit->slope);
+    SetModelParam<17>(mModel, true);
+    mModel->CommitChange();
+}
+
+void CuvetteView::CmEnable() {
+    if (!mModel)
+        return;
+    const bool checked = mEnable->GetCheck() == BST_CHECKED;
+    TarvikDocument* document = ModuleDocument();
+    if (checked && (document == nullptr || !IsVolumeCalibrationApplicable(*document))) {
+        mEnable->Uncheck();
+        return;
+    }
+    if (checked && IsNaN(GetModelParam<15>(mModel)))
+        SetModelParam<15>(mModel, 1e-06);
+    if (checked && IsNaN(GetModelParam<16>(mModel)))
+        SetModelParam<16>(mModel, 0.0);
+    SetModelParam<17>(mModel, checked);
+    mModel->CommitChange();
+}
+
+void CuvetteView::StoreTyped(OWL::TEdit& edit, bool slope) {
+    if (!mModel || !mLayoutReady)
+        return;
+    mStoringTyped = true;
+    const double typed = ParsedText(edit.GetText());
+    const double volume = VolumeScale(), conductance = Ovo::SiPrefixScale(mConductanceUnit.prefix);
+    const double base = IsNaN(typed) ? typed : slope ? typed * volume / conductance : typed * volume;
+    if (slope)
+        SetModelParam<15>(mModel, base);
+    else
+        SetModelParam<16>(mModel, base);
+    mModel->CommitChange();
+    mStoringTyped = false;
+}
+
+void CuvetteView::SlopeTyped() {
+    StoreTyped(*mSlope, true);
+}
+
+void CuvetteView::InterceptTyped() {
+    StoreTyped(*mIntercept, false);
+}
+
+void CuvetteView::ShowEquation() {
+    const double slope = GetModelParam<15>(mModel), intercept = GetModelParam<16>(mModel);
+    const double volume = VolumeScale(), conductance = Ovo::SiPrefixScale(mConductanceUnit.prefix);
+    SetWindowTextFromDouble(mSlope->GetHandle(), IsNaN(slope) ? slope : slope * conductance / volume);
+    SetWindowTextFromDouble(mIntercept->GetHandle(), IsNaN(intercept) ? intercept : intercept / volume);
+}
+
+// null: everything.
+void CuvetteView::OnCalibrationApplied(const ModelParamsChangedData* data) {
+    if (!mLayoutReady || !mModel || (data != nullptr && data->model != mModel.get()))
+        return;
+    mEnable->SetCheck(GetModelParam<17>(mModel) ? BST_CHECKED : BST_UNCHECKED);
+    UpdateControlStates();
+    if (!mStoringTyped)
+        ShowEquation();
+    if (mManager)
+        mManager->ColumnsChanged(0);
+    OnDocumentDataChanged(0);
+}
+
+void CuvetteView::OnStepMessage(const StepMessageRaisedData* data) {
+    if (data != nullptr && mModel && data->model == mModel.get())
+        mError->SetError(data->caption, data->message, true);
+}
+
+void CuvetteView::OnModelReady(const ModelNoticeData* data) {
+    if (data != nullptr && mModel && data->model == mModel.get())
+        mError->SetError(Ovo::String(), Ovo::String(), false);
+}
+
+void CuvetteView::OnHostStateChanged() {
+    UpdateControlStates();
+    UpdateSetFromSelectionState();
+}
+
+void CuvetteView::OnHostSelectionChanged() {
+    UpdateSetFromSelectionState();
+}
+
+void CuvetteView::UpdateControlStates() {
+    if (!mLayoutReady || !mModel)
+        return;
+    const bool busy = Busy(), applied = GetModelParam<17>(mModel), workflow = WorkflowInUse();
+    mApply->EnableWindow(mCalculated && !busy);
+    mApply->ShowWindow(mCalculated && !workflow ? SW_SHOW : SW_HIDE);
+    mEnable->EnableWindow(!busy);
+    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{mVolumeLabel.get(), mTimesLabel.get(),
+                                                                      mSlope.get(), mIntercept.get()})
+        control->EnableWindow(!busy && applied);
+    for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{
+             mEnable.get(), mVolumeLabel.get(), mTimesLabel.get(), mSlope.get(), mIntercept.get()})
+        control->ShowWindow(workflow ? SW_HIDE : SW_SHOW);
+}
+
+// --- Layout ---------------------------------------------------------------------------------------------
+
+void CuvetteView::EvSize(UINT kind, const OWL::TSize& size) {
+    if (size.cx == 0 && size.cy == 0) {
+        if (mManager)
+            mManager->PositionView(0, 0, 0, 0, 0, 0, 0, 0);
+        TitledView::EvSize(kind, size);
+        return;
+    }
+    LayOut();
+    TitledView::EvSize(kind, size);
+}
+
+// The table at the left above "Set From Selection" and "Delete Row...", the calculated relation in its
+// box below them, the equation row in the strip along the bottom; the graph takes the band at the
+// right.
+void CuvetteView::LayOut() {
+    if (!mLayoutReady)
+        return;
+    const OWL::TRect client = GetClientRect();
+    const int w = client.Width(), h = client.Height();
+    const int left = std::max(60, w - 331);
+    if (mManager)
+        mManager->PositionView(0, 8, 8, left, std::max(120, h - 163), 40, 124, 0);
+    mSetFromSelection->MoveWindow(8, h - 147, 115, 23, true);
+    mDeleteRow->MoveWindow(std::max(8, w - 417), h - 147, 96, 23, true);
+    mCalculationBox->MoveWindow(8, h - 116, left, 16, true);
+    mResult->MoveWindow(16, h - 96, std::max(0, left - 16), 32, true);
+    mApply->MoveWindow(std::max(16, left + 8 - 75), h - 60, 75, 23, true);
+    const int row = h - 24;
+    mEnable->MoveWindow(40, row, 170, 20, true);
+    const Ovo::Unit volume = GetYUnit();
+    Ovo::OFormatStringStream label(LoadViewTitle(kVolumeFormat));
+    label << Ovo::String(volume.Text());
+    mVolumeLabel->SetWindowText(label.str().c_str());
+    mVolumeLabel->MoveWindow(214, row + 3, 96, 16, true);
+    mSlope->MoveWindow(312, row, 55, 21, true);
+    mTimesLabel->MoveWindow(371, row + 3, 106, 16, true);
+    mIntercept->MoveWindow(479, row, 55, 21, true);
+    mError->MoveWindow(538, row + 4, 12, 12, true);
+}
+
+} // namespace Tarvik

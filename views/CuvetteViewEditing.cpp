@@ -1,0 +1,394 @@
+// The cuvette view's editing of its well table: typing and clearing cells, the row menu, "Set From
+// Selection", deleting a well, pasting wells and copying the view.
+
+#include <cstring>
+
+#include "core/MsgData.h"
+#include "core/NumberText.h"
+#include "core/NumericHelpers.h"
+#include "core/OFormatStringStream.h"
+#include "document/DocumentUi.h"
+#include "document/TarvikDocument.h"
+#include "module/ModalOwner.h"
+#include "module/ModuleInstance.h"
+#include "module/SendDocMessage.h"
+#include "platform/user/clipboard_api.h"
+#include "platform/user/icon_api.h"
+#include "platform/user/input_api.h"
+#include "platform/user/msgbox_api.h"
+#include "platform/user/user.h"
+#include "platform/win32/global.h"
+#include "views/CuvetteView.h"
+#include "views/CuvetteViewParts.h"
+#include "workflow/ChannelQueries.h"
+#include "workflow/ModelParamAccess.h"
+#include "workflow/VolumeCalibrator.h"
+#include "workflow/WorkflowSetup.h"
+
+namespace Tarvik {
+
+namespace {
+
+constexpr UINT kCaption = 142;         // "Tarvik Cuvette Calibration"
+constexpr UINT kOneBlockOnly = 161;    // "The selection may only include data from one block."
+constexpr UINT kNoSelection = 170;     // "There must first be a selection in channel %1 ..."
+constexpr UINT kDeleteQuestion = 155;  // "Are you sure you want to delete row %1?"
+constexpr UINT kClipboardBusy = 472;   // "Unable to copy to clipboard at present"
+constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste ..."
+constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
+constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
+
+// The clipboard's text; empty when it holds none or cannot be opened.
+std::u16string ClipboardText(HWND owner) {
+    std::u16string text;
+    if (!OpenClipboard(owner))
+        return text;
+    if (const auto data = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT))) {
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The lines of a text (line ends \r\n or \n) and the tab-separated cells of each; a last empty line
+// does not count.
+std::vector<std::vector<std::u16string>> Cells(const std::u16string& text) {
+    std::vector<std::vector<std::u16string>> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        std::u16string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        std::vector<std::u16string> cells;
+        std::size_t from = 0;
+        for (std::size_t tab = line.find(u'\t'); tab != std::u16string::npos; tab = line.find(u'\t', from)) {
+            cells.push_back(line.substr(from, tab - from));
+            from = tab + 1;
+        }
+        cells.push_back(line.substr(from));
+        lines.push_back(std::move(cells));
+        start = end + 1;
+    }
+    return lines;
+}
+
+double Parsed(const std::u16string& text) {
+    return GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
+}
+
+} // namespace
+
+void CuvetteView::ShowCuvetteMessage(UINT textId, std::int32_t channelNumber) {
+    Ovo::String text = LoadModuleString(textId);
+    if (channelNumber >= 0) {
+        Ovo::OFormatStringStream format(text);
+        format << channelNumber;
+        format.EndArgument();
+        text = format.str();
+    }
+    MessageBoxW(GetModalOwnerWindow(), text.c_str(), LoadModuleString(kCaption).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+// --- The table's call-backs -------------------------------------------------------------------------------
+
+HRESULT CuvetteView::OnSelectionChanged(DWORD, const TableCellRange* ranges, DWORD count) {
+    mRanges.assign(ranges, ranges + (ranges != nullptr ? count : 0));
+    if (mRanges.empty() || (mRanges.size() == 1 && mRanges[0].endRow <= mRanges[0].firstRow)) {
+        mRanges.clear();
+        mOneSelected = mSeveralSelected = false;
+    } else {
+        mSeveralSelected = mRanges.size() > 1 || mRanges[0].endRow - mRanges[0].firstRow > 1;
+        mOneSelected = !mSeveralSelected;
+        if (mOneSelected) {
+            mSelectedRow = mRanges[0].firstRow;
+            mSelectedColumn = mRanges[0].column;
+        }
+    }
+    UpdateSetFromSelectionState();
+    return S_OK;
+}
+
+HRESULT CuvetteView::OnCellActivated(DWORD, DWORD row, DWORD column) {
+    mSelectedRow = row;
+    mSelectedColumn = column;
+    mOneSelected = true;
+    mSeveralSelected = false;
+    UpdateSetFromSelectionState();
+    return S_OK;
+}
+
+HRESULT CuvetteView::OnCellTextEdited(DWORD, DWORD row, DWORD column, IAutoOvoString* text) {
+    if (text == nullptr) {
+        StoreCell(row, column, nullptr);
+        return S_OK;
+    }
+    text->AddRef();
+    Ovo::String typed;
+    typed.AssignAndRelease(text);
+    StoreCell(row, column, &typed);
+    return S_OK;
+}
+
+// Clearing a cell is allowed on a well's cell (the grid then clears it with an empty text); the row
+// menu inserts a well before the row or deletes it; Ctrl+V pastes at the cell.
+HRESULT CuvetteView::OnTableAction(DWORD, DWORD action, DWORD row, DWORD column, DWORD item) {
+    if (action == kClearAction)
+        return row >= 1 && column >= 1 && mDeleteRow->IsWindowEnabled() ? S_FALSE : S_OK;
+    if (action == kRowMenuAction && column == 0 && mData != nullptr) {
+        if (item == 0) {
+            mData->InsertWell(static_cast<std::int32_t>(row) - 1);
+            AfterTableEdit();
+        } else if (item == 1) {
+            ConfirmAndDeleteRow(row);
+        } else {
+            return E_INVALIDARG;
+        }
+        return S_OK;
+    }
+    if (action == kPasteAction) {
+        mSelectedRow = row;
+        mSelectedColumn = column;
+        mOneSelected = true;
+        PasteWells();
+        return S_OK;
+    }
+    return E_INVALIDARG;
+}
+
+// --- Cells --------------------------------------------------------------------------------------------
+
+void CuvetteView::StoreCell(DWORD row, DWORD column, const Ovo::String* text) {
+    if (row == 0 || column == 0)
+        return;
+    StoreValue(row, column, text != nullptr ? Parsed(text->ToU16String()) : EmptyValue());
+    AfterTableEdit();
+}
+
+// A shown value (or the empty and the not-a-number value, kept as they are) into a cell, in base units.
+void CuvetteView::StoreValue(DWORD row, DWORD column, double shown) {
+    if (!mModel || row == 0 || column == 0)
+        return;
+    if (column == 1) {
+        std::vector<double> volumes = GetModelParam<37>(mModel);
+        if (volumes.size() < row)
+            volumes.resize(row, EmptyValue());
+        volumes[row - 1] = IsNaN(shown) ? shown : shown * VolumeScale();
+        SetModelParam<37>(mModel, volumes);
+    } else {
+        CuvetteTable table = GetModelParam<38>(mModel);
+        table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1,
+                      IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
+        SetModelParam<38>(mModel, table);
+    }
+    mModel->CommitChange();
+}
+
+void CuvetteView::AfterTableEdit() {
+    if (mManager)
+        mManager->ColumnsChanged(0);
+    if (TarvikDocument* document = ModuleDocument())
+        document->EnsureSettingsLoaded();
+    OnDocumentDataChanged(kCellsChanged);
+    SyncCalculatedCalibration();
+}
+
+// --- Set From Selection ---------------------------------------------------------------------------------
+
+void CuvetteView::CmSetFromSelection() {
+    TarvikDocument* document = ModuleDocument();
+    if (document != nullptr)
+        SendDocMessage(Ovo::MsgData0{DocMsgId<256>(), 0}, *this, document->Target(), 0);
+}
+
+void CuvetteView::UpdateSetFromSelectionState() {
+    if (!mLayoutReady)
+        return;
+    TarvikDocument* document = ModuleDocument();
+    const std::uint32_t channel =
+        document != nullptr ? document->GetVolumeChannel() : WorkflowSetup::kNoChannel;
+    const bool cell = mOneSelected && mSelectedRow >= 1 && mSelectedColumn >= 1;
+    mSetFromSelection->EnableWindow(
+        cell && channel != WorkflowSetup::kNoChannel &&
+        SelectionIsWithinOneRecord(*document, static_cast<std::int32_t>(channel)));
+    const bool wellRow = (mOneSelected || mSeveralSelected) && mSelectedRow >= 1 && mData != nullptr &&
+                         mSelectedRow + 1 < mData->RowCount();
+    mDeleteRow->EnableWindow(wellRow);
+}
+
+void CuvetteView::AddSelectionToTable() {
+    TarvikDocument* document = ModuleDocument();
+    if (document == nullptr)
+        return;
+    UpdateSetFromSelectionState();
+    const std::uint32_t channel = document->GetVolumeChannel();
+    const auto number = static_cast<std::int32_t>(channel);
+    if (!mSetFromSelection->IsWindowEnabled()) {
+        const bool twoRecords = channel != WorkflowSetup::kNoChannel && mOneSelected && mSelectedRow >= 1 &&
+                                mSelectedColumn >= 1 && HasSelection(*document, number) &&
+                                !SelectionIsWithinOneRecord(*document, number);
+        if (twoRecords)
+            ShowCuvetteMessage(kOneBlockOnly);
+        else
+            ShowCuvetteMessage(kNoSelection, (channel == WorkflowSetup::kNoChannel ? 0 : number) + 1);
+        return;
+    }
+    SetCellFromSelection(mSelectedRow, mSelectedColumn);
+    OnDocumentDataChanged(kCellsChanged);
+    SyncCalculatedCalibration();
+}
+
+// The mean of the selection into the cell; from the row's number or volume, into the well's first
+// empty reading. Then the selection moves on to the next well, or to the first well's next reading.
+void CuvetteView::SetCellFromSelection(DWORD row, DWORD column) {
+    TarvikDocument* document = ModuleDocument();
+    if (row < 1 || document == nullptr || !mModel)
+        return;
+    CuvetteTable table = GetModelParam<38>(mModel);
+    if (column < 2) {
+        std::uint32_t m = 0;
+        while (m < table.rows &&
+               !IsNaN(table.GetCell(static_cast<std::int32_t>(row) - 1, static_cast<std::int32_t>(m))))
+            ++m;
+        column = m + 2;
+    }
+    const std::optional<double> mean = document->SelectionConductance();
+    if (!mean)
+        return;
+    table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1, *mean);
+    SetModelParam<38>(mModel, table);
+    mModel->CommitChange();
+    if (mManager)
+        mManager->ColumnsChanged(0);
+    document->EnsureSettingsLoaded();
+    const DWORD wells = static_cast<DWORD>(GetModelParam<37>(mModel).size());
+    if (row < wells) {
+        ++row;
+    } else if (mData != nullptr && column + 1 < mData->ColumnCount()) {
+        row = 1;
+        ++column;
+    }
+    mSelectedRow = row;
+    mSelectedColumn = column;
+    mOneSelected = true;
+    if (mManager)
+        mManager->SelectCells(0, column, row, row + 1);
+    UpdateSetFromSelectionState();
+}
+
+// --- Rows -------------------------------------------------------------------------------------------------
+
+void CuvetteView::CmDeleteRow() {
+    if (mSelectedRow >= 1)
+        ConfirmAndDeleteRow(mSelectedRow);
+}
+
+bool CuvetteView::ConfirmAndDeleteRow(DWORD row) {
+    Ovo::OFormatStringStream question(LoadModuleString(kDeleteQuestion));
+    question << row;
+    question.EndArgument();
+    if (MessageBoxW(GetModalOwnerWindow(), question.str().c_str(), LoadModuleString(kCaption).c_str(),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (mData == nullptr || row == 0 || row >= mData->RowCount())
+        return false;
+    mData->RemoveWell(static_cast<std::int32_t>(row) - 1);
+    Invalidate(true);
+    AfterTableEdit();
+    return true;
+}
+
+// --- Paste ------------------------------------------------------------------------------------------------
+
+bool CuvetteView::PasteWells() {
+    const std::u16string text = ClipboardText(GetHandle());
+    const auto lines = Cells(text);
+    if (lines.empty() || !mModel) {
+        ShowCuvetteMessage(kNothingToPaste);
+        return false;
+    }
+    // Every cell is checked before any is stored.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const std::u16string& cell : lines[i])
+            if (IsNotANumberValue(Parsed(cell))) {
+                Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
+                message << static_cast<std::int32_t>(i + 1);
+                message.EndArgument();
+                message << Ovo::String(cell);
+                MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
+                            MB_OK | MB_ICONSTOP);
+                return false;
+            }
+    const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
+    const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
+    std::vector<double> volumes = GetModelParam<37>(mModel);
+    CuvetteTable table = GetModelParam<38>(mModel);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = 0; j < lines[i].size(); ++j) {
+            const DWORD r = row + static_cast<DWORD>(i), c = column + static_cast<DWORD>(j);
+            const double shown = Parsed(lines[i][j]);
+            if (c == 1) {
+                if (volumes.size() < r)
+                    volumes.resize(r, EmptyValue());
+                volumes[r - 1] = IsNaN(shown) ? shown : shown * VolumeScale();
+            } else {
+                table.SetCell(static_cast<std::int32_t>(c) - 2, static_cast<std::int32_t>(r) - 1,
+                              IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
+            }
+        }
+    SetModelParam<37>(mModel, volumes);
+    SetModelParam<38>(mModel, table);
+    mModel->CommitChange();
+    AfterTableEdit();
+    return true;
+}
+
+// --- Copy -------------------------------------------------------------------------------------------------
+
+Ovo::String CuvetteView::TableText() const {
+    std::u16string text;
+    if (mData == nullptr)
+        return Ovo::String(text);
+    const DWORD columns = mData->ColumnCount();
+    for (DWORD row = 0; row < mData->RowCount(); ++row)
+        for (DWORD column = 0; column < columns; ++column) {
+            text += mData->CellText(row, column).ToU16String();
+            text += column + 1 < columns ? u"\t" : u"\r\n";
+        }
+    return Ovo::String(text);
+}
+
+// The question first, then the clipboard, open only while it is written.
+void CuvetteView::CopyGraph() {
+    const DocumentUi& ui = GetDocumentUi();
+    int choice = mCopyChoice;
+    if (ui.runResultsCopyDialog == nullptr || ui.runResultsCopyDialog(this, choice) != IDOK)
+        return;
+    mCopyChoice = choice;
+    if (choice != 1)
+        return; // the graph: the clipboard takes no pictures yet
+    const Ovo::String text = TableText();
+    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (!OpenClipboard(GetHandle())) {
+        SetCursor(previous);
+        ShowCuvetteMessage(kClipboardBusy);
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (text.Length() + 1) * sizeof(char16_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    SetCursor(previous);
+}
+
+} // namespace Tarvik
