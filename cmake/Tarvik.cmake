@@ -116,5 +116,10 @@ function(tarvik_test name)
     tarvik_test_definitions(${name})
     target_compile_options(${name} PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM tarvik_test_pch)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    # LeakSanitizer (clang 14) can fault walking the thread-local storage of a library unloaded
+    # before exit, as the module is; without TLS as roots it reports more, never less (what only
+    # thread-local storage holds is in tests/lsan.supp).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT
+                         "LSAN_OPTIONS=use_tls=0:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
