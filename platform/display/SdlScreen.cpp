@@ -337,6 +337,11 @@ private:
         case SDL_WINDOWEVENT:
             HandleWindow(e.window);
             break;
+        case SDL_QUIT:
+            // SIGINT or SIGTERM (closing the last window does not quit): the message loops end,
+            // modal ones first, and the program closes its windows as on its own way out.
+            PostQuitMessage(0);
+            break;
         default:
             break;
         }

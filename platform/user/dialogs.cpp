@@ -269,6 +269,14 @@ INT_PTR RunModal(HINSTANCE instance, const std::optional<DialogTemplate>& t, HWN
             desktop.Dialogs().Run(shown);
     }
     for (int dispatched = 0; !state->ended && IsWindow(dialog); ++dispatched) {
+        // The program is ending: the dialog is cancelled, and ended if its procedure does not end it;
+        // the quit request stays for the loop that owns it.
+        if (desktop.Queue().QuitRequested()) {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (IsWindow(dialog) && !state->ended)
+                EndDialog(dialog, IDCANCEL);
+            break;
+        }
         std::optional<MSG> message = desktop.Retrieve(nullptr, 0, 0, true, false);
         if (!message && desktop.WaitForInput())
             continue;
