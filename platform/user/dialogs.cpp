@@ -273,9 +273,12 @@ INT_PTR RunModal(HINSTANCE instance, const std::optional<DialogTemplate>& t, HWN
         // the quit request stays for the loop that owns it.
         if (desktop.Queue().QuitRequested()) {
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            if (IsWindow(dialog) && !state->ended)
+            DialogState* now = StateOf(dialog); // none once the procedure destroyed the dialog
+            if (now == nullptr)
+                return IDCANCEL;
+            if (!now->ended)
                 EndDialog(dialog, IDCANCEL);
-            break;
+            return now->result;
         }
         std::optional<MSG> message = desktop.Retrieve(nullptr, 0, 0, true, false);
         if (!message && desktop.WaitForInput())

@@ -4,9 +4,10 @@
 # and the haemodynamics table, tile, export the table through File > Export Table and compare it
 # with `vantrel analyze` of the same recording; save the settings; then File > Exit. A second run
 # ends on SIGTERM while a dialog is open. Screenshots of each step go to OUT.
-# usage: main_window_test.sh VANTREL OUT
+# Each screenshot of the first run is compared with the same screen drawn headless by REPLAY.
+# usage: main_window_test.sh VANTREL REPLAY OUT
 set -u
-vantrel=$1 out=$2
+vantrel=$1 replay=$2 out=$3
 source "$(dirname "$0")/desktop_lib.sh"
 desktop_start "$out"
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -27,8 +28,8 @@ click 218 476
 wait_window "Tarvik Workflow Mode"
 settle
 shot 04-workflow-mode
-click 457 539
-click 692 582
+click_in "Tarvik Workflow Mode" 21 98
+click_in "Tarvik Workflow Mode" 256 141
 wait_no_window "Tarvik Workflow Mode"
 settle
 # Settings...: the whole channel, OK.
@@ -37,8 +38,8 @@ click 197 104
 wait_window "Tarvik Settings"
 settle
 shot 05-settings
-click 745 294
-click 874 766
+click_in "Tarvik Settings" 493 41
+click_in "Tarvik Settings" 622 513
 wait_no_window "Tarvik Settings"
 settle
 # Analyze Channel: the loop markers on the pressure strip.
@@ -59,7 +60,7 @@ click 90 141
 wait_window "Export Table"
 settle
 shot 08-export-dialog
-click_still 629 584
+click_still_in "Export Table" 217 201
 type_text "$out/exported.tsv"
 press Return
 wait_no_window "Export Table"
@@ -75,7 +76,7 @@ click 90 118
 wait_window "Save Settings"
 settle
 shot 09-save-settings-dialog
-click_still 629 584
+click_still_in "Save Settings" 217 201
 type_text "$out/saved.vset"
 press Return
 wait_no_window "Save Settings"
@@ -86,12 +87,18 @@ cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 # File > Exit ends the program with status 0.
 click 44 51
-xdotool mousemove 60 198 click 1
+click_last 60 198
 wait_exit
 [ "$app_status" = 0 ] || {
     cat "$desktop_out/stderr.txt"
     fail "vantrel open ended with status $app_status after File > Exit"
 }
+# The same input on a headless screen: the same screens, and the same files written.
+mv "$out/exported.tsv" "$out/exported-on-screen.tsv"
+mv "$out/saved.vset" "$out/saved-on-screen.vset"
+compare_headless "$replay"
+cmp -s "$out/exported.tsv" "$out/exported-on-screen.tsv" || fail "the headless replay exported another table"
+cmp -s "$out/saved.vset" "$out/saved-on-screen.vset" || fail "the headless replay saved other settings"
 
 # SIGTERM while the Settings dialog is open closes the dialog and the window, with status 0.
 desktop_launch "$vantrel" open
