@@ -264,6 +264,8 @@ HRESULT VirtualChannelDocument::SetChannelVisible(BSTR key, WORD visible) {
     if (!c)
         return E_INVALIDARG;
     c->visible = visible != 0;
+    if (mChanged)
+        mChanged();
     return S_OK;
 }
 
@@ -362,6 +364,8 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     c->formula = formula;
     c->calculation = std::move(compiled);
     c->sources = sourcesOf(formula);
+    if (mChanged)
+        mChanged();
     return S_OK;
 }
 

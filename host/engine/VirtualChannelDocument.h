@@ -13,6 +13,7 @@
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "platform/win32/com_ptr.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +105,8 @@ public:
     void setOwner(IUnknown* owner) { mOwner = owner; }
     /// GetCalculationSources fails for every channel from now on (as a host that cannot tell).
     void failCalculationSources(bool fail) { mFailSources = fail; }
+    /// Called when what the channels show changes: a calculation assigned, a channel shown or hidden.
+    void setChangeHandler(std::function<void()> changed) { mChanged = std::move(changed); }
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
@@ -196,6 +199,7 @@ private:
     int mDataEnds = 0;
     IUnknown* mOwner = nullptr;
     bool mFailSources = false;
+    std::function<void()> mChanged;
     // Expires with the object: the kept events that compiled formulas ask for are no more.
     std::shared_ptr<VirtualChannelDocument* const> mAlive =
         std::make_shared<VirtualChannelDocument* const>(this);

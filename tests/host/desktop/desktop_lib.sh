@@ -21,7 +21,8 @@
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
 #                                (desktop_replay) with open's ARGS: each screenshot compared
-#                                with the same screen drawn headless
+#                                with the same screen drawn headless, and that with every window
+#                                painted again from scratch (what differs was left stale)
 #   fail MESSAGE                 FAILED: MESSAGE, exit 1
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
@@ -214,11 +215,20 @@ compare_headless() {
     local allowed=${DESKTOP_TOLERANCE:-$((width * height / 1000))} name differing
     for name in $(awk '$1 == "shot" { print $2 }' "$desktop_out/actions-1.txt"); do
         [ -f "$headless/$name.png" ] || fail "the headless replay drew no $name"
-        differing=$(compare -metric AE -fuzz 10% "$desktop_out/$name.png" "$headless/$name.png" \
-            "$headless/$name-difference.png" 2>&1 >/dev/null)
-        differing=${differing%% *}
+        differing=$(pixels_differing "$desktop_out/$name.png" "$headless/$name.png" "$headless/$name-difference.png")
         echo "$name: $differing pixels differ from the headless drawing"
-        [ "${differing%.*}" -le "$allowed" ] 2>/dev/null ||
+        [ "$differing" -le "$allowed" ] 2>/dev/null ||
             fail "$name differs from the same screen drawn headless in $differing pixels (at most $allowed)"
+        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$headless/$name-stale.png")
+        echo "$name: $differing pixels differ once every window is painted again"
+        [ "$differing" -le "$allowed" ] 2>/dev/null ||
+            fail "$name has $differing stale pixels, which a new painting changes (at most $allowed)"
     done
+}
+
+# The number of pixels of two pictures differing by more than 10% in a colour; DIFFERENCE shows them.
+pixels_differing() {
+    local count
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" "$3" 2>&1 >/dev/null)
+    echo "${count%%[ .]*}"
 }

@@ -5,7 +5,8 @@
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
 // ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
-// xdotool key name) and "shot NAME" (the screen into OUT/NAME.png). An action is taken when the
+// xdotool key name) and "shot NAME" (the screen into OUT/NAME.png, then every window painted again
+// from scratch into OUT/NAME-repainted.png). An action is taken when the
 // window is idle and the timers due within a second of the last action have run, as a person waits
 // for the screen to hold still; when the actions run out the program is asked to quit.
 
@@ -28,6 +29,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/message_api.h"
+#include "platform/user/paint_api.h"
 #include "platform/win32/utf.h"
 
 namespace {
@@ -110,6 +112,11 @@ private:
             std::string name;
             in >> name;
             gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + ".png");
+            // Every window painted again from scratch: what differs was left stale.
+            for (HWND top : user::Desktop::Current().Windows().TopLevel())
+                RedrawWindow(top, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + "-repainted.png");
         } else if (!verb.empty()) {
             throw std::runtime_error("desktop_replay: no action " + line);
         }
