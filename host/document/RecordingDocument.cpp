@@ -396,6 +396,12 @@ HRESULT RecordingDocument::GetSelectionSource(IUnknown** source) {
     return S_OK;
 }
 
+void RecordingDocument::setListener(RecordingDocumentListener* listener) {
+    mListener = listener;
+    mData->setDrawingChanged(listener != nullptr ? std::function<void()>([this] { mListener->redraw(); })
+                                                 : std::function<void()>());
+}
+
 HRESULT RecordingDocument::Redraw(DWORD) {
     ++mRedraws;
     if (mListener)

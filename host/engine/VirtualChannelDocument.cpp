@@ -292,6 +292,8 @@ HRESULT VirtualChannelDocument::LinkEvents(LONG, LONG channel, DWORD, const Even
     if (!byRef(link->events) || channel < 0)
         return E_INVALIDARG;
     mLinks.emplace(channel, *link);
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -301,6 +303,8 @@ HRESULT VirtualChannelDocument::UnlinkEvents(LONG channel, VirtualChannelRef ref
     if (it == last)
         return S_FALSE;
     mLinks.erase(it);
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -312,6 +316,8 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
     c->calculation.reset();
     c->events.clear();
     c->dropped.clear();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -321,6 +327,8 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
         return E_INVALIDARG;
     c->events.clear();
     c->dropped.clear();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
