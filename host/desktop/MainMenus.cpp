@@ -287,6 +287,7 @@ void MainWindow::OpenSettingsFile() {
     const std::filesystem::path recordingPath = mSession->Path();
     mViews.clear();
     mPanel.reset();
+    mClosedLoopViewExclusions.clear();
     mChart.reset();
     mChartFrame.reset();
     mActive = nullptr;
@@ -328,8 +329,8 @@ void MainWindow::ExportTable() {
         return;
     AnalysisOutcome analysis;
     try {
-        analysis =
-            DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
+        analysis = DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(),
+                                                      ExcludedLoops());
     } catch (const std::runtime_error&) {
         Failed(u"Export Table",
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");

@@ -13,6 +13,7 @@
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
+#include "host/frontend/LoopView.h"
 #include "host/frontend/ModuleHost.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input_api.h"
@@ -29,6 +30,7 @@ constexpr const char16_t* kClass = u"VantrelMain";
 constexpr RECT kPlace{20, 20, 1220, 920};
 constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
+constexpr WORD kLoopViewNumber = 4;
 constexpr int kCascadeStep = 26;
 constexpr UINT kCloseViewMessage = WM_APP + 1; // wParam: the kind of the view the user closed
 
@@ -50,7 +52,7 @@ std::u16string ViewTitle(WORD number) {
     switch (number) {
     case 2:
         return u"Hemodynamics Table";
-    case 4:
+    case kLoopViewNumber:
         return u"Loop View";
     case 5:
         return u"PRSW Plot";
@@ -157,6 +159,7 @@ void MainWindow::Close() {
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();
+    mClosedLoopViewExclusions.clear();
     mChart.reset();
     mChartFrame.reset();
     mModule.setCommandDocument(nullptr);
@@ -314,6 +317,12 @@ ModuleView* MainWindow::View(WORD number) const {
     return ViewOfKind(mModule.viewKind(number));
 }
 
+std::vector<LoopRange> MainWindow::ExcludedLoops() const {
+    if (const ModuleView* loops = View(kLoopViewNumber))
+        return LoopView::unchecked(loops->Window());
+    return mClosedLoopViewExclusions;
+}
+
 void MainWindow::OpenView(DWORD kind) {
     if (ModuleView* open = ViewOfKind(kind)) {
         ShowWindow(open->Frame().Handle(), SW_SHOW);
@@ -376,6 +385,9 @@ void MainWindow::CloseView(DWORD kind) {
     }
     for (auto it = mViews.begin(); it != mViews.end(); ++it)
         if ((*it)->Kind() == kind) {
+            // The module keeps the loops unchecked after its loop view closes; the table still marks them.
+            if (kind == mModule.viewKind(kLoopViewNumber))
+                mClosedLoopViewExclusions = LoopView::unchecked((*it)->Window());
             if (mActive == &(*it)->Frame())
                 mActive = nullptr;
             mViews.erase(it);
@@ -385,6 +397,8 @@ void MainWindow::CloseView(DWORD kind) {
         mSession->Document().views().Close(kind);
     if (mActive == nullptr && mChartFrame)
         Activate(mChartFrame.get());
+    // What the view covered shows again.
+    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::PlaceView(DWORD kind, const RECT& rect) {

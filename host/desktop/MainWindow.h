@@ -15,6 +15,7 @@
 
 #include "host/desktop/HostWindow.h"
 #include "host/document/RecordingDocument.h"
+#include "host/frontend/AnalyzeOptions.h"
 #include "host/frontend/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -103,6 +104,8 @@ private:
     void About();
     bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
+    // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
+    std::vector<LoopRange> ExcludedLoops() const;
 
     ModuleHost& mModule;
     std::unique_ptr<MenuBar> mMenuBar;
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<Chart> mChart;
     std::vector<std::unique_ptr<ModuleView>> mViews;
     std::unique_ptr<ModuleView> mPanel;
+    std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     bool mStatusShown = true;
     int mCascade = 0;
