@@ -36,6 +36,10 @@ LoopView::LoopView(ModuleHost& module, IUnknown* hostDocument) {
 
 LoopView::~LoopView() = default;
 
+HWND LoopView::window() const {
+    return mView->Window();
+}
+
 void LoopView::uncheck(const std::vector<LoopRange>& loops) {
     user::Desktop& desktop = user::Desktop::Current();
     const HWND list = GetDlgItem(mView->Window(), kLoopList);

@@ -33,6 +33,8 @@ public:
     /// The loops unchecked in the list of a window of the module's loop view, as the table numbers them
     /// (from 1), runs of neighbours joined into one range; none when the window holds no list of loops.
     static std::vector<LoopRange> unchecked(HWND view);
+    /// The view's own window.
+    HWND window() const;
 
 private:
     std::unique_ptr<DocumentView> mView;

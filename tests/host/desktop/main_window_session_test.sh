@@ -19,9 +19,9 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-settings_y=104 loop_view_y=133 table_y=177 analyze_y=447 workflow_mode_y=476
+settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
 whole_channel=(745 294) selection=(745 321) settings_ok=(874 766)
-save_settings_y=118 export_y=141 close_y=164 open_recording_y=95 open_settings_y=118
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
 file_name=(629 584)
 
 menu() { click "$1" "$menu_y"; }
@@ -135,4 +135,48 @@ awk -F'\t' -v x1=300 -v x2=450 '
             }
     }' "$out/analyzed.tsv" "$out/exported-selection.tsv" || fail "the selection's table holds other loops"
 
+# File > Save Settings keeps the selection's analysis: `vantrel analyze --settings` prints its table.
+menu "$file_x"
+click 90 "$save_settings_y"
+answer_file_dialog "$out/saved.vset"
+wait_file "$out/saved.vset"
+"$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
+    fail "vantrel analyze refused the saved settings"
+cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
+    fail "the saved settings give vantrel analyze another table"
+
+# File > Close empties the window; the recording and the settings opened again through the File
+# menu and analysed give the same table.
+menu "$file_x"
+click 90 "$close_y"
+wait_window "^Vantrel$"
+shot 08-closed
+menu "$file_x"
+click 90 "$open_recording_y"
+answer_file_dialog "$sample"
+wait_window "mouse-occlusion.csv - Vantrel"
+menu "$file_x"
+click 90 "$open_settings_y"
+answer_file_dialog "$out/saved.vset"
+# Reselect Analyzed Data selects the stretch the settings keep; Analyze Selection analyses it.
+menu "$tarvik_x"
+click 218 "$reselect_y"
+menu "$tarvik_x"
+click 218 "$analyze_y"
+menu "$tarvik_x"
+click 220 "$table_y"
+shot 09-reopened
+export_table "$out/exported-reopened.tsv"
+cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
+    diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
+    fail "the recording opened again with the saved settings gives another table"
+}
+# File > Exit: the program ends with status 0, having freed what the closed recording held.
+menu "$file_x"
+click_still 60 "$exit_y"
+wait_exit
+[ "$app_status" = 0 ] || {
+    tail -40 "$out/stderr.txt"
+    fail "vantrel open ended with status $app_status"
+}
 echo "1 passed, 0 failed"
