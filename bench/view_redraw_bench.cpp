@@ -17,7 +17,6 @@
 #include "host/framework/ViewServices.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
-#include "host/graph/GraphService.h"
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
@@ -53,15 +52,9 @@ const Vantrel::Recording& recordingOf(int loops) {
     return found->second;
 }
 
-// Kept loaded until the process ends: the recordings and views made with it go first. Its graphs get
-// their scale strips from the host's graph service, as in the host's own windows.
+// Kept loaded until the process ends: the recordings and views made with it go first.
 Vantrel::ModuleHost& module() {
-    static auto* host = [] {
-        auto* made = new Vantrel::ModuleHost;
-        static auto* graphs = new Vantrel::GraphService;
-        Vantrel::InstallGraphService(made->framework(), *graphs);
-        return made;
-    }();
+    static auto* host = new Vantrel::ModuleHost;
     return *host;
 }
 
