@@ -77,8 +77,11 @@ public:
     }
     // What the surface keeps when p is written: p, or black or white on a 1-bit surface.
     Pixel Quantise(Pixel p) const;
-    // Whether the pixel memory exists yet (every pixel is the fill while not).
-    bool Allocated() const { return !mPixels.empty(); }
+    // Whether the pixel memory exists yet (every pixel is the fill while not), what is gathered written.
+    bool Allocated() const {
+        Settle();
+        return !mPixels.empty();
+    }
 
     const std::vector<Pixel>& Pixels() const {
         Settle();

@@ -299,3 +299,15 @@ TEST_F(GatheredStrokes, DrawThePictureOfStrokesWrittenAtOnce) {
     for (COLORREF c : {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 90, 200), RGB(0, 160, 0)})
         EXPECT_NE(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(c)), 0) << std::hex << c;
 }
+
+// A bitmap only filled has no pixel memory yet; strokes gathered on it are pixels to whoever asks, such as
+// a window's surface copied over when it grows.
+TEST_F(GatheredStrokes, OnAnUntouchedBitmapAreItsPixels) {
+    Canvas c(20, 20);
+    const POINT path[] = {{2, 2}, {15, 2}, {15, 15}};
+    Polyline(c.dc(), path, 3);
+    EXPECT_TRUE(gdi::SurfaceOf(c.bitmap())->Allocated());
+    EXPECT_EQ(c.At(2, 2), kBlack);
+    EXPECT_EQ(c.At(15, 14), kBlack);
+    EXPECT_EQ(c.At(15, 15), kWhite) << "the end pixel is left out";
+}
