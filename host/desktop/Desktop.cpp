@@ -11,19 +11,29 @@
 
 namespace Vantrel {
 
-int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& err) {
+DesktopScreen namedScreen() {
+    return DesktopScreen{[](std::string& why) {
+                             // SDL falls back to screens no one sees (offscreen, a console's frame
+                             // buffer): a desktop is named.
+                             const auto named = [](const char* variable) {
+                                 const char* value = std::getenv(variable);
+                                 return value != nullptr && *value != '\0';
+                             };
+                             why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+                             return (named("DISPLAY") || named("WAYLAND_DISPLAY")) && display::Start(&why);
+                         },
+                         [] { display::Stop(); }};
+}
+
+int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& err,
+               const DesktopScreen& screen) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     Recording recording = readRecordingFile(path, options.sampleRate);
     std::optional<SettingsStreams> settings;
     if (options.settings)
         settings = readSettingsFile(*options.settings).streams;
-    // SDL falls back to screens no one sees (offscreen, a console's frame buffer): a desktop is named.
-    const auto named = [](const char* variable) {
-        const char* value = std::getenv(variable);
-        return value != nullptr && *value != '\0';
-    };
-    std::string why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (!(named("DISPLAY") || named("WAYLAND_DISPLAY")) || !display::Start(&why)) {
+    std::string why;
+    if (!screen.open(why)) {
         err << "vantrel: no display to show the window on" << (why.empty() ? "" : ": " + why) << '\n';
         return 1;
     }
@@ -32,7 +42,7 @@ int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& 
         window.Open(path, std::move(recording), settings);
         window.Run();
     }
-    display::Stop();
+    screen.close();
     return 0;
 }
 

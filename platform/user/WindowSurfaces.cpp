@@ -77,11 +77,14 @@ gdi::Region WindowSurfaces::VisibleRegion(const Window& w, POINT origin, bool wi
                 visible = visible.Subtract(gdi::Region(Offset(c->window, origin.x, origin.y)));
         }
     }
-    const Window* parent = table.Find(w.parent);
-    if ((w.style & WS_CLIPSIBLINGS) && parent != nullptr) {
+    // The window and each of its ancestors that clips its siblings lose what those above them cover.
+    for (const Window* a = &w; a != nullptr && a != top; a = table.Find(a->parent)) {
+        const Window* parent = table.Find(a->parent);
+        if (!(a->style & WS_CLIPSIBLINGS) || parent == nullptr)
+            continue;
         const POINT p = SurfaceOrigin(table, *parent, *top);
         for (HWND h : parent->children) {
-            if (h == w.handle)
+            if (h == a->handle)
                 break; // the rest lie below
             const Window* s = table.Find(h);
             if (s != nullptr && (s->style & WS_VISIBLE))
@@ -191,6 +194,34 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
         return false;
     gdi::SavePng(WindowPicture(hwnd), path);
     return true;
+}
+
+RECT ShownArea(const Window& top) {
+    if ((top.style & WS_CAPTION) != WS_CAPTION)
+        return top.window;
+    const POINT origin = Desktop::Current().Windows().ClientOrigin(top);
+    return RECT{origin.x, origin.y, origin.x + top.ClientWidth(), origin.y + top.ClientHeight()};
+}
+
+gdi::Surface ScreenPicture(int width, int height) {
+    Desktop& d = Desktop::Current();
+    gdi::Surface screen(width, height, 32, 0);
+    screen.Fill(0);
+    const std::vector<HWND> tops = d.Windows().TopLevel();
+    for (auto h = tops.rbegin(); h != tops.rend(); ++h) { // the bottom of the z-order first
+        const Window* w = d.Windows().Find(*h);
+        if (w == nullptr || w->destroyed || (w->style & WS_VISIBLE) == 0 || (w->style & WS_MINIMIZE) != 0)
+            continue;
+        const std::shared_ptr<const gdi::Surface> surface = d.Paint().SurfaceOfTop(w->handle);
+        if (surface == nullptr)
+            continue;
+        const RECT shown = ShownArea(*w);
+        for (LONG y = std::max<LONG>(shown.top, 0); y < std::min<LONG>(shown.bottom, height); ++y)
+            for (LONG x = std::max<LONG>(shown.left, 0); x < std::min<LONG>(shown.right, width); ++x)
+                if (surface->Contains(x - w->window.left, y - w->window.top))
+                    screen.Set(x, y, surface->Get(x - w->window.left, y - w->window.top) & 0xFFFFFF);
+    }
+    return screen;
 }
 
 } // namespace user

@@ -1,88 +1,117 @@
 #!/bin/bash
-# The main window on a private X server, used as a person would with xdotool: turn the workflow off,
-# choose the whole channel in Settings, analyse, open the loop view and the haemodynamics table,
-# tile, export the table through File > Export Table and compare it with `vantrel analyze` of the
-# same recording; then File > Exit. Screenshots of each step go to OUT.
-# usage: main_window_test.sh VANTREL OUT
+# The main window on a private X server, used as a person would with xdotool: show the workflow
+# panel, turn the workflow off, choose the whole channel in Settings, analyse, open the loop view
+# and the haemodynamics table, tile, export the table through File > Export Table and compare it
+# with `vantrel analyze` of the same recording; save the settings; then File > Exit. A second run
+# ends on SIGTERM while a dialog is open. Screenshots of each step go to OUT.
+# Each screenshot of the first run is compared with the same screen drawn headless by REPLAY.
+# usage: main_window_test.sh VANTREL REPLAY OUT
 set -u
-vantrel=$1 out=$2
-for tool in Xvfb xdotool import; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-rm -rf "$out" && mkdir -p "$out"
+vantrel=$1 replay=$2 out=$3
+source "$(dirname "$0")/desktop_lib.sh"
+desktop_start "$out"
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 20 number <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number
-app=
-finish() {
-    [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-}
-trap finish EXIT
+main="mouse-occlusion.csv - Vantrel"
 
-# Waits until the window shows, then for each step: act, wait for the window to settle, screenshot.
-wait_for_window() {
-    for _ in $(seq 1 100); do
-        xdotool search --name "$1" >/dev/null 2>&1 && return 0
-        sleep 0.2
-    done
-    echo "no window named '$1'"; exit 1
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1.5}"; }
-shot() { import -window root "$out/$1.png"; }
-fail() { echo "FAILED: $1"; exit 1; }
-
-"$vantrel" open >"$out/stdout.txt" 2>"$out/stderr.txt" &
-app=$!
-wait_for_window "mouse-occlusion.csv - Vantrel"
-sleep 3
+desktop_launch "$vantrel" open
+wait_window "$main"
+settle
 shot 01-opened
+# Tarvik > Workflow: the workflow panel docked at the right.
+click 173 51
+click 190 75
+shot 02-workflow-panel
 # The module's menu, then Workflow mode...: the workflow off, every command offered.
-click 173 51; shot 02-module-menu
-click 218 476 2; shot 03-workflow-mode
-click 457 539 0.5; click 692 582
+click 173 51
+shot 03-module-menu
+click 218 476
+wait_window "Tarvik Workflow Mode"
+settle
+shot 04-workflow-mode
+click_in "Tarvik Workflow Mode" 21 98
+click_in "Tarvik Workflow Mode" 256 141
+wait_no_window "Tarvik Workflow Mode"
+settle
 # Settings...: the whole channel, OK.
-click 173 51; click 197 104 3; shot 04-settings
-click 745 294 0.5; click 874 766 2
+click 173 51
+click 197 104
+wait_window "Tarvik Settings"
+settle
+shot 05-settings
+click_in "Tarvik Settings" 493 41
+click_in "Tarvik Settings" 622 513
+wait_no_window "Tarvik Settings"
+settle
 # Analyze Channel: the loop markers on the pressure strip.
-click 173 51; click 218 447 5; shot 05-analysed
+click 173 51
+click 218 447
+shot 06-analysed
 # The loop view and the haemodynamics table, tiled with the chart.
-click 173 51; click 200 133 3
-click 173 51; click 220 177 3
-click 229 51; click 235 75 3; shot 06-tiled
+click 173 51
+click 200 133
+click 173 51
+click 220 177
+click 229 51
+click 235 75
+shot 07-tiled
 # File > Export Table...: a path typed into the save dialog.
-click 44 51; click 90 141 2; shot 07-export-dialog
-click 629 584 0.5
-xdotool type --delay 20 "$out/exported.tsv"
-xdotool key Return
-sleep 3
-[ -f "$out/exported.tsv" ] || fail "File > Export Table wrote no file"
+click 44 51
+click 90 141
+wait_window "Export Table"
+settle
+shot 08-export-dialog
+click_still_in "Export Table" 217 201
+type_text "$out/exported.tsv"
+press Return
+wait_no_window "Export Table"
+wait_file "$out/exported.tsv"
 "$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
 cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
     diff "$out/exported.tsv" "$out/analyzed.tsv" | head -20
     fail "the exported table differs from vantrel analyze's"
 }
 # File > Save Settings...: the settings the window analysed with give vantrel analyze the same table.
-click 44 51; click 90 118 2; shot 08-save-settings-dialog
-click 629 584 0.5
-xdotool type --delay 20 "$out/saved.vset"
-xdotool key Return
-sleep 3
-[ -f "$out/saved.vset" ] || fail "File > Save Settings wrote no file"
+click 44 51
+click 90 118
+wait_window "Save Settings"
+settle
+shot 09-save-settings-dialog
+click_still_in "Save Settings" 217 201
+type_text "$out/saved.vset"
+press Return
+wait_no_window "Save Settings"
+wait_file "$out/saved.vset"
 "$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
     fail "vantrel analyze refused the saved settings"
 cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 # File > Exit ends the program with status 0.
-click 44 51; click 60 198 2
-for _ in $(seq 1 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$app" 2>/dev/null && fail "File > Exit left the program running"
-wait "$app"; status=$?
-app=
-[ "$status" = 0 ] || { cat "$out/stderr.txt"; fail "vantrel open ended with status $status"; }
+click 44 51
+click_last 60 198
+wait_exit
+[ "$app_status" = 0 ] || {
+    cat "$desktop_out/stderr.txt"
+    fail "vantrel open ended with status $app_status after File > Exit"
+}
+# The same input on a headless screen: the same screens, and the same files written.
+mv "$out/exported.tsv" "$out/exported-on-screen.tsv"
+mv "$out/saved.vset" "$out/saved-on-screen.vset"
+compare_headless "$replay"
+cmp -s "$out/exported.tsv" "$out/exported-on-screen.tsv" || fail "the headless replay exported another table"
+cmp -s "$out/saved.vset" "$out/saved-on-screen.vset" || fail "the headless replay saved other settings"
+
+# SIGTERM while the Settings dialog is open closes the dialog and the window, with status 0.
+desktop_launch "$vantrel" open
+wait_window "$main"
+settle
+click 173 51
+click 197 104
+wait_window "Tarvik Settings"
+settle
+kill -TERM "$app"
+wait_exit
+[ "$app_status" = 0 ] || {
+    cat "$desktop_out/stderr.txt"
+    fail "vantrel open ended with status $app_status on SIGTERM"
+}
 echo "1 passed, 0 failed"

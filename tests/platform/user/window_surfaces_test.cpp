@@ -70,6 +70,43 @@ TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
         DeleteObject(b);
 }
 
+// Two overlapping frames that clip their siblings, each with a child filling it: the lower frame's
+// child, painted again, leaves what the upper frame covers alone; raised, the lower frame shows whole.
+TEST_F(Surfaces, AChildPaintsNoneOfWhatASiblingAboveItsParentCoversUntilItsParentIsRaised) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    for (auto [name, brush] : {std::pair{u"RedFill", red}, std::pair{u"BlueFill", blue}}) {
+        WNDCLASSW c{};
+        c.lpfnWndProc = &ProbeProc;
+        c.lpszClassName = name;
+        c.hbrBackground = brush;
+        ASSERT_NE(RegisterClassW(&c), 0);
+    }
+    HWND top = CreateWindowExW(0, u"RedFill", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    const auto frame = [&](int x, const char16_t* fill) {
+        HWND f = CreateWindowExW(0, fill, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x,
+                                 0, 30, 40, top, nullptr, nullptr, nullptr);
+        return std::pair{f, CreateWindowExW(0, fill, u"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 40, f, nullptr,
+                                            nullptr, nullptr)};
+    };
+    const auto [lower, lowerChild] = frame(0, u"RedFill");
+    const HWND upper = frame(20, u"BlueFill").first;
+    SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(0, 0, 255));
+    RedrawWindow(lowerChild, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const gdi::Surface picture = user::WindowPicture(top);
+    EXPECT_EQ(At(picture, 25, 20), RGB(0, 0, 255)); // under the upper frame
+    EXPECT_EQ(At(picture, 10, 20), RGB(255, 0, 0)); // the lower frame's own part
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(255, 0, 0));
+    DestroyWindow(top);
+    for (HBRUSH b : {red, blue})
+        DeleteObject(b);
+}
+
 TEST_F(Surfaces, RasterMemoryComesWithTheFirstPixelDrawn) {
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     WNDCLASSW c{};
