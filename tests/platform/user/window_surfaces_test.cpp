@@ -9,7 +9,19 @@
 #include "platform/gdi/probe.h"
 #include "platform/user/WindowSurfaces.h"
 
-using Surfaces = ProbeWindows;
+class Surfaces : public ProbeWindows {
+protected:
+    // Window classes whose windows are erased with their brush.
+    static void RegisterFilled(std::initializer_list<std::pair<const char16_t*, HBRUSH>> classes) {
+        for (auto [name, brush] : classes) {
+            WNDCLASSW c{};
+            c.lpfnWndProc = &ProbeProc;
+            c.lpszClassName = name;
+            c.hbrBackground = brush;
+            ASSERT_NE(RegisterClassW(&c), 0);
+        }
+    }
+};
 
 namespace {
 
@@ -22,13 +34,7 @@ COLORREF At(const gdi::Surface& s, int x, int y) {
 TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    for (auto [name, brush] : {std::pair{u"Red", red}, std::pair{u"Blue", blue}}) {
-        WNDCLASSW c{};
-        c.lpfnWndProc = &ProbeProc;
-        c.lpszClassName = name;
-        c.hbrBackground = brush;
-        ASSERT_NE(RegisterClassW(&c), 0);
-    }
+    RegisterFilled({{u"Red", red}, {u"Blue", blue}});
     HWND top = CreateWindowExW(0, u"Red", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, 200, 100,
                                42, 32, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExW(0, u"Blue", u"", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, top, nullptr, nullptr,
@@ -75,13 +81,7 @@ TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
 TEST_F(Surfaces, AChildPaintsNoneOfWhatASiblingAboveItsParentCoversUntilItsParentIsRaised) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    for (auto [name, brush] : {std::pair{u"RedFill", red}, std::pair{u"BlueFill", blue}}) {
-        WNDCLASSW c{};
-        c.lpfnWndProc = &ProbeProc;
-        c.lpszClassName = name;
-        c.hbrBackground = brush;
-        ASSERT_NE(RegisterClassW(&c), 0);
-    }
+    RegisterFilled({{u"RedFill", red}, {u"BlueFill", blue}});
     HWND top = CreateWindowExW(0, u"RedFill", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40,
                                nullptr, nullptr, nullptr, nullptr);
     const auto frame = [&](int x, const char16_t* fill) {
