@@ -133,11 +133,6 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
       mData(ComPtr<VirtualChannelDocument>::Adopt(new VirtualChannelDocument(
           ComPtr<DocumentData>::Adopt(new DocumentData(recording)), std::move(classes)))) {
     mData->setOwner(static_cast<IHostDocument*>(this));
-    // The recording is drawn again with the module's channels as they now are.
-    mData->setChangeHandler([this] {
-        if (mListener)
-            mListener->redraw();
-    });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
@@ -399,6 +394,12 @@ HRESULT RecordingDocument::GetSelectionSource(IUnknown** source) {
         return E_POINTER;
     *source = static_cast<IDocumentSelection*>(new Selection(*this));
     return S_OK;
+}
+
+void RecordingDocument::setListener(RecordingDocumentListener* listener) {
+    mListener = listener;
+    mData->setDrawingChanged(listener != nullptr ? std::function<void()>([this] { mListener->redraw(); })
+                                                 : std::function<void()>());
 }
 
 HRESULT RecordingDocument::Redraw(DWORD) {

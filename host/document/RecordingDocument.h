@@ -173,7 +173,8 @@ public:
     const std::vector<HostMessageRecord>& hostMessages() const { return mHostMessages; }
     DocumentViews& views() { return mViews; }
     /// The host's windows that follow the document (null: none); it must outlive the module's document.
-    void setListener(RecordingDocumentListener* listener) { mListener = listener; }
+    /// Events linked to a channel, unlinked or computed anew are drawn again through it too.
+    void setListener(RecordingDocumentListener* listener);
     /// The window of the recording's data (dialogs' parent; floating views centre in it).
     void setDataWindow(HWND__* window) { mDataWindow = window; }
     /// Whether a modal task of the host holds the settings (the Settings command is disabled then).

@@ -264,8 +264,8 @@ HRESULT VirtualChannelDocument::SetChannelVisible(BSTR key, WORD visible) {
     if (!c)
         return E_INVALIDARG;
     c->visible = visible != 0;
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -294,8 +294,8 @@ HRESULT VirtualChannelDocument::LinkEvents(LONG, LONG channel, DWORD, const Even
     if (!byRef(link->events) || channel < 0)
         return E_INVALIDARG;
     mLinks.emplace(channel, *link);
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -305,8 +305,8 @@ HRESULT VirtualChannelDocument::UnlinkEvents(LONG channel, VirtualChannelRef ref
     if (it == last)
         return S_FALSE;
     mLinks.erase(it);
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -318,8 +318,8 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
     c->calculation.reset();
     c->events.clear();
     c->dropped.clear();
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -329,8 +329,8 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
         return E_INVALIDARG;
     c->events.clear();
     c->dropped.clear();
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -372,8 +372,8 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     c->formula = formula;
     c->calculation = std::move(compiled);
     c->sources = sourcesOf(formula);
-    if (mChanged)
-        mChanged();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 

@@ -78,6 +78,9 @@ public:
     int dataEnds() const { return mDataEnds; }
     /// Channels on which the events of a virtual channel are drawn, with the drawing style.
     const std::multimap<LONG, EventDrawLink>& links() const { return mLinks; }
+    /// Called whenever the events drawn on a channel change: linked, unlinked, computed anew, given a
+    /// calculation, shown or hidden.
+    void setDrawingChanged(std::function<void()> changed) { mDrawingChanged = std::move(changed); }
     /// The child data of a type id the module handed over (not add-referenced), or null.
     IUnknown* childData(DWORD typeId) const;
     /// The unit conversion a channel was given, or null (not add-referenced).
@@ -105,9 +108,6 @@ public:
     void setOwner(IUnknown* owner) { mOwner = owner; }
     /// GetCalculationSources fails for every channel from now on (as a host that cannot tell).
     void failCalculationSources(bool fail) { mFailSources = fail; }
-    /// Called when what the channels show changes: a calculation assigned, a channel shown or hidden,
-    /// events linked to a channel or unlinked, a channel's events computed anew.
-    void setChangeHandler(std::function<void()> changed) { mChanged = std::move(changed); }
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
@@ -195,12 +195,12 @@ private:
     CalcEngine mEngine;
     std::vector<std::unique_ptr<Channel>> mChannels;
     std::multimap<LONG, EventDrawLink> mLinks;
+    std::function<void()> mDrawingChanged;
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;
     IUnknown* mOwner = nullptr;
     bool mFailSources = false;
-    std::function<void()> mChanged;
     // Expires with the object: the kept events that compiled formulas ask for are no more.
     std::shared_ptr<VirtualChannelDocument* const> mAlive =
         std::make_shared<VirtualChannelDocument* const>(this);
