@@ -160,7 +160,7 @@ cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
 menu "$file_x"
 click 90 "$close_y"
 wait_window "^Vantrel$"
-shot 08-closed
+shot 07-closed
 menu "$file_x"
 click 90 "$open_recording_y"
 answer_file_dialog "Open Recording" "$sample"
@@ -175,7 +175,7 @@ menu "$tarvik_x"
 click 218 "$analyze_y"
 menu "$tarvik_x"
 click 220 "$table_y"
-shot 09-reopened
+shot 08-reopened
 export_table "$out/exported-reopened.tsv"
 cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
