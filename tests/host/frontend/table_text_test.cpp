@@ -50,6 +50,32 @@ TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
                                                       "n,,,1,1,0\n");
 }
 
+// Thousands of loops are written in parts at once: each row as a table of that row alone writes it.
+TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
+    LoopTable many = twoLoops();
+    many.rows.clear();
+    for (std::int64_t i = 0; i < 5003; ++i) {
+        many.rows.push_back({i + 1,
+                             static_cast<std::int32_t>(i / 2000),
+                             0.12 * static_cast<double>(i),
+                             {1000.0 + 0.37 * static_cast<double>(i), 500.0 - 1e-3 * static_cast<double>(i),
+                              i % 7 == 0 ? kNaN : 1.0 / static_cast<double>(i + 1)}});
+        many.rows.back().excluded = i % 11 == 0;
+        if (i % 13 == 0)
+            many.rows.back().doubts = {{0, "negative stroke work"}};
+    }
+    for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
+        std::string expected;
+        LoopTable one = many;
+        for (const LoopRow& row : many.rows) {
+            one.rows = {row};
+            const std::string text = formatLoopRows(one, format);
+            expected += expected.empty() ? text : text.substr(text.find('\n') + 1);
+        }
+        EXPECT_EQ(formatLoopRows(many, format), expected);
+    }
+}
+
 TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
     LoopTable table = twoLoops();
     table.rows.clear();
