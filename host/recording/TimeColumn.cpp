@@ -24,7 +24,7 @@ bool timesPowerOfTen(std::int64_t& value, int power) {
 
 } // namespace
 
-void TimeColumn::push(const PlainDecimal& time) {
+void TimeColumn::pushAnother(const PlainDecimal& time) {
     auto units = static_cast<std::int64_t>(time.digits);
     if (mDoubles || time.decimals > kMostDecimals || time.digits >= static_cast<std::uint64_t>(kExactUnits) ||
         (time.negative && time.digits == 0) || (time.decimals > mDecimals && !rescale(time.decimals)) ||

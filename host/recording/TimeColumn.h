@@ -21,7 +21,21 @@ public:
     explicit TimeColumn(double scale = 1.0) : mScale(scale) {}
 
     /// Appends a time written as a plain decimal that plainDecimalValue reads as a double.
-    void push(const PlainDecimal& time);
+    void push(const PlainDecimal& time) {
+        // Most times continue the last run in its units.
+        if (!mDoubles && time.decimals == mDecimals && !mRuns.empty() && time.digits < kExactIntegers &&
+            (time.digits != 0 || !time.negative)) {
+            Run& run = mRuns.back();
+            const auto units = time.negative ? -static_cast<std::int64_t>(time.digits)
+                                             : static_cast<std::int64_t>(time.digits);
+            if (run.count >= 2 && units == run.first + run.step * static_cast<std::int64_t>(run.count)) {
+                ++run.count;
+                ++mSize;
+                return;
+            }
+        }
+        pushAnother(time);
+    }
     /// Appends a time written otherwise, read as value (in the column's unit).
     void push(double value);
 
@@ -54,6 +68,7 @@ private:
         std::size_t count;
     };
 
+    void pushAnother(const PlainDecimal& time);
     void pushUnits(std::int64_t units);
     void pushRun(const Run& run);
     bool rescale(int decimals);
