@@ -850,14 +850,14 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
         if (pool == nullptr) {
             countSteps(from, to, counts, total);
         } else {
-            const std::size_t parts = pool->parts();
+            // A part a thread: each part's counts take room.
+            const std::size_t parts = pool->threads();
             std::vector<StepCounts> partCounts(parts);
             std::vector<std::size_t> partTotals(parts, 0);
             pool->run(parts, [&](std::size_t p) {
-                StepCounts own;
                 std::size_t steps = 0;
-                countSteps(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts, own, steps);
-                partCounts[p] = std::move(own);
+                countSteps(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts,
+                           partCounts[p], steps);
                 partTotals[p] = steps;
             });
             for (std::size_t p = 0; p < parts; ++p) {
