@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -50,7 +51,8 @@ TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
                                                       "n,,,1,1,0\n");
 }
 
-// Thousands of loops are written in parts at once: each row as a table of that row alone writes it.
+// Thousands of loops are written and summarised in parts at once: each row as a table of that row
+// alone writes it, each column's summary as its values give it.
 TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
     LoopTable many = twoLoops();
     many.rows.clear();
@@ -73,6 +75,24 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
             expected += expected.empty() ? text : text.substr(text.find('\n') + 1);
         }
         EXPECT_EQ(formatLoopRows(many, format), expected);
+    }
+    // Each column's summary is over its included finite values, in the loops' order.
+    const std::vector<ColumnSummary> summary = many.summary();
+    ASSERT_EQ(summary.size(), many.columns.size());
+    for (std::size_t c = 0; c < many.columns.size(); ++c) {
+        std::vector<double> values;
+        for (const LoopRow& row : many.rows)
+            if (!row.excluded && std::isfinite(row.values[c]))
+                values.push_back(row.values[c]);
+        double sum = 0.0, squares = 0.0;
+        for (const double v : values)
+            sum += v;
+        const double mean = sum / static_cast<double>(values.size());
+        for (const double v : values)
+            squares += (v - mean) * (v - mean);
+        EXPECT_EQ(summary[c].count, values.size()) << c;
+        EXPECT_EQ(summary[c].mean, mean) << c;
+        EXPECT_EQ(summary[c].sd, std::sqrt(squares / static_cast<double>(values.size() - 1))) << c;
     }
 }
 
