@@ -134,15 +134,14 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     };
     constexpr std::size_t kManyLoops = 2048;
     const std::size_t loops = table.rows.size();
-    const std::size_t threads = loops >= kManyLoops ? usableThreads(8) : 1;
-    if (threads < 2) {
+    Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
         for (std::size_t i = 0; i < loops; ++i)
             judge(i);
         return;
     }
-    Workers workers(threads);
-    const std::size_t parts = workers.parts();
-    workers.run(parts, [&](std::size_t p) {
+    const std::size_t parts = workers->parts();
+    workers->run(parts, [&](std::size_t p) {
         for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
             judge(i);
     });

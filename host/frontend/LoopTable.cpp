@@ -39,14 +39,13 @@ std::vector<ColumnSummary> LoopTable::summary() const {
         result[c] = column;
     };
     constexpr std::size_t kManyLoops = 2048;
-    const std::size_t threads = rows.size() >= kManyLoops ? usableThreads(8) : 1;
-    if (threads < 2) {
+    Workers* const workers = rows.size() >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
         for (std::size_t c = 0; c < columns.size(); ++c)
             summarise(c);
         return result;
     }
-    Workers workers(threads);
-    workers.run(columns.size(), summarise);
+    workers->run(columns.size(), summarise);
     return result;
 }
 

@@ -109,14 +109,13 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
     out.endRow();
     constexpr std::size_t kManyRows = 2048;
     const std::size_t rows = table.rows.size();
-    const std::size_t threads = rows >= kManyRows ? usableThreads(8) : 1;
-    if (threads < 2) {
+    Workers* const workers = rows >= kManyRows ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
         writeRows(table, 0, rows, out);
         return;
     }
-    Workers workers(threads);
-    std::vector<std::string> parts(workers.parts());
-    workers.run(parts.size(), [&](std::size_t p) {
+    std::vector<std::string> parts(workers->parts());
+    workers->run(parts.size(), [&](std::size_t p) {
         Writer part(format);
         writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
         parts[p] = part.take();

@@ -38,11 +38,10 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
 // Plain rows are read a stretch of text at a time, the first this long; stretches at least this
-// long are read by several threads, at most this many.
+// long are read by several threads, and none longer than the last.
 constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
 constexpr std::size_t kParallelStretch = 512 * 1024;     // bytes
 constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
-constexpr std::size_t kMostThreads = 8;
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
@@ -284,7 +283,6 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    mutable std::optional<Workers> mWorkers;  // started once rows are many
     // What each worker read of a stretch of rows, kept from stretch to stretch.
     struct alignas(64) PartRows {
         std::vector<std::vector<float>> columns;
@@ -561,7 +559,7 @@ void Importer::readPlainRows(char delimiter) {
         const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
         bool stopped = false; // by a line that is not a plain row
         if (mStretch >= kParallelStretch && mBlocks.back().rows < kMostRows - mStretch &&
-            usableThreads(kMostThreads) > 1) {
+            workers(true) != nullptr) {
             // The stretch ends after a line end, so that its rows stay whole.
             const char* last = stop;
             while (last != row && last[-1] != '\n')
@@ -596,9 +594,7 @@ void Importer::readPlainRows(char delimiter) {
 // Threads for the work on many rows, where there are rows enough (or any, when asked for) and
 // processors for them.
 Workers* Importer::workers(bool any) const {
-    if (!mWorkers && (any || mRows >= kManyRows) && usableThreads(kMostThreads) > 1)
-        mWorkers.emplace(usableThreads(kMostThreads));
-    return mWorkers ? &*mWorkers : nullptr;
+    return any || mRows >= kManyRows ? sharedWorkers() : nullptr;
 }
 
 // The plain rows of the whole lines from first to last, each part of them read by a worker into its

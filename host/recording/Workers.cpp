@@ -20,6 +20,14 @@ std::size_t usableThreads(std::size_t most) {
     return std::clamp<std::size_t>(count, 1, std::max<std::size_t>(most, 1));
 }
 
+Workers* sharedWorkers() {
+    static const std::size_t threads = usableThreads(8);
+    if (threads < 2)
+        return nullptr;
+    static Workers workers(threads);
+    return &workers;
+}
+
 Workers::Workers(std::size_t threads) {
     for (std::size_t i = 1; i < std::max<std::size_t>(threads, 1); ++i)
         mThreads.emplace_back([this] { serve(); });
@@ -38,6 +46,7 @@ Workers::~Workers() {
 void Workers::run(std::size_t parts, const std::function<void(std::size_t)>& part) {
     if (parts == 0)
         return;
+    const std::lock_guard running(mRunning);
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(mMutex);

@@ -15,6 +15,11 @@ namespace Vantrel {
 /// The threads this process may run at once, as its CPU affinity allows, at most `most`.
 std::size_t usableThreads(std::size_t most);
 
+class Workers;
+/// The process's workers, one thread for each processor it may run on (at most 8), started when
+/// first asked for; none on one processor. A job run on them waits for one run from another thread.
+Workers* sharedWorkers();
+
 /// A few threads that help the calling thread with one job at a time. A job is cut into parts that
 /// whoever is free takes next, so that a thread the system keeps waiting holds up little: the caller
 /// does what the others do not take. Not for nested use: a part must not run the workers again.
@@ -39,6 +44,7 @@ private:
     void work(std::uint64_t generation, std::size_t parts, const std::function<void(std::size_t)>* part);
 
     std::vector<std::thread> mThreads;
+    std::mutex mRunning; // one job at a time
     std::mutex mMutex;
     std::condition_variable mStart;
     std::condition_variable mDone;
