@@ -1,6 +1,7 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #if defined(__linux__)
@@ -20,8 +21,38 @@ std::size_t usableThreads(std::size_t most) {
     return std::clamp<std::size_t>(count, 1, std::max<std::size_t>(most, 1));
 }
 
+// The processors this process may run on that other work leaves idle, by the load average of the
+// last minute: on a busy machine a thread that waits for a processor holds up the others.
+std::size_t idleThreads(std::size_t most) {
+    std::size_t idle = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    double load = 0.0;
+    if (getloadavg(&load, 1) == 1 && load > 0.0)
+        idle -= std::min(idle - 1, static_cast<std::size_t>(load));
+    return std::min(usableThreads(most), idle);
+}
+
+namespace {
+
+// Workers put in place of the process's.
+bool gReplaced = false;
+Workers* gReplacement = nullptr;
+
+} // namespace
+
+ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : mWasSet(gReplaced), mWas(gReplacement) {
+    gReplaced = true;
+    gReplacement = workers;
+}
+
+ScopedSharedWorkers::~ScopedSharedWorkers() {
+    gReplaced = mWasSet;
+    gReplacement = mWas;
+}
+
 Workers* sharedWorkers() {
-    static const std::size_t threads = usableThreads(8);
+    if (gReplaced)
+        return gReplacement;
+    static const std::size_t threads = idleThreads(8);
     if (threads < 2)
         return nullptr;
     static Workers workers(threads);

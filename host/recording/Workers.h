@@ -16,9 +16,24 @@ namespace Vantrel {
 std::size_t usableThreads(std::size_t most);
 
 class Workers;
-/// The process's workers, one thread for each processor it may run on (at most 8), started when
-/// first asked for; none on one processor. A job run on them waits for one run from another thread.
+/// The process's workers, one thread for each processor it may run on (at most 8) that other work
+/// leaves idle (by the load average of the last minute), started when first asked for; none where
+/// that leaves one. A job run on them waits for one run from another thread.
 Workers* sharedWorkers();
+
+/// Puts the given workers (or none: null) in the place of the process's for its lifetime, so that a
+/// test runs both ways whatever the machine's load. Not thread-safe.
+class ScopedSharedWorkers {
+public:
+    explicit ScopedSharedWorkers(Workers* workers);
+    ~ScopedSharedWorkers();
+    ScopedSharedWorkers(const ScopedSharedWorkers&) = delete;
+    ScopedSharedWorkers& operator=(const ScopedSharedWorkers&) = delete;
+
+private:
+    bool mWasSet;
+    Workers* mWas;
+};
 
 /// A few threads that help the calling thread with one job at a time. A job is cut into parts that
 /// whoever is free takes next, so that a thread the system keeps waiting holds up little: the caller

@@ -1,5 +1,7 @@
 #include "host/frontend/TableText.h"
 
+#include "host/recording/Workers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +68,8 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
         if (i % 13 == 0)
             many.rows.back().doubts = {{0, "negative stroke work"}};
     }
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
     for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
         std::string expected;
         LoopTable one = many;

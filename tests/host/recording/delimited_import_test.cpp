@@ -1,6 +1,7 @@
 #include "host/recording/DelimitedImport.h"
 
 #include "host/files/RegularFile.h"
+#include "host/recording/Workers.h"
 
 #include <gtest/gtest.h>
 
@@ -549,9 +550,9 @@ TEST(DelimitedImport, ReadsAFileAsItsText) {
     EXPECT_EQ(importDelimitedFile(std::filesystem::temp_directory_path()).error().line, 0) << "a directory";
 }
 
-// A large file is read a chunk at a time, its rows split among threads: rows that are no plain
-// decimals deep inside it (a missing sample, a quoted cell, a line of 70 000 bytes, CR LF ends, a new
-// block) read as they do anywhere.
+// A large file is read a chunk at a time, its rows split among threads or read by one: rows that are
+// no plain decimals deep inside it (a missing sample, a quoted cell, a line of 70 000 bytes, CR LF
+// ends, a new block) read as they do anywhere.
 TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
     constexpr std::size_t kRows = 700000;
     constexpr std::size_t kNewBlock = 600000;
@@ -587,8 +588,12 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
-    for (const bool fromFile : {false, true}) {
-        SCOPED_TRACE(fromFile ? "from the file" : "from the text");
+    Workers threads(4);
+    for (const auto& [fromFile, workers] :
+         {std::pair<bool, Workers*>{false, nullptr}, {false, &threads}, {true, nullptr}, {true, &threads}}) {
+        SCOPED_TRACE(std::string(fromFile ? "from the file" : "from the text") +
+                     (workers ? ", four threads" : ", one thread"));
+        const ScopedSharedWorkers shared(workers);
         const ImportResult result = fromFile ? importDelimitedFile(path) : importDelimitedText(text);
         ASSERT_TRUE(result.ok()) << result.error().text();
         const Recording& recording = result.recording();
