@@ -71,13 +71,16 @@ private:
 // A view object over the document's record of the view (index into its list).
 class ViewObject : public ComObject<IHostView> {
 public:
-    ViewObject(std::vector<HostView>& views, std::size_t index) : mViews(views), mIndex(index) {}
+    ViewObject(std::vector<HostView>& views, std::size_t index, const std::function<void(DWORD, bool)>& shown)
+        : mViews(views), mIndex(index), mShown(shown) {}
     void* find(REFIID iid) override { return iid == IID_IHostView ? static_cast<IHostView*>(this) : nullptr; }
     HRESULT Show(WORD show) override {
         HostView& view = mViews[mIndex];
         view.shown = show != 0;
         if (show == 0)
             ++view.hides;
+        if (mShown)
+            mShown(view.kind, view.shown);
         return S_OK;
     }
     HRESULT GetViewClass(IHostViewClass** viewClass) override {
@@ -90,6 +93,7 @@ public:
 private:
     std::vector<HostView>& mViews;
     std::size_t mIndex;
+    const std::function<void(DWORD, bool)>& mShown;
 };
 
 } // namespace
@@ -97,7 +101,8 @@ private:
 // The root node: the floating views, and one child node with the panels.
 class DocumentViews::Tree : public ComObject<IHostViewNode> {
 public:
-    Tree(std::vector<HostView>& views, bool panels) : mViews(views), mPanels(panels) {}
+    Tree(std::vector<HostView>& views, bool panels, const std::function<void(DWORD, bool)>& shown)
+        : mViews(views), mPanels(panels), mShown(shown) {}
     void* find(REFIID iid) override {
         return iid == IID_IHostViewNode ? static_cast<IHostViewNode*>(this) : nullptr;
     }
@@ -106,7 +111,8 @@ public:
             return E_POINTER;
         std::vector<ComPtr<IUnknown>> items;
         if (!mPanels)
-            items.push_back(ComPtr<IUnknown>::Adopt(static_cast<IHostViewNode*>(new Tree(mViews, true))));
+            items.push_back(
+                ComPtr<IUnknown>::Adopt(static_cast<IHostViewNode*>(new Tree(mViews, true, mShown))));
         *children = new Enumerator(std::move(items));
         return S_OK;
     }
@@ -115,8 +121,9 @@ public:
             return E_POINTER;
         std::vector<ComPtr<IUnknown>> items;
         for (std::size_t i = 0; i < mViews.size(); ++i)
-            if (mViews[i].panel == mPanels)
-                items.push_back(ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(mViews, i))));
+            if (mViews[i].open && mViews[i].panel == mPanels)
+                items.push_back(
+                    ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(mViews, i, mShown))));
         *views = new Enumerator(std::move(items));
         return S_OK;
     }
@@ -125,9 +132,10 @@ public:
 private:
     std::vector<HostView>& mViews;
     bool mPanels;
+    const std::function<void(DWORD, bool)>& mShown;
 };
 
-DocumentViews::DocumentViews() : mTree(ComPtr<Tree>::Adopt(new Tree(mViews, false))) {}
+DocumentViews::DocumentViews() : mTree(ComPtr<Tree>::Adopt(new Tree(mViews, false, mShowHandler))) {}
 
 DocumentViews::~DocumentViews() = default;
 
@@ -137,18 +145,33 @@ const std::vector<HostView>& DocumentViews::Views() const {
 
 const HostView* DocumentViews::Find(DWORD kind) const {
     for (const HostView& view : mTree->Views())
-        if (view.kind == kind)
+        if (view.kind == kind && view.open)
             return &view;
     return nullptr;
 }
 
 void DocumentViews::Open(DWORD kind, bool panel) {
-    if (Find(kind) == nullptr) {
-        HostView view;
-        view.kind = kind;
-        view.panel = panel;
-        mTree->Views().push_back(view);
-    }
+    if (Find(kind) != nullptr)
+        return;
+    for (HostView& view : mTree->Views())
+        if (view.kind == kind) {
+            view = HostView{};
+            view.kind = kind;
+            view.panel = panel;
+            return;
+        }
+    HostView view;
+    view.kind = kind;
+    view.panel = panel;
+    mTree->Views().push_back(view);
+}
+
+void DocumentViews::Close(DWORD kind) {
+    for (HostView& view : mTree->Views())
+        if (view.kind == kind) {
+            view.open = false;
+            view.shown = false;
+        }
 }
 
 bool DocumentViews::Handle(const HostMessageRecord& message) {
@@ -194,8 +217,8 @@ bool DocumentViews::Handle(const HostMessageRecord& message) {
 ComPtr<IUnknown> DocumentViews::FindView(DWORD kind) {
     std::vector<HostView>& views = mTree->Views();
     for (std::size_t i = 0; i < views.size(); ++i)
-        if (views[i].kind == kind)
-            return ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(views, i)));
+        if (views[i].kind == kind && views[i].open)
+            return ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(views, i, mShowHandler)));
     return {};
 }
 

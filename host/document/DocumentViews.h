@@ -5,6 +5,7 @@
 // holding the floating views and one child node holding the docked panels. The
 // view objects handed out refer to this object: they must not outlive it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ HostMessageRecord ReadHostMessage(IMessage* message);
 
 struct HostView {
     DWORD kind = 0;
+    bool open = true;   // the user closed it: false
     bool panel = false; // opened as a docked panel
     bool shown = true;
     bool placed = false;
@@ -53,6 +55,12 @@ public:
     const HostView* Find(DWORD kind) const;
     // Adds a view as if the user had opened it.
     void Open(DWORD kind, bool panel);
+    // The user closed the view: the document has it no more.
+    void Close(DWORD kind);
+    // Called with a view's kind when the module shows or hides it through the view tree.
+    void SetShowHandler(std::function<void(DWORD kind, bool shown)> handler) {
+        mShowHandler = std::move(handler);
+    }
 
     ComPtr<IUnknown> FindView(DWORD kind) override;
     ComPtr<IUnknown> ViewTree() override;
@@ -60,6 +68,7 @@ public:
 private:
     class Tree;
     std::vector<HostView> mViews; // the view objects handed out refer to it: the tree lives as long
+    std::function<void(DWORD, bool)> mShowHandler;
     ComPtr<Tree> mTree;
 };
 

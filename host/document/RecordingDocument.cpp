@@ -396,8 +396,16 @@ HRESULT RecordingDocument::GetSelectionSource(IUnknown** source) {
     return S_OK;
 }
 
+void RecordingDocument::setListener(RecordingDocumentListener* listener) {
+    mListener = listener;
+    mData->setDrawingChanged(listener != nullptr ? std::function<void()>([this] { mListener->redraw(); })
+                                                 : std::function<void()>());
+}
+
 HRESULT RecordingDocument::Redraw(DWORD) {
     ++mRedraws;
+    if (mListener)
+        mListener->redraw();
     return S_OK;
 }
 
@@ -519,6 +527,8 @@ HRESULT RecordingDocument::SelectRange(DWORD, const SelectionKind*, HostTickPosi
     call.end = end;
     mViewCalls.push_back(call);
     setSelection(std::make_pair(start, end));
+    if (mListener)
+        mListener->selectionChanged();
     return S_OK;
 }
 
@@ -532,13 +542,22 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
         return 0;
     mHostMessages.push_back(ReadHostMessage(message));
     constexpr DWORD kUnitChange = 0x800C0083;
-    if (id == kShowComment2MessageId)
-        return mComments.take(message) == S_OK ? 1 : 0;
+    if (id == kShowComment2MessageId) {
+        const bool taken = mComments.take(message) == S_OK;
+        if (taken && mListener)
+            mListener->redraw();
+        return taken ? 1 : 0;
+    }
     if (id == kUnitChange)
         return applyUnitChange(message) ? 1 : 0;
     if (applySamplingRequest(id))
         return 1;
-    return mViews.Handle(mHostMessages.back()) ? 1 : 0;
+    const HostMessageRecord record = mHostMessages.back(); // the listener may send more
+    if (!mViews.Handle(record))
+        return 0;
+    if (mListener)
+        mListener->viewMessage(record);
+    return 1;
 }
 
 HRESULT RecordingDocument::GetEditLock(DWORD, LONG* locked) {
@@ -557,6 +576,8 @@ HRESULT RecordingDocument::GetWindow(HWND__** window) {
 
 HRESULT RecordingDocument::ShowPosition(HostTickPosition position, DWORD, DWORD, DWORD, DWORD) {
     mShownPositions.push_back(position);
+    if (mListener)
+        mListener->showPosition(position);
     return S_OK;
 }
 

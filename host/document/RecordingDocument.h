@@ -40,6 +40,23 @@ struct DocumentNotice {
     std::optional<VirtualChannelRef> loopChannel;
 };
 
+/// What the host's windows of a document follow (RecordingDocument::setListener). Each call comes once
+/// the document has taken what the module asked for.
+class RecordingDocumentListener {
+public:
+    /// A view message the document's views took (open, place, tile ...).
+    virtual void viewMessage(const HostMessageRecord& message) = 0;
+    /// The module asked for the recording to be drawn again, or gave it a comment.
+    virtual void redraw() = 0;
+    /// The module asked the recording view to show a position.
+    virtual void showPosition(HostTickPosition position) = 0;
+    /// The module selected a stretch of the recording.
+    virtual void selectionChanged() = 0;
+
+protected:
+    ~RecordingDocumentListener() = default;
+};
+
 /// One call of the module on the recording view.
 struct ViewCall {
     int slot = 0; // 17 begin, 20 value range, 29 time range
@@ -148,10 +165,16 @@ public:
         mSelection = selection;
         mData->setSelection(selection);
     }
+    const std::optional<std::pair<HostTickPosition, HostTickPosition>>& selection() const {
+        return mSelection;
+    }
     const std::vector<DocumentNotice>& notices() const { return mNotices; }
     /// The messages the module's document sent the host (views, units ...), in order.
     const std::vector<HostMessageRecord>& hostMessages() const { return mHostMessages; }
     DocumentViews& views() { return mViews; }
+    /// The host's windows that follow the document (null: none); it must outlive the module's document.
+    /// Events linked to a channel, unlinked or computed anew are drawn again through it too.
+    void setListener(RecordingDocumentListener* listener);
     /// The window of the recording's data (dialogs' parent; floating views centre in it).
     void setDataWindow(HWND__* window) { mDataWindow = window; }
     /// Whether a modal task of the host holds the settings (the Settings command is disabled then).
@@ -255,6 +278,7 @@ private:
     std::vector<HostMessageRecord> mHostMessages;
     DocumentViews mViews;
     HWND__* mDataWindow = nullptr;
+    RecordingDocumentListener* mListener = nullptr;
     LONG mEditLock = 0;
     std::vector<HostTickPosition> mShownPositions;
     std::vector<ViewCall> mViewCalls;

@@ -264,6 +264,8 @@ HRESULT VirtualChannelDocument::SetChannelVisible(BSTR key, WORD visible) {
     if (!c)
         return E_INVALIDARG;
     c->visible = visible != 0;
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -292,6 +294,8 @@ HRESULT VirtualChannelDocument::LinkEvents(LONG, LONG channel, DWORD, const Even
     if (!byRef(link->events) || channel < 0)
         return E_INVALIDARG;
     mLinks.emplace(channel, *link);
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -301,6 +305,8 @@ HRESULT VirtualChannelDocument::UnlinkEvents(LONG channel, VirtualChannelRef ref
     if (it == last)
         return S_FALSE;
     mLinks.erase(it);
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -312,6 +318,8 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
     c->calculation.reset();
     c->events.clear();
     c->dropped.clear();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -321,6 +329,8 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
         return E_INVALIDARG;
     c->events.clear();
     c->dropped.clear();
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 
@@ -362,6 +372,8 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     c->formula = formula;
     c->calculation = std::move(compiled);
     c->sources = sourcesOf(formula);
+    if (mDrawingChanged)
+        mDrawingChanged();
     return S_OK;
 }
 

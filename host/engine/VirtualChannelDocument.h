@@ -13,6 +13,7 @@
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "platform/win32/com_ptr.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,9 @@ public:
     int dataEnds() const { return mDataEnds; }
     /// Channels on which the events of a virtual channel are drawn, with the drawing style.
     const std::multimap<LONG, EventDrawLink>& links() const { return mLinks; }
+    /// Called whenever the events drawn on a channel change: linked, unlinked, computed anew, given a
+    /// calculation, shown or hidden.
+    void setDrawingChanged(std::function<void()> changed) { mDrawingChanged = std::move(changed); }
     /// The child data of a type id the module handed over (not add-referenced), or null.
     IUnknown* childData(DWORD typeId) const;
     /// The unit conversion a channel was given, or null (not add-referenced).
@@ -191,6 +195,7 @@ private:
     CalcEngine mEngine;
     std::vector<std::unique_ptr<Channel>> mChannels;
     std::multimap<LONG, EventDrawLink> mLinks;
+    std::function<void()> mDrawingChanged;
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;

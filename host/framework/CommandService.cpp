@@ -23,6 +23,7 @@ HRESULT CommandState::SetCheck(WORD check, WORD mask) {
 
 HRESULT CommandState::ModifyState(WORD set, WORD clear) {
     stateBits = static_cast<WORD>((stateBits | set) & ~clear);
+    stateSet = true;
     return S_OK;
 }
 
@@ -169,20 +170,33 @@ HRESULT CommandUIService::Execute(DWORD commandId) {
     return command == nullptr ? S_FALSE : command->Execute(commandId);
 }
 
+namespace {
+
+constexpr DWORD kFillPopup = 6, kRunPopup = 7;
+
+} // namespace
+
 UINT CommandUIService::ShowPopup(DWORD commandId, HWND owner) {
-    constexpr DWORD kFillPopup = 6, kRunPopup = 7;
-    auto* command = static_cast<HostCommand*>(CommandOf(mItems, commandId));
-    if (command == nullptr)
-        return 0;
     HMENU menu = CreatePopupMenu();
     UINT chosen = 0;
-    if (command->Event(commandId, kFillPopup, reinterpret_cast<ULONG_PTR>(menu), 0) == S_OK &&
-        GetMenuItemCount(menu) > 0)
+    if (FillPopup(commandId, menu))
         chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
-    if (chosen != 0)
-        command->Event(commandId, kRunPopup, reinterpret_cast<ULONG_PTR>(menu), chosen);
+    RunPopup(commandId, menu, chosen);
     DestroyMenu(menu);
     return chosen;
+}
+
+bool CommandUIService::FillPopup(DWORD commandId, HMENU menu) {
+    auto* command = static_cast<HostCommand*>(CommandOf(mItems, commandId));
+    return command != nullptr &&
+           command->Event(commandId, kFillPopup, reinterpret_cast<ULONG_PTR>(menu), 0) == S_OK &&
+           GetMenuItemCount(menu) > 0;
+}
+
+void CommandUIService::RunPopup(DWORD commandId, HMENU menu, UINT chosen) {
+    auto* command = static_cast<HostCommand*>(CommandOf(mItems, commandId));
+    if (command != nullptr && chosen != 0)
+        command->Event(commandId, kRunPopup, reinterpret_cast<ULONG_PTR>(menu), chosen);
 }
 
 HRESULT CommandUIService::Notify(DWORD id, ULONG_PTR) {

@@ -24,7 +24,8 @@ public:
     std::optional<bool> enabled;
     std::optional<std::u16string> text;
     std::optional<bool> checked;
-    WORD stateBits = 0; // ModifyState
+    WORD stateBits = 0;    // ModifyState
+    bool stateSet = false; // ModifyState was called
 
     HRESULT SetText(IAutoOvoString* value) override;
     HRESULT SetEnabled(VARIANT_BOOL value) override;
@@ -115,6 +116,10 @@ public:
     // The user opens the command's pop-up menu: the handler fills it (event kind 6), the user picks an
     // entry, and the handler runs it (event kind 7). The command chosen, or 0 when none was.
     UINT ShowPopup(DWORD commandId, HWND owner);
+    // The two halves of ShowPopup for a pop-up shown as a sub-menu: the handler fills the menu (false
+    // when it does not), and runs the entry chosen from it.
+    bool FillPopup(DWORD commandId, HMENU menu);
+    void RunPopup(DWORD commandId, HMENU menu, UINT chosen);
 
     HRESULT AddTopMenu(IAutoOvoString* path, IAutoOvoString* key, DWORD kind, IUnknown** item) override;
     HRESULT AddMenuEntry(ICAFCommand* command, IAutoOvoString* path, DWORD commandId, HINSTANCE module,

@@ -50,9 +50,17 @@ void InstallViewServices(Framework& framework, ViewClassService& service) {
 }
 
 HostFrame::HostFrame() {
+    Make(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, SIZE{640, 480});
+}
+
+HostFrame::HostFrame(SIZE client) {
+    Make(WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, client);
+}
+
+void HostFrame::Make(DWORD style, SIZE frame) {
     EnsureFrameClasses();
-    mFrame = CreateWindowExW(0, kFrameClass, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                             0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    mFrame = CreateWindowExW(0, kFrameClass, u"Vantrel", style, 0, 0, frame.cx, frame.cy, nullptr, nullptr,
+                             nullptr, nullptr);
     RECT client{};
     GetClientRect(mFrame, &client);
     mClient = CreateWindowExW(0, kClientClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -202,20 +210,25 @@ HRESULT ViewHostDocument::AttachViewClass(IUnknown*) {
     return S_OK;
 }
 
-ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFrame& frame, DWORD index,
-                           DWORD kind) {
+ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, IHostFrameSite& site, HWND parent,
+                           DWORD index, DWORD kind) {
     ComPtr<IDocView2> view;
     if (FAILED(viewClass.CreateView(0, document, view.Put())) || !view)
         return {};
     ComPtr<IClientWindow> window;
     HWND handle = nullptr;
     if (FAILED(view->QueryInterface(IID_IClientWindow, reinterpret_cast<void**>(window.Put()))) ||
-        FAILED(window->CreateClientWindow(&frame, frame.ClientWindow(), &handle)))
+        FAILED(window->CreateClientWindow(&site, parent, &handle)))
         return {};
     view->SetViewIndex(index);
     view->SetViewKind(kind);
     view->OnViewAttached();
     return view;
+}
+
+ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFrame& frame, DWORD index,
+                           DWORD kind) {
+    return OpenView(viewClass, document, frame, frame.ClientWindow(), index, kind);
 }
 
 ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string_view name, bool byMenuName) {
@@ -235,6 +248,15 @@ ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string
 
 DocumentView::DocumentView(IDocViewClass& viewClass, IUnknown* document, DWORD kind)
     : mFrame(ComPtr<HostFrame>::Adopt(new HostFrame)) {
+    Open(viewClass, document, kind);
+}
+
+DocumentView::DocumentView(IDocViewClass& viewClass, IUnknown* document, DWORD kind, SIZE size)
+    : mFrame(ComPtr<HostFrame>::Adopt(new HostFrame(size))) {
+    Open(viewClass, document, kind);
+}
+
+void DocumentView::Open(IDocViewClass& viewClass, IUnknown* document, DWORD kind) {
     mView = OpenView(viewClass, document, *mFrame.Get(), 0, kind);
     if (!mView)
         throw std::runtime_error("the view cannot be opened");

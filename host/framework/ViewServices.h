@@ -34,10 +34,12 @@ private:
 // Makes the framework answer the view-class service's kind word.
 void InstallViewServices(Framework& framework, ViewClassService& service);
 
-// A frame of the host: a top-level window whose client window parents the view.
+// A frame of the host: a top-level window whose client window parents the view: a framed window of
+// 640 x 480, or a borderless one whose client window has the size given (for pictures of views).
 class HostFrame : public ComObject<IHostFrameSite, IHostFrame> {
 public:
     HostFrame();
+    explicit HostFrame(SIZE client);
     ~HostFrame() override;
     void* find(REFIID iid) override;
 
@@ -57,6 +59,8 @@ public:
     std::vector<std::string> calls;
 
 private:
+    void Make(DWORD style, SIZE frame);
+
     HWND mFrame = nullptr;
     HWND mClient = nullptr;
 };
@@ -102,9 +106,12 @@ private:
     std::vector<IObserver*> mObservers;
 };
 
-// Opens a view of the class for the document in the frame: asks the class for
-// a view, makes its client window in the frame, numbers it and attaches it.
-// The view comes with one reference; null when the class or the window fails.
+// Opens a view of the class for the document in a frame: asks the class for
+// a view, makes its client window in the frame's window parent, numbers it and
+// attaches it. The view comes with one reference; null when the class or the
+// window fails.
+ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, IHostFrameSite& site, HWND parent,
+                           DWORD index, DWORD kind);
 ComPtr<IDocView2> OpenView(IDocViewClass& viewClass, IUnknown* document, HostFrame& frame, DWORD index,
                            DWORD kind);
 
@@ -118,8 +125,10 @@ ComPtr<IDocViewClass> FindViewClass(const ClassRegistry& classes, std::u16string
 // this object. The document must outlive it.
 class DocumentView {
 public:
-    // Throws std::runtime_error when the view cannot be opened.
+    // Throws std::runtime_error when the view cannot be opened. With a size, the view's window has
+    // that size in a borderless frame of its own.
     DocumentView(IDocViewClass& viewClass, IUnknown* document, DWORD kind);
+    DocumentView(IDocViewClass& viewClass, IUnknown* document, DWORD kind, SIZE size);
     ~DocumentView();
     DocumentView(const DocumentView&) = delete;
     DocumentView& operator=(const DocumentView&) = delete;
@@ -128,6 +137,8 @@ public:
     HWND Window() const;
 
 private:
+    void Open(IDocViewClass& viewClass, IUnknown* document, DWORD kind);
+
     ComPtr<HostFrame> mFrame;
     ComPtr<IDocView2> mView;
     ComPtr<ISubject> mDocument;

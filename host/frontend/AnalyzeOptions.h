@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/frontend/ViewPictures.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -59,6 +61,9 @@ struct AnalyzeOptions {
     std::vector<LoopRange> exclude;
     /// Where the summary and the relations go, apart from the loop table; none: after the table.
     std::optional<std::filesystem::path> summary;
+    /// The folder the pictures of the module's views go to, and their size; none: no pictures.
+    std::optional<std::filesystem::path> pictures;
+    std::optional<PictureSize> pictureSize;
 };
 
 } // namespace Vantrel

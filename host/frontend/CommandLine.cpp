@@ -14,12 +14,16 @@ namespace {
 
 constexpr std::string_view kProgramHelp =
     "usage: vantrel analyze [RECORDING] [options]\n"
+    "       vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
     "       vantrel --help | --version\n"
     "\n"
     "Commands:\n"
+    "  open      show a recording in the host's main window on the desktop, with the module's\n"
+    "            menu, views and workflow\n"
     "  analyze   find every heart cycle of a pressure-volume recording and print its loops\n"
     "\n"
-    "Run 'vantrel analyze --help' for the analyze command's options. docs/parameters.md in the\n"
+    "Run 'vantrel open --help' or 'vantrel analyze --help' for a command's options. docs/parameters.md in "
+    "the\n"
     "source tree defines each loop parameter and relation.\n"
     "\n"
     "Exit status: 0 on success, 1 on failure, 2 for a bad command line, 3 when a recording gives\n"
@@ -30,6 +34,7 @@ constexpr std::string_view kAnalyzeHelp =
     "                       [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]\n"
     "                       [--run MACRO] [--peak-height H] [--min-period S] [--from T]\n"
     "                       [--to T] [--exclude LOOPS] [--summary FILE]\n"
+    "                       [--pictures DIR [--picture-size WxH]]\n"
     "\n"
     "Analyses RECORDING, a delimited text (comma, tab or semicolon) with a header row of channel\n"
     "names and units such as \"Pressure (mmHg)\" or \"Volume [uL]\" (or a row of units under it)\n"
@@ -78,6 +83,11 @@ constexpr std::string_view kAnalyzeHelp =
     "  --exclude LOOPS   leave these loops (numbers and ranges as the table prints them, such as\n"
     "                    3,7-9) out of the summary and the relations; the table marks them\n"
     "  --summary FILE    write the summary and the relations to FILE, apart from the loop table\n"
+    "  --pictures DIR    draw the loop view, the four relation plots and the haemodynamics table\n"
+    "                    as PNG files in DIR (loop-view.png, prsw.png, dpdt-max-edv.png,\n"
+    "                    pva-edv.png, pva-esp.png, table.png), written with the results\n"
+    "  --picture-size WxH  the pictures' width and height in pixels, each from 64 to 4096\n"
+    "                    (default 800x600)\n"
     "  -h, --help        show this help\n"
     "\n"
     "CH is a channel's name (as in the header row, without its unit) or its number, from 1.\n"
@@ -90,6 +100,24 @@ constexpr std::string_view kAnalyzeHelp =
     "pressure has beats (the results are written). With 3 and 4 a line on standard error gives the\n"
     "pressure's rise per beat and a --peak-height to try.\n";
 
+constexpr std::string_view kOpenHelp =
+    "usage: vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
+    "\n"
+    "Opens the host's main window on the desktop (DISPLAY or WAYLAND_DISPLAY) with RECORDING, or the\n"
+    "bundled sample recording without it: the recording's chart, one strip per channel, the\n"
+    "module's menu \"Tarvik\" (Settings, Analyze, its views), its views as windows in the\n"
+    "workspace, its workflow panel at the right and a status line. Drag across the chart to select\n"
+    "a stretch; the wheel scrolls it, Ctrl with the wheel zooms.\n"
+    "\n"
+    "Options:\n"
+    "  --settings FILE   open the module's document with the settings kept in FILE (by\n"
+    "                    'vantrel analyze --save-settings' or File > Save Settings)\n"
+    "  --rate HZ         samples per second of a recording without a time column\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "Exit status: 0 when the window is closed; 1 when there is no display or the recording or the\n"
+    "settings cannot be read; 2 for a bad command line.\n";
+
 class Parser {
 public:
     explicit Parser(std::span<const std::string_view> arguments) : mArguments(arguments) {}
@@ -101,6 +129,7 @@ private:
     std::string value(std::string_view option);
     static RecordingTime recordingTime(std::string_view option, const std::string& text);
     static std::vector<LoopRange> loopRanges(const std::string& text);
+    static PictureSize pictureSize(const std::string& text);
     static void setOnce(std::optional<std::string>& slot, std::string_view option, std::string value);
 
     std::span<const std::string_view> mArguments;
@@ -121,9 +150,12 @@ Command Parser::run() {
         command.kind = Command::Kind::Version;
     else if (first == "analyze")
         command.kind = Command::Kind::Analyze;
+    else if (first == "open")
+        command.kind = Command::Kind::Open;
     else
         throw UsageError("unknown command " + quotedForMessage(first) + "; run 'vantrel --help'");
-    if (command.kind != Command::Kind::Analyze) {
+    const bool open = command.kind == Command::Kind::Open;
+    if (command.kind != Command::Kind::Analyze && !open) {
         if (mNext < mArguments.size())
             throw UsageError("unexpected argument " + quotedForMessage(mArguments[mNext]));
         return command;
@@ -134,17 +166,26 @@ Command Parser::run() {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            const std::string_view name = argument.substr(0, argument.find('='));
+            if (open && name != "--settings" && name != "--rate" && name != "--help" && name != "-h")
+                throw UsageError("unknown option " + printableText(name) + "; run 'vantrel open --help'");
             analyzeOption(argument, command);
-            if (command.kind == Command::Kind::AnalyzeHelp)
+            if (command.kind == Command::Kind::AnalyzeHelp) {
+                if (open)
+                    command.kind = Command::Kind::OpenHelp;
                 return command;
+            }
         } else if (command.analyze.recording) {
-            throw UsageError("only one recording can be analysed at a time; " + quotedForMessage(argument) +
-                             " is one too many");
+            throw UsageError(std::string(open ? "only one recording can be opened at a time; "
+                                              : "only one recording can be analysed at a time; ") +
+                             quotedForMessage(argument) + " is one too many");
         } else {
             command.analyze.recording = std::filesystem::path(argument);
         }
     }
     const AnalyzeOptions& options = command.analyze;
+    if (options.pictureSize && !options.pictures)
+        throw UsageError("--picture-size sets the size of the pictures of --pictures DIR, which is missing");
     if (options.ecg && (options.peakHeight || options.minPeriod))
         throw UsageError(std::string(options.peakHeight ? "--peak-height" : "--min-period") +
                          " sets the pressure's beat detection, which --ecg replaces");
@@ -220,6 +261,15 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
         if (options.summary)
             throw UsageError("option --summary given twice");
         options.summary = std::filesystem::path(value(option));
+    } else if (option == "--pictures") {
+        if (options.pictures)
+            throw UsageError("option --pictures given twice");
+        options.pictures = std::filesystem::path(value(option));
+    } else if (option == "--picture-size") {
+        const std::string text = value(option);
+        if (options.pictureSize)
+            throw UsageError("option --picture-size given twice");
+        options.pictureSize = pictureSize(text);
     } else if (option == "--rate") {
         const std::string rate = value(option);
         if (std::exchange(mRateSet, true))
@@ -282,6 +332,24 @@ std::vector<LoopRange> Parser::loopRanges(const std::string& text) {
     }
 }
 
+// "800x600": a width and a height in pixels.
+PictureSize Parser::pictureSize(const std::string& text) {
+    constexpr int kSmallest = 64, kLargest = 4096;
+    const auto number = [](std::string_view digits, int& n) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+               n >= kSmallest && n <= kLargest;
+    };
+    const auto times = text.find_first_of("xX");
+    PictureSize size;
+    if (times == std::string::npos || !number(std::string_view(text).substr(0, times), size.width) ||
+        !number(std::string_view(text).substr(times + 1), size.height))
+        throw UsageError("--picture-size takes WIDTHxHEIGHT in pixels, each from " +
+                         std::to_string(kSmallest) + " to " + std::to_string(kLargest) + ", not " +
+                         quotedForMessage(text));
+    return size;
+}
+
 std::string Parser::value(std::string_view option) {
     std::string result;
     if (mInlineValue)
@@ -313,6 +381,10 @@ std::string_view programHelp() {
 
 std::string_view analyzeHelp() {
     return kAnalyzeHelp;
+}
+
+std::string_view openHelp() {
+    return kOpenHelp;
 }
 
 } // namespace Vantrel

@@ -17,13 +17,14 @@ public:
 
 /// What the command line asks for.
 struct Command {
-    enum class Kind { Help, AnalyzeHelp, Version, Analyze };
+    enum class Kind { Help, AnalyzeHelp, Version, Analyze, Open, OpenHelp };
     Kind kind = Kind::Help;
     AnalyzeOptions analyze;
 };
 
 /// Reads the arguments after the program name:
 ///   vantrel --help | --version
+///   vantrel open [RECORDING] [--settings FILE] [--rate HZ]
 ///   vantrel analyze [RECORDING] [--pressure CH] [--volume CH] [--ecg CH] [--rate HZ]
 ///                   [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]
 ///                   [--run MACRO]
@@ -35,5 +36,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments);
 std::string_view programHelp();
 /// The analyze command's usage, for analyze --help.
 std::string_view analyzeHelp();
+/// The open command's usage, for open --help.
+std::string_view openHelp();
 
 } // namespace Vantrel

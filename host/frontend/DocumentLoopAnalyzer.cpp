@@ -453,6 +453,33 @@ LoopPoints pointsOf(const LoopTable& table) {
 
 } // namespace
 
+AnalysisOutcome DocumentLoopAnalyzer::readAnalysis(ModuleHost& module, RecordingDocument& document,
+                                                   const Recording& recording,
+                                                   const std::vector<LoopRange>& excluded) {
+    AnalysisOutcome outcome;
+    const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
+    if (loops == nullptr)
+        throw std::runtime_error("the recording has not been analysed");
+    outcome.channels = channelsOf(loops->formula);
+    outcome.region = regionOf(loops->formula, recording);
+    LoopTable& table = outcome.table;
+    table.timeDecimals = timeDecimals(recording);
+    const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
+    const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
+    const LoopParameterNamer namer = module.parameterNamer();
+    for (const int id : kParameterIds)
+        table.columns.push_back(namer(id, pressure, volume));
+    Reader(document, recording).readLoops(table);
+    for (const LoopRange& range : excluded)
+        for (std::int64_t loop = range.first;
+             loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
+            table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
+    const VirtualChannelDocument::Channel* pva = document.data().channel(u"pva");
+    table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
+                                     pointsOf(table), pressure.unit, volume.unit);
+    return outcome;
+}
+
 std::span<const int> DocumentLoopAnalyzer::parameterIds() {
     return kParameterIds;
 }
@@ -516,30 +543,15 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         throw std::runtime_error("the module did not analyse the recording");
     if (loopView)
         loopView->uncheck(request.excluded);
-
-    AnalysisOutcome outcome;
-    const VirtualChannelDocument::Channel* loops = document->data().channel(u"tarvik");
-    outcome.channels = channelsOf(loops != nullptr ? loops->formula : u"");
-    outcome.region = regionOf(loops->formula, recording);
+    AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
     if (request.channels)
         outcome.channels.ecg = request.channels->ecg;
-    LoopTable& table = outcome.table;
-    table.timeDecimals = timeDecimals(recording);
-    const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
-    const ChannelInfo volume = shownChannel(*document, recording, outcome.channels.volume);
-    const LoopParameterNamer namer = mModule.parameterNamer();
-    for (const int id : kParameterIds)
-        table.columns.push_back(namer(id, pressure, volume));
-    Reader(*document, recording).readLoops(table);
     if (request.whileOpen)
         request.whileOpen(static_cast<IHostDocument*>(&*document));
-    for (const LoopRange& range : request.excluded)
-        for (std::int64_t loop = range.first;
-             loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
-            table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
-    const VirtualChannelDocument::Channel* pva = document->data().channel(u"pva");
-    table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
-                                     pointsOf(table), pressure.unit, volume.unit);
+    const LoopTable& table = outcome.table;
+    if (request.pictures && !table.rows.empty())
+        outcome.pictures =
+            drawViewPictures(mModule, static_cast<IHostDocument*>(&*document), *request.pictures);
     if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
         outcome.settings =
             KeptSettings{SettingsStreams{std::vector<std::uint8_t>(document->storedStream(0)->begin(),

@@ -7,6 +7,7 @@
 namespace Vantrel {
 
 class ModuleHost;
+class RecordingDocument;
 
 /// The analysis as a user runs it in the host: the recording is opened as a host document with the
 /// module's document in it (with the kept settings, when given); a recorded macro is replayed; the
@@ -26,6 +27,12 @@ public:
     static std::span<const int> parameterIds();
 
     explicit DocumentLoopAnalyzer(ModuleHost& module);
+
+    /// The loops, their parameters and the relations of the analysis the module's document holds, its
+    /// channels and stretch, as analyze gives them (no settings); the loops of excluded are marked.
+    /// Throws std::runtime_error when the document holds no analysis that can be read.
+    static AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document,
+                                        const Recording& recording, const std::vector<LoopRange>& excluded);
 
     /// Throws SettingsRefused when the module refuses the settings, std::runtime_error when the
     /// macro cannot be replayed, the Settings dialog refuses its answers, or the formulas cannot be

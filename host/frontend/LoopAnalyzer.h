@@ -4,6 +4,7 @@
 #include "host/frontend/ChannelChoice.h"
 #include "host/frontend/LoopTable.h"
 #include "host/frontend/SettingsFile.h"
+#include "host/frontend/ViewPictures.h"
 #include "host/recording/Recording.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -37,6 +38,9 @@ struct AnalysisRequest {
     /// Loops to leave out (numbers from 1 in the table's order), unchecked in the module's loop view
     /// as a user does and marked in the table; numbers beyond the loops found are passed over.
     std::vector<LoopRange> excluded;
+    /// The size of the pictures of the module's views to draw once loops are found (and the
+    /// excluded ones unchecked); none: no pictures.
+    std::optional<PictureSize> pictures;
     /// Called with the host document once the loops are read, while the document is still open (a
     /// benchmark opens the module's views on it); none: nothing.
     std::function<void(IUnknown* hostDocument)> whileOpen;
@@ -50,6 +54,8 @@ struct AnalysisOutcome {
     /// The stretch the module analysed (end tick excluded); none: the whole recording.
     std::optional<std::pair<HostTickPosition, HostTickPosition>> region;
     std::optional<KeptSettings> settings;
+    /// The pictures asked for (see drawViewPictures).
+    std::vector<ViewPicture> pictures;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

@@ -3,6 +3,7 @@
 #include "host/framework/ViewServices.h"
 #include "host/frontend/AnalyzeOptions.h"
 #include "host/frontend/ModuleHost.h"
+#include "platform/owl/TCheckList.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/user.h"
@@ -34,6 +35,10 @@ LoopView::LoopView(ModuleHost& module, IUnknown* hostDocument) {
 }
 
 LoopView::~LoopView() = default;
+
+HWND LoopView::window() const {
+    return mView->Window();
+}
 
 void LoopView::uncheck(const std::vector<LoopRange>& loops) {
     user::Desktop& desktop = user::Desktop::Current();
@@ -67,6 +72,26 @@ void LoopView::uncheck(const std::vector<LoopRange>& loops) {
         user::Click(list, {item.left + 6, (item.top + item.bottom) / 2});
         desktop.Pump();
     }
+}
+
+std::vector<LoopRange> LoopView::unchecked(HWND view) {
+    const HWND list = GetDlgItem(view, kLoopList);
+    std::vector<LoopRange> loops;
+    if (list == nullptr)
+        return loops;
+    // The list is the window framework's check list: each item's data is the item with its box.
+    const auto count = static_cast<std::int64_t>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (std::int64_t number = 1; number <= count; ++number) {
+        const LRESULT data = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(number - 1), 0);
+        const auto* item = data == LB_ERR ? nullptr : reinterpret_cast<const OWL::TCheckListItem*>(data);
+        if (item == nullptr || item->IsChecked())
+            continue;
+        if (!loops.empty() && loops.back().last == number - 1)
+            loops.back().last = number;
+        else
+            loops.push_back({number, number});
+    }
+    return loops;
 }
 
 } // namespace Vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/user/handles.h"
 #include "platform/win32/unknown.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ public:
     /// item too). The module takes each as the user's exclusion of that loop. Numbers beyond the list are
     /// passed over.
     void uncheck(const std::vector<LoopRange>& loops);
+
+    /// The loops unchecked in the list of a window of the module's loop view, as the table numbers them
+    /// (from 1), runs of neighbours joined into one range; none when the window holds no list of loops.
+    static std::vector<LoopRange> unchecked(HWND view);
+    /// The view's own window.
+    HWND window() const;
 
 private:
     std::unique_ptr<DocumentView> mView;

@@ -11,6 +11,7 @@
 #include "host/frontend/CommandLine.h"
 #include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
+#include "host/frontend/RecordingFile.h"
 #include "host/frontend/RelationReport.h"
 #include "host/frontend/SettingsChannels.h"
 #include "host/frontend/TableText.h"
@@ -59,23 +60,11 @@ std::string textOfFile(const std::filesystem::path& path) {
 }
 
 Recording load(const std::filesystem::path& path, const AnalyzeOptions& options) {
-    ImportOptions import;
-    import.sampleRate = options.sampleRate;
-    std::optional<ImportResult> result;
     try {
-        RegularFileStream file(path);
-        result = importDelimitedStream(file, import);
-    } catch (const FileError& error) {
+        return readRecordingFile(path, options.sampleRate);
+    } catch (const RecordingFileError& error) {
         throw Failure{error.what()};
     }
-    if (!*result) {
-        const ImportError& error = result->error();
-        const char* rate = !error.needsRate            ? ""
-                           : options.sampleRate == 0.0 ? ": give the samples per second with --rate HZ"
-                                                       : ": leave out --rate or give the time column's rate";
-        throw Failure{path.string() + ": " + error.text() + rate};
-    }
-    return std::move(result->recording());
 }
 
 // The identity of a file the command line names; a file that cannot be looked at is a failure.
@@ -264,6 +253,8 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     request.peakHeight = options.peakHeight;
     request.excluded = options.exclude;
     request.minPeriod = options.minPeriod;
+    if (options.pictures)
+        request.pictures = options.pictureSize.value_or(PictureSize{});
     if (options.from || options.to)
         request.selection = selectionOf(path, recording, options.from, options.to);
     if (options.pressure || options.volume || options.ecg || !options.settings || kept.channels) {
@@ -315,6 +306,33 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
     }
 }
 
+// The folder of --pictures: one that is missing is made (its parent must exist); anything but a folder
+// is refused.
+void checkPictureFolder(const std::filesystem::path& recording, const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (status.type() != std::filesystem::file_type::not_found && !std::filesystem::is_directory(status))
+        throw Failure{"--pictures " + folder.string() + ": " +
+                      (error ? error.message() : std::string("not a folder"))};
+    for (const char* name : kPictureFiles)
+        if (const FileIdentity written = identityFor(folder / name, "write");
+            written.exists && written == identityFor(recording, "read"))
+            throw Failure{"--pictures " + folder.string() + ": " + name + " is the recording " +
+                              recording.string() + "; the picture would replace it",
+                          kUsage};
+}
+
+// The pictures go with the other outputs: written all or none. A missing folder is made first.
+void addPictures(OutputTransaction& outputs, const std::filesystem::path& folder,
+                 const std::vector<ViewPicture>& pictures) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directory(folder, error))
+        throw Failure{"cannot make the folder " + folder.string() + ": " + error.message()};
+    for (const ViewPicture& picture : pictures)
+        outputs.add(folder / picture.file,
+                    std::string(reinterpret_cast<const char*>(picture.png.data()), picture.png.size()));
+}
+
 // Refuses a loop of --exclude beyond the table (the analysis marked the others).
 void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& table) {
     for (const LoopRange& range : ranges)
@@ -327,6 +345,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             const AnalyzerFactory& makeAnalyzer) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     checkOutputs(options, path);
+    if (options.pictures)
+        checkPictureFolder(path, *options.pictures);
     Recording recording = load(path, options);
     const AnalysisRequest request = requestOf(options, path, recording, err);
     // The pressure's own beats are found while the module analyses, where the channel and the stretch
@@ -365,6 +385,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         outputs.add(*options.summary, formatSummary(outcome.table, options.format));
     if (options.saveSettings)
         outputs.add(*options.saveSettings, settingsFileText(*outcome.settings));
+    if (options.pictures)
+        addPictures(outputs, *options.pictures, outcome.pictures);
     try {
         outputs.commit();
     } catch (const FileError& error) {
@@ -383,7 +405,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     return 0;
 }
 
-int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer) {
+int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer,
+        const DesktopRunner& openDesktop) {
     switch (command.kind) {
     case Command::Kind::Help:
         out << programHelp();
@@ -396,6 +419,13 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
         break;
     case Command::Kind::Analyze:
         return analyze(command.analyze, out, err, makeAnalyzer);
+    case Command::Kind::OpenHelp:
+        out << openHelp();
+        break;
+    case Command::Kind::Open:
+        if (!openDesktop)
+            throw Failure{"this vantrel cannot show windows"};
+        return openDesktop(command.analyze, err);
     }
     return 0;
 }
@@ -407,7 +437,7 @@ std::filesystem::path defaultSamplePath() {
 }
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer) {
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop) {
     Command command;
     try {
         command = parseCommandLine(arguments);
@@ -417,7 +447,7 @@ int runProgram(std::span<const std::string_view> arguments, std::ostream& out, s
     }
     int status = kFailure;
     try {
-        status = run(command, out, err, makeAnalyzer);
+        status = run(command, out, err, makeAnalyzer, openDesktop);
     } catch (const Failure& failure) {
         err << "vantrel: " << oneLine(failure.message) << '\n';
         return failure.status;

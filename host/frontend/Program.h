@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/frontend/AnalyzeOptions.h"
 #include "host/frontend/LoopAnalyzer.h"
 
 #include <filesystem>
@@ -14,6 +15,10 @@ namespace Vantrel {
 /// Makes the analyzer an analyze command uses, once it needs one.
 using AnalyzerFactory = std::function<std::unique_ptr<LoopAnalyzer>()>;
 
+/// Shows the recording of `vantrel open` on the desktop until the user closes the window; returns the
+/// exit status. A failure is one line on err.
+using DesktopRunner = std::function<int(const AnalyzeOptions& options, std::ostream& err)>;
+
 /// The recording `vantrel analyze` reads when it is given none.
 std::filesystem::path defaultSamplePath();
 
@@ -23,7 +28,8 @@ std::filesystem::path defaultSamplePath();
 /// fit the channel's role. Returns the exit status: 0 success, 1 a recording that cannot be read or
 /// analysed or an output that cannot be written, 2 a bad command line, 3 no loops found in the
 /// recording (one line on err names the likely causes; no results are written).
+/// `vantrel open` runs openDesktop (none: the command is refused, status 1).
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer);
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop = {});
 
 } // namespace Vantrel

@@ -1,5 +1,6 @@
 // vantrel: the host stand-in's command line.
 
+#include "host/desktop/Desktop.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
@@ -15,5 +16,15 @@ int main(int argc, char** argv) {
         module = std::make_unique<Vantrel::ModuleHost>();
         return std::make_unique<Vantrel::DocumentLoopAnalyzer>(*module);
     };
-    return Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer);
+    const Vantrel::DesktopRunner openDesktop = [&module](const Vantrel::AnalyzeOptions& options,
+                                                         std::ostream& err) {
+        module = std::make_unique<Vantrel::ModuleHost>();
+        return Vantrel::runDesktop(*module, options, err);
+    };
+    const int status = Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer, openDesktop);
+    // The module stays loaded until the process ends: LeakSanitizer's check at exit reads the
+    // library's thread-local block.
+    static const Vantrel::ModuleHost* const kept = module.release();
+    static_cast<void>(kept);
+    return status;
 }

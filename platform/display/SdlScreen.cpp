@@ -19,6 +19,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/Screen.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/icon_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/message_api.h"
@@ -33,6 +34,7 @@ struct Native {
     SDL_Window* window = nullptr;
     RECT content{0, 0, 0, 0}; // what the native window shows, in screen coordinates
     bool framed = false;
+    bool popup = false; // a menu, tooltip or other owned pop-up: never takes the focus
     bool shown = false;
     std::uint64_t version = ~std::uint64_t{0};
     std::u16string title;
@@ -40,13 +42,6 @@ struct Native {
 
 bool Framed(const user::Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
-}
-
-RECT ContentOf(const user::Desktop& d, const user::Window& w) {
-    if (!Framed(w))
-        return w.window;
-    const POINT origin = const_cast<user::Desktop&>(d).Windows().ClientOrigin(w);
-    return RECT{origin.x, origin.y, origin.x + w.ClientWidth(), origin.y + w.ClientHeight()};
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -189,16 +184,18 @@ private:
             }
             return;
         }
-        const RECT content = ContentOf(d, w);
+        const RECT content = user::ShownArea(w);
         const int width = std::max<int>(1, content.right - content.left);
         const int height = std::max<int>(1, content.bottom - content.top);
         if (it == mNatives.end()) {
             Native n;
             n.framed = Framed(w);
             Uint32 flags = SDL_WINDOW_HIDDEN;
+            n.popup =
+                !n.framed && (w.owner != nullptr || (w.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0);
             if (n.framed)
                 flags |= (w.style & WS_THICKFRAME) != 0 ? SDL_WINDOW_RESIZABLE : 0;
-            else if (w.owner != nullptr || (w.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0)
+            else if (n.popup)
                 flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
             else
                 flags |= SDL_WINDOW_BORDERLESS;
@@ -337,6 +334,11 @@ private:
         case SDL_WINDOWEVENT:
             HandleWindow(e.window);
             break;
+        case SDL_QUIT:
+            // SIGINT or SIGTERM (closing the last window does not quit): the message loops end,
+            // modal ones first, and the program closes its windows as on its own way out.
+            PostQuitMessage(0);
+            break;
         default:
             break;
         }
@@ -379,8 +381,11 @@ private:
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
             // The window manager activated the window: the focus moves into it
-            // unless it is already there or the window is disabled (a modal
-            // dialog's owner).
+            // unless it is already there, the window is disabled (a modal
+            // dialog's owner) or it is a pop-up, which X focuses as it maps it
+            // where Windows leaves the active window as it was (an open menu).
+            if (n.popup)
+                break;
             HWND focus = GetFocus();
             const user::Window* f = d.Windows().Find(focus);
             if ((w->style & WS_DISABLED) == 0 && (f == nullptr || d.Windows().TopLevelOf(*f).handle != hwnd))

@@ -373,6 +373,10 @@ Outcome Run(HMENU menu, HWND owner, UINT flags, POINT at, bool sub) {
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     SetCapture(hwnd);
     while (!run->done && IsWindow(hwnd)) {
+        if (d.Queue().QuitRequested()) { // the program is ending: the menu closes with no command
+            Finish(*run, 0, true);
+            break;
+        }
         std::optional<MSG> msg = d.Retrieve(nullptr, 0, 0, true, false);
         if (!msg) {
             if (!d.WaitForInput())

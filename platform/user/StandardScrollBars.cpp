@@ -135,7 +135,7 @@ void TrackStandardBar(HWND hwnd, LRESULT hit, POINT screen) {
     // other messages are dispatched meanwhile. Pointer input queued before the capture was taken
     // arrives as non-client messages.
     Desktop& d = Desktop::Current();
-    for (;;) {
+    while (!d.Queue().QuitRequested()) {
         std::optional<MSG> m = d.Retrieve(nullptr, 0, 0, true, false);
         if (!m && d.WaitForInput()) // on a display, the button is still down
             continue;

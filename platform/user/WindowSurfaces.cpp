@@ -193,4 +193,32 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
     return true;
 }
 
+RECT ShownArea(const Window& top) {
+    if ((top.style & WS_CAPTION) != WS_CAPTION)
+        return top.window;
+    const POINT origin = Desktop::Current().Windows().ClientOrigin(top);
+    return RECT{origin.x, origin.y, origin.x + top.ClientWidth(), origin.y + top.ClientHeight()};
+}
+
+gdi::Surface ScreenPicture(int width, int height) {
+    Desktop& d = Desktop::Current();
+    gdi::Surface screen(width, height, 32, 0);
+    screen.Fill(0);
+    const std::vector<HWND> tops = d.Windows().TopLevel();
+    for (auto h = tops.rbegin(); h != tops.rend(); ++h) { // the bottom of the z-order first
+        const Window* w = d.Windows().Find(*h);
+        if (w == nullptr || w->destroyed || (w->style & WS_VISIBLE) == 0 || (w->style & WS_MINIMIZE) != 0)
+            continue;
+        const std::shared_ptr<const gdi::Surface> surface = d.Paint().SurfaceOfTop(w->handle);
+        if (surface == nullptr)
+            continue;
+        const RECT shown = ShownArea(*w);
+        for (LONG y = std::max<LONG>(shown.top, 0); y < std::min<LONG>(shown.bottom, height); ++y)
+            for (LONG x = std::max<LONG>(shown.left, 0); x < std::min<LONG>(shown.right, width); ++x)
+                if (surface->Contains(x - w->window.left, y - w->window.top))
+                    screen.Set(x, y, surface->Get(x - w->window.left, y - w->window.top) & 0xFFFFFF);
+    }
+    return screen;
+}
+
 } // namespace user

@@ -65,4 +65,11 @@ gdi::Surface WindowPicture(HWND hwnd);
 // Writes WindowPicture as a PNG file; false when there is no such window.
 bool SaveWindowPng(HWND hwnd, const std::string& path);
 
+// What a display shows of a top-level window, in screen coordinates: the client area of a window with
+// a caption (the window manager draws its frame), else the whole window.
+RECT ShownArea(const Window& top);
+// The screen of the given size as a display shows the visible top-level windows, each over those
+// below it, on black.
+gdi::Surface ScreenPicture(int width, int height);
+
 } // namespace user

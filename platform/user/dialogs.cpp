@@ -269,6 +269,17 @@ INT_PTR RunModal(HINSTANCE instance, const std::optional<DialogTemplate>& t, HWN
             desktop.Dialogs().Run(shown);
     }
     for (int dispatched = 0; !state->ended && IsWindow(dialog); ++dispatched) {
+        // The program is ending: the dialog is cancelled, and ended if its procedure does not end it;
+        // the quit request stays for the loop that owns it.
+        if (desktop.Queue().QuitRequested()) {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            DialogState* now = StateOf(dialog); // none once the procedure destroyed the dialog
+            if (now == nullptr)
+                return IDCANCEL;
+            if (!now->ended)
+                EndDialog(dialog, IDCANCEL);
+            return now->result;
+        }
         std::optional<MSG> message = desktop.Retrieve(nullptr, 0, 0, true, false);
         if (!message && desktop.WaitForInput())
             continue;

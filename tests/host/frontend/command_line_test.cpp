@@ -38,6 +38,13 @@ TEST(CommandLine, ReadsTheDetectionTheStretchAndTheExcludedLoops) {
     EXPECT_EQ(parse({"analyze", "--from", "1:5", "--to", "2:1"}).analyze.to, (RecordingTime{2, 1.0}));
 }
 
+TEST(CommandLine, ReadsThePicturesFolderAndTheirSize) {
+    const AnalyzeOptions options = parse({"analyze", "--pictures", "out", "--picture-size=1024X768"}).analyze;
+    EXPECT_EQ(options.pictures, std::filesystem::path("out"));
+    EXPECT_EQ(options.pictureSize, (PictureSize{1024, 768}));
+    EXPECT_FALSE(parse({"analyze", "--pictures=out"}).analyze.pictureSize) << "the default size";
+}
+
 TEST(CommandLine, DefaultsToTheSampleOnStandardOutputAsTabs) {
     const Command command = parse({"analyze"});
     ASSERT_EQ(command.kind, Command::Kind::Analyze);
@@ -96,6 +103,13 @@ TEST(CommandLine, RefusesWhatDoesNotFitTheUsage) {
         {{"analyze", "--exclude", "2-"}, "--exclude takes loop numbers"},
         {{"analyze", "--exclude", "1", "--exclude", "2"}, "option --exclude given twice"},
         {{"analyze", "--summary", "a", "--summary", "b"}, "option --summary given twice"},
+        {{"analyze", "--picture-size", "800x600"}, "--pictures DIR, which is missing"},
+        {{"analyze", "--pictures", "p", "--pictures", "q"}, "option --pictures given twice"},
+        {{"analyze", "--pictures", "p", "--picture-size", "800"}, "--picture-size takes WIDTHxHEIGHT"},
+        {{"analyze", "--pictures", "p", "--picture-size", "63x600"}, "each from 64 to 4096"},
+        {{"analyze", "--pictures", "p", "--picture-size", "800x4097"}, "each from 64 to 4096"},
+        {{"analyze", "--pictures", "p", "--picture-size", "800x-600"}, "--picture-size takes WIDTHxHEIGHT"},
+        {{"analyze", "--pictures", "p", "--picture-size", "800x600px"}, "--picture-size takes WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -3,6 +3,7 @@
 
 #include "LoadedModule.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
+#include "host/frontend/LoopView.h"
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
 #include "host/recording/DelimitedImport.h"
@@ -204,6 +205,25 @@ TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindow) {
     EXPECT_EQ(table.rows.size(), 65u);
     EXPECT_EQ(painted, 0);
     EXPECT_FALSE(user::Desktop::Current().PaintWhenAsked());
+}
+
+// The loops unchecked in a loop view are read back from its list, neighbours joined into ranges; a
+// loop view opened after the loops were unchecked shows them unchecked too.
+TEST_F(SampleAnalysis, TheLoopsUncheckedInTheLoopViewAreReadFromItsList) {
+    ImportResult imported = importDelimitedFile(kData / "mouse-occlusion.csv");
+    ASSERT_TRUE(imported.ok());
+    DocumentLoopAnalyzer analyzer(module());
+    AnalysisRequest request;
+    request.channels = AnalysisChannels{0, 1, std::nullopt};
+    request.excluded = {{3, 3}, {4, 5}, {65, 70}};
+    std::vector<LoopRange> unchecked;
+    request.whileOpen = [&](IUnknown* document) {
+        const LoopView view(module(), document);
+        unchecked = LoopView::unchecked(view.window());
+    };
+    analyzer.analyze(imported.recording(), request);
+    EXPECT_EQ(unchecked, (std::vector<LoopRange>{{3, 5}, {65, 65}}));
+    EXPECT_TRUE(LoopView::unchecked(nullptr).empty());
 }
 
 TEST_F(SampleAnalysis, TakesEndDiastoleAtTheRWaveFromTheEcg) {

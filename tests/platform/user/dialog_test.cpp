@@ -168,6 +168,15 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels) {
     EXPECT_EQ(Run(), 3);
 }
 
+TEST_F(Dialogs, AQuitRequestCancelsTheDialogAndStaysForTheProgramsLoop) {
+    Scripts().Script([](HWND) { PostQuitMessage(4); });
+    EXPECT_EQ(Run(), 3);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG message{};
+    EXPECT_FALSE(GetMessageW(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.wParam, 4u);
+}
+
 TEST_F(Dialogs, AnUnexpectedOrAbandonedDialogFailsTheTestAndLeavesTheOwnerEnabled) {
     EXPECT_THROW(Run(), user::UnexpectedDialog);
     EXPECT_TRUE(IsWindowEnabled(owner));

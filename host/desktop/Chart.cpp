@@ -1,0 +1,619 @@
+#include "host/desktop/Chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "host/document/RecordingDocument.h"
+#include "host/framework/ClassRegistry.h"
+#include "host/framework/EventMarkers.h"
+#include "host/recording/Recording.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/scrollbar.h"
+#include "platform/user/user.h"
+#include "platform/vantrel/EventRecords.h"
+#include "platform/vantrel/IPODEventDrawClass.h"
+#include "platform/win32/utf.h"
+
+namespace Vantrel {
+
+namespace {
+
+constexpr const char16_t* kClass = u"VantrelChart";
+constexpr double kMostPixelsPerSample = 20.0;
+constexpr int kMinTimeTickSpacing = 80;
+constexpr int kMinValueTickSpacing = 22;
+constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
+constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
+constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
+constexpr COLORREF kGridColour = RGB(225, 225, 225);
+
+// The smallest step of 1, 2 or 5 times a power of ten that is at least least.
+double NiceStep(double least) {
+    if (!(least > 0.0) || !std::isfinite(least))
+        return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= least * (1 - 1e-9))
+            return m * power;
+    return 10.0 * power;
+}
+
+// A tick label with the decimals the step needs.
+std::u16string Label(double value, double step) {
+    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(value) < step / 1e6 ? 0.0 : value);
+    return win32::Utf8ToUtf16(text);
+}
+
+void Text(HDC dc, int x, int y, UINT align, const std::u16string& text) {
+    SetTextAlign(dc, align);
+    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+
+class Pen {
+public:
+    Pen(HDC dc, COLORREF colour, int width = 1, int style = PS_SOLID)
+        : mDc(dc), mPen(CreatePen(style, width, colour)), mOld(SelectObject(dc, mPen)) {}
+    ~Pen() {
+        SelectObject(mDc, mOld);
+        DeleteObject(mPen);
+    }
+    Pen(const Pen&) = delete;
+    Pen& operator=(const Pen&) = delete;
+
+private:
+    HDC mDc;
+    HPEN mPen;
+    HGDIOBJ mOld;
+};
+
+} // namespace
+
+Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
+             const ClassRegistry& classes, std::function<void()> selected)
+    : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
+    long long total = 0;
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        mStarts.push_back(total);
+        total += recording.record(r).tickCount();
+    }
+    mStarts.push_back(total);
+    for (std::size_t c = 0; c < recording.channelCount(); ++c) {
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+            for (const float v : recording.record(r).samples(c))
+                if (std::isfinite(v)) {
+                    low = std::min<double>(low, v);
+                    high = std::max<double>(high, v);
+                }
+        if (!(low <= high))
+            low = 0.0, high = 1.0;
+        if (high - low < 1e-12)
+            low -= 1.0, high += 1.0;
+        const double margin = (high - low) * 0.06;
+        mLanes.push_back(Lane{low - margin, high + margin});
+    }
+    Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
+    mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
+                                 kScrollHeight, Handle(), nullptr, nullptr, nullptr);
+    Layout();
+    ShowAll();
+}
+
+Chart::~Chart() = default;
+
+RECT Chart::TraceArea() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return RECT{kScaleWidth, 4, std::max<LONG>(kScaleWidth + 1, client.right - 8),
+                std::max<LONG>(5, client.bottom - kScrollHeight - kAxisHeight)};
+}
+
+RECT Chart::LaneRect(std::size_t channel) const {
+    const RECT area = TraceArea();
+    const double height = static_cast<double>(area.bottom - area.top) / static_cast<double>(mLanes.size());
+    const auto top = static_cast<LONG>(area.top + height * static_cast<double>(channel));
+    const auto bottom = static_cast<LONG>(area.top + height * static_cast<double>(channel + 1));
+    return RECT{area.left, top, area.right, bottom};
+}
+
+double Chart::Global(HostTickPosition position) const {
+    const auto r =
+        static_cast<std::size_t>(std::clamp<LONG>(position.record, 0, mRecording.recordCount() - 1));
+    return static_cast<double>(mStarts[r]) + position.tick;
+}
+
+HostTickPosition Chart::PositionOf(double global, bool end) const {
+    const long long g = std::clamp<long long>(std::llround(global), 0, mStarts.back());
+    std::size_t r = 0;
+    while (r + 2 < mStarts.size() && (end ? g > mStarts[r + 1] : g >= mStarts[r + 1]))
+        ++r;
+    return HostTickPosition{static_cast<LONG>(r), static_cast<LONG>(g - mStarts[r])};
+}
+
+double Chart::GlobalAt(int x) const {
+    return mFirst + (x - TraceArea().left) * mPerPixel;
+}
+
+double Chart::XOfGlobal(double global) const {
+    return TraceArea().left + (global - mFirst) / mPerPixel;
+}
+
+std::optional<int> Chart::XOf(HostTickPosition position) const {
+    const double x = XOfGlobal(Global(position));
+    const RECT area = TraceArea();
+    if (x < area.left || x > area.right)
+        return std::nullopt;
+    return static_cast<int>(std::lround(x));
+}
+
+std::pair<double, double> Chart::Shown() const {
+    const RECT area = TraceArea();
+    return {mFirst, std::min(Total(), mFirst + (area.right - area.left) * mPerPixel)};
+}
+
+void Chart::Layout() {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    MoveWindow(mScrollBar, kScaleWidth, client.bottom - kScrollHeight,
+               std::max<LONG>(1, client.right - kScaleWidth), kScrollHeight, TRUE);
+}
+
+void Chart::SetView(double first, double perPixel) {
+    const RECT area = TraceArea();
+    const double width = std::max<LONG>(1, area.right - area.left);
+    const double most = std::max(Total() / width, 1.0 / kMostPixelsPerSample);
+    mPerPixel = std::clamp(perPixel, 1.0 / kMostPixelsPerSample, most);
+    mFirst = std::clamp(first, 0.0, std::max(0.0, Total() - width * mPerPixel));
+    mWhole = mFirst <= 0.0 && mPerPixel >= most;
+    UpdateScrollBar();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Chart::ShowAll() {
+    const RECT area = TraceArea();
+    SetView(0.0, Total() / std::max<LONG>(1, area.right - area.left));
+}
+
+void Chart::ZoomAround(double factor, int x) {
+    const double at = GlobalAt(x);
+    const double perPixel = mPerPixel / factor;
+    SetView(at - (x - TraceArea().left) * perPixel, perPixel);
+}
+
+void Chart::ZoomIn() {
+    const RECT area = TraceArea();
+    ZoomAround(2.0, (area.left + area.right) / 2);
+}
+
+void Chart::ZoomOut() {
+    const RECT area = TraceArea();
+    ZoomAround(0.5, (area.left + area.right) / 2);
+}
+
+void Chart::ShowPosition(HostTickPosition position) {
+    if (XOf(position))
+        return;
+    const RECT area = TraceArea();
+    SetView(Global(position) - (area.right - area.left) / 2.0 * mPerPixel, mPerPixel);
+}
+
+void Chart::Refresh() {
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Chart::UpdateScrollBar() {
+    const RECT area = TraceArea();
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    info.nMax = static_cast<int>(std::ceil(Total() / mPerPixel)) - 1;
+    info.nPage = static_cast<UINT>(std::max<LONG>(1, area.right - area.left));
+    info.nPos = static_cast<int>(std::lround(mFirst / mPerPixel));
+    SetScrollInfo(mScrollBar, SB_CTL, &info, TRUE);
+}
+
+void Chart::Scroll(int code) {
+    const RECT area = TraceArea();
+    const double page = (area.right - area.left) * mPerPixel;
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(mScrollBar, SB_CTL, &info);
+    switch (code) {
+    case SB_LINELEFT:
+        SetView(mFirst - page / 10, mPerPixel);
+        break;
+    case SB_LINERIGHT:
+        SetView(mFirst + page / 10, mPerPixel);
+        break;
+    case SB_PAGELEFT:
+        SetView(mFirst - page * 0.9, mPerPixel);
+        break;
+    case SB_PAGERIGHT:
+        SetView(mFirst + page * 0.9, mPerPixel);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetView(info.nTrackPos * mPerPixel, mPerPixel);
+        break;
+    case SB_LEFT:
+        SetView(0.0, mPerPixel);
+        break;
+    case SB_RIGHT:
+        SetView(Total(), mPerPixel);
+        break;
+    default:
+        break;
+    }
+}
+
+void Chart::Select(int from, int to) {
+    const RECT area = TraceArea();
+    const auto clampX = [&](int x) { return std::clamp<int>(x, area.left, area.right); };
+    from = clampX(from);
+    to = clampX(to);
+    if (std::abs(to - from) < 3) {
+        mDocument.setSelection(std::nullopt);
+    } else {
+        const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
+        const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
+        mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
+    }
+    InvalidateRect(Handle(), nullptr, FALSE);
+    if (mSelected)
+        mSelected();
+}
+
+// --- Drawing --------------------------------------------------------------------------------------
+
+void Chart::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    RECT scales{0, 0, kScaleWidth, client.bottom};
+    FillRect(dc, &scales, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ oldFont = SelectObject(dc, UiFont());
+    SetBkMode(dc, TRANSPARENT);
+    const RECT area = TraceArea();
+    PaintSelection(dc, area);
+    for (std::size_t c = 0; c < mLanes.size(); ++c)
+        PaintLane(dc, c, LaneRect(c));
+    PaintComments(dc, area);
+    PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
+    SelectObject(dc, oldFont);
+    EndPaint(Handle(), &ps);
+}
+
+void Chart::PaintSelection(HDC dc, const RECT& area) const {
+    std::optional<TickSpan> span;
+    if (mDragFrom) {
+        const int a = std::clamp<int>(std::min(*mDragFrom, mDragTo), area.left, area.right);
+        const int b = std::clamp<int>(std::max(*mDragFrom, mDragTo), area.left, area.right);
+        RECT band{a, area.top, b, area.bottom};
+        HBRUSH brush = CreateSolidBrush(kSelectionColour);
+        FillRect(dc, &band, brush);
+        DeleteObject(brush);
+        return;
+    }
+    if (const auto& selection = mDocument.selection()) {
+        const double a = std::max<double>(area.left, XOfGlobal(Global(selection->first)));
+        const double b = std::min<double>(area.right, XOfGlobal(Global(selection->second)));
+        if (b <= a)
+            return;
+        RECT band{static_cast<LONG>(std::lround(a)), area.top, static_cast<LONG>(std::lround(b)),
+                  area.bottom};
+        HBRUSH brush = CreateSolidBrush(kSelectionColour);
+        FillRect(dc, &band, brush);
+        DeleteObject(brush);
+    }
+}
+
+void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
+    PaintScale(dc, channel, RECT{0, lane.top, kScaleWidth, lane.bottom});
+    {
+        Pen frame(dc, GetSysColor(COLOR_BTNSHADOW));
+        Line(dc, lane.left, lane.bottom - 1, lane.right, lane.bottom - 1);
+    }
+    // Record boundaries.
+    for (std::size_t r = 1; r + 1 < mStarts.size(); ++r) {
+        const double x = XOfGlobal(static_cast<double>(mStarts[r]));
+        if (x >= lane.left && x <= lane.right) {
+            Pen boundary(dc, GetSysColor(COLOR_BTNSHADOW), 1, PS_DOT);
+            Line(dc, static_cast<int>(x), lane.top, static_cast<int>(x), lane.bottom);
+        }
+    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, lane.left, lane.top, lane.right, lane.bottom - 1);
+    PaintTrace(dc, channel, lane);
+    PaintEvents(dc, channel, lane);
+    RestoreDC(dc, saved);
+}
+
+void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
+    const ChannelInfo& info = mRecording.channels()[channel];
+    const Lane& lane = mLanes[channel];
+    {
+        Pen edge(dc, GetSysColor(COLOR_BTNSHADOW));
+        Line(dc, scale.left, scale.bottom - 1, scale.right, scale.bottom - 1);
+        Line(dc, scale.right - 1, scale.top, scale.right - 1, scale.bottom);
+    }
+    HGDIOBJ old = SelectObject(dc, BoldUiFont());
+    SetTextColor(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
+    SelectObject(dc, old);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    if (!info.unit.empty())
+        Text(dc, 6, scale.top + 17, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.unit));
+    const int height = scale.bottom - scale.top;
+    if (height < 2 * kMinValueTickSpacing)
+        return;
+    const double step = NiceStep((lane.high - lane.low) * kMinValueTickSpacing / height);
+    Pen tick(dc, GetSysColor(COLOR_BTNTEXT));
+    for (double v = std::ceil(lane.low / step) * step; v <= lane.high; v += step) {
+        const int y =
+            scale.bottom - static_cast<int>(std::lround((v - lane.low) / (lane.high - lane.low) * height));
+        if (y < scale.top + 32 || y > scale.bottom - 6)
+            continue;
+        Line(dc, scale.right - 6, y, scale.right - 1, y);
+        Text(dc, scale.right - 8, y - 7, TA_RIGHT | TA_TOP, Label(v, step));
+    }
+}
+
+void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
+    const Lane& scale = mLanes[channel];
+    const double height = lane.bottom - lane.top - 1;
+    const auto yOf = [&](double v) {
+        return static_cast<int>(
+            std::lround(lane.bottom - 1 - (v - scale.low) / (scale.high - scale.low) * height));
+    };
+    Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    std::vector<POINT> points;
+    const auto flush = [&] {
+        if (points.size() > 1)
+            Polyline(dc, points.data(), static_cast<int>(points.size()));
+        points.clear();
+    };
+    for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+        const auto samples = mRecording.record(r).samples(channel);
+        const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
+        const double from = std::max(0.0, std::floor(mFirst - start));
+        const double to =
+            std::min<double>(static_cast<double>(samples.size()),
+                             std::ceil(mFirst + (lane.right - lane.left + 1) * mPerPixel - start) + 1);
+        if (to <= from)
+            continue;
+        if (mPerPixel <= 1.0) {
+            for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+                if (!std::isfinite(samples[i])) {
+                    flush();
+                    continue;
+                }
+                points.push_back(
+                    POINT{static_cast<LONG>(std::lround(XOfGlobal(start + static_cast<double>(i)))),
+                          yOf(samples[i])});
+            }
+        } else {
+            // One stroke a pixel column, from its lowest sample to its highest, joined to the next.
+            const int x0 = static_cast<int>(std::floor(XOfGlobal(start + from)));
+            const int x1 = static_cast<int>(std::ceil(XOfGlobal(start + to)));
+            for (int x = x0; x <= x1; ++x) {
+                const auto a =
+                    static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x) - start), from, to));
+                const auto b =
+                    static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x + 1) - start), from, to));
+                float low = std::numeric_limits<float>::infinity(), high = -low;
+                for (std::size_t i = a; i < std::max(b, a + 1) && i < samples.size(); ++i)
+                    if (std::isfinite(samples[i])) {
+                        low = std::min(low, samples[i]);
+                        high = std::max(high, samples[i]);
+                    }
+                if (!(low <= high)) {
+                    flush();
+                    continue;
+                }
+                points.push_back(POINT{x, yOf(low)});
+                if (high != low)
+                    points.push_back(POINT{x, yOf(high)});
+            }
+        }
+        flush();
+    }
+}
+
+// The events of the virtual channels the module links to the channel: a line each in the drawing
+// class's colour, with its label where the events lie far enough apart to read it.
+void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
+    VirtualChannelDocument& data = mDocument.data();
+    const auto [first, last] = data.links().equal_range(static_cast<LONG>(channel));
+    for (auto link = first; link != last; ++link) {
+        const VirtualChannelDocument::Channel* events = nullptr;
+        for (ULONG i = 0;; ++i) {
+            BSTR name = nullptr;
+            if (data.GetChannelName(i, &name) != S_OK)
+                break;
+            const VirtualChannelDocument::Channel* c = data.channel(std::u16string_view(name));
+            SysFreeString(name);
+            if (c != nullptr && c->ref == link->second.events)
+                events = c;
+        }
+        if (events == nullptr || !events->calculation)
+            continue;
+        const auto drawClass = QueryInterfacePtr<IPODEventDrawClass>(
+            mClasses.FindClass(events->calculation->drawClassId()), IID_IPODEventDrawClass);
+        const ULONG size = events->calculation->eventSize();
+        if (!drawClass || size < sizeof(EventRecord))
+            continue;
+        for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+            std::shared_ptr<const std::vector<std::byte>> bytes;
+            try {
+                bytes = data.channelEvents(events->name, r);
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (!bytes)
+                continue;
+            std::vector<std::pair<int, const std::byte*>> shown;
+            for (std::size_t at = 0; at + size <= bytes->size(); at += size) {
+                const auto head = ReadEventRecord<EventRecord>(bytes->data() + at);
+                const double x = XOfGlobal(static_cast<double>(mStarts[static_cast<std::size_t>(r)]) +
+                                           head.tick + static_cast<double>(head.fraction));
+                if (x >= lane.left && x <= lane.right)
+                    shown.emplace_back(static_cast<int>(std::lround(x)), bytes->data() + at);
+            }
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                // The record's bytes are not aligned for the event record: the class reads a copy.
+                std::vector<std::byte> event(shown[i].second, shown[i].second + size);
+                const auto head = ReadEventRecord<EventRecord>(event.data());
+                const bool room =
+                    (i == 0 || shown[i].first - shown[i - 1].first >= kLabelledEventSpacing) &&
+                    (i + 1 == shown.size() || shown[i + 1].first - shown[i].first >= kLabelledEventSpacing);
+                if (room) {
+                    DrawEventMarker(*drawClass.Get(), static_cast<IDocumentData*>(&data),
+                                    EventAt{r, head.tick, event.data()}, dc, lane, shown[i].first);
+                    continue;
+                }
+                COLORREF colour = 0;
+                if (FAILED(drawClass->GetColour(event.data(), &colour)))
+                    continue;
+                Pen pen(dc, colour);
+                Line(dc, shown[i].first, lane.top, shown[i].first, lane.bottom);
+            }
+        }
+    }
+}
+
+void Chart::PaintComments(HDC dc, const RECT& area) const {
+    const TraceComments& comments = mDocument.comments();
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        HostTickPosition where{0, 0};
+        if (FAILED(comments.comment(i).GetInfo(&where, nullptr, nullptr, nullptr)))
+            continue;
+        const double x = XOfGlobal(Global(where));
+        if (x < area.left || x > area.right)
+            continue;
+        comments.draw(
+            i, dc, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
+    }
+}
+
+void Chart::PaintAxis(HDC dc, const RECT& axis) const {
+    Pen pen(dc, GetSysColor(COLOR_BTNTEXT));
+    Line(dc, axis.left, axis.top, axis.right, axis.top);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    Text(dc, 6, axis.top + 4, TA_LEFT | TA_TOP, u"Time (s)");
+    for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+        const Record& record = mRecording.record(r);
+        const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
+        const double left = std::max<double>(axis.left, XOfGlobal(start));
+        const double right = std::min<double>(axis.right, XOfGlobal(start + record.tickCount()));
+        if (right <= left)
+            continue;
+        const double step = NiceStep(kMinTimeTickSpacing * mPerPixel * record.tickPeriod());
+        const double t0 =
+            record.startTime() + (GlobalAt(static_cast<int>(left)) - start) * record.tickPeriod();
+        for (double t = std::ceil(t0 / step) * step;; t += step) {
+            const double x = XOfGlobal(start + (t - record.startTime()) / record.tickPeriod());
+            if (x > right)
+                break;
+            if (x < left)
+                continue;
+            const int xi = static_cast<int>(std::lround(x));
+            Line(dc, xi, axis.top, xi, axis.top + 4);
+            Text(dc, xi, axis.top + 5, TA_CENTER | TA_TOP, Label(t, step));
+        }
+    }
+}
+
+// --- Messages -------------------------------------------------------------------------------------
+
+LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        // A chart that showed the whole recording goes on showing it.
+        Layout();
+        if (mWhole)
+            ShowAll();
+        else
+            SetView(mFirst, mPerPixel);
+        return 0;
+    case WM_HSCROLL:
+        Scroll(LOWORD(static_cast<DWORD>(wParam)));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(Handle(), &at);
+        const int turns = static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) / WHEEL_DELTA;
+        if ((LOWORD(static_cast<DWORD>(wParam)) & MK_CONTROL) != 0)
+            ZoomAround(std::pow(1.5, turns), at.x);
+        else
+            Scroll(turns > 0 ? SB_LINELEFT : SB_LINERIGHT);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        switch (static_cast<int>(wParam)) {
+        case VK_LEFT:
+            Scroll(SB_LINELEFT);
+            return 0;
+        case VK_RIGHT:
+            Scroll(SB_LINERIGHT);
+            return 0;
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            ZoomIn();
+            return 0;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            ZoomOut();
+            return 0;
+        default:
+            return Default(message, wParam, lParam);
+        }
+    case WM_LBUTTONDOWN: {
+        SetFocus(Handle());
+        const RECT area = TraceArea();
+        if (p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom) {
+            mDragFrom = p.x;
+            mDragTo = p.x;
+            SetCapture(Handle());
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (mDragFrom && GetCapture() == Handle()) {
+            mDragTo = p.x;
+            InvalidateRect(Handle(), nullptr, FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (mDragFrom && GetCapture() == Handle()) {
+            const int from = *mDragFrom;
+            mDragFrom.reset();
+            ReleaseCapture();
+            Select(from, p.x);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (mDragFrom) {
+            mDragFrom.reset();
+            InvalidateRect(Handle(), nullptr, FALSE);
+        }
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+} // namespace Vantrel

@@ -1,0 +1,103 @@
+#pragma once
+// The recording's chart, the host's trace view: one strip per channel with its
+// name, unit and scale, the time axis under them, a scroll bar; records lie end
+// to end, a line between them. The chart shows the whole recording at first;
+// the wheel (and the View menu, and the arrow keys) scrolls it, Ctrl with the
+// wheel (and + and -) zooms around the pointer. Dragging across the traces
+// selects a stretch, which becomes the document's selection; a click clears
+// it. On each channel the chart draws the events the module links to it (the
+// loop markers) with the module's drawing class, and over the traces the
+// comments the module gave the document.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/desktop/HostWindow.h"
+#include "platform/vantrel/HostDocObject.h"
+
+namespace Vantrel {
+
+class ClassRegistry;
+class Recording;
+class RecordingDocument;
+
+using TickSpan = std::pair<HostTickPosition, HostTickPosition>;
+
+class Chart : public HostWindow {
+public:
+    static constexpr int kScaleWidth = 112; // the channels' names and scales, left of the traces
+    static constexpr int kAxisHeight = 24;  // the time axis under the traces
+    static constexpr int kScrollHeight = 16;
+
+    // The recording and the document must outlive the chart; classes finds the events' drawing classes.
+    // selected: the user changed the selection.
+    Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
+          const ClassRegistry& classes, std::function<void()> selected);
+    ~Chart() override;
+
+    void ZoomIn();
+    void ZoomOut();
+    void ShowAll();
+    // Scrolls so that the position shows (centred when it did not).
+    void ShowPosition(HostTickPosition position);
+    // The document's selection or its events changed: draw again.
+    void Refresh();
+
+    // Where things are, in the chart's client coordinates: the traces' rectangle, and the x of a
+    // position (none when it does not show).
+    RECT TraceArea() const;
+    std::optional<int> XOf(HostTickPosition position) const;
+    // The first and the last sample shown (global sample numbers, records end to end).
+    std::pair<double, double> Shown() const;
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct Lane {
+        double low = 0.0, high = 1.0; // the values at the strip's bottom and top
+    };
+
+    void Layout();
+    void Paint();
+    void PaintLane(HDC dc, std::size_t channel, const RECT& lane) const;
+    void PaintScale(HDC dc, std::size_t channel, const RECT& scale) const;
+    void PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const;
+    void PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const;
+    void PaintComments(HDC dc, const RECT& area) const;
+    void PaintAxis(HDC dc, const RECT& axis) const;
+    void PaintSelection(HDC dc, const RECT& area) const;
+    RECT LaneRect(std::size_t channel) const;
+
+    // Global sample numbers: the records' samples end to end.
+    double Global(HostTickPosition position) const;
+    // The position of a global sample number; an end position (exclusive) stays in the record it ends.
+    HostTickPosition PositionOf(double global, bool end) const;
+    double GlobalAt(int x) const;
+    double XOfGlobal(double global) const;
+    double Total() const { return static_cast<double>(mStarts.back()); }
+
+    void SetView(double first, double perPixel);
+    void ZoomAround(double factor, int x);
+    void UpdateScrollBar();
+    void Scroll(int code);
+    void Select(int from, int to);
+
+    const Recording& mRecording;
+    RecordingDocument& mDocument;
+    const ClassRegistry& mClasses;
+    std::function<void()> mSelected;
+    std::vector<long long> mStarts; // each record's first global sample, and the total last
+    std::vector<Lane> mLanes;
+    HWND mScrollBar = nullptr;
+    double mFirst = 0.0;    // the global sample at the traces' left edge
+    double mPerPixel = 1.0; // samples per pixel
+    bool mWhole = true;     // the whole recording shows
+    std::optional<int> mDragFrom;
+    int mDragTo = 0;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,66 @@
+#pragma once
+// A window inside the main window's workspace that holds one of the host's
+// windows (the chart, a module view, the workflow panel): a caption with the
+// title and a close box, a thin border, and the client window where the
+// content goes. The caption moves the frame within its parent, the border
+// and the bottom right corner size it; a press anywhere in it activates it.
+
+#include <functional>
+#include <string>
+
+#include "host/desktop/HostWindow.h"
+
+namespace Vantrel {
+
+class ChildFrame : public HostWindow {
+public:
+    static constexpr int kCaptionHeight = 20;
+    static constexpr int kBorder = 3;
+
+    struct Events {
+        std::function<void()> activated; // a press in the frame
+        std::function<void()> closing;   // the close box: the owner closes the frame
+    };
+
+    // closable: with a close box; movable: the caption moves the frame and the border sizes it.
+    ChildFrame(HWND parent, const RECT& rect, std::u16string title, Events events, bool closable = true,
+               bool movable = true);
+
+    // The window the content lies in, filling the frame below its caption.
+    HWND Client() const { return mClient; }
+    // A child of Client() that the frame keeps filling it.
+    void SetContent(HWND content);
+    const std::u16string& Title() const { return mTitle; }
+    void SetTitle(std::u16string title);
+    void SetActive(bool active);
+    bool Active() const { return mActive; }
+    // The close box, in the frame's client coordinates.
+    RECT CloseBox() const;
+    // Places the frame (parent coordinates) so that its content gets the size given.
+    static SIZE FrameSizeFor(SIZE content);
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    enum class Drag { None, Move, SizeRight, SizeBottom, SizeCorner };
+    void Paint();
+    void Layout();
+    Drag HitDrag(POINT p) const;
+    void Press(POINT p);
+    void Follow(POINT screen);
+
+    std::u16string mTitle;
+    Events mEvents;
+    bool mClosable;
+    bool mMovable;
+    bool mActive = false;
+    HWND mClient = nullptr;
+    HWND mContent = nullptr;
+    Drag mDrag = Drag::None;
+    POINT mDragFrom{0, 0};
+    RECT mRectFrom{0, 0, 0, 0};
+    bool mClosePressed = false;
+};
+
+} // namespace Vantrel

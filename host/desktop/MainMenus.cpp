@@ -1,0 +1,390 @@
+// The main window's menus and what their commands do.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/desktop/Chart.h"
+#include "host/desktop/ChildFrame.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/MenuBar.h"
+#include "host/desktop/ModuleView.h"
+#include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
+#include "host/files/FileError.h"
+#include "host/files/OutputFile.h"
+#include "host/framework/Framework.h"
+#include "host/framework/HostApplication.h"
+#include "host/frontend/DocumentLoopAnalyzer.h"
+#include "host/frontend/ModuleHost.h"
+#include "host/frontend/RecordingFile.h"
+#include "host/frontend/SettingsChannels.h"
+#include "host/frontend/TableText.h"
+#include "platform/user/commdlg_api.h"
+#include "platform/user/input_api.h"
+#include "platform/user/menu_api.h"
+#include "platform/user/msgbox_api.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+
+namespace Vantrel {
+
+namespace {
+
+enum MenuCommand : UINT {
+    kOpenRecording = 100,
+    kOpenSettings,
+    kSaveSettings,
+    kExportTable,
+    kCloseRecording,
+    kExit,
+    kCopy = 200,
+    kZoomIn = 300,
+    kZoomOut,
+    kWholeRecording,
+    kStatusLine,
+    kTile = 400,
+    kFirstWindow = 410, // then one a window of the Window menu
+    kAbout = 500,
+};
+
+constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kHelpMenu = 5;
+// The bits of a menu item's state the module sets while a command is offered in the workflow's step.
+constexpr WORD kOfferedBits = 0x000A;
+// The flag of a menu entry whose command fills a sub-menu of its own.
+constexpr WORD kPopupEntry = 0x0200;
+// The host's copy command, which views answer.
+constexpr DWORD kCopyMessage = 0x80010008;
+
+UINT Grey(bool enabled) {
+    return enabled ? MF_ENABLED : MF_GRAYED;
+}
+
+// Asks for a file; none when the user cancelled.
+std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
+                                                const std::u16string& filter, const char16_t* extension) {
+    std::u16string buffer(1024, u'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = title;
+    dialog.lpstrDefExt = extension;
+    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+        return std::nullopt;
+    return std::filesystem::path(win32::Utf16ToUtf8(std::u16string(buffer.c_str())));
+}
+
+// A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
+std::u16string Filter(std::initializer_list<const char16_t*> parts) {
+    std::u16string filter;
+    for (const char16_t* part : parts) {
+        filter += part;
+        filter += u'\0';
+    }
+    return filter;
+}
+
+} // namespace
+
+void MainWindow::Failed(const std::u16string& what, const std::string& why) {
+    MessageBoxW(Handle(), win32::Utf8ToUtf16(why).c_str(), what.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::ShowMenu(int index, POINT at) {
+    std::vector<std::pair<UINT, HMENU>> popups; // the module's sub-menus: their command, the menu
+    HMENU menu = BuildMenu(index, popups);
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, Handle(), nullptr));
+    if (chosen != 0)
+        Command(chosen, popups);
+    DestroyMenu(menu);
+}
+
+HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popups) {
+    const bool open = mSession != nullptr;
+    HMENU menu = CreatePopupMenu();
+    switch (index) {
+    case kFileMenu:
+        AppendMenuW(menu, MF_STRING, kOpenRecording, u"&Open Recording...");
+        AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"Sa&ve Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | Grey(open), kCloseRecording, u"&Close");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kExit, u"E&xit");
+        break;
+    case kEditMenu: {
+        const bool view = std::any_of(mViews.begin(), mViews.end(),
+                                      [this](const auto& v) { return &v->Frame() == mActive; });
+        AppendMenuW(menu, MF_STRING | Grey(view), kCopy, u"&Copy");
+        break;
+    }
+    case kViewMenu:
+        AppendMenuW(menu, MF_STRING | Grey(open), kZoomIn, u"Zoom &In\t+");
+        AppendMenuW(menu, MF_STRING | Grey(open), kZoomOut, u"Zoom &Out\t-");
+        AppendMenuW(menu, MF_STRING | Grey(open), kWholeRecording, u"&Whole Recording");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
+                    u"&Status Line");
+        break;
+    case kModuleMenu:
+        DestroyMenu(menu);
+        return ModuleMenu(popups);
+    case kWindowMenu: {
+        const std::vector<ChildFrame*> frames = Frames();
+        AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kTile, u"&Tile");
+        if (!frames.empty())
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::u16string text =
+                u"&" + win32::Utf8ToUtf16(std::to_string(i + 1)) + u" " + frames[i]->Title();
+            AppendMenuW(menu, MF_STRING | (frames[i] == mActive ? MF_CHECKED : MF_UNCHECKED),
+                        kFirstWindow + static_cast<UINT>(i), text.c_str());
+        }
+        break;
+    }
+    case kHelpMenu:
+        AppendMenuW(menu, MF_STRING, kAbout, u"&About Vantrel...");
+        break;
+    default:
+        break;
+    }
+    return menu;
+}
+
+// The module's menu as it built it through the command service: its entries in order, each with the
+// text, the enabled state and the check mark its enabler gives; an entry whose command the workflow's
+// step does not offer is greyed; a separator between groups.
+HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
+    HMENU menu = CreatePopupMenu();
+    CommandUIService& commands = mModule.framework().CommandUI();
+    bool separate = false;
+    for (const MenuItem& item : commands.Items()) {
+        if (item.slot != 8)
+            continue;
+        if (item.path.ends_with(u"|-")) {
+            separate = GetMenuItemCount(menu) > 0;
+            continue;
+        }
+        if (item.commandId == 0)
+            continue;
+        if (separate)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        separate = false;
+        const CommandUpdate update = commands.Update(item.commandId);
+        const CommandState* state = commands.Item(item.commandId);
+        const bool offered = state == nullptr || !state->stateSet || (state->stateBits & kOfferedBits) != 0;
+        const bool enabled = mSession != nullptr && update.enabled.value_or(true) && offered;
+        const std::u16string text = update.text.value_or(item.text);
+        UINT flags = MF_STRING | Grey(enabled) | (update.checked.value_or(false) ? MF_CHECKED : MF_UNCHECKED);
+        if ((item.flags & kPopupEntry) != 0) {
+            HMENU popup = CreatePopupMenu();
+            if (enabled && commands.FillPopup(item.commandId, popup)) {
+                popups.emplace_back(item.commandId, popup);
+                AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text.c_str());
+                continue;
+            }
+            DestroyMenu(popup);
+            flags = MF_STRING | MF_GRAYED;
+        }
+        AppendMenuW(menu, flags, item.commandId, text.c_str());
+    }
+    return menu;
+}
+
+void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
+    switch (id) {
+    case kOpenRecording:
+        OpenRecordingFile();
+        return;
+    case kOpenSettings:
+        OpenSettingsFile();
+        return;
+    case kSaveSettings:
+        SaveSettingsFile();
+        return;
+    case kExportTable:
+        ExportTable();
+        return;
+    case kCloseRecording:
+        Close();
+        return;
+    case kExit:
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        return;
+    case kCopy:
+        CopyFromView();
+        return;
+    case kZoomIn:
+    case kZoomOut:
+    case kWholeRecording:
+        if (mChart)
+            id == kZoomIn ? mChart->ZoomIn() : id == kZoomOut ? mChart->ZoomOut() : mChart->ShowAll();
+        return;
+    case kStatusLine:
+        mStatusShown = !mStatusShown;
+        Layout();
+        return;
+    case kTile:
+        Tile();
+        return;
+    case kAbout:
+        About();
+        return;
+    default:
+        break;
+    }
+    if (id >= kFirstWindow && id < kAbout) {
+        const std::vector<ChildFrame*> frames = Frames();
+        if (id - kFirstWindow < frames.size())
+            Activate(frames[id - kFirstWindow]);
+        return;
+    }
+    // A command of the module: an entry of one of its sub-menus runs through that sub-menu's command.
+    CommandUIService& commands = mModule.framework().CommandUI();
+    for (const auto& [command, popup] : popups)
+        if (GetMenuState(popup, id, MF_BYCOMMAND) != 0xFFFFFFFFu) {
+            commands.RunPopup(command, popup, id);
+            return;
+        }
+    commands.Execute(id);
+    UpdateStatus();
+}
+
+void MainWindow::OpenRecordingFile() {
+    const auto path = AskForFile(
+        Handle(), false, u"Open Recording",
+        Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
+    if (!path)
+        return;
+    try {
+        Open(*path, readRecordingFile(*path));
+    } catch (const std::runtime_error& error) {
+        Failed(u"Open Recording", error.what());
+    }
+}
+
+void MainWindow::OpenSettingsFile() {
+    if (!mSession)
+        return;
+    const auto path = AskForFile(Handle(), false, u"Open Settings",
+                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+    if (!path)
+        return;
+    SettingsStreams settings;
+    try {
+        settings = readSettingsFile(*path).streams;
+    } catch (const SettingsFileError& error) {
+        Failed(u"Open Settings", error.what());
+        return;
+    }
+    // The recording opens again with the module's document made from the settings.
+    const std::filesystem::path recordingPath = mSession->Path();
+    mViews.clear();
+    mPanel.reset();
+    mClosedLoopViewExclusions.clear();
+    mChart.reset();
+    mChartFrame.reset();
+    mActive = nullptr;
+    mModule.setCommandDocument(nullptr);
+    Recording recording = mSession->Close();
+    mSession.reset();
+    Open(recordingPath, std::move(recording), settings);
+}
+
+void MainWindow::SaveSettingsFile() {
+    if (!mSession)
+        return;
+    const auto path = AskForFile(Handle(), true, u"Save Settings",
+                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+    if (!path)
+        return;
+    const std::optional<SettingsStreams> streams = mSession->Settings();
+    if (!streams) {
+        Failed(u"Save Settings", "The module's document did not save its settings.");
+        return;
+    }
+    KeptSettings settings{*streams, std::nullopt};
+    try {
+        const AnalysisOutcome analysis =
+            DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
+        settings.channels = keptChannelsOf(mSession->GetRecording(), analysis.channels);
+    } catch (const std::exception&) {
+        // Not analysed yet: the settings keep no channels.
+    }
+    try {
+        writeOutputFile(*path, settingsFileText(settings));
+    } catch (const FileError& error) {
+        Failed(u"Save Settings", error.what());
+    }
+}
+
+void MainWindow::ExportTable() {
+    if (!mSession)
+        return;
+    AnalysisOutcome analysis;
+    try {
+        analysis = DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(),
+                                                      ExcludedLoops());
+    } catch (const std::runtime_error&) {
+        Failed(u"Export Table",
+               "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
+        return;
+    }
+    const auto path = AskForFile(
+        Handle(), true, u"Export Table",
+        Filter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}), u"tsv");
+    if (!path)
+        return;
+    const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
+    try {
+        writeOutputFile(*path, formatLoopTable(analysis.table, format));
+    } catch (const FileError& error) {
+        Failed(u"Export Table", error.what());
+    }
+}
+
+// The active view is sent the host's copy command.
+void MainWindow::CopyFromView() {
+    for (const auto& view : mViews) {
+        if (&view->Frame() != mActive)
+            continue;
+        const auto handler = QueryInterfacePtr<IMessageHandler>(view->Unknown(), IID_IMessageHandler);
+        ComPtr<IMessage> message;
+        const DWORD none = 0;
+        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessage, 0, 0, 0, nullptr,
+                                                                              &none, message.Put())))
+            mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get());
+    }
+}
+
+void MainWindow::About() {
+    std::u16string text = u"Vantrel, the host of the pressure-volume analysis module.\n";
+    const std::u16string module = mModule.application().ModuleText();
+    if (!module.empty())
+        text += u"\n" + module;
+    MessageBoxW(Handle(), text.c_str(), u"About Vantrel", MB_OK | MB_ICONINFORMATION);
+}
+
+// The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
+bool MainWindow::PreTranslate(MSG& message) {
+    if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()))
+        return false;
+    const int key = static_cast<int>(message.wParam);
+    if (key == VK_F10) {
+        mMenuBar->Open(0);
+        return true;
+    }
+    const int title = key >= 'A' && key <= 'Z' ? mMenuBar->TitleOfMnemonic(static_cast<char16_t>(key)) : -1;
+    if (title < 0)
+        return false;
+    mMenuBar->Open(title);
+    return true;
+}
+
+} // namespace Vantrel

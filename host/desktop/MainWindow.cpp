@@ -1,0 +1,503 @@
+#include "host/desktop/MainWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/desktop/Chart.h"
+#include "host/desktop/ChildFrame.h"
+#include "host/desktop/HelpWindow.h"
+#include "host/desktop/MenuBar.h"
+#include "host/desktop/ModuleView.h"
+#include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
+#include "host/framework/HostApplication.h"
+#include "host/frontend/LoopView.h"
+#include "host/frontend/ModuleHost.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/input_api.h"
+#include "platform/user/paint_api.h"
+#include "platform/user/user.h"
+#include "platform/vantrel/HostViews.h"
+#include "platform/win32/utf.h"
+
+namespace Vantrel {
+
+namespace {
+
+constexpr const char16_t* kClass = u"VantrelMain";
+constexpr RECT kPlace{20, 20, 1220, 920};
+constexpr int kPanelWidth = 330;
+constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
+constexpr WORD kLoopViewNumber = 4;
+constexpr int kCascadeStep = 26;
+constexpr UINT kCloseViewMessage = WM_APP + 1; // wParam: the kind of the view the user closed
+
+MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
+
+// A press in a frame's content (a view, the chart) activates the frame as a press on its caption does.
+LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && gShown != nullptr &&
+        (wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_LBUTTONDBLCLK)) {
+        const HWND target = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam)->hwnd;
+        if (target != nullptr)
+            PostMessageW(gShown->Handle(), WM_APP, reinterpret_cast<WPARAM>(target), 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The title of a module view that gives none, by its number in the module's space.
+std::u16string ViewTitle(WORD number) {
+    switch (number) {
+    case 2:
+        return u"Hemodynamics Table";
+    case kLoopViewNumber:
+        return u"Loop View";
+    case 5:
+        return u"PRSW Plot";
+    case 7:
+        return u"dP/dt Max vs EDV Plot";
+    case 8:
+        return u"Saline Calibration";
+    case 9:
+        return u"PVA vs EDV Plot";
+    case 10:
+        return u"PVA vs ESP Plot";
+    case 11:
+        return u"Cuvette Calibration";
+    case kPanelNumber:
+        return u"Workflow";
+    default:
+        return u"View";
+    }
+}
+
+std::u16string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return win32::Utf8ToUtf16(text);
+}
+
+} // namespace
+
+// The workspace: the grey area in which the chart and the views lie.
+class Workspace : public HostWindow {
+public:
+    explicit Workspace(HWND parent) {
+        Create(u"VantrelWorkspace", 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 10, 10},
+               parent, COLOR_APPWORKSPACE);
+    }
+};
+
+MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
+    Create(kClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
+           COLOR_BTNFACE);
+    std::vector<std::u16string> titles{u"&File", u"&Edit", u"&View", u"&Tarvik", u"&Window", u"&Help"};
+    mMenuBar =
+        std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
+    mWorkspace = std::make_unique<Workspace>(Handle());
+    mStatus = std::make_unique<StatusLine>(Handle());
+    mHelp = std::make_unique<HelpWindow>(Handle());
+    mModule.application().SetMainWindow(Handle());
+    mModule.application().SetClientWindow(mWorkspace->Handle());
+    gShown = this;
+    static HHOOK hook = SetWindowsHookExW(WH_MOUSE, &MouseHook, nullptr, 0);
+    static_cast<void>(hook);
+    Layout();
+    UpdateStatus();
+}
+
+MainWindow::~MainWindow() {
+    Close();
+    if (gShown == this)
+        gShown = nullptr;
+    mModule.application().SetMainWindow(nullptr);
+    mModule.application().SetClientWindow(nullptr);
+}
+
+HWND MainWindow::WorkspaceWindow() const {
+    return mWorkspace->Handle();
+}
+
+// --- The recording --------------------------------------------------------------------------------
+
+void MainWindow::Open(const std::filesystem::path& path, Recording recording,
+                      const std::optional<SettingsStreams>& settings) {
+    Close();
+    try {
+        mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
+                                             mWorkspace->Handle());
+    } catch (const std::runtime_error& error) {
+        if (!settings)
+            throw;
+        // The recording was given back when the settings were refused: it opens without them.
+        Failed(u"Open Settings", path.string() + ": " + error.what());
+        mSession = std::make_unique<Session>(mModule, path, std::move(recording), std::nullopt, Listener(),
+                                             mWorkspace->Handle());
+    }
+    mModule.setCommandDocument(mSession->ModuleDocument());
+    mSession->Document().views().SetShowHandler([this](DWORD kind, bool shown) { ShowView(kind, shown); });
+    RECT area{};
+    GetClientRect(mWorkspace->Handle(), &area);
+    mChartFrame =
+        std::make_unique<ChildFrame>(mWorkspace->Handle(), area, win32::Utf8ToUtf16(path.filename().string()),
+                                     ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}}, false);
+    mChart = std::make_unique<Chart>(mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(),
+                                     mSession->Document(), mModule.framework().Classes(),
+                                     [this] { UpdateStatus(); });
+    mChartFrame->SetContent(mChart->Handle());
+    Activate(mChartFrame.get());
+    SetFocus(mChart->Handle());
+    UpdateTitle();
+    UpdateStatus();
+}
+
+void MainWindow::Close() {
+    if (!mSession)
+        return;
+    mActive = nullptr;
+    mViews.clear();
+    mPanel.reset();
+    mClosedLoopViewExclusions.clear();
+    mChart.reset();
+    mChartFrame.reset();
+    mModule.setCommandDocument(nullptr);
+    mSession.reset();
+    mCascade = 0;
+    Layout();
+    UpdateTitle();
+    UpdateStatus();
+}
+
+void MainWindow::Run() {
+    MSG message;
+    while (IsWindow(Handle()) && GetMessageW(&message, nullptr, 0, 0)) {
+        if (PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+void MainWindow::Layout() {
+    if (!mMenuBar || !mWorkspace || !mStatus)
+        return; // still being made
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int statusHeight = mStatusShown ? StatusLine::kHeight : 0;
+    const int panelWidth = mPanel && IsWindowVisible(mPanel->Frame().Handle()) ? kPanelWidth : 0;
+    MoveWindow(mMenuBar->Handle(), 0, 0, client.right, MenuBar::kHeight, TRUE);
+    const int top = MenuBar::kHeight, bottom = std::max<int>(top, client.bottom - statusHeight);
+    MoveWindow(mWorkspace->Handle(), 0, top, std::max<int>(0, client.right - panelWidth), bottom - top, TRUE);
+    if (mPanel)
+        MoveWindow(mPanel->Frame().Handle(), client.right - panelWidth, top, panelWidth, bottom - top, TRUE);
+    ShowWindow(mStatus->Handle(), mStatusShown ? SW_SHOW : SW_HIDE);
+    MoveWindow(mStatus->Handle(), 0, bottom, client.right, statusHeight, TRUE);
+    // The chart alone fills the workspace.
+    if (const std::vector<ChildFrame*> frames = Frames();
+        frames.size() == 1 && frames[0] == mChartFrame.get()) {
+        RECT area{};
+        GetClientRect(mWorkspace->Handle(), &area);
+        MoveWindow(mChartFrame->Handle(), 0, 0, area.right, area.bottom, TRUE);
+    }
+}
+
+void MainWindow::UpdateTitle() {
+    SetWindowTextW(Handle(),
+                   mSession
+                       ? (win32::Utf8ToUtf16(mSession->Path().filename().string()) + u" - Vantrel").c_str()
+                       : u"Vantrel");
+}
+
+// "mouse-occlusion.csv   1 record, 4 channels, 1000 Hz   Selection 2.000 s to 5.000 s (3.000 s)"
+void MainWindow::UpdateStatus() {
+    if (!mSession) {
+        mStatus->SetText(u"No recording open: File > Open Recording...");
+        return;
+    }
+    const Recording& recording = mSession->GetRecording();
+    std::u16string text = win32::Utf8ToUtf16(mSession->Path().filename().string());
+    text += u"    " + win32::Utf8ToUtf16(std::to_string(recording.recordCount())) +
+            (recording.recordCount() == 1 ? u" record, " : u" records, ") +
+            win32::Utf8ToUtf16(std::to_string(recording.channelCount())) + u" channels, ";
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g Hz",
+                  recording.recordCount() > 0 ? recording.record(0).sampleRate() : 0.0);
+    text += win32::Utf8ToUtf16(rate) + u"    ";
+    const auto& selection = mSession->Document().selection();
+    if (!selection) {
+        text += u"No selection";
+    } else {
+        const auto timeOf = [&](HostTickPosition p) {
+            const Record& record = recording.record(p.record);
+            return record.startTime() + p.tick * record.tickPeriod();
+        };
+        const double from = timeOf(selection->first), to = timeOf(selection->second);
+        const auto named = [&](HostTickPosition p, double t) {
+            return (recording.recordCount() > 1 ? win32::Utf8ToUtf16(std::to_string(p.record + 1)) + u":"
+                                                : u"") +
+                   Seconds(t);
+        };
+        text += u"Selection " + named(selection->first, from) + u" to " + named(selection->second, to);
+        if (selection->first.record == selection->second.record)
+            text += u" (" + Seconds(to - from) + u")";
+    }
+    mStatus->SetText(text);
+}
+
+// --- Frames ---------------------------------------------------------------------------------------
+
+std::vector<ChildFrame*> MainWindow::Frames() const {
+    std::vector<ChildFrame*> frames;
+    if (mChartFrame)
+        frames.push_back(mChartFrame.get());
+    for (const auto& view : mViews)
+        if (IsWindowVisible(view->Frame().Handle()))
+            frames.push_back(&view->Frame());
+    return frames;
+}
+
+void MainWindow::Activate(ChildFrame* frame) {
+    if (frame == mActive)
+        return;
+    mActive = frame;
+    for (ChildFrame* f : Frames())
+        f->SetActive(f == frame);
+    if (mPanel)
+        mPanel->Frame().SetActive(&mPanel->Frame() == frame);
+    if (frame != nullptr && frame != (mPanel ? &mPanel->Frame() : nullptr))
+        SetWindowPos(frame->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void MainWindow::Tile() {
+    const std::vector<ChildFrame*> frames = Frames();
+    if (frames.empty())
+        return;
+    RECT area{};
+    GetClientRect(mWorkspace->Handle(), &area);
+    const int n = static_cast<int>(frames.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns, column = i % columns;
+        // The last row's frames share its width.
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const LONG left = area.right * column / inRow, right = area.right * (column + 1) / inRow;
+        const LONG top = area.bottom * row / rows, bottom = area.bottom * (row + 1) / rows;
+        SetWindowPos(frames[static_cast<std::size_t>(i)]->Handle(), nullptr, left, top, right - left,
+                     bottom - top, SWP_NOZORDER);
+    }
+    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+RECT MainWindow::NextViewRect() const {
+    RECT area{};
+    GetClientRect(mWorkspace->Handle(), &area);
+    const LONG width = std::max<LONG>(360, area.right * 3 / 5),
+               height = std::max<LONG>(260, area.bottom * 3 / 5);
+    const int steps = std::max<LONG>(1, std::min(area.right - width, area.bottom - height) / kCascadeStep);
+    const int step = mCascade % std::max(1, steps);
+    return RECT{kCascadeStep * step, kCascadeStep * step, kCascadeStep * step + width,
+                kCascadeStep * step + height};
+}
+
+ModuleView* MainWindow::ViewOfKind(DWORD kind) const {
+    for (const auto& view : mViews)
+        if (view->Kind() == kind)
+            return view.get();
+    if (mPanel && mPanel->Kind() == kind)
+        return mPanel.get();
+    return nullptr;
+}
+
+ModuleView* MainWindow::View(WORD number) const {
+    return ViewOfKind(mModule.viewKind(number));
+}
+
+std::vector<LoopRange> MainWindow::ExcludedLoops() const {
+    if (const ModuleView* loops = View(kLoopViewNumber))
+        return LoopView::unchecked(loops->Window());
+    return mClosedLoopViewExclusions;
+}
+
+void MainWindow::OpenView(DWORD kind) {
+    if (ModuleView* open = ViewOfKind(kind)) {
+        ShowWindow(open->Frame().Handle(), SW_SHOW);
+        Activate(&open->Frame());
+        return;
+    }
+    if (!mSession)
+        return;
+    const HostView* placed = mSession->Document().views().Find(kind);
+    const RECT rect = placed != nullptr && placed->placed ? placed->rect : NextViewRect();
+    // The close box asks for the view to close once its frame is done with the press.
+    ChildFrame::Events events{[this, kind] {
+                                  if (ModuleView* view = ViewOfKind(kind))
+                                      Activate(&view->Frame());
+                              },
+                              [this, kind] { PostMessageW(Handle(), kCloseViewMessage, kind, 0); }};
+    try {
+        mViews.push_back(std::make_unique<ModuleView>(mModule, mSession->HostDocument(), kind,
+                                                      mWorkspace->Handle(), rect, std::move(events)));
+    } catch (const std::runtime_error& error) {
+        Failed(u"Open View", error.what());
+        return;
+    }
+    ++mCascade;
+    if (mViews.back()->Frame().Title() == u"View")
+        mViews.back()->Frame().SetTitle(ViewTitle(static_cast<WORD>(kind & 0xFFFF)));
+    Activate(&mViews.back()->Frame());
+}
+
+void MainWindow::OpenPanel(DWORD kind) {
+    if (mPanel) {
+        ShowWindow(mPanel->Frame().Handle(), SW_SHOW);
+        Layout();
+        return;
+    }
+    if (!mSession)
+        return;
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    ChildFrame::Events events{{}, [this, kind] { PostMessageW(Handle(), kCloseViewMessage, kind, 0); }};
+    try {
+        mPanel = std::make_unique<ModuleView>(mModule, mSession->HostDocument(), kind, Handle(),
+                                              RECT{client.right - kPanelWidth, MenuBar::kHeight, client.right,
+                                                   client.bottom - StatusLine::kHeight},
+                                              std::move(events), false);
+    } catch (const std::runtime_error& error) {
+        Failed(u"Open Workflow", error.what());
+        return;
+    }
+    if (mPanel->Frame().Title() == u"View")
+        mPanel->Frame().SetTitle(ViewTitle(kPanelNumber));
+    Layout();
+    RedrawWindow(mPanel->Frame().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::CloseView(DWORD kind) {
+    if (mPanel && mPanel->Kind() == kind) {
+        mPanel.reset();
+        Layout();
+    }
+    for (auto it = mViews.begin(); it != mViews.end(); ++it)
+        if ((*it)->Kind() == kind) {
+            // The module keeps the loops unchecked after its loop view closes; the table still marks them.
+            if (kind == mModule.viewKind(kLoopViewNumber))
+                mClosedLoopViewExclusions = LoopView::unchecked((*it)->Window());
+            if (mActive == &(*it)->Frame())
+                mActive = nullptr;
+            mViews.erase(it);
+            break;
+        }
+    if (mSession)
+        mSession->Document().views().Close(kind);
+    if (mActive == nullptr && mChartFrame)
+        Activate(mChartFrame.get());
+    // What the view covered shows again.
+    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::PlaceView(DWORD kind, const RECT& rect) {
+    if (ModuleView* view = ViewOfKind(kind); view != nullptr && view != mPanel.get())
+        SetWindowPos(view->Frame().Handle(), nullptr, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, SWP_NOZORDER);
+}
+
+void MainWindow::ShowView(DWORD kind, bool shown) {
+    if (ModuleView* view = ViewOfKind(kind)) {
+        ShowWindow(view->Frame().Handle(), shown ? SW_SHOW : SW_HIDE);
+        if (view == mPanel.get())
+            Layout();
+    }
+}
+
+void MainWindow::ShowHelp(std::u16string topic, std::u16string file) {
+    mHelp->Show(std::move(topic), std::move(file));
+}
+
+// --- What the module asks of the windows ----------------------------------------------------------
+
+void MainWindow::viewMessage(const HostMessageRecord& message) {
+    const DWORD kind = message.words.size() >= 2 ? message.words[1] : 0;
+    switch (message.id) {
+    case kOpenViewMessage:
+        if (kind == mModule.viewKind(kPanelNumber))
+            OpenPanel(kind);
+        else
+            OpenView(kind);
+        break;
+    case kOpenPanelMessage:
+        OpenPanel(kind);
+        break;
+    case kPlaceViewMessage:
+        if (const HostView* view = mSession ? mSession->Document().views().Find(kind) : nullptr)
+            PlaceView(kind, view->rect);
+        break;
+    case kViewCommandMessage:
+        if (ModuleView* view = ViewOfKind(kind)) {
+            ShowWindow(view->Frame().Handle(), SW_SHOW);
+            Activate(&view->Frame());
+        }
+        break;
+    case kTileViewsMessage:
+        Tile();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::redraw() {
+    if (mChart)
+        mChart->Refresh();
+}
+
+void MainWindow::showPosition(HostTickPosition position) {
+    if (mChart)
+        mChart->ShowPosition(position);
+}
+
+void MainWindow::selectionChanged() {
+    if (mChart)
+        mChart->Refresh();
+    UpdateStatus();
+}
+
+// --- Messages -------------------------------------------------------------------------------------
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_APP: {
+        // A press somewhere in a frame: the frame becomes the active one.
+        for (HWND w = reinterpret_cast<HWND>(wParam); w != nullptr && IsWindow(w); w = GetParent(w)) {
+            if (mChartFrame && w == mChartFrame->Handle())
+                Activate(mChartFrame.get());
+            for (const auto& view : mViews)
+                if (w == view->Frame().Handle())
+                    Activate(&view->Frame());
+        }
+        return 0;
+    }
+    case kCloseViewMessage:
+        CloseView(static_cast<DWORD>(wParam));
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(Handle());
+        return 0;
+    case WM_DESTROY:
+        Close();
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+} // namespace Vantrel

@@ -1,0 +1,126 @@
+#pragma once
+// The host's main window: the menu bar (File, Edit, View, the module's menu as
+// the module builds it, Window, Help), the workspace where the recording's
+// chart and the module's views lie as frames, the module's workflow panel
+// docked at the right and the status line. It opens one recording at a time,
+// with the module's document in it, and follows what the module asks of the
+// host's windows: views opened, placed and tiled, the recording drawn again, a
+// position shown, a stretch selected, a help topic shown.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/desktop/HostWindow.h"
+#include "host/document/RecordingDocument.h"
+#include "host/frontend/AnalyzeOptions.h"
+#include "host/frontend/SettingsFile.h"
+#include "platform/vantrel/HostDocObject.h"
+
+struct MSG;
+
+namespace Vantrel {
+
+class Chart;
+class ChildFrame;
+class HelpWindow;
+class MenuBar;
+class ModuleHost;
+class ModuleView;
+class Session;
+class StatusLine;
+class Workspace;
+
+class MainWindow : public HostWindow, private RecordingDocumentListener {
+public:
+    // The window shows on the desktop's screen (or headless) at once; the module must outlive it.
+    explicit MainWindow(ModuleHost& module);
+    ~MainWindow() override;
+
+    // Opens the recording in place of the one open; a message box says why when the module's document
+    // cannot be opened with the settings (the recording is opened without them then).
+    void Open(const std::filesystem::path& path, Recording recording,
+              const std::optional<SettingsStreams>& settings = std::nullopt);
+    // Closes the recording with its views.
+    void Close();
+    // Runs the desktop's messages until the window is closed.
+    void Run();
+
+    // What is on the screen, for those who look at it.
+    Session* CurrentSession() { return mSession.get(); }
+    MenuBar& Menus() { return *mMenuBar; }
+    Chart* RecordingChart() { return mChart.get(); }
+    ChildFrame* ChartFrame() { return mChartFrame.get(); }
+    // The module's view of a kind (its number in the module's space) in the workspace, or null.
+    ModuleView* View(WORD number) const;
+    ModuleView* Panel() const { return mPanel.get(); }
+    HWND WorkspaceWindow() const;
+    StatusLine& Status() { return *mStatus; }
+    HelpWindow& Help() { return *mHelp; }
+    ChildFrame* ActiveFrame() const { return mActive; }
+
+    // Shows a help topic of a help file.
+    void ShowHelp(std::u16string topic, std::u16string file);
+    // Arranges the chart and the views side by side in the workspace.
+    void Tile();
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // RecordingDocumentListener
+    void viewMessage(const HostMessageRecord& message) override;
+    void redraw() override;
+    void showPosition(HostTickPosition position) override;
+    void selectionChanged() override;
+
+    RecordingDocumentListener* Listener() { return this; }
+    void Layout();
+    void UpdateStatus();
+    void UpdateTitle();
+    void Activate(ChildFrame* frame);
+    std::vector<ChildFrame*> Frames() const;
+    RECT NextViewRect() const;
+
+    void OpenView(DWORD kind);
+    void OpenPanel(DWORD kind);
+    void CloseView(DWORD kind);
+    void PlaceView(DWORD kind, const RECT& rect);
+    void ShowView(DWORD kind, bool shown);
+    ModuleView* ViewOfKind(DWORD kind) const;
+
+    // Menus (MainMenus.cpp).
+    void ShowMenu(int index, POINT at);
+    HMENU BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popups);
+    HMENU ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups);
+    void Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups);
+    void OpenRecordingFile();
+    void OpenSettingsFile();
+    void SaveSettingsFile();
+    void ExportTable();
+    void CopyFromView();
+    void About();
+    bool PreTranslate(MSG& message);
+    void Failed(const std::u16string& what, const std::string& why);
+    // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
+    std::vector<LoopRange> ExcludedLoops() const;
+
+    ModuleHost& mModule;
+    std::unique_ptr<MenuBar> mMenuBar;
+    std::unique_ptr<Workspace> mWorkspace;
+    std::unique_ptr<StatusLine> mStatus;
+    std::unique_ptr<HelpWindow> mHelp;
+    std::unique_ptr<Session> mSession;
+    std::unique_ptr<ChildFrame> mChartFrame;
+    std::unique_ptr<Chart> mChart;
+    std::vector<std::unique_ptr<ModuleView>> mViews;
+    std::unique_ptr<ModuleView> mPanel;
+    std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
+    ChildFrame* mActive = nullptr;
+    bool mStatusShown = true;
+    int mCascade = 0;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,61 @@
+#include "host/desktop/Session.h"
+
+#include <stdexcept>
+
+#include "host/frontend/ModuleHost.h"
+
+namespace Vantrel {
+
+namespace {
+
+constexpr DWORD kDocumentId = 1;
+
+} // namespace
+
+Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& recording,
+                 const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener,
+                 HWND dataWindow)
+    : mPath(std::move(path)), mRecording(std::make_unique<Recording>(std::move(recording))) {
+    InstallRecordingServices(module.framework());
+    mDocument = ComPtr<RecordingDocument>::Adopt(
+        new RecordingDocument(module.framework(), *mRecording, module.calcClasses(), kDocumentId));
+    mDocument->setDataWindow(dataWindow);
+    mDocument->setListener(listener);
+    if (settings)
+        for (int s = 0; s < 2; ++s)
+            mDocument->storeStream(s, std::vector<BYTE>((*settings)[s].begin(), (*settings)[s].end()));
+    if (FAILED(mDocument->openModuleDocument(module.documentClass().Get()))) {
+        mDocument->setListener(nullptr);
+        mDocument.Reset();
+        recording = std::move(*mRecording);
+        throw std::runtime_error("the module's document cannot be opened");
+    }
+    mOpen = true;
+    if (settings && (mDocument->settingsLoadResult(0) != S_OK || mDocument->settingsLoadResult(1) != S_OK)) {
+        recording = Close();
+        throw std::runtime_error("the module refused the settings");
+    }
+}
+
+Session::~Session() {
+    if (mOpen)
+        Close();
+}
+
+std::optional<SettingsStreams> Session::Settings() {
+    if (mDocument->saveSettings() != S_OK || !mDocument->storedStream(0) || !mDocument->storedStream(1))
+        return std::nullopt;
+    return SettingsStreams{
+        std::vector<std::uint8_t>(mDocument->storedStream(0)->begin(), mDocument->storedStream(0)->end()),
+        std::vector<std::uint8_t>(mDocument->storedStream(1)->begin(), mDocument->storedStream(1)->end())};
+}
+
+Recording Session::Close() {
+    mOpen = false;
+    mDocument->setListener(nullptr);
+    mDocument->closeModuleDocument();
+    mDocument.Reset();
+    return std::move(*mRecording);
+}
+
+} // namespace Vantrel

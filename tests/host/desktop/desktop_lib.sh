@@ -1,0 +1,234 @@
+# Shared by the desktop tests (sourced): a private X server, the program under test, and input as a
+# person gives it through xdotool. Every wait is on a condition (a window, a file, the screen
+# changing and then holding still), bounded by a timeout, so that a loaded machine only makes the
+# tests slower. DESKTOP_TIMEOUT (seconds, default 60) bounds each wait.
+#
+#   desktop_start OUT [WxH]      checks the tools (exit 77 without them), starts Xvfb, sets DISPLAY
+#   desktop_launch CMD...        runs CMD in the background (stdout/stderr into OUT); pid in $app
+#   wait_window NAME             a window whose name matches NAME (a regular expression) exists
+#   wait_no_window NAME          no such window is left
+#   wait_file PATH               PATH exists and its size has held still
+#   wait_exit                    the program launched has ended; its status in $app_status
+#   settle                       the screen holds still (the program is idle)
+#   click X Y                    a left click that changes the screen, then settle
+#   click_still X Y              a left click that may leave the screen as it was, then settle
+#   click_last X Y               a left click after which the program may end: no wait
+#   click_in NAME DX DY          click at DX,DY from the top-left corner of the window named NAME
+#                                (what it shows: a dialog's client area); click_still_in likewise
+#   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
+#   type_text TEXT / press KEY   keyboard input, then settle
+#   shot NAME                    the screen into OUT/NAME.png
+#   compare_headless REPLAY [ARGS...]
+#                                the first program launched, replayed headless by REPLAY
+#                                (desktop_replay) with open's ARGS: each screenshot compared
+#                                with the same screen drawn headless, and that with every window
+#                                painted again from scratch (what differs was left stale)
+#   fail MESSAGE                 FAILED: MESSAGE, exit 1
+#
+# Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
+# desktop_replay.
+
+desktop_timeout=${DESKTOP_TIMEOUT:-60}
+desktop_out=
+desktop_xvfb=
+desktop_size=
+desktop_launches=0
+desktop_actions=/dev/null
+app=
+app_status=
+
+fail() {
+    echo "FAILED: $1"
+    [ -n "$desktop_out" ] && import -window root "$desktop_out/failed.png" 2>/dev/null
+    exit 1
+}
+
+desktop_finish() {
+    [ -n "$app" ] && kill -9 "$app" 2>/dev/null
+    [ -n "$desktop_xvfb" ] && kill "$desktop_xvfb" 2>/dev/null
+    return 0
+}
+
+desktop_start() {
+    desktop_out=$1
+    desktop_size=${2:-1280x1024}
+    local tool
+    for tool in Xvfb xdotool import; do
+        command -v $tool >/dev/null || {
+            echo "skipped: $tool is not installed"
+            exit 77
+        }
+    done
+    rm -rf "$desktop_out" && mkdir -p "$desktop_out"
+    exec 3< <(Xvfb -displayfd 1 -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
+    desktop_xvfb=$!
+    local number
+    read -r -t "$desktop_timeout" number <&3 || {
+        echo "FAILED: Xvfb did not start"
+        exit 1
+    }
+    export DISPLAY=:$number
+    trap desktop_finish EXIT
+}
+
+desktop_launch() {
+    desktop_launches=$((desktop_launches + 1))
+    desktop_actions=$desktop_out/actions-$desktop_launches.txt
+    : >"$desktop_actions"
+    "$@" >"$desktop_out/stdout.txt" 2>"$desktop_out/stderr.txt" &
+    app=$!
+}
+
+# Polls COMMAND... every 0.1 s until it succeeds; false after the timeout.
+poll() {
+    local deadline=$((SECONDS + desktop_timeout))
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
+window_gone() { ! window_exists "$1"; }
+app_running() { [ -n "$app" ] && kill -0 "$app" 2>/dev/null; }
+app_ended() { ! app_running; }
+
+wait_window() { poll window_exists "$1" || fail "no window named '$1'"; }
+wait_no_window() { poll window_gone "$1" || fail "the window named '$1' stays"; }
+
+file_still() {
+    [ -f "$1" ] || return 1
+    local size
+    size=$(stat -c %s "$1")
+    sleep 0.2
+    [ "$size" = "$(stat -c %s "$1")" ]
+}
+wait_file() { poll file_still "$1" || fail "no file $1"; }
+
+wait_exit() {
+    poll app_ended || fail "the program is still running"
+    wait "$app"
+    app_status=$?
+    app=
+}
+
+screen_hash() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# The screen differs from the hash BEFORE (when one is given), then holds still for 0.6 s.
+settle() {
+    local before=${1:-} deadline=$((SECONDS + desktop_timeout)) last now still=0
+    if [ -n "$before" ]; then
+        until [ "$(screen_hash)" != "$before" ]; do
+            [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change"
+            app_running || fail "the program ended"
+            sleep 0.1
+        done
+    fi
+    last=$(screen_hash)
+    while [ "$still" -lt 3 ]; do
+        [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still"
+        sleep 0.2
+        now=$(screen_hash)
+        if [ "$now" = "$last" ]; then
+            still=$((still + 1))
+        else
+            still=0 last=$now
+        fi
+    done
+}
+
+act() { echo "$*" >>"$desktop_actions"; }
+
+click() {
+    local before
+    before=$(screen_hash)
+    act click "$1" "$2"
+    xdotool mousemove "$1" "$2" click 1
+    settle "$before"
+}
+click_still() {
+    act click "$1" "$2"
+    xdotool mousemove "$1" "$2" click 1
+    settle
+}
+# The screen position of the window named NAME (its first match), as "X Y".
+window_origin() {
+    local id
+    id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] || fail "no window named '$1'"
+    xdotool getwindowgeometry --shell "$id" | awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { print x, y }'
+}
+click_in() {
+    local origin
+    origin=($(window_origin "$1"))
+    click $((origin[0] + $2)) $((origin[1] + $3))
+}
+click_still_in() {
+    local origin
+    origin=($(window_origin "$1"))
+    click_still $((origin[0] + $2)) $((origin[1] + $3))
+}
+click_last() {
+    act click "$1" "$2"
+    xdotool mousemove "$1" "$2" click 1
+}
+drag() {
+    local before
+    before=$(screen_hash)
+    act drag "$1" "$2" "$3" "$4"
+    xdotool mousemove "$1" "$2" mousedown 1
+    xdotool mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
+    xdotool mousemove "$3" "$4" mouseup 1
+    settle "$before"
+}
+type_text() {
+    act type "$1"
+    xdotool type --delay 20 "$1"
+    settle
+}
+press() {
+    local before
+    before=$(screen_hash)
+    act key "$1"
+    xdotool key "$1"
+    settle "$before"
+}
+shot() {
+    act shot "$1"
+    import -window root "$desktop_out/$1.png"
+}
+
+# The screenshots of the first launch against the same screens drawn headless. Text and lines are
+# drawn by the same code both ways, so the pictures must match but for DESKTOP_TOLERANCE pixels
+# (default 0.1% of the screen) differing by more than 10% in a colour: room for the pointer's hover
+# effects, not for a window misplaced, unpainted or left stale.
+compare_headless() {
+    local replay=$1 headless=$desktop_out/headless
+    shift
+    mkdir -p "$headless"
+    "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@" >"$headless/stdout.txt" \
+        2>"$headless/stderr.txt" || {
+        cat "$headless/stderr.txt"
+        fail "the headless replay failed"
+    }
+    local width=${desktop_size%x*} height=${desktop_size#*x}
+    local allowed=${DESKTOP_TOLERANCE:-$((width * height / 1000))} name differing
+    for name in $(awk '$1 == "shot" { print $2 }' "$desktop_out/actions-1.txt"); do
+        [ -f "$headless/$name.png" ] || fail "the headless replay drew no $name"
+        differing=$(pixels_differing "$desktop_out/$name.png" "$headless/$name.png" "$headless/$name-difference.png")
+        echo "$name: $differing pixels differ from the headless drawing"
+        [ "$differing" -le "$allowed" ] 2>/dev/null ||
+            fail "$name differs from the same screen drawn headless in $differing pixels (at most $allowed)"
+        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$headless/$name-stale.png")
+        echo "$name: $differing pixels differ once every window is painted again"
+        [ "$differing" -le "$allowed" ] 2>/dev/null ||
+            fail "$name has $differing stale pixels, which a new painting changes (at most $allowed)"
+    done
+}
+
+# The number of pixels of two pictures differing by more than 10% in a colour; DIFFERENCE shows them.
+pixels_differing() {
+    local count
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" "$3" 2>&1 >/dev/null)
+    echo "${count%%[ .]*}"
+}

@@ -1,0 +1,182 @@
+#!/bin/bash
+# A physiologist's session in the main window on a private X server, used with xdotool as a person
+# would: analyse the sample, open the loop view and the haemodynamics table; a click on a row of the
+# table marks that loop in the loop view; three loops unchecked in the loop view's list change the
+# ESPVR, and File > Export Table then writes what `vantrel analyze --exclude` of the same loops
+# prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
+# loops inside it; File > Save Settings, File > Close, the recording and the settings opened again
+# and analysed give the same table. Screenshots of each step go to OUT.
+# usage: main_window_session_test.sh VANTREL OUT
+set -u
+vantrel=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+sample=$(cd "$here/../../../data" && pwd)/mouse-occlusion.csv
+source "$here/desktop_lib.sh"
+desktop_start "$out"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Where things are on the 1280x1024 screen, the main window at its first place.
+menu_y=51
+file_x=44 tarvik_x=173 window_x=229
+tile_y=75
+settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
+whole_channel=(745 294) selection=(745 321) settings_ok=(874 766)
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
+file_name=(629 584)
+
+menu() { click "$1" "$menu_y"; }
+# A file dialog: the name typed into its name field, then Return; waits for FILE when given.
+answer_file_dialog() {
+    click_still "${file_name[@]}"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    settle
+}
+export_table() {
+    menu "$file_x"
+    click 90 "$export_y"
+    answer_file_dialog "$1"
+    wait_file "$1"
+}
+# The lines of a table that name the ESPVR.
+espvr() { grep '^ESPVR' "$1"; }
+
+desktop_launch "$vantrel" open
+wait_window "mouse-occlusion.csv - Vantrel"
+settle
+# The workflow off, the whole channel, Analyze Channel; the loop view and the table, tiled.
+menu "$tarvik_x"
+click 218 "$workflow_mode_y"
+wait_window "Tarvik Workflow Mode"
+click_still_in "Tarvik Workflow Mode" 21 98
+click_in "Tarvik Workflow Mode" 256 141
+menu "$tarvik_x"
+click 197 "$settings_y"
+click_still "${whole_channel[@]}"
+click "${settings_ok[@]}"
+menu "$tarvik_x"
+click 218 "$analyze_y"
+menu "$tarvik_x"
+click 200 "$loop_view_y"
+menu "$tarvik_x"
+click 220 "$table_y"
+menu "$window_x"
+click 235 "$tile_y"
+shot 01-analysed
+
+# A click on the table's row of loop 3: the loop view's list selects loop 3 (its item turns the
+# selection's colour) and its plot draws that loop in the current loop's colour.
+list_item_y() { echo $((120 + ($1 - 1) * 16)); }
+selected_item() {
+    local colour
+    colour=$(import -window root -crop "1x1+650+$(list_item_y "$1")" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+    [ "$colour" = "#000080" ]
+}
+selected_item 3 && fail "loop 3 is selected in the loop view before its row is clicked"
+click 57 557
+shot 02-row-3-clicked
+selected_item 3 || fail "a click on the table's row of loop 3 did not select loop 3 in the loop view"
+
+# Loops 15 to 17 unchecked in the loop view's list: the ESPVR changes, and the exported table is the
+# one `vantrel analyze --exclude 15-17` prints.
+"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
+"$vantrel" analyze --exclude 15-17 >"$out/analyzed-excluded.tsv" 2>/dev/null ||
+    fail "vantrel analyze --exclude failed"
+for loop in 15 16 17; do click 632 "$(list_item_y $loop)"; done
+shot 03-loops-unchecked
+export_table "$out/exported-excluded.tsv"
+[ "$(espvr "$out/exported-excluded.tsv")" != "$(espvr "$out/analyzed.tsv")" ] ||
+    fail "the ESPVR did not change when loops were unchecked"
+cmp -s "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" || {
+    diff "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" | head -20
+    fail "the exported table differs from vantrel analyze --exclude's"
+}
+# Closed, the loop view leaves its loops unchecked; File > Export Table still marks them.
+click 1200 76
+export_table "$out/exported-after-close.tsv"
+cmp -s "$out/exported-after-close.tsv" "$out/analyzed-excluded.tsv" ||
+    fail "with the loop view closed, File > Export Table lost the unchecked loops"
+# Opened again (in the next place of the workspace, its list scrolled to the current loop 17), the
+# loop view shows them unchecked; checked again, every loop is in. Then it closes.
+menu "$tarvik_x"
+click 200 "$loop_view_y"
+shot 04-loop-view-again
+for y in 172 188 204; do click 89 $y; done
+click 775 128
+
+# A stretch dragged across the chart (x = 139 + 58.75 t while the tiled chart shows the whole
+# recording) and analysed: the table holds the loops that open and close inside it, and no other.
+menu "$tarvik_x"
+click 197 "$settings_y"
+click_still "${selection[@]}"
+click "${settings_ok[@]}"
+drag 300 150 450 150
+shot 05-selected
+menu "$tarvik_x"
+click 218 "$analyze_y"
+shot 06-selection-analysed
+export_table "$out/exported-selection.tsv"
+# The full table gives each loop's start and end (the next loop's start); the selection's table is
+# matched to it by start time.
+awk -F'\t' -v x1=300 -v x2=450 '
+    BEGIN { from = (x1 - 139) / 58.75; to = (x2 - 139) / 58.75; tol = 0.05 } # tol: under 3 pixels
+    FNR == 1 { file++; next }
+    $1 !~ /^[0-9]+$/ { next }
+    file == 1 { start[++n] = $3; if (n > 1) end[start[n - 1]] = $3; next }
+    { shown[$3] = 1; count++ }
+    END {
+        end[start[n]] = start[n] + (start[n] - start[n - 1])
+        if (count == 0 || count >= n) { print "the selection holds " count " of " n " loops"; exit 1 }
+        for (s in shown)
+            if (!(s in end) || s + 0 < from - tol || end[s] > to + tol) { print "loop at " s " s lies outside"; exit 1 }
+        for (i = 1; i <= n; i++)
+            if (start[i] > from + tol && end[start[i]] < to - tol && !(start[i] in shown)) {
+                print "loop at " start[i] " s is missing"; exit 1
+            }
+    }' "$out/analyzed.tsv" "$out/exported-selection.tsv" || fail "the selection's table holds other loops"
+
+# File > Save Settings keeps the selection's analysis: `vantrel analyze --settings` prints its table.
+menu "$file_x"
+click 90 "$save_settings_y"
+answer_file_dialog "$out/saved.vset"
+wait_file "$out/saved.vset"
+"$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
+    fail "vantrel analyze refused the saved settings"
+cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
+    fail "the saved settings give vantrel analyze another table"
+
+# File > Close empties the window; the recording and the settings opened again through the File
+# menu and analysed give the same table.
+menu "$file_x"
+click 90 "$close_y"
+wait_window "^Vantrel$"
+shot 08-closed
+menu "$file_x"
+click 90 "$open_recording_y"
+answer_file_dialog "$sample"
+wait_window "mouse-occlusion.csv - Vantrel"
+menu "$file_x"
+click 90 "$open_settings_y"
+answer_file_dialog "$out/saved.vset"
+# Reselect Analyzed Data selects the stretch the settings keep; Analyze Selection analyses it.
+menu "$tarvik_x"
+click 218 "$reselect_y"
+menu "$tarvik_x"
+click 218 "$analyze_y"
+menu "$tarvik_x"
+click 220 "$table_y"
+shot 09-reopened
+export_table "$out/exported-reopened.tsv"
+cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
+    diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
+    fail "the recording opened again with the saved settings gives another table"
+}
+# File > Exit: the program ends with status 0, having freed what the closed recording held.
+menu "$file_x"
+click_still 60 "$exit_y"
+wait_exit
+[ "$app_status" = 0 ] || {
+    tail -40 "$out/stderr.txt"
+    fail "vantrel open ended with status $app_status"
+}
+echo "1 passed, 0 failed"

@@ -1,0 +1,117 @@
+#!/bin/bash
+# The main window on a private X server, used as a person would with xdotool: show the workflow
+# panel, turn the workflow off, choose the whole channel in Settings, analyse, open the loop view
+# and the haemodynamics table, tile, export the table through File > Export Table and compare it
+# with `vantrel analyze` of the same recording; save the settings; then File > Exit. A second run
+# ends on SIGTERM while a dialog is open. Screenshots of each step go to OUT.
+# Each screenshot of the first run is compared with the same screen drawn headless by REPLAY.
+# usage: main_window_test.sh VANTREL REPLAY OUT
+set -u
+vantrel=$1 replay=$2 out=$3
+source "$(dirname "$0")/desktop_lib.sh"
+desktop_start "$out"
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+main="mouse-occlusion.csv - Vantrel"
+
+desktop_launch "$vantrel" open
+wait_window "$main"
+settle
+shot 01-opened
+# Tarvik > Workflow: the workflow panel docked at the right.
+click 173 51
+click 190 75
+shot 02-workflow-panel
+# The module's menu, then Workflow mode...: the workflow off, every command offered.
+click 173 51
+shot 03-module-menu
+click 218 476
+wait_window "Tarvik Workflow Mode"
+settle
+shot 04-workflow-mode
+click_in "Tarvik Workflow Mode" 21 98
+click_in "Tarvik Workflow Mode" 256 141
+wait_no_window "Tarvik Workflow Mode"
+settle
+# Settings...: the whole channel, OK.
+click 173 51
+click 197 104
+wait_window "Tarvik Settings"
+settle
+shot 05-settings
+click_in "Tarvik Settings" 493 41
+click_in "Tarvik Settings" 622 513
+wait_no_window "Tarvik Settings"
+settle
+# Analyze Channel: the loop markers on the pressure strip.
+click 173 51
+click 218 447
+shot 06-analysed
+# The loop view and the haemodynamics table, tiled with the chart.
+click 173 51
+click 200 133
+click 173 51
+click 220 177
+click 229 51
+click 235 75
+shot 07-tiled
+# File > Export Table...: a path typed into the save dialog.
+click 44 51
+click 90 141
+wait_window "Export Table"
+settle
+shot 08-export-dialog
+click_still_in "Export Table" 217 201
+type_text "$out/exported.tsv"
+press Return
+wait_no_window "Export Table"
+wait_file "$out/exported.tsv"
+"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
+cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
+    diff "$out/exported.tsv" "$out/analyzed.tsv" | head -20
+    fail "the exported table differs from vantrel analyze's"
+}
+# File > Save Settings...: the settings the window analysed with give vantrel analyze the same table.
+click 44 51
+click 90 118
+wait_window "Save Settings"
+settle
+shot 09-save-settings-dialog
+click_still_in "Save Settings" 217 201
+type_text "$out/saved.vset"
+press Return
+wait_no_window "Save Settings"
+wait_file "$out/saved.vset"
+"$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
+    fail "vantrel analyze refused the saved settings"
+cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
+    fail "the saved settings give vantrel analyze another table"
+# File > Exit ends the program with status 0.
+click 44 51
+click_last 60 198
+wait_exit
+[ "$app_status" = 0 ] || {
+    cat "$desktop_out/stderr.txt"
+    fail "vantrel open ended with status $app_status after File > Exit"
+}
+# The same input on a headless screen: the same screens, and the same files written.
+mv "$out/exported.tsv" "$out/exported-on-screen.tsv"
+mv "$out/saved.vset" "$out/saved-on-screen.vset"
+compare_headless "$replay"
+cmp -s "$out/exported.tsv" "$out/exported-on-screen.tsv" || fail "the headless replay exported another table"
+cmp -s "$out/saved.vset" "$out/saved-on-screen.vset" || fail "the headless replay saved other settings"
+
+# SIGTERM while the Settings dialog is open closes the dialog and the window, with status 0.
+desktop_launch "$vantrel" open
+wait_window "$main"
+settle
+click 173 51
+click 197 104
+wait_window "Tarvik Settings"
+settle
+kill -TERM "$app"
+wait_exit
+[ "$app_status" = 0 ] || {
+    cat "$desktop_out/stderr.txt"
+    fail "vantrel open ended with status $app_status on SIGTERM"
+}
+echo "1 passed, 0 failed"

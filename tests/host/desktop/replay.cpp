@@ -1,0 +1,172 @@
+// desktop_replay: `vantrel open` on a headless screen of its own, fed the input a desktop test gave
+// the real window (desktop_lib.sh writes it down as it acts) and drawing the screen as a display
+// would show it wherever the test took a screenshot, so that each screenshot can be compared with
+// the same window drawn headless.
+//
+// usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
+// ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
+// xdotool key name) and "shot NAME" (the screen into OUT/NAME.png, then every window painted again
+// from scratch into OUT/NAME-repainted.png). An action is taken when the
+// window is idle and the timers due within a second of the last action have run, as a person waits
+// for the screen to hold still; when the actions run out the program is asked to quit.
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/desktop/Desktop.h"
+#include "host/frontend/CommandLine.h"
+#include "host/frontend/ModuleHost.h"
+#include "platform/gdi/Png.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
+#include "platform/user/message_api.h"
+#include "platform/user/paint_api.h"
+#include "platform/win32/utf.h"
+
+namespace {
+
+constexpr std::uint64_t kSettleMs = 1000;
+
+int KeyOf(const std::string& name) {
+    static const std::map<std::string, int> keys{
+        {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},   {"BackSpace", VK_BACK},
+        {"Delete", VK_DELETE}, {"space", VK_SPACE},   {"Up", VK_UP},     {"Down", VK_DOWN},
+        {"Left", VK_LEFT},     {"Right", VK_RIGHT},   {"Home", VK_HOME}, {"End", VK_END}};
+    const auto it = keys.find(name);
+    if (it == keys.end())
+        throw std::runtime_error("desktop_replay: no key named " + name);
+    return it->second;
+}
+
+class ReplayScreen final : public user::Screen {
+public:
+    ReplayScreen(std::deque<std::string> actions, std::string out, int width, int height)
+        : mActions(std::move(actions)), mOut(std::move(out)), mWidth(width), mHeight(height) {}
+
+    std::uint64_t Now() override {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStart)
+                .count());
+    }
+    void Poll() override {}
+    void Present() override {}
+
+    void Wait(std::optional<std::uint64_t> until) override {
+        const std::uint64_t now = Now();
+        if (until && *until < mLast + kSettleMs) {
+            if (*until > now)
+                std::this_thread::sleep_for(std::chrono::milliseconds(*until - now));
+            return;
+        }
+        Act();
+        mLast = Now();
+    }
+
+    std::optional<std::u16string> ClipboardText() override { return mClipboard; }
+    void SetClipboardText(const std::u16string& text) override { mClipboard = text; }
+
+private:
+    void Act() {
+        if (mActions.empty()) {
+            if (mQuitting)
+                throw std::runtime_error("desktop_replay: the window stays open after the actions ran out");
+            mQuitting = true;
+            PostQuitMessage(0);
+            return;
+        }
+        const std::string line = mActions.front();
+        mActions.pop_front();
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        if (verb == "click") {
+            int x = 0, y = 0;
+            in >> x >> y;
+            MoveTo(x, y);
+            user::PressButton(VK_LBUTTON);
+            user::ReleaseButton(VK_LBUTTON);
+        } else if (verb == "drag") {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            in >> x1 >> y1 >> x2 >> y2;
+            MoveTo(x1, y1);
+            user::PressButton(VK_LBUTTON);
+            MoveTo((x1 + x2) / 2, (y1 + y2) / 2);
+            MoveTo(x2, y2);
+            user::ReleaseButton(VK_LBUTTON);
+        } else if (verb == "type") {
+            user::TypeText(win32::Utf8ToUtf16(line.substr(std::min(line.size(), verb.size() + 1))));
+        } else if (verb == "key") {
+            std::string name;
+            in >> name;
+            user::PressKey(KeyOf(name));
+        } else if (verb == "shot") {
+            std::string name;
+            in >> name;
+            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + ".png");
+            // Every window painted again from scratch: what differs was left stale.
+            for (HWND top : user::Desktop::Current().Windows().TopLevel())
+                RedrawWindow(top, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + "-repainted.png");
+        } else if (!verb.empty()) {
+            throw std::runtime_error("desktop_replay: no action " + line);
+        }
+    }
+
+    static void MoveTo(int x, int y) {
+        POINT now{};
+        GetCursorPos(&now);
+        if (now.x != x || now.y != y)
+            user::MoveMouse(POINT{x, y});
+    }
+
+    std::deque<std::string> mActions;
+    std::string mOut;
+    int mWidth, mHeight;
+    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
+    std::uint64_t mLast = 0;
+    bool mQuitting = false;
+    std::optional<std::u16string> mClipboard;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::cerr << "usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]\n";
+        return 2;
+    }
+    std::deque<std::string> actions;
+    std::ifstream file(argv[1]);
+    for (std::string line; std::getline(file, line);)
+        actions.push_back(line);
+    int width = 0, height = 0;
+    if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        std::cerr << "desktop_replay: a screen size is WIDTHxHEIGHT\n";
+        return 2;
+    }
+    std::vector<std::string_view> arguments{"open"};
+    for (int i = 4; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    const Vantrel::AnalyzeOptions options = Vantrel::parseCommandLine(arguments).analyze;
+    Vantrel::ModuleHost module;
+    const Vantrel::DesktopScreen screen{
+        [&](std::string&) {
+            user::Desktop& d = user::Desktop::Current();
+            const RECT all{0, 0, width, height};
+            d.SetMonitors({user::Monitor{all, all}});
+            d.Attach(std::make_unique<ReplayScreen>(std::move(actions), argv[2], width, height));
+            return true;
+        },
+        [] { user::Desktop::Current().Attach(nullptr); }};
+    return Vantrel::runDesktop(module, options, std::cerr, screen);
+}
