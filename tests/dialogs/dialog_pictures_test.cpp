@@ -167,7 +167,7 @@ TEST_F(DialogPictures, TheSetUpDialogPlainAndWithItsMarks) {
         [&] { RunSetupDialog(section->GetHandle(), *document, document->FindModel()); });
 }
 
-TEST_F(DialogPictures, TheSetUpDialogWithTheVolumeChannelsListOpenAndAChannelChosenInIt) {
+TEST_F(DialogPictures, TheSetUpDialogWithAChannelListOpenAndAChannelChosenInIt) {
     constexpr int kVolumeChannel = 1010;
     Modal(
         [](HWND dialog) {
@@ -186,7 +186,7 @@ TEST_F(DialogPictures, TheSetUpDialogWithTheVolumeChannelsListOpenAndAChannelCho
             user::Desktop::Current().Pump();
             EXPECT_EQ(SendMessageW(volume, CB_GETCURSEL, 0, 0), 0);
             EXPECT_NE(before, 0) << "the first item is another channel";
-            EXPECT_TRUE(IsWindow(dialog)) << "the list closed, the dialog stays";
+            EXPECT_TRUE(IsWindowVisible(dialog));
         },
         [&] { RunSetupDialog(section->GetHandle(), *document, document->FindModel()); });
 }

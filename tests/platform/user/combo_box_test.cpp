@@ -24,9 +24,9 @@ protected:
     // holding `count` items "item 0" ... with the first selected.
     HWND Make(int count, POINT at = {20, 20}, DWORD style = 0) {
         parent = Top(WS_POPUP | WS_VISIBLE, user::WorkArea());
-        combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | style,
-                                at.x, at.y, 150, 120, parent,
-                                reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
+        combo = CreateWindowExW(
+            0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | style, at.x, at.y,
+            150, 120, parent, reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
         for (int i = 0; i < count; ++i) {
             const std::u16string text = u"item " + win32::Utf8ToUtf16(std::to_string(i));
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -134,7 +134,8 @@ TEST_F(ComboList, KeysOpenTheListMoveTheHighlightAndChooseOrCancel) {
         std::vector<int> keys; // after the list was opened with F4
         int selected;
     };
-    // 20 items, 5 rows of 19 pixels shown (120 less the 22 of the field and the list's border); the selection starts at 0.
+    // 20 items, 5 rows of 19 pixels shown (120 less the 22 of the field and the list's border); the selection
+    // starts at 0.
     const std::vector<Case> cases{
         {"down twice, Return", {VK_DOWN, VK_DOWN, VK_RETURN}, 2},
         {"Page Down moves a page less one", {VK_NEXT, VK_RETURN}, 4},
@@ -174,8 +175,8 @@ TEST_F(ComboList, KeysOpenTheListMoveTheHighlightAndChooseOrCancel) {
 
 TEST_F(ComboList, APressOutsideOrTheFocusLeavingClosesTheListAsItWas) {
     Make(4);
-    const HWND other = CreateWindowExW(0, u"Button", u"other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 300, 300, 80,
-                                       24, parent, nullptr, nullptr, nullptr);
+    const HWND other = CreateWindowExW(0, u"Button", u"other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 300, 300,
+                                       80, 24, parent, nullptr, nullptr, nullptr);
     user::Click(combo, {30, 8});
     Pump();
     user::MoveMouseTo(List(), Row(3));
