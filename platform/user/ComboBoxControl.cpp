@@ -344,11 +344,14 @@ LRESULT Key(HWND hwnd, ComboState& s, WPARAM key) {
     return 0;
 }
 
+constexpr int kFewestRows = 5;
+
 // The open list: whole rows of the height the control was given, below its field, and no more
-// rows than items (one at least).
+// rows than items (one at least). A height that holds fewer rows (a grid's editor is made as high
+// as its cell) still shows five, or every item when there are fewer.
 int ListRows(const ComboState& s) {
     const LONG room = s.listHeight - ClosedHeight(s) - 2 * GetSystemMetrics(SM_CYBORDER);
-    const int fit = std::max(1, static_cast<int>(room / static_cast<LONG>(s.itemHeight)));
+    const int fit = std::max(kFewestRows, static_cast<int>(room / static_cast<LONG>(s.itemHeight)));
     return std::clamp(Count(s), 1, fit);
 }
 

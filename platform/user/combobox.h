@@ -13,8 +13,8 @@
 // A click on a drop-down combo box, F4 or Alt+Down opens its list: a pop-up
 // window of class "ComboLBox" under the field (above it without room below),
 // CB_GETDROPPEDWIDTH wide, as many rows high as that height holds below the
-// field (no more than the items), with a vertical scroll bar when they do not
-// all fit; owner-drawn items are drawn by the parent with hwndItem the combo
+// field (five at least, no more than the items), with a vertical scroll bar
+// when they do not all fit; owner-drawn items are drawn by the parent with hwndItem the combo
 // box and ODS_SELECTED on the highlighted one. The list takes the capture but
 // not the focus. The item under the pointer is highlighted, and the arrows,
 // Page Up, Page Down, Home and End move the highlight; a release over an item

@@ -20,13 +20,13 @@ constexpr int kComboId = 7;
 
 class ComboList : public ProbeWindows {
 protected:
-    // A parent with a drop-down list combo box made 150 x 120 (its field and its list) at `at`,
-    // holding `count` items "item 0" ... with the first selected.
-    HWND Make(int count, POINT at = {20, 20}, DWORD style = 0) {
+    // A parent with a drop-down list combo box made 150 wide and `height` high (its field and its
+    // list) at `at`, holding `count` items "item 0" ... with the first selected.
+    HWND Make(int count, POINT at = {20, 20}, DWORD style = 0, int height = 120) {
         parent = Top(WS_POPUP | WS_VISIBLE, user::WorkArea());
         combo = CreateWindowExW(
             0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | style, at.x, at.y,
-            150, 120, parent, reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
+            150, height, parent, reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
         for (int i = 0; i < count; ++i) {
             const std::u16string text = u"item " + win32::Utf8ToUtf16(std::to_string(i));
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -171,6 +171,19 @@ TEST_F(ComboList, KeysOpenTheListMoveTheHighlightAndChooseOrCancel) {
     EXPECT_EQ(Selected(), 1);
     Press({VK_DOWN});
     EXPECT_EQ(Selected(), 2) << "the closed control's arrows choose as before";
+}
+
+TEST_F(ComboList, AControlMadeOnlyAsHighAsItsFieldStillShowsFiveRowsOrEveryItem) {
+    for (const auto& [items, rows] : {std::pair{3, 3}, std::pair{8, 5}}) {
+        SCOPED_TRACE(items);
+        Make(items, {20, 20}, 0, 22);
+        user::Click(combo, {30, 8});
+        Pump();
+        ASSERT_NE(List(), nullptr);
+        EXPECT_EQ(WindowRect(List()).bottom - WindowRect(List()).top, rows * ItemHeight() + 2);
+        EXPECT_EQ((GetWindowLongW(List(), GWL_STYLE) & WS_VSCROLL) != 0, items > rows);
+        DestroyWindow(parent);
+    }
 }
 
 TEST_F(ComboList, APressOutsideOrTheFocusLeavingClosesTheListAsItWas) {
