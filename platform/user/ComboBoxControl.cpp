@@ -50,6 +50,7 @@ struct ComboState {
     int hot = -1;        // the item highlighted in the open list
     int top = 0;         // the open list's first row shown
     LONG listHeight = 0; // the height the control was given: its field with the list below
+    bool onBar = false;  // the open list's scroll bar follows the pointer
 };
 
 ComboState& StateOf(Window& w) {
@@ -666,7 +667,8 @@ void PaintList(HWND list, ComboState& s) {
 }
 
 // The open list holds the capture: the pointer highlights the item under it, a release over an
-// item chooses it, a press outside the list (the control's field too) closes it as it was.
+// item chooses it, a press outside the list (the control's field too) or the capture taken by
+// another window closes it as it was.
 LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Lookup(list);
     const std::shared_ptr<void> state = w != nullptr ? w->control : nullptr;
@@ -693,7 +695,9 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
         POINT screen = p;
         ClientToScreen(list, &screen);
         if (message == WM_LBUTTONDOWN && HitStandardBar(list, screen) == HTVSCROLL) {
+            s->onBar = true;
             TrackStandardBar(list, HTVSCROLL, screen);
+            s->onBar = false;
             if (s->list == list && IsWindow(list))
                 SetCapture(list);
             return 0;
@@ -712,6 +716,11 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEWHEEL:
         ScrollByWheel(*s, wParam);
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer: the list closes as it was.
+        if (!s->onBar && s->list == list)
+            CloseList(s->combo, *s, false);
         return 0;
     case WM_VSCROLL:
         if (lParam == 0)

@@ -19,8 +19,8 @@
 // not the focus. The item under the pointer is highlighted, and the arrows,
 // Page Up, Page Down, Home and End move the highlight; a release over an item
 // or Return chooses it (CBN_SELCHANGE when the selection changed) and closes
-// the list; Escape, a press outside the list or the focus leaving closes it
-// as it was. The wheel scrolls it.
+// the list; Escape, a press outside the list, the focus leaving or another
+// window taking the capture closes it as it was. The wheel scrolls it.
 
 #include "platform/user/records.h"
 

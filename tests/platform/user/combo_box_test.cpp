@@ -186,7 +186,7 @@ TEST_F(ComboList, AControlMadeOnlyAsHighAsItsFieldStillShowsFiveRowsOrEveryItem)
     }
 }
 
-TEST_F(ComboList, APressOutsideOrTheFocusLeavingClosesTheListAsItWas) {
+TEST_F(ComboList, APressOutsideTheFocusLeavingOrTheCaptureTakenClosesTheListAsItWas) {
     Make(4);
     const HWND other = CreateWindowExW(0, u"Button", u"other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 300, 300,
                                        80, 24, parent, nullptr, nullptr, nullptr);
@@ -214,6 +214,12 @@ TEST_F(ComboList, APressOutsideOrTheFocusLeavingClosesTheListAsItWas) {
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(SelectionChanges(), 0);
     EXPECT_EQ(GetCapture(), nullptr);
+
+    user::Click(combo, {30, 8});
+    Pump();
+    SetCapture(other);
+    EXPECT_EQ(List(), nullptr) << "another window took the capture";
+    ReleaseCapture();
 
     user::Click(combo, {30, 8});
     Pump();
