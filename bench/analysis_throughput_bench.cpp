@@ -15,7 +15,9 @@
 //   BM_AnalyzeRunWithImport  the same from the recording's file, import included.
 // Each reports loops and samples (rows) per second and its time as a multiple of the baselines
 // measured in the same benchmark ("x stream", "x beat", "x numpy work"). Times are the process's CPU
-// time (any thread of it), so that other work on a busy machine does not inflate them. The module is loaded
+// time (any thread of it), so that other work on a busy machine does not inflate them; the import
+// reads with several threads, so the wall time is given beside ("wall ms", "loops/s wall",
+// "x numpy work wall", the baselines being one thread's). The module is loaded
 // once, before any timing;
 //   BM_ModuleStartup         measures loading the module and registering its classes on its own.
 // bench/whole-run runs the program itself, startup included.
@@ -245,28 +247,43 @@ Baselines baselines(const Generated& g) {
             fastest([&] { numpyWork(record, numpyBeats); }, 5)};
 }
 
+// Seconds on the clock.
+double wallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Times each iteration's run(), after one run untimed that maps the memory it keeps; reports loops
-// and rows per second and the ratios to the baselines. run() gives the loops it found.
+// and rows per second and the ratios to the baselines, by CPU time (the benchmark's time) and by
+// wall time (what a user waits for, the import's threads at work at once). run() gives the loops it
+// found.
 template <class Run> void measure(benchmark::State& state, const Generated& g, Run run) {
     const Baselines base = baselines(g);
-    double total = 0.0;
+    double total = 0.0, totalWall = 0.0;
     std::int64_t loops = run();
     for (auto _ : state) {
         const double start = cpuSeconds();
+        const double startWall = wallSeconds();
         loops = run();
         const double seconds = cpuSeconds() - start;
+        totalWall += wallSeconds() - startWall;
         state.SetIterationTime(seconds);
         total += seconds;
     }
     const double iterations = static_cast<double>(state.iterations());
     const double each = total / iterations;
+    const double eachWall = totalWall / iterations;
     state.counters["loops"] = static_cast<double>(loops);
     state.counters["loops/s"] = benchmark::Counter(static_cast<double>(loops) / each);
+    state.counters["loops/s wall"] = benchmark::Counter(static_cast<double>(loops) / eachWall);
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(g.recording.record(0).tickCount()) / each);
+    state.counters["wall ms"] = 1e3 * eachWall;
     state.counters["x stream"] = each / base.stream;
     state.counters["x beat"] = each / base.beat;
     state.counters["x numpy work"] = each / base.numpyWork;
+    state.counters["x numpy work wall"] = eachWall / base.numpyWork;
 }
 
 Generated& generatedFor(const benchmark::State& state) {

@@ -15,46 +15,56 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
     feedEach(samples, peaks);
 }
 
+// The state is kept in locals while the samples are fed, and stored once they are.
 template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::vector<Peak>& peaks) {
+    Tick next = mNext;
+    bool seekingPeak = mSeekingPeak;
+    bool haveExtreme = mHaveExtreme;
+    double extreme = mExtreme;
+    Tick extremeTick = mExtremeTick;
+    bool haveReported = mHaveReported;
+    Tick lastReported = mLastReported;
     for (const double x : samples) {
-        Tick tick = mNext++;
+        const Tick tick = next++;
         if (!std::isfinite(x))
             continue;
-        if (mSeekingPeak)
-            lookForPeak(tick, x, peaks);
-        else
-            lookForTrough(tick, x);
+        if (!seekingPeak) {
+            // Looking for a trough: the smallest sample, until one rises more than the height above it.
+            if (!haveExtreme || x < extreme) {
+                haveExtreme = true;
+                extreme = x;
+                extremeTick = tick;
+            } else if (x - extreme > mHeight) {
+                seekingPeak = true;
+                extreme = x;
+                extremeTick = tick;
+            }
+            continue;
+        }
+        // Looking for a peak: the largest sample, until one falls more than the height below it.
+        if (x > extreme) {
+            extreme = x;
+            extremeTick = tick;
+            continue;
+        }
+        if (extreme - x <= mHeight)
+            continue;
+        if (!haveReported || extremeTick - lastReported >= mMinPeriod) {
+            peaks.push_back({extremeTick, extreme});
+            haveReported = true;
+            lastReported = extremeTick;
+        }
+        seekingPeak = false;
+        extreme = x;
+        extremeTick = tick;
     }
-}
-
-void PeakDetector::lookForTrough(Tick tick, double x) {
-    if (!mHaveExtreme || x < mExtreme) {
-        mHaveExtreme = true;
-        mExtreme = x;
-        mExtremeTick = tick;
-    } else if (x - mExtreme > mHeight) {
-        mSeekingPeak = true;
-        mExtreme = x;
-        mExtremeTick = tick;
-    }
-}
-
-void PeakDetector::lookForPeak(Tick tick, double x, std::vector<Peak>& peaks) {
-    if (x > mExtreme) {
-        mExtreme = x;
-        mExtremeTick = tick;
-        return;
-    }
-    if (mExtreme - x <= mHeight)
-        return;
-    if (!mHaveReported || mExtremeTick - mLastReported >= mMinPeriod) {
-        peaks.push_back({mExtremeTick, mExtreme});
-        mHaveReported = true;
-        mLastReported = mExtremeTick;
-    }
-    mSeekingPeak = false;
-    mExtreme = x;
-    mExtremeTick = tick;
+    mNext = next;
+    mSeekingPeak = seekingPeak;
+    mHaveExtreme = haveExtreme;
+    mExtreme = extreme;
+    mExtremeTick = extremeTick;
+    mHaveReported = haveReported;
+    mLastReported = lastReported;
 }
 
 Tick PeakDetector::settledBefore() const {

@@ -42,8 +42,6 @@ public:
 
 private:
     template <class T> void feedEach(std::span<const T> samples, std::vector<Peak>& peaks);
-    void lookForTrough(Tick tick, double x);
-    void lookForPeak(Tick tick, double x, std::vector<Peak>& peaks);
 
     double mHeight;
     Tick mMinPeriod;

@@ -58,12 +58,13 @@ HRESULT RecordEventStream::Next(ULONG bufferBytes, LONG tickLimit, void* buffer,
         refresh();
     const ULONG capacity = bufferBytes / mEventSize;
     ULONG n = 0;
-    while (n < capacity && mNext < mLast && tickAt(mNext) < tickLimit) {
-        std::memcpy(static_cast<std::byte*>(buffer) + std::size_t{n} * mEventSize,
-                    mEvents->data() + mNext * mEventSize, mEventSize);
-        mReached = tickAt(mNext) + 1;
+    while (n < capacity && mNext + n < mLast && tickAt(mNext + n) < tickLimit)
         ++n;
-        ++mNext;
+    if (n > 0) {
+        // The events given lie side by side: one copy.
+        std::memcpy(buffer, mEvents->data() + mNext * mEventSize, std::size_t{n} * mEventSize);
+        mReached = tickAt(mNext + n - 1) + 1;
+        mNext += n;
     }
     *count = n;
     const Tick reached = this->position();

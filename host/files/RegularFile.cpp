@@ -105,13 +105,47 @@ void RegularFileStream::finish() {
 RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    if (fd < 0 || error != 0 || !problem.empty() || consumed >= size)
+    const std::size_t kept = fill(chunk.data(), chunk.size());
+    if (kept == 0)
         return traits_type::eof();
+    setg(chunk.data(), chunk.data(), chunk.data() + kept);
+    return traits_type::to_int_type(*gptr());
+}
+
+// A large read goes straight to its destination, without passing through the chunk.
+std::streamsize RegularFileStream::Buffer::xsgetn(char* out, std::streamsize count) {
+    std::streamsize got = 0;
+    while (got < count) {
+        if (gptr() < egptr()) {
+            const auto held = std::min<std::streamsize>(count - got, egptr() - gptr());
+            std::memcpy(out + got, gptr(), static_cast<std::size_t>(held));
+            gbump(static_cast<int>(held));
+            got += held;
+            continue;
+        }
+        const auto wanted = static_cast<std::size_t>(count - got);
+        if (wanted < chunk.size()) {
+            if (traits_type::eq_int_type(underflow(), traits_type::eof()))
+                break;
+            continue;
+        }
+        const std::size_t kept = fill(out + got, wanted);
+        if (kept == 0)
+            break;
+        got += static_cast<std::streamsize>(kept);
+    }
+    return got;
+}
+
+// One read into to, of at most capacity bytes; the bytes kept, 0 at the end.
+std::size_t RegularFileStream::Buffer::fill(char* to, std::size_t capacity) {
+    if (fd < 0 || error != 0 || !problem.empty() || consumed >= size)
+        return 0;
     FileCalls& calls = FileCalls::current();
     for (;;) {
         const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size(), size - consumed));
-        const ssize_t got = calls.read(fd, chunk.data(), wanted);
+            static_cast<std::size_t>(std::min<std::uintmax_t>(capacity, size - consumed));
+        const ssize_t got = calls.read(fd, to, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -119,12 +153,12 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
             throw FileError(std::strerror(error));
         }
         if (got == 0)
-            return traits_type::eof();
+            return 0;
         consumed += static_cast<std::uintmax_t>(got);
         std::size_t kept = static_cast<std::size_t>(got);
-        if (consumed == size && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r' && grown()) {
+        if (consumed == size && to[kept - 1] != '\n' && to[kept - 1] != '\r' && grown()) {
             // Being written: the last line may be cut mid-number ("0." of "0.121").
-            while (kept > 0 && chunk[kept - 1] != '\n' && chunk[kept - 1] != '\r')
+            while (kept > 0 && to[kept - 1] != '\n' && to[kept - 1] != '\r')
                 --kept;
             if (kept == 0) {
                 problem = "it grew while it was read and its last line, of more than " +
@@ -133,8 +167,7 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
                 throw FileError(problem);
             }
         }
-        setg(chunk.data(), chunk.data(), chunk.data() + kept);
-        return traits_type::to_int_type(*gptr());
+        return kept;
     }
 }
 

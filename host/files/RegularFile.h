@@ -43,6 +43,8 @@ private:
         std::uintmax_t consumed = 0;
         std::vector<char> chunk;
         int_type underflow() override;
+        std::streamsize xsgetn(char* out, std::streamsize count) override;
+        std::size_t fill(char* to, std::size_t capacity);
         bool grown() const; // whether the file is larger now than when it was opened
     };
 

@@ -2,6 +2,7 @@
 
 #include "host/recording/TextCells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -37,7 +38,21 @@ std::string sampleText(float sample) {
 void checkSamples(const Recording& recording, std::int32_t r, std::size_t channel) {
     const Record& record = recording.record(r);
     const auto samples = record.samples(channel);
-    for (std::size_t tick = 0; tick < samples.size(); ++tick)
+    // Blocks without such a sample are passed over by a test of the whole block (which vectorises).
+    constexpr std::size_t kBlock = 4096;
+    std::size_t from = 0;
+    for (; from < samples.size(); from += kBlock) {
+        const std::size_t to = std::min(samples.size(), from + kBlock);
+        // The limit is a float exactly: compared as floats.
+        constexpr auto kLargest = static_cast<float>(kLargestSample);
+        static_assert(static_cast<double>(kLargest) == kLargestSample);
+        unsigned beyond = 0;
+        for (std::size_t tick = from; tick < to; ++tick)
+            beyond |= std::fabs(samples[tick]) > kLargest ? 1U : 0U;
+        if (beyond != 0)
+            break;
+    }
+    for (std::size_t tick = from; tick < samples.size(); ++tick)
         if (std::abs(samples[tick]) > kLargestSample)
             throw AnalysisLimitError(recordText(recording, r) + "the sample of " +
                                      quotedForMessage(formatChannelHeader(recording.channels()[channel])) +

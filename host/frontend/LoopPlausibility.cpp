@@ -1,8 +1,10 @@
 #include "host/frontend/LoopPlausibility.h"
 
 #include "host/recording/TextCells.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -51,17 +53,18 @@ std::vector<double> intervals(const LoopTable& table, std::optional<std::size_t>
 
 // The median of a value over the loop's neighbours in its record; NaN with fewer than two.
 double neighboursMedian(const LoopTable& table, const std::vector<double>& values, std::size_t at) {
-    std::vector<double> around;
+    std::array<double, 2 * kNeighbours> around;
+    std::size_t count = 0;
     const std::size_t first = at >= kNeighbours ? at - kNeighbours : 0;
     const std::size_t last = std::min(table.rows.size() - 1, at + kNeighbours);
     for (std::size_t i = first; i <= last; ++i)
         if (i != at && table.rows[i].record == table.rows[at].record && std::isfinite(values[i]))
-            around.push_back(values[i]);
-    if (around.size() < 2)
+            around[count++] = values[i];
+    if (count < 2)
         return std::nan("");
-    std::sort(around.begin(), around.end());
-    const std::size_t half = around.size() / 2;
-    return around.size() % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
+    std::sort(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t half = count / 2;
+    return count % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
 }
 
 std::int64_t missingSamples(const LoopRow& row, const Recording& recording,
@@ -98,7 +101,8 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
             for (const LoopRow& row : table.rows)
                 jumping.back().values.push_back(valueOf(row, column));
         }
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once.
+    const auto judge = [&](std::size_t i) {
         LoopRow& row = table.rows[i];
         row.doubts.clear();
         const double ejection = valueOf(row, ef);
@@ -127,7 +131,20 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
                 {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
         if (valueOf(row, sw) < 0.0)
             row.doubts.push_back({kNegativeWork, "negative stroke work"});
+    };
+    constexpr std::size_t kManyLoops = 2048;
+    const std::size_t loops = table.rows.size();
+    Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
+        for (std::size_t i = 0; i < loops; ++i)
+            judge(i);
+        return;
     }
+    const std::size_t parts = workers->parts();
+    workers->run(parts, [&](std::size_t p) {
+        for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
+            judge(i);
+    });
 }
 
 std::string loopListText(const std::vector<std::int64_t>& loops) {

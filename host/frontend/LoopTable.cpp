@@ -1,5 +1,7 @@
 #include "host/frontend/LoopTable.h"
 
+#include "host/recording/Workers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,12 +13,13 @@ std::size_t LoopTable::includedCount() const {
         std::count_if(rows.begin(), rows.end(), [](const LoopRow& row) { return !row.excluded; }));
 }
 
+// Each column on its own; many loops' columns are summed in parts at once.
 std::vector<ColumnSummary> LoopTable::summary() const {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    std::vector<ColumnSummary> result;
-    result.reserve(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::vector<ColumnSummary> result(columns.size());
+    const auto summarise = [&](std::size_t c) {
         std::vector<double> values;
+        values.reserve(rows.size());
         for (const LoopRow& row : rows)
             if (!row.excluded && c < row.values.size() && std::isfinite(row.values[c]))
                 values.push_back(row.values[c]);
@@ -33,8 +36,16 @@ std::vector<ColumnSummary> LoopTable::summary() const {
                 squares += (v - column.mean) * (v - column.mean);
             column.sd = std::sqrt(squares / static_cast<double>(values.size() - 1));
         }
-        result.push_back(column);
+        result[c] = column;
+    };
+    constexpr std::size_t kManyLoops = 2048;
+    Workers* const workers = rows.size() >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            summarise(c);
+        return result;
     }
+    workers->run(columns.size(), summarise);
     return result;
 }
 

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -280,9 +281,8 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
 }
 
 AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::filesystem::path& path,
-                                 Recording& recording, std::ostream& err,
+                                 Recording& recording, const AnalysisRequest& request, std::ostream& err,
                                  const AnalyzerFactory& makeAnalyzer) {
-    const AnalysisRequest request = requestOf(options, path, recording, err);
     try {
         // Channels the settings choose are known only once the analysis has read them.
         if (request.channels)
@@ -348,10 +348,23 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     if (options.pictures)
         checkPictureFolder(path, *options.pictures);
     Recording recording = load(path, options);
-    AnalysisOutcome outcome = analyzeRecording(options, path, recording, err, makeAnalyzer);
-    const PressureBeats beats = outcome.channels.ecg
-                                    ? PressureBeats{}
-                                    : findPressureBeats(recording, outcome.channels.pressure, outcome.region);
+    const AnalysisRequest request = requestOf(options, path, recording, err);
+    // The pressure's own beats are found while the module analyses, where the channel and the stretch
+    // it analyses are known before: those chosen, the whole recording.
+    std::optional<std::size_t> early;
+    std::future<PressureBeats> earlyBeats;
+    if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
+        early = request.channels->pressure;
+        earlyBeats = std::async(std::launch::async, [&recording, channel = *early] {
+            return findPressureBeats(recording, channel, std::nullopt);
+        });
+    }
+    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, makeAnalyzer);
+    PressureBeats beats;
+    if (early && outcome.channels.pressure == *early && !outcome.region)
+        beats = earlyBeats.get();
+    else if (!outcome.channels.ecg)
+        beats = findPressureBeats(recording, outcome.channels.pressure, outcome.region);
     if (outcome.table.rows.empty()) {
         err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
             << '\n';

@@ -1,10 +1,13 @@
 #include "host/frontend/TableText.h"
 
 #include "host/recording/TextCells.h"
+#include "host/recording/Workers.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace Vantrel {
 
@@ -59,6 +62,7 @@ public:
         mRowStarted = false;
     }
     std::size_t size() const { return mText.size(); }
+    void append(std::string_view rows) { mText += rows; }
     void reserve(std::size_t bytes) { mText.reserve(bytes); }
     std::string take() { return std::move(mText); }
 
@@ -68,16 +72,9 @@ private:
     std::string mText;
 };
 
-void writeLoops(const LoopTable& table, Writer& out) {
-    out.cell("loop");
-    out.cell("record");
-    out.cell("time (s)");
-    for (const NamedColumn& column : table.columns)
-        out.cell(heading(column));
-    out.cell("excluded");
-    out.cell("implausible");
-    out.endRow();
-    for (const LoopRow& row : table.rows) {
+void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writer& out) {
+    for (std::size_t r = first; r < last; ++r) {
+        const LoopRow& row = table.rows[r];
         const std::size_t start = out.size();
         out.integer(row.loop);
         out.integer(row.record + 1);
@@ -94,10 +91,41 @@ void writeLoops(const LoopTable& table, Writer& out) {
             doubts += (doubts.empty() ? "" : "; ") + doubt.text;
         out.cell(doubts);
         out.endRow();
-        // Rows are alike: the first one tells how much room the table takes.
-        if (&row == &table.rows.front())
-            out.reserve(out.size() + (out.size() - start) * 5 / 4 * (table.rows.size() - 1) + 4096);
+        // Rows are alike: the first one tells how much room the rows take.
+        if (r == first)
+            out.reserve(out.size() + (out.size() - start) * 5 / 4 * (last - first - 1) + 4096);
     }
+}
+
+// Many rows are written in parts at once, each part's text its own, then joined.
+void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
+    out.cell("loop");
+    out.cell("record");
+    out.cell("time (s)");
+    for (const NamedColumn& column : table.columns)
+        out.cell(heading(column));
+    out.cell("excluded");
+    out.cell("implausible");
+    out.endRow();
+    constexpr std::size_t kManyRows = 2048;
+    const std::size_t rows = table.rows.size();
+    Workers* const workers = rows >= kManyRows ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
+        writeRows(table, 0, rows, out);
+        return;
+    }
+    std::vector<std::string> parts(workers->parts());
+    workers->run(parts.size(), [&](std::size_t p) {
+        Writer part(format);
+        writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
+        parts[p] = part.take();
+    });
+    std::size_t bytes = out.size();
+    for (const std::string& part : parts)
+        bytes += part.size();
+    out.reserve(bytes);
+    for (const std::string& part : parts)
+        out.append(part);
 }
 
 void writeSummary(const LoopTable& table, Writer& out) {
@@ -152,7 +180,7 @@ void writeSummaryAndRelations(const LoopTable& table, Writer& out) {
 
 std::string formatLoopTable(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeLoops(table, out);
+    writeLoops(table, out, format);
     out.endRow();
     writeSummaryAndRelations(table, out);
     return out.take();
@@ -160,7 +188,7 @@ std::string formatLoopTable(const LoopTable& table, TableFormat format) {
 
 std::string formatLoopRows(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeLoops(table, out);
+    writeLoops(table, out, format);
     return out.take();
 }
 

@@ -5,6 +5,7 @@
 #include "host/recording/PlainRows.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/TimeAxis.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <bit>
@@ -36,6 +37,13 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
+// Plain rows are read a stretch of text at a time, the first this long; stretches at least this
+// long are read by several threads, and none longer than the last.
+constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
+constexpr std::size_t kParallelStretch = 512 * 1024;     // bytes
+constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
+// Rows fewer than this are looked at by one thread.
+constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
 struct Failure {
@@ -148,23 +156,14 @@ void adviseHugePages(void* data, std::size_t bytes) {
 class StepCounts {
 public:
     bool ok() const { return mOk; }
-    void add(double step) {
-        const auto key = std::bit_cast<std::uint64_t>(step);
-        for (std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);;
-             slot = (slot + 1) % kSlots) {
-            Entry& entry = mEntries[slot];
-            if (entry.count == 0) {
-                if (++mUsed > kSlots / 2) {
-                    mOk = false;
-                    return;
-                }
-                entry.key = key;
-            } else if (entry.key != key) {
-                continue;
-            }
-            ++entry.count;
-            return;
-        }
+    void add(double step) { add(std::bit_cast<std::uint64_t>(step), 1); }
+    // Adds the other's counts to these.
+    void add(const StepCounts& other) {
+        if (!other.mOk)
+            mOk = false;
+        for (const Entry& entry : other.mEntries)
+            if (entry.count > 0 && mOk)
+                add(entry.key, entry.count);
     }
     // The value at index n of the steps in ascending order.
     double nth(std::size_t n) const {
@@ -182,6 +181,24 @@ public:
     }
 
 private:
+    void add(std::uint64_t key, std::size_t count) {
+        for (std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);;
+             slot = (slot + 1) % kSlots) {
+            Entry& entry = mEntries[slot];
+            if (entry.count == 0) {
+                if (++mUsed > kSlots / 2) {
+                    mOk = false;
+                    return;
+                }
+                entry.key = key;
+            } else if (entry.key != key) {
+                continue;
+            }
+            entry.count += count;
+            return;
+        }
+    }
+
     static constexpr int kSlotBits = 12;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     struct Entry {
@@ -196,6 +213,28 @@ private:
 // Whether a line holds nothing but white space.
 bool isWhiteSpace(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Reads the plain rows that start at row and before stop, at most `most` of them, into the columns
+// and the times; moves row to where they end and returns how many there were.
+std::size_t readPlainRowsInto(const char*& row, const char* stop, const char* end, const RowShape& shape,
+                              std::size_t most, std::vector<std::vector<float>>& columns, TimeColumn& times) {
+    PlainRow values;
+    std::size_t rows = 0;
+    while (row < stop && rows < most) {
+        const char* next = readPlainRow(row, end, shape, values);
+        if (!next)
+            break;
+        for (std::size_t c = 0; c < shape.columns; ++c) {
+            if (c == shape.timeColumn)
+                times.push(values.time);
+            else
+                columns[c].push_back(values.samples[c]);
+        }
+        ++rows;
+        row = next;
+    }
+    return rows;
 }
 
 class Importer {
@@ -214,6 +253,8 @@ private:
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
+    const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
+                                    const RowShape& shape);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -228,6 +269,7 @@ private:
     double typicalStep(std::span<const Block> blocks) const;
     double blockPeriod(const Block& block, double typical) const;
     Recording makeRecording(const std::vector<double>& periods);
+    Workers* workers(bool any = false) const;
 
     LineReader& mLines;
     const ImportOptions& mOptions;
@@ -241,6 +283,15 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
+    // What each worker read of a stretch of rows, kept from stretch to stretch.
+    struct alignas(64) PartRows {
+        std::vector<std::vector<float>> columns;
+        TimeColumn times;
+        std::size_t rows = 0;
+        const char* reached = nullptr;
+    };
+    std::vector<PartRows> mParts;
+    std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
     std::vector<Block> mBlocks;
 };
 
@@ -494,34 +545,102 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 
 // Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
-// readLine takes that one.
+// readLine takes that one. The rows are read a stretch of text at a time, each twice as long as the
+// last while every line is a row; long ones are split among threads. A line that is not a row costs
+// at most the stretch it ends, and the stretches start short again after it.
 void Importer::readPlainRows(char delimiter) {
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
     const std::string_view text = mLines.buffered();
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* row = begin;
-    std::int64_t rows = 0;
-    PlainRow read;
-    while (mBlocks.back().rows < kMostRows) {
-        const char* next = readPlainRow(row, end, shape, read);
-        if (!next)
-            break;
-        for (std::size_t c = 0; c < shape.columns; ++c) {
-            if (c == shape.timeColumn)
-                mTimes.push(read.time);
-            else
-                mColumns[c].push_back(read.samples[c]);
+    const std::size_t rowsBefore = mRows;
+    while (row != end) {
+        const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
+        bool stopped = false; // by a line that is not a plain row
+        if (mStretch >= kParallelStretch && mBlocks.back().rows < kMostRows - mStretch &&
+            workers(true) != nullptr) {
+            // The stretch ends after a line end, so that its rows stay whole.
+            const char* last = stop;
+            while (last != row && last[-1] != '\n')
+                --last;
+            if (last == row)
+                break;
+            row = readPlainRowsAtOnce(row, last, end, shape);
+            stopped = row != last;
+        } else {
+            const std::size_t rows =
+                readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
+            mBlocks.back().rows += rows;
+            mRows += rows;
+            // A line the reader holds only the start of may yet be a row.
+            if (row < stop && !std::memchr(row, '\n', static_cast<std::size_t>(end - row)))
+                break;
+            stopped = row < stop;
         }
-        ++mBlocks.back().rows;
-        ++mRows;
-        row = next;
-        ++rows;
+        if (stopped) {
+            mStretch = kFirstStretch;
+            break;
+        }
+        mStretch = std::min(2 * mStretch, kLongestStretch);
     }
-    if (rows > 0) {
-        mLines.skipLines(static_cast<std::size_t>(row - begin), rows);
+    if (mRows > rowsBefore) {
+        mLines.skipLines(static_cast<std::size_t>(row - begin),
+                         static_cast<std::int64_t>(mRows - rowsBefore));
         mLine = mLines.lineNumber();
     }
+}
+
+// Threads for the work on many rows, where there are rows enough (or any, when asked for) and
+// processors for them.
+Workers* Importer::workers(bool any) const {
+    return any || mRows >= kManyRows ? sharedWorkers() : nullptr;
+}
+
+// The plain rows of the whole lines from first to last, each part of them read by a worker into its
+// own columns, which then follow the columns read so far; returns where the rows end (last, or the
+// line that is not one).
+const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
+                                          const RowShape& shape) {
+    Workers& pool = *workers(true);
+    const std::size_t parts = pool.parts();
+    // Each part starts at a line: the first after its share of the bytes.
+    std::vector<const char*> starts(parts + 1, last);
+    starts[0] = first;
+    const auto bytes = static_cast<std::size_t>(last - first);
+    for (std::size_t p = 1; p < parts; ++p) {
+        const char* at = std::max(starts[p - 1], first + bytes * p / parts);
+        if (at != first && at != last && at[-1] != '\n')
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
+        starts[p] = at;
+    }
+    mParts.resize(parts);
+    pool.run(parts, [&](std::size_t p) {
+        // Read into the part's own columns, kept apart from the other parts' while written.
+        std::vector<std::vector<float>> columns = std::move(mParts[p].columns);
+        columns.resize(shape.columns);
+        for (std::vector<float>& column : columns)
+            column.clear();
+        TimeColumn times(mHeader.timeScale);
+        const char* row = starts[p];
+        const std::size_t rows = readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, columns, times);
+        mParts[p] = {std::move(columns), std::move(times), rows, row};
+    });
+    // The parts' rows follow each other up to the first part that met a line that is not a row.
+    const char* reached = first;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const PartRows& part = mParts[p];
+        for (std::size_t c = 0; c < shape.columns; ++c)
+            if (c != shape.timeColumn)
+                mColumns[c].insert(mColumns[c].end(), part.columns[c].begin(), part.columns[c].end());
+        mTimes.append(part.times);
+        mBlocks.back().rows += part.rows;
+        mRows += part.rows;
+        reached = part.reached;
+        if (reached != starts[p + 1])
+            break;
+    }
+    return reached;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -702,21 +821,48 @@ void Importer::badCell(std::size_t column, std::string_view cell) const {
 }
 
 // The median step between the times of the rows of the blocks given; 0 when none has two rows. A regular
-// column's steps take few values, the printed times' rounding aside: they are counted by value, and
-// only a column with too many of them has its steps listed.
+// column's steps take few values, the printed times' rounding aside: they are counted by value (in
+// parts of the rows at once, the parts' counts added up), and only a column with too many of them has
+// its steps listed.
 double Importer::typicalStep(std::span<const Block> blocks) const {
     StepCounts counts;
     std::size_t total = 0;
-    for (const Block& block : blocks) {
-        double previous = block.rows > 0 ? mTimes[block.firstRow] : 0.0;
-        for (std::size_t i = block.firstRow + 1; i < block.firstRow + block.rows && counts.ok(); ++i) {
-            const double time = mTimes[i];
+    // Counts the positive steps of rows from .. to - 1, until the counts hold too many values.
+    const auto countSteps = [this](std::size_t from, std::size_t to, StepCounts& into, std::size_t& steps) {
+        mTimes.findStep(from, to, [&into, &steps](std::size_t, double time, double previous) {
             if (const double step = time - previous; step > 0.0) {
-                counts.add(step);
-                ++total;
+                into.add(step);
+                ++steps;
             }
-            previous = time;
+            return !into.ok();
+        });
+    };
+    for (const Block& block : blocks) {
+        if (block.rows < 2)
+            continue;
+        const std::size_t from = block.firstRow + 1;
+        const std::size_t to = block.firstRow + block.rows;
+        Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
+        if (pool == nullptr) {
+            countSteps(from, to, counts, total);
+        } else {
+            // A part a thread: each part's counts take room.
+            const std::size_t parts = pool->threads();
+            std::vector<StepCounts> partCounts(parts);
+            std::vector<std::size_t> partTotals(parts, 0);
+            pool->run(parts, [&](std::size_t p) {
+                std::size_t steps = 0;
+                countSteps(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts,
+                           partCounts[p], steps);
+                partTotals[p] = steps;
+            });
+            for (std::size_t p = 0; p < parts; ++p) {
+                counts.add(partCounts[p]);
+                total += partTotals[p];
+            }
         }
+        if (!counts.ok())
+            break;
     }
     if (counts.ok())
         return total > 0 ? counts.nth(total / 2) : 0.0;
@@ -741,18 +887,23 @@ void Importer::splitAtTimeBreaks() {
         Block current = block;
         current.rows = 1;
         double start = mTimes[block.firstRow];
-        double previous = start;
-        for (std::size_t i = block.firstRow + 1; i < block.firstRow + block.rows; ++i) {
-            const double time = mTimes[i];
-            const double step = time - previous;
-            const bool restarts = current.rows > 1 && time <= start;
-            if (restarts || (typical > 0.0 && step > kBlockGap * typical)) {
-                blocks.push_back(current);
-                current = {block.firstLine + static_cast<std::int64_t>(i - block.firstRow), i, 0};
-                start = time;
-            }
-            ++current.rows;
-            previous = time;
+        const std::size_t end = block.firstRow + block.rows;
+        for (std::size_t i = block.firstRow + 1; i < end;) {
+            const std::size_t currentFirst = current.firstRow;
+            const std::size_t at = mTimes.findStep(
+                i, end,
+                [currentFirst, start, typical](std::size_t row, double time, double previous) {
+                    const bool restarts = row - currentFirst > 1 && time <= start;
+                    return restarts || (typical > 0.0 && time - previous > kBlockGap * typical);
+                },
+                workers());
+            current.rows += at - i;
+            if (at == end)
+                break;
+            blocks.push_back(current);
+            current = {block.firstLine + static_cast<std::int64_t>(at - block.firstRow), at, 1};
+            start = mTimes[at];
+            i = at + 1;
         }
         blocks.push_back(current);
     }
@@ -772,7 +923,7 @@ double Importer::blockPeriod(const Block& block, double typical) const {
     if (block.rows < 2 && typical > 0.0)
         return typical;
     TimeAxisFault fault;
-    const auto period = periodFromTimes(mTimes, block.firstRow, block.rows, fault);
+    const auto period = periodFromTimes(mTimes, block.firstRow, block.rows, fault, workers());
     if (!period)
         fail(block.firstLine + static_cast<std::int64_t>(fault.row), timeColumn + 1, fault.message,
              block.rows < 2 && rate == 0.0);

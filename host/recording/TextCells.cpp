@@ -21,11 +21,14 @@ char delimiterChar(Delimiter delimiter) {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// A chunk holds the whole of a small text; a large one is read this much at a time.
+constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
+constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
 
 } // namespace
 
-LineReader::LineReader(std::istream& in, std::size_t size) : mIn(&in), mChunk(kChunkBytes), mSize(size) {}
+LineReader::LineReader(std::istream& in, std::size_t size)
+    : mIn(&in), mChunk(std::clamp(size + 1, kSmallestChunk, kLargestChunk)), mSize(size) {}
 
 std::size_t LineReader::remainingBytes() const {
     if (!mIn)

@@ -31,15 +31,14 @@ std::string timeText(double seconds, double resolution) {
     return fixedNumberText(seconds, decimals);
 }
 
-std::optional<std::size_t> firstNonIncreasing(const Times& times) {
-    double previous = times[0];
-    for (std::size_t i = 1; i < times.size(); ++i) {
-        const double time = times[i];
-        if (!(time > previous))
-            return i;
-        previous = time;
-    }
-    return std::nullopt;
+std::optional<std::size_t> firstNonIncreasing(const Times& times, Workers* workers) {
+    const std::size_t end = times.first + times.count;
+    const std::size_t row = times.column.findStep(
+        times.first + 1, end, [](std::size_t, double time, double previous) { return !(time > previous); },
+        workers);
+    if (row == end)
+        return std::nullopt;
+    return row - times.first;
 }
 
 // The median step: what the column's steps mostly are, whatever one of them does.
@@ -52,24 +51,32 @@ double typicalStep(const Times& times) {
     return *middle;
 }
 
-std::optional<TimeAxisFault> firstIrregular(const Times& times, double meanStep) {
+std::optional<TimeAxisFault> firstIrregular(const Times& times, double meanStep, Workers* workers) {
     const auto text = [meanStep](double seconds) { return timeText(seconds, meanStep) + " s"; };
     const double first = times[0];
-    double previous = first;
-    for (std::size_t i = 1; i < times.size(); ++i) {
-        const double time = times[i];
-        const double step = time - previous;
-        if (std::abs(step - meanStep) > 0.5 * meanStep)
-            return TimeAxisFault{i, "irregular time column: " + text(time) + " follows " + text(previous) +
-                                        ", a step of " + text(step) + " where the sample period is " +
-                                        text(typicalStep(times))};
-        const double expected = first + static_cast<double>(i) * meanStep;
-        if (std::abs(time - expected) > meanStep)
-            return TimeAxisFault{i, "irregular time column: " + text(time) + " where " + text(expected) +
-                                        " was expected"};
-        previous = time;
-    }
-    return std::nullopt;
+    const auto stepOff = [meanStep](double step) { return std::abs(step - meanStep) > 0.5 * meanStep; };
+    const auto expectedAt = [&times, first, meanStep](std::size_t row) {
+        return first + static_cast<double>(row - times.first) * meanStep;
+    };
+    const std::size_t end = times.first + times.count;
+    const std::size_t row = times.column.findStep(
+        times.first + 1, end,
+        [&](std::size_t i, double time, double previous) {
+            return stepOff(time - previous) || std::abs(time - expectedAt(i)) > meanStep;
+        },
+        workers);
+    if (row == end)
+        return std::nullopt;
+    const std::size_t i = row - times.first;
+    const double time = times[i];
+    const double previous = times[i - 1];
+    const double step = time - previous;
+    if (stepOff(step))
+        return TimeAxisFault{i, "irregular time column: " + text(time) + " follows " + text(previous) +
+                                    ", a step of " + text(step) + " where the sample period is " +
+                                    text(typicalStep(times))};
+    return TimeAxisFault{i, "irregular time column: " + text(time) + " where " + text(expectedAt(row)) +
+                                " was expected"};
 }
 
 double snappedToIntegerRate(double period) {
@@ -82,20 +89,20 @@ double snappedToIntegerRate(double period) {
 } // namespace
 
 std::optional<double> periodFromTimes(const TimeColumn& column, std::size_t first, std::size_t count,
-                                      TimeAxisFault& fault) {
+                                      TimeAxisFault& fault, Workers* workers) {
     const Times times{column, first, count};
     if (times.size() < 2) {
         fault = {0, "one data row: the time column gives no sample rate"};
         return std::nullopt;
     }
-    if (const auto row = firstNonIncreasing(times)) {
+    if (const auto row = firstNonIncreasing(times, workers)) {
         const double resolution = std::abs(times[*row] - times[0]) / static_cast<double>(*row);
         fault = {*row, "time " + timeText(times[*row], resolution) + " s does not increase on " +
                            timeText(times[*row - 1], resolution) + " s"};
         return std::nullopt;
     }
     const double meanStep = (times.back() - times.front()) / static_cast<double>(times.size() - 1);
-    if (auto irregular = firstIrregular(times, meanStep)) {
+    if (auto irregular = firstIrregular(times, meanStep, workers)) {
         fault = std::move(*irregular);
         return std::nullopt;
     }

@@ -19,8 +19,9 @@ struct TimeAxisFault {
 /// may lie more than one mean step off the regular grid that starts at the first time, which
 /// allows for times printed with few digits. A period within 1e-6 of an integer rate is taken as
 /// that rate exactly, since the printed times only approximate it. Needs at least two rows.
-/// times: rows first .. first + count - 1 of the column.
+/// times: rows first .. first + count - 1 of the column; workers, when given, look at parts of them
+/// at once.
 std::optional<double> periodFromTimes(const TimeColumn& times, std::size_t first, std::size_t count,
-                                      TimeAxisFault& fault);
+                                      TimeAxisFault& fault, Workers* workers = nullptr);
 
 } // namespace Vantrel

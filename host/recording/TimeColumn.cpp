@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace Vantrel {
 
@@ -23,7 +24,7 @@ bool timesPowerOfTen(std::int64_t& value, int power) {
 
 } // namespace
 
-void TimeColumn::push(const PlainDecimal& time) {
+void TimeColumn::pushAnother(const PlainDecimal& time) {
     auto units = static_cast<std::int64_t>(time.digits);
     if (mDoubles || time.decimals > kMostDecimals || time.digits >= static_cast<std::uint64_t>(kExactUnits) ||
         (time.negative && time.digits == 0) || (time.decimals > mDecimals && !rescale(time.decimals)) ||
@@ -59,6 +60,51 @@ void TimeColumn::pushUnits(std::int64_t units) {
         keepDoubles();
 }
 
+// Pushes first, first + step, ... as pushUnits does one by one: once three are in, the last run
+// holds the last two with this step, and the rest continue it.
+void TimeColumn::pushRun(const Run& run) {
+    const std::size_t one = std::min<std::size_t>(run.count, 3);
+    for (std::size_t k = 0; k < one; ++k) {
+        const std::int64_t units = run.first + run.step * static_cast<std::int64_t>(k);
+        if (!mDoubles) {
+            pushUnits(units);
+            continue;
+        }
+        mSeconds.push_back(unitsValue(units));
+        ++mSize;
+    }
+    if (run.count <= one)
+        return;
+    if (mDoubles) {
+        for (std::size_t k = one; k < run.count; ++k)
+            mSeconds.push_back(unitsValue(run.first + run.step * static_cast<std::int64_t>(k)));
+        mSize += run.count - one;
+        return;
+    }
+    mRuns.back().count += run.count - one;
+    mSize += run.count - one;
+}
+
+void TimeColumn::append(const TimeColumn& other) {
+    if (other.mSize == 0)
+        return;
+    if (!mDoubles && !other.mDoubles) {
+        TimeColumn finer = other;
+        const int decimals = std::max(mDecimals, other.mDecimals);
+        if ((decimals == mDecimals || rescale(decimals)) &&
+            (decimals == finer.mDecimals || finer.rescale(decimals))) {
+            for (const Run& run : finer.mRuns)
+                pushRun(run);
+            return;
+        }
+    }
+    keepDoubles();
+    mSeconds.reserve(mSize + other.mSize);
+    for (std::size_t row = 0; row < other.mSize; ++row)
+        mSeconds.push_back(other[row]);
+    mSize += other.mSize;
+}
+
 // Counts every run in finer units; false (the times kept as doubles) when they would grow too large.
 bool TimeColumn::rescale(int decimals) {
     const int power = decimals - mDecimals;
@@ -85,6 +131,40 @@ void TimeColumn::keepDoubles() {
             mSeconds.push_back(unitsValue(run.first + run.step * static_cast<std::int64_t>(k)));
     mRuns = {};
     mDoubles = true;
+}
+
+void TimeColumn::copy(std::size_t first, std::size_t count, double* out) const {
+    if (count == 0)
+        return;
+    if (mDoubles) {
+        std::copy_n(mSeconds.begin() + static_cast<std::ptrdiff_t>(first), count, out);
+        return;
+    }
+    auto run = std::upper_bound(mRuns.begin(), mRuns.end(), first,
+                                [](std::size_t r, const Run& run) { return r < run.row; }) -
+               1;
+    const double power = kExactPowersOfTen[mDecimals];
+    for (std::size_t row = first; row < first + count; ++run) {
+        const std::size_t last = std::min(first + count, run->row + run->count);
+        const std::int64_t start = run->first + run->step * static_cast<std::int64_t>(row - run->row);
+        const std::int64_t step = run->step;
+        const std::size_t n = last - row;
+        double* to = out + (row - first);
+        if (n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+            static_cast<std::uint64_t>(std::llabs(step)) * n < kExactIntegers) {
+            // Every count of units and every step times k is an exact double: the same units, in
+            // arithmetic that vectorises.
+            const auto base = static_cast<double>(start);
+            const auto delta = static_cast<double>(step);
+            const auto count = static_cast<std::int32_t>(n);
+            for (std::int32_t k = 0; k < count; ++k)
+                to[k] = (base + delta * static_cast<double>(k)) / power * mScale;
+        } else {
+            for (std::size_t k = 0; k < n; ++k)
+                to[k] = static_cast<double>(start + step * static_cast<std::int64_t>(k)) / power * mScale;
+        }
+        row = last;
+    }
 }
 
 double TimeColumn::lookUp(std::size_t row) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "host/recording/TextCells.h"
+#include "host/recording/Workers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,11 +21,37 @@ public:
     explicit TimeColumn(double scale = 1.0) : mScale(scale) {}
 
     /// Appends a time written as a plain decimal that plainDecimalValue reads as a double.
-    void push(const PlainDecimal& time);
+    void push(const PlainDecimal& time) {
+        // Most times continue the last run in its units.
+        if (!mDoubles && time.decimals == mDecimals && !mRuns.empty() && time.digits < kExactIntegers &&
+            (time.digits != 0 || !time.negative)) {
+            Run& run = mRuns.back();
+            const auto units = time.negative ? -static_cast<std::int64_t>(time.digits)
+                                             : static_cast<std::int64_t>(time.digits);
+            if (run.count >= 2 && units == run.first + run.step * static_cast<std::int64_t>(run.count)) {
+                ++run.count;
+                ++mSize;
+                return;
+            }
+        }
+        pushAnother(time);
+    }
     /// Appends a time written otherwise, read as value (in the column's unit).
     void push(double value);
 
+    /// Appends every time of other, a column of the same scale: the times read are those of
+    /// pushing other's times here one by one.
+    void append(const TimeColumn& other);
+
     std::size_t size() const { return mSize; }
+    /// The times of rows first .. first + count - 1, in seconds, to out.
+    void copy(std::size_t first, std::size_t count, double* out) const;
+    /// The first row i of from .. to - 1 (from at least 1) whose time and the previous row's make
+    /// found(i, time, previous) true, or to when none does. found is called from several threads at
+    /// once when workers are given, in no particular order of rows.
+    template <class Found>
+    std::size_t findStep(std::size_t from, std::size_t to, const Found& found,
+                         Workers* workers = nullptr) const;
     /// A row's time in seconds: its value times the scale.
     double operator[](std::size_t row) const {
         if (!mDoubles && holds(mRuns[mLastRun], row))
@@ -40,7 +68,9 @@ private:
         std::size_t count;
     };
 
+    void pushAnother(const PlainDecimal& time);
     void pushUnits(std::int64_t units);
+    void pushRun(const Run& run);
     bool rescale(int decimals);
     void keepDoubles();
     double lookUp(std::size_t row) const;
@@ -61,5 +91,37 @@ private:
     std::size_t mSize = 0;
     mutable std::size_t mLastRun = 0; // where the last lookup found its row
 };
+
+template <class Found>
+std::size_t TimeColumn::findStep(std::size_t from, std::size_t to, const Found& found,
+                                 Workers* workers) const {
+    const auto find = [this, &found](std::size_t first, std::size_t last) {
+        constexpr std::size_t kBlock = 1024;
+        double times[kBlock];
+        double previous = (*this)[first - 1];
+        for (std::size_t at = first; at < last; at += kBlock) {
+            const std::size_t n = std::min(kBlock, last - at);
+            copy(at, n, times);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (found(at + k, times[k], previous))
+                    return at + k;
+                previous = times[k];
+            }
+        }
+        return last;
+    };
+    constexpr std::size_t kFewRows = 1 << 16; // not worth the threads
+    if (workers == nullptr || workers->threads() < 2 || to - std::min(from, to) < kFewRows)
+        return from < to ? find(from, to) : to;
+    const std::size_t parts = workers->parts();
+    std::vector<std::size_t> first(parts, to);
+    workers->run(parts, [&](std::size_t p) {
+        const std::size_t begin = from + (to - from) * p / parts;
+        const std::size_t end = from + (to - from) * (p + 1) / parts;
+        const std::size_t at = find(begin, end);
+        first[p] = at < end ? at : to;
+    });
+    return *std::min_element(first.begin(), first.end());
+}
 
 } // namespace Vantrel

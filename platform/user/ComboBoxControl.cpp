@@ -1,20 +1,27 @@
-// The system combo box: items, the current selection and the closed control's
-// picture. Owner-drawn fields are painted by the parent through WM_DRAWITEM.
+// The system combo box: items, the current selection, the closed control's
+// picture and the drop-down list, a pop-up window of its own ("ComboLBox")
+// that holds the capture while it is open. Owner-drawn fields and items are
+// painted by the parent through WM_DRAWITEM.
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
+#include "platform/user/ScrollBarParts.h"
 #include "platform/user/combobox.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/metrics_api.h"
+#include "platform/user/monitor_api.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/rect_math.h"
+#include "platform/user/scrollbar.h"
 #include "platform/user/window_api.h"
 #include "platform/user/window_ops.h"
 #include "platform/win32/text.h"
@@ -22,6 +29,7 @@
 namespace user {
 namespace {
 
+constexpr const char16_t* kListClass = u"ComboLBox";
 constexpr UINT kDefaultItemHeight = 16;
 constexpr LONG kBorder = 3; // between the control's edge and its selection field
 
@@ -37,11 +45,20 @@ struct ComboState {
     UINT itemHeight = kDefaultItemHeight;
     HFONT font = nullptr;
     int droppedWidth = -1; // -1: the control's width
+    HWND combo = nullptr;
+    HWND list = nullptr; // the open list
+    int hot = -1;        // the item highlighted in the open list
+    int top = 0;         // the open list's first row shown
+    LONG listHeight = 0; // the height the control was given: its field with the list below
+    bool onBar = false;  // the open list's scroll bar follows the pointer
 };
 
 ComboState& StateOf(Window& w) {
-    if (!w.control)
-        w.control = std::make_shared<ComboState>();
+    if (!w.control) {
+        auto state = std::make_shared<ComboState>();
+        state->combo = w.handle;
+        w.control = std::move(state);
+    }
     return *static_cast<ComboState*>(w.control.get());
 }
 
@@ -288,49 +305,209 @@ std::u16string SelectedText(const ComboState& s) {
     return s.current >= 0 ? s.items[static_cast<std::size_t>(s.current)].text : std::u16string();
 }
 
-// The arrow, Home and End keys choose another item as the user does, with
-// CBN_SELCHANGE to the parent.
-LRESULT Key(HWND hwnd, Window& w, ComboState& s, WPARAM key) {
+int Count(const ComboState& s) {
+    return static_cast<int>(s.items.size());
+}
+
+// Selects an item as the user does: CBN_SELCHANGE to the parent when the selection changed.
+void Select(HWND hwnd, ComboState& s, int index) {
+    if (index < 0 || index >= Count(s) || index == s.current)
+        return;
+    s.current = index;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(hwnd));
+}
+
+// The arrow, Home and End keys choose another item in the closed control.
+LRESULT Key(HWND hwnd, ComboState& s, WPARAM key) {
     if (s.items.empty())
         return 0;
-    const int last = static_cast<int>(s.items.size()) - 1;
-    int to = s.current;
+    const int last = Count(s) - 1;
     switch (key) {
     case VK_DOWN:
     case VK_RIGHT:
-        to = std::min(s.current + 1, last);
+        Select(hwnd, s, std::min(s.current + 1, last));
         break;
     case VK_UP:
     case VK_LEFT:
-        to = std::max(s.current - 1, 0);
+        Select(hwnd, s, std::max(s.current - 1, 0));
         break;
     case VK_HOME:
-        to = 0;
+        Select(hwnd, s, 0);
         break;
     case VK_END:
-        to = last;
+        Select(hwnd, s, last);
         break;
     default:
-        return 0;
+        break;
     }
-    if (to == s.current)
-        return 0;
-    s.current = to;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<int>(w.id), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(hwnd));
     return 0;
 }
 
-LRESULT Choose(HWND hwnd, Window& w, ComboState& s, int index) {
-    SetFocus(hwnd);
-    if (index < 0 || index >= static_cast<int>(s.items.size()) || index == s.current)
-        return 0;
-    s.current = index;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<int>(w.id), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(hwnd));
+constexpr int kFewestRows = 5;
+
+// The open list: whole rows of the height the control was given, below its field, and no more
+// rows than items (one at least). A height that holds fewer rows (a grid's editor is made as high
+// as its cell) still shows five, or every item when there are fewer.
+int ListRows(const ComboState& s) {
+    const LONG room = s.listHeight - ClosedHeight(s) - 2 * GetSystemMetrics(SM_CYBORDER);
+    const int fit = std::max(kFewestRows, static_cast<int>(room / static_cast<LONG>(s.itemHeight)));
+    return std::clamp(Count(s), 1, fit);
+}
+
+void KeepTopInRange(ComboState& s) {
+    s.top = std::clamp(s.top, 0, std::max(0, Count(s) - ListRows(s)));
+}
+
+void SyncListBar(const ComboState& s) {
+    if (s.list == nullptr || (GetWindowLongW(s.list, GWL_STYLE) & WS_VSCROLL) == 0)
+        return;
+    const SCROLLINFO info{sizeof info,
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          std::max(0, Count(s) - 1),
+                          static_cast<UINT>(ListRows(s)),
+                          s.top,
+                          0};
+    SetScrollInfo(s.list, SB_VERT, &info, TRUE);
+}
+
+void ScrollList(ComboState& s, int top) {
+    const int before = s.top;
+    s.top = top;
+    KeepTopInRange(s);
+    if (s.top == before)
+        return;
+    SyncListBar(s);
+    InvalidateRect(s.list, nullptr, FALSE);
+}
+
+// Highlights an item of the open list and scrolls it into view.
+void SetHot(ComboState& s, int index) {
+    if (index < 0 || index >= Count(s))
+        return;
+    if (index != s.hot) {
+        s.hot = index;
+        InvalidateRect(s.list, nullptr, FALSE);
+    }
+    const int rows = ListRows(s);
+    if (s.hot < s.top)
+        ScrollList(s, s.hot);
+    else if (s.hot >= s.top + rows)
+        ScrollList(s, s.hot - rows + 1);
+}
+
+// Under the field, or above it when the monitor's work area has no room below; as wide as the
+// dropped width, never narrower than the control.
+RECT ListPlace(HWND hwnd, const ComboState& s, LONG height) {
+    RECT field{};
+    GetWindowRect(hwnd, &field);
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const LONG width = std::max<LONG>(field.right - field.left, s.droppedWidth);
+    LONG y = field.bottom;
+    if (y + height > work.bottom && field.top - height >= work.top)
+        y = field.top - height;
+    const LONG x = std::max(work.left, std::min(field.left, work.right - width));
+    return RECT{x, y, x + width, y + height};
+}
+
+void OpenList(HWND hwnd) {
+    Window* w = Lookup(hwnd);
+    if (w == nullptr || !DropsDown(*w) || (w->style & WS_DISABLED) != 0 || StateOf(*w).list != nullptr)
+        return;
+    if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+        w = Lookup(hwnd);
+        if (w == nullptr || GetFocus() != hwnd)
+            return;
+    }
+    ComboState& s = StateOf(*w);
+    const std::shared_ptr<void> state = w->control;
+    const int rows = ListRows(s);
+    const DWORD style = WS_POPUP | WS_BORDER | (Count(s) > rows ? WS_VSCROLL : 0u);
+    const RECT at =
+        ListPlace(hwnd, s, rows * static_cast<LONG>(s.itemHeight) + 2 * GetSystemMetrics(SM_CYBORDER));
+    s.hot = s.current;
+    s.top = s.current;
+    KeepTopInRange(s);
+    HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kListClass, u"", style, at.left, at.top,
+                                at.right - at.left, at.bottom - at.top, hwnd, nullptr, nullptr, nullptr);
+    Window* l = Lookup(list);
+    if (l == nullptr)
+        return;
+    l->control = state;
+    s.list = list;
+    SyncListBar(s);
+    ShowWindow(list, SW_SHOWNOACTIVATE);
+    SetCapture(list);
+}
+
+// Closes the open list; with choose, its highlighted item becomes the selection.
+void CloseList(HWND hwnd, ComboState& s, bool choose) {
+    const HWND list = std::exchange(s.list, nullptr);
+    if (list == nullptr)
+        return;
+    if (GetCapture() == list)
+        ReleaseCapture();
+    DestroyWindow(list);
+    if (choose)
+        Select(hwnd, s, s.hot);
+}
+
+// The keys of an open list: the arrows, Page Up, Page Down, Home and End move the highlight,
+// Return and F4 choose it, Escape closes the list as it was.
+LRESULT ListKey(HWND hwnd, ComboState& s, WPARAM key) {
+    const int last = Count(s) - 1;
+    const int page = ListRows(s);
+    const int from = std::max(s.hot, 0);
+    switch (key) {
+    case VK_DOWN:
+    case VK_RIGHT:
+        SetHot(s, s.hot < 0 ? 0 : std::min(from + 1, last));
+        break;
+    case VK_UP:
+    case VK_LEFT:
+        SetHot(s, std::max(from - 1, 0));
+        break;
+    case VK_NEXT:
+        SetHot(s, std::min(from + page - 1, last));
+        break;
+    case VK_PRIOR:
+        SetHot(s, std::max(from - page + 1, 0));
+        break;
+    case VK_HOME:
+        SetHot(s, 0);
+        break;
+    case VK_END:
+        SetHot(s, last);
+        break;
+    case VK_RETURN:
+    case VK_F4:
+        CloseList(hwnd, s, true);
+        break;
+    case VK_ESCAPE:
+        CloseList(hwnd, s, false);
+        break;
+    default:
+        break;
+    }
     return 0;
+}
+
+LRESULT Choose(HWND hwnd, ComboState& s, int index) {
+    CloseList(hwnd, s, false);
+    SetFocus(hwnd);
+    if (Lookup(hwnd) != nullptr)
+        Select(hwnd, s, index);
+    return 0;
+}
+
+void ScrollByWheel(ComboState& s, WPARAM wParam) {
+    const int notches = static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) / WHEEL_DELTA;
+    ScrollList(s, s.top - 3 * notches);
 }
 
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -345,6 +522,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         // The height given to a drop-down combo box is its open list's; the closed control is as
         // high as its selection field.
+        s.listHeight = w->window.bottom - w->window.top;
         if (OwnerDrawn(*w))
             Measure(hwnd, *w, s);
         else if (DropsDown(*w))
@@ -359,11 +537,14 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
         // A height given to a drop-down combo box is its list's; the control keeps its field's.
         if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
-            position != nullptr && DropsDown(*w) && (position->flags & SWP_NOSIZE) == 0)
+            position != nullptr && DropsDown(*w) && (position->flags & SWP_NOSIZE) == 0) {
+            if (position->cy != ClosedHeight(s))
+                s.listHeight = position->cy;
             position->cy = ClosedHeight(s);
+        }
         return 0;
     case kComboUserChoice:
-        return Choose(hwnd, *w, s, static_cast<int>(wParam));
+        return Choose(hwnd, s, static_cast<int>(wParam));
     case CB_GETITEMHEIGHT:
         return static_cast<int>(wParam) == -1 ? s.fieldHeight : s.itemHeight;
     case WM_PAINT:
@@ -381,20 +562,177 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s.font);
-    case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
+    case WM_CANCELMODE:
+        CloseList(hwnd, s, false);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    case WM_SETFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (DropsDown(*w))
+            OpenList(hwnd);
+        else
+            SetFocus(hwnd);
+        return 0;
     case WM_KEYDOWN:
-        return Key(hwnd, *w, s, wParam);
+        if (wParam == static_cast<WPARAM>(VK_F4) && s.list == nullptr) {
+            OpenList(hwnd);
+            return 0;
+        }
+        return s.list != nullptr ? ListKey(hwnd, s, wParam) : Key(hwnd, s, wParam);
+    case WM_SYSKEYDOWN:
+        // Alt+Down or Alt+Up opens the list, or closes it with the highlighted item chosen.
+        if (wParam != static_cast<WPARAM>(VK_DOWN) && wParam != static_cast<WPARAM>(VK_UP))
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        if (s.list != nullptr)
+            CloseList(hwnd, s, true);
+        else
+            OpenList(hwnd);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (s.list != nullptr)
+            ScrollByWheel(s, wParam);
+        return 0;
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // While the list is open, Return and Escape are the list's, not the dialog's.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS |
+               (s.list != nullptr &&
+                        (wParam == static_cast<WPARAM>(VK_RETURN) || wParam == static_cast<WPARAM>(VK_ESCAPE))
+                    ? DLGC_WANTMESSAGE
+                    : 0);
+    case WM_DESTROY:
+        CloseList(hwnd, s, false);
+        return 0;
     case WM_NCDESTROY:
         w->control.reset();
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+RECT ListRow(const ComboState& s, const RECT& client, int index) {
+    const LONG top = client.top + (index - s.top) * static_cast<LONG>(s.itemHeight);
+    return RECT{client.left, top, client.right, top + static_cast<LONG>(s.itemHeight)};
+}
+
+// The item at a client point of the open list; -1 outside the items.
+int ListItemAt(const ComboState& s, const RECT& client, POINT p) {
+    if (!Contains(client, p))
+        return -1;
+    const int index = s.top + static_cast<int>((p.y - client.top) / static_cast<LONG>(s.itemHeight));
+    return index < Count(s) ? index : -1;
+}
+
+void PaintList(HWND list, ComboState& s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(list, &ps);
+    if (dc == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(list, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    const Window* combo = Lookup(s.combo);
+    HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    const int end = std::min(Count(s), s.top + ListRows(s) + 1);
+    for (int i = s.top; combo != nullptr && i < end; ++i) {
+        const RECT r = ListRow(s, client, i);
+        const bool hot = i == s.hot;
+        const ComboItem& item = s.items[static_cast<std::size_t>(i)];
+        if (OwnerDrawn(*combo)) {
+            DRAWITEMSTRUCT d{ODT_COMBOBOX,
+                             static_cast<UINT>(combo->id),
+                             static_cast<UINT>(i),
+                             ODA_DRAWENTIRE,
+                             hot ? ODS_SELECTED : 0u,
+                             s.combo,
+                             dc,
+                             r,
+                             item.data};
+            SendMessageW(GetParent(s.combo), WM_DRAWITEM, static_cast<WPARAM>(combo->id),
+                         reinterpret_cast<LPARAM>(&d));
+            combo = Lookup(s.combo);
+            continue;
+        }
+        PaintTextRow(dc, r, item.text, hot);
+    }
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    EndPaint(list, &ps);
+}
+
+// The open list holds the capture: the pointer highlights the item under it, a release over an
+// item chooses it, a press outside the list (the control's field too) or the capture taken by
+// another window closes it as it was.
+LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Lookup(list);
+    const std::shared_ptr<void> state = w != nullptr ? w->control : nullptr;
+    auto* s = static_cast<ComboState*>(state.get());
+    if (s == nullptr)
+        return DefWindowProcW(list, message, wParam, lParam);
+    RECT client{};
+    GetClientRect(list, &client);
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_PAINT:
+        PaintList(list, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        if (const int item = ListItemAt(*s, client, p); item >= 0 && item != s->hot) {
+            s->hot = item;
+            InvalidateRect(list, nullptr, FALSE);
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        POINT screen = p;
+        ClientToScreen(list, &screen);
+        if (message == WM_LBUTTONDOWN && HitStandardBar(list, screen) == HTVSCROLL) {
+            s->onBar = true;
+            TrackStandardBar(list, HTVSCROLL, screen);
+            s->onBar = false;
+            if (s->list == list && IsWindow(list))
+                SetCapture(list);
+            return 0;
+        }
+        RECT all{};
+        GetWindowRect(list, &all);
+        if (!Contains(all, screen))
+            CloseList(s->combo, *s, false);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        if (const int item = ListItemAt(*s, client, p); item >= 0) {
+            s->hot = item;
+            CloseList(s->combo, *s, true);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollByWheel(*s, wParam);
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer: the list closes as it was.
+        if (!s->onBar && s->list == list)
+            CloseList(s->combo, *s, false);
+        return 0;
+    case WM_VSCROLL:
+        if (lParam == 0)
+            ScrollList(*s, bars::ScrolledTop(wParam, s->top, ListRows(*s), Count(*s)));
+        return 0;
+    case WM_NCDESTROY:
+        if (s->list == list)
+            s->list = nullptr;
+        w->control.reset();
+        return 0;
+    default:
+        return DefWindowProcW(list, message, wParam, lParam);
     }
 }
 
@@ -406,6 +744,10 @@ void RegisterComboBoxClass(ClassRegistry& classes) {
     c.lpfnWndProc = &ComboProc;
     c.lpszClassName = u"ComboBox";
     classes.Register(c);
+    WNDCLASSW list{};
+    list.lpfnWndProc = &ListProc;
+    list.lpszClassName = kListClass;
+    classes.Register(list);
 }
 
 } // namespace user

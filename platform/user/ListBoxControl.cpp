@@ -275,12 +275,7 @@ void PaintItem(HWND hwnd, const Window& w, const ListState& s, HDC dc, int index
         SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&d));
         return;
     }
-    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT text = r;
-    text.left += 2;
-    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    PaintTextRow(dc, r, item.text, selected);
 }
 
 // The vertical bar of a list box with WS_VSCROLL: its range is the items, its page the items the
@@ -388,6 +383,14 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace
+
+void PaintTextRow(HDC dc, const RECT& row, std::u16string_view text, bool selected) {
+    FillRect(dc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT r = row;
+    r.left += 2;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
 
 void RegisterListBoxClass(ClassRegistry& classes) {
     WNDCLASSW c{};

@@ -77,11 +77,14 @@ gdi::Region WindowSurfaces::VisibleRegion(const Window& w, POINT origin, bool wi
                 visible = visible.Subtract(gdi::Region(Offset(c->window, origin.x, origin.y)));
         }
     }
-    const Window* parent = table.Find(w.parent);
-    if ((w.style & WS_CLIPSIBLINGS) && parent != nullptr) {
+    // The window and each of its ancestors that clips its siblings lose what those above them cover.
+    for (const Window* a = &w; a != nullptr && a != top; a = table.Find(a->parent)) {
+        const Window* parent = table.Find(a->parent);
+        if (!(a->style & WS_CLIPSIBLINGS) || parent == nullptr)
+            continue;
         const POINT p = SurfaceOrigin(table, *parent, *top);
         for (HWND h : parent->children) {
-            if (h == w.handle)
+            if (h == a->handle)
                 break; // the rest lie below
             const Window* s = table.Find(h);
             if (s != nullptr && (s->style & WS_VISIBLE))

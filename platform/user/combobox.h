@@ -1,14 +1,26 @@
 #pragma once
 // The system combo box class "ComboBox": a list of items, each with a text and
-// a data word, and a current selection shown in the selection field. Only the
-// closed control is drawn. With CBS_OWNERDRAWFIXED the parent draws the field
-// (WM_DRAWITEM, itemID = current selection or -1, state ODS_COMBOBOXEDIT plus
-// ODS_SELECTED | ODS_FOCUS while the control has the focus) and is asked for
-// the item heights at creation (WM_MEASUREITEM for itemID -1, then 0). Setting
-// the selection from code sends no notification; choosing another item with
-// the arrow, Home and End keys sends CBN_SELCHANGE. A drop-down combo box
-// (CBS_DROPDOWN, CBS_DROPDOWNLIST) takes the height of its selection field; the
-// height it is made with is that of its list.
+// a data word, and a current selection shown in the selection field. With
+// CBS_OWNERDRAWFIXED the parent draws the field (WM_DRAWITEM, itemID = current
+// selection or -1, state ODS_COMBOBOXEDIT plus ODS_SELECTED | ODS_FOCUS while
+// the control has the focus) and is asked for the item heights at creation
+// (WM_MEASUREITEM for itemID -1, then 0). Setting the selection from code sends
+// no notification; choosing another item with the arrow, Home and End keys
+// sends CBN_SELCHANGE. A drop-down combo box (CBS_DROPDOWN, CBS_DROPDOWNLIST)
+// takes the height of its selection field; the height it is made with holds
+// its list too.
+//
+// A click on a drop-down combo box, F4 or Alt+Down opens its list: a pop-up
+// window of class "ComboLBox" under the field (above it without room below),
+// CB_GETDROPPEDWIDTH wide, as many rows high as that height holds below the
+// field (five at least, no more than the items), with a vertical scroll bar
+// when they do not all fit; owner-drawn items are drawn by the parent with hwndItem the combo
+// box and ODS_SELECTED on the highlighted one. The list takes the capture but
+// not the focus. The item under the pointer is highlighted, and the arrows,
+// Page Up, Page Down, Home and End move the highlight; a release over an item
+// or Return chooses it (CBN_SELCHANGE when the selection changed) and closes
+// the list; Escape, a press outside the list, the focus leaving or another
+// window taking the capture closes it as it was. The wheel scrolls it.
 
 #include "platform/user/records.h"
 

@@ -2,6 +2,8 @@
 // Operations that several platform functions share: non-client layout, hiding,
 // moving the focus out of a window, marking and painting update regions.
 
+#include <string_view>
+
 #include "platform/user/Desktop.h"
 #include "platform/user/scrollbar.h"
 
@@ -49,5 +51,8 @@ LRESULT HitStandardBar(HWND hwnd, POINT screen);
 // reports to its parent (WM_VSCROLL or WM_HSCROLL with a null lParam), following the pointer
 // until the button is released.
 void TrackStandardBar(HWND hwnd, LRESULT hit, POINT screen);
+
+// A list box's or open combo box list's row of text: in the highlight colours when selected.
+void PaintTextRow(HDC dc, const RECT& row, std::u16string_view text, bool selected);
 
 } // namespace user

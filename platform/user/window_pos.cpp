@@ -26,8 +26,10 @@ WINDOWPOS Requested(const Window& w, HWND after, int x, int y, int cx, int cy, U
     return wp;
 }
 
-void Reorder(Desktop& d, Window& w, HWND after) {
+// Returns whether the window's place among its siblings changed.
+bool Reorder(Desktop& d, Window& w, HWND after) {
     std::vector<HWND>& siblings = d.Windows().Siblings(w);
+    const std::vector<HWND> before = siblings;
     const bool top = after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST;
     if (after == HWND_TOPMOST && !w.IsChild())
         w.exStyle |= WS_EX_TOPMOST;
@@ -35,12 +37,13 @@ void Reorder(Desktop& d, Window& w, HWND after) {
         w.exStyle &= ~WS_EX_TOPMOST;
     if (!top && after != HWND_BOTTOM &&
         (after == w.handle || std::find(siblings.begin(), siblings.end(), after) == siblings.end()))
-        return; // not a sibling: the order stays
+        return false; // not a sibling: the order stays
     std::erase(siblings, w.handle);
     auto position = top                    ? siblings.begin()
                     : after == HWND_BOTTOM ? siblings.end()
                                            : std::find(siblings.begin(), siblings.end(), after) + 1;
     siblings.insert(position, w.handle);
+    return siblings != before;
 }
 
 // A moved child is repainted whole, its children with it (its pixels are not
@@ -124,8 +127,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     w->window = newWindow;
     w->client = newClient;
-    if ((wp.flags & SWP_NOZORDER) == 0)
-        Reorder(d, *w, wp.hwndInsertAfter);
+    // A window raised shows what siblings covered, one lowered uncovers theirs: a child's place is
+    // painted again, with what lies in it.
+    if ((wp.flags & SWP_NOZORDER) == 0 && Reorder(d, *w, wp.hwndInsertAfter) && w->IsChild() &&
+        d.Windows().IsVisible(*w))
+        if (Window* parent = d.Windows().Find(w->parent))
+            user::Mark(d, *parent, &oldWindow, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     ApplyVisibility(d, *w, wp.flags);
     if ((wp.flags & SWP_NOREDRAW) == 0 && d.Windows().IsVisible(*w))
         RedrawAfterMove(d, *w, oldWindow, oldClient);

@@ -2,7 +2,8 @@
 // against reference pictures: the workflow panel of each workflow (closed and
 // open sections, a step's warning in its header, the close mark under the
 // pointer), each step dialog, and the set-up, workflow-mode, bolus edit,
-// results copy and channel-calculation dialogs in their main states.
+// results copy and channel-calculation dialogs in their main states, the set-up
+// dialog also with a channel list open.
 
 #include "core/NumericHelpers.h"
 #include "dialogs/EditBolusDlg.h"
@@ -11,7 +12,9 @@
 #include "dialogs/TarvikSetupDialog.h"
 #include "dialogs/WorkflowModeDlg.h"
 #include "dialogs/WorkflowPanel.h"
+#include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/combobox.h"
 #include "tests/dialogs/StepDialogFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -36,6 +39,18 @@ protected:
             SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         });
         run();
+    }
+    // The screen over a window's client area: what it shows with the pop-ups open on it.
+    static gdi::Surface ScreenOver(HWND window) {
+        RECT r{};
+        GetClientRect(window, &r);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        const gdi::Surface screen = user::ScreenPicture(r.right, r.bottom);
+        gdi::Surface part(r.right - r.left, r.bottom - r.top);
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x)
+                part.Set(x, y, screen.Get(x + r.left, y + r.top));
+        return part;
     }
     static void Type(HWND dialog, int id, std::u16string_view text) {
         SetFocus(GetDlgItem(dialog, id));
@@ -148,6 +163,30 @@ TEST_F(DialogPictures, TheSetUpDialogPlainAndWithItsMarks) {
             Type(dialog, 1006, u"abc");
             Type(dialog, 1007, u"-1");
             EXPECT_TRUE(Looks(dialog, "setup-dialog-marks"));
+        },
+        [&] { RunSetupDialog(section->GetHandle(), *document, document->FindModel()); });
+}
+
+TEST_F(DialogPictures, TheSetUpDialogWithAChannelListOpenAndAChannelChosenInIt) {
+    constexpr int kVolumeChannel = 1010;
+    Modal(
+        [](HWND dialog) {
+            const HWND volume = GetDlgItem(dialog, kVolumeChannel);
+            const LRESULT before = SendMessageW(volume, CB_GETCURSEL, 0, 0);
+            user::Click(volume, {40, 8});
+            user::Desktop::Current().Pump();
+            RECT field{};
+            GetWindowRect(volume, &field);
+            const int row = static_cast<int>(SendMessageW(volume, CB_GETITEMHEIGHT, 0, 0));
+            user::MoveMouse(POINT{field.left + 40, field.bottom + 1 + row / 2}); // the first item
+            user::Desktop::Current().Pump();
+            EXPECT_TRUE(golden::Matches(ScreenOver(dialog), "setup-dialog-channel-list"));
+            user::PressButton(VK_LBUTTON);
+            user::ReleaseButton(VK_LBUTTON);
+            user::Desktop::Current().Pump();
+            EXPECT_EQ(SendMessageW(volume, CB_GETCURSEL, 0, 0), 0);
+            EXPECT_NE(before, 0) << "the first item is another channel";
+            EXPECT_TRUE(IsWindowVisible(dialog));
         },
         [&] { RunSetupDialog(section->GetHandle(), *document, document->FindModel()); });
 }

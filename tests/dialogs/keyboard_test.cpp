@@ -117,6 +117,28 @@ TEST_F(Keyboard, ModalDialogsTabInOrderTakeEnterAsOkEscAsCancelAndAnswerTheirMne
     }
 }
 
+TEST_F(Keyboard, ReturnAndEscChooseInAndCloseAnOpenChannelListNotTheDialog) {
+    constexpr int kVolumeChannel = 1010;
+    user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+        ModalPump(dialog);
+        const HWND volume = GetDlgItem(dialog, kVolumeChannel);
+        SetFocus(volume);
+        const LRESULT before = SendMessageW(volume, CB_GETCURSEL, 0, 0);
+        for (int key : {VK_F4, VK_DOWN, VK_RETURN})
+            user::PressKey(key);
+        ModalPump(dialog);
+        EXPECT_EQ(SendMessageW(volume, CB_GETCURSEL, 0, 0), before + 1) << "Return chose the next channel";
+        for (int key : {VK_F4, VK_UP, VK_ESCAPE})
+            user::PressKey(key);
+        ModalPump(dialog);
+        EXPECT_EQ(SendMessageW(volume, CB_GETCURSEL, 0, 0), before + 1) << "Esc left it";
+        user::PressKey(VK_ESCAPE);
+        ModalPump(dialog);
+    });
+    EXPECT_EQ(RunSetupDialog(section->GetHandle(), *document, document->FindModel()), IDCANCEL)
+        << "only the last Esc, with the list closed, cancels";
+}
+
 TEST_F(Keyboard, StepDialogsTabThroughTheHostsMessageFilterAndAnswerTheirMnemonics) {
     const struct {
         int step;

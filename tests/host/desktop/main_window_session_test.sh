@@ -5,10 +5,11 @@
 # ESPVR, and File > Export Table then writes what `vantrel analyze --exclude` of the same loops
 # prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
 # loops inside it; File > Save Settings, File > Close, the recording and the settings opened again
-# and analysed give the same table. Screenshots of each step go to OUT.
-# usage: main_window_session_test.sh VANTREL OUT
+# and analysed give the same table. Screenshots of each step go to OUT, and each is compared with
+# the same screen drawn headless by REPLAY.
+# usage: main_window_session_test.sh VANTREL REPLAY OUT
 set -u
-vantrel=$1 out=$2
+vantrel=$1 replay=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 sample=$(cd "$here/../../../data" && pwd)/mouse-occlusion.csv
 source "$here/desktop_lib.sh"
@@ -20,22 +21,34 @@ menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
-whole_channel=(745 294) selection=(745 321) settings_ok=(874 766)
+# In the Settings dialog: Whole channel, Selection and OK.
+whole_channel=(493 41) selection=(493 68) settings_ok=(622 513)
 open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
-file_name=(629 584)
 
 menu() { click "$1" "$menu_y"; }
-# A file dialog: the name typed into its name field, then Return; waits for FILE when given.
+# The file dialog of that title: the name typed into its name field, then Return.
 answer_file_dialog() {
-    click_still "${file_name[@]}"
-    xdotool type --delay 20 "$1"
-    xdotool key Return
+    wait_window "$1"
+    settle
+    click_still_in "$1" 217 201
+    type_text "$2"
+    press Return
+    wait_no_window "$1"
+}
+settings_dialog() {
+    menu "$tarvik_x"
+    click 197 "$settings_y"
+    wait_window "Tarvik Settings"
+    settle
+    click_still_in "Tarvik Settings" "$@"
+    click_in "Tarvik Settings" "${settings_ok[@]}"
+    wait_no_window "Tarvik Settings"
     settle
 }
 export_table() {
     menu "$file_x"
     click 90 "$export_y"
-    answer_file_dialog "$1"
+    answer_file_dialog "Export Table" "$1"
     wait_file "$1"
 }
 # The lines of a table that name the ESPVR.
@@ -48,12 +61,12 @@ settle
 menu "$tarvik_x"
 click 218 "$workflow_mode_y"
 wait_window "Tarvik Workflow Mode"
-click_still_in "Tarvik Workflow Mode" 21 98
+settle
+click_in "Tarvik Workflow Mode" 21 98
 click_in "Tarvik Workflow Mode" 256 141
-menu "$tarvik_x"
-click 197 "$settings_y"
-click_still "${whole_channel[@]}"
-click "${settings_ok[@]}"
+wait_no_window "Tarvik Workflow Mode"
+settle
+settings_dialog "${whole_channel[@]}"
 menu "$tarvik_x"
 click 218 "$analyze_y"
 menu "$tarvik_x"
@@ -106,10 +119,7 @@ click 775 128
 
 # A stretch dragged across the chart (x = 139 + 58.75 t while the tiled chart shows the whole
 # recording) and analysed: the table holds the loops that open and close inside it, and no other.
-menu "$tarvik_x"
-click 197 "$settings_y"
-click_still "${selection[@]}"
-click "${settings_ok[@]}"
+settings_dialog "${selection[@]}"
 drag 300 150 450 150
 shot 05-selected
 menu "$tarvik_x"
@@ -138,7 +148,7 @@ awk -F'\t' -v x1=300 -v x2=450 '
 # File > Save Settings keeps the selection's analysis: `vantrel analyze --settings` prints its table.
 menu "$file_x"
 click 90 "$save_settings_y"
-answer_file_dialog "$out/saved.vset"
+answer_file_dialog "Save Settings" "$out/saved.vset"
 wait_file "$out/saved.vset"
 "$vantrel" analyze --settings "$out/saved.vset" >"$out/analyzed-with-settings.tsv" 2>/dev/null ||
     fail "vantrel analyze refused the saved settings"
@@ -150,14 +160,14 @@ cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
 menu "$file_x"
 click 90 "$close_y"
 wait_window "^Vantrel$"
-shot 08-closed
+shot 07-closed
 menu "$file_x"
 click 90 "$open_recording_y"
-answer_file_dialog "$sample"
+answer_file_dialog "Open Recording" "$sample"
 wait_window "mouse-occlusion.csv - Vantrel"
 menu "$file_x"
 click 90 "$open_settings_y"
-answer_file_dialog "$out/saved.vset"
+answer_file_dialog "Open Settings" "$out/saved.vset"
 # Reselect Analyzed Data selects the stretch the settings keep; Analyze Selection analyses it.
 menu "$tarvik_x"
 click 218 "$reselect_y"
@@ -165,7 +175,7 @@ menu "$tarvik_x"
 click 218 "$analyze_y"
 menu "$tarvik_x"
 click 220 "$table_y"
-shot 09-reopened
+shot 08-reopened
 export_table "$out/exported-reopened.tsv"
 cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
@@ -173,10 +183,17 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
 }
 # File > Exit: the program ends with status 0, having freed what the closed recording held.
 menu "$file_x"
-click_still 60 "$exit_y"
+click_last 60 "$exit_y"
 wait_exit
 [ "$app_status" = 0 ] || {
     tail -40 "$out/stderr.txt"
     fail "vantrel open ended with status $app_status"
 }
+# The same input on a headless screen: the same screens, and the same files written.
+written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
+for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done
+compare_headless "$replay"
+for file in $written; do
+    cmp -s "$out/$file" "$out/on-screen-$file" || fail "the headless replay wrote another $file"
+done
 echo "1 passed, 0 failed"

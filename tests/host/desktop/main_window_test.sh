@@ -1,7 +1,7 @@
 #!/bin/bash
 # The main window on a private X server, used as a person would with xdotool: show the workflow
-# panel, turn the workflow off, choose the whole channel in Settings, analyse, open the loop view
-# and the haemodynamics table, tile, export the table through File > Export Table and compare it
+# panel, turn the workflow off, choose the channels from their lists and the whole channel in
+# Settings, analyse, open the loop view and the haemodynamics table, tile, export the table through File > Export Table and compare it
 # with `vantrel analyze` of the same recording; save the settings; then File > Exit. A second run
 # ends on SIGTERM while a dialog is open. Screenshots of each step go to OUT.
 # Each screenshot of the first run is compared with the same screen drawn headless by REPLAY.
@@ -38,6 +38,18 @@ click 197 104
 wait_window "Tarvik Settings"
 settle
 shot 05-settings
+# The channels chosen from their lists: a click on a field opens its list under it, a click on an
+# item chooses it and closes the list. ECG as the volume first, then Volume again.
+click_in "Tarvik Settings" 290 43
+shot 05-settings-pressure-list
+click_in "Tarvik Settings" 200 63
+click_in "Tarvik Settings" 420 72
+shot 05-settings-volume-list
+click_in "Tarvik Settings" 200 124
+shot 05-settings-ecg-as-volume
+click_in "Tarvik Settings" 420 72
+click_in "Tarvik Settings" 200 108
+shot 05-settings-channels-chosen
 click_in "Tarvik Settings" 493 41
 click_in "Tarvik Settings" 622 513
 wait_no_window "Tarvik Settings"

@@ -2,6 +2,8 @@
 
 #include "host/frontend/LoopPlausibility.h"
 
+#include "host/recording/Workers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +118,43 @@ TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
         "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
         "it out");
     EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
+}
+
+// Thousands of loops are judged in parts at once, as one thread judges them.
+TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
+    Fixture f;
+    f.table.rows.clear();
+    constexpr int kLoops = 3000;
+    for (int i = 0; i < kLoops; ++i) {
+        const double odd = i % 97 == 0 ? 2.0 : 1.0; // now and then a beat far from its neighbours
+        LoopRow row{
+            i + 1, i / 1000, i * 1.0, {i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0}};
+        row.firstTick = (i % 1000) * 10;
+        row.endTick = row.firstTick + 10;
+        f.table.rows.push_back(row);
+    }
+    std::vector<float> pressure(10000, 5.0F);
+    pressure[1234] = NAN;
+    f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+    for (int r = 0; r < 3; ++r)
+        f.recording.addRecord(Record(0.1, {pressure, std::vector<float>(10000, 30.0F)}));
+    const AnalysisChannels channels{0, 1, std::nullopt};
+    LoopTable alone = f.table;
+    {
+        const ScopedSharedWorkers none(nullptr);
+        judgeLoops(alone, f.recording, channels);
+    }
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    judgeLoops(f.table, f.recording, channels);
+    std::size_t doubted = 0;
+    for (std::size_t i = 0; i < alone.rows.size(); ++i) {
+        ASSERT_EQ(f.table.rows[i].doubts.size(), alone.rows[i].doubts.size()) << "loop " << i + 1;
+        for (std::size_t d = 0; d < alone.rows[i].doubts.size(); ++d)
+            EXPECT_EQ(f.table.rows[i].doubts[d].text, alone.rows[i].doubts[d].text) << "loop " << i + 1;
+        doubted += alone.rows[i].doubts.empty() ? 0 : 1;
+    }
+    EXPECT_GT(doubted, 60U);
 }
 
 } // namespace

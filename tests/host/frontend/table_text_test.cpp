@@ -1,9 +1,12 @@
 #include "host/frontend/TableText.h"
 
+#include "host/recording/Workers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -48,6 +51,53 @@ TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
                                                       "mean,,,1234.57,500,\n"
                                                       "SD,,,,,\n"
                                                       "n,,,1,1,0\n");
+}
+
+// Thousands of loops are written and summarised in parts at once: each row as a table of that row
+// alone writes it, each column's summary as its values give it.
+TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
+    LoopTable many = twoLoops();
+    many.rows.clear();
+    for (std::int64_t i = 0; i < 5003; ++i) {
+        many.rows.push_back({i + 1,
+                             static_cast<std::int32_t>(i / 2000),
+                             0.12 * static_cast<double>(i),
+                             {1000.0 + 0.37 * static_cast<double>(i), 500.0 - 1e-3 * static_cast<double>(i),
+                              i % 7 == 0 ? kNaN : 1.0 / static_cast<double>(i + 1)}});
+        many.rows.back().excluded = i % 11 == 0;
+        if (i % 13 == 0)
+            many.rows.back().doubts = {{0, "negative stroke work"}};
+    }
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
+        std::string expected;
+        LoopTable one = many;
+        for (const LoopRow& row : many.rows) {
+            one.rows = {row};
+            const std::string text = formatLoopRows(one, format);
+            expected += expected.empty() ? text : text.substr(text.find('\n') + 1);
+        }
+        EXPECT_EQ(formatLoopRows(many, format), expected);
+    }
+    // Each column's summary is over its included finite values, in the loops' order.
+    const std::vector<ColumnSummary> summary = many.summary();
+    ASSERT_EQ(summary.size(), many.columns.size());
+    for (std::size_t c = 0; c < many.columns.size(); ++c) {
+        std::vector<double> values;
+        for (const LoopRow& row : many.rows)
+            if (!row.excluded && std::isfinite(row.values[c]))
+                values.push_back(row.values[c]);
+        double sum = 0.0, squares = 0.0;
+        for (const double v : values)
+            sum += v;
+        const double mean = sum / static_cast<double>(values.size());
+        for (const double v : values)
+            squares += (v - mean) * (v - mean);
+        EXPECT_EQ(summary[c].count, values.size()) << c;
+        EXPECT_EQ(summary[c].mean, mean) << c;
+        EXPECT_EQ(summary[c].sd, std::sqrt(squares / static_cast<double>(values.size() - 1))) << c;
+    }
 }
 
 TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {

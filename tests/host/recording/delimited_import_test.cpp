@@ -1,12 +1,14 @@
 #include "host/recording/DelimitedImport.h"
 
 #include "host/files/RegularFile.h"
+#include "host/recording/Workers.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -546,6 +548,72 @@ TEST(DelimitedImport, ReadsAFileAsItsText) {
     }
     std::filesystem::remove(path);
     EXPECT_EQ(importDelimitedFile(std::filesystem::temp_directory_path()).error().line, 0) << "a directory";
+}
+
+// A large file is read a chunk at a time, its rows split among threads or read by one: rows that are
+// no plain decimals deep inside it (a missing sample, a quoted cell, a line of 70 000 bytes, CR LF
+// ends, a new block) read as they do anywhere.
+TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
+    constexpr std::size_t kRows = 700000;
+    constexpr std::size_t kNewBlock = 600000;
+    std::string text = "Time (s),P (mmHg),V (uL)\n";
+    std::vector<float> pressure, volume;
+    char cell[32];
+    for (std::size_t i = 0; i < kRows; ++i) {
+        if (i == kNewBlock)
+            text += "\nTime (s),P (mmHg),V (uL)\n";
+        std::snprintf(cell, sizeof cell, "%.3f", static_cast<double>(i) * 0.001);
+        text += cell;
+        std::snprintf(cell, sizeof cell, "%.2f", static_cast<double>(i % 1000) * 0.25 - 40.0);
+        std::string p = cell;
+        float expected = 0.0F;
+        std::from_chars(p.data(), p.data() + p.size(), expected);
+        if (i == 150000) {
+            p = "-";
+            expected = NAN;
+        } else if (i == 300000) {
+            p = "\"" + p + "\"";
+        } else if (i == 420000) {
+            p = std::string(70000, ' ') + p;
+        }
+        text += "," + p;
+        pressure.push_back(expected);
+        std::snprintf(cell, sizeof cell, "%.1f", static_cast<double>(i % 77) + 0.5);
+        text += std::string(",") + cell + (i >= 500000 && i < 520000 ? "\r\n" : "\n");
+        volume.push_back(static_cast<float>(i % 77) + 0.5F);
+    }
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "tarvik-large-import-test.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    Workers threads(4);
+    for (const auto& [fromFile, workers] :
+         {std::pair<bool, Workers*>{false, nullptr}, {false, &threads}, {true, nullptr}, {true, &threads}}) {
+        SCOPED_TRACE(std::string(fromFile ? "from the file" : "from the text") +
+                     (workers ? ", four threads" : ", one thread"));
+        const ScopedSharedWorkers shared(workers);
+        const ImportResult result = fromFile ? importDelimitedFile(path) : importDelimitedText(text);
+        ASSERT_TRUE(result.ok()) << result.error().text();
+        const Recording& recording = result.recording();
+        ASSERT_EQ(recording.recordCount(), 2);
+        EXPECT_EQ(recording.record(1).startTime(), 600.0);
+        for (std::int32_t r = 0; r < 2; ++r) {
+            const Record& record = recording.record(r);
+            const std::size_t first = r == 0 ? 0 : kNewBlock;
+            ASSERT_EQ(static_cast<std::size_t>(record.tickCount()), r == 0 ? kNewBlock : kRows - kNewBlock);
+            EXPECT_EQ(record.tickPeriod(), 0.001);
+            const auto p = record.samples(0), v = record.samples(1);
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(p[k]),
+                          std::bit_cast<std::uint32_t>(pressure[first + k]))
+                    << "row " << first + k;
+                ASSERT_EQ(v[k], volume[first + k]) << "row " << first + k;
+            }
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {

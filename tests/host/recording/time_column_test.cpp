@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -84,6 +85,81 @@ TEST(TimeColumn, HoldsEveryTimeAsItsTextReads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectExact(c.times, c.scale);
+    }
+}
+
+// Columns read in parts and appended in order read as the column of every time pushed in order;
+// their times come out in blocks and their steps are searched as row by row.
+TEST(TimeColumn, PartsAppendedReadAsOneColumn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> times;
+        std::vector<std::size_t> cuts; // where each part after the first starts
+        double scale = 1.0;
+    };
+    std::vector<std::string> finerLater = regular(400, 2, 0.0, 0.01);
+    for (const std::string& t : regular(400, 4, 4.0, 0.0025))
+        finerLater.push_back(t);
+    std::vector<std::string> coarserLater = regular(400, 5, 0.0, 0.00025);
+    for (const std::string& t : regular(300, 2, 0.1, 0.01))
+        coarserLater.push_back(t);
+    std::vector<std::string> jittered;
+    std::mt19937 random(5);
+    for (int i = 0; i < 4000; ++i)
+        jittered.push_back(std::to_string(i * 0.001 + 1e-5 * (random() % 7)));
+    const std::vector<Case> cases{
+        {"one run cut anywhere", regular(5000, 3, 0.0, 0.001), {1, 2, 3, 1000, 4999}},
+        {"milliseconds", regular(3000, 1, 12.5, 0.1), {1500}, 1e-3},
+        {"finer decimals in a later part", finerLater, {200, 400, 401}},
+        {"coarser decimals in a later part", coarserLater, {400, 500}},
+        {"a negative zero in one part", {"-0.002", "-0.001", "-0.000", "0.001", "0.002", "0.003"}, {2, 4}},
+        {"an exponent in the first part", {"0", "1e-3", "0.002", "0.003", "0.004"}, {3}},
+        {"irregular steps, kept as doubles", jittered, {1000, 1001, 3000}},
+        {"units beyond exact doubles in a later part",
+         {"0.5", "1", "1.5", "9007199254740.99", "9007199254740.995", "9007199254741.0001"},
+         {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeColumn whole = columnOf(c.times, c.scale);
+        TimeColumn appended(c.scale);
+        std::size_t from = 0;
+        for (std::size_t k = 0; k <= c.cuts.size(); ++k) {
+            const std::size_t to = k < c.cuts.size() ? c.cuts[k] : c.times.size();
+            appended.append(columnOf({c.times.begin() + from, c.times.begin() + to}, c.scale));
+            from = to;
+        }
+        ASSERT_EQ(appended.size(), whole.size());
+        std::vector<double> block(whole.size());
+        appended.copy(0, whole.size(), block.data());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(appended[i]), std::bit_cast<std::uint64_t>(whole[i]))
+                << "row " << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(block[i]), std::bit_cast<std::uint64_t>(whole[i]))
+                << "row " << i;
+        }
+    }
+}
+
+TEST(TimeColumn, FindsTheFirstStepAsRowByRowWithOrWithoutThreads) {
+    // A long regular column with a few steps out of line.
+    std::vector<std::string> times = regular(300000, 3, 0.0, 0.001);
+    for (const std::size_t row : {70001, 150000, 299999})
+        times[row] = times[row - 1];
+    const TimeColumn column = columnOf(times, 1.0);
+    Workers workers(4);
+    const auto flat = [](std::size_t, double time, double previous) { return !(time > previous); };
+    for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{1, 300000},
+                                   {70002, 300000},
+                                   {150001, 299999},
+                                   {5, 7},
+                                   {1, 70001}}) {
+        std::size_t expected = to;
+        for (std::size_t i = from; i < to && expected == to; ++i)
+            if (flat(i, column[i], column[i - 1]))
+                expected = i;
+        EXPECT_EQ(column.findStep(from, to, flat), expected) << from << " to " << to;
+        EXPECT_EQ(column.findStep(from, to, flat, &workers), expected) << from << " to " << to;
     }
 }
 

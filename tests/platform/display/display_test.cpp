@@ -213,9 +213,11 @@ TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
     RECT client;
     GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &client);
     const POINT free{client.right + 10, client.top};
-    // Right-click for the menu, Down to its fourth item past the separator ("Clear"), Return.
+    // Right-click for the menu, Down to its fourth item past the separator ("Clear"), Return. The
+    // menu runs its own loop inside the click's dispatch, so the script waits for it by time; the
+    // waits are long enough for a loaded machine.
     std::vector<std::string> script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "0.5", "key", "Down", "Down", "Down", "Down", "Return"})
+    for (const char* a : {"sleep", "2", "key", "Down", "Down", "Down", "Down", "Return"})
         script.push_back(a);
     Act(script);
     EXPECT_EQ(mEvents.commands, std::vector<UINT>{demo::kMenuClear});
@@ -226,7 +228,7 @@ TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
 
     // The menu again, its third item by its letter: the About box, then Escape answers it with Cancel.
     script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "0.5", "key", "a", "sleep", "0.8", "key", "Escape"})
+    for (const char* a : {"sleep", "2", "key", "a", "sleep", "2", "key", "Escape"})
         script.push_back(a);
     Act(script);
     EXPECT_EQ(mEvents.commands, (std::vector<UINT>{demo::kMenuClear, demo::kMenuAbout}));

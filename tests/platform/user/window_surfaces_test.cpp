@@ -9,7 +9,19 @@
 #include "platform/gdi/probe.h"
 #include "platform/user/WindowSurfaces.h"
 
-using Surfaces = ProbeWindows;
+class Surfaces : public ProbeWindows {
+protected:
+    // Window classes whose windows are erased with their brush.
+    static void RegisterFilled(std::initializer_list<std::pair<const char16_t*, HBRUSH>> classes) {
+        for (auto [name, brush] : classes) {
+            WNDCLASSW c{};
+            c.lpfnWndProc = &ProbeProc;
+            c.lpszClassName = name;
+            c.hbrBackground = brush;
+            ASSERT_NE(RegisterClassW(&c), 0);
+        }
+    }
+};
 
 namespace {
 
@@ -22,13 +34,7 @@ COLORREF At(const gdi::Surface& s, int x, int y) {
 TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    for (auto [name, brush] : {std::pair{u"Red", red}, std::pair{u"Blue", blue}}) {
-        WNDCLASSW c{};
-        c.lpfnWndProc = &ProbeProc;
-        c.lpszClassName = name;
-        c.hbrBackground = brush;
-        ASSERT_NE(RegisterClassW(&c), 0);
-    }
+    RegisterFilled({{u"Red", red}, {u"Blue", blue}});
     HWND top = CreateWindowExW(0, u"Red", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, 200, 100,
                                42, 32, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExW(0, u"Blue", u"", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, top, nullptr, nullptr,
@@ -67,6 +73,37 @@ TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
     DestroyWindow(top);
     EXPECT_FALSE(user::SaveWindowPng(top, path));
     for (HBRUSH b : {red, blue, green})
+        DeleteObject(b);
+}
+
+// Two overlapping frames that clip their siblings, each with a child filling it: the lower frame's
+// child, painted again, leaves what the upper frame covers alone; raised, the lower frame shows whole.
+TEST_F(Surfaces, AChildPaintsNoneOfWhatASiblingAboveItsParentCoversUntilItsParentIsRaised) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RegisterFilled({{u"RedFill", red}, {u"BlueFill", blue}});
+    HWND top = CreateWindowExW(0, u"RedFill", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    const auto frame = [&](int x, const char16_t* fill) {
+        HWND f = CreateWindowExW(0, fill, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x,
+                                 0, 30, 40, top, nullptr, nullptr, nullptr);
+        return std::pair{f, CreateWindowExW(0, fill, u"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 40, f, nullptr,
+                                            nullptr, nullptr)};
+    };
+    const auto [lower, lowerChild] = frame(0, u"RedFill");
+    const HWND upper = frame(20, u"BlueFill").first;
+    SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(0, 0, 255));
+    RedrawWindow(lowerChild, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const gdi::Surface picture = user::WindowPicture(top);
+    EXPECT_EQ(At(picture, 25, 20), RGB(0, 0, 255)); // under the upper frame
+    EXPECT_EQ(At(picture, 10, 20), RGB(255, 0, 0)); // the lower frame's own part
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(255, 0, 0));
+    DestroyWindow(top);
+    for (HBRUSH b : {red, blue})
         DeleteObject(b);
 }
 
