@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/display/Keys.h"
+#include "platform/display/XErrors.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/Screen.h"
@@ -441,6 +443,8 @@ bool Start(std::string* error) {
             *error = SDL_GetError();
         return false;
     }
+    if (std::string_view(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11")
+        DropWakeupsToGoneXWindows();
     SDL_StartTextInput();
     user::Desktop& d = user::Desktop::Current();
     d.SetMonitors(ScreenMonitors());

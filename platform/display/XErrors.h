@@ -1,0 +1,12 @@
+#pragma once
+// Xlib's error handling for the X connections SDL opens.
+
+namespace display {
+
+// SDL wakes its waiting event loop by sending a client message to one of its windows over a second
+// X connection. When that window is destroyed in between, the server answers BadWindow, which
+// Xlib's default handler makes fatal to the process. From this call on, that error is dropped; any
+// other goes to the handler that was in place.
+void DropWakeupsToGoneXWindows();
+
+} // namespace display
