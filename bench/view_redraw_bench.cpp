@@ -12,6 +12,7 @@
 // included); "B/pixel", that peak over the view's client pixels; "displayed", 1 when the views are on a real
 // screen (DISPLAY set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
 
+#include "bench/Measure.h"
 #include "host/framework/Framework.h"
 #include "host/framework/ViewServices.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
@@ -23,61 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<std::int64_t> gHeld{0};
-std::atomic<std::int64_t> gPeak{0};
-
-void Count(void* p) {
-    if (p == nullptr)
-        throw std::bad_alloc();
-    const std::int64_t now = gHeld += static_cast<std::int64_t>(malloc_usable_size(p));
-    std::int64_t peak = gPeak;
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void Uncount(void* p) {
-    if (p != nullptr)
-        gHeld -= static_cast<std::int64_t>(malloc_usable_size(p));
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    Count(p);
-    return p;
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Uncount(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -103,13 +56,6 @@ const Vantrel::Recording& recordingOf(int loops) {
 Vantrel::ModuleHost& module() {
     static auto* host = new Vantrel::ModuleHost;
     return *host;
-}
-
-// CPU seconds the calling thread has used: a busy machine does not inflate them.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 bool displayed() {
@@ -142,29 +88,31 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
         }
         Vantrel::DocumentView view(*viewClass.Get(), document, kind);
         const HWND window = view.Window();
+        // An analysis leaves its windows unpainted until a picture is asked for; a view a person
+        // watches paints at once.
+        user::Desktop::Current().SetPaintWhenAsked(false);
         int width = kViewWidth;
+        // The frame and its client big enough to show the whole view.
+        const HWND frameClient = GetParent(window);
+        MoveWindow(GetParent(frameClient), 0, 0, kViewWidth + 40, kViewHeight + 60, TRUE);
+        MoveWindow(frameClient, 0, 0, kViewWidth + 20, kViewHeight + 20, TRUE);
         redraw(window, width); // the first one lays the view out and makes its buffers
         std::int64_t peak = 0;
         std::vector<double> times, cpuTimes;
         for (auto _ : state) {
-            const std::int64_t before = gHeld;
-            gPeak = before;
-            const double cpuStart = threadSeconds();
+            const std::int64_t before = bench::HeapHeld();
+            bench::ResetHeapPeak();
+            const double cpuStart = bench::ThreadSeconds();
             const auto start = std::chrono::steady_clock::now();
             redraw(window, width);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
             times.push_back(took.count() * 1000.0);
-            cpuTimes.push_back((threadSeconds() - cpuStart) * 1000.0);
-            peak = std::max(peak, gPeak - before);
+            cpuTimes.push_back((bench::ThreadSeconds() - cpuStart) * 1000.0);
+            peak = std::max(peak, bench::HeapPeak() - before);
         }
-        for (auto [name, list] : {std::pair{"", &times}, std::pair{" cpu", &cpuTimes}}) {
-            std::sort(list->begin(), list->end());
-            if (list->empty())
-                continue;
-            state.counters[std::string("min") + name + " ms"] = list->front();
-            state.counters[std::string("median") + name + " ms"] = (*list)[list->size() / 2];
-        }
+        bench::ReportMinAndMedian(state, "", times);
+        bench::ReportMinAndMedian(state, " cpu", cpuTimes);
         RECT client{};
         GetClientRect(window, &client);
         state.counters["peak KiB"] = static_cast<double>(peak) / 1024.0;

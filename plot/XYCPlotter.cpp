@@ -67,7 +67,10 @@ bool operator==(const POINT& a, const POINT& b) {
 // point was after its segment; a run reduced to one pixel is a segment of no length.
 class LineRun {
 public:
-    LineRun(HDC dc, SeriesPen& pen) : mDc(dc), mPen(pen) {}
+    // points: how many vertices a run may hold at most.
+    LineRun(HDC dc, SeriesPen& pen, int points) : mDc(dc), mPen(pen) {
+        mPoints.reserve(static_cast<std::size_t>(std::max(points, 0)));
+    }
     ~LineRun() { Flush(); }
     LineRun(const LineRun&) = delete;
     LineRun& operator=(const LineRun&) = delete;
@@ -84,6 +87,12 @@ public:
         }
         mPoints.push_back(to);
         mEndPixel = false;
+    }
+    // A segment between two points inside the plot, the pixel of its end set with the run: AddSegment
+    // then SetPoint of the end, whose pixel is then the run's last vertex.
+    void Continue(COLORREF colour, POINT from, POINT to) {
+        AddSegment(colour, from, to);
+        mEndPixel = true;
     }
     // Sets the pixel of a point: at once, or with the run when the point is its last vertex.
     void SetPoint(COLORREF colour, POINT p) {
@@ -232,16 +241,38 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
     // point by point, in the order that decides their overlaps and their patterns.
     const bool joined =
         (flags & kDrawLines) && !(flags & kDrawMarkers) && (mStyle & PS_STYLE_MASK) == PS_SOLID;
-    LineRun run(dc, pen);
+    LineRun run(dc, pen, joined ? c.series.count : 0);
+    // Joined lines of points that are not binned: a point inside the plot after another only continues
+    // the run.
+    const bool plainRun = joined && !record;
+    // The points' pixels are mapped a block at a time, in a loop of their own that the compiler can
+    // vectorise.
+    constexpr int kBlock = 256;
+    double pxs[kBlock];
+    double pys[kBlock];
     for (int i = 0; i < c.series.count;) {
         const Chunk chunk = NextChunk(i);
         if (chunk.count <= 0)
             break;
         for (int j = 0; j < chunk.count && i < c.series.count; ++j, ++i) {
+            if (j % kBlock == 0) {
+                const int n = std::min({kBlock, chunk.count - j, c.series.count - i});
+                for (int k = 0; k < n; ++k)
+                    pxs[k] = xm.ToPixel(chunk.xs[j + k], r.left);
+                for (int k = 0; k < n; ++k)
+                    pys[k] = ym.ToPixel(chunk.ys[j + k], r.top);
+            }
             const COLORREF colour = chunk.colours != nullptr ? chunk.colours[j] : c.series.colour;
-            const double px = xm.ToPixel(chunk.xs[j], r.left);
-            const double py = ym.ToPixel(chunk.ys[j], r.top);
+            const double px = pxs[j % kBlock];
+            const double py = pys[j % kBlock];
             const bool inside = Between(px, r.left, r.right) && Between(py, r.top, r.bottom - 1);
+            if (inside && prevInside && plainRun) { // what the steps below come to for such a point
+                const POINT pixel{static_cast<int>(px), static_cast<int>(py)};
+                run.Continue(colour, POINT{static_cast<int>(prevPx), static_cast<int>(prevPy)}, pixel);
+                prevPx = px;
+                prevPy = py;
+                continue;
+            }
             bool drawn = false;
             if (inside && record) {
                 const int column = static_cast<int>(px - r.left);

@@ -35,6 +35,40 @@ void Raster::Limit(const RECT& device) {
     mClip = mClip.Intersect(Region(Shifted(device, mOrigin.x, mOrigin.y)));
 }
 
+bool Raster::Gather(Pixel c, const RECT& area, Gathering& out) {
+    if (!mSurface || mClip.Rects().size() != 1)
+        return false;
+    const RECT clip = ClipBox();
+    out.box = RECT{std::max(area.left, clip.left), std::max(area.top, clip.top),
+                   std::min(area.right, clip.right), std::min(area.bottom, clip.bottom)};
+    if (out.box.left >= out.box.right || out.box.top >= out.box.bottom)
+        return false;
+    out.mask = mSurface->Gather(c & kRgbMask, Shifted(out.box, mOrigin.x, mOrigin.y));
+    out.rowWords = mSurface->MaskRowWords();
+    out.x0 = mOrigin.x;
+    out.y0 = mOrigin.y;
+    out.stored = mSurface->Quantise(c & kRgbMask);
+    return out.mask != nullptr;
+}
+
+bool Raster::CopyBlock(const RECT& device, const Pixel* block) {
+    if (!mSurface || mSurface->BitsPerPixel() != 32)
+        return false;
+    const RECT box = ClipBox();
+    const std::int64_t width = std::int64_t{device.right} - device.left;
+    const std::int64_t top = std::max<std::int64_t>(device.top, box.top);
+    const std::int64_t bottom = std::min<std::int64_t>(device.bottom, box.bottom);
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const int sy = static_cast<int>(y + mOrigin.y);
+        const Pixel* row = block + (y - device.top) * width;
+        const std::int64_t first = std::int64_t{device.left} + mOrigin.x; // the row's first surface column
+        mClip.ForEachSpan(sy, ClampX(device.left), ClampX(device.right), [&](int a, int b) {
+            std::copy(row + (a - first), row + (b - first), mSurface->Row(sy) + a);
+        });
+    }
+    return true;
+}
+
 void Raster::Plot(std::int64_t x, std::int64_t y, Pixel color, int rop2) {
     FillSpan(y, x, x + 1, color, rop2);
 }
@@ -93,15 +127,17 @@ int Raster::ClampX(std::int64_t x) const {
     return static_cast<int>(std::clamp<std::int64_t>(x + mOrigin.x, 0, mSurface ? mSurface->Width() : 0));
 }
 
-std::optional<Pixel> Raster::Read(std::int64_t x, std::int64_t y) const {
-    if (!mSurface)
-        return std::nullopt;
+bool Raster::Inside(std::int64_t x, std::int64_t y) const {
     const std::int64_t sx = x + mOrigin.x;
     const std::int64_t sy = y + mOrigin.y;
-    if (!mSurface->Contains(Saturate(sx), Saturate(sy)) ||
-        !mClip.Contains(static_cast<int>(sx), static_cast<int>(sy)))
+    return mSurface && mSurface->Contains(Saturate(sx), Saturate(sy)) &&
+           mClip.Contains(static_cast<int>(sx), static_cast<int>(sy));
+}
+
+std::optional<Pixel> Raster::Read(std::int64_t x, std::int64_t y) const {
+    if (!Inside(x, y))
         return std::nullopt;
-    return mSurface->Get(static_cast<int>(sx), static_cast<int>(sy));
+    return mSurface->Get(static_cast<int>(x + mOrigin.x), static_cast<int>(y + mOrigin.y));
 }
 
 } // namespace gdi

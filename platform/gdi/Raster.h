@@ -4,6 +4,7 @@
 // binary raster operation (ROP2); text coverage is blended.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -42,10 +43,28 @@ public:
         }
         Plot(x, y, color, R2_COPYPEN);
     }
+    // Where copied one-pixel strokes of one colour are gathered (see Surface): device pixel (x, y) of box
+    // is bit (x + x0) % 64 of mask[(y + y0) * rowWords + (x + x0) / 64].
+    struct Gathering {
+        std::uint64_t* mask = nullptr;
+        std::ptrdiff_t rowWords = 0;
+        std::int64_t x0 = 0, y0 = 0;
+        RECT box{0, 0, 0, 0};
+        Pixel stored = 0; // what the surface keeps of the colour
+    };
+    // Gathers in colour c over the device area (what the strokes to come may light) cut to the clip;
+    // false when the clip is not one rectangle, the surface's pixels were handed out or nothing of the
+    // area is inside.
+    bool Gather(Pixel c, const RECT& area, Gathering& out);
+    // Copies a block of pixels (rows of device's width, top to bottom) onto the device rectangle inside
+    // the clip, as they are (alpha too); false, copying nothing, onto a 1-bit surface.
+    bool CopyBlock(const RECT& device, const Pixel* block);
     void FillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel color, int rop2);
     void FillRect(const RECT& device, Pixel color, int rop2);
     void Blend(std::int64_t x, std::int64_t y, Pixel color, std::uint8_t coverage);
     std::optional<Pixel> Read(std::int64_t x, std::int64_t y) const;
+    // Whether a device pixel is on the surface and inside the clip.
+    bool Inside(std::int64_t x, std::int64_t y) const;
 
     // Calls fn(x, y, pixel) for every pixel of the device rectangle inside the
     // clip, in rows top to bottom; pixel is the surface's, written as is (the

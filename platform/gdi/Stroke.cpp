@@ -75,60 +75,11 @@ void Stroke::AddSegment(Point64 a, Point64 b) {
 }
 
 void Stroke::AddCosmetic(Point64 a, Point64 b) {
-    const std::int64_t dx = b.x - a.x;
-    const std::int64_t dy = b.y - a.y;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t major = xMajor ? dx : dy;
-    const std::int64_t minor = xMajor ? dy : dx;
-    const std::int64_t n = std::llabs(major);
-    if (n == 0)
-        return;
-    const std::int64_t s = major > 0 ? 1 : -1;
-    const std::int64_t start = xMajor ? a.x : a.y;
-    const std::int64_t lo = xMajor ? mBounds.left : mBounds.top;
-    const std::int64_t hi = xMajor ? mBounds.right : mBounds.bottom;
-    // Steps i whose major coordinate start + s*i lies in [lo, hi).
-    std::int64_t first = s > 0 ? lo - start : start - hi + 1;
-    std::int64_t last = s > 0 ? hi - start : start - lo + 1;
-    first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, n);
-    // Step i's minor offset is i minor / n rounded, a tie going down: floor((2 i minor + n - 1) / 2n),
-    // followed step by step as quotient q and remainder r in [0, 2n). Screen-sized lines need no more than
-    // 64 bits.
-    const std::int64_t base = xMajor ? a.y : a.x;
-    constexpr std::int64_t kSmall = std::int64_t{1} << 30;
-    if (n < kSmall && std::llabs(minor) < kSmall && first < last) {
-        Follow<std::int64_t>(xMajor, start, s, base, n, minor, first, last);
-    } else if (first < last) {
-        Follow<__int128>(xMajor, start, s, base, n, minor, first, last);
-    }
-    mStyleStep = static_cast<int>((mStyleStep + n) % std::max(mPeriod, 1));
-}
-
-template <class Wide>
-void Stroke::Follow(bool xMajor, std::int64_t start, std::int64_t s, std::int64_t base, std::int64_t n,
-                    std::int64_t minor, std::int64_t first, std::int64_t last) {
-    const Wide den = 2 * static_cast<Wide>(n);
-    const Wide step = 2 * static_cast<Wide>(minor);
-    const Wide num = 2 * static_cast<Wide>(first) * minor + n - 1;
-    Wide q = num / den;
-    if (num % den != 0 && num < 0)
-        --q;
-    Wide r = num - q * den;
     const bool solid = mPattern.empty();
-    for (std::int64_t i = first; i < last; ++i) {
-        const std::int64_t m = start + s * i;
-        const std::int64_t k = base + static_cast<std::int64_t>(q);
-        Add(xMajor ? m : k, xMajor ? k : m, solid || PatternOn(mStyleStep + i));
-        r += step;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        } else if (r < 0) {
-            r += den;
-            --q;
-        }
-    }
+    const std::int64_t n = FollowCosmetic(a, b, mBounds, [&](std::int64_t x, std::int64_t y, std::int64_t i) {
+        Add(x, y, solid || PatternOn(mStyleStep + i));
+    });
+    mStyleStep = static_cast<int>((mStyleStep + n) % std::max(mPeriod, 1));
 }
 
 void Stroke::AddWide(Point64 a, Point64 b) {

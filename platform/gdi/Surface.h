@@ -8,12 +8,21 @@
 // is allocated when a pixel is first written or the pixels are asked for as a
 // whole: until then every pixel reads as the fill, so a window or screen that
 // is only measured, never painted, costs no raster.
+//
+// Copied one-pixel strokes of one colour may be gathered as a mask of the
+// pixels they light (a bit a pixel) and written at once: before any other
+// read or write of the surface, or when strokes of another colour come. A pixel
+// that many overlapping strokes light is then written once, and the strokes
+// touch a mask a thirty-second the size of the pixels. Pixels handed out to be
+// written from outside (a DIB section's bits) are never gathered over.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/Color.h"
+#include "platform/win32/types.h"
 
 namespace gdi {
 
@@ -32,14 +41,19 @@ public:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; }
 
     // Callers keep (x, y) inside; Contains says where that is.
-    Pixel Get(int x, int y) const { return mPixels.empty() ? mFill : mPixels[Index(x, y)]; }
+    Pixel Get(int x, int y) const {
+        Settle();
+        return mPixels.empty() ? mFill : mPixels[Index(x, y)];
+    }
     void Set(int x, int y, Pixel p) {
+        Settle();
         if (mPixels.empty())
             Allocate();
         mPixels[Index(x, y)] = mBitsPerPixel == 1 ? Quantise(p) : p;
     }
     // Sets the pixels [x0, x1) of row y, kept inside, to p.
     void SetRow(int y, int x0, int x1, Pixel p) {
+        Settle();
         if (mPixels.empty())
             Allocate();
         const std::size_t at = Index(x0, y);
@@ -48,18 +62,54 @@ public:
                   mBitsPerPixel == 1 ? Quantise(p) : p);
     }
     void Fill(Pixel p);
-    // Whether the pixel memory exists yet (every pixel is the fill while not).
-    bool Allocated() const { return !mPixels.empty(); }
+    // Row y's pixels, left to right; callers keep y inside.
+    const Pixel* Row(int y) const {
+        Settle();
+        if (mPixels.empty())
+            Allocate();
+        return mPixels.data() + Index(0, y);
+    }
+    Pixel* Row(int y) {
+        Settle();
+        if (mPixels.empty())
+            Allocate();
+        return mPixels.data() + Index(0, y);
+    }
+    // What the surface keeps when p is written: p, or black or white on a 1-bit surface.
+    Pixel Quantise(Pixel p) const;
+    // Whether the pixel memory exists yet (every pixel is the fill while not), what is gathered written.
+    bool Allocated() const {
+        Settle();
+        return !mPixels.empty();
+    }
 
     const std::vector<Pixel>& Pixels() const {
+        Settle();
         if (mPixels.empty())
             Allocate();
         return mPixels;
     }
     std::vector<Pixel>& Pixels() {
+        Settle();
         if (mPixels.empty())
             Allocate();
         return mPixels;
+    }
+    // The pixels, for writing from outside the drawing calls for as long as the surface lives.
+    Pixel* HandOutPixels() {
+        mHandedOut = true;
+        return Pixels().data();
+    }
+
+    // The mask that gathers strokes of colour c, with area (inside the surface) added to what the next
+    // write covers; null when the pixels were handed out. Pixel (x, y) is bit x % 64 of word
+    // y * MaskRowWords() + x / 64. Strokes gathered before in another colour are written first.
+    std::uint64_t* Gather(Pixel c, const RECT& area);
+    int MaskRowWords() const { return (mWidth + 63) / 64; }
+    // Writes what is gathered.
+    void Settle() const {
+        if (mGathered.right > mGathered.left)
+            WriteGathered();
     }
 
 private:
@@ -67,7 +117,6 @@ private:
         const int row = mBottomUp ? mHeight - 1 - y : y;
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x);
     }
-    Pixel Quantise(Pixel p) const;
     void Allocate() const;
 
     int mWidth;
@@ -76,6 +125,11 @@ private:
     bool mBottomUp;
     Pixel mFill; // every pixel's value until mPixels is allocated
     mutable std::vector<Pixel> mPixels;
+    bool mHandedOut = false;
+    void WriteGathered() const;
+    mutable std::vector<std::uint64_t> mMask; // empty until strokes are first gathered
+    mutable RECT mGathered{0, 0, 0, 0};       // the area the mask's bits may be set in; empty: none
+    Pixel mGatheredColour = 0;
 };
 
 } // namespace gdi

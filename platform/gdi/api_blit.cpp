@@ -6,7 +6,9 @@
 // Sources and destinations may be the same surface: the source is copied
 // before anything is written.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,13 +26,14 @@ struct SourceBlock {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::vector<Pixel> pixels;
-    std::vector<bool> present;
+    std::vector<std::uint8_t> present;
+    bool complete = false; // every pixel lay on the source surface
     bool mono = false;
 
     bool At(std::int64_t x, std::int64_t y, Pixel& p) const {
         const std::size_t i = static_cast<std::size_t>(y * width + x);
         p = pixels[i];
-        return present[i];
+        return present[i] != 0;
     }
 };
 
@@ -40,23 +43,28 @@ SourceBlock CopySource(const DeviceContext& src, std::int64_t x, std::int64_t y,
     b.width = w;
     b.height = h;
     b.pixels.assign(static_cast<std::size_t>(w * h), 0);
-    b.present.assign(static_cast<std::size_t>(w * h), false);
+    b.present.assign(static_cast<std::size_t>(w * h), 0);
     const Surface* s = src.Target();
     if (!s)
         return b;
     b.mono = s->BitsPerPixel() == 1;
     const POINT o = src.Origin();
     const POINT d = src.DeviceOffset();
-    for (std::int64_t j = 0; j < h; ++j)
-        for (std::int64_t i = 0; i < w; ++i) {
-            const std::int64_t sx = x + i + d.x + o.x;
-            const std::int64_t sy = y + j + d.y + o.y;
-            if (sx < 0 || sy < 0 || sx >= s->Width() || sy >= s->Height())
-                continue;
-            const std::size_t k = static_cast<std::size_t>(j * w + i);
-            b.pixels[k] = s->Get(static_cast<int>(sx), static_cast<int>(sy));
-            b.present[k] = true;
-        }
+    const std::int64_t left = x + d.x + o.x; // the block's left column on the surface
+    const std::int64_t i0 = std::clamp<std::int64_t>(-left, 0, w);
+    const std::int64_t i1 = std::clamp<std::int64_t>(s->Width() - left, i0, w);
+    std::int64_t rows = 0;
+    for (std::int64_t j = 0; j < h; ++j) {
+        const std::int64_t sy = y + j + d.y + o.y;
+        if (sy < 0 || sy >= s->Height() || i0 >= i1)
+            continue;
+        const Pixel* row = s->Row(static_cast<int>(sy));
+        const auto at = static_cast<std::ptrdiff_t>(j * w);
+        std::copy(row + left + i0, row + left + i1, b.pixels.begin() + at + i0);
+        std::fill(b.present.begin() + at + i0, b.present.begin() + at + i1, std::uint8_t{1});
+        ++rows;
+    }
+    b.complete = rows == h && i0 == 0 && i1 == w;
     return b;
 }
 
@@ -110,6 +118,8 @@ bool Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD ro
     const Pixel pattern = PatternOf(*d);
     const RECT area = DeviceRect(*d, x, y, w, h);
     Raster raster(*d);
+    if (s && rop == SRCCOPY && block.complete && !block.mono && raster.CopyBlock(area, block.pixels.data()))
+        return true;
     raster.ForEachPixel(area, [&](std::int64_t px, std::int64_t py, Pixel& out) {
         Pixel source = 0;
         if (s && !block.At(px - area.left, py - area.top, source))
@@ -311,7 +321,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         return nullptr;
     auto surface = std::make_shared<Surface>(h.biWidth, static_cast<int>(height), 32, 0, h.biHeight > 0);
     if (bits)
-        *bits = surface->Pixels().data();
+        *bits = surface->HandOutPixels();
     return CreateBitmapOver(std::move(surface), 32);
 }
 

@@ -1,12 +1,15 @@
 // Lines, rectangles, fills and pixels.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/ShapeRegions.h"
 #include "platform/gdi/Stroke.h"
 #include "platform/gdi/internal.h"
+#include "platform/gdi/probe.h"
+#include "platform/gdi/saturate.h"
 
 using namespace gdi;
 
@@ -37,21 +40,111 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     }
 }
 
+// Whether every pixel of the box from a to b (pixels of the surface inside the gathering's box) is lit
+// already.
+bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
+    const std::int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const std::int64_t w0 = x0 >> 6, w1 = x1 >> 6;
+    const std::uint64_t firstBits = ~std::uint64_t{0} << (x0 & 63);
+    const std::uint64_t lastBits = ~std::uint64_t{0} >> (63 - (x1 & 63));
+    const std::uint64_t* row = g.mask + y0 * g.rowWords;
+    if (w0 == w1) {
+        const std::uint64_t need = firstBits & lastBits;
+        std::uint64_t missing = 0;
+        for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords)
+            missing |= need & ~row[w0];
+        return missing == 0;
+    }
+    for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords) {
+        if ((row[w0] & firstBits) != firstBits || (row[w1] & lastBits) != lastBits)
+            return false;
+        for (std::int64_t w = w0 + 1; w < w1; ++w)
+            if (row[w] != ~std::uint64_t{0})
+                return false;
+    }
+    return true;
+}
+
+// Gathers a one-pixel solid copied path into the surface's stroke mask (see Surface); false when the
+// raster cannot gather, and nothing is drawn.
+bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std::size_t count) {
+    const POINT offset = dc.DeviceOffset();
+    const RECT clip = raster.ClipBox();
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (std::size_t i = 0; i < count; ++i) {
+        left = std::min<std::int64_t>(left, points[i].x);
+        right = std::max<std::int64_t>(right, points[i].x);
+        top = std::min<std::int64_t>(top, points[i].y);
+        bottom = std::max<std::int64_t>(bottom, points[i].y);
+    }
+    const auto cut = [](std::int64_t v, LONG lo, LONG hi) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, lo, hi));
+    };
+    const RECT area{cut(left + offset.x, clip.left, clip.right), cut(top + offset.y, clip.top, clip.bottom),
+                    cut(right + offset.x + 1, clip.left, clip.right),
+                    cut(bottom + offset.y + 1, clip.top, clip.bottom)};
+    Raster::Gathering g;
+    if (area.left >= area.right || area.top >= area.bottom)
+        return true; // nothing of the path is inside
+    if (!raster.Gather(PixelFromColor(PenColor(dc)), area, g))
+        return false;
+    // In the surface's pixels from here on.
+    const std::int64_t dx = std::int64_t{offset.x} + g.x0, dy = std::int64_t{offset.y} + g.y0;
+    const RECT box = Shifted(g.box, g.x0, g.y0);
+    const auto light = [&](std::int64_t x, std::int64_t y) {
+        g.mask[y * g.rowWords + (x >> 6)] |= std::uint64_t{1} << (x & 63);
+    };
+    // The segments inside the box, and every pixel between their ends with them, are stroked unless
+    // lit already.
+    const auto stroke = [&](Point64 a, Point64 b) {
+        if (!Covered(g, a, b))
+            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
+    };
+    const bool allInside = left + offset.x >= area.left && right + offset.x < area.right &&
+                           top + offset.y >= area.top && bottom + offset.y < area.bottom;
+    Point64 a{points[0].x + dx, points[0].y + dy};
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point64 b{points[i].x + dx, points[i].y + dy};
+        if (allInside || (a.x >= box.left && a.x < box.right && a.y >= box.top && a.y < box.bottom &&
+                          b.x >= box.left && b.x < box.right && b.y >= box.top && b.y < box.bottom)) {
+            stroke(a, b);
+        } else {
+            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                    light(x, y);
+            });
+        }
+        a = b;
+    }
+    return true;
+}
+
 // Strokes a path of logical points with the selected pen, each pixel once;
 // the style pattern starts at styleStep and the step after the path is
 // returned.
-int StrokePath(DeviceContext& dc, const std::vector<POINT>& points, int styleStep) {
+int StrokePath(DeviceContext& dc, const POINT* points, std::size_t count, int styleStep) {
     const PenObject& pen = *dc.State().pen.object;
-    if (pen.IsNull() || points.size() < 2)
+    if (pen.IsNull() || count < 2)
         return styleStep;
     Raster raster(dc);
+    const POINT offset = dc.DeviceOffset();
+    const auto device = [&](const POINT& p) {
+        return Point64{std::int64_t{p.x} + offset.x, std::int64_t{p.y} + offset.y};
+    };
     // A solid pen copied over the pixels lights them alike however often the path crosses them.
     const bool repaintable = pen.Style() == PS_SOLID && dc.State().rop2 == R2_COPYPEN;
+    if (repaintable && pen.PixelWidth() == 1 && GatherCosmetic(dc, raster, points, count))
+        return styleStep;
     Stroke stroke(pen, raster.ClipBox(), styleStep, !repaintable);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        stroke.AddSegment(Device(dc, points[i - 1].x, points[i - 1].y), Device(dc, points[i].x, points[i].y));
+    for (std::size_t i = 1; i < count; ++i)
+        stroke.AddSegment(device(points[i - 1]), device(points[i]));
     Paint(dc, raster, stroke);
     return stroke.StyleStep();
+}
+
+int StrokePath(DeviceContext& dc, const std::vector<POINT>& points, int styleStep) {
+    return StrokePath(dc, points.data(), points.size(), styleStep);
 }
 
 // A brush handle, or a system colour index + 1 given in its place.
@@ -78,7 +171,8 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
     c->State().styleStep = 0;
     if (AddToPath(*c, {POINT{x, y}}, true))
         return TRUE;
-    Record(*c, "MoveToEx", {x, y});
+    if (DisplayListsKept())
+        Record(*c, "MoveToEx", {x, y});
     return TRUE;
 }
 
@@ -103,8 +197,10 @@ BOOL LineTo(HDC dc, int x, int y) {
         c->State().position = POINT{x, y};
         return TRUE;
     }
-    Record(*c, "LineTo", {from.x, from.y, x, y});
-    c->State().styleStep = StrokePath(*c, {from, POINT{x, y}}, c->State().styleStep);
+    if (DisplayListsKept())
+        Record(*c, "LineTo", {from.x, from.y, x, y});
+    const POINT segment[] = {from, POINT{x, y}};
+    c->State().styleStep = StrokePath(*c, segment, 2, c->State().styleStep);
     c->State().position = POINT{x, y};
     return TRUE;
 }
@@ -113,14 +209,17 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
     DeviceContext* c = DcOf(dc);
     if (!c || !points || count < 2)
         return FALSE;
-    std::vector<POINT> path(points, points + count);
-    if (AddToPath(*c, path, true))
+    if (c->State().pathState == DcState::PathState::Open) {
+        AddToPath(*c, std::vector<POINT>(points, points + count), true);
         return TRUE;
-    std::vector<std::int64_t> args;
-    for (const POINT& p : path)
-        args.insert(args.end(), {p.x, p.y});
-    Record(*c, "Polyline", std::move(args));
-    StrokePath(*c, path, 0);
+    }
+    if (DisplayListsKept()) {
+        std::vector<std::int64_t> args;
+        for (int i = 0; i < count; ++i)
+            args.insert(args.end(), {points[i].x, points[i].y});
+        Record(*c, "Polyline", std::move(args));
+    }
+    StrokePath(*c, points, static_cast<std::size_t>(count), 0);
     return TRUE;
 }
 
@@ -220,11 +319,21 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return CLR_INVALID;
-    Record(*c, "SetPixel", {x, y, color});
+    if (DisplayListsKept())
+        Record(*c, "SetPixel", {x, y, color});
     Raster raster(*c);
     const Point64 d = Device(*c, x, y);
-    if (!raster.Read(d.x, d.y))
+    if (!raster.Inside(d.x, d.y))
         return CLR_INVALID;
+    // Inside the clip, so within a LONG.
+    const RECT pixel{static_cast<LONG>(d.x), static_cast<LONG>(d.y), static_cast<LONG>(d.x + 1),
+                     static_cast<LONG>(d.y + 1)};
+    Raster::Gathering g;
+    if (raster.Gather(PixelFromColor(color), pixel, g)) {
+        const std::int64_t sx = d.x + g.x0;
+        g.mask[(d.y + g.y0) * g.rowWords + (sx >> 6)] |= std::uint64_t{1} << (sx & 63);
+        return ColorFromPixel(g.stored);
+    }
     raster.Plot(d.x, d.y, PixelFromColor(color), R2_COPYPEN);
     return ColorFromPixel(*raster.Read(d.x, d.y));
 }

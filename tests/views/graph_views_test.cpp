@@ -1,17 +1,21 @@
 // The graph views over an analysed recording, as a user sees them: the loop view plots the loops
 // with their end-systolic and end-diastolic points and the relation fits whose equations match the
 // document's fits; a point click selects its loop; the relation plots show one point per loop with
-// their regression; drawing stops when a redraw runs over its budget.
+// their regression; drawing stops when a redraw runs over its budget, on a screen by the real clock.
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "analysis/LoopParameters.h"
 #include "host/framework/HostApplication.h"
 #include "host/framework/PrintService.h"
 #include "module/GraphDisplayInfoFromHost.h"
+#include "platform/display/Display.h"
 #include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Clipboard.h"
@@ -20,6 +24,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "tests/platform/display/XServer.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
 #include "tests/views/GraphViewFixture.h"
@@ -193,7 +198,7 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are
-// fetched.
+// fetched, or whose fetching takes pause on the real clock.
 class SlowPlot : public TarvikPRSWGraphView {
 public:
     using TarvikPRSWGraphView::TarvikPRSWGraphView;
@@ -208,6 +213,7 @@ public:
                         COLORREF& colour) override {
         ++fetched;
         user::Desktop::Current().Clock().Advance(step);
+        std::this_thread::sleep_for(pause);
         TarvikPRSWGraphView::GetChunkPoints(chunk, count, xs, ys, colour);
     }
     // The range autoscaling sees, when set.
@@ -222,6 +228,7 @@ public:
     }
     int fetched = 0;
     std::uint64_t step = 0;
+    std::chrono::milliseconds pause{0};
     std::optional<std::array<float, 4>> range;
 };
 
@@ -244,6 +251,34 @@ TEST_F(GraphViews, DrawingStopsAfterSevenHundredMillisecondsAndSaysSo) {
         EXPECT_EQ(plot.fetched, c.fetched) << c.step;
         EXPECT_EQ(NoticePixels(graph) > 20, c.notice) << c.step;
     }
+}
+
+// On a screen the budget is kept on the real clock. Each chunk takes 400 ms to fetch, so the budget
+// has run out by the third chunk's turn however slow the machine: one or two chunks are drawn, and the
+// notice says the drawing stopped.
+TEST_F(GraphViews, OnAScreenDrawingStopsAtItsBudgetOnTheRealClock) {
+    tests::XServer server;
+    if (!server.Running()) {
+        if (!tests::XServer::Installed("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed: the tests on a screen need it";
+        FAIL() << server.Why();
+    }
+    std::string error;
+    ASSERT_TRUE(display::Start(&error)) << error;
+    struct Stop {
+        ~Stop() { display::Stop(); }
+    } stop;
+    auto& plot = Open<SlowPlot, 5>();
+    ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
+    ASSERT_GE((plot.LoopCount() + 9) / 10, 3);
+    plot.pause = std::chrono::milliseconds(400);
+    plot.fetched = 0;
+    plot.OnDocumentDataChanged(0);
+    Pump();
+    EXPECT_GE(plot.fetched, 1);
+    EXPECT_LE(plot.fetched, 2);
+    EXPECT_GT(NoticePixels(graph), 20);
+    CloseView();
 }
 
 TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {

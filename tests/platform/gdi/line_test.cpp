@@ -1,7 +1,11 @@
 // Lines as GDI draws them: end pixel left out, one fixed tie rule, pen styles,
-// ROP2 and the current position.
+// ROP2 and the current position; strokes gathered and written at once.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "tests/platform/gdi/Canvas.h"
 
@@ -172,3 +176,138 @@ TEST(Line, FarEndpointsAreClippedNotWalked) {
 }
 
 } // namespace
+
+// Overlapping loops of several colours and pens, with pixels set, a fill, clip changes and reads in
+// between, drawn onto a bitmap (where copied one-pixel strokes of one colour are gathered and written
+// once) and onto a DIB section (whose handed-out pixels every stroke writes at once): the pictures, and
+// what is read back on the way, are the same.
+class GatheredStrokes : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 150, kHeight = 110;
+
+    struct Target {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ old = nullptr;
+        explicit Target(bool handedOut) {
+            if (handedOut) {
+                BITMAPINFO info{};
+                info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+                info.bmiHeader.biWidth = kWidth;
+                info.bmiHeader.biHeight = -kHeight;
+                info.bmiHeader.biPlanes = 1;
+                info.bmiHeader.biBitCount = 32;
+                info.bmiHeader.biCompression = BI_RGB;
+                void* bits = nullptr;
+                bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            } else {
+                bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+            }
+            old = SelectObject(dc, bitmap);
+            const RECT all{0, 0, kWidth, kHeight};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
+        ~Target() {
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        Target(const Target&) = delete;
+        Target& operator=(const Target&) = delete;
+        std::vector<gdi::Pixel> Pixels() const { return gdi::SurfaceOf(bitmap)->Pixels(); }
+    };
+
+    // A loop of n points around (cx, cy), its radii wobbling with k, in device pixels.
+    static std::vector<POINT> Loop(int cx, int cy, int rx, int ry, int k, int n = 40) {
+        std::vector<POINT> points;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            const double wobble = 1.0 + 0.15 * std::sin(3.0 * a + k);
+            points.push_back(POINT{cx + static_cast<LONG>(std::lround(rx * wobble * std::cos(a))),
+                                   cy + static_cast<LONG>(std::lround(ry * wobble * std::sin(a)))});
+        }
+        return points;
+    }
+
+    // Draws the script, writing what GetPixel answers on the way into reads.
+    static void Draw(HDC dc, std::vector<COLORREF>& reads) {
+        const struct {
+            COLORREF colour;
+            int style, width;
+        } pens[] = {{RGB(0, 0, 0), PS_SOLID, 1},    {RGB(0, 0, 0), PS_SOLID, 1},
+                    {RGB(200, 0, 0), PS_SOLID, 1},  {RGB(0, 0, 0), PS_SOLID, 1},
+                    {RGB(0, 90, 200), PS_SOLID, 2}, {RGB(0, 0, 0), PS_DOT, 1},
+                    {RGB(200, 0, 0), PS_SOLID, 1},  {RGB(200, 0, 0), PS_SOLID, 1}};
+        for (int k = 0; k < 24; ++k) {
+            const auto& p = pens[k % 8];
+            HPEN pen = CreatePen(p.style, p.width, p.colour);
+            HGDIOBJ was = SelectObject(dc, pen);
+            // Loops overlapping each other, some reaching out of the bitmap.
+            const std::vector<POINT> loop = Loop(60 + 3 * k, 50 + (k % 5), 30 + k * 2, 25 + k, k);
+            Polyline(dc, loop.data(), static_cast<int>(loop.size()));
+            if (k % 4 == 3) { // over itself, then a pixel to the right: strokes over lit pixels
+                Polyline(dc, loop.data(), static_cast<int>(loop.size()));
+                std::vector<POINT> moved = loop;
+                for (POINT& point : moved)
+                    ++point.x;
+                Polyline(dc, moved.data(), static_cast<int>(moved.size()));
+            }
+            if (k % 3 == 0) {
+                MoveToEx(dc, -20, 5 * k, nullptr);
+                LineTo(dc, kWidth + 20, 100 - 3 * k);
+            }
+            if (k % 4 == 1)
+                SetPixel(dc, 10 + k, 12, p.colour);
+            if (k % 6 == 2)
+                SetPixel(dc, 11 + k, 13, RGB(0, 160, 0));
+            reads.push_back(GetPixel(dc, loop[k % loop.size()].x, loop[k % loop.size()].y));
+            if (k == 9) {
+                const RECT band{20, 40, 70, 48};
+                FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+            }
+            if (k == 12)
+                IntersectClipRect(dc, 10, 8, 130, 100);
+            if (k == 17) { // a clip of two rectangles
+                HRGN two = CreateRectRgn(0, 0, 70, 110);
+                HRGN right = CreateRectRgn(90, 0, 150, 110);
+                CombineRgn(two, two, right, RGN_OR);
+                SelectClipRgn(dc, two);
+                DeleteObject(two);
+                DeleteObject(right);
+            }
+            if (k == 20)
+                SelectClipRgn(dc, nullptr);
+            SelectObject(dc, was);
+            DeleteObject(pen);
+        }
+    }
+};
+
+TEST_F(GatheredStrokes, DrawThePictureOfStrokesWrittenAtOnce) {
+    Target gathered(false), direct(true);
+    std::vector<COLORREF> readGathered, readDirect;
+    Draw(gathered.dc, readGathered);
+    Draw(direct.dc, readDirect);
+    EXPECT_EQ(readGathered, readDirect);
+    // A copy reads the strokes gathered so far.
+    Target copy(false);
+    BitBlt(copy.dc, 0, 0, kWidth, kHeight, gathered.dc, 0, 0, SRCCOPY);
+    const std::vector<gdi::Pixel> expected = direct.Pixels();
+    EXPECT_EQ(copy.Pixels(), expected);
+    EXPECT_EQ(gathered.Pixels(), expected);
+    // Something was drawn in each colour.
+    for (COLORREF c : {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 90, 200), RGB(0, 160, 0)})
+        EXPECT_NE(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(c)), 0) << std::hex << c;
+}
+
+// A bitmap only filled has no pixel memory yet; strokes gathered on it are pixels to whoever asks, such as
+// a window's surface copied over when it grows.
+TEST_F(GatheredStrokes, OnAnUntouchedBitmapAreItsPixels) {
+    Canvas c(20, 20);
+    const POINT path[] = {{2, 2}, {15, 2}, {15, 15}};
+    Polyline(c.dc(), path, 3);
+    EXPECT_TRUE(gdi::SurfaceOf(c.bitmap())->Allocated());
+    EXPECT_EQ(c.At(2, 2), kBlack);
+    EXPECT_EQ(c.At(15, 14), kBlack);
+    EXPECT_EQ(c.At(15, 15), kWhite) << "the end pixel is left out";
+}
