@@ -716,6 +716,7 @@ HRESULT RecordingDocument::IsSampling(DWORD, WORD* sampling) {
 HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
     if (!source)
         return E_POINTER;
+    ++mPaneSources;
     auto made = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(mRecording, 10, 1));
     auto names = std::make_shared<std::map<std::string, std::u16string>>();
     made->SetEvaluator(
@@ -760,6 +761,7 @@ int FirstChannelNumber(const std::u16string& text) {
 HRESULT RecordingDocument::evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
                                     std::vector<std::vector<Tick>>& events, std::u16string& name,
                                     std::string& error) {
+    ++mPaneEvaluations;
     const auto text = QueryInterfacePtr<ICalcObjectText>(calculation, IID_ICalcObjectText);
     const auto* object = dynamic_cast<const CalcObject*>(text.Get());
     if (!object) {

@@ -185,6 +185,10 @@ public:
     const std::vector<HostTickPosition>& shownPositions() const { return mShownPositions; }
     const std::vector<ViewCall>& viewCalls() const { return mViewCalls; }
     int redraws() const { return mRedraws; }
+    /// Record sources made for panes, and the formula texts evaluated for them (a preview's
+    /// detections).
+    int paneSources() const { return mPaneSources; }
+    int paneEvaluations() const { return mPaneEvaluations; }
     /// Unit-change messages answered.
     int unitChanges() const { return mUnitChanges; }
     /// Holds of the document's state taken (HoldState) and still alive.
@@ -287,6 +291,8 @@ private:
     int mSettingsReads = 0;
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
+    int mPaneSources = 0;
+    int mPaneEvaluations = 0;
     int mUnitChanges = 0;
     std::vector<std::u16string> mHelpShown;
     mutable StateHolds mHolds;

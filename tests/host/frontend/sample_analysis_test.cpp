@@ -2,6 +2,7 @@
 // what the generator knows of every beat (data/*.truth.tsv).
 
 #include "LoadedModule.h"
+#include "host/document/RecordingDocument.h"
 #include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/LoopView.h"
 #include "host/frontend/ModuleHost.h"
@@ -182,8 +183,9 @@ TEST_F(SampleAnalysis, AWholeRunComputesEveryLoopOnce) {
 }
 
 // Nobody sees the windows of an analysis: neither the host's windows nor the Settings dialog that
-// the analysis answers, nor the loop view opened for --exclude, are painted.
-TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindow) {
+// the analysis answers, nor the loop view opened for --exclude, are painted; nor does the dialog's
+// settings preview run its detection.
+TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindowAndItsSettingsPreviewDetectsNothing) {
     static int painted = 0;
     painted = 0;
     const HHOOK hook = SetWindowsHookExW(
@@ -200,11 +202,22 @@ TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindow) {
     AnalysisRequest request;
     request.channels = AnalysisChannels{0, 1, std::nullopt};
     request.excluded = {{3, 4}};
+    int previewSources = 0, previewEvaluations = -1;
+    request.whileOpen = [&](IUnknown* document) {
+        const auto* host = dynamic_cast<RecordingDocument*>(static_cast<IHostDocument*>(document));
+        ASSERT_NE(host, nullptr);
+        previewSources = host->paneSources();
+        previewEvaluations = host->paneEvaluations();
+    };
     const LoopTable table = analyzer.analyze(imported.recording(), request).table;
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(table.rows.size(), 65u);
     EXPECT_EQ(painted, 0);
     EXPECT_FALSE(user::Desktop::Current().PaintWhenAsked());
+    // The dialog's settings preview was made, but a dialog answered before its settings rested
+    // never had the preview detect anything.
+    EXPECT_EQ(previewSources, 1);
+    EXPECT_EQ(previewEvaluations, 0);
 }
 
 // The loops unchecked in a loop view are read back from its list, neighbours joined into ranges; a
