@@ -99,6 +99,8 @@ void MainWindow::ShowMenu(int index, POINT at) {
     HMENU menu = BuildMenu(index, popups);
     const UINT chosen = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, Handle(), nullptr));
+    // A dialog the command opens shows the bar without the menu's title pressed.
+    mMenuBar->Release();
     if (chosen != 0)
         Command(chosen, popups);
     DestroyMenu(menu);

@@ -67,9 +67,16 @@ void MenuBar::Open(int index) {
                  mRects[static_cast<std::size_t>(index)].bottom};
     ClientToScreen(Handle(), &corner);
     mOpen(index, corner);
-    mPressed = -1;
     if (IsWindow(Handle()))
-        InvalidateRect(Handle(), nullptr, FALSE);
+        Release();
+}
+
+void MenuBar::Release() {
+    if (mPressed < 0)
+        return;
+    mPressed = -1;
+    InvalidateRect(Handle(), nullptr, FALSE);
+    UpdateWindow(Handle());
 }
 
 void MenuBar::Paint() {

@@ -25,6 +25,8 @@ public:
     int TitleOfMnemonic(char16_t c) const;
     // Shows menu index as a press on its title does.
     void Open(int index);
+    // Draws the pressed title plain again, once its menu has closed and before its command runs.
+    void Release();
 
 protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
