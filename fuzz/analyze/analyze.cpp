@@ -28,15 +28,29 @@ using Fuzz::contents;
 using Fuzz::folder;
 using Fuzz::write;
 
+// The cells of a results line; a cell in double quotes may hold the delimiter ("" is a quote).
 std::vector<std::string> cells(std::string_view line, char delimiter) {
-    std::vector<std::string> result;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = std::min(line.find(delimiter, at), line.size());
-        result.emplace_back(line.substr(at, end - at));
-        if (end == line.size())
-            return result;
-        at = end + 1;
+    std::vector<std::string> result(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c != '"')
+                result.back() += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"')
+                result.back() += line[++i];
+            else
+                quoted = false;
+        } else if (c == '"' && result.back().empty()) {
+            quoted = true;
+        } else if (c == delimiter) {
+            result.emplace_back();
+        } else {
+            result.back() += c;
+        }
     }
+    FUZZ_CHECK(!quoted, "a quoted cell is closed: " + std::string(line));
+    return result;
 }
 
 bool isNumber(const std::string& cell) {
