@@ -11,16 +11,6 @@ namespace {
 constexpr const char16_t* kClass = u"VantrelMenuBar";
 constexpr int kPadding = 9; // beside each title's text
 
-char16_t MnemonicOf(const std::u16string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u'&' && text[i + 1] != u'&')
-            return win32::AsciiUpper(text[i + 1]);
-        if (text[i] == u'&')
-            ++i;
-    }
-    return 0;
-}
-
 } // namespace
 
 MenuBar::MenuBar(HWND parent, std::vector<std::u16string> titles, std::function<void(int, POINT)> open)
@@ -45,7 +35,7 @@ RECT MenuBar::TitleRect(int index) const {
 
 int MenuBar::TitleOfMnemonic(char16_t c) const {
     for (std::size_t i = 0; i < mTitles.size(); ++i)
-        if (MnemonicOf(mTitles[i]) == win32::AsciiUpper(c))
+        if (win32::AsciiUpper(win32::MnemonicIn(mTitles[i])) == win32::AsciiUpper(c))
             return static_cast<int>(i);
     return -1;
 }

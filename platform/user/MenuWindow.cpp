@@ -194,13 +194,7 @@ int Step(const MenuRun& run, int step) {
 }
 
 char16_t Mnemonic(const std::u16string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u'&' && text[i + 1] != u'&')
-            return win32::AsciiUpper(text[i + 1]);
-        if (text[i] == u'&')
-            ++i;
-    }
-    return 0;
+    return win32::AsciiUpper(win32::MnemonicIn(text));
 }
 
 void Finish(MenuRun& run, UINT result, bool closeAll) {

@@ -10,6 +10,7 @@
 #include "platform/user/msgbox_api.h"
 #include "platform/user/static.h"
 #include "platform/user/window_api.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -121,14 +122,7 @@ char16_t Lower(char16_t c) {
 char16_t MnemonicOf(HWND h) {
     WCHAR text[256] = {};
     GetWindowTextW(h, text, 256);
-    for (std::size_t i = 0; text[i] != 0 && text[i + 1] != 0; ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] != u'&')
-            return Lower(text[i + 1]);
-        ++i;
-    }
-    return 0;
+    return Lower(win32::MnemonicIn(text));
 }
 
 // The control whose mnemonic is c, searched from the one after the focus: a label or group box

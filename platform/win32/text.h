@@ -25,6 +25,19 @@ constexpr bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
            });
 }
 
+// The letter after the first single '&' of a menu or control text ("&&" stands for an ampersand),
+// as written; 0 when there is none.
+constexpr char16_t MnemonicIn(std::u16string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
 // Copies as much of text as a buffer of room units (room > 0) holds with its
 // terminating NUL; the number of units copied.
 inline std::size_t CopyTruncated(std::u16string_view text, WCHAR* out, std::size_t room) {
