@@ -287,13 +287,7 @@ void MainWindow::OpenSettingsFile() {
     }
     // The recording opens again with the module's document made from the settings.
     const std::filesystem::path recordingPath = mSession->Path();
-    mViews.clear();
-    mPanel.reset();
-    mClosedLoopViewExclusions.clear();
-    mChart.reset();
-    mChartFrame.reset();
-    mActive = nullptr;
-    mModule.setCommandDocument(nullptr);
+    CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
     Open(recordingPath, std::move(recording), settings);

@@ -153,16 +153,21 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     UpdateStatus();
 }
 
-void MainWindow::Close() {
-    if (!mSession)
-        return;
+void MainWindow::CloseWindowsOfRecording() {
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();
     mClosedLoopViewExclusions.clear();
     mChart.reset();
     mChartFrame.reset();
+    mActive = nullptr;
     mModule.setCommandDocument(nullptr);
+}
+
+void MainWindow::Close() {
+    if (!mSession)
+        return;
+    CloseWindowsOfRecording();
     mSession.reset();
     mCascade = 0;
     Layout();

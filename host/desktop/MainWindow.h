@@ -70,6 +70,9 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Closes the views, the workflow panel and the chart of the open recording and detaches the
+    // module's commands from its document; the recording itself stays open.
+    void CloseWindowsOfRecording();
     // RecordingDocumentListener
     void viewMessage(const HostMessageRecord& message) override;
     void redraw() override;
