@@ -125,9 +125,9 @@ void DetEx_Enumerator::Defer(Params& params, bool on) {
 
 // Matches the buffer's loop events to the pending loops by position (both in emission order; a
 // pending loop whose event was passed over matches none), computes them, on the team's threads when
-// there are several, and writes each into its event. After a Next the pending loops are done with.
+// there are many, and writes each into its event. After a Next the pending loops are done with.
 void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint32_t count) {
-    constexpr std::size_t kFewLoops = 8;
+    constexpr std::size_t kFewLoops = 64; // fewer take less time than waking the team
     if (params.pendingCount == 0)
         return;
     params.ready.clear();
