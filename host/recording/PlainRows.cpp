@@ -1,10 +1,53 @@
 #include "host/recording/PlainRows.h"
 
+#include <bit>
+
 namespace Vantrel {
+
+namespace {
+
+// A row of short cells: each at most 7 bytes after an optional '-' (detail::shortNumber reads it),
+// with 8 bytes readable after each. Returns where the next line starts, or null where the row must
+// be read the general way (it may still be a plain row).
+const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) {
+    const char* cell = row;
+    for (std::size_t c = 0; c < shape.columns; ++c) {
+        PlainDecimal number;
+        number.negative = *cell == '-';
+        const char* cellEnd = detail::shortNumber(cell + (number.negative ? 1 : 0), shape.point, number);
+        if (cellEnd == nullptr)
+            return nullptr;
+        if (c == shape.timeColumn)
+            out.time = number; // 7 digits at most: plainDecimalValue reads it as a double
+        else if (!plainDecimalValue(number, out.samples[c]))
+            return nullptr;
+        if (c + 1 < shape.columns) {
+            if (*cellEnd != shape.delimiter)
+                return nullptr;
+        } else {
+            cellEnd += *cellEnd == '\r' ? 1 : 0;
+            if (*cellEnd != '\n')
+                return nullptr;
+        }
+        cell = cellEnd + 1;
+    }
+    return cell;
+}
+
+// The longest row readShortRow is given: its cells leave 8 bytes to read after each within
+// kShortRowRoom bytes.
+constexpr std::size_t kShortRowCells = 7;
+constexpr std::ptrdiff_t kShortRowRoom =
+    static_cast<std::ptrdiff_t>(RowShape::kMostColumns * (kShortRowCells + 2) + 8);
+
+} // namespace
 
 const char* readPlainRow(const char* row, const char* end, const RowShape& shape, PlainRow& out) {
     if (shape.columns > RowShape::kMostColumns)
         return nullptr;
+    if (std::endian::native == std::endian::little && end - row >= kShortRowRoom)
+        if (const char* next = readShortRow(row, shape, out))
+            return next;
     const char* cell = row;
     for (std::size_t c = 0; c < shape.columns; ++c) {
         PlainDecimal number;

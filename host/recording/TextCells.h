@@ -91,6 +91,41 @@ inline std::uint64_t digitsValue(std::uint64_t w, int n) {
     return ((w & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
 }
 
+/// Bit 7 set in exactly the bytes of w that are no ASCII digit.
+inline std::uint64_t otherBytes(std::uint64_t w) {
+    const std::uint64_t t = w ^ 0x3030303030303030u; // a digit's byte is its value
+    return (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
+}
+
+/// A number written in at most 7 bytes from p on (digits, at most one point among them), when eight
+/// bytes can be read there and the byte after it is in them: its end, or null where the number is
+/// longer or has no digit. One word holds the whole number: the point is taken out of it and the
+/// digits read at once.
+inline const char* shortNumber(const char* p, char point, PlainDecimal& number) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t others = otherBytes(w);
+    if (others == 0)
+        return nullptr;
+    const int at = std::countr_zero(others) / 8; // the first byte that is no digit
+    if (static_cast<char>(w >> (8 * at)) != point) {
+        if (at == 0)
+            return nullptr;
+        number.digits = digitsValue(w, at);
+        return p + at;
+    }
+    const std::uint64_t after = others & (others - 1);
+    if (after == 0)
+        return nullptr;
+    const int stop = std::countr_zero(after) / 8; // the byte after the fraction
+    if (stop < 2)
+        return nullptr;
+    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+    number.digits = digitsValue((w & below) | ((w >> 8) & ~below), stop - 1);
+    number.decimals = stop - at - 1;
+    return p + stop;
+}
+
 /// The digits from p on, up to 7 of them, eight bytes at a time; false when eight or more follow.
 inline bool shortDigitRun(const char* p, std::uint64_t& value, int& count) {
     std::uint64_t w = 0;
@@ -116,6 +151,8 @@ inline const char* scanPlainDecimal(const char* first, const char* last, char po
     }
     // A number of at most 7 digits either side of the point, where 16 bytes can be read: in words.
     if (std::endian::native == std::endian::little && last - p >= 16) {
+        if (const char* end = detail::shortNumber(p, point, number))
+            return end;
         std::uint64_t whole = 0, fraction = 0;
         int wholeDigits = 0, fractionDigits = 0;
         if (detail::shortDigitRun(p, whole, wholeDigits)) {
@@ -207,10 +244,13 @@ inline bool plainDecimalValue(const PlainDecimal& number, float& value) {
     if (number.digits < kExactIntegers && number.decimals <= 22) {
         const double product = static_cast<double>(number.digits) * kNegativePowersOfTen[number.decimals];
         const std::uint64_t dropped = std::bit_cast<std::uint64_t>(product) & detail::kBelowFloat;
-        if ((product == 0.0 || (product > 1e-30 && product < 1e30)) &&
-            (dropped < detail::kFloatHalfway - 4 || dropped > detail::kFloatHalfway + 4)) {
-            const auto magnitude = static_cast<float>(product);
-            value = number.negative ? -magnitude : magnitude;
+        // The tests are combined without branches: a row's cells pass them or not in no order that a
+        // branch predictor could learn.
+        const bool inRange = (number.digits == 0) | ((product > 1e-30) & (product < 1e30));
+        const bool clearOfHalfway = dropped - (detail::kFloatHalfway - 4) > 8;
+        if (inRange & clearOfHalfway) {
+            const auto magnitude = std::bit_cast<std::uint32_t>(static_cast<float>(product));
+            value = std::bit_cast<float>(magnitude | static_cast<std::uint32_t>(number.negative) << 31);
             return true;
         }
     }
