@@ -266,8 +266,9 @@ private:
     [[noreturn]] void raggedRow(std::size_t cells) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
     void splitAtTimeBreaks();
+    std::optional<double> regularPeriod(const Block& block) const;
     double typicalStep(std::span<const Block> blocks) const;
-    double blockPeriod(const Block& block, double typical) const;
+    double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
 
@@ -293,6 +294,8 @@ private:
     std::vector<PartRows> mParts;
     std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
     std::vector<Block> mBlocks;
+    // For each block, its period where one look at its times found them regular.
+    std::vector<std::optional<double>> mRegularPeriods;
 };
 
 Recording Importer::run() {
@@ -314,8 +317,9 @@ Recording Importer::run() {
         std::any_of(mBlocks.begin(), mBlocks.end(), [](const Block& block) { return block.rows < 2; });
     const double typical = mHeader.timeColumn != kNoColumn && singleRows ? typicalStep(mBlocks) : 0.0;
     std::vector<double> periods;
-    for (const Block& block : mBlocks)
-        periods.push_back(blockPeriod(block, typical));
+    mRegularPeriods.resize(mBlocks.size());
+    for (std::size_t b = 0; b < mBlocks.size(); ++b)
+        periods.push_back(blockPeriod(mBlocks[b], typical, mRegularPeriods[b]));
     return makeRecording(periods);
 }
 
@@ -882,7 +886,14 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
 // stay in their block, whose time axis refuses them.
 void Importer::splitAtTimeBreaks() {
     std::vector<Block> blocks;
+    std::vector<std::optional<double>> regularPeriods;
     for (const Block& block : mBlocks) {
+        if (const std::optional<double> period = regularPeriod(block)) {
+            blocks.push_back(block);
+            regularPeriods.resize(blocks.size());
+            regularPeriods.back() = period;
+            continue;
+        }
         const double typical = typicalStep(std::span<const Block>(&block, 1));
         Block current = block;
         current.rows = 1;
@@ -908,9 +919,63 @@ void Importer::splitAtTimeBreaks() {
         blocks.push_back(current);
     }
     mBlocks = std::move(blocks);
+    mRegularPeriods = std::move(regularPeriods);
 }
 
-double Importer::blockPeriod(const Block& block, double typical) const {
+// The period of a block whose times are regular, from one look at each of its steps: they are counted
+// as typicalStep counts them, the largest is kept, and each is checked as periodFromTimes checks it.
+// Nothing where the block may have to be split or a step fails a check: splitAtTimeBreaks and
+// blockPeriod look at it step by step then. (Times that only increase never fall back to the
+// block's first.)
+std::optional<double> Importer::regularPeriod(const Block& block) const {
+    if (block.rows < 2)
+        return std::nullopt;
+    const TimeAxisSteps check(mTimes, block.firstRow, block.rows);
+    struct Survey {
+        StepCounts counts;
+        std::size_t steps = 0; // the positive ones
+        double largest = -std::numeric_limits<double>::infinity();
+        bool failed = false;
+    };
+    const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
+        mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
+            const double step = time - previous;
+            if (step > 0.0) {
+                into.counts.add(step);
+                ++into.steps;
+            }
+            into.largest = std::max(into.largest, step);
+            into.failed = check.fails(row, time, previous);
+            return into.failed || !into.counts.ok();
+        });
+    };
+    const std::size_t from = block.firstRow + 1;
+    const std::size_t to = block.firstRow + block.rows;
+    Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
+    const std::size_t parts = pool != nullptr ? pool->threads() : 1;
+    std::vector<Survey> surveys(parts);
+    if (pool == nullptr)
+        survey(from, to, surveys.front());
+    else
+        pool->run(parts, [&](std::size_t p) {
+            survey(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts, surveys[p]);
+        });
+    Survey& all = surveys.front();
+    for (std::size_t p = 1; p < parts; ++p) {
+        all.counts.add(surveys[p].counts);
+        all.steps += surveys[p].steps;
+        all.largest = std::max(all.largest, surveys[p].largest);
+        all.failed = all.failed || surveys[p].failed;
+    }
+    if (all.failed || !all.counts.ok())
+        return std::nullopt;
+    const double typical = all.steps > 0 ? all.counts.nth(all.steps / 2) : 0.0;
+    if (typical > 0.0 && all.largest > kBlockGap * typical)
+        return std::nullopt;
+    return check.period();
+}
+
+double Importer::blockPeriod(const Block& block, double typical, std::optional<double> regular) const {
     const double rate = mOptions.sampleRate;
     const std::size_t timeColumn = mHeader.timeColumn;
     if (timeColumn == kNoColumn) {
@@ -923,7 +988,8 @@ double Importer::blockPeriod(const Block& block, double typical) const {
     if (block.rows < 2 && typical > 0.0)
         return typical;
     TimeAxisFault fault;
-    const auto period = periodFromTimes(mTimes, block.firstRow, block.rows, fault, workers());
+    const auto period =
+        regular ? regular : periodFromTimes(mTimes, block.firstRow, block.rows, fault, workers());
     if (!period)
         fail(block.firstLine + static_cast<std::int64_t>(fault.row), timeColumn + 1, fault.message,
              block.rows < 2 && rate == 0.0);
