@@ -255,6 +255,7 @@ private:
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape);
+    void appendPendingSamples();
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -284,14 +285,17 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    // What each worker read of a stretch of rows, kept from stretch to stretch.
+    // What each worker read of a stretch of rows, kept from stretch to stretch: two sets, so that the
+    // samples of one stretch are appended to the columns while the next stretch is read into the other.
     struct alignas(64) PartRows {
         std::vector<std::vector<float>> columns;
         TimeColumn times;
         std::size_t rows = 0;
         const char* reached = nullptr;
     };
-    std::vector<PartRows> mParts;
+    std::vector<PartRows> mParts[2];
+    std::size_t mPartSet = 0;             // the set the next stretch is read into
+    std::size_t mPendingParts = 0;        // parts of the other set whose samples are still to be appended
     std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
@@ -573,6 +577,7 @@ void Importer::readPlainRows(char delimiter) {
             row = readPlainRowsAtOnce(row, last, end, shape);
             stopped = row != last;
         } else {
+            appendPendingSamples();
             const std::size_t rows =
                 readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
             mBlocks.back().rows += rows;
@@ -588,6 +593,7 @@ void Importer::readPlainRows(char delimiter) {
         }
         mStretch = std::min(2 * mStretch, kLongestStretch);
     }
+    appendPendingSamples();
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -602,8 +608,8 @@ Workers* Importer::workers(bool any) const {
 }
 
 // The plain rows of the whole lines from first to last, each part of them read by a worker into its
-// own columns, which then follow the columns read so far; returns where the rows end (last, or the
-// line that is not one).
+// own columns, which then follow the columns read so far: they are appended while the next stretch is
+// read, or by appendPendingSamples. Returns where the rows end (last, or the line that is not one).
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape) {
     Workers& pool = *workers(true);
@@ -618,33 +624,51 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
             at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
         starts[p] = at;
     }
-    mParts.resize(parts);
-    pool.run(parts, [&](std::size_t p) {
+    std::vector<PartRows>& set = mParts[mPartSet];
+    set.resize(parts);
+    // Part 0, taken first, appends the last stretch's samples while the others read this one.
+    const std::size_t appending = mPendingParts > 0 ? 1 : 0;
+    pool.run(parts + appending, [&](std::size_t p) {
+        if (p < appending) {
+            appendPendingSamples();
+            return;
+        }
+        p -= appending;
         // Read into the part's own columns, kept apart from the other parts' while written.
-        std::vector<std::vector<float>> columns = std::move(mParts[p].columns);
+        std::vector<std::vector<float>> columns = std::move(set[p].columns);
         columns.resize(shape.columns);
         for (std::vector<float>& column : columns)
             column.clear();
         TimeColumn times(mHeader.timeScale);
         const char* row = starts[p];
         const std::size_t rows = readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, columns, times);
-        mParts[p] = {std::move(columns), std::move(times), rows, row};
+        set[p] = {std::move(columns), std::move(times), rows, row};
     });
     // The parts' rows follow each other up to the first part that met a line that is not a row.
     const char* reached = first;
-    for (std::size_t p = 0; p < parts; ++p) {
-        const PartRows& part = mParts[p];
-        for (std::size_t c = 0; c < shape.columns; ++c)
-            if (c != shape.timeColumn)
-                mColumns[c].insert(mColumns[c].end(), part.columns[c].begin(), part.columns[c].end());
+    std::size_t kept = 0;
+    while (kept < parts) {
+        const PartRows& part = set[kept++];
         mTimes.append(part.times);
         mBlocks.back().rows += part.rows;
         mRows += part.rows;
         reached = part.reached;
-        if (reached != starts[p + 1])
+        if (reached != starts[kept])
             break;
     }
+    mPendingParts = kept;
+    mPartSet = 1 - mPartSet;
     return reached;
+}
+
+// Appends the samples of the parts of the stretch read last to the columns.
+void Importer::appendPendingSamples() {
+    const std::vector<PartRows>& set = mParts[1 - mPartSet];
+    for (std::size_t p = 0; p < mPendingParts; ++p)
+        for (std::size_t c = 0; c < mColumns.size(); ++c)
+            if (c != mHeader.timeColumn)
+                mColumns[c].insert(mColumns[c].end(), set[p].columns[c].begin(), set[p].columns[c].end());
+    mPendingParts = 0;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
