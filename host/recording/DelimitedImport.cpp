@@ -1070,8 +1070,11 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 
 // Read a chunk at a time: no copy of the whole file is ever held.
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
-    LineReader lines(file, static_cast<std::size_t>(file.size()));
-    ImportResult result = importDelimitedText(lines, options);
+    ImportResult result = [&] {
+        // Gone, with any read it had begun, before the file is closed.
+        LineReader lines(file, static_cast<std::size_t>(file.size()));
+        return importDelimitedText(lines, options);
+    }();
     file.finish();
     return result;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -23,11 +24,16 @@ char delimiterChar(Delimiter delimiter);
 
 /// Splits a text into lines at LF, dropping a CR before it. Numbers lines from 1. The text is one
 /// in memory, or a stream read a chunk at a time: then only the chunk and the longest line are held.
+/// A large stream's next chunk is read on another thread while the lines of one are split: the
+/// stream is not to be used otherwise until the reader is gone.
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : mText(text) {}
     /// size: the bytes the stream holds, as far as known (for remainingBytes).
     LineReader(std::istream& in, std::size_t size);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 
     /// The next line, or nothing at the end of the text. A final LF does not start another line.
     /// A line read from a stream stays valid until the next call.
@@ -48,7 +54,17 @@ public:
     bool failed() const { return mFailed; }
 
 private:
+    // What a read of the stream gave: the bytes, and whether the stream ended (or failed) there.
+    struct Read {
+        std::size_t got = 0;
+        bool ended = false;
+        bool failed = false;
+    };
+
     bool readChunk();
+    Read read(char* to, std::size_t bytes);
+    bool takeReadAhead(std::size_t rest);
+    void readAhead();
 
     std::string_view mText; // in memory: the text; from a stream: the bytes read and not yet split
     std::size_t mPos = 0;
@@ -59,6 +75,8 @@ private:
     std::size_t mConsumed = 0; // bytes of the stream split into lines
     bool mEnded = false;
     bool mFailed = false;
+    std::vector<char> mAhead;   // the next chunk, read behind room for the rest of this one
+    std::future<Read> mReading; // the read into mAhead; waited for before the reader is gone
 };
 
 /// A number written as plain decimal digits: an optional '-', then digits with at most one decimal

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -73,6 +75,44 @@ TEST(NumberText, RoundedAndFixedTextsAreThoseOfToChars) {
         expectToCharsTexts(value);
         // Decimals of a few digits, as recordings and their times have.
         expectToCharsTexts(std::round(value * 1000.0) / 1000.0);
+    }
+}
+
+// A large stream is read a chunk ahead on another thread: its lines are those of the same text in
+// memory, whatever their length (short rows, lines longer than the room kept before a chunk read
+// ahead, CR LF ends, blank lines) and wherever the chunks end, with or without a final LF.
+TEST(LineReader, AStreamReadAheadGivesTheLinesOfTheTextInMemory) {
+    std::mt19937_64 random(43);
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<std::size_t> shortLength(0, 40), longLength(60000, 300000);
+    std::string text;
+    while (text.size() < (std::size_t{22} << 20)) {
+        // Short lines first, over several chunks read ahead; long ones among them from 13 MB on.
+        const int k = kind(random);
+        const bool longLine = k < 2 && text.size() > (std::size_t{13} << 20);
+        const std::size_t length = longLine ? longLength(random) : shortLength(random);
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('0' + (text.size() + i) % 10);
+        text += k % 7 == 0 ? "\r\n" : "\n";
+    }
+    for (const bool finalLineEnd : {true, false}) {
+        const std::string whole = finalLineEnd ? text : text + "0.5,1";
+        std::istringstream in(whole);
+        LineReader fromStream(in, whole.size());
+        LineReader inMemory(whole);
+        std::size_t lines = 0;
+        for (;;) {
+            const auto expected = inMemory.next();
+            const auto line = fromStream.next();
+            ASSERT_EQ(line.has_value(), expected.has_value()) << "line " << lines + 1;
+            if (!line)
+                break;
+            ++lines;
+            ASSERT_EQ(*line, *expected) << "line " << lines;
+            ASSERT_EQ(fromStream.lineNumber(), inMemory.lineNumber());
+        }
+        EXPECT_GT(lines, std::size_t{500000});
+        EXPECT_FALSE(fromStream.failed());
     }
 }
 
