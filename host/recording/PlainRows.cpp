@@ -6,9 +6,9 @@ namespace Vantrel {
 
 namespace {
 
-// A row of short cells: each at most 7 bytes after an optional '-' (detail::shortNumber reads it),
-// with 8 bytes readable after each. Returns where the next line starts, or null where the row must
-// be read the general way (it may still be a plain row).
+// A row of short cells, each a number detail::shortNumber reads after an optional '-' (at most 15
+// bytes), with 16 bytes readable after each '-'. Returns where the next line starts, or null where the
+// row must be read the general way (it may still be a plain row).
 const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) {
     const char* cell = row;
     for (std::size_t c = 0; c < shape.columns; ++c) {
@@ -18,7 +18,7 @@ const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) 
         if (cellEnd == nullptr)
             return nullptr;
         if (c == shape.timeColumn)
-            out.time = number; // 7 digits at most: plainDecimalValue reads it as a double
+            out.time = number; // 14 digits at most: plainDecimalValue reads it as a double
         else if (!plainDecimalValue(number, out.samples[c]))
             return nullptr;
         if (c + 1 < shape.columns) {
@@ -34,11 +34,11 @@ const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) 
     return cell;
 }
 
-// The longest row readShortRow is given: its cells leave 8 bytes to read after each within
-// kShortRowRoom bytes.
-constexpr std::size_t kShortRowCells = 7;
+// The bytes readShortRow may read of a row: each cell of at most 17 bytes with its delimiter, and the
+// 16 read after the last one's '-'.
+constexpr std::ptrdiff_t kShortCellBytes = 17;
 constexpr std::ptrdiff_t kShortRowRoom =
-    static_cast<std::ptrdiff_t>(RowShape::kMostColumns * (kShortRowCells + 2) + 8);
+    static_cast<std::ptrdiff_t>(RowShape::kMostColumns) * kShortCellBytes + kShortCellBytes;
 
 } // namespace
 

@@ -115,10 +115,10 @@ inline std::uint64_t otherBytes(std::uint64_t w) {
     return (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
 }
 
-/// A number written in at most 7 bytes from p on (digits, at most one point among them), when eight
-/// bytes can be read there and the byte after it is in them: its end, or null where the number is
-/// longer or has no digit. One word holds the whole number: the point is taken out of it and the
-/// digits read at once.
+/// A number of at most 14 digits written from p on (digits, at most one point among them), with at
+/// most 7 digits before the point, when 16 bytes can be read there: its end, or null where it is
+/// longer or has no digit. The point is taken out of the word that holds it and the digits of a word
+/// read at once.
 inline const char* shortNumber(const char* p, char point, PlainDecimal& number) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
@@ -132,16 +132,26 @@ inline const char* shortNumber(const char* p, char point, PlainDecimal& number) 
         number.digits = digitsValue(w, at);
         return p + at;
     }
-    const std::uint64_t after = others & (others - 1);
-    if (after == 0)
-        return nullptr;
-    const int stop = std::countr_zero(after) / 8; // the byte after the fraction
-    if (stop < 2)
-        return nullptr;
     const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
-    number.digits = digitsValue((w & below) | ((w >> 8) & ~below), stop - 1);
-    number.decimals = stop - at - 1;
-    return p + stop;
+    const std::uint64_t digitsWord = (w & below) | ((w >> 8) & ~below);
+    if (const std::uint64_t after = others & (others - 1); after != 0) {
+        const int stop = std::countr_zero(after) / 8; // the byte after the fraction
+        if (stop < 2)
+            return nullptr;
+        number.digits = digitsValue(digitsWord, stop - 1);
+        number.decimals = stop - at - 1;
+        return p + stop;
+    }
+    // The fraction goes on into the next word.
+    std::uint64_t next = 0;
+    std::memcpy(&next, p + 8, sizeof next);
+    const std::uint64_t nextOthers = otherBytes(next);
+    if (nextOthers == 0)
+        return nullptr;
+    const int stop = std::countr_zero(nextOthers) / 8;
+    number.digits = digitsValue(digitsWord, 7) * kPowersOfTen[stop] + digitsValue(next, stop);
+    number.decimals = 7 - at + stop;
+    return p + 8 + stop;
 }
 
 /// The digits from p on, up to 7 of them, eight bytes at a time; false when eight or more follow.
