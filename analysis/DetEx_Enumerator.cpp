@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "analysis/LoopComputation.h"
-#include "core/ThreadTeam.h"
+#include "core/ModuleWorkers.h"
 
 namespace Tarvik {
 
@@ -120,14 +120,14 @@ bool EmitTrailing(State& state, TarvikEvent& out) {
 } // namespace
 
 void DetEx_Enumerator::Defer(Params& params, bool on) {
-    params.deferLoops = on && Ovo::ThreadTeam::Shared() != nullptr;
+    params.deferLoops = on && Ovo::ModuleWorkers() != nullptr;
 }
 
 // Matches the buffer's loop events to the pending loops by position (both in emission order; a
-// pending loop whose event was passed over matches none), computes them, on the team's threads when
+// pending loop whose event was passed over matches none), computes them, on the module's workers when
 // there are many, and writes each into its event. After a Next the pending loops are done with.
 void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint32_t count) {
-    constexpr std::size_t kFewLoops = 64; // fewer take less time than waking the team
+    constexpr std::size_t kFewLoops = 64; // fewer take less time than waking the workers
     if (params.pendingCount == 0)
         return;
     params.ready.clear();
@@ -155,14 +155,14 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
         std::memcpy(params.ready[k].first, static_cast<const void*>(&loop.event), sizeof loop.event);
     };
     const std::size_t loops = params.ready.size();
-    Ovo::ThreadTeam* const team = loops >= kFewLoops ? Ovo::ThreadTeam::Shared() : nullptr;
-    if (team == nullptr) {
+    Ovo::Workers* const workers = loops >= kFewLoops ? Ovo::ModuleWorkers() : nullptr;
+    if (workers == nullptr) {
         for (std::size_t k = 0; k < loops; ++k)
             compute(k, params.loopWork);
     } else {
-        const std::size_t parts = std::min(loops, 2 * team->Threads());
+        const std::size_t parts = std::min(loops, 2 * workers->Threads());
         params.partWork.resize(parts);
-        team->ForEach(parts, [&](std::size_t p) {
+        workers->Run(parts, [&](std::size_t p) {
             for (std::size_t k = loops * p / parts; k < loops * (p + 1) / parts; ++k)
                 compute(k, params.partWork[p]);
         });

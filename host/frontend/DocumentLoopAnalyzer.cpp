@@ -413,7 +413,7 @@ private:
         } catch (const std::exception&) {
         }
         std::vector<std::exception_ptr> failures(selectors.size());
-        workers->run(selectors.size(), [&](std::size_t p) {
+        workers->Run(selectors.size(), [&](std::size_t p) {
             try {
                 values[p] = eventValues(selectors[p].events(r));
             } catch (...) {

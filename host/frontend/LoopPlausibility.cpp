@@ -140,8 +140,8 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
             judge(i);
         return;
     }
-    const std::size_t parts = workers->parts();
-    workers->run(parts, [&](std::size_t p) {
+    const std::size_t parts = workers->Parts();
+    workers->Run(parts, [&](std::size_t p) {
         for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
             judge(i);
     });

@@ -45,7 +45,7 @@ std::vector<ColumnSummary> LoopTable::summary() const {
             summarise(c);
         return result;
     }
-    workers->run(columns.size(), summarise);
+    workers->Run(columns.size(), summarise);
     return result;
 }
 

@@ -114,8 +114,8 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
         writeRows(table, 0, rows, out);
         return;
     }
-    std::vector<std::string> parts(workers->parts());
-    workers->run(parts.size(), [&](std::size_t p) {
+    std::vector<std::string> parts(workers->Parts());
+    workers->Run(parts.size(), [&](std::size_t p) {
         Writer part(format);
         writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
         parts[p] = part.take();

@@ -613,7 +613,7 @@ Workers* Importer::workers(bool any) const {
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape) {
     Workers& pool = *workers(true);
-    const std::size_t parts = pool.parts();
+    const std::size_t parts = pool.Parts();
     // Each part starts at a line: the first after its share of the bytes.
     std::vector<const char*> starts(parts + 1, last);
     starts[0] = first;
@@ -628,7 +628,7 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     set.resize(parts);
     // Part 0, taken first, appends the last stretch's samples while the others read this one.
     const std::size_t appending = mPendingParts > 0 ? 1 : 0;
-    pool.run(parts + appending, [&](std::size_t p) {
+    pool.Run(parts + appending, [&](std::size_t p) {
         if (p < appending) {
             appendPendingSamples();
             return;
@@ -875,10 +875,10 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
             countSteps(from, to, counts, total);
         } else {
             // A part a thread: each part's counts take room.
-            const std::size_t parts = pool->threads();
+            const std::size_t parts = pool->Threads();
             std::vector<StepCounts> partCounts(parts);
             std::vector<std::size_t> partTotals(parts, 0);
-            pool->run(parts, [&](std::size_t p) {
+            pool->Run(parts, [&](std::size_t p) {
                 std::size_t steps = 0;
                 countSteps(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts,
                            partCounts[p], steps);
@@ -976,12 +976,12 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
     Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
-    const std::size_t parts = pool != nullptr ? pool->threads() : 1;
+    const std::size_t parts = pool != nullptr ? pool->Threads() : 1;
     std::vector<Survey> surveys(parts);
     if (pool == nullptr)
         survey(from, to, surveys.front());
     else
-        pool->run(parts, [&](std::size_t p) {
+        pool->Run(parts, [&](std::size_t p) {
             survey(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts, surveys[p]);
         });
     Survey& all = surveys.front();

@@ -111,11 +111,11 @@ std::size_t TimeColumn::findStep(std::size_t from, std::size_t to, const Found& 
         return last;
     };
     constexpr std::size_t kFewRows = 1 << 16; // not worth the threads
-    if (workers == nullptr || workers->threads() < 2 || to - std::min(from, to) < kFewRows)
+    if (workers == nullptr || workers->Threads() < 2 || to - std::min(from, to) < kFewRows)
         return from < to ? find(from, to) : to;
-    const std::size_t parts = workers->parts();
+    const std::size_t parts = workers->Parts();
     std::vector<std::size_t> first(parts, to);
-    workers->run(parts, [&](std::size_t p) {
+    workers->Run(parts, [&](std::size_t p) {
         const std::size_t begin = from + (to - from) * p / parts;
         const std::size_t end = from + (to - from) * (p + 1) / parts;
         const std::size_t at = find(begin, end);

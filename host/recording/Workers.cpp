@@ -1,149 +1,20 @@
 #include "host/recording/Workers.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <utility>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace Vantrel {
-
-std::size_t usableThreads(std::size_t most) {
-    std::size_t count = std::thread::hardware_concurrency();
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        count = static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-    return std::clamp<std::size_t>(count, 1, std::max<std::size_t>(most, 1));
-}
-
-// The processors this process may run on that other work leaves idle, by the load average of the
-// last minute: on a busy machine a thread that waits for a processor holds up the others.
-std::size_t idleThreads(std::size_t most) {
-    std::size_t idle = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    double load = 0.0;
-    if (getloadavg(&load, 1) == 1 && load > 0.0)
-        idle -= std::min(idle - 1, static_cast<std::size_t>(load));
-    return std::min(usableThreads(most), idle);
-}
 
 namespace {
 
-// Workers put in place of the process's.
-bool gReplaced = false;
-Workers* gReplacement = nullptr;
+win32::SharedWorkers& processWorkers() {
+    static win32::SharedWorkers workers;
+    return workers;
+}
 
 } // namespace
 
-ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : mWasSet(gReplaced), mWas(gReplacement) {
-    gReplaced = true;
-    gReplacement = workers;
-}
-
-ScopedSharedWorkers::~ScopedSharedWorkers() {
-    gReplaced = mWasSet;
-    gReplacement = mWas;
-}
-
 Workers* sharedWorkers() {
-    if (gReplaced)
-        return gReplacement;
-    static const std::size_t threads = idleThreads(8);
-    if (threads < 2)
-        return nullptr;
-    static Workers workers(threads);
-    return &workers;
+    return processWorkers().Get();
 }
 
-Workers::Workers(std::size_t threads) {
-    for (std::size_t i = 1; i < std::max<std::size_t>(threads, 1); ++i)
-        mThreads.emplace_back([this] { serve(); });
-}
-
-Workers::~Workers() {
-    {
-        const std::lock_guard lock(mMutex);
-        mStopping = true;
-    }
-    mStart.notify_all();
-    for (std::thread& thread : mThreads)
-        thread.join();
-}
-
-void Workers::run(std::size_t parts, const std::function<void(std::size_t)>& part) {
-    if (parts == 0)
-        return;
-    const std::lock_guard running(mRunning);
-    std::uint64_t generation = 0;
-    {
-        const std::lock_guard lock(mMutex);
-        generation = ++mGeneration & 0xFFFFFFFFu;
-        mPart = &part;
-        mParts = parts;
-        mFailure = nullptr;
-        mFinished = 0;
-        mNext = generation << 32;
-    }
-    mStart.notify_all();
-    work(generation, parts, &part);
-    std::unique_lock lock(mMutex);
-    mDone.wait(lock, [&] { return mFinished == parts; });
-    mPart = nullptr;
-    const std::exception_ptr failure = std::exchange(mFailure, nullptr);
-    lock.unlock();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void Workers::work(std::uint64_t generation, std::size_t parts,
-                   const std::function<void(std::size_t)>* part) {
-    std::uint64_t next = mNext.load();
-    for (;;) {
-        if (next >> 32 != generation || (next & 0xFFFFFFFFu) >= parts)
-            return;
-        if (!mNext.compare_exchange_weak(next, next + 1))
-            continue;
-        std::exception_ptr failure;
-        try {
-            (*part)(static_cast<std::size_t>(next & 0xFFFFFFFFu));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            const std::lock_guard lock(mMutex);
-            if (!mFailure)
-                mFailure = failure;
-        }
-        if (mFinished.fetch_add(1) + 1 == parts) {
-            const std::lock_guard lock(mMutex);
-            mDone.notify_all();
-        }
-        next = mNext.load();
-    }
-}
-
-void Workers::serve() {
-    std::uint64_t seen = 0;
-    for (;;) {
-        const std::function<void(std::size_t)>* part = nullptr;
-        std::size_t parts = 0;
-        std::uint64_t generation = 0;
-        {
-            std::unique_lock lock(mMutex);
-            mStart.wait(lock, [&] { return mStopping || (mGeneration != seen && mPart != nullptr); });
-            if (mStopping)
-                return;
-            seen = mGeneration;
-            generation = mGeneration & 0xFFFFFFFFu;
-            part = mPart;
-            parts = mParts;
-        }
-        work(generation, parts, part);
-    }
-}
+ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : Scoped(processWorkers(), workers) {}
 
 } // namespace Vantrel

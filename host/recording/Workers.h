@@ -1,77 +1,20 @@
 #pragma once
+// The process's workers: threads that help the calling thread with one job at a time.
 
-#include <atomic>
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "platform/win32/workers.h"
 
 namespace Vantrel {
 
-/// The threads this process may run at once, as its CPU affinity allows, at most `most`.
-std::size_t usableThreads(std::size_t most);
+using win32::Workers;
 
-class Workers;
-/// The process's workers, one thread for each processor it may run on (at most 8) that other work
-/// leaves idle (by the load average of the last minute), started when first asked for; none where
-/// that leaves one. A job run on them waits for one run from another thread.
+/// The process's workers, or none where the machine's load leaves one processor.
 Workers* sharedWorkers();
 
 /// Puts the given workers (or none: null) in the place of the process's for its lifetime, so that a
 /// test runs both ways whatever the machine's load. Not thread-safe.
-class ScopedSharedWorkers {
+class ScopedSharedWorkers : public win32::SharedWorkers::Scoped {
 public:
     explicit ScopedSharedWorkers(Workers* workers);
-    ~ScopedSharedWorkers();
-    ScopedSharedWorkers(const ScopedSharedWorkers&) = delete;
-    ScopedSharedWorkers& operator=(const ScopedSharedWorkers&) = delete;
-
-private:
-    bool mWasSet;
-    Workers* mWas;
-};
-
-/// A few threads that help the calling thread with one job at a time. A job is cut into parts that
-/// whoever is free takes next, so that a thread the system keeps waiting holds up little: the caller
-/// does what the others do not take. Not for nested use: a part must not run the workers again.
-class Workers {
-public:
-    /// threads: how many threads work on a job, the caller among them (at least 1).
-    explicit Workers(std::size_t threads);
-    ~Workers();
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    std::size_t threads() const { return mThreads.size() + 1; }
-    /// Parts to cut a job into: a few for each thread.
-    std::size_t parts() const { return 4 * threads(); }
-    /// Calls part(i) once for each i below parts, on the calling thread and the workers; returns
-    /// once all have returned, and then throws what a part threw (the first such).
-    void run(std::size_t parts, const std::function<void(std::size_t)>& part);
-
-private:
-    void serve();
-    // Takes and does the parts of the job of the given generation that are left.
-    void work(std::uint64_t generation, std::size_t parts, const std::function<void(std::size_t)>* part);
-
-    std::vector<std::thread> mThreads;
-    std::mutex mRunning; // one job at a time
-    std::mutex mMutex;
-    std::condition_variable mStart;
-    std::condition_variable mDone;
-    // The job: its generation (high 32 bits) and its next part (low 32 bits), taken by compare and
-    // exchange so that a thread late for one job takes nothing of the next.
-    std::atomic<std::uint64_t> mNext{0};
-    std::atomic<std::size_t> mFinished{0};
-    const std::function<void(std::size_t)>* mPart = nullptr;
-    std::size_t mParts = 0;
-    std::uint64_t mGeneration = 0;
-    std::exception_ptr mFailure; // what a part threw first
-    bool mStopping = false;
 };
 
 } // namespace Vantrel

@@ -1,4 +1,4 @@
-// The loop analyser with its loops computed together on a thread team gives the events it gives
+// The loop analyser with its loops computed together on the module's workers gives the events it gives
 // computing them one at a time, byte for byte, however the host reads them: in buffers of any size,
 // up to a tick limit, while the record grows, over a range, and seeking back.
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "core/ThreadTeam.h"
+#include "core/ModuleWorkers.h"
 #include "tests/support/MessyMouse.h"
 #include "tests/support/PvRecording.h"
 #include "tools/pvsim/Simulation.h"
@@ -39,9 +39,9 @@ Recording MessyRecording() {
 // How the host reads the events: the events read, in order.
 using Reading = std::function<std::vector<TarvikEvent>(Analysis&)>;
 
-std::vector<TarvikEvent> ReadWith(const Recording& r, Ovo::ThreadTeam* team, const Reading& read,
+std::vector<TarvikEvent> ReadWith(const Recording& r, Ovo::Workers* team, const Reading& read,
                                   const wchar_t* args = L"4 -1 -1 -1 -1", DWORD flags = 0) {
-    const Ovo::ThreadTeam::ScopedShared shared(team);
+    const Ovo::ScopedModuleWorkers shared(team);
     Analysis a(r, args, flags);
     EXPECT_EQ(a.start, S_OK);
     return read(a);
@@ -117,7 +117,7 @@ TEST(LoopAnalyserOnATeam, GivesTheEventsOfOneThreadHoweverTheHostReads) {
          },
          L"4 -1 -1 -1 -1", kCalcStartOnline},
     };
-    Ovo::ThreadTeam team(4);
+    Ovo::Workers team(4);
     for (const Case& c : cases) {
         const auto alone = ReadWith(r, nullptr, c.read, c.args, c.flags);
         EXPECT_GT(alone.size(), 10u) << c.name;

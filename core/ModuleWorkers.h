@@ -1,0 +1,21 @@
+#pragma once
+// The module's workers: threads that help the calling thread with one job at a time. They are apart
+// from the host's, since a part the host runs on its workers may ask the module for work.
+
+#include "platform/win32/workers.h"
+
+namespace Ovo {
+
+using win32::Workers;
+
+// The module's workers, or none where the machine's load leaves one processor.
+Workers* ModuleWorkers();
+
+// Puts the given workers (or none: null) in the place of the module's while it lives, so that a test
+// runs both ways whatever the machine's load. Not thread-safe.
+class ScopedModuleWorkers : public win32::SharedWorkers::Scoped {
+public:
+    explicit ScopedModuleWorkers(Workers* workers);
+};
+
+} // namespace Ovo

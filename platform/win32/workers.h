@@ -1,0 +1,94 @@
+#pragma once
+// Threads that help the calling thread with one job at a time, and the set of them a process or a
+// loaded module keeps, sized by the processors it may run on and the machine's load.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace win32 {
+
+// The threads this process may run at once, as its CPU affinity allows, at most `most`.
+std::size_t UsableThreads(std::size_t most);
+
+// A job is cut into parts that whoever is free takes next, so that a thread the system keeps waiting
+// holds up little: the caller does what the others do not take. Not for nested use: a part must not
+// run the same workers again.
+class Workers {
+public:
+    // threads: how many threads work on a job, the caller among them (at least 1).
+    explicit Workers(std::size_t threads);
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    std::size_t Threads() const { return mThreads.size() + 1; }
+    // Parts to cut a job into: a few for each thread.
+    std::size_t Parts() const { return 4 * Threads(); }
+    // Calls part(i) once for each i below parts, on the calling thread and the workers; returns once
+    // all have returned, and then throws what the part of the lowest i threw.
+    void Run(std::size_t parts, const std::function<void(std::size_t)>& part);
+
+private:
+    void Serve();
+    // Takes and does the parts of the job of the given generation that are left.
+    void Work(std::uint64_t generation, std::size_t parts, const std::function<void(std::size_t)>* part);
+
+    std::vector<std::thread> mThreads;
+    std::mutex mRunning; // one job at a time
+    std::mutex mMutex;
+    std::condition_variable mStart;
+    std::condition_variable mDone;
+    // The job: its generation (high 32 bits) and its next part (low 32 bits), taken by compare and
+    // exchange so that a thread late for one job takes nothing of the next.
+    std::atomic<std::uint64_t> mNext{0};
+    std::atomic<std::size_t> mFinished{0};
+    const std::function<void(std::size_t)>* mPart = nullptr;
+    std::size_t mParts = 0;
+    std::uint64_t mGeneration = 0;
+    std::size_t mFailedPart = 0;
+    std::exception_ptr mFailure; // what the part of the lowest index threw
+    bool mStopping = false;
+};
+
+// The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8)
+// that other work leaves idle by the load average of the last minute, started when first asked for;
+// none where that leaves one. On a busy machine a thread waiting for a processor holds up the rest.
+class SharedWorkers {
+public:
+    SharedWorkers() = default;
+    SharedWorkers(const SharedWorkers&) = delete;
+    SharedWorkers& operator=(const SharedWorkers&) = delete;
+
+    Workers* Get();
+
+    // Puts the given workers (or none: null) in the place of the shared ones while it lives, so that
+    // a test runs both ways whatever the machine's load. Not thread-safe.
+    class Scoped {
+    public:
+        Scoped(SharedWorkers& shared, Workers* workers);
+        ~Scoped();
+        Scoped(const Scoped&) = delete;
+        Scoped& operator=(const Scoped&) = delete;
+
+    private:
+        SharedWorkers& mShared;
+        bool mWasReplaced;
+        Workers* mWas;
+    };
+
+private:
+    bool mReplaced = false;
+    Workers* mReplacement = nullptr;
+    std::once_flag mMade;
+    std::unique_ptr<Workers> mOwn;
+};
+
+} // namespace win32

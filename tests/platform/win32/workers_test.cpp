@@ -1,0 +1,55 @@
+#include "platform/win32/workers.h"
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every part runs once in each of many jobs in a row, and a job's failure is that of its lowest part
+// whichever thread met it first.
+TEST(Workers, RunEveryPartOnceAndThrowTheLowestPartsFailure) {
+    win32::Workers workers(4);
+    for (int job = 0; job < 200; ++job) {
+        std::vector<std::atomic<int>> runs(37);
+        workers.Run(runs.size(), [&](std::size_t i) { ++runs[i]; });
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "job " << job << ", part " << i;
+    }
+    for (int job = 0; job < 20; ++job) {
+        try {
+            workers.Run(64, [](std::size_t i) {
+                if (i == 9) // later than the others
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (i == 9 || i == 40 || i == 63)
+                    throw std::runtime_error(std::to_string(i));
+            });
+            FAIL() << "no failure";
+        } catch (const std::runtime_error& failure) {
+            ASSERT_STREQ(failure.what(), "9");
+        }
+    }
+}
+
+TEST(SharedWorkers, AreReplacedWhileAScopeLives) {
+    win32::SharedWorkers shared;
+    win32::Workers mine(2);
+    win32::Workers* const own = shared.Get();
+    {
+        const win32::SharedWorkers::Scoped scoped(shared, &mine);
+        EXPECT_EQ(shared.Get(), &mine);
+        {
+            const win32::SharedWorkers::Scoped none(shared, nullptr);
+            EXPECT_EQ(shared.Get(), nullptr);
+        }
+        EXPECT_EQ(shared.Get(), &mine);
+    }
+    EXPECT_EQ(shared.Get(), own);
+}
+
+} // namespace
