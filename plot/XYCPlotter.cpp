@@ -95,6 +95,14 @@ public:
         AddSegment(colour, from, to);
         mEndPixel = true;
     }
+    // Continue from the run's last vertex, in its colour.
+    void Extend(POINT to) {
+        if (mPoints.back() == to)
+            mMerged = true;
+        else
+            mPoints.push_back(to);
+        mEndPixel = true;
+    }
     // Sets the pixel of a point: at once, or with the run when the point is its last vertex.
     void SetPoint(COLORREF colour, POINT p) {
         if (!mPoints.empty() && colour == mColour && mPoints.back() == p) {
@@ -136,6 +144,7 @@ struct JoinedTrail {
     double py = 0.0;
     bool inside = false;
     bool started = false;
+    bool joined = false; // the run ends at this point
 };
 
 // Points of one colour joined by lines, neither marked nor binned, in a solid pen, over arrays: what
@@ -159,8 +168,15 @@ void DrawJoined(HDC dc, LineRun& run, SeriesPen& pen, const ScaleMap& xm, const 
             const double py = pys[k];
             const bool inside = Between(px, r.left, r.right) && Between(py, r.top, bottom);
             if (inside && trail.inside) {
-                run.Continue(colour, POINT{static_cast<int>(trail.px), static_cast<int>(trail.py)},
-                             POINT{static_cast<int>(px), static_cast<int>(py)});
+                // After the first segment of a stretch inside, the run ends at the point before.
+                const POINT pixel{static_cast<int>(px), static_cast<int>(py)};
+                if (trail.joined)
+                    run.Extend(pixel);
+                else
+                    run.Continue(colour, POINT{static_cast<int>(trail.px), static_cast<int>(trail.py)},
+                                 pixel);
+                trail = JoinedTrail{px, py, true, true, true};
+                continue;
             } else {
                 if (trail.started) {
                     run.Flush();
