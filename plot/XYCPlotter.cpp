@@ -156,7 +156,8 @@ void DrawJoined(HDC dc, LineRun& run, SeriesPen& pen, const ScaleMap& xm, const 
     constexpr int kBlock = 256;
     double pxs[kBlock];
     double pys[kBlock];
-    const LONG bottom = r.bottom - 1;
+    // The plot's edges as the doubles they are compared as.
+    const double left = r.left, right = r.right, top = r.top, bottom = r.bottom - 1;
     for (int from = 0; from < count; from += kBlock) {
         const int n = std::min(kBlock, count - from);
         for (int k = 0; k < n; ++k)
@@ -166,7 +167,7 @@ void DrawJoined(HDC dc, LineRun& run, SeriesPen& pen, const ScaleMap& xm, const 
         for (int k = 0; k < n; ++k) {
             const double px = pxs[k];
             const double py = pys[k];
-            const bool inside = Between(px, r.left, r.right) && Between(py, r.top, bottom);
+            const bool inside = left <= px && px < right && top <= py && py < bottom;
             if (inside && trail.inside) {
                 // After the first segment of a stretch inside, the run ends at the point before.
                 const POINT pixel{static_cast<int>(px), static_cast<int>(py)};

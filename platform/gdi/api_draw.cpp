@@ -79,6 +79,10 @@ void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
     const std::int64_t ty0 = std::min(a.y, b.y) >> 3, ty1 = std::min(std::max(a.y, b.y) >> 3, g.rows / 8 - 1);
     for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
         for (std::int64_t tx = tx0; tx <= tx1; ++tx) {
+            std::uint64_t& marks = g.tiles[ty * g.rowWords + (tx >> 6)];
+            const std::uint64_t mark = std::uint64_t{1} << (tx & 63);
+            if (marks & mark)
+                continue;
             // The tile's pixels are byte tx % 8 of word tx / 8 of its eight rows.
             const std::uint64_t* word = g.mask + ty * 8 * g.rowWords + (tx >> 3);
             const int shift = static_cast<int>(tx & 7) * 8;
@@ -86,7 +90,7 @@ void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
             for (int r = 0; r < 8; ++r)
                 all &= word[r * g.rowWords] >> shift;
             if ((all & 0xFF) == 0xFF)
-                g.tiles[ty * g.rowWords + (tx >> 6)] |= std::uint64_t{1} << (tx & 63);
+                marks |= mark;
         }
     }
 }
