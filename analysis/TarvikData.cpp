@@ -140,6 +140,7 @@ void TarvikData::WidenExtents(const TarvikEvent& e) {
 void TarvikData::ResetRanges() {
     mExtents = Extents{};
     mSalineExtentsValid = 0;
+    ForgetTraces();
 }
 
 void TarvikData::Recalculate() {

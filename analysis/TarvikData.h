@@ -90,6 +90,21 @@ public:
     // the highlighted loop, the slots after it the newest loop, the one before it, ... (PlotKind.h).
     // False (arrays empty) when that loop is not drawn.
     bool GetLoopTrace(std::int32_t slot, COLORREF& colour);
+    // A trace of GetLoopTraces: points first .. first + count - 1 of its arrays, in colour.
+    struct LoopTrace {
+        std::int32_t first = 0;
+        std::int32_t count = 0;
+        COLORREF colour = 0;
+        bool highlighted = false;
+    };
+    // The traces GetLoopTrace gives for slots kHighlightedTrace + slots down to kHighlightedTrace + 1
+    // and then kHighlightedTrace, those drawn, in that order, over arrays of volumes and pressures
+    // owned here until the next call. A loop's samples are read from the host once and kept while the
+    // loop's place, the channels and the recording's data stay as they are.
+    void GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
+                       const float*& pressures);
+    // Forgets the samples of the loop traces: the recording's data changed.
+    void ForgetTraces();
     // Points of one plot of the loop view (LoopViewPlot: end-diastolic, end-systolic, loop traces) in
     // the working arrays, which stay owned here until the next call. count 0 and null arrays for none.
     void GetAnalysisPlotPoints(std::int32_t plot, std::int32_t& count, const float*& volumes,
@@ -177,7 +192,13 @@ private:
     void CollectLoopPoints(std::int32_t plot, COLORREF& colour);
     void CollectRelationPoints(std::int32_t plot, std::int32_t first, std::int32_t loopCount);
     void CollectCuvettePoints();
-    bool ReadTraceSamples(std::int32_t record, std::int32_t start, std::int32_t count);
+    // Included loop i's trace (highlighted: as the highlighted loop; online: IsOnlineMode) in the kept
+    // samples; false when it is not drawn.
+    bool FindLoopTrace(std::int32_t i, bool highlighted, bool online, LoopTrace& trace);
+    // Where the samples of count ticks from start in record begin in the kept traces, for included
+    // loop i; read from the host unless kept. -1 when the host cannot give them.
+    std::int64_t KeptTraceSamples(std::int32_t i, std::int32_t record, std::int32_t start,
+                                  std::int32_t count);
     std::int32_t IncludedCount() const;
     double ChannelFactor(std::uint32_t channel);
     double DisplayValue(std::int32_t id, const TarvikEvent& loop);
@@ -209,6 +230,22 @@ private:
     std::uint16_t mIntersectionValid = 0;
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
+    // The samples of the loop traces read so far, each loop's kept with where it came from.
+    struct KeptTraces {
+        struct Loop {
+            std::int32_t record = -1;
+            std::int32_t start = 0;
+            std::int32_t count = -1;
+            std::int64_t offset = 0;
+        };
+        std::vector<Loop> loops; // by included index
+        std::vector<float> pressures;
+        std::vector<float> volumes;
+        std::uint32_t pressureChannel = 0;
+        std::uint32_t volumeChannel = 0;
+        std::int64_t replaced = 0; // samples no loop points at any longer
+    };
+    KeptTraces mTraces;
     VChanData mVchan;
     boost::unordered_map<std::int32_t, ParamStats> mLoopParamStats;
     boost::unordered_map<std::int32_t, ParamStats> mPvaParamStats;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 
 namespace Tarvik {
 
@@ -87,14 +88,47 @@ void TarvikData::CollectLoopPoints(std::int32_t plot, COLORREF& colour) {
 
 bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {
     ClearPoints();
-    const std::int32_t included = IncludedCount();
     const bool highlighted = slot == kHighlightedTrace;
     const std::int32_t i =
-        highlighted ? mDocument.GetHighlightedLoop() : included - (slot - kHighlightedTrace);
+        highlighted ? mDocument.GetHighlightedLoop() : IncludedCount() - (slot - kHighlightedTrace);
+    LoopTrace trace;
+    if (!FindLoopTrace(i, highlighted, IsOnlineMode(), trace))
+        return false;
+    const auto from = static_cast<std::ptrdiff_t>(trace.first);
+    mPressures.assign(mTraces.pressures.begin() + from, mTraces.pressures.begin() + from + trace.count);
+    mVolumes.assign(mTraces.volumes.begin() + from, mTraces.volumes.begin() + from + trace.count);
+    colour = trace.colour;
+    return true;
+}
+
+void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
+                               const float*& pressures) {
+    traces.clear();
+    // Samples of loops read again are left behind; once they are half of what is kept, all go.
+    if (2 * mTraces.replaced > static_cast<std::int64_t>(mTraces.pressures.size()))
+        ForgetTraces();
+    const std::int32_t included = IncludedCount();
+    const bool online = IsOnlineMode();
+    LoopTrace trace;
+    for (std::int32_t k = slots; k >= 1; --k)
+        if (FindLoopTrace(included - k, false, online, trace))
+            traces.push_back(trace);
+    if (FindLoopTrace(mDocument.GetHighlightedLoop(), true, online, trace))
+        traces.push_back(trace);
+    volumes = mTraces.volumes.data();
+    pressures = mTraces.pressures.data();
+}
+
+void TarvikData::ForgetTraces() {
+    mTraces = KeptTraces{};
+}
+
+bool TarvikData::FindLoopTrace(std::int32_t i, bool highlighted, bool online, LoopTrace& trace) {
+    const std::int32_t included = IncludedCount();
     if (i < 0 || i >= included)
         return false;
     COLORREF fading = 0;
-    if (IsOnlineMode()) {
+    if (online) {
         if (i <= included - kOnlineLoops)
             return false;
         fading = Grey(0xFF - (i - (included - kOnlineLoops)) * kOnlineFadeStep);
@@ -111,38 +145,61 @@ bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {
     if (position.IsNone() || !BeforeTraceLimit(position, loop) ||
         !mVchan.GetLoopByIndex(closingIndex, closing))
         return false;
+    // The loop's samples are kept whole; a trace limit inside it cuts what is drawn.
+    const std::int32_t whole = std::max(0, closing.tick - loop.loopStartTick);
     std::int32_t end = closing.tick;
     if (position.record == mTraceLimit.record)
         end = std::min(end, mTraceLimit.tick);
     const std::int32_t count = std::max(0, end - loop.loopStartTick);
-    if (!ReadTraceSamples(position.record, loop.loopStartTick, count))
+    const std::int64_t first = KeptTraceSamples(i, position.record, loop.loopStartTick, whole);
+    if (first < 0 || first > INT32_MAX - count)
         return false;
     const bool marked = loop.state == TarvikEvent::Marked;
+    trace.first = static_cast<std::int32_t>(first);
+    trace.count = count;
+    trace.highlighted = highlighted;
     if (highlighted)
-        colour = marked ? kHighlightedMarkedColour : kHighlightedColour;
+        trace.colour = marked ? kHighlightedMarkedColour : kHighlightedColour;
     else
-        colour = marked ? kMarkedColour : fading;
+        trace.colour = marked ? kMarkedColour : fading;
     return true;
 }
 
-bool TarvikData::ReadTraceSamples(std::int32_t record, std::int32_t start, std::int32_t count) {
-    mPressures.assign(static_cast<std::size_t>(count), 0.0f);
-    mVolumes.assign(static_cast<std::size_t>(count), 0.0f);
-    IDocumentData* data = mDocument.GetHostData();
-    const auto blocks = QueryInterfacePtr<ISampleBlocks>(data, IID_ISampleBlocks);
-    if (!blocks) {
-        ClearPoints();
-        return false;
+std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, std::int32_t start,
+                                          std::int32_t count) {
+    const std::uint32_t pressure = mDocument.GetPressureChannel();
+    const std::uint32_t volume = mDocument.GetVolumeChannel();
+    if (pressure != mTraces.pressureChannel || volume != mTraces.volumeChannel) {
+        ForgetTraces();
+        mTraces.pressureChannel = pressure;
+        mTraces.volumeChannel = volume;
     }
+    if (static_cast<std::size_t>(i) >= mTraces.loops.size())
+        mTraces.loops.resize(static_cast<std::size_t>(i) + 1);
+    KeptTraces::Loop& kept = mTraces.loops[static_cast<std::size_t>(i)];
+    if (kept.record == record && kept.start == start && kept.count == count)
+        return kept.offset;
+    if (kept.count > 0)
+        mTraces.replaced += kept.count;
+    kept = KeptTraces::Loop{};
+    const auto blocks = QueryInterfacePtr<ISampleBlocks>(mDocument.GetHostData(), IID_ISampleBlocks);
+    if (!blocks)
+        return -1;
+    const std::size_t offset = mTraces.pressures.size();
+    mTraces.pressures.resize(offset + static_cast<std::size_t>(count), 0.0f);
+    mTraces.volumes.resize(offset + static_cast<std::size_t>(count), 0.0f);
     LONG read = 0;
-    const auto pressure = static_cast<LONG>(mDocument.GetPressureChannel());
-    const auto volume = static_cast<LONG>(mDocument.GetVolumeChannel());
-    const bool ok =
-        SUCCEEDED(blocks->ReadSamples(pressure, record, start, count, mPressures.data(), &read)) &&
-        SUCCEEDED(blocks->ReadSamples(volume, record, start, count, mVolumes.data(), &read));
-    if (!ok)
-        ClearPoints();
-    return ok;
+    const bool ok = SUCCEEDED(blocks->ReadSamples(static_cast<LONG>(pressure), record, start, count,
+                                                  mTraces.pressures.data() + offset, &read)) &&
+                    SUCCEEDED(blocks->ReadSamples(static_cast<LONG>(volume), record, start, count,
+                                                  mTraces.volumes.data() + offset, &read));
+    if (!ok) {
+        mTraces.pressures.resize(offset);
+        mTraces.volumes.resize(offset);
+        return -1;
+    }
+    kept = KeptTraces::Loop{record, start, count, static_cast<std::int64_t>(offset)};
+    return kept.offset;
 }
 
 void TarvikData::GetRelationPlotPoints(std::int32_t plot, std::int32_t first, std::int32_t loopCount,

@@ -11,6 +11,8 @@
 // redraw held at once beyond what was held before it (every allocation through operator new, the module's
 // included); "B/pixel", that peak over the view's client pixels; "displayed", 1 when the views are on a real
 // screen (DISPLAY set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
+// With TARVIK_BENCH_PICTURES set to a folder, each view's last picture (at the full width) is written
+// there as <loops>-<view kind>.png, to compare the pictures of two builds.
 
 #include "bench/Measure.h"
 #include "host/framework/Framework.h"
@@ -19,6 +21,7 @@
 #include "host/frontend/ModuleHost.h"
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
 #include "tools/pvsim/Simulation.h"
 
@@ -111,6 +114,11 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
             cpuTimes.push_back((bench::ThreadSeconds() - cpuStart) * 1000.0);
             peak = std::max(peak, bench::HeapPeak() - before);
         }
+        if (width != kViewWidth)
+            redraw(window, width);
+        if (const char* dir = std::getenv("TARVIK_BENCH_PICTURES"))
+            user::SaveWindowPng(window, std::string(dir) + "/" + std::to_string(loops) + "-" +
+                                            std::to_string(kind) + ".png");
         bench::ReportMinAndMedian(state, "", times);
         bench::ReportMinAndMedian(state, " cpu", cpuTimes);
         RECT client{};

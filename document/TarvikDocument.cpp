@@ -572,6 +572,8 @@ void TarvikDocument::OnHostStateChanged(std::uint32_t subject) {
 void TarvikDocument::OnHostDataChanged(std::uint32_t, std::uint32_t subject) {
     if (subject != HostIdentity())
         return;
+    // The samples of the loop traces may have changed with the recording's data.
+    mData->ForgetTraces();
     ReregisterOnlineSink();
     RefreshCalculation();
 }

@@ -209,6 +209,9 @@ void TarvikDocument::HandleLostEcgSource() {
 }
 
 void TarvikDocument::UpdateAnalysis(bool markSettings) {
+    // Whatever asks for a new analysis (a unit, a channel's settings, a calibration) may have changed the
+    // samples of the loop traces, also when the analysis itself waits.
+    mData->ForgetTraces();
     if (!mAttached || mBusy)
         return;
     const std::uint32_t pressure = GetPressureChannel(), volume = GetVolumeChannel();

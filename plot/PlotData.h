@@ -164,6 +164,26 @@ public:
 
 class XYCPlotData : public XYCPlotDataCore<const float, const COLORREF> {};
 
+// A series of a series list: points first .. first + count - 1 of the list's arrays, joined by lines
+// of its colour and pen width.
+struct XYCSeries {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    COLORREF colour = 0;
+    float lineWidth = 1.0f;
+};
+
+// Many series of joined points over the owner's arrays, which one plotter draws one after another in
+// the order given, each as an x-y plotter draws a series of lines without markers or binning.
+class XYCSeriesListData : public XYCPlotDataBase {
+public:
+    // The series, how many, and the x and y arrays they index, all owned by the data until the next
+    // call. False: nothing to draw.
+    virtual bool GetSeriesList(const XYCSeries** series, int* count, const float** xs, const float** ys) = 0;
+    // Asked before each series is drawn; false ends the draw (an owner whose redraw ran too long).
+    virtual bool CanDraw(int series) { return true; }
+};
+
 // Values read through iterators, a chunk at a time.
 template <class T> class GraphValueIterator {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "controls/Fonts.h"
@@ -94,6 +95,14 @@ public:
         AddSegment(colour, from, to);
         mEndPixel = true;
     }
+    // Continue from the run's last vertex, in its colour.
+    void Extend(POINT to) {
+        if (mPoints.back() == to)
+            mMerged = true;
+        else
+            mPoints.push_back(to);
+        mEndPixel = true;
+    }
     // Sets the pixel of a point: at once, or with the run when the point is its last vertex.
     void SetPoint(COLORREF colour, POINT p) {
         if (!mPoints.empty() && colour == mColour && mPoints.back() == p) {
@@ -128,6 +137,60 @@ private:
     bool mMerged = false;
     bool mEndPixel = false;
 };
+
+// Where a series of joined points stands after the points drawn so far.
+struct JoinedTrail {
+    double px = 0.0;
+    double py = 0.0;
+    bool inside = false;
+    bool started = false;
+    bool joined = false; // the run ends at this point
+};
+
+// Points of one colour joined by lines, neither marked nor binned, in a solid pen, over arrays: what
+// DrawCore's steps come to for them. A point inside the plot after another continues the run; any
+// other point ends it, draws the segment to it cut at the plot (none at a missing value) and, inside,
+// its pixel.
+void DrawJoined(HDC dc, LineRun& run, SeriesPen& pen, const ScaleMap& xm, const ScaleMap& ym, const RECT& r,
+                const float* xs, const float* ys, int count, COLORREF colour, JoinedTrail& trail) {
+    constexpr int kBlock = 256;
+    double pxs[kBlock];
+    double pys[kBlock];
+    // The plot's edges as the doubles they are compared as.
+    const double left = r.left, right = r.right, top = r.top, bottom = r.bottom - 1;
+    for (int from = 0; from < count; from += kBlock) {
+        const int n = std::min(kBlock, count - from);
+        for (int k = 0; k < n; ++k)
+            pxs[k] = xm.ToPixel(xs[from + k], r.left);
+        for (int k = 0; k < n; ++k)
+            pys[k] = ym.ToPixel(ys[from + k], r.top);
+        for (int k = 0; k < n; ++k) {
+            const double px = pxs[k];
+            const double py = pys[k];
+            const bool inside = left <= px && px < right && top <= py && py < bottom;
+            if (inside && trail.inside) {
+                // After the first segment of a stretch inside, the run ends at the point before.
+                const POINT pixel{static_cast<int>(px), static_cast<int>(py)};
+                if (trail.joined)
+                    run.Extend(pixel);
+                else
+                    run.Continue(colour, POINT{static_cast<int>(trail.px), static_cast<int>(trail.py)},
+                                 pixel);
+                trail = JoinedTrail{px, py, true, true, true};
+                continue;
+            } else {
+                if (trail.started) {
+                    run.Flush();
+                    pen.Use(colour);
+                    DrawClippedSegment(dc, trail.px, trail.py, px, py, r);
+                }
+                if (inside)
+                    run.SetPoint(colour, POINT{static_cast<int>(px), static_cast<int>(py)});
+            }
+            trail = JoinedTrail{px, py, inside, true};
+        }
+    }
+}
 
 } // namespace
 
@@ -205,9 +268,7 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
         if (keep)
             data->keepBins = false;
         data->ClearRedrawPending();
-        HDC caps = attributeDc != nullptr ? attributeDc : dc;
-        context.markerW = MarkerSize(caps, LOGPIXELSX, markerWidthPt);
-        context.markerH = MarkerSize(caps, LOGPIXELSY, markerHeightPt);
+        SetMarkerSizes(dc, attributeDc, context);
         context.data = data;
         if (!keep)
             data->ClearBins();
@@ -219,6 +280,12 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
             data->EndBinning();
     }
     mAlwaysRedraw = false;
+}
+
+void XYCPlotterBase::SetMarkerSizes(HDC dc, HDC attributeDc, Context& context) const {
+    HDC caps = attributeDc != nullptr ? attributeDc : dc;
+    context.markerW = MarkerSize(caps, LOGPIXELSX, markerWidthPt);
+    context.markerH = MarkerSize(caps, LOGPIXELSY, markerHeightPt);
 }
 
 void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
@@ -250,10 +317,20 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
     constexpr int kBlock = 256;
     double pxs[kBlock];
     double pys[kBlock];
+    JoinedTrail trail;
     for (int i = 0; i < c.series.count;) {
         const Chunk chunk = NextChunk(i);
         if (chunk.count <= 0)
             break;
+        if (plainRun && chunk.colours == nullptr) {
+            const int n = std::min(chunk.count, c.series.count - i);
+            DrawJoined(dc, run, pen, xm, ym, r, chunk.xs, chunk.ys, n, c.series.colour, trail);
+            i += n;
+            continue;
+        }
+        prevPx = trail.px;
+        prevPy = trail.py;
+        prevInside = trail.inside;
         for (int j = 0; j < chunk.count && i < c.series.count; ++j, ++i) {
             if (j % kBlock == 0) {
                 const int n = std::min({kBlock, chunk.count - j, c.series.count - i});
@@ -324,6 +401,7 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
             prevPy = py;
             prevInside = inside;
         }
+        trail = JoinedTrail{prevPx, prevPy, prevInside, i > 0};
     }
     run.Flush();
     if (flags & kDrawLegend)
@@ -476,6 +554,57 @@ bool XYCPlotter::OpenSeries(bool askCanDraw, Series& series) {
 
 XYCPlotterBase::Chunk XYCPlotter::NextChunk(int position) {
     return {1 << 30, mXs + position, mYs + position, mColours != nullptr ? mColours + position : nullptr};
+}
+
+void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const RECT&) {
+    mAlwaysRedraw = false;
+    XYCSeriesListData* data = GetSeriesListData();
+    const XYCSeries* series = nullptr;
+    int count = 0;
+    const float* xs = nullptr;
+    const float* ys = nullptr;
+    if (data == nullptr)
+        return;
+    SyncExtentsToData();
+    data->ClearRedrawPending();
+    if (!data->GetSeriesList(&series, &count, &xs, &ys) || count <= 0 || xs == nullptr || ys == nullptr)
+        return;
+    NextDrawSerial();
+    const ScaleMap identity;
+    const ScaleMap& xm = Map(Axis::X) != nullptr ? *Map(Axis::X) : identity;
+    const ScaleMap& ym = Map(Axis::Y) != nullptr ? *Map(Axis::Y) : identity;
+    int longest = 0;
+    for (int k = 0; k < count; ++k)
+        longest = std::max(longest, series[k].count);
+    // A pen and its run for each width in turn, as each series had its own.
+    std::optional<SeriesPen> pen;
+    std::optional<LineRun> run;
+    int width = -1;
+    for (int k = 0; k < count; ++k) {
+        if (!data->CanDraw(k))
+            break;
+        const XYCSeries& s = series[k];
+        if (s.count <= 0)
+            continue;
+        const int w = TruncateToInt32(s.lineWidth);
+        if (w != width) {
+            run.reset();
+            pen.reset();
+            pen.emplace(dc, PS_SOLID, w);
+            run.emplace(dc, *pen, longest);
+            width = w;
+        }
+        JoinedTrail trail;
+        DrawJoined(dc, *run, *pen, xm, ym, plot, xs + s.first, ys + s.first, s.count, s.colour, trail);
+        run->Flush();
+    }
+    run.reset();
+    pen.reset();
+    Context context;
+    context.plot = plot;
+    context.data = data;
+    SetMarkerSizes(dc, attributeDc, context);
+    DrawHighlight(dc, context);
 }
 
 bool XYCPlotter2::OpenSeries(bool askCanDraw, Series& series) {

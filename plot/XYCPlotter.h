@@ -72,12 +72,14 @@ protected:
     // The points from position on, as many as the plotter hands out at once.
     virtual Chunk NextChunk(int position) = 0;
 
-private:
     struct Context;
-    void DrawCore(HDC dc, const Context& context);
-    void DrawPoint(HDC dc, const Context& context, double px, double py) const;
-    void DrawMarker(HDC dc, std::uint32_t flags, int cx, int cy, int w, int h, COLORREF colour) const;
+    // The marker sizes from the device's resolution.
+    void SetMarkerSizes(HDC dc, HDC attributeDc, Context& context) const;
     void DrawHighlight(HDC dc, const Context& context) const;
+
+private:
+    void DrawCore(HDC dc, const Context& context);
+    void DrawMarker(HDC dc, std::uint32_t flags, int cx, int cy, int w, int h, COLORREF colour) const;
     void DrawLegend(HDC dc, const Context& context) const;
 };
 
@@ -93,6 +95,20 @@ private:
     const float* mXs = nullptr;
     const float* mYs = nullptr;
     const COLORREF* mColours = nullptr;
+};
+
+// Draws the series of an XYCSeriesListData one after another in its order, each in its colour and
+// pen width, as one XYCPlotter a series with lines and neither markers nor binning draws it (the
+// plotter's own pen style is not used: the lines are solid). The data is asked whether it can draw
+// before each series; the highlight is drawn once, after the last.
+class XYCSeriesListPlotter : public XYCPlotterBase {
+public:
+    XYCSeriesListData* GetSeriesListData() const { return dynamic_cast<XYCSeriesListData*>(mData); }
+    void OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const RECT& clip) override;
+
+protected:
+    bool OpenSeries(bool, Series&) override { return false; }
+    Chunk NextChunk(int) override { return {}; }
 };
 
 class XYCPlotter2 : public XYCPlotterBase {

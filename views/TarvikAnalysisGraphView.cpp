@@ -172,7 +172,7 @@ void TarvikAnalysisGraphView::LayoutWindow::Layout() {
 
 TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                                                  OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel),
+    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel), mTraceList(*this),
       mEndSystolic(*this, kEndSystolicPoints, 0), mEndDiastolic(*this, kEndDiastolicPoints, 0) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mLoopList = new OWL::TCheckList(this, kLoopListId, 0, 0, 60, 60, module);
@@ -333,6 +333,24 @@ bool TarvikAnalysisGraphView::GetData(int series, int* count, int* firstIndex, c
 
 // --- Plot -------------------------------------------------------------------------------------------
 
+bool TarvikAnalysisGraphView::LoopTraceList::GetSeriesList(const ZOzuve1::XYCSeries** series, int* count,
+                                                           const float** xs, const float** ys) {
+    *series = nullptr;
+    *count = 0;
+    *xs = *ys = nullptr;
+    TarvikData* loops = mView.Loops();
+    if (loops == nullptr)
+        return false;
+    loops->GetLoopTraces(mLoops, mTraces, *xs, *ys);
+    mSeries.clear();
+    for (const TarvikData::LoopTrace& trace : mTraces)
+        mSeries.push_back(
+            {trace.first, trace.count, trace.colour, trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+    *series = mSeries.data();
+    *count = static_cast<int>(mSeries.size());
+    return *count > 0;
+}
+
 bool TarvikAnalysisGraphView::LiveSampling() {
     return IsLatestLoopsOnly();
 }
@@ -382,13 +400,11 @@ void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
         n = std::min(n, kLiveLoops);
     const std::int32_t current = document != nullptr ? GetModelParam<58>(document->FindModel()) : -1;
     // The older loops first, the newest last among them, the current loop last of all.
-    for (int k = n; k >= 0; --k) {
-        auto* plotter = new ZOzuve1::XYCPlotter;
-        if (k == 0 && current >= 0)
-            plotter->SetLineWidth(2.0f);
-        plotter->SetPlotData(PointsPart(), static_cast<std::uint32_t>(kHighlightedTrace + k), false);
-        graph.AddPlotter(plotter, true);
-    }
+    mTraceList.SetLoops(n, current >= 0);
+    mTraceList.SetModified(true);
+    auto* traces = new ZOzuve1::XYCSeriesListPlotter;
+    traces->SetPlotData(&mTraceList, 0, false);
+    graph.AddPlotter(traces, true);
     const bool allowed = FitDisplayAllowed();
     const bool showEs = allowed && ShowParam(true);
     const bool showEd = allowed && ShowParam(false);

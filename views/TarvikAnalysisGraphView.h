@@ -96,6 +96,28 @@ public:
         DECLARE_RESPONSE_TABLE(LayoutWindow);
     };
 
+    // The loops' traces for one plotter: the newest `loops` included loops oldest first, then the
+    // highlighted loop, its line thicker when the plot was built with a current loop; the data is
+    // read from the loop data as each redraw asks, and the drawing budget is asked before each loop.
+    class LoopTraceList : public ZOzuve1::XYCSeriesListData {
+    public:
+        explicit LoopTraceList(TarvikAnalysisGraphView& view) : mView(view) {}
+        void SetLoops(int loops, bool thickCurrent) {
+            mLoops = loops;
+            mThickCurrent = thickCurrent;
+        }
+        bool GetSeriesList(const ZOzuve1::XYCSeries** series, int* count, const float** xs,
+                           const float** ys) override;
+        bool CanDraw(int) override { return mView.ContinueDrawing(); }
+
+    private:
+        TarvikAnalysisGraphView& mView;
+        int mLoops = 0;
+        bool mThickCurrent = false;
+        std::vector<TarvikData::LoopTrace> mTraces;
+        std::vector<ZOzuve1::XYCSeries> mSeries;
+    };
+
     // Whether the loops' smallest end-diastolic pressure (loop parameter 13)
     // is below 0.001, or their smallest minimum volume (parameter 5) below
     // 0.0001: values a relation plot cannot take on a logarithmic axis. False
@@ -200,6 +222,7 @@ private:
     bool ShowParam(bool endSystolic);
     int TypeParam(bool endSystolic);
 
+    LoopTraceList mTraceList;
     ViewPlotData mEndSystolic;
     ViewPlotData mEndDiastolic;
     ZOzuve1::GlyphRecord mLine;

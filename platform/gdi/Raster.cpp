@@ -44,7 +44,9 @@ bool Raster::Gather(Pixel c, const RECT& area, Gathering& out) {
     if (out.box.left >= out.box.right || out.box.top >= out.box.bottom)
         return false;
     out.mask = mSurface->Gather(c & kRgbMask, Shifted(out.box, mOrigin.x, mOrigin.y));
+    out.tiles = mSurface->GatheredTiles();
     out.rowWords = mSurface->MaskRowWords();
+    out.rows = mSurface->Height();
     out.x0 = mOrigin.x;
     out.y0 = mOrigin.y;
     out.stored = mSurface->Quantise(c & kRgbMask);

@@ -47,7 +47,9 @@ public:
     // is bit (x + x0) % 64 of mask[(y + y0) * rowWords + (x + x0) / 64].
     struct Gathering {
         std::uint64_t* mask = nullptr;
+        std::uint64_t* tiles = nullptr; // its full tiles (Surface::GatheredTiles)
         std::ptrdiff_t rowWords = 0;
+        std::int64_t rows = 0; // of the mask
         std::int64_t x0 = 0, y0 = 0;
         RECT box{0, 0, 0, 0};
         Pixel stored = 0; // what the surface keeps of the colour

@@ -30,8 +30,11 @@ std::uint64_t* Surface::Gather(Pixel c, const RECT& area) {
         return nullptr;
     if (mGathered.right > mGathered.left && c != mGatheredColour)
         WriteGathered();
-    if (mMask.empty())
+    if (mMask.empty()) {
         mMask.assign(static_cast<std::size_t>(MaskRowWords()) * static_cast<std::size_t>(mHeight), 0);
+        mTiles.assign(static_cast<std::size_t>(MaskRowWords()) * static_cast<std::size_t>((mHeight + 7) / 8),
+                      0);
+    }
     if (area.right > area.left && area.bottom > area.top) {
         if (mGathered.right > mGathered.left) {
             mGathered = RECT{std::min(mGathered.left, area.left), std::min(mGathered.top, area.top),
@@ -54,6 +57,11 @@ void Surface::WriteGathered() const {
     const std::size_t rowWords = static_cast<std::size_t>(MaskRowWords());
     const auto firstWord = static_cast<std::size_t>(area.left / 64);
     const auto lastWord = static_cast<std::size_t>((area.right - 1) / 64);
+    // Tiles are marked only where bits were set: in the area's rows of tiles.
+    std::fill(mTiles.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(area.top / 8) * rowWords),
+              mTiles.begin() +
+                  static_cast<std::ptrdiff_t>(static_cast<std::size_t>((area.bottom + 7) / 8) * rowWords),
+              0);
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint64_t* words = mMask.data() + static_cast<std::size_t>(y) * rowWords;
         Pixel* row = mPixels.data() + Index(0, y);

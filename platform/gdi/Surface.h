@@ -106,6 +106,10 @@ public:
     // y * MaskRowWords() + x / 64. Strokes gathered before in another colour are written first.
     std::uint64_t* Gather(Pixel c, const RECT& area);
     int MaskRowWords() const { return (mWidth + 63) / 64; }
+    // The mask's full tiles, made with the mask: bit t % 64 of word (y / 8) * MaskRowWords() + t / 64,
+    // t = x / 8, may be set once every pixel of the 8 x 8 tile at (8 t, y & ~7) is gathered; a tile
+    // not marked may be full too. Cleared as the mask is written.
+    std::uint64_t* GatheredTiles() { return mTiles.data(); }
     // Writes what is gathered.
     void Settle() const {
         if (mGathered.right > mGathered.left)
@@ -128,7 +132,8 @@ private:
     bool mHandedOut = false;
     void WriteGathered() const;
     mutable std::vector<std::uint64_t> mMask; // empty until strokes are first gathered
-    mutable RECT mGathered{0, 0, 0, 0};       // the area the mask's bits may be set in; empty: none
+    mutable std::vector<std::uint64_t> mTiles;
+    mutable RECT mGathered{0, 0, 0, 0}; // the area the mask's bits may be set in; empty: none
     Pixel mGatheredColour = 0;
 };
 

@@ -40,23 +40,23 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     }
 }
 
-// Whether every pixel of the box from a to b (pixels of the surface inside the gathering's box) is lit
-// already.
-bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
+// Whether every bit of the box from a to b of a bitmap of rows of rowWords words (bit x % 64 of word
+// y * rowWords + x / 64) is set.
+bool AllSet(const std::uint64_t* bits, std::ptrdiff_t rowWords, Point64 a, Point64 b) {
     const std::int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const std::int64_t w0 = x0 >> 6, w1 = x1 >> 6;
     const std::uint64_t firstBits = ~std::uint64_t{0} << (x0 & 63);
     const std::uint64_t lastBits = ~std::uint64_t{0} >> (63 - (x1 & 63));
-    const std::uint64_t* row = g.mask + y0 * g.rowWords;
+    const std::uint64_t* row = bits + y0 * rowWords;
     if (w0 == w1) {
         const std::uint64_t need = firstBits & lastBits;
         std::uint64_t missing = 0;
-        for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords)
+        for (std::int64_t y = y0; y <= y1; ++y, row += rowWords)
             missing |= need & ~row[w0];
         return missing == 0;
     }
-    for (std::int64_t y = y0; y <= y1; ++y, row += g.rowWords) {
+    for (std::int64_t y = y0; y <= y1; ++y, row += rowWords) {
         if ((row[w0] & firstBits) != firstBits || (row[w1] & lastBits) != lastBits)
             return false;
         for (std::int64_t w = w0 + 1; w < w1; ++w)
@@ -64,6 +64,35 @@ bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
                 return false;
     }
     return true;
+}
+
+// Whether every pixel of the box from a to b (pixels of the surface inside the gathering's box) is lit
+// already: its tiles are marked full, or its pixels are lit.
+bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
+    return AllSet(g.tiles, g.rowWords, Point64{a.x >> 3, a.y >> 3}, Point64{b.x >> 3, b.y >> 3}) ||
+           AllSet(g.mask, g.rowWords, a, b);
+}
+
+// Marks the tiles of the box from a to b full whose pixels are all lit.
+void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
+    const std::int64_t tx0 = std::min(a.x, b.x) >> 3, tx1 = std::max(a.x, b.x) >> 3;
+    const std::int64_t ty0 = std::min(a.y, b.y) >> 3, ty1 = std::min(std::max(a.y, b.y) >> 3, g.rows / 8 - 1);
+    for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
+        for (std::int64_t tx = tx0; tx <= tx1; ++tx) {
+            std::uint64_t& marks = g.tiles[ty * g.rowWords + (tx >> 6)];
+            const std::uint64_t mark = std::uint64_t{1} << (tx & 63);
+            if (marks & mark)
+                continue;
+            // The tile's pixels are byte tx % 8 of word tx / 8 of its eight rows.
+            const std::uint64_t* word = g.mask + ty * 8 * g.rowWords + (tx >> 3);
+            const int shift = static_cast<int>(tx & 7) * 8;
+            std::uint64_t all = 0xFF;
+            for (int r = 0; r < 8; ++r)
+                all &= word[r * g.rowWords] >> shift;
+            if ((all & 0xFF) == 0xFF)
+                marks |= mark;
+        }
+    }
 }
 
 // Gathers a one-pixel solid copied path into the surface's stroke mask (see Surface); false when the
@@ -98,16 +127,42 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std:
     // The segments inside the box, and every pixel between their ends with them, are stroked unless
     // lit already.
     const auto stroke = [&](Point64 a, Point64 b) {
-        if (!Covered(g, a, b))
-            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
+        if (Covered(g, a, b))
+            return;
+        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
+        MarkFullTiles(g, a, b);
     };
     const bool allInside = left + offset.x >= area.left && right + offset.x < area.right &&
                            top + offset.y >= area.top && bottom + offset.y < area.bottom;
-    Point64 a{points[0].x + dx, points[0].y + dy};
+    const auto at = [&](std::size_t i) { return Point64{points[i].x + dx, points[i].y + dy}; };
+    if (allInside) {
+        // A run of segments whose box is lit already is passed over whole: where many paths lie on one
+        // another, most are.
+        constexpr std::size_t kRun = 4;
+        for (std::size_t i = 1; i < count;) {
+            const std::size_t end = std::min(count, i + kRun);
+            if (end - i > 1) {
+                Point64 low = at(i - 1), high = low;
+                for (std::size_t k = i; k < end; ++k) {
+                    const Point64 p = at(k);
+                    low = Point64{std::min(low.x, p.x), std::min(low.y, p.y)};
+                    high = Point64{std::max(high.x, p.x), std::max(high.y, p.y)};
+                }
+                if (Covered(g, low, high)) {
+                    i = end;
+                    continue;
+                }
+            }
+            for (; i < end; ++i)
+                stroke(at(i - 1), at(i));
+        }
+        return true;
+    }
+    Point64 a = at(0);
     for (std::size_t i = 1; i < count; ++i) {
-        const Point64 b{points[i].x + dx, points[i].y + dy};
-        if (allInside || (a.x >= box.left && a.x < box.right && a.y >= box.top && a.y < box.bottom &&
-                          b.x >= box.left && b.x < box.right && b.y >= box.top && b.y < box.bottom)) {
+        const Point64 b = at(i);
+        if (a.x >= box.left && a.x < box.right && a.y >= box.top && a.y < box.bottom && b.x >= box.left &&
+            b.x < box.right && b.y >= box.top && b.y < box.bottom) {
             stroke(a, b);
         } else {
             FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {

@@ -535,6 +535,75 @@ TEST_F(LoopDataTest, TracesDrawnInOrderReadEachLoopEventOnce) {
     EXPECT_LE(host.NextCalls() - readsBefore, 3 * 52);
 }
 
+// All traces at once are the traces slot by slot, in the loop view's order (oldest first, the
+// highlighted loop last), over samples read from the host once and read again only when the
+// analysis, the channels or the recording's data changed.
+TEST_F(LoopDataTest, AllTracesAtOnceAreKeptUntilTheAnalysisOrTheDataChange) {
+    const auto fill = [this](float base) {
+        for (std::int32_t r = 0; r < 3; ++r)
+            for (LONG channel : {0, 1, 2}) {
+                std::vector<float> values(2300);
+                for (std::size_t t = 0; t < values.size(); ++t)
+                    values[t] = base + static_cast<float>(channel * 100000 + r * 10000 + static_cast<int>(t));
+                host.samples[{channel, r}] = values;
+            }
+    };
+    fill(0);
+    Analyse(ThreeRecords(M));
+    document.highlightedLoop = 2;
+    data->SetTraceLimit({2, 2150});
+    struct Trace {
+        std::vector<float> volumes, pressures;
+        COLORREF colour;
+        bool highlighted;
+        bool operator==(const Trace&) const = default;
+    };
+    const auto all = [this] {
+        std::vector<TarvikData::LoopTrace> traces;
+        const float *volumes = nullptr, *pressures = nullptr;
+        data->GetLoopTraces(6, traces, volumes, pressures);
+        std::vector<Trace> out;
+        for (const auto& t : traces)
+            out.push_back({Points(volumes + t.first, t.count), Points(pressures + t.first, t.count), t.colour,
+                           t.highlighted});
+        return out;
+    };
+    const auto slotBySlot = [this] {
+        std::vector<Trace> out;
+        for (std::int32_t slot : {24, 23, 22, 21, 20, 19, 18}) {
+            COLORREF colour = 0;
+            std::int32_t count = 0, flag = 0;
+            const float *volumes = nullptr, *pressures = nullptr;
+            data->GetAnalysisPlotPoints(slot, count, volumes, pressures, flag, colour);
+            if (data->GetLoopTrace(slot, colour))
+                out.push_back({Points(volumes, count), Points(pressures, count), colour, slot == 18});
+        }
+        return out;
+    };
+    const std::vector<Trace> first = all();
+    ASSERT_EQ(first.size(), 7u);
+    EXPECT_EQ(first, slotBySlot());
+    EXPECT_EQ(first[5].volumes.size(), 50u) << "the newest loop cut at the trace limit";
+    EXPECT_EQ(first[6].pressures.front(), 11000.0f) << "the highlighted loop last";
+    EXPECT_EQ(first[6].colour, 0xC00000u);
+    const int reads = host.sampleReads;
+    fill(0.5f);
+    EXPECT_EQ(all(), first) << "kept";
+    EXPECT_EQ(host.sampleReads, reads) << "nothing read again";
+
+    data->ForgetTraces(); // the recording's data changed
+    const std::vector<Trace> changed = all();
+    EXPECT_EQ(changed, slotBySlot());
+    EXPECT_EQ(changed[0].pressures.front(), 0.5f);
+    fill(0.25f);
+    data->GetVChanData().Reset(); // a new analysis, as the document starts one
+    Analyse(ThreeRecords(V));
+    EXPECT_EQ(all()[0].pressures.front(), 0.25f) << "a new analysis reads again";
+    document.volumeChannel = 2;
+    EXPECT_EQ(all()[0].volumes.front(), 200000.25f) << "another channel is read";
+    EXPECT_EQ(all(), slotBySlot());
+}
+
 TEST_F(LoopDataTest, RelationPlotsTakeTheUsableLoopsOfTheirRange) {
     Analyse(ThreeRecords(M));
     std::int32_t count = 0, flag = 0;

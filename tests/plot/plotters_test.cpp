@@ -287,17 +287,114 @@ struct Iterated : XYCPlotData2 {
     }
 };
 
-TEST(XYCPlotter2, ReadsItsPointsInChunksOf128) {
-    Canvas c(80, 80);
-    auto* data = new Iterated;
-    XYCPlotter2 plotter;
+// Draws the data (which the plotter takes) with a value a pixel from the plot's corner.
+void DrawWithIdentityMaps(Plotter& plotter, PlotData* data, Canvas& c) {
     ScaleMap identity;
     plotter.SetMap(Axis::X, &identity);
     plotter.SetMap(Axis::Y, &identity);
     plotter.SetPlotData(data, 0, true);
     plotter.Draw(c.dc(), nullptr, kPlot, kPlot);
+    plotter.SetMap(Axis::X, nullptr);
+    plotter.SetMap(Axis::Y, nullptr);
+}
+
+TEST(XYCPlotter2, ReadsItsPointsInChunksOf128) {
+    Canvas c(80, 80);
+    auto* data = new Iterated;
+    XYCPlotter2 plotter;
+    DrawWithIdentityMaps(plotter, data, c);
     EXPECT_EQ(data->xs.reads, (std::vector<int>{128, 128, 44}));
     EXPECT_EQ(c.At(10 + 48, 10 + 48), kRed);
+}
+
+// Series over shared arrays; it records which series it was asked to draw.
+class SeriesList : public XYCSeriesListData {
+public:
+    bool GetSeriesList(const XYCSeries** s, int* n, const float** x, const float** y) override {
+        *s = series.data();
+        *n = static_cast<int>(series.size());
+        *x = xs.data();
+        *y = ys.data();
+        return !series.empty();
+    }
+    bool CanDraw(int k) override {
+        asked.push_back(k);
+        return k < drawable;
+    }
+    void Add(const std::vector<float>& x, const std::vector<float>& y, COLORREF colour, float width) {
+        series.push_back(
+            {static_cast<std::int32_t>(xs.size()), static_cast<std::int32_t>(x.size()), colour, width});
+        xs.insert(xs.end(), x.begin(), x.end());
+        ys.insert(ys.end(), y.begin(), y.end());
+    }
+
+    std::vector<XYCSeries> series;
+    std::vector<float> xs, ys;
+    int drawable = 1 << 30;
+    std::vector<int> asked;
+};
+
+// Overlapping noisy loops, as a recording's loops lie on one another: grey and black one-pixel
+// loops, one reaching out of the plot, one with a missing value, one repeating a point, a series of
+// no points, and a wider loop in blue last. One plotter draws them as one plotter a series would.
+TEST(XYCSeriesListPlotter, DrawsEverySeriesAsAPlotterOfItsOwnWould) {
+    constexpr COLORREF kGrey = RGB(192, 192, 192), kBlue = RGB(0, 0, 192), kBlack = RGB(0, 0, 0);
+    std::uint32_t seed = 11;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    auto* list = new SeriesList;
+    const COLORREF colours[] = {kGrey, kBlack, kGrey, kBlack, kBlack, kBlue};
+    for (int k = 0; k < 6; ++k) {
+        std::vector<float> x, y;
+        const int points = k == 4 ? 0 : 200 + 37 * k;
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * M_PI * i / points;
+            x.push_back(static_cast<float>(25 + (20 + 3 * k) * std::cos(a)) + noise());
+            y.push_back(static_cast<float>(25 + (12 + 2 * k) * std::sin(a)) + 0.4f * noise());
+        }
+        if (k == 1)
+            x[50] += 60;
+        if (k == 2)
+            y[80] = kNaN;
+        if (k == 3)
+            x[30] = x[29], y[30] = y[29];
+        list->Add(x, y, colours[k], k == 5 ? 2.0f : 1.0f);
+    }
+    Canvas one(80, 80), each(80, 80);
+    XYCSeriesListPlotter plotter;
+    DrawWithIdentityMaps(plotter, list, one);
+    for (const XYCSeries& s : list->series) {
+        Plot p(new SeriesData(
+            std::vector<float>(list->xs.begin() + s.first, list->xs.begin() + s.first + s.count),
+            std::vector<float>(list->ys.begin() + s.first, list->ys.begin() + s.first + s.count), s.colour,
+            kDrawLines | kNoBinning));
+        p.plotter.SetLineWidth(s.lineWidth);
+        p.Draw(each);
+    }
+    EXPECT_EQ(one.NotEqual(kWhite), each.NotEqual(kWhite));
+    for (COLORREF colour : {kGrey, kBlack, kBlue}) {
+        EXPECT_EQ(one.Where(colour), each.Where(colour)) << colour;
+        EXPECT_GT(one.Where(colour).size(), 30u) << colour;
+    }
+    EXPECT_EQ(list->asked, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(plotter.AlwaysRedraw());
+    EXPECT_FALSE(list->RedrawPending());
+}
+
+TEST(XYCSeriesListPlotter, AnOwnerThatCannotDrawEndsTheDrawBeforeTheNextSeries) {
+    auto* list = new SeriesList;
+    list->Add({5, 40}, {5, 5}, kRed, 1.0f);
+    list->Add({5, 40}, {20, 20}, kRed, 1.0f);
+    list->Add({5, 40}, {30, 30}, kRed, 1.0f);
+    list->drawable = 1;
+    Canvas c(80, 80);
+    XYCSeriesListPlotter plotter;
+    DrawWithIdentityMaps(plotter, list, c);
+    EXPECT_EQ(c.At(30, 15), kRed);
+    EXPECT_EQ(c.At(30, 30), kWhite);
+    EXPECT_EQ(list->asked, (std::vector<int>{0, 1}));
 }
 
 TEST(GraphDrawer, WithoutItsOwnDrawingItSaysSo) {

@@ -124,6 +124,7 @@ HRESULT HostData::MarkDataEnd() {
 
 HRESULT HostData::ReadSamples(LONG channel, LONG record, LONG startTick, LONG count, float* buffer,
                               LONG* read) {
+    ++sampleReads;
     const auto it = samples.find({channel, record});
     if (it == samples.end() || count < 0)
         return E_INVALIDARG;

@@ -13,6 +13,7 @@
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
 #include "plot/Graph2DWindow.h"
+#include "plot/PlotData.h"
 #include "tests/views/AnalysedRecording.h"
 #include "views/ZAROwlDocViewClass.h"
 #include "workflow/ModelParamAccess.h"
@@ -60,6 +61,17 @@ protected:
         return *dynamic_cast<V*>(OWL::GetWindowPtr(window));
     }
     static void Pump() { user::Desktop::Current().Pump(); }
+    // How many loop traces the graph's first plotter (the loop view's traces) draws now; -1 when it
+    // draws no series list.
+    static int TracesDrawn(ZOzuve1::Graph2DWindow& graph) {
+        auto* plotter = dynamic_cast<ZOzuve1::Plotter*>(graph.PlotterAt(0));
+        auto* list =
+            plotter != nullptr ? dynamic_cast<ZOzuve1::XYCSeriesListData*>(plotter->Data()) : nullptr;
+        const ZOzuve1::XYCSeries* series = nullptr;
+        const float *xs = nullptr, *ys = nullptr;
+        int count = 0;
+        return list != nullptr && list->GetSeriesList(&series, &count, &xs, &ys) ? count : -1;
+    }
 
     // The messages of a number of the module's space that the view sent.
     std::vector<Vantrel::CreatedMessage> Sent(WORD number) {

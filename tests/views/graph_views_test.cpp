@@ -50,17 +50,20 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     const ModelPtr model = document->GetModel(kLoopViewModel);
     ASSERT_TRUE(GetModelParam<21>(model) && GetModelParam<22>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2) << "the two point sets and the two fit lines";
+    // One plotter draws every loop's trace (and the current loop's), then come the two point sets and
+    // the two fit lines.
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 2);
+    EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
     EXPECT_FALSE(GetModelParam<21>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(graph.PlotterCount(), loops + 1 + 1 + 1);
+    EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1);
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 2u);
     EXPECT_EQ(FirstWord(Sent(264)[1]), 1u);
-    EXPECT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2);
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 2);
     graph.OWL::TWindow::Invalidate(true);
     Pump();
 

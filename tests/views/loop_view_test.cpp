@@ -54,7 +54,8 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int loops = view.LoopCount();
-    ASSERT_EQ(graph.PlotterCount(), loops + 1 + 2 + 2);
+    ASSERT_EQ(graph.PlotterCount(), 1 + 2 + 2);
+    EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
 
     // What a macro's ShowEDPVRegression(False) and SetESPVRegressionType("Quadratic") reach: the
     // document's handlers, not the view.
@@ -63,7 +64,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     EXPECT_EQ(view.ShowEdpvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view.EspvrTypeBox().GetSelIndex(), 1);
     EXPECT_FALSE(IsWindowEnabled(view.EdpvrTypeBox().GetHandle())) << "no type for a fit not shown";
-    EXPECT_EQ(graph.PlotterCount(), loops + 1 + 1 + 1) << "the ESPVR's points and its curve";
+    EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1) << "the ESPVR's points and its curve";
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -89,7 +90,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         analysis->CommitChange();
         EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
             << k.step << " " << k.type;
-        EXPECT_EQ(graph.PlotterCount(), loops + 1 + (k.shown ? 2 : 0)) << k.step << " " << k.type;
+        EXPECT_EQ(graph.PlotterCount(), 1 + (k.shown ? 2 : 0)) << k.step << " " << k.type;
     }
 }
 
@@ -151,9 +152,11 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
         EXPECT_EQ(ItemText(view, p), Number(p + 1));
         EXPECT_TRUE(view.LoopList().GetItem(p)->IsChecked());
     }
-    // The newest 30 loops and the current one, the two point sets, no fit.
+    // The traces of the newest 29 loops, which fade in (the current loop, item 2, is older than
+    // those), the two point sets, no fit.
     ASSERT_GT(all, 30);
-    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 30 + 1 + 2);
+    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 1 + 2);
+    EXPECT_EQ(TracesDrawn(*view.GraphWindow()), 29);
     Ovo::String copied;
     EXPECT_FALSE(view.GetRegressionText(copied)) << "no fit is copied while sampling";
     SetHostBusy(false);

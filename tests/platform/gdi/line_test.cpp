@@ -300,6 +300,45 @@ TEST_F(GatheredStrokes, DrawThePictureOfStrokesWrittenAtOnce) {
         EXPECT_NE(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(c)), 0) << std::hex << c;
 }
 
+// Hundreds of noisy loops of one colour on one another, as a recording's loops lie, light whole tiles
+// and runs of segments over lit pixels; loops of another colour over them come after, then black
+// again: the picture is that of each stroke drawn by itself.
+TEST_F(GatheredStrokes, ManyLoopsOnOneAnotherDrawThePictureOfEachStroke) {
+    Target gathered(false), direct(true);
+    for (const Target* target : {&gathered, &direct}) {
+        // A tile lit but for its last column, which a line then lights.
+        for (int y = 8; y < 16; ++y) {
+            MoveToEx(target->dc, 8, y, nullptr);
+            LineTo(target->dc, 15, y);
+        }
+        MoveToEx(target->dc, 15, 8, nullptr);
+        LineTo(target->dc, 15, 15);
+        std::uint32_t seed = 5;
+        const auto noise = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) - 0.5;
+        };
+        for (int k = 0; k < 254; ++k) {
+            const COLORREF colour = k >= 200 && k < 250 ? RGB(200, 0, 0) : RGB(0, 0, 0);
+            HPEN pen = CreatePen(PS_SOLID, 1, colour);
+            HGDIOBJ was = SelectObject(target->dc, pen);
+            std::vector<POINT> loop;
+            for (int i = 0; i <= 400; ++i) {
+                const double a = 6.283185307179586 * i / 400;
+                loop.push_back(POINT{70 + static_cast<LONG>((25 + k % 9) * std::cos(a) + 3 * noise()),
+                                     55 + static_cast<LONG>((20 + k % 7) * std::sin(a) + 3 * noise())});
+            }
+            Polyline(target->dc, loop.data(), static_cast<int>(loop.size()));
+            SelectObject(target->dc, was);
+            DeleteObject(pen);
+        }
+    }
+    const std::vector<gdi::Pixel> expected = direct.Pixels();
+    EXPECT_EQ(gathered.Pixels(), expected);
+    for (COLORREF c : {RGB(0, 0, 0), RGB(200, 0, 0)})
+        EXPECT_GT(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(c)), 300) << std::hex << c;
+}
+
 // A bitmap only filled has no pixel memory yet; strokes gathered on it are pixels to whoever asks, such as
 // a window's surface copied over when it grows.
 TEST_F(GatheredStrokes, OnAnUntouchedBitmapAreItsPixels) {
