@@ -396,6 +396,21 @@ TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheLi
     EXPECT_TRUE(Checked(1077));
 }
 
+// A value that is no number (typed in the saline view) is refused by the model's check, yet it is the
+// value the model holds: the label no longer shows the one it replaced.
+TEST_F(SalineStepDialog, AParallelConductanceThatIsNoNumberEmptiesTheValueShown) {
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    Commit<18>(kSalineModel, 3e-6);
+    ASSERT_NE(Open(6), nullptr);
+    EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L");
+    SetModelParam<18>(saline, NotANumberValue());
+    EXPECT_FALSE(saline->CommitChange());
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(Text(1102), u"");
+    saline->RollbackChange();
+    EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L") << "the value kept is shown again";
+}
+
 TEST_F(SalineStepDialog, TheMenuEditsAndDeletesTheRowUnderThePointerAndNoneAwayFromTheRows) {
     Commit<40>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
     ASSERT_NE(Open(6), nullptr);
