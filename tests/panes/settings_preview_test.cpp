@@ -133,6 +133,10 @@ TEST_F(SettingsPreviewTest, TheVolumeLaneFollowsTheChannelChosenAsVolume) {
         Settle();
         EXPECT_EQ(window.Lane(1)->ShownChannel().mChannel, 2);
         EXPECT_EQ(window.Lane(1)->Title(), u"Volume");
+        // The lane opens on the ECG's range (a few millivolts), not on the volume's tens of microlitres.
+        double low = 0, high = 0;
+        ASSERT_TRUE(window.Lane(1)->GetScaleRange(1, low, high));
+        EXPECT_LT(high - low, 10.0) << low << " to " << high;
         EXPECT_EQ(window.Lane(0)->ShownChannel().mChannel, 0);
         user::ChooseItem(GetDlgItem(dialog, kVolume), 1);
         Settle();
