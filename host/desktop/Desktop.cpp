@@ -4,12 +4,38 @@
 #include <string>
 
 #include "host/desktop/MainWindow.h"
+#include "host/desktop/Screen.h"
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
 #include "host/frontend/RecordingFile.h"
-#include "platform/display/Display.h"
+#include "platform/win32/modules.h"
 
 namespace Vantrel {
+
+namespace {
+
+// The screen library's entry points, loaded on first use; null when it cannot be loaded.
+struct ScreenLibrary {
+    decltype(&VantrelOpenScreen) open = nullptr;
+    decltype(&VantrelCloseScreen) close = nullptr;
+};
+
+const ScreenLibrary& screenLibrary() {
+    static const ScreenLibrary library = [] {
+        ScreenLibrary entries;
+        const HMODULE module = LoadLibraryW(TARVIK_SCREEN_PATH);
+        if (module == nullptr)
+            return entries;
+        entries.open =
+            reinterpret_cast<decltype(&VantrelOpenScreen)>(GetProcAddress(module, "VantrelOpenScreen"));
+        entries.close =
+            reinterpret_cast<decltype(&VantrelCloseScreen)>(GetProcAddress(module, "VantrelCloseScreen"));
+        return entries.open && entries.close ? entries : ScreenLibrary{};
+    }();
+    return library;
+}
+
+} // namespace
 
 DesktopScreen namedScreen() {
     return DesktopScreen{[](std::string& why) {
@@ -20,9 +46,22 @@ DesktopScreen namedScreen() {
                                  return value != nullptr && *value != '\0';
                              };
                              why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-                             return (named("DISPLAY") || named("WAYLAND_DISPLAY")) && display::Start(&why);
+                             if (!named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+                                 return false;
+                             const ScreenLibrary& library = screenLibrary();
+                             if (library.open == nullptr) {
+                                 why = "the screen library cannot be loaded";
+                                 return false;
+                             }
+                             char reason[512] = "";
+                             const bool opened = library.open(reason, sizeof reason);
+                             why = reason;
+                             return opened;
                          },
-                         [] { display::Stop(); }};
+                         [] {
+                             if (const ScreenLibrary& library = screenLibrary(); library.close != nullptr)
+                                 library.close();
+                         }};
 }
 
 int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& err,

@@ -413,6 +413,7 @@ private:
         const std::size_t loopsInRecord = static_cast<std::size_t>(
             std::count_if(events.begin(), events.end(), [](const LoopEvent& e) { return e.isLoop; }));
         const Record& record = mRecording.record(r);
+        table.rows.reserve(table.rows.size() + loopsInRecord);
         std::size_t loop = 0;
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (!events[i].isLoop)
@@ -426,6 +427,7 @@ private:
             row.endTick = i + 1 < events.size()
                               ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
                               : row.firstTick;
+            row.values.reserve(values.size());
             for (const auto& column : values)
                 row.values.push_back(valueOf(column, i, loop, events.size(), loopsInRecord));
             table.rows.push_back(std::move(row));

@@ -280,14 +280,22 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     return request;
 }
 
+// The analyzer, made while the recording is read, or what making it threw.
+struct MadeAnalyzer {
+    std::unique_ptr<LoopAnalyzer> analyzer;
+    std::exception_ptr failure;
+};
+
 AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::filesystem::path& path,
                                  Recording& recording, const AnalysisRequest& request, std::ostream& err,
-                                 const AnalyzerFactory& makeAnalyzer) {
+                                 MadeAnalyzer& made) {
     try {
         // Channels the settings choose are known only once the analysis has read them.
         if (request.channels)
             checkAnalysisLimits(recording, *request.channels);
-        AnalysisOutcome outcome = makeAnalyzer()->analyze(recording, request);
+        if (made.failure)
+            std::rethrow_exception(made.failure);
+        AnalysisOutcome outcome = made.analyzer->analyze(recording, request);
         if (!request.channels) {
             checkAnalysisLimits(recording, outcome.channels);
             warnOfUnits(path, recording, outcome.channels, err);
@@ -347,7 +355,16 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     checkOutputs(options, path);
     if (options.pictures)
         checkPictureFolder(path, *options.pictures);
-    Recording recording = load(path, options);
+    // The analyzer (the module, loaded and its classes registered) is made on this thread while
+    // another reads the recording; a failure to make it counts only once the recording is read.
+    std::future<Recording> reading = std::async(std::launch::async, [&] { return load(path, options); });
+    MadeAnalyzer made;
+    try {
+        made.analyzer = makeAnalyzer();
+    } catch (...) {
+        made.failure = std::current_exception();
+    }
+    Recording recording = reading.get();
     const AnalysisRequest request = requestOf(options, path, recording, err);
     // The pressure's own beats are found while the module analyses, where the channel and the stretch
     // it analyses are known before: those chosen, the whole recording.
@@ -359,7 +376,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             return findPressureBeats(recording, channel, std::nullopt);
         });
     }
-    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, makeAnalyzer);
+    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made);
     PressureBeats beats;
     if (early && outcome.channels.pressure == *early && !outcome.region)
         beats = earlyBeats.get();

@@ -255,6 +255,7 @@ private:
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape);
+    void appendPendingSamples();
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -266,8 +267,9 @@ private:
     [[noreturn]] void raggedRow(std::size_t cells) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
     void splitAtTimeBreaks();
+    std::optional<double> regularPeriod(const Block& block) const;
     double typicalStep(std::span<const Block> blocks) const;
-    double blockPeriod(const Block& block, double typical) const;
+    double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
 
@@ -283,16 +285,21 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    // What each worker read of a stretch of rows, kept from stretch to stretch.
+    // What each worker read of a stretch of rows, kept from stretch to stretch: two sets, so that the
+    // samples of one stretch are appended to the columns while the next stretch is read into the other.
     struct alignas(64) PartRows {
         std::vector<std::vector<float>> columns;
         TimeColumn times;
         std::size_t rows = 0;
         const char* reached = nullptr;
     };
-    std::vector<PartRows> mParts;
+    std::vector<PartRows> mParts[2];
+    std::size_t mPartSet = 0;             // the set the next stretch is read into
+    std::size_t mPendingParts = 0;        // parts of the other set whose samples are still to be appended
     std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
     std::vector<Block> mBlocks;
+    // For each block, its period where one look at its times found them regular.
+    std::vector<std::optional<double>> mRegularPeriods;
 };
 
 Recording Importer::run() {
@@ -314,8 +321,9 @@ Recording Importer::run() {
         std::any_of(mBlocks.begin(), mBlocks.end(), [](const Block& block) { return block.rows < 2; });
     const double typical = mHeader.timeColumn != kNoColumn && singleRows ? typicalStep(mBlocks) : 0.0;
     std::vector<double> periods;
-    for (const Block& block : mBlocks)
-        periods.push_back(blockPeriod(block, typical));
+    mRegularPeriods.resize(mBlocks.size());
+    for (std::size_t b = 0; b < mBlocks.size(); ++b)
+        periods.push_back(blockPeriod(mBlocks[b], typical, mRegularPeriods[b]));
     return makeRecording(periods);
 }
 
@@ -569,6 +577,7 @@ void Importer::readPlainRows(char delimiter) {
             row = readPlainRowsAtOnce(row, last, end, shape);
             stopped = row != last;
         } else {
+            appendPendingSamples();
             const std::size_t rows =
                 readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
             mBlocks.back().rows += rows;
@@ -584,6 +593,7 @@ void Importer::readPlainRows(char delimiter) {
         }
         mStretch = std::min(2 * mStretch, kLongestStretch);
     }
+    appendPendingSamples();
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -598,8 +608,8 @@ Workers* Importer::workers(bool any) const {
 }
 
 // The plain rows of the whole lines from first to last, each part of them read by a worker into its
-// own columns, which then follow the columns read so far; returns where the rows end (last, or the
-// line that is not one).
+// own columns, which then follow the columns read so far: they are appended while the next stretch is
+// read, or by appendPendingSamples. Returns where the rows end (last, or the line that is not one).
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape) {
     Workers& pool = *workers(true);
@@ -614,33 +624,51 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
             at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
         starts[p] = at;
     }
-    mParts.resize(parts);
-    pool.run(parts, [&](std::size_t p) {
+    std::vector<PartRows>& set = mParts[mPartSet];
+    set.resize(parts);
+    // Part 0, taken first, appends the last stretch's samples while the others read this one.
+    const std::size_t appending = mPendingParts > 0 ? 1 : 0;
+    pool.run(parts + appending, [&](std::size_t p) {
+        if (p < appending) {
+            appendPendingSamples();
+            return;
+        }
+        p -= appending;
         // Read into the part's own columns, kept apart from the other parts' while written.
-        std::vector<std::vector<float>> columns = std::move(mParts[p].columns);
+        std::vector<std::vector<float>> columns = std::move(set[p].columns);
         columns.resize(shape.columns);
         for (std::vector<float>& column : columns)
             column.clear();
         TimeColumn times(mHeader.timeScale);
         const char* row = starts[p];
         const std::size_t rows = readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, columns, times);
-        mParts[p] = {std::move(columns), std::move(times), rows, row};
+        set[p] = {std::move(columns), std::move(times), rows, row};
     });
     // The parts' rows follow each other up to the first part that met a line that is not a row.
     const char* reached = first;
-    for (std::size_t p = 0; p < parts; ++p) {
-        const PartRows& part = mParts[p];
-        for (std::size_t c = 0; c < shape.columns; ++c)
-            if (c != shape.timeColumn)
-                mColumns[c].insert(mColumns[c].end(), part.columns[c].begin(), part.columns[c].end());
+    std::size_t kept = 0;
+    while (kept < parts) {
+        const PartRows& part = set[kept++];
         mTimes.append(part.times);
         mBlocks.back().rows += part.rows;
         mRows += part.rows;
         reached = part.reached;
-        if (reached != starts[p + 1])
+        if (reached != starts[kept])
             break;
     }
+    mPendingParts = kept;
+    mPartSet = 1 - mPartSet;
     return reached;
+}
+
+// Appends the samples of the parts of the stretch read last to the columns.
+void Importer::appendPendingSamples() {
+    const std::vector<PartRows>& set = mParts[1 - mPartSet];
+    for (std::size_t p = 0; p < mPendingParts; ++p)
+        for (std::size_t c = 0; c < mColumns.size(); ++c)
+            if (c != mHeader.timeColumn)
+                mColumns[c].insert(mColumns[c].end(), set[p].columns[c].begin(), set[p].columns[c].end());
+    mPendingParts = 0;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -882,7 +910,14 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
 // stay in their block, whose time axis refuses them.
 void Importer::splitAtTimeBreaks() {
     std::vector<Block> blocks;
+    std::vector<std::optional<double>> regularPeriods;
     for (const Block& block : mBlocks) {
+        if (const std::optional<double> period = regularPeriod(block)) {
+            blocks.push_back(block);
+            regularPeriods.resize(blocks.size());
+            regularPeriods.back() = period;
+            continue;
+        }
         const double typical = typicalStep(std::span<const Block>(&block, 1));
         Block current = block;
         current.rows = 1;
@@ -908,9 +943,63 @@ void Importer::splitAtTimeBreaks() {
         blocks.push_back(current);
     }
     mBlocks = std::move(blocks);
+    mRegularPeriods = std::move(regularPeriods);
 }
 
-double Importer::blockPeriod(const Block& block, double typical) const {
+// The period of a block whose times are regular, from one look at each of its steps: they are counted
+// as typicalStep counts them, the largest is kept, and each is checked as periodFromTimes checks it.
+// Nothing where the block may have to be split or a step fails a check: splitAtTimeBreaks and
+// blockPeriod look at it step by step then. (Times that only increase never fall back to the
+// block's first.)
+std::optional<double> Importer::regularPeriod(const Block& block) const {
+    if (block.rows < 2)
+        return std::nullopt;
+    const TimeAxisSteps check(mTimes, block.firstRow, block.rows);
+    struct Survey {
+        StepCounts counts;
+        std::size_t steps = 0; // the positive ones
+        double largest = -std::numeric_limits<double>::infinity();
+        bool failed = false;
+    };
+    const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
+        mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
+            const double step = time - previous;
+            if (step > 0.0) {
+                into.counts.add(step);
+                ++into.steps;
+            }
+            into.largest = std::max(into.largest, step);
+            into.failed = check.fails(row, time, previous);
+            return into.failed || !into.counts.ok();
+        });
+    };
+    const std::size_t from = block.firstRow + 1;
+    const std::size_t to = block.firstRow + block.rows;
+    Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
+    const std::size_t parts = pool != nullptr ? pool->threads() : 1;
+    std::vector<Survey> surveys(parts);
+    if (pool == nullptr)
+        survey(from, to, surveys.front());
+    else
+        pool->run(parts, [&](std::size_t p) {
+            survey(from + (to - from) * p / parts, from + (to - from) * (p + 1) / parts, surveys[p]);
+        });
+    Survey& all = surveys.front();
+    for (std::size_t p = 1; p < parts; ++p) {
+        all.counts.add(surveys[p].counts);
+        all.steps += surveys[p].steps;
+        all.largest = std::max(all.largest, surveys[p].largest);
+        all.failed = all.failed || surveys[p].failed;
+    }
+    if (all.failed || !all.counts.ok())
+        return std::nullopt;
+    const double typical = all.steps > 0 ? all.counts.nth(all.steps / 2) : 0.0;
+    if (typical > 0.0 && all.largest > kBlockGap * typical)
+        return std::nullopt;
+    return check.period();
+}
+
+double Importer::blockPeriod(const Block& block, double typical, std::optional<double> regular) const {
     const double rate = mOptions.sampleRate;
     const std::size_t timeColumn = mHeader.timeColumn;
     if (timeColumn == kNoColumn) {
@@ -923,7 +1012,8 @@ double Importer::blockPeriod(const Block& block, double typical) const {
     if (block.rows < 2 && typical > 0.0)
         return typical;
     TimeAxisFault fault;
-    const auto period = periodFromTimes(mTimes, block.firstRow, block.rows, fault, workers());
+    const auto period =
+        regular ? regular : periodFromTimes(mTimes, block.firstRow, block.rows, fault, workers());
     if (!period)
         fail(block.firstLine + static_cast<std::int64_t>(fault.row), timeColumn + 1, fault.message,
              block.rows < 2 && rate == 0.0);
@@ -980,8 +1070,11 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 
 // Read a chunk at a time: no copy of the whole file is ever held.
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
-    LineReader lines(file, static_cast<std::size_t>(file.size()));
-    ImportResult result = importDelimitedText(lines, options);
+    ImportResult result = [&] {
+        // Gone, with any read it had begun, before the file is closed.
+        LineReader lines(file, static_cast<std::size_t>(file.size()));
+        return importDelimitedText(lines, options);
+    }();
     file.finish();
     return result;
 }

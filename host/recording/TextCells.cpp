@@ -24,11 +24,62 @@ namespace {
 // A chunk holds the whole of a small text; a large one is read this much at a time.
 constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+// A stream longer than this has its chunks after the first read ahead, this long, behind room for
+// the unsplit rest of the chunk before (a line longer than the room ends the reading ahead).
+constexpr std::size_t kReadAheadFrom = 4 * kLargestChunk;
+constexpr std::size_t kAheadChunk = 4 * kLargestChunk;
+constexpr std::size_t kAheadRoom = std::size_t{64} << 10;
 
 } // namespace
 
 LineReader::LineReader(std::istream& in, std::size_t size)
     : mIn(&in), mChunk(std::clamp(size + 1, kSmallestChunk, kLargestChunk)), mSize(size) {}
+
+LineReader::~LineReader() {
+    if (mReading.valid())
+        mReading.wait();
+}
+
+LineReader::Read LineReader::read(char* to, std::size_t bytes) {
+    mIn->read(to, static_cast<std::streamsize>(bytes));
+    Read done{static_cast<std::size_t>(mIn->gcount()), false, false};
+    if (!*mIn) {
+        done.ended = true;
+        done.failed = mIn->bad();
+    }
+    return done;
+}
+
+// Reads the next chunk on another thread, into mAhead behind its room.
+void LineReader::readAhead() {
+    mReading = std::async(std::launch::async, [this] {
+        mAhead.resize(kAheadRoom + kAheadChunk);
+        return read(mAhead.data() + kAheadRoom, kAheadChunk);
+    });
+}
+
+// Puts the chunk read ahead behind the unsplit rest, in the room before it when the rest fits there.
+bool LineReader::takeReadAhead(std::size_t rest) {
+    const Read done = mReading.get();
+    const char* const restStart = mText.data() + mPos;
+    if (rest <= kAheadRoom) {
+        std::memcpy(mAhead.data() + kAheadRoom - rest, restStart, rest);
+        std::swap(mChunk, mAhead);
+        mText = std::string_view(mChunk.data() + kAheadRoom - rest, rest + done.got);
+    } else {
+        std::vector<char> joined(rest + done.got);
+        std::memcpy(joined.data(), restStart, rest);
+        std::memcpy(joined.data() + rest, mAhead.data() + kAheadRoom, done.got);
+        mChunk = std::move(joined);
+        mText = std::string_view(mChunk.data(), mChunk.size());
+    }
+    mPos = 0;
+    mEnded = done.ended;
+    mFailed = done.failed;
+    if (!mEnded && rest <= kAheadRoom)
+        readAhead();
+    return done.got > 0;
+}
 
 std::size_t LineReader::remainingBytes() const {
     if (!mIn)
@@ -41,19 +92,20 @@ bool LineReader::readChunk() {
     if (mEnded)
         return false;
     const std::size_t rest = mText.size() - mPos;
+    if (mReading.valid())
+        return takeReadAhead(rest);
     if (rest > 0 && mPos > 0)
         std::memmove(mChunk.data(), mText.data() + mPos, rest);
     if (rest == mChunk.size())
         mChunk.resize(2 * mChunk.size());
-    mIn->read(mChunk.data() + rest, static_cast<std::streamsize>(mChunk.size() - rest));
-    const auto got = static_cast<std::size_t>(mIn->gcount());
-    if (!*mIn) {
-        mEnded = true;
-        mFailed = mIn->bad();
-    }
-    mText = std::string_view(mChunk.data(), rest + got);
+    const Read done = read(mChunk.data() + rest, mChunk.size() - rest);
+    mEnded = done.ended;
+    mFailed = done.failed;
+    mText = std::string_view(mChunk.data(), rest + done.got);
     mPos = 0;
-    return got > 0;
+    if (!mEnded && mSize >= kReadAheadFrom && mConsumed == 0 && rest == 0)
+        readAhead();
+    return done.got > 0;
 }
 
 std::optional<std::string_view> LineReader::next() {

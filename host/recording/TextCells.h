@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -23,11 +24,16 @@ char delimiterChar(Delimiter delimiter);
 
 /// Splits a text into lines at LF, dropping a CR before it. Numbers lines from 1. The text is one
 /// in memory, or a stream read a chunk at a time: then only the chunk and the longest line are held.
+/// A large stream's next chunk is read on another thread while the lines of one are split: the
+/// stream is not to be used otherwise until the reader is gone.
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : mText(text) {}
     /// size: the bytes the stream holds, as far as known (for remainingBytes).
     LineReader(std::istream& in, std::size_t size);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 
     /// The next line, or nothing at the end of the text. A final LF does not start another line.
     /// A line read from a stream stays valid until the next call.
@@ -48,7 +54,17 @@ public:
     bool failed() const { return mFailed; }
 
 private:
+    // What a read of the stream gave: the bytes, and whether the stream ended (or failed) there.
+    struct Read {
+        std::size_t got = 0;
+        bool ended = false;
+        bool failed = false;
+    };
+
     bool readChunk();
+    Read read(char* to, std::size_t bytes);
+    bool takeReadAhead(std::size_t rest);
+    void readAhead();
 
     std::string_view mText; // in memory: the text; from a stream: the bytes read and not yet split
     std::size_t mPos = 0;
@@ -59,6 +75,8 @@ private:
     std::size_t mConsumed = 0; // bytes of the stream split into lines
     bool mEnded = false;
     bool mFailed = false;
+    std::vector<char> mAhead;   // the next chunk, read behind room for the rest of this one
+    std::future<Read> mReading; // the read into mAhead; waited for before the reader is gone
 };
 
 /// A number written as plain decimal digits: an optional '-', then digits with at most one decimal
@@ -91,6 +109,51 @@ inline std::uint64_t digitsValue(std::uint64_t w, int n) {
     return ((w & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
 }
 
+/// Bit 7 set in exactly the bytes of w that are no ASCII digit.
+inline std::uint64_t otherBytes(std::uint64_t w) {
+    const std::uint64_t t = w ^ 0x3030303030303030u; // a digit's byte is its value
+    return (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
+}
+
+/// A number of at most 14 digits written from p on (digits, at most one point among them), with at
+/// most 7 digits before the point, when 16 bytes can be read there: its end, or null where it is
+/// longer or has no digit. The point is taken out of the word that holds it and the digits of a word
+/// read at once.
+inline const char* shortNumber(const char* p, char point, PlainDecimal& number) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t others = otherBytes(w);
+    if (others == 0)
+        return nullptr;
+    const int at = std::countr_zero(others) / 8; // the first byte that is no digit
+    if (static_cast<char>(w >> (8 * at)) != point) {
+        if (at == 0)
+            return nullptr;
+        number.digits = digitsValue(w, at);
+        return p + at;
+    }
+    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+    const std::uint64_t digitsWord = (w & below) | ((w >> 8) & ~below);
+    if (const std::uint64_t after = others & (others - 1); after != 0) {
+        const int stop = std::countr_zero(after) / 8; // the byte after the fraction
+        if (stop < 2)
+            return nullptr;
+        number.digits = digitsValue(digitsWord, stop - 1);
+        number.decimals = stop - at - 1;
+        return p + stop;
+    }
+    // The fraction goes on into the next word.
+    std::uint64_t next = 0;
+    std::memcpy(&next, p + 8, sizeof next);
+    const std::uint64_t nextOthers = otherBytes(next);
+    if (nextOthers == 0)
+        return nullptr;
+    const int stop = std::countr_zero(nextOthers) / 8;
+    number.digits = digitsValue(digitsWord, 7) * kPowersOfTen[stop] + digitsValue(next, stop);
+    number.decimals = 7 - at + stop;
+    return p + 8 + stop;
+}
+
 /// The digits from p on, up to 7 of them, eight bytes at a time; false when eight or more follow.
 inline bool shortDigitRun(const char* p, std::uint64_t& value, int& count) {
     std::uint64_t w = 0;
@@ -116,6 +179,8 @@ inline const char* scanPlainDecimal(const char* first, const char* last, char po
     }
     // A number of at most 7 digits either side of the point, where 16 bytes can be read: in words.
     if (std::endian::native == std::endian::little && last - p >= 16) {
+        if (const char* end = detail::shortNumber(p, point, number))
+            return end;
         std::uint64_t whole = 0, fraction = 0;
         int wholeDigits = 0, fractionDigits = 0;
         if (detail::shortDigitRun(p, whole, wholeDigits)) {
@@ -207,10 +272,13 @@ inline bool plainDecimalValue(const PlainDecimal& number, float& value) {
     if (number.digits < kExactIntegers && number.decimals <= 22) {
         const double product = static_cast<double>(number.digits) * kNegativePowersOfTen[number.decimals];
         const std::uint64_t dropped = std::bit_cast<std::uint64_t>(product) & detail::kBelowFloat;
-        if ((product == 0.0 || (product > 1e-30 && product < 1e30)) &&
-            (dropped < detail::kFloatHalfway - 4 || dropped > detail::kFloatHalfway + 4)) {
-            const auto magnitude = static_cast<float>(product);
-            value = number.negative ? -magnitude : magnitude;
+        // The tests are combined without branches: a row's cells pass them or not in no order that a
+        // branch predictor could learn.
+        const bool inRange = (number.digits == 0) | ((product > 1e-30) & (product < 1e30));
+        const bool clearOfHalfway = dropped - (detail::kFloatHalfway - 4) > 8;
+        if (inRange & clearOfHalfway) {
+            const auto magnitude = std::bit_cast<std::uint32_t>(static_cast<float>(product));
+            value = std::bit_cast<float>(magnitude | static_cast<std::uint32_t>(number.negative) << 31);
             return true;
         }
     }

@@ -51,18 +51,15 @@ double typicalStep(const Times& times) {
     return *middle;
 }
 
-std::optional<TimeAxisFault> firstIrregular(const Times& times, double meanStep, Workers* workers) {
+std::optional<TimeAxisFault> firstIrregular(const Times& times, const TimeAxisSteps& steps,
+                                            Workers* workers) {
+    const double meanStep = steps.meanStep();
     const auto text = [meanStep](double seconds) { return timeText(seconds, meanStep) + " s"; };
-    const double first = times[0];
-    const auto stepOff = [meanStep](double step) { return std::abs(step - meanStep) > 0.5 * meanStep; };
-    const auto expectedAt = [&times, first, meanStep](std::size_t row) {
-        return first + static_cast<double>(row - times.first) * meanStep;
-    };
     const std::size_t end = times.first + times.count;
     const std::size_t row = times.column.findStep(
         times.first + 1, end,
-        [&](std::size_t i, double time, double previous) {
-            return stepOff(time - previous) || std::abs(time - expectedAt(i)) > meanStep;
+        [&steps](std::size_t i, double time, double previous) {
+            return steps.offStep(time - previous) || steps.offGrid(i, time);
         },
         workers);
     if (row == end)
@@ -71,11 +68,11 @@ std::optional<TimeAxisFault> firstIrregular(const Times& times, double meanStep,
     const double time = times[i];
     const double previous = times[i - 1];
     const double step = time - previous;
-    if (stepOff(step))
+    if (steps.offStep(step))
         return TimeAxisFault{i, "irregular time column: " + text(time) + " follows " + text(previous) +
                                     ", a step of " + text(step) + " where the sample period is " +
                                     text(typicalStep(times))};
-    return TimeAxisFault{i, "irregular time column: " + text(time) + " where " + text(expectedAt(row)) +
+    return TimeAxisFault{i, "irregular time column: " + text(time) + " where " + text(steps.expectedAt(row)) +
                                 " was expected"};
 }
 
@@ -101,12 +98,20 @@ std::optional<double> periodFromTimes(const TimeColumn& column, std::size_t firs
                            timeText(times[*row - 1], resolution) + " s"};
         return std::nullopt;
     }
-    const double meanStep = (times.back() - times.front()) / static_cast<double>(times.size() - 1);
-    if (auto irregular = firstIrregular(times, meanStep, workers)) {
+    const TimeAxisSteps steps(column, first, count);
+    if (auto irregular = firstIrregular(times, steps, workers)) {
         fault = std::move(*irregular);
         return std::nullopt;
     }
-    return snappedToIntegerRate(meanStep);
+    return steps.period();
+}
+
+TimeAxisSteps::TimeAxisSteps(const TimeColumn& times, std::size_t first, std::size_t count)
+    : mFirst(first), mFirstTime(times[first]),
+      mMeanStep((times[first + count - 1] - mFirstTime) / static_cast<double>(count - 1)) {}
+
+double TimeAxisSteps::period() const {
+    return snappedToIntegerRate(mMeanStep);
 }
 
 } // namespace Vantrel

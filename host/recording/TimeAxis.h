@@ -2,6 +2,7 @@
 
 #include "host/recording/TimeColumn.h"
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,5 +24,32 @@ struct TimeAxisFault {
 /// at once.
 std::optional<double> periodFromTimes(const TimeColumn& times, std::size_t first, std::size_t count,
                                       TimeAxisFault& fault, Workers* workers = nullptr);
+
+/// The checks periodFromTimes makes of the steps of rows first .. first + count - 1 of a column
+/// (count at least 2), one step at a time: where no step fails them, periodFromTimes gives period().
+class TimeAxisSteps {
+public:
+    TimeAxisSteps(const TimeColumn& times, std::size_t first, std::size_t count);
+
+    /// Whether the step from previous to the time of row (of the column) does not increase, is more
+    /// than half the mean step off it, or ends more than a mean step off the grid.
+    bool fails(std::size_t row, double time, double previous) const {
+        return !(time > previous) || offStep(time - previous) || offGrid(row, time);
+    }
+    bool offStep(double step) const { return std::abs(step - mMeanStep) > 0.5 * mMeanStep; }
+    bool offGrid(std::size_t row, double time) const { return std::abs(time - expectedAt(row)) > mMeanStep; }
+    /// Where the grid puts the time of row (of the column).
+    double expectedAt(std::size_t row) const {
+        return mFirstTime + static_cast<double>(row - mFirst) * mMeanStep;
+    }
+    double meanStep() const { return mMeanStep; }
+    /// The tick period: the mean step, or the integer rate it lies within 1e-6 of.
+    double period() const;
+
+private:
+    std::size_t mFirst;
+    double mFirstTime;
+    double mMeanStep;
+};
 
 } // namespace Vantrel

@@ -4,9 +4,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -71,6 +75,179 @@ TEST(NumberText, RoundedAndFixedTextsAreThoseOfToChars) {
         expectToCharsTexts(value);
         // Decimals of a few digits, as recordings and their times have.
         expectToCharsTexts(std::round(value * 1000.0) / 1000.0);
+    }
+}
+
+// A large stream is read a chunk ahead on another thread: its lines are those of the same text in
+// memory, whatever their length (short rows, lines longer than the room kept before a chunk read
+// ahead, CR LF ends, blank lines) and wherever the chunks end, with or without a final LF.
+TEST(LineReader, AStreamReadAheadGivesTheLinesOfTheTextInMemory) {
+    std::mt19937_64 random(43);
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<std::size_t> shortLength(0, 40), longLength(60000, 300000);
+    std::string text;
+    while (text.size() < (std::size_t{22} << 20)) {
+        // Short lines first, over several chunks read ahead; long ones among them from 13 MB on.
+        const int k = kind(random);
+        const bool longLine = k < 2 && text.size() > (std::size_t{13} << 20);
+        const std::size_t length = longLine ? longLength(random) : shortLength(random);
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('0' + (text.size() + i) % 10);
+        text += k % 7 == 0 ? "\r\n" : "\n";
+    }
+    for (const bool finalLineEnd : {true, false}) {
+        const std::string whole = finalLineEnd ? text : text + "0.5,1";
+        std::istringstream in(whole);
+        LineReader fromStream(in, whole.size());
+        LineReader inMemory(whole);
+        std::size_t lines = 0;
+        for (;;) {
+            const auto expected = inMemory.next();
+            const auto line = fromStream.next();
+            ASSERT_EQ(line.has_value(), expected.has_value()) << "line " << lines + 1;
+            if (!line)
+                break;
+            ++lines;
+            ASSERT_EQ(*line, *expected) << "line " << lines;
+            ASSERT_EQ(fromStream.lineNumber(), inMemory.lineNumber());
+        }
+        EXPECT_GT(lines, std::size_t{500000});
+        EXPECT_FALSE(fromStream.failed());
+    }
+}
+
+// scanPlainDecimal's contract, a character at a time: its end (null for none) and its number.
+const char* plainDecimalReference(std::string_view text, char point, PlainDecimal& number) {
+    number = {};
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        number.negative = true;
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            if (++digits > 19)
+                return nullptr;
+            number.digits = number.digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            number.decimals += separator ? 1 : 0;
+        } else if (text[i] == point && !separator) {
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    return digits > 0 ? text.data() + i : nullptr;
+}
+
+// The scanner reads numbers a word at a time where the text goes on for 16 bytes and a character at
+// a time near its end: both ways give the contract's number and end, for cells of every length and
+// whatever follows them.
+void expectScannedAsReference(const std::string& cell, char point) {
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{3}, std::size_t{24}}) {
+        const std::string text = cell + std::string(padding, 'x');
+        PlainDecimal expected, scanned;
+        const char* expectedEnd = plainDecimalReference(text, point, expected);
+        const char* end = scanPlainDecimal(text.data(), text.data() + text.size(), point, scanned);
+        ASSERT_EQ(end, expectedEnd) << '"' << cell << "\" with " << padding << " bytes after";
+        if (end != nullptr) {
+            EXPECT_EQ(scanned.digits, expected.digits) << cell;
+            EXPECT_EQ(scanned.decimals, expected.decimals) << cell;
+            EXPECT_EQ(scanned.negative, expected.negative) << cell;
+        }
+    }
+}
+
+TEST(PlainDecimal, ScannedAsTheContractReadsItCharacterByCharacter) {
+    const char* cells[] = {"0",
+                           "7",
+                           "-0",
+                           "-",
+                           ".",
+                           "-.",
+                           "5.",
+                           ".5",
+                           "-.5",
+                           "0.000",
+                           "5.064",
+                           "31.978",
+                           "-12.345",
+                           "123.456",
+                           "1234.567",
+                           "1799.999",
+                           "1234567",
+                           "12345678",
+                           "1234567.",
+                           ".1234567",
+                           "1.234567",
+                           "12.34567",
+                           "1234567.1234567",
+                           "1.2.3",
+                           "1..2",
+                           "--1",
+                           "1-2",
+                           "1,5",
+                           "1;5",
+                           "12345678901234567890",
+                           "1234567890123456789",
+                           "0.0000000000000000001",
+                           "9999999",
+                           "9.999999",
+                           "1e5",
+                           "+1",
+                           " 1",
+                           "1 ",
+                           "1\r",
+                           "1\n",
+                           ":",
+                           "/1",
+                           "1:2",
+                           "1/2"};
+    for (const char* cell : cells)
+        for (const char point : {'.', ','})
+            expectScannedAsReference(cell, point);
+    for (const std::string cell : {"5,064", "-0,5", ",5", "5,", "1,2,3", "1.5"})
+        expectScannedAsReference(cell, ',');
+    std::mt19937_64 random(41);
+    const std::string alphabet = "0123456789012345678901234567890123456789..-,;\n/:";
+    std::uniform_int_distribution<std::size_t> length(0, 22), letter(0, alphabet.size() - 1);
+    for (int i = 0; i < 200000; ++i) {
+        std::string cell(length(random), ' ');
+        for (char& c : cell)
+            c = alphabet[letter(random)];
+        expectScannedAsReference(cell, '.');
+    }
+}
+
+// A sample is the float nearest to its decimal, as from_chars reads the text: for plain decimals of
+// every size a recording writes, near float rounding boundaries and away from them.
+TEST(PlainDecimal, SampleValuesAreTheFloatsFromCharsReads) {
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<std::uint64_t> digits(0, 99999999999);
+    std::uniform_int_distribution<int> decimals(0, 12), width(1, 11);
+    for (int i = 0; i < 300000; ++i) {
+        const int shown = width(random);
+        std::uint64_t limit = 1;
+        for (int d = 0; d < shown; ++d)
+            limit *= 10;
+        const PlainDecimal number{digits(random) % limit, decimals(random), i % 3 == 0};
+        std::string text = std::to_string(number.digits);
+        if (number.decimals > 0) {
+            text.insert(
+                0, static_cast<std::size_t>(std::max(0, number.decimals + 1 - static_cast<int>(text.size()))),
+                '0');
+            text.insert(text.size() - static_cast<std::size_t>(number.decimals), ".");
+        }
+        if (number.negative)
+            text.insert(0, "-");
+        float expected = 0.0F, value = 0.0F;
+        ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), expected).ec, std::errc()) << text;
+        // Refused (the text is parsed then) only near a float's rounding boundary.
+        if (!plainDecimalValue(number, value))
+            continue;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+            << text << ": " << value << " " << expected;
     }
 }
 
