@@ -70,8 +70,11 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel) {
     ModelDocument::Position start, end;
     bool whole = false;
     document.AnalysisRange(start, end, whole);
+    // A region that starts past the recording's records (a selection analysed, say) has no unit
+    // there: the channel's unit in any record is taken then.
     Ovo::Unit unit;
-    if (!GetChannelUnitText(document.DocumentData(), channel, start.record, unit))
+    if (!GetChannelUnitText(document.DocumentData(), channel, start.record, unit) &&
+        !GetChannelUnitText(document.DocumentData(), channel, kDataAnyRecord, unit))
         return Ovo::Unit();
     return unit;
 }

@@ -201,6 +201,15 @@ TEST_F(StepDialogs, ConductanceValuesFollowTheChannelAndTheChosenUnit) {
     EXPECT_EQ(Text(1108), u"");
 }
 
+// The units beside the sampled values are the channel's also while the analysed region starts past
+// the recording's last record (record 3 of three), where the host has no unit to tell.
+TEST_F(StepDialogs, TheSampledValuesUnitIsTheChannelsWhereverTheRegionStarts) {
+    Commit<59>(kSetupModel, WordPair{0u, 3u});
+    ASSERT_NE(Open(9), nullptr);
+    EXPECT_EQ(Text(1109), u"\u00B5L");
+    EXPECT_EQ(Text(1110), u"\u00B5L");
+}
+
 TEST_F(StepDialogs, VolumeCalibrationKeepsItsOwnParameterOrder) {
     const ModelPtr volume = document->GetModel(kVolumeModel);
     ASSERT_NE(Open(9), nullptr);
