@@ -1,8 +1,10 @@
 #include "analysis/DetEx_Enumerator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/LoopComputation.h"
+#include "core/ThreadTeam.h"
 
 namespace Tarvik {
 
@@ -76,9 +78,21 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
     const double position = state.current.GetPosition();
     out.SetPosition(position);
     out.loopStartTick = state.current.tick;
-    LoopComputation::Compute(out, state.pressure, state.volume, state.next.GetPosition(), params.tickPeriod,
-                             params.loopWork);
-    out.value = out.ped;
+    if (params.deferLoops && !state.pressure.empty()) {
+        if (params.pendingCount == params.pending.size())
+            params.pending.emplace_back();
+        Params::PendingLoop& loop = params.pending[params.pendingCount++];
+        loop.event = out;
+        loop.nextPosition = state.next.GetPosition();
+        loop.done = false;
+        // The samples go with the loop; the state's buffers are refilled for the next cycle.
+        std::swap(loop.pressure, state.pressure);
+        std::swap(loop.volume, state.volume);
+    } else {
+        LoopComputation::Compute(out, state.pressure, state.volume, state.next.GetPosition(),
+                                 params.tickPeriod, params.loopWork);
+        out.value = out.ped;
+    }
     state.phase = 1;
     state.resumeTick = out.tick + 1;
     const bool beforeRange =
@@ -104,6 +118,58 @@ bool EmitTrailing(State& state, TarvikEvent& out) {
 }
 
 } // namespace
+
+void DetEx_Enumerator::Defer(Params& params, bool on) {
+    params.deferLoops = on && Ovo::ThreadTeam::Shared() != nullptr;
+}
+
+// Matches the buffer's loop events to the pending loops by position (both in emission order; a
+// pending loop whose event was passed over matches none), computes them, on the team's threads when
+// there are many, and writes each into its event. After a Next the pending loops are done with.
+void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint32_t count) {
+    constexpr std::size_t kFewLoops = 64; // fewer take less time than waking the team
+    if (params.pendingCount == 0)
+        return;
+    params.ready.clear();
+    std::size_t from = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        unsigned char* slot = events + std::size_t{i} * sizeof(TarvikEvent);
+        const auto head = ReadEventRecord<TarvikEvent>(slot);
+        if (head.state == TarvikEvent::LastInBlock)
+            continue;
+        for (std::size_t k = from; k < params.pendingCount; ++k) {
+            Params::PendingLoop& loop = params.pending[k];
+            if (!loop.done && loop.event.tick == head.tick && loop.event.fraction == head.fraction) {
+                loop.done = true;
+                params.ready.emplace_back(slot, &loop);
+                from = k + 1;
+                break;
+            }
+        }
+    }
+    const auto compute = [&params](std::size_t k, LoopComputation::Workspace& work) {
+        Params::PendingLoop& loop = *params.ready[k].second;
+        LoopComputation::Compute(loop.event, loop.pressure, loop.volume, loop.nextPosition, params.tickPeriod,
+                                 work);
+        loop.event.value = loop.event.ped;
+        std::memcpy(params.ready[k].first, static_cast<const void*>(&loop.event), sizeof loop.event);
+    };
+    const std::size_t loops = params.ready.size();
+    Ovo::ThreadTeam* const team = loops >= kFewLoops ? Ovo::ThreadTeam::Shared() : nullptr;
+    if (team == nullptr) {
+        for (std::size_t k = 0; k < loops; ++k)
+            compute(k, params.loopWork);
+    } else {
+        const std::size_t parts = std::min(loops, 2 * team->Threads());
+        params.partWork.resize(parts);
+        team->ForEach(parts, [&](std::size_t p) {
+            for (std::size_t k = loops * p / parts; k < loops * (p + 1) / parts; ++k)
+                compute(k, params.partWork[p]);
+        });
+    }
+    if (!params.deferLoops)
+        params.pendingCount = 0;
+}
 
 bool DetEx_Enumerator::Step(State& state, Params& params, TarvikEvent& out) {
     if (state.finished || state.phase == 5) {

@@ -22,6 +22,12 @@ struct DetEx_Enumerator {
     static constexpr WORD kDrawClassNumber = Tarvik::kLoopEventDrawClass;
 
     static bool Step(DetEx_DetectorState& state, DetEx_EventDetectorParams& params, TarvikEvent& out);
+
+    // While the module's thread team is there, the loops of one Next are computed together on it:
+    // a step leaves a loop's values to Complete, which computes those of the buffer's events on
+    // the team's threads; every value is the one the step would have computed.
+    static void Defer(DetEx_EventDetectorParams& params, bool on);
+    static void Complete(DetEx_EventDetectorParams& params, unsigned char* events, std::uint32_t count);
 };
 
 } // namespace Tarvik

@@ -9,6 +9,9 @@
 #include "analysis/EEH3ParamsBase.h"
 #include "analysis/LoopComputation.h"
 
+#include <utility>
+#include <vector>
+
 namespace Tarvik {
 
 class DetEx_EventDetectorParams : public EEH3::ParamsBase {
@@ -21,6 +24,22 @@ public:
 
     // The loop computation's scratch, reused from cycle to cycle.
     LoopComputation::Workspace loopWork;
+
+    // A loop emitted while deferring: its event as it was before its values were computed, with
+    // its samples and closing point.
+    struct PendingLoop {
+        TarvikEvent event;
+        std::vector<float> pressure;
+        std::vector<float> volume;
+        double nextPosition = 0.0;
+        bool done = false;
+    };
+    bool deferLoops = false;
+    // The first pendingCount are waiting, in the order emitted; the rest keep their memory.
+    std::vector<PendingLoop> pending;
+    std::size_t pendingCount = 0;
+    std::vector<std::pair<unsigned char*, PendingLoop*>> ready; // Complete's scratch
+    std::vector<LoopComputation::Workspace> partWork;           // one per part of a shared job
 };
 
 // A cursor over host source (answering ISampleChannel); null when it answers none.

@@ -138,6 +138,7 @@ std::int32_t EEH3EnumeratorBase::TickOf(const unsigned char* event) const {
 
 void EEH3EnumeratorBase::Hold(const unsigned char* event) {
     mHeld.assign(event, event + EventSize());
+    Complete(mHeld.data(), 1);
 }
 
 } // namespace EEH3

@@ -32,6 +32,7 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
     std::vector<unsigned char>& event = mEvent;
     event.resize(size);
     ULONG n = 0;
+    Defer(true);
     while (mStarted && n < capacity) {
         if (!mHeld.empty()) {
             const std::int32_t tick = TickOf(mHeld.data());
@@ -53,6 +54,8 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
         const std::int32_t tick = TickOf(event.data());
         mPosition = tick == INT32_MAX ? tick : tick + 1;
     }
+    Defer(false);
+    Complete(out, n);
     if (!mStarted)
         mPosition = INT32_MAX;
     *count = n;

@@ -4,6 +4,7 @@
 #include "platform/vantrel/ICalcEnumNumericParams.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vantrel {
 namespace {
@@ -50,10 +51,11 @@ ComPtr<ICalcEnumClass2> CalcClassCatalog::find(std::u16string_view name) const {
     return {};
 }
 
+// Calculations may start on several threads at once (selectors read side by side).
 void CalcClassCatalog::started(const ICalcEnumClass2* calcClass) {
     for (Entry& entry : mClasses)
         if (entry.calcClass.Get() == calcClass)
-            ++entry.runs;
+            std::atomic_ref<std::int64_t>(entry.runs).fetch_add(1, std::memory_order_relaxed);
 }
 
 std::int64_t CalcClassCatalog::runs(std::u16string_view name) const {

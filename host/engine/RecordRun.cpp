@@ -16,8 +16,9 @@
 namespace Vantrel {
 namespace {
 
-/// Events one Next asks for.
-constexpr ULONG batch = 64;
+/// Events one Next asks for: enough that a calculation computing the events of one Next together
+/// (the loop analyser, on several threads) has work for all of them.
+constexpr ULONG batch = 512;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/RelationReport.h"
 #include "host/frontend/SettingsChannels.h"
+#include "host/recording/Workers.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <locale>
 #include <regex>
@@ -386,14 +388,44 @@ public:
             if (!kept)
                 throw std::runtime_error("the module's loop formula gives no events");
             const std::vector<LoopEvent> events = loopEvents(*kept, loops->calculation->eventSize());
-            std::vector<std::vector<double>> values;
-            for (std::size_t p = 0; p < selectors.size(); ++p)
-                values.push_back(eventValues(selectors[p].events(r)));
-            addRecord(table, r, events, values);
+            addRecord(table, r, events, selectorValues(selectors, r, events.size()));
         }
     }
 
 private:
+    // Each selector's values over record r. The selectors read the loop channel's kept events and
+    // nothing else changes while they run, so a record of many loops has them run side by side; a
+    // failure is the one the first failing selector in order gives.
+    std::vector<std::vector<double>> selectorValues(const std::vector<Calculation>& selectors, std::int32_t r,
+                                                    std::size_t loopEvents) {
+        constexpr std::size_t kManyLoops = 2048;
+        std::vector<std::vector<double>> values(selectors.size());
+        Workers* const workers = loopEvents >= kManyLoops ? sharedWorkers() : nullptr;
+        if (workers == nullptr) {
+            for (std::size_t p = 0; p < selectors.size(); ++p)
+                values[p] = eventValues(selectors[p].events(r));
+            return values;
+        }
+        // The pressure-volume-area channel computes its events on first use: once, before the
+        // selectors that read them. A failure there shows again in its selectors, in order.
+        try {
+            mDocument.data().channelEvents(u"pva", r);
+        } catch (const std::exception&) {
+        }
+        std::vector<std::exception_ptr> failures(selectors.size());
+        workers->run(selectors.size(), [&](std::size_t p) {
+            try {
+                values[p] = eventValues(selectors[p].events(r));
+            } catch (...) {
+                failures[p] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        return values;
+    }
+
     // A selector gives a value for each loop event or for each loop; the pressure-volume-area
     // selectors none while the module has no relations (too few loops, no fit).
     static double valueOf(const std::vector<double>& column, std::size_t event, std::size_t loop,

@@ -13,6 +13,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
 #include "tests/platform/gdi/Canvas.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
     }
 
     void SavePicture(const char* name) {
-        const auto path = std::filesystem::temp_directory_path() / name;
+        const auto path = Testing::UniqueTempPath(name);
         gdi::SavePng(*gdi::SurfaceOf(canvas.bitmap()), path.string());
         EXPECT_EQ(gdi::LoadPng(path.string()).Width(), kWidth);
     }

@@ -2,6 +2,7 @@
 // picture and a difference picture and names them.
 
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TempPath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,7 @@ TEST(GoldenImage, AMatchPassesAndAMismatchWritesThePictureAndTheDifference) {
     EXPECT_TRUE(golden::Matches(Sample(), "golden-sample"));
     if (std::getenv("TARVIK_UPDATE_GOLDEN") != nullptr)
         GTEST_SKIP() << "rewriting references";
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "tarvik-golden-test";
+    const std::filesystem::path out = Testing::UniqueTempPath("tarvik-golden-test");
     std::filesystem::remove_all(out);
     setenv("TARVIK_GOLDEN_OUT", out.c_str(), 1);
     gdi::Surface changed = Sample();

@@ -1,4 +1,5 @@
 #include "host/recording/DelimitedImport.h"
+#include "tests/support/TempPath.h"
 
 #include "host/files/RegularFile.h"
 #include "host/recording/Workers.h"
@@ -524,7 +525,7 @@ TEST(DelimitedImport, ReadsAFileAsItsText) {
         {head + rows + "\n\t\n" + rows.substr(0, 100), 0},  // but not before a row: a row of one cell
         {head + "0;1;2\n\n \n\n1000;3;4\n1001;5;6\n\n", 2}, // blocks
     };
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvik-import-test.csv";
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-import-test.csv");
     for (const auto& [text, records] : cases) {
         {
             std::ofstream out(path, std::ios::binary);
@@ -582,8 +583,7 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         text += std::string(",") + cell + (i >= 500000 && i < 520000 ? "\r\n" : "\n");
         volume.push_back(static_cast<float>(i % 77) + 0.5F);
     }
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "tarvik-large-import-test.csv";
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-large-import-test.csv");
     {
         std::ofstream out(path, std::ios::binary);
         out << text;
@@ -629,7 +629,7 @@ TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {
 // A recording still being written: the file is read up to the size it had when it was opened, and a
 // last line cut there without its line end ("0." of "0.121") is left out once the file has grown.
 TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvik-growing-test.csv";
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-growing-test.csv");
     const std::string complete = "Time (s),P (mmHg)\n0,0.5\n0.001,0.25\n";
     const auto lastPressure = [&](const std::string& then) {
         {

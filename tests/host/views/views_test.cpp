@@ -9,6 +9,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(ModuleViews, TheHostOpensTheModulesLoopViewInItsFrame) {
             ASSERT_NE(window, nullptr);
             MoveWindow(window, 20, 20, 320, 200, TRUE);
             user::Desktop::Current().Pump();
-            const auto path = std::filesystem::temp_directory_path() / "tarvik-host-frame-loop-view.png";
+            const auto path = Testing::UniqueTempPath("tarvik-host-frame-loop-view.png");
             EXPECT_TRUE(user::SaveWindowPng(frame->FrameWindow(), path.string()));
             EXPECT_EQ(gdi::ColorFromPixel(user::WindowPicture(window).Get(5, 5)), GetSysColor(COLOR_3DFACE));
             EXPECT_EQ(view->Close(), S_OK);

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/Png.h"
 #include "tests/platform/gdi/Canvas.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(Png, RoundTripKeepsEveryColour) {
     EXPECT_EQ(gdi::DifferentPixels(drawn, back), 0u);
     EXPECT_EQ(gdi::ColorFromPixel(back.Get(16, 0)), RGB(240, 0, 0)) << "red stays red";
 
-    const std::string path = (std::filesystem::temp_directory_path() / "gdi_png_round_trip.png").string();
+    const std::string path = Testing::UniqueTempPath("gdi_png_round_trip.png").string();
     gdi::SavePng(drawn, path);
     EXPECT_EQ(gdi::DifferentPixels(gdi::LoadPng(path), drawn), 0u);
     std::remove(path.c_str());

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/probe.h"
 #include "platform/user/WindowSurfaces.h"
+#include "tests/support/TempPath.h"
 
 class Surfaces : public ProbeWindows {
 protected:
@@ -66,7 +67,7 @@ TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
     EXPECT_EQ(At(childPicture, 0, 0), RGB(0, 255, 0));
     EXPECT_EQ(user::Desktop::Current().Paint().Outstanding(), 0);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "user_window_picture.png").string();
+    const std::string path = Testing::UniqueTempPath("user_window_picture.png").string();
     ASSERT_TRUE(user::SaveWindowPng(top, path));
     EXPECT_EQ(gdi::DifferentPixels(gdi::LoadPng(path), picture), 0u);
     std::filesystem::remove(path);
