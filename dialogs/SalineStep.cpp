@@ -108,6 +108,12 @@ void SalineStep::OnModelChanged(const ModelParamSet& changed) {
     }
 }
 
+void SalineStep::AfterStepMessage() {
+    ModelParamSet inUse;
+    inUse.Set(18);
+    OnModelChanged(inUse);
+}
+
 void SalineStep::OnDocumentChanged() {
     double intercept = 0.0, slope = 0.0, rSquared = 0.0;
     const bool fitted = !Document().IsSampling() &&

@@ -35,6 +35,8 @@ public:
     StepDlgTables Tables() const override;
     void OnModelChanged(const ModelParamSet& changed) override;
     void OnDocumentChanged() override;
+    // A refused value (text that is no number) still reaches the model: the value in use is shown again.
+    void AfterStepMessage() override;
 
 protected:
     void PrepareDialog() override;

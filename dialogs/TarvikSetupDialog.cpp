@@ -300,9 +300,12 @@ void TarvikSetupDialog::PressureChannelChanged() {
         mPreview->Refresh();
 }
 
+// The preview's volume lane shows the channel chosen, as the analysis would read it.
 void TarvikSetupDialog::VolumeChannelChanged() {
     SetModelParam<2>(mModel, static_cast<std::uint32_t>(mVolume->GetSelIndex()));
     LoadControlsFromModel();
+    if (mPreview)
+        mPreview->Refresh();
 }
 
 void TarvikSetupDialog::PeriodUnitChanged() {

@@ -251,6 +251,12 @@ std::vector<PreviewLane> SettingsPreview::BuildLanes() {
 }
 
 void SettingsPreview::CreateDrawers() {
+    // What each lane showed: a lane given another channel opens on that channel's range.
+    std::vector<LONG> shown;
+    for (std::size_t i = 0; i < mLanes.size(); ++i) {
+        const StrevDraw::ChannelPane* pane = mWindow->Lane(static_cast<LONG>(i));
+        shown.push_back(pane != nullptr ? pane->ShownChannel().mChannel : -1);
+    }
     mWindow->ClearDrawers();
     LONG records = 0;
     for (std::size_t i = 0; i < mLanes.size(); ++i) {
@@ -280,6 +286,8 @@ void SettingsPreview::CreateDrawers() {
     }
     for (std::size_t i = 0; i < mLanes.size(); ++i)
         if (StrevDraw::ChannelPane* pane = mWindow->Lane(static_cast<LONG>(i))) {
+            if (pane->ShownChannel().mChannel != shown[i])
+                pane->SetStateWord(pane->StateWord() | 1);
             pane->SetTitle(mLanes[i].title.ToU16String());
             pane->UpdateChannelInfo(0, records - 1);
         }

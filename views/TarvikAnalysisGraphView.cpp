@@ -47,14 +47,14 @@ Ovo::String Number(double value) {
 }
 
 // The equation texts of the fits drawn, one line each in its fit's colour, at the upper left of the
-// plot.
+// plot, each on the plot's white so that a curve passing there does not cross it.
 class FitTextAnnotation : public ZOzuve1::Annotation {
 public:
     explicit FitTextAnnotation(TarvikAnalysisGraphView& view) : mView(view) {}
     void OnDraw(HDC dc, HDC, const RECT& plot, const RECT&) override {
         OWL::TDC wrapped(dc);
         FontSelectionGuard font(wrapped, GetUiFontPointSize(dc, false, false));
-        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        const COLORREF oldBackground = SetBkColor(dc, RGB(255, 255, 255));
         const COLORREF oldColour = GetTextColor(dc);
         int y = plot.top + 4;
         for (const auto& [curve, colour] :
@@ -65,11 +65,14 @@ public:
             SetTextColor(dc, colour);
             SIZE extent{};
             GetTextExtentPoint32W(dc, curve->text.c_str(), static_cast<int>(curve->text.Length()), &extent);
-            TextOutW(dc, plot.left + 6, y, curve->text.c_str(), static_cast<int>(curve->text.Length()));
+            const int x = plot.left + 6;
+            const RECT backing{x - 2, y - 1, x + extent.cx + 2, y + extent.cy + 1};
+            ExtTextOutW(dc, x, y, ETO_OPAQUE, &backing, curve->text.c_str(),
+                        static_cast<UINT>(curve->text.Length()), nullptr);
             y += extent.cy + 2;
         }
         SetTextColor(dc, oldColour);
-        SetBkMode(dc, oldMode);
+        SetBkColor(dc, oldBackground);
     }
 
 private:

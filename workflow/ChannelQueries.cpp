@@ -70,8 +70,13 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel) {
     ModelDocument::Position start, end;
     bool whole = false;
     document.AnalysisRange(start, end, whole);
+    // A region that starts past the recording's last record has no record to ask: the channel's unit
+    // in any record is taken then.
+    IDocumentData* data = document.DocumentData();
+    LONG records = 0;
+    const bool past = data != nullptr && data->GetRecordCount(&records) == S_OK && start.record >= records;
     Ovo::Unit unit;
-    if (!GetChannelUnitText(document.DocumentData(), channel, start.record, unit))
+    if (!GetChannelUnitText(data, channel, past ? kDataAnyRecord : start.record, unit))
         return Ovo::Unit();
     return unit;
 }

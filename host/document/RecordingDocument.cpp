@@ -133,6 +133,8 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
       mData(ComPtr<VirtualChannelDocument>::Adopt(new VirtualChannelDocument(
           ComPtr<DocumentData>::Adopt(new DocumentData(recording)), std::move(classes)))) {
     mData->setOwner(static_cast<IHostDocument*>(this));
+    // A comment marks an event of the events shown: once they are computed anew it marks nothing.
+    mData->setEventsDiscarded([this] { mComments.clear(); });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
@@ -144,6 +146,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
 }
 
 RecordingDocument::~RecordingDocument() {
+    mData->setEventsDiscarded({});
     closeModuleDocument();
     mData->setOwner(nullptr);
     mManager->forgetDocument();

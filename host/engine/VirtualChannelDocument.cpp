@@ -318,6 +318,8 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
     c->calculation.reset();
     c->events.clear();
     c->dropped.clear();
+    if (mEventsDiscarded)
+        mEventsDiscarded();
     if (mDrawingChanged)
         mDrawingChanged();
     return S_OK;
@@ -329,6 +331,8 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
         return E_INVALIDARG;
     c->events.clear();
     c->dropped.clear();
+    if (mEventsDiscarded)
+        mEventsDiscarded();
     if (mDrawingChanged)
         mDrawingChanged();
     return S_OK;
@@ -364,7 +368,8 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     const std::u16string formula = source->formula();
     if (FAILED(mEngine.tryCompile(formula, compiled, error, channelFormulas())))
         return E_INVALIDARG;
-    if (!c->calculation || c->calculation->key() != compiled->key())
+    const bool anew = !c->calculation || c->calculation->key() != compiled->key();
+    if (anew)
         c->events.clear();
     if (c->events.empty() && !c->dropped.empty() && c->droppedKey == compiled->key())
         c->events = std::move(c->dropped);
@@ -372,6 +377,8 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     c->formula = formula;
     c->calculation = std::move(compiled);
     c->sources = sourcesOf(formula);
+    if (anew && mEventsDiscarded)
+        mEventsDiscarded();
     if (mDrawingChanged)
         mDrawingChanged();
     return S_OK;

@@ -81,6 +81,9 @@ public:
     /// Called whenever the events drawn on a channel change: linked, unlinked, computed anew, given a
     /// calculation, shown or hidden.
     void setDrawingChanged(std::function<void()> changed) { mDrawingChanged = std::move(changed); }
+    /// Called whenever a virtual channel's events are thrown away to be computed anew: given another
+    /// calculation, refreshed or released.
+    void setEventsDiscarded(std::function<void()> discarded) { mEventsDiscarded = std::move(discarded); }
     /// The child data of a type id the module handed over (not add-referenced), or null.
     IUnknown* childData(DWORD typeId) const;
     /// The unit conversion a channel was given, or null (not add-referenced).
@@ -196,6 +199,7 @@ private:
     std::vector<std::unique_ptr<Channel>> mChannels;
     std::multimap<LONG, EventDrawLink> mLinks;
     std::function<void()> mDrawingChanged;
+    std::function<void()> mEventsDiscarded;
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;

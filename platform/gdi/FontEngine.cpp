@@ -13,15 +13,20 @@ struct PinnedFile {
     const char* name;
     std::uintmax_t size;
     std::uint64_t fnv1a;
+    bool slanted;
+    bool thickened;
 };
 
-// DejaVu fonts 2.37 as Debian's fonts-dejavu-core ships them.
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// The Tahoma faces of Debian's fonts-wine 8.0: the widths of Windows' dialog font, so that texts
+// fill the controls that dialog units make as they do on Windows. The family has no italics: the
+// oblique faces slant the upright ones. Its bold outlines are drawn as thin as the regular ones
+// (the file's bitmaps carry the weight), so they are thickened.
+constexpr const char* kFontDir = "/usr/share/wine/fonts/";
 constexpr std::array<PinnedFile, 4> kPinned{{
-    {"DejaVuSans.ttf", 759720, 0xadadfef763426946ull},
-    {"DejaVuSans-Bold.ttf", 708920, 0x1b3be1b9d0324063ull},
-    {"DejaVuSans-Oblique.ttf", 637648, 0x6757f6f79354ec09ull},
-    {"DejaVuSans-BoldOblique.ttf", 645600, 0xed7c72529ac8d691ull},
+    {"tahoma.ttf", 145040, 0xf31f6774e9a00a42ull, false, false},
+    {"tahomabd.ttf", 139144, 0xe22d1b064e9a7819ull, false, true},
+    {"tahoma.ttf", 145040, 0xf31f6774e9a00a42ull, true, false},
+    {"tahomabd.ttf", 139144, 0xe22d1b064e9a7819ull, true, true},
 }};
 
 } // namespace
@@ -60,7 +65,8 @@ FontFace& FontEngine::Face(int index) {
     std::unique_ptr<FontFace>& face = mFaces.at(i);
     if (!face)
         face = std::make_unique<FontFace>(mLibrary->handle, std::string(kFontDir) + kPinned[i].name,
-                                          kPinned[i].size, kPinned[i].fnv1a);
+                                          kPinned[i].size, kPinned[i].fnv1a, kPinned[i].slanted,
+                                          kPinned[i].thickened);
     return *face;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Text faces: every face name maps to the pinned DejaVu Sans family (weight
+// Text faces: every face name maps to the pinned Tahoma family (weight
 // 600 and above to Bold, italic to Oblique). Each of the four files is
 // opened when its face is first asked for, checked against its pinned size
 // and hash: a file that differs is refused then. Sizes are in device pixels (96 dpi

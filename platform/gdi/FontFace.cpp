@@ -17,7 +17,7 @@ namespace {
 std::vector<char> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw std::runtime_error("pinned font missing: " + path + " (install fonts-dejavu-core)");
+        throw std::runtime_error("pinned font missing: " + path + " (install fonts-wine)");
     std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -51,8 +51,9 @@ void CheckPin(const std::string& path, const std::vector<char>& bytes, std::uint
 
 } // namespace
 
-FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a)
-    : mBytes(ReadAll(path)) {
+FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a,
+                   bool slanted, bool thickened)
+    : mBytes(ReadAll(path)), mSlanted(slanted), mThickened(thickened) {
     CheckPin(path, mBytes, size, fnv1a);
     // FreeType reads the face from the bytes checked, which it needs for as long as the face lives.
     if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(mBytes.data()),

@@ -29,8 +29,12 @@ struct FaceMetrics {
 class FontFace {
 public:
     // Checks the file's size and FNV-1a hash before opening it; throws
-    // std::runtime_error naming the file when either differs.
-    FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a);
+    // std::runtime_error naming the file when either differs. A slanted face draws
+    // the file's upright glyphs sheared to the right (for a family without italics);
+    // a thickened face draws its strokes wider, keeping the file's advances (for bold
+    // outlines drawn as thin as the regular ones).
+    FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a,
+             bool slanted = false, bool thickened = false);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -39,11 +43,15 @@ public:
     const FaceMetrics& Metrics() const { return mMetrics; }
     unsigned GlyphIndex(char32_t c) const;
     int AdvanceUnits(unsigned glyph) const;
+    bool Slanted() const { return mSlanted; }
+    bool Thickened() const { return mThickened; }
 
 private:
     std::vector<char> mBytes; // the file, which the face reads from
     FT_Face mFace = nullptr;
     FaceMetrics mMetrics;
+    bool mSlanted = false;
+    bool mThickened = false;
 };
 
 } // namespace gdi

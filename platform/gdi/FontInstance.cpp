@@ -2,6 +2,8 @@
 
 #include "platform/gdi/FontFace.h"
 
+#include FT_OUTLINE_H
+
 namespace gdi {
 
 int FontInstance::Scale(int units) const {
@@ -27,8 +29,17 @@ const GlyphImage& FontInstance::Glyph(char32_t c) {
     GlyphImage image;
     FT_Face face = mFace.Handle();
     FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(mEm), static_cast<FT_UInt>(mEm));
-    if (FT_Load_Glyph(face, mFace.GlyphIndex(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    const bool loaded = FT_Load_Glyph(face, mFace.GlyphIndex(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+    if (loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Strokes a sixteenth of the em wider, in 26.6 pixels.
+        if (mFace.Thickened())
+            FT_Outline_EmboldenXY(&face->glyph->outline, mEm * 64 / 16, 0);
+        // x += 0.2 y: the slant of an oblique face, about 11 degrees.
+        FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};
+        if (mFace.Slanted())
+            FT_Outline_Transform(&face->glyph->outline, &shear);
+    }
+    if (loaded && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         image.left = face->glyph->bitmap_left;
         image.top = face->glyph->bitmap_top;

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing calls of the platform, headless: device contexts over in-memory
-// rasters, GDI's own pixel rules, FreeType text from the pinned DejaVu faces.
+// rasters, GDI's own pixel rules, FreeType text from the pinned Tahoma faces.
 // Names, arguments and results are those of the calls the module is written
 // against. Failures answer as GDI does (FALSE, NULL, 0, CLR_INVALID) and
 // change nothing.

@@ -7,7 +7,7 @@ namespace OWL {
 
 TCheckList::TCheckList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
     : TListBox(parent, id, x, y, w, h, module) {
-    Attr.Style |= LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT;
+    Attr.Style |= LBS_OWNERDRAWFIXED;
 }
 
 void TCheckList::SetupWindow() {

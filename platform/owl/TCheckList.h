@@ -7,7 +7,7 @@
 // selects it). Every such toggle is then reported to the parent as a selection change (WM_COMMAND
 // with LBN_SELCHANGE), after the new state is set, so that the parent's selection-change handler
 // sees the item selected with its new check state; one notification per toggle. A click beside the
-// box only selects, as in any list box.
+// box only selects, as in any list box. Like any list box it is a whole number of items high.
 
 #include <string>
 

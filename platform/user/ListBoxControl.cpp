@@ -88,6 +88,19 @@ void ShowSelection(const Window& w, ListState& s) {
         s.top = s.current - visible + 1;
 }
 
+// Windows keeps a list box, unless LBS_NOINTEGRALHEIGHT, a whole number of items high: its height
+// shrinks by what its client area holds of a partial item, so no item shows cut at the bottom.
+void FitWholeItems(HWND hwnd, const Window& w, const ListState& s) {
+    if ((w.style & LBS_NOINTEGRALHEIGHT) != 0)
+        return;
+    const LONG height = w.ClientHeight();
+    const LONG partial = height % static_cast<LONG>(s.itemHeight);
+    if (partial == 0 || height <= static_cast<LONG>(s.itemHeight))
+        return;
+    SetWindowPos(hwnd, nullptr, 0, 0, w.window.right - w.window.left,
+                 w.window.bottom - w.window.top - partial, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void KeepTopInRange(const Window& w, ListState& s) {
     s.top = std::clamp(s.top, 0, std::max(0, Count(s) - VisibleItems(w, s)));
 }
@@ -343,6 +356,9 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+        FitWholeItems(hwnd, *w, s);
+        if (Lookup(hwnd) == nullptr)
+            return 0;
         ShowSelection(*w, s);
         KeepTopInRange(*w, s);
         return 0;

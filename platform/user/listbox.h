@@ -6,7 +6,8 @@
 // selection from code sends nothing; a click on an item or the arrow, Page, Home and End keys select
 // as the user does and, when that changed the selection, send LBN_SELCHANGE to the parent (with
 // LBS_NOTIFY). Items scroll so that the selection is shown; the mouse wheel scrolls three items a
-// notch and leaves the selection alone.
+// notch and leaves the selection alone. Without LBS_NOINTEGRALHEIGHT a list box is a whole number
+// of items high: sized otherwise, it shrinks by the part of an item its client area would show.
 
 #include "platform/user/records.h"
 

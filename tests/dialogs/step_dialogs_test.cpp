@@ -201,6 +201,15 @@ TEST_F(StepDialogs, ConductanceValuesFollowTheChannelAndTheChosenUnit) {
     EXPECT_EQ(Text(1108), u"");
 }
 
+// The units beside the sampled values are the channel's also while the analysed region starts past
+// the recording's last record (record 3 of three), where the host has no unit to tell.
+TEST_F(StepDialogs, TheSampledValuesUnitIsTheChannelsWhereverTheRegionStarts) {
+    Commit<59>(kSetupModel, WordPair{0u, 3u});
+    ASSERT_NE(Open(9), nullptr);
+    EXPECT_EQ(Text(1109), u"\u00B5L");
+    EXPECT_EQ(Text(1110), u"\u00B5L");
+}
+
 TEST_F(StepDialogs, VolumeCalibrationKeepsItsOwnParameterOrder) {
     const ModelPtr volume = document->GetModel(kVolumeModel);
     ASSERT_NE(Open(9), nullptr);
@@ -394,6 +403,21 @@ TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheLi
     Click(1077);
     EXPECT_TRUE(GetModelParam<19>(saline));
     EXPECT_TRUE(Checked(1077));
+}
+
+// A value that is no number (typed in the saline view) is refused by the model's check, yet it is the
+// value the model holds: the label no longer shows the one it replaced.
+TEST_F(SalineStepDialog, AParallelConductanceThatIsNoNumberEmptiesTheValueShown) {
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    Commit<18>(kSalineModel, 3e-6);
+    ASSERT_NE(Open(6), nullptr);
+    EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L");
+    SetModelParam<18>(saline, NotANumberValue());
+    EXPECT_FALSE(saline->CommitChange());
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(Text(1102), u"");
+    saline->RollbackChange();
+    EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L") << "the value kept is shown again";
 }
 
 TEST_F(SalineStepDialog, TheMenuEditsAndDeletesTheRowUnderThePointerAndNoneAwayFromTheRows) {

@@ -464,6 +464,21 @@ TEST_F(LoopComments, APickedLoopWithMarkersShownBecomesOneCommentLabelledAsItsMa
     EXPECT_EQ(trace.size(), 1u) << "no loop, no comment";
 }
 
+// A comment marks a loop of the analysis shown: an analysis with other settings finds its loops anew
+// and the comment goes with the old ones; analysed again as it was, the loops and the comment stay.
+TEST_F(LoopComments, ACommentGoesOnceTheLoopsAreFoundAnew) {
+    Tarvik::TarvikDocument& document = Analysed(true);
+    Pick(document, 3);
+    ASSERT_EQ(recordingDocument->comments().size(), 1u);
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+    EXPECT_EQ(recordingDocument->comments().size(), 1u) << "the same loops";
+    Tarvik::SetModelParam<30>(document.FindModel(), 30.0); // another peak height
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+    EXPECT_EQ(recordingDocument->comments().size(), 0u);
+    Pick(document, 2);
+    EXPECT_EQ(recordingDocument->comments().size(), 1u);
+}
+
 // A loop marker the user clicked in the host's trace, located by its position.
 class ActivatedMarker final : public IEventDrawing, public IEventPosition {
 public:

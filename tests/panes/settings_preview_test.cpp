@@ -21,7 +21,7 @@ namespace {
 
 using namespace Tarvik;
 
-enum : int { kPeakHeight = 1006, kFromEcg = 1009, kWhole = 1004, kPreviewArea = 1130 };
+enum : int { kPeakHeight = 1006, kFromEcg = 1009, kWhole = 1004, kVolume = 1010, kPreviewArea = 1130 };
 
 class SettingsPreviewTest : public TarvikTest::CommandFixture {
 protected:
@@ -119,6 +119,28 @@ TEST_F(SettingsPreviewTest, EvaluatesOnlyWhatChangedAndFollowsTheDetectionSource
         EXPECT_EQ(preview.FormulaTexts()[0].ToU16String().rfind(u"PVEcgEdpDet(ecgwaves", 0), 0u);
         EXPECT_TRUE(preview.FormulaTexts()[1].IsEmpty()) << "R waves have no peak";
         EXPECT_EQ(EventDrawers(*preview.Window()->Lane(0)), 1);
+    });
+}
+
+// The volume lane shows the channel chosen as volume, whichever it is, and the pressure lane stays.
+TEST_F(SettingsPreviewTest, TheVolumeLaneFollowsTheChannelChosenAsVolume) {
+    OpenWithSetUp();
+    InDialog([&](HWND dialog) {
+        StrevDraw::PreviewDataWinWButtons& window = *Preview(dialog).Window();
+        ASSERT_EQ(window.ChannelPaneCount(), 2);
+        EXPECT_EQ(window.Lane(1)->ShownChannel().mChannel, 1);
+        user::ChooseItem(GetDlgItem(dialog, kVolume), 2); // the ECG
+        Settle();
+        EXPECT_EQ(window.Lane(1)->ShownChannel().mChannel, 2);
+        EXPECT_EQ(window.Lane(1)->Title(), u"Volume");
+        // The lane opens on the ECG's range (a few millivolts), not on the volume's tens of microlitres.
+        double low = 0, high = 0;
+        ASSERT_TRUE(window.Lane(1)->GetScaleRange(1, low, high));
+        EXPECT_LT(high - low, 10.0) << low << " to " << high;
+        EXPECT_EQ(window.Lane(0)->ShownChannel().mChannel, 0);
+        user::ChooseItem(GetDlgItem(dialog, kVolume), 1);
+        Settle();
+        EXPECT_EQ(window.Lane(1)->ShownChannel().mChannel, 1);
     });
 }
 

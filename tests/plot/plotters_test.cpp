@@ -251,7 +251,7 @@ TEST(XYCPlotter, TheLegendWidensTheDatasBounds) {
     p.Data().SetName(u"Loops");
     p.plotter.Draw(c.dc(), nullptr, RECT{10, 10, 290, 190}, RECT{10, 10, 290, 190});
     const LegendBounds& b = p.Data().legendBounds;
-    EXPECT_EQ(b.left, 10 + 5) << "one average character in";
+    EXPECT_EQ(b.left, 10 + 6) << "one average character in";
     EXPECT_EQ(b.top, 10);
     EXPECT_GT(b.bottom, b.top + 2 * 12) << "two rows";
     EXPECT_GT(b.rowExtent, 15 * 5);

@@ -64,7 +64,7 @@ TEST_F(GridPictureTest, GridLinesAndHighlightsHaveTheirSystemColours) {
     EXPECT_EQ(Rgb(At(Pane(), second.Right() - 2, 40)), RGB(255, 255, 255)) << "an unselected cell";
     EXPECT_EQ(Rgb(At(grid->RowNumbers(), 2, 8)), GetSysColor(COLOR_BTNSHADOW)) << "a selected row's label";
     EXPECT_EQ(Rgb(At(grid->RowNumbers(), 2, 40)), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(Rgb(At(grid->TitleBar(), second.Right() - 2, 3)), GetSysColor(COLOR_BTNSHADOW)) << "its title";
+    EXPECT_EQ(Rgb(At(grid->TitleBar(), second.Right() - 2, 1)), GetSysColor(COLOR_BTNSHADOW)) << "its title";
     EXPECT_TRUE(CellHas(2, 1, TVF_Renderer::kAccentColour)) << "flag 0x4000";
     EXPECT_TRUE(CellHas(4, 2, TVF_Renderer::kNoChoiceColour)) << "<Select Channel>";
     EXPECT_FALSE(CellHas(3, 2, TVF_Renderer::kNoChoiceColour));

@@ -102,8 +102,11 @@ protected:
         const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
         int dark = 0;
         for (LONG y = plot.bottom - 30; y < plot.bottom - 6; ++y)
-            for (LONG x = plot.right - 260; x < plot.right - 6; ++x)
-                dark += gdi::ColorFromPixel(picture.Get(x, y)) == 0 ? 1 : 0;
+            for (LONG x = plot.right - 260; x < plot.right - 6; ++x) {
+                // Text is smoothed: its strokes are dark rather than black.
+                const COLORREF c = gdi::ColorFromPixel(picture.Get(x, y));
+                dark += GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80 ? 1 : 0;
+            }
         return dark;
     }
     static void Click(HWND target, POINT p) {

@@ -22,6 +22,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/clipboard_api.h"
+#include "platform/user/listbox.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
 #include "tests/platform/display/XServer.h"
@@ -103,6 +104,15 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     EXPECT_EQ(GetModelParam<24>(model), 1);
     Pump();
     EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
+    {
+        // The loop list shows whole rows: none is cut at its bottom.
+        RECT list{};
+        GetClientRect(loopView.LoopList().GetHandle(), &list);
+        const auto row =
+            static_cast<LONG>(SendMessageW(loopView.LoopList().GetHandle(), LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list.bottom % row, 0) << list.bottom << " pixels for rows of " << row;
+    }
     {
         // Below the equations, the curves' pixels lie between volume 0 and the EDPVR's reach of
         // 1.2 times the largest end-diastolic volume, which it reaches.

@@ -71,6 +71,9 @@ TEST_F(ChannelQueries, TheRoleChannelsUnitsAreReadWhereTheAnalysisStarts) {
     EXPECT_EQ(GetVolumeChannelUnit(*document), Ovo::Unit(L"L", L'm'));
     AnalyseFrom(3);
     EXPECT_EQ(GetVolumeChannelUnit(*document), Ovo::Unit()) << "no unit in that record";
+    AnalyseFrom(4);
+    EXPECT_EQ(GetVolumeChannelUnit(*document), Ovo::Unit(L"L", Ovo::Unit::kMicro))
+        << "past the last record: the channel's unit in any record";
     EXPECT_EQ(GetChannelUnit(*document, 7), Ovo::Unit()) << "no such channel";
     const ModelPtr setup = Model<kSetupModel>();
     SetModelParam<1>(setup, WorkflowSetup::kNoChannel);

@@ -22,7 +22,7 @@ file_x=44 tarvik_x=173 window_x=229
 tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
 # In the Settings dialog: Whole channel, Selection and OK.
-whole_channel=(493 41) selection=(493 68) settings_ok=(622 513)
+whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
 open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
 
 menu() { click "$1" "$menu_y"; }
@@ -30,7 +30,7 @@ menu() { click "$1" "$menu_y"; }
 answer_file_dialog() {
     wait_window "$1"
     settle
-    click_still_in "$1" 217 201
+    click_still_in "$1" 186 201
     type_text "$2"
     press Return
     wait_no_window "$1"
@@ -62,8 +62,8 @@ menu "$tarvik_x"
 click 218 "$workflow_mode_y"
 wait_window "Tarvik Workflow Mode"
 settle
-click_in "Tarvik Workflow Mode" 21 98
-click_in "Tarvik Workflow Mode" 256 141
+click_in "Tarvik Workflow Mode" 18 98
+click_in "Tarvik Workflow Mode" 219 141
 wait_no_window "Tarvik Workflow Mode"
 settle
 settings_dialog "${whole_channel[@]}"

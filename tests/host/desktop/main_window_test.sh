@@ -28,8 +28,8 @@ click 218 476
 wait_window "Tarvik Workflow Mode"
 settle
 shot 04-workflow-mode
-click_in "Tarvik Workflow Mode" 21 98
-click_in "Tarvik Workflow Mode" 256 141
+click_in "Tarvik Workflow Mode" 18 98
+click_in "Tarvik Workflow Mode" 219 141
 wait_no_window "Tarvik Workflow Mode"
 settle
 # Settings...: the whole channel, OK.
@@ -40,18 +40,18 @@ settle
 shot 05-settings
 # The channels chosen from their lists: a click on a field opens its list under it, a click on an
 # item chooses it and closes the list. ECG as the volume first, then Volume again.
-click_in "Tarvik Settings" 290 43
+click_in "Tarvik Settings" 249 43
 shot 05-settings-pressure-list
-click_in "Tarvik Settings" 200 63
-click_in "Tarvik Settings" 420 72
+click_in "Tarvik Settings" 171 63
+click_in "Tarvik Settings" 360 72
 shot 05-settings-volume-list
-click_in "Tarvik Settings" 200 124
+click_in "Tarvik Settings" 171 124
 shot 05-settings-ecg-as-volume
-click_in "Tarvik Settings" 420 72
-click_in "Tarvik Settings" 200 108
+click_in "Tarvik Settings" 360 72
+click_in "Tarvik Settings" 171 108
 shot 05-settings-channels-chosen
-click_in "Tarvik Settings" 493 41
-click_in "Tarvik Settings" 622 513
+click_in "Tarvik Settings" 423 41
+click_in "Tarvik Settings" 533 513
 wait_no_window "Tarvik Settings"
 settle
 # Analyze Channel: the loop markers on the pressure strip.
@@ -72,7 +72,7 @@ click 90 141
 wait_window "Export Table"
 settle
 shot 08-export-dialog
-click_still_in "Export Table" 217 201
+click_still_in "Export Table" 186 201
 type_text "$out/exported.tsv"
 press Return
 wait_no_window "Export Table"
@@ -88,7 +88,7 @@ click 90 118
 wait_window "Save Settings"
 settle
 shot 09-save-settings-dialog
-click_still_in "Save Settings" 217 201
+click_still_in "Save Settings" 186 201
 type_text "$out/saved.vset"
 press Return
 wait_no_window "Save Settings"

@@ -46,13 +46,14 @@ private:
     HGDIOBJ mOld;
 };
 
-// Pinned DejaVu Sans 2.37, advances rounded per glyph at the em size.
+// Pinned Tahoma of fonts-wine 8.0, advances rounded per glyph at the em size. At 8 points (-11) it
+// has Windows' Tahoma heights: 13 pixels, 11 above the baseline.
 TEST(TextCharacterization, MetricsFollowGdiHeightRules) {
     struct Case {
         int height, weight, tmHeight, ascent, descent, internal, avg;
     } cases[] = {
-        {-11, 400, 13, 10, 3, 2, 6}, {-12, 400, 14, 11, 3, 2, 6}, {-16, 400, 19, 15, 4, 3, 8},
-        {13, 400, 13, 10, 3, 2, 6},  {16, 400, 16, 13, 3, 2, 7},  {-12, 700, 14, 11, 3, 2, 7},
+        {-11, 400, 13, 11, 2, 2, 7}, {-12, 400, 14, 12, 2, 2, 7}, {-16, 400, 19, 16, 3, 3, 10},
+        {13, 400, 13, 11, 2, 2, 7},  {16, 400, 16, 13, 3, 3, 8},  {-12, 700, 14, 12, 2, 2, 8},
     };
     Canvas c(4, 4);
     for (const Case& k : cases) {
@@ -74,9 +75,9 @@ TEST(TextCharacterization, WidthsOfStringsLayoutsDependOn) {
         std::u16string text;
         int width;
     } cases[] = {
-        {-11, 400, u"Hello, World", 67},        {-11, 400, u"LV Pressure", 67},
-        {-11, 400, u"10:00:00.0000 a.m.", 108}, {-11, 700, u"LV Pressure", 74},
-        {-12, 400, u"Hello, World", 72},        {-16, 700, u"Hello, World", 110},
+        {-11, 400, u"Hello, World", 60},       {-11, 400, u"LV Pressure", 57},
+        {-11, 400, u"10:00:00.0000 a.m.", 95}, {-11, 700, u"LV Pressure", 66},
+        {-12, 400, u"Hello, World", 67},       {-16, 700, u"Hello, World", 100},
     };
     Canvas c(4, 4);
     for (const Case& k : cases) {
@@ -186,10 +187,10 @@ TEST(Text, UnderlinedFontDrawsABarUnderTheRun) {
 TEST(FontPin, AFaceOfAnotherSizeOrHashIsRefused) {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    EXPECT_THROW(gdi::FontFace(library, path, 1234, 0xadadfef763426946ull), std::runtime_error);
-    EXPECT_THROW(gdi::FontFace(library, path, 759720, 1), std::runtime_error);
-    EXPECT_NO_THROW(gdi::FontFace(library, path, 759720, 0xadadfef763426946ull));
+    const std::string path = "/usr/share/wine/fonts/tahoma.ttf";
+    EXPECT_THROW(gdi::FontFace(library, path, 1234, 0xf31f6774e9a00a42ull), std::runtime_error);
+    EXPECT_THROW(gdi::FontFace(library, path, 145040, 1), std::runtime_error);
+    EXPECT_NO_THROW(gdi::FontFace(library, path, 145040, 0xf31f6774e9a00a42ull));
     FT_Done_FreeType(library);
 }
 

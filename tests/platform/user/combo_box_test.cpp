@@ -54,8 +54,8 @@ protected:
     }
     int Selected() const { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
     int ItemHeight() const { return static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0)); }
-    // A point in the middle of the list's row (0 the first row shown).
-    POINT Row(int row) const { return POINT{40, row * ItemHeight() + ItemHeight() / 2}; }
+    // A point in the middle of the list's row (0 the first row shown), right of its text.
+    POINT Row(int row) const { return POINT{120, row * ItemHeight() + ItemHeight() / 2}; }
     void ClickRow(int row) {
         user::Click(List(), Row(row));
         Pump();

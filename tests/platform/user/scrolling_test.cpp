@@ -1,6 +1,8 @@
 // Scroll bar controls (their information, the actions the pointer and keys
 // report) and ScrollWindowEx (pixels moved, only the uncovered band repainted).
 
+#include <utility>
+
 #include "ProbeWindows.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Input.h"
@@ -196,6 +198,31 @@ TEST_F(Scrolling, AListBoxsBarFollowsItsItemsAndMovesItsTopItem) {
     user::Desktop::Current().Pump();
     EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1) << "the down arrow shows the next item";
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+}
+
+// A list box is a whole number of its 16-pixel items high, as created and as sized later, so that
+// its last row is never cut; with LBS_NOINTEGRALHEIGHT it keeps the height it is given.
+TEST_F(Scrolling, AListBoxIsAWholeNumberOfItemsHighUnlessToldOtherwise) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 300});
+    using Heights = std::pair<LONG, LONG>; // window, client
+    const auto height = [](HWND list) {
+        RECT window{}, client{};
+        GetWindowRect(list, &window);
+        GetClientRect(list, &client);
+        return Heights{window.bottom - window.top, client.bottom};
+    };
+    for (const DWORD integral : {DWORD{0}, LBS_NOINTEGRALHEIGHT}) {
+        SCOPED_TRACE(integral);
+        const HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | integral, 0,
+                                          0, 100, 90, top, nullptr, nullptr, nullptr);
+        // The border takes a pixel on each side: 88 pixels hold five items and half of one.
+        EXPECT_EQ(height(list), (integral ? Heights{90, 88} : Heights{82, 80}));
+        MoveWindow(list, 0, 0, 100, 100, TRUE);
+        EXPECT_EQ(height(list), (integral ? Heights{100, 98} : Heights{98, 96}));
+        MoveWindow(list, 0, 0, 100, 12, TRUE);
+        EXPECT_EQ(height(list), (Heights{12, 10})) << "less than an item stays as it is";
+        DestroyWindow(list);
+    }
 }
 
 // Rows 10 pixels high, each painted in a colour of its own (from the row's
