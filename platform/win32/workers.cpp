@@ -75,7 +75,8 @@ void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& par
         std::rethrow_exception(failure);
 }
 
-void Workers::Work(std::uint64_t generation, std::size_t parts, const std::function<void(std::size_t)>* part) {
+void Workers::Work(std::uint64_t generation, std::size_t parts,
+                   const std::function<void(std::size_t)>* part) {
     std::uint64_t next = mNext.load();
     for (;;) {
         if (next >> 32 != generation || (next & 0xFFFFFFFFu) >= parts)
