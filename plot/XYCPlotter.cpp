@@ -178,15 +178,14 @@ void DrawJoined(HDC dc, LineRun& run, SeriesPen& pen, const ScaleMap& xm, const 
                                  pixel);
                 trail = JoinedTrail{px, py, true, true, true};
                 continue;
-            } else {
-                if (trail.started) {
-                    run.Flush();
-                    pen.Use(colour);
-                    DrawClippedSegment(dc, trail.px, trail.py, px, py, r);
-                }
-                if (inside)
-                    run.SetPoint(colour, POINT{static_cast<int>(px), static_cast<int>(py)});
             }
+            if (trail.started) {
+                run.Flush();
+                pen.Use(colour);
+                DrawClippedSegment(dc, trail.px, trail.py, px, py, r);
+            }
+            if (inside)
+                run.SetPoint(colour, POINT{static_cast<int>(px), static_cast<int>(py)});
             trail = JoinedTrail{px, py, inside, true};
         }
     }

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <locale>
 #include <regex>
@@ -412,17 +411,9 @@ private:
             mDocument.data().channelEvents(u"pva", r);
         } catch (const std::exception&) {
         }
-        std::vector<std::exception_ptr> failures(selectors.size());
-        workers->Run(selectors.size(), [&](std::size_t p) {
-            try {
-                values[p] = eventValues(selectors[p].events(r));
-            } catch (...) {
-                failures[p] = std::current_exception();
-            }
-        });
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
+        // The workers throw the failure of the lowest part: the first failing selector in order.
+        workers->Run(selectors.size(),
+                     [&](std::size_t p) { values[p] = eventValues(selectors[p].events(r)); });
         return values;
     }
 
