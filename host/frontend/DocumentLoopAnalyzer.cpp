@@ -560,12 +560,14 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     // The macro runs on the channels chosen, as a user's macro after the set-up, and without the
     // guided workflow, whose steps a command line does not take: a calibration applies to the volume
     // channel at once.
+    // Accepting the dialog analysed the recording with the set-up; only a macro can change what an
+    // analysis gives after it.
     if (!request.macro.empty()) {
         leaveGuidedWorkflow(mModule, document->moduleDocument());
         replayMacro(request.macro, automation);
+        if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
+            throw std::runtime_error("the module did not analyse the recording");
     }
-    if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
-        throw std::runtime_error("the module did not analyse the recording");
     if (loopView)
         loopView->uncheck(request.excluded);
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
