@@ -484,6 +484,7 @@ LoopPoints pointsOf(const LoopTable& table) {
     const auto column = [&](int id) {
         const auto* at = std::find(std::begin(kParameterIds), std::end(kParameterIds), id);
         std::vector<double> values;
+        values.reserve(table.rows.size());
         for (const LoopRow& row : table.rows)
             if (!row.excluded)
                 values.push_back(row.values[static_cast<std::size_t>(at - std::begin(kParameterIds))]);
