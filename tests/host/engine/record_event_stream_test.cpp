@@ -48,8 +48,8 @@ TEST(RecordEventStream, DeliversTheEventsOfItsRangeBelowTheLimitInBuffersOfAnySi
                     for (int calls = 0; calls < 20; ++calls) {
                         ULONG count = 0;
                         LONG position = 0;
-                        const HRESULT hr = stream.Next(static_cast<ULONG>(buffer.size()), limit, buffer.data(),
-                                                       &count, &position);
+                        const HRESULT hr = stream.Next(static_cast<ULONG>(buffer.size()), limit,
+                                                       buffer.data(), &count, &position);
                         ASSERT_LE(count, capacity);
                         for (ULONG k = 0; k < count; ++k) {
                             std::int32_t index = 0;
