@@ -5,6 +5,7 @@
 #include "host/engine/EventStream.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/HresultText.h"
+#include "host/engine/LargePages.h"
 #include "host/engine/PeakSeries.h"
 #include "host/engine/RecordEventStream.h"
 #include "host/engine/SampleCursor.h"
@@ -138,7 +139,7 @@ bool RecordRun::pull(std::vector<std::byte>& events) {
     while (!mFinished) {
         const std::size_t used = events.size();
         if (events.capacity() - used < batchBytes)
-            events.reserve(roomFor(events, batchBytes, last));
+            reserveInLargePages(events, roomFor(events, batchBytes, last));
         events.resize(used + batchBytes);
         ULONG count = 0;
         LONG position = 0;

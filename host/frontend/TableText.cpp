@@ -1,5 +1,6 @@
 #include "host/frontend/TableText.h"
 
+#include "host/engine/LargePages.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
 
@@ -64,6 +65,7 @@ public:
     std::size_t size() const { return mText.size(); }
     void append(std::string_view rows) { mText += rows; }
     void reserve(std::size_t bytes) { mText.reserve(bytes); }
+    void reserveInLargePages(std::size_t bytes) { Vantrel::reserveInLargePages(mText, bytes); }
     std::string take() { return std::move(mText); }
 
 private:
@@ -123,7 +125,7 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
     std::size_t bytes = out.size();
     for (const std::string& part : parts)
         bytes += part.size();
-    out.reserve(bytes);
+    out.reserveInLargePages(bytes);
     for (const std::string& part : parts)
         out.append(part);
 }
