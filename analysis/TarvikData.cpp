@@ -146,13 +146,13 @@ void TarvikData::ResetRanges() {
 void TarvikData::Recalculate() {
     mIntersectionValid = 0;
     mPvaParamStats.clear();
-    mVchan.SetPVACalculation(mDocument.BuildPvaCalcFormula());
+    {
+        // The formula's fits and their intersection all take the same loops.
+        const RelationPointsKept kept(*this);
+        mVchan.SetPVACalculation(mDocument.BuildPvaCalcFormula());
+    }
     mExtents.pva = PlotExtent{};
-    const std::int32_t total = TotalCount();
-    PVAEvent pva;
-    for (std::int32_t i = 0; i < total; ++i)
-        if (mVchan.GetPVAByIndex(i, pva))
-            mExtents.pva.Widen(pva.pva);
+    mVchan.ForEachPVAByIndex(TotalCount(), [this](const PVAEvent& pva) { mExtents.pva.Widen(pva.pva); });
 }
 
 void TarvikData::ClearLoopMap() {
