@@ -153,10 +153,14 @@ void LookAhead(const EdpState& state, EdpParams& params) {
     const std::size_t cycles = bounds.size() - 1;
     if (cycles < kFewCycles)
         return;
-    // One read from the first cycle's previous peak through the last cycle's peak.
-    std::vector<double>& samples = params.aheadSamples;
-    if (EdpAlgorithm::ReadSpan(params.SecondCursor(), bounds.front(), bounds.back() + 1, samples) !=
-        EdpAlgorithm::Outcome::Found)
+    // One read from the first cycle's previous peak through the last cycle's peak, as ReadSpan reads
+    // (only all of them will do); the workers widen the samples to double as ReadSpan does.
+    std::vector<float>& samples = params.aheadSamples;
+    samples.resize(static_cast<std::size_t>(bounds.back() + 1 - bounds.front()));
+    EEH3::FloatExWrapper& cursor = params.SecondCursor();
+    cursor.Seek(bounds.front());
+    if (cursor.Read(samples.data(), static_cast<std::int32_t>(samples.size())) !=
+        static_cast<std::int32_t>(samples.size()))
         return;
     std::vector<EdpParams::AheadPoint> points(cycles);
     const std::size_t parts = std::min(cycles, 4 * workers->Threads());

@@ -44,8 +44,8 @@ public:
     };
     std::unordered_map<std::uint64_t, AheadPoint> ahead;
     std::int32_t aheadRecord = -1;
-    std::int32_t aheadThrough = -1;   // the last peak tick a look-ahead of aheadRecord took in
-    std::vector<double> aheadSamples; // the samples of the cycles of one look-ahead
+    std::int32_t aheadThrough = -1;  // the last peak tick a look-ahead of aheadRecord took in
+    std::vector<float> aheadSamples; // the samples of the cycles of one look-ahead
 };
 
 } // namespace Tarvik
