@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace Vantrel {
@@ -86,11 +88,51 @@ RegularFileStream::RegularFileStream(const std::filesystem::path& path) : std::i
 }
 
 RegularFileStream::~RegularFileStream() {
+    unmap();
     if (mBuffer.fd >= 0)
         FileCalls::current().close(mBuffer.fd);
 }
 
+std::string_view RegularFileStream::map() {
+    // Smaller files are read as fast a chunk at a time, into memory that is used again.
+    constexpr std::uintmax_t kSmallestMapped = std::uintmax_t{4} << 20;
+    if (mBuffer.size < kSmallestMapped || mBuffer.size > std::numeric_limits<std::size_t>::max() ||
+        mBuffer.fd < 0 || mBuffer.consumed > 0 || mMapped != nullptr)
+        return {};
+    const auto size = static_cast<std::size_t>(mBuffer.size);
+    void* const mapped = FileCalls::current().mapForReading(mBuffer.fd, size);
+    if (mapped == MAP_FAILED)
+        return {};
+    mMapped = mapped;
+    // A file shortened since it was opened is read as a stream: a page past its end cannot be read.
+    struct stat info {};
+    if (FileCalls::current().fstat(mBuffer.fd, &info) != 0 ||
+        static_cast<std::uintmax_t>(info.st_size) < mBuffer.size) {
+        unmap();
+        return {};
+    }
+    std::string_view text(static_cast<const char*>(mapped), size);
+    if (text.back() != '\n' && text.back() != '\r' &&
+        static_cast<std::uintmax_t>(info.st_size) > mBuffer.size) {
+        // Being written: the last line may be cut mid-number ("0." of "0.121").
+        const std::size_t lineEnd = text.find_last_of("\r\n");
+        if (lineEnd == std::string_view::npos) {
+            unmap(); // the stream says why it is refused
+            return {};
+        }
+        text = text.substr(0, lineEnd + 1);
+    }
+    mBuffer.consumed = mBuffer.size;
+    return text;
+}
+
+void RegularFileStream::unmap() {
+    if (mMapped != nullptr)
+        FileCalls::current().unmap(std::exchange(mMapped, nullptr), static_cast<std::size_t>(mBuffer.size));
+}
+
 void RegularFileStream::finish() {
+    unmap();
     const int fd = std::exchange(mBuffer.fd, -1);
     const int closed = fd >= 0 ? FileCalls::current().close(fd) : 0;
     if (mBuffer.error != 0)

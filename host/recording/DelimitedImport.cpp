@@ -40,7 +40,7 @@ constexpr double kDay = 86400.0;
 // Plain rows are read a stretch of text at a time, the first this long; stretches at least this
 // long are read by several threads, and none longer than the last.
 constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
-constexpr std::size_t kParallelStretch = 512 * 1024;     // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;     // bytes
 constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
@@ -152,7 +152,9 @@ void adviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
-// How often each value of a time column's steps occurs, while they take few values.
+// How often each value of a time column's steps occurs, while they take few values (at most
+// kMostValues): a regular column's steps take a handful, the printed times' rounding aside. The table
+// starts small and grows with the values, so that a count for each part of a column costs little.
 class StepCounts {
 public:
     bool ok() const { return mOk; }
@@ -181,13 +183,26 @@ public:
     }
 
 private:
+    struct Entry {
+        std::uint64_t key = 0;
+        std::size_t count = 0;
+    };
+
     void add(std::uint64_t key, std::size_t count) {
-        for (std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);;
-             slot = (slot + 1) % kSlots) {
+        if (!mOk)
+            return;
+        const std::size_t mask = mEntries.size() - 1;
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
             Entry& entry = mEntries[slot];
             if (entry.count == 0) {
-                if (++mUsed > kSlots / 2) {
+                if (++mUsed > kMostValues) {
                     mOk = false;
+                    return;
+                }
+                if (2 * mUsed > mEntries.size()) {
+                    --mUsed;
+                    grow();
+                    add(key, count);
                     return;
                 }
                 entry.key = key;
@@ -198,14 +213,21 @@ private:
             return;
         }
     }
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >>
+                                        (64 - std::countr_zero(mEntries.size())));
+    }
+    void grow() {
+        std::vector<Entry> entries(2 * mEntries.size());
+        std::swap(entries, mEntries);
+        mUsed = 0;
+        for (const Entry& entry : entries)
+            if (entry.count > 0)
+                add(entry.key, entry.count);
+    }
 
-    static constexpr int kSlotBits = 12;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-    struct Entry {
-        std::uint64_t key = 0;
-        std::size_t count = 0;
-    };
-    std::vector<Entry> mEntries = std::vector<Entry>(kSlots);
+    static constexpr std::size_t kMostValues = 2048;
+    std::vector<Entry> mEntries = std::vector<Entry>(16);
     std::size_t mUsed = 0;
     bool mOk = true;
 };
@@ -1068,9 +1090,14 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
     return importDelimitedText(lines, options);
 }
 
-// Read a chunk at a time: no copy of the whole file is ever held.
+// A large file is read where it is mapped, its parts by several threads at once; any other a chunk at
+// a time. No copy of the whole file is ever held.
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
+        if (const std::string_view text = file.map(); !text.empty()) {
+            LineReader lines(text);
+            return importDelimitedText(lines, options);
+        }
         // Gone, with any read it had begun, before the file is closed.
         LineReader lines(file, static_cast<std::size_t>(file.size()));
         return importDelimitedText(lines, options);
