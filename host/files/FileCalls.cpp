@@ -96,10 +96,14 @@ FileCalls*& FileCalls::installed() {
     return calls;
 }
 
+FileCalls& FileCalls::system() {
+    static FileCalls calls;
+    return calls;
+}
+
 FileCalls& FileCalls::current() {
-    static FileCalls system;
     FileCalls* calls = installed();
-    return calls ? *calls : system;
+    return calls ? *calls : system();
 }
 
 } // namespace Vantrel

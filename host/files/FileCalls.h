@@ -41,6 +41,8 @@ public:
 
     /// The calls in use.
     static FileCalls& current();
+    /// The calls that go to the system, in use unless others are put in their place.
+    static FileCalls& system();
 
 private:
     friend class ScopedFileCalls;

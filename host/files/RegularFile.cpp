@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace Vantrel {
@@ -126,9 +128,28 @@ std::string_view RegularFileStream::map() {
     return text;
 }
 
+// Unmapping a large file takes milliseconds that nothing waits for: a thread of its own takes them,
+// a piece at a time, so that the process's own mappings made meanwhile wait little for each piece.
 void RegularFileStream::unmap() {
-    if (mMapped != nullptr)
-        FileCalls::current().unmap(std::exchange(mMapped, nullptr), static_cast<std::size_t>(mBuffer.size));
+    if (mMapped == nullptr)
+        return;
+    void* const mapped = std::exchange(mMapped, nullptr);
+    const auto size = static_cast<std::size_t>(mBuffer.size);
+    FileCalls& calls = FileCalls::current();
+    if (&calls != &FileCalls::system()) {
+        calls.unmap(mapped, size);
+        return;
+    }
+    try {
+        std::thread([mapped, size] {
+            constexpr std::size_t kPiece = std::size_t{1} << 20; // a multiple of the page size
+            char* const first = static_cast<char*>(mapped);
+            for (std::size_t done = 0; done < size; done += kPiece)
+                ::munmap(first + done, std::min(kPiece, size - done));
+        }).detach();
+    } catch (const std::system_error&) {
+        calls.unmap(mapped, size);
+    }
 }
 
 void RegularFileStream::finish() {

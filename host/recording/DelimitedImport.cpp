@@ -896,8 +896,8 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
         if (pool == nullptr) {
             countSteps(from, to, counts, total);
         } else {
-            // A part a thread: each part's counts take room.
-            const std::size_t parts = pool->Threads();
+            // A few parts a thread, so that a thread kept waiting for a processor holds up little.
+            const std::size_t parts = pool->Parts();
             std::vector<StepCounts> partCounts(parts);
             std::vector<std::size_t> partTotals(parts, 0);
             pool->Run(parts, [&](std::size_t p) {
@@ -998,7 +998,7 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
     Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
-    const std::size_t parts = pool != nullptr ? pool->Threads() : 1;
+    const std::size_t parts = pool != nullptr ? pool->Parts() : 1;
     std::vector<Survey> surveys(parts);
     if (pool == nullptr)
         survey(from, to, surveys.front());
