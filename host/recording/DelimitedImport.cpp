@@ -968,31 +968,28 @@ void Importer::splitAtTimeBreaks() {
     mRegularPeriods = std::move(regularPeriods);
 }
 
-// The period of a block whose times are regular, from one look at each of its steps: they are counted
-// as typicalStep counts them, the largest is kept, and each is checked as periodFromTimes checks it.
-// Nothing where the block may have to be split or a step fails a check: splitAtTimeBreaks and
-// blockPeriod look at it step by step then. (Times that only increase never fall back to the
-// block's first.)
+// The period of a block whose times are regular, from one look at each of its steps: each is checked as
+// periodFromTimes checks it, and the smallest and the largest are kept. Nothing where the block may
+// have to be split or a step fails a check: splitAtTimeBreaks and blockPeriod look at it step by step
+// then. A block is split where a step exceeds kBlockGap typical (median) steps; no step can where the
+// largest is at most kBlockGap times the smallest, which steps that pass the checks always are (within
+// half a mean step of it). (Times that only increase never fall back to the block's first.)
 std::optional<double> Importer::regularPeriod(const Block& block) const {
     if (block.rows < 2)
         return std::nullopt;
     const TimeAxisSteps check(mTimes, block.firstRow, block.rows);
     struct Survey {
-        StepCounts counts;
-        std::size_t steps = 0; // the positive ones
+        double smallest = std::numeric_limits<double>::infinity();
         double largest = -std::numeric_limits<double>::infinity();
         bool failed = false;
     };
     const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
         mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
             const double step = time - previous;
-            if (step > 0.0) {
-                into.counts.add(step);
-                ++into.steps;
-            }
+            into.smallest = std::min(into.smallest, step);
             into.largest = std::max(into.largest, step);
             into.failed = check.fails(row, time, previous);
-            return into.failed || !into.counts.ok();
+            return into.failed;
         });
     };
     const std::size_t from = block.firstRow + 1;
@@ -1008,15 +1005,12 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
         });
     Survey& all = surveys.front();
     for (std::size_t p = 1; p < parts; ++p) {
-        all.counts.add(surveys[p].counts);
-        all.steps += surveys[p].steps;
+        all.smallest = std::min(all.smallest, surveys[p].smallest);
         all.largest = std::max(all.largest, surveys[p].largest);
         all.failed = all.failed || surveys[p].failed;
     }
-    if (all.failed || !all.counts.ok())
-        return std::nullopt;
-    const double typical = all.steps > 0 ? all.counts.nth(all.steps / 2) : 0.0;
-    if (typical > 0.0 && all.largest > kBlockGap * typical)
+    // Every step that passes the checks is positive: the typical one is at least the smallest.
+    if (all.failed || !(all.smallest > 0.0 && all.largest <= kBlockGap * all.smallest))
         return std::nullopt;
     return check.period();
 }
