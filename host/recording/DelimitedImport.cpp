@@ -277,7 +277,8 @@ private:
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape);
-    void appendPendingSamples();
+    void appendPendingColumn(std::size_t column);
+    void appendPendingSamples(Workers* pool = nullptr);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -615,7 +616,7 @@ void Importer::readPlainRows(char delimiter) {
         }
         mStretch = std::min(2 * mStretch, kLongestStretch);
     }
-    appendPendingSamples();
+    appendPendingSamples(workers());
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -648,11 +649,12 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     }
     std::vector<PartRows>& set = mParts[mPartSet];
     set.resize(parts);
-    // Part 0, taken first, appends the last stretch's samples while the others read this one.
-    const std::size_t appending = mPendingParts > 0 ? 1 : 0;
+    // The first parts, taken first, append the last stretch's samples, a column each, while the others
+    // read this one.
+    const std::size_t appending = mPendingParts > 0 ? mColumns.size() : 0;
     pool.Run(parts + appending, [&](std::size_t p) {
         if (p < appending) {
-            appendPendingSamples();
+            appendPendingColumn(p);
             return;
         }
         p -= appending;
@@ -683,13 +685,25 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     return reached;
 }
 
-// Appends the samples of the parts of the stretch read last to the columns.
-void Importer::appendPendingSamples() {
+// Appends the samples of the parts of the stretch read last to a column.
+void Importer::appendPendingColumn(std::size_t column) {
+    if (column == mHeader.timeColumn)
+        return;
     const std::vector<PartRows>& set = mParts[1 - mPartSet];
     for (std::size_t p = 0; p < mPendingParts; ++p)
+        mColumns[column].insert(mColumns[column].end(), set[p].columns[column].begin(),
+                                set[p].columns[column].end());
+}
+
+// Appends the samples of the parts of the stretch read last to the columns: a column a worker where
+// workers are given (not from a job of theirs).
+void Importer::appendPendingSamples(Workers* pool) {
+    if (pool != nullptr && mPendingParts > 0) {
+        pool->Run(mColumns.size(), [this](std::size_t c) { appendPendingColumn(c); });
+    } else {
         for (std::size_t c = 0; c < mColumns.size(); ++c)
-            if (c != mHeader.timeColumn)
-                mColumns[c].insert(mColumns[c].end(), set[p].columns[c].begin(), set[p].columns[c].end());
+            appendPendingColumn(c);
+    }
     mPendingParts = 0;
 }
 
