@@ -1,6 +1,7 @@
 #include "host/files/RegularFile.h"
 
 #include "host/files/FileCalls.h"
+#include "host/files/MappingGuard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,8 +99,10 @@ RegularFileStream::~RegularFileStream() {
 std::string_view RegularFileStream::map() {
     // Smaller files are read as fast a chunk at a time, into memory that is used again.
     constexpr std::uintmax_t kSmallestMapped = std::uintmax_t{4} << 20;
+    if (mMapped != nullptr)
+        return mMappedText;
     if (mBuffer.size < kSmallestMapped || mBuffer.size > std::numeric_limits<std::size_t>::max() ||
-        mBuffer.fd < 0 || mBuffer.consumed > 0 || mMapped != nullptr)
+        mBuffer.fd < 0 || mBuffer.consumed > 0)
         return {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
     void* const mapped = FileCalls::current().mapForReading(mBuffer.fd, size);
@@ -109,10 +112,11 @@ std::string_view RegularFileStream::map() {
     // A file shortened since it was opened is read as a stream: a page past its end cannot be read.
     struct stat info {};
     if (FileCalls::current().fstat(mBuffer.fd, &info) != 0 ||
-        static_cast<std::uintmax_t>(info.st_size) < mBuffer.size) {
+        static_cast<std::uintmax_t>(info.st_size) < mBuffer.size || !MappingGuard::begin(mapped, size)) {
         unmap();
         return {};
     }
+    mGuarded = true;
     std::string_view text(static_cast<const char*>(mapped), size);
     if (text.back() != '\n' && text.back() != '\r' &&
         static_cast<std::uintmax_t>(info.st_size) > mBuffer.size) {
@@ -125,6 +129,7 @@ std::string_view RegularFileStream::map() {
         text = text.substr(0, lineEnd + 1);
     }
     mBuffer.consumed = mBuffer.size;
+    mMappedText = text;
     return text;
 }
 
@@ -133,7 +138,10 @@ std::string_view RegularFileStream::map() {
 void RegularFileStream::unmap() {
     if (mMapped == nullptr)
         return;
+    if (std::exchange(mGuarded, false) && MappingGuard::end() && mBuffer.problem.empty())
+        mBuffer.problem = "it was shortened while it was read; read it again once it is written";
     void* const mapped = std::exchange(mMapped, nullptr);
+    mMappedText = {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
     FileCalls& calls = FileCalls::current();
     if (&calls != &FileCalls::system()) {

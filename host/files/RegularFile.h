@@ -36,8 +36,8 @@ public:
     /// maps it and nothing has been read yet: several threads may then read it at once, with no
     /// copy. Empty otherwise (a file shortened since it was opened too): read the stream then. A last
     /// line without its line end is left out when the file has grown meanwhile, as the stream leaves
-    /// it out. Valid until finish(). A file shortened while its mapping is read raises SIGBUS where a
-    /// page past its new end is read.
+    /// it out. Valid until finish(), which throws FileError when the file was shortened while its
+    /// mapping was read (the pages past its new end read as zeros then). Called again, the same.
     std::string_view map();
     /// Closes the file; throws FileError when a read or the closing failed.
     void finish();
@@ -61,6 +61,8 @@ private:
     std::filesystem::path mPath;
     Buffer mBuffer;
     void* mMapped = nullptr; // the mapping of map(), of mBuffer.size bytes
+    std::string_view mMappedText;
+    bool mGuarded = false; // from SIGBUS where the file is shortened (MappingGuard)
 };
 
 } // namespace Vantrel

@@ -681,6 +681,38 @@ TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     std::filesystem::remove(path);
 }
 
+// A large file is read where it is mapped: one shortened by another program meanwhile is an error
+// that says so, not a crash on the pages past its new end.
+TEST(DelimitedImport, AFileShortenedWhileItsMappingIsReadIsAnError) {
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-shortened-test.csv");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)\n";
+        for (int i = 0; i < 400000; ++i)
+            out << i << ".000," << i % 100 << ".25\n";
+    }
+    RegularFileStream file(path);
+    ASSERT_FALSE(file.map().empty());
+    std::filesystem::resize_file(path, 100000);
+    try {
+        const ImportResult result = importDelimitedStream(file);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("shortened while it was read"), std::string::npos)
+            << error.what();
+    }
+    std::filesystem::remove(path);
+    // The next large file is mapped and read as before.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)\n0,1\n0.5,2\n" << std::string(5'000'000, '\n');
+    }
+    const ImportResult again = importDelimitedFile(path);
+    ASSERT_TRUE(again.ok()) << again.error().text();
+    EXPECT_EQ(again.recording().record(0).tickCount(), 2);
+    std::filesystem::remove(path);
+}
+
 TEST(DelimitedImport, AMissingFileIsAnErrorOfNoLine) {
     const ImportResult result = importDelimitedFile("/nonexistent/recording.csv");
     ASSERT_FALSE(result.ok());
