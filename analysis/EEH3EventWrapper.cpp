@@ -93,6 +93,29 @@ void EventWrapper::Seek(std::int32_t tick) {
     mEnded = mInnerAtEnd;
 }
 
+void EventWrapper::PeekFrom(std::int32_t tick, std::size_t most, std::vector<OvoEventBase>& out) const {
+    constexpr ULONG kPeekEvents = 256;
+    out.clear();
+    ComPtr<IEnumEventEx> copy;
+    if (tick >= mEndTick || FAILED(mInner->Clone(copy.Put())) || !copy)
+        return;
+    copy->Find(FALSE, tick, tick, tick + 1, 0, nullptr);
+    std::vector<unsigned char> buffer(std::size_t{mEventSize} * kPeekEvents);
+    while (out.size() < most) {
+        ULONG got = 0;
+        LONG position = tick;
+        const HRESULT hr =
+            copy->Next(static_cast<ULONG>(buffer.size()), mEndTick, buffer.data(), &got, &position);
+        if (FAILED(hr))
+            return;
+        got = std::min(got, kPeekEvents);
+        for (ULONG k = 0; k < got && out.size() < most; ++k)
+            out.push_back(ReadEventRecord<OvoEventBase>(buffer.data() + std::size_t{k} * mEventSize));
+        if (got == 0 || hr == S_FALSE)
+            return;
+    }
+}
+
 void EventWrapper::GetEventInfo(CalcEventInfo& info) {
     if (const auto calc = mInner.Query<ICalcEnum>(IID_ICalcEnum)) {
         CalcEventInfo answer;

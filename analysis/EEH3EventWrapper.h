@@ -35,6 +35,10 @@ public:
     // The head of the current event; only when HasCurrent().
     OvoEventBase Current() const { return Read<OvoEventBase>(); }
     std::uint32_t EventSize() const { return mEventSize; }
+    // The heads of the events from the first at or after tick on, at most `most` of them, read through
+    // a clone of the inner calculation, so that this cursor stays where it is. Fewer, or none, where
+    // the inner calculation has no more yet or cannot be cloned.
+    void PeekFrom(std::int32_t tick, std::size_t most, std::vector<OvoEventBase>& out) const;
 
 protected:
     EventWrapper(ComPtr<IEnumEventEx> inner, std::uint32_t eventSize);

@@ -8,13 +8,48 @@ FloatExWrapper::FloatExWrapper(ISampleChannel* channel) : mChannel(channel) {}
 
 std::int32_t FloatExWrapper::Read(float* out, std::int32_t count) {
     std::int32_t copied = 0;
-    while (copied < count && HasCurrent()) {
+    while (copied < count) {
+        if (mCursor == mCount && count - copied >= kBufferSize) {
+            const std::int32_t got = ReadThrough(out + copied, count - copied);
+            if (got == 0)
+                break;
+            copied += got;
+            continue;
+        }
+        if (!HasCurrent())
+            break;
         const std::int32_t n = std::min(count - copied, mCount - mCursor);
         std::copy_n(mBuffer.begin() + mCursor, n, out + copied);
         mCursor += n;
         copied += n;
     }
     return copied;
+}
+
+// As Fill, but into out and for up to count samples at once, leaving nothing buffered.
+std::int32_t FloatExWrapper::ReadThrough(float* out, std::int32_t count) {
+    if (mEnded || !mChannel)
+        return 0;
+    const std::int32_t position = mBufferStart + mCursor;
+    if (position >= mEndTick) {
+        mEnded = true;
+        return 0;
+    }
+    if (!mChannelAt)
+        mChannel->Seek(position);
+    const auto wanted =
+        static_cast<ULONG>(std::min<std::int64_t>(static_cast<std::int64_t>(mEndTick) - position, count));
+    ULONG got = 0;
+    const HRESULT hr = mChannel->Read(wanted, out, &got);
+    if (FAILED(hr))
+        got = 0;
+    got = std::min(got, wanted);
+    mBufferStart = position + static_cast<std::int32_t>(got);
+    mCursor = mCount = 0;
+    mChannelAt = true;
+    if (got == 0 && hr == S_FALSE)
+        mEnded = true;
+    return static_cast<std::int32_t>(got);
 }
 
 // Reads the next block at the cursor: at most up to the end tick. A complete

@@ -37,11 +37,13 @@ public:
     float Value() const { return mBuffer[static_cast<std::size_t>(mCursor)]; }
     // Copies at most count samples from the current one on into out and moves past them. Returns how
     // many were copied: fewer than count when the input has ended or, while the host samples, when
-    // the next samples have not arrived yet.
+    // the next samples have not arrived yet. A block or more past the buffered samples is read from
+    // the channel straight into out.
     std::int32_t Read(float* out, std::int32_t count);
 
 private:
     bool Fill();
+    std::int32_t ReadThrough(float* out, std::int32_t count);
 
     ComPtr<ISampleChannel> mChannel;
     std::array<float, kBufferSize> mBuffer{};

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "analysis/Saturate.h"
+#include "core/ModuleWorkers.h"
 #include "core/NumericHelpers.h"
 
 namespace Tarvik {
@@ -98,6 +99,100 @@ std::int32_t FootOfUpstroke(const Upstroke& up, double peak) {
     while (j > up.tmin && !flat(j))
         --j;
     return j;
+}
+
+// The end-diastolic tick of the cycle whose samples from its previous peak on are v (v[k] at tick
+// previous + k; v is cut down to the upstroke) before its peak of pressure peak, with its sample in
+// value.
+std::int32_t LocateInSamples(std::vector<double>& v, std::int32_t previous, double peak, double& value) {
+    Upstroke up{v};
+    const auto minimum = std::min_element(up.v.begin(), up.v.end()); // the earliest of equals
+    up.tmin = previous + static_cast<std::int32_t>(minimum - up.v.begin());
+    up.pmin = *minimum;
+    up.v.erase(up.v.begin(), minimum);
+    const std::int32_t edp = FootOfUpstroke(up, peak);
+    value = up.at(edp);
+    return edp;
+}
+
+std::uint64_t CycleKey(std::int32_t previous, std::int32_t current) {
+    return std::uint64_t{static_cast<std::uint32_t>(previous)} << 32 | static_cast<std::uint32_t>(current);
+}
+
+// Cycles a look-ahead takes at most, and the samples they may span: fewer take longer to hand to the
+// workers than to do here.
+constexpr std::size_t kAheadCycles = 1024;
+constexpr std::size_t kFewCycles = 64;
+constexpr std::int64_t kAheadSamples = std::int64_t{1} << 20;
+
+// Locates the end-diastolic points of the cycle being processed and of the cycles after it, between
+// the peaks still to come, on the module's workers, into params.ahead; the detector then takes them
+// from there as it reaches their cycles. Only cycles whose samples have all been read, between peaks
+// inside the range in increasing order. The detector's own cursors and peaks are left alone.
+void LookAhead(const EdpState& state, EdpParams& params) {
+    Ovo::Workers* const workers = Ovo::ModuleWorkers();
+    if (workers == nullptr)
+        return;
+    if (params.aheadRecord != params.currentRecord) {
+        params.ahead.clear();
+        params.aheadRecord = params.currentRecord;
+        params.aheadThrough = -1;
+    }
+    if (state.currentTick <= params.aheadThrough)
+        return; // looked at already
+    std::vector<OvoEventBase> peaks;
+    params.Peaks().PeekFrom(state.currentTick + 1, kAheadCycles, peaks);
+    std::vector<std::int32_t> bounds{state.previousTick, state.currentTick};
+    for (const OvoEventBase& peak : peaks) {
+        if (!params.IsInsideLimits(peak.tick) || peak.tick <= bounds.back() ||
+            std::int64_t{peak.tick} - bounds.front() >= kAheadSamples)
+            break;
+        bounds.push_back(peak.tick);
+    }
+    params.aheadThrough = bounds.back();
+    const std::size_t cycles = bounds.size() - 1;
+    if (cycles < kFewCycles)
+        return;
+    // One read from the first cycle's previous peak through the last cycle's peak, as ReadSpan reads
+    // (only all of them will do); the workers widen the samples to double as ReadSpan does.
+    std::vector<float>& samples = params.aheadSamples;
+    samples.resize(static_cast<std::size_t>(bounds.back() + 1 - bounds.front()));
+    EEH3::FloatExWrapper& cursor = params.SecondCursor();
+    cursor.Seek(bounds.front());
+    if (cursor.Read(samples.data(), static_cast<std::int32_t>(samples.size())) !=
+        static_cast<std::int32_t>(samples.size()))
+        return;
+    std::vector<EdpParams::AheadPoint> points(cycles);
+    const std::size_t parts = std::min(cycles, 4 * workers->Threads());
+    workers->Run(parts, [&](std::size_t part) {
+        std::vector<double> v;
+        for (std::size_t k = cycles * part / parts; k < cycles * (part + 1) / parts; ++k) {
+            const auto from = static_cast<std::size_t>(bounds[k] - bounds.front());
+            const auto to = static_cast<std::size_t>(bounds[k + 1] - bounds.front());
+            v.assign(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                     samples.begin() + static_cast<std::ptrdiff_t>(to));
+            points[k].tick = LocateInSamples(v, bounds[k], samples[to], points[k].value);
+        }
+    });
+    params.ahead.clear();
+    for (std::size_t k = 0; k < cycles; ++k)
+        params.ahead.emplace(CycleKey(bounds[k], bounds[k + 1]), points[k]);
+}
+
+// The cycle's point when a look-ahead located it: the cursors stand where locating it here leaves
+// them (the pressure at the peak, the second cursor past the cycle's samples).
+bool TakeAheadPoint(EdpState& state, EdpParams& params) {
+    if (params.aheadRecord != params.currentRecord)
+        return false;
+    const auto found = params.ahead.find(CycleKey(state.previousTick, state.currentTick));
+    if (found == params.ahead.end())
+        return false;
+    params.Pressure().Seek(state.currentTick);
+    params.SecondCursor().Seek(state.currentTick);
+    state.pending.tick = found->second.tick;
+    state.pending.fraction = 0.0f;
+    state.pending.value = found->second.value;
+    return true;
 }
 
 // Phases 0 and 1: the first peak inside the range with a finite value, then the first peak (from
@@ -275,23 +370,22 @@ EdpAlgorithm::Outcome EdpAlgorithm::FindFirstReference(const EdpParams& params, 
 }
 
 EdpAlgorithm::Outcome EdpAlgorithm::LocateEdp(EdpState& state, EdpParams& params) {
+    if (TakeAheadPoint(state, params))
+        return Outcome::Found;
+    LookAhead(state, params);
+    if (TakeAheadPoint(state, params))
+        return Outcome::Found;
     EEH3::FloatExWrapper& pressure = params.Pressure();
     pressure.Seek(state.currentTick);
     if (!pressure.HasCurrent())
         return pressure.InputEnded() ? Outcome::Failed : Outcome::NeedData;
     const double peak = pressure.Value();
-    Upstroke up{params.upstroke};
-    const Outcome read = ReadSpan(params.SecondCursor(), state.previousTick, state.currentTick, up.v);
+    const Outcome read =
+        ReadSpan(params.SecondCursor(), state.previousTick, state.currentTick, params.upstroke);
     if (read != Outcome::Found)
         return read;
-    const auto minimum = std::min_element(up.v.begin(), up.v.end()); // the earliest of equals
-    up.tmin = state.previousTick + static_cast<std::int32_t>(minimum - up.v.begin());
-    up.pmin = *minimum;
-    up.v.erase(up.v.begin(), minimum);
-    const std::int32_t edp = FootOfUpstroke(up, peak);
-    state.pending.tick = edp;
+    state.pending.tick = LocateInSamples(params.upstroke, state.previousTick, peak, state.pending.value);
     state.pending.fraction = 0.0f;
-    state.pending.value = up.at(edp);
     return Outcome::Found;
 }
 

@@ -21,6 +21,8 @@ void EdpParams::WriteArgs(std::wostream& out) const {
 }
 
 bool EdpParams::BuildSources(IUnknown* const* host, std::int32_t count) {
+    ahead.clear();
+    aheadRecord = aheadThrough = -1;
     if (count < 2 || !host[0])
         return false;
     const auto channel = QueryInterfacePtr<ISampleChannel>(host[0], IID_ISampleChannel);

@@ -104,21 +104,25 @@ bool TarvikData::OpenEventSource(std::int32_t record, std::int32_t fromTick, DWO
 }
 
 std::int32_t TarvikData::ReadRecordEvents(std::int32_t limit) {
+    constexpr ULONG kBlockEvents = 64; // events asked for at once
     if (!mReader || !mConnected)
         return 0;
-    std::vector<unsigned char> buffer(mReaderEventSize);
+    std::vector<unsigned char> buffer(std::size_t{mReaderEventSize} * kBlockEvents);
     std::int32_t read = 0;
     for (;;) {
         ULONG count = 0;
         LONG position = 0;
-        const HRESULT hr = mReader->Next(mReaderEventSize, limit, buffer.data(), &count, &position);
-        if (FAILED(hr) || count != 1)
+        const HRESULT hr =
+            mReader->Next(static_cast<ULONG>(buffer.size()), limit, buffer.data(), &count, &position);
+        if (FAILED(hr) || count == 0)
             break;
-        const auto e = ReadEventRecord<TarvikEvent>(buffer.data());
-        if (e.state != TarvikEvent::LastInBlock)
-            WidenExtents(e);
-        mVchan.AddLoop(mReaderRecord, e);
-        read += 1;
+        for (ULONG k = 0; k < std::min(count, kBlockEvents); ++k) {
+            const auto e = ReadEventRecord<TarvikEvent>(buffer.data() + std::size_t{k} * mReaderEventSize);
+            if (e.state != TarvikEvent::LastInBlock)
+                WidenExtents(e);
+            mVchan.AddLoop(mReaderRecord, e);
+            read += 1;
+        }
     }
     return read;
 }
@@ -146,13 +150,13 @@ void TarvikData::ResetRanges() {
 void TarvikData::Recalculate() {
     mIntersectionValid = 0;
     mPvaParamStats.clear();
-    mVchan.SetPVACalculation(mDocument.BuildPvaCalcFormula());
+    {
+        // The formula's fits and their intersection all take the same loops.
+        const RelationPointsKept kept(*this);
+        mVchan.SetPVACalculation(mDocument.BuildPvaCalcFormula());
+    }
     mExtents.pva = PlotExtent{};
-    const std::int32_t total = TotalCount();
-    PVAEvent pva;
-    for (std::int32_t i = 0; i < total; ++i)
-        if (mVchan.GetPVAByIndex(i, pva))
-            mExtents.pva.Widen(pva.pva);
+    mVchan.ForEachPVAByIndex(TotalCount(), [this](const PVAEvent& pva) { mExtents.pva.Widen(pva.pva); });
 }
 
 void TarvikData::ClearLoopMap() {

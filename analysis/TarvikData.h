@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/CurveFitMemo.h"
 #include "analysis/ILoopDataDocument.h"
 #include "analysis/ParamStats.h"
 #include "analysis/PlotExtent.h"
@@ -164,6 +165,20 @@ public:
     // Where the chosen ESPVR and EDPVR meet, in the channels' units; cached until Recalculate.
     bool FitPressureVolumeRelations(double& pressure, double& volume);
 
+    // While one lives, the ESPVR and EDPVR fits of its data read the loops once, at the first fit,
+    // and take the points read then: for several fits over loops that do not change meanwhile.
+    class RelationPointsKept {
+    public:
+        explicit RelationPointsKept(TarvikData& data);
+        ~RelationPointsKept();
+        RelationPointsKept(const RelationPointsKept&) = delete;
+        RelationPointsKept& operator=(const RelationPointsKept&) = delete;
+
+    private:
+        TarvikData& mData;
+        bool mOuter;
+    };
+
     VChanData& GetVChanData() { return mVchan; }
     ILoopDataDocument& GetDocument() const { return mDocument; }
     // The loop parameter ids the haemodynamics table shows, as PrepareTableRows left them.
@@ -212,6 +227,13 @@ private:
                      double& slope, double& rSquared);
     bool FitIncludedLine(bool endSystolic, double& intercept, double& slope, double& rSquared);
     void CollectRelationData(bool endSystolic, bool rawUnits, std::vector<double>& x, std::vector<double>& y);
+    // (Ves, Pes) and (Ved, Ped) of a loop, in the channels' units.
+    struct RelationPoint {
+        double ves, pes, ved, ped;
+    };
+    // The relation points of the included loops whose state is Valid, in their order: read now, or
+    // kept from the first read while a RelationPointsKept lives.
+    const std::vector<RelationPoint>& UsableRelationPoints();
 
     std::atomic<ULONG> mReferences{1};
     ILoopDataDocument& mDocument;
@@ -228,6 +250,11 @@ private:
     double mIntersectionVolume = 0.0;
     double mIntersectionPressure = 0.0;
     std::uint16_t mIntersectionValid = 0;
+    std::vector<RelationPoint> mRelationPoints;
+    bool mKeepRelationPoints = false;
+    bool mRelationPointsRead = false;
+    // The last fit of each curve, raw units [0] and display units [1].
+    CurveFitMemo mQuadraticFits[2], mExponentialFits[2];
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.

@@ -2,8 +2,6 @@
 #include "analysis/TarvikData.h"
 
 #include "analysis/ExponFunc.h"
-#include "analysis/FitFunction.h"
-#include "analysis/FitStatistics.h"
 #include "analysis/LineFit.h"
 #include "analysis/LoopParameters.h"
 #include "analysis/PVRelation.h"
@@ -21,18 +19,6 @@ constexpr std::size_t kExponentialMinimumPoints = 2;
 // A loop value as the lines take it: rounded to single precision.
 double Single(double v) {
     return static_cast<float>(v);
-}
-
-// r^2 of the fit, when the statistics can be formed.
-bool FitRSquared(const ExtLib::FunctionBase& model, const std::vector<double>& x,
-                 const std::vector<double>& y, const std::vector<double>& params, double& rSquared) {
-    std::vector<double> errors, lower, upper;
-    double rss = 0.0, r2 = 0.0, s = 0.0;
-    std::int32_t dof = 0;
-    if (!ExtLib::FitStatistics(x, y, params, errors, lower, upper, rss, r2, s, dof, model))
-        return false;
-    rSquared = r2;
-    return true;
 }
 
 } // namespace
@@ -93,14 +79,9 @@ bool TarvikData::FitPVALine(LoopAccessor accessor, double& intercept, double& sl
 }
 
 bool TarvikData::FitIncludedLine(bool endSystolic, double& intercept, double& slope, double& rSquared) {
-    const std::int32_t included = IncludedCount();
     LineFit line;
-    TarvikEvent loop;
-    for (std::int32_t i = 0; i < included; ++i) {
-        if (!mVchan.GetLoop(i, loop) || loop.state != TarvikEvent::Valid)
-            continue;
-        line.Add(Single(endSystolic ? loop.ves : loop.ved), Single(endSystolic ? loop.pes : loop.ped));
-    }
+    for (const RelationPoint& p : UsableRelationPoints())
+        line.Add(Single(endSystolic ? p.ves : p.ved), Single(endSystolic ? p.pes : p.ped));
     return line.Solve(intercept, slope, rSquared);
 }
 
@@ -112,18 +93,39 @@ bool TarvikData::FitLinearESPVR(double& intercept, double& slope, double& rSquar
     return FitIncludedLine(true, intercept, slope, rSquared);
 }
 
+TarvikData::RelationPointsKept::RelationPointsKept(TarvikData& data)
+    : mData(data), mOuter(!data.mKeepRelationPoints) {
+    mData.mKeepRelationPoints = true;
+}
+
+TarvikData::RelationPointsKept::~RelationPointsKept() {
+    if (!mOuter)
+        return;
+    mData.mKeepRelationPoints = false;
+    mData.mRelationPointsRead = false;
+}
+
+const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints() {
+    if (mKeepRelationPoints && mRelationPointsRead)
+        return mRelationPoints;
+    mRelationPoints.clear();
+    const std::int32_t included = IncludedCount();
+    TarvikEvent loop;
+    for (std::int32_t i = 0; i < included; ++i)
+        if (mVchan.GetLoop(i, loop) && loop.state == TarvikEvent::Valid)
+            mRelationPoints.push_back({loop.ves, loop.pes, loop.ved, loop.ped});
+    mRelationPointsRead = mKeepRelationPoints;
+    return mRelationPoints;
+}
+
 // (Ves, Pes) or (Ved, Ped) of the usable loops with finite values, in display units unless rawUnits.
 void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, std::vector<double>& x,
                                      std::vector<double>& y) {
-    const std::int32_t included = IncludedCount();
     const std::uint32_t volumeChannel = mDocument.GetVolumeChannel();
     const std::uint32_t pressureChannel = mDocument.GetPressureChannel();
-    TarvikEvent loop;
-    for (std::int32_t i = 0; i < included; ++i) {
-        if (!mVchan.GetLoop(i, loop) || loop.state != TarvikEvent::Valid)
-            continue;
-        double v = endSystolic ? loop.ves : loop.ved;
-        double p = endSystolic ? loop.pes : loop.ped;
+    for (const RelationPoint& point : UsableRelationPoints()) {
+        double v = endSystolic ? point.ves : point.ved;
+        double p = endSystolic ? point.pes : point.ped;
         if (!std::isfinite(v) || !std::isfinite(p))
             continue;
         if (!rawUnits) {
@@ -141,10 +143,11 @@ bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSqua
     if (x.size() < kQuadraticMinimumPoints)
         return false;
     const QuadraticFunc model;
+    CurveFitMemo& memo = mQuadraticFits[rawUnits ? 0 : 1];
     std::vector<double> p;
-    bool ok = ExtLib::FitFunction(model, x, y, p);
+    bool ok = memo.Fit(model, x, y, p);
     if (ok && rSquared)
-        ok = FitRSquared(model, x, y, p, *rSquared);
+        ok = memo.RSquared(model, *rSquared);
     params = p;
     return ok;
 }
@@ -155,10 +158,11 @@ bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double*
     if (x.size() < kExponentialMinimumPoints)
         return false;
     const ExponFunc model;
+    CurveFitMemo& memo = mExponentialFits[rawUnits ? 0 : 1];
     std::vector<double> p;
-    bool ok = ExtLib::FitFunction(model, x, y, p) && p[1] >= 0.0;
+    bool ok = memo.Fit(model, x, y, p) && p[1] >= 0.0;
     if (ok && rSquared)
-        FitRSquared(model, x, y, p, *rSquared);
+        memo.RSquared(model, *rSquared);
     if (amplitude)
         *amplitude = p[1];
     if (rate)
@@ -179,7 +183,7 @@ bool TarvikData::FitPressureVolumeRelations(double& pressure, double& volume) {
     double a = 0.0, b = 0.0, r = 0.0;
     if (edType == EdpvrExponential) {
         double amplitude = 0.0, rate = 0.0;
-        if (!FitExponentialRelation(&amplitude, &rate, &r, true))
+        if (!FitExponentialRelation(&amplitude, &rate, nullptr, true))
             return false;
         ed = PVRelation::Exponential(amplitude, rate);
     } else if (edType == EdpvrLinear) {

@@ -205,6 +205,20 @@ bool VChanData::GetPVAByIndex(std::int32_t i, PVAEvent& out) {
     return ReadEvent(mPvaReader, Pva, Space::Global, i, &out, sizeof(PVAEvent), place);
 }
 
+void VChanData::ForEachPVAByIndex(std::int32_t count, const std::function<void(const PVAEvent&)>& each) {
+    std::int32_t endedRecord = -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Place place;
+        if (!Locate(Space::Global, i, place) || place.record == endedRecord)
+            continue;
+        PVAEvent pva;
+        if (ReadEvent(mPvaReader, Pva, Space::Global, i, &pva, sizeof(PVAEvent), place))
+            each(pva);
+        else
+            endedRecord = place.record;
+    }
+}
+
 bool VChanData::GetPVA(std::int32_t i, PVAEvent& out) {
     Place place;
     return ReadEvent(mPvaReader, Pva, Space::Included, i, &out, sizeof(PVAEvent), place);

@@ -67,6 +67,10 @@ public:
     bool GetLoop(std::int32_t i, TarvikEvent& out);
     bool GetPVAByIndex(std::int32_t i, PVAEvent& out);
     bool GetPVA(std::int32_t i, PVAEvent& out);
+    // Hands each PVA event of global indices 0 .. count - 1 that the host holds to each, in order:
+    // GetPVAByIndex over them, except that once a record has no event at some index it is not asked
+    // again for its later ones (events are read in order, so it has none of them either).
+    void ForEachPVAByIndex(std::int32_t count, const std::function<void(const PVAEvent&)>& each);
     bool GetLoopWithoutVPByIndex(std::int32_t i, TarvikEvent& out);
     bool GetLoopWithoutVP(std::int32_t i, TarvikEvent& out);
     TickPosition GetLoopPositionByIndex(std::int32_t i);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/EEH3Enumerator.h"
+#include "analysis/EEH3FloatExWrapper.h"
 #include "analysis/EcgEnumerator.h"
 #include "core/String.h"
 #include "tests/support/FakeCalcSources.h"
@@ -48,6 +49,65 @@ struct Ecg {
     }
     HRESULT start;
 };
+
+// What a cursor hands out for reads of `step` samples from tick `from` until it gives fewer: the
+// samples, then where it stands and whether its input has ended.
+struct CursorRead {
+    std::vector<float> samples;
+    std::int32_t position = 0;
+    bool ended = false;
+    bool operator==(const CursorRead&) const = default;
+};
+
+CursorRead ReadInSteps(const std::shared_ptr<FakeEngine::SampleData>& data, std::int32_t endTick,
+                       std::int32_t from, std::int32_t step) {
+    auto* channel = new FakeEngine::SampleChannel(data);
+    EEH3::FloatExWrapper cursor(channel);
+    channel->Release();
+    cursor.SetEndTick(endTick);
+    cursor.Seek(from);
+    CursorRead got;
+    std::vector<float> block(static_cast<std::size_t>(step));
+    for (;;) {
+        const std::int32_t n = cursor.Read(block.data(), step);
+        got.samples.insert(got.samples.end(), block.begin(), block.begin() + n);
+        if (n < step)
+            break;
+    }
+    got.position = cursor.Position();
+    got.ended = cursor.InputEnded();
+    return got;
+}
+
+// Reads of many blocks at once go from the channel straight into the caller's samples: they give
+// what reads of a few samples at a time give, up to the end tick, the end of the record, or the
+// samples that have arrived while the host samples.
+TEST(DetectorFramework, ALongReadGivesTheSamplesOfShortOnes) {
+    std::vector<float> samples(10000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i % 977) * 0.25f;
+    struct Case {
+        const char* what;
+        std::int32_t endTick, from;
+        std::size_t available;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"the whole record", INT32_MAX, 0, SIZE_MAX, true},
+        {"from the middle of a block", INT32_MAX, 1500, SIZE_MAX, true},
+        {"up to an end tick", 7777, 10, SIZE_MAX, true},
+        {"while sampled", INT32_MAX, 3, 6543, false},
+    };
+    for (const Case& c : cases) {
+        const auto data = FakeEngine::Samples(samples);
+        data->available = c.available;
+        data->complete = c.complete;
+        const CursorRead shortReads = ReadInSteps(data, c.endTick, c.from, 100);
+        EXPECT_FALSE(shortReads.samples.empty()) << c.what;
+        EXPECT_EQ(ReadInSteps(data, c.endTick, c.from, 4096), shortReads) << c.what;
+        EXPECT_EQ(ReadInSteps(data, c.endTick, c.from, 20000), shortReads) << c.what;
+    }
+}
 
 TEST(DetectorFramework, TheEcgDetectorFollowsItsEventsOnceEach) {
     Ecg ecg({Ev(100, 0.25f, 1.5), Ev(350), Ev(600, -0.5f, 2.0), Ev(900)});

@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "analysis/EEH3Enumerator.h"
 #include "analysis/EdpAlgorithm.h"
 #include "analysis/EdpEnumerator.h"
 #include "analysis/MaxEnumerator.h"
+#include "core/ModuleWorkers.h"
 #include "tests/support/FakeCalcSources.h"
+#include "tests/support/MessyMouse.h"
+#include "tools/pvsim/Simulation.h"
 
 namespace {
 
@@ -65,9 +71,9 @@ struct Beats {
         return b;
     }
 
-private:
     Beats() = default;
 
+private:
     template <class Shape> void Build(int beats, int period, Shape shape) {
         const int n = 200 + beats * period + 50;
         for (int t = 0; t < n; ++t)
@@ -269,6 +275,78 @@ TEST(EdpFromPressure, PullingBelowSuccessiveLimitsGivesTheSameEvents) {
     for (std::int32_t t : Ticks(parts.All()))
         got.push_back(t);
     EXPECT_EQ(got, expected);
+}
+
+// A noisy mouse with an atrial kick, premature beats, pressure spikes and a dropout; its peaks are the
+// highest sample of each beat, with a peak doubled, two out of order and a stretch of NaN samples.
+Beats MessyBeats() {
+    const PvSim::Simulation simulation = PvSim::simulate(Testing::MessyMouse(40.0));
+    const auto pressure = simulation.recording.record(0).samples(0);
+    Beats b;
+    b.pressure.assign(pressure.begin(), pressure.end());
+    for (std::size_t k = 0; k + 1 < simulation.beats.size(); ++k) {
+        const auto from = b.pressure.begin() + simulation.beats[k].edTick;
+        const auto top = std::max_element(from, b.pressure.begin() + simulation.beats[k + 1].edTick);
+        OvoEventBase peak;
+        peak.tick = static_cast<std::int32_t>(top - b.pressure.begin());
+        peak.value = *top;
+        b.peaks.push_back(peak);
+    }
+    b.peaks.insert(b.peaks.begin() + 50, b.peaks[50]);
+    std::swap(b.peaks[120], b.peaks[121]);
+    std::fill_n(b.pressure.begin() + b.peaks[200].tick - 30, 20, std::numeric_limits<float>::quiet_NaN());
+    return b;
+}
+
+// Reading a whole record, below successive limits, and while it is sampled.
+std::vector<TarvikEdpEvent> ReadAll(const Beats& beats, int reading) {
+    if (reading == 0)
+        return Edp(beats).All();
+    std::vector<TarvikEdpEvent> got;
+    const auto add = [&got](const std::vector<TarvikEdpEvent>& more) {
+        got.insert(got.end(), more.begin(), more.end());
+    };
+    if (reading == 1) {
+        Edp parts(beats);
+        for (LONG limit = 150; limit < static_cast<LONG>(beats.pressure.size()); limit += 1237)
+            add(parts.All(limit));
+        add(parts.All());
+        return got;
+    }
+    Edp online(beats, L"0", kCalcStartOnline);
+    online.samples->complete = online.peaks->complete = false;
+    for (std::size_t available = 0; available < beats.pressure.size(); available += 2900) {
+        online.samples->available = available;
+        online.peaks->availableTick = static_cast<std::int32_t>(available);
+        add(online.All());
+    }
+    online.samples->available = SIZE_MAX;
+    online.samples->complete = online.peaks->complete = true;
+    add(online.All());
+    return got;
+}
+
+TEST(EdpFromPressure, PointsLocatedAheadOnWorkersAreThoseOfOneThread) {
+    const Beats beats = MessyBeats();
+    ASSERT_GT(beats.peaks.size(), 300u);
+    Ovo::Workers team(4);
+    const char* readings[] = {"whole", "below limits", "while sampled"};
+    for (int reading = 0; reading < 3; ++reading) {
+        std::vector<TarvikEdpEvent> alone, split;
+        {
+            const Ovo::ScopedModuleWorkers none(nullptr);
+            alone = ReadAll(beats, reading);
+        }
+        {
+            const Ovo::ScopedModuleWorkers shared(&team);
+            split = ReadAll(beats, reading);
+        }
+        ASSERT_GT(alone.size(), 250u) << readings[reading];
+        ASSERT_EQ(split.size(), alone.size()) << readings[reading];
+        for (std::size_t k = 0; k < alone.size(); ++k)
+            EXPECT_EQ(std::memcmp(&split[k], &alone[k], sizeof(TarvikEdpEvent)), 0)
+                << readings[reading] << ", point " << k;
+    }
 }
 
 TEST(MaxDetector, HandsOnThePeakOfEveryCycle) {

@@ -407,6 +407,81 @@ TEST_F(LoopDataTest, ANegativeAmplitudeFailsButIsStillWritten) {
     EXPECT_GT(rate, 0.0);
 }
 
+// An occlusion with scatter about both relations, so that leaving out any loop moves every fit.
+std::vector<TarvikEvent> ScatteredOcclusion(int loops) {
+    std::vector<LoopValues> values;
+    for (int i = 0; i < loops; ++i) {
+        const double ved = 120 - 5 * i, ves = ved - 45 + i, wobble = (i % 3 - 1) * 0.7;
+        values.push_back({0, ved, kA * std::exp(kK * ved) + wobble, ves, LinearEspvr(ves) - wobble, V});
+    }
+    return Loops(values);
+}
+
+// The exponential EDPVR fitted afresh through the (Ved, Ped) of the loops not left out.
+std::vector<double> ExponentialThrough(const std::vector<TarvikEvent>& loops, std::size_t leftOut) {
+    std::vector<double> x, y, p;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        if (i != leftOut) {
+            x.push_back(loops[i].ved);
+            y.push_back(loops[i].ped);
+        }
+    EXPECT_TRUE(ExtLib::FitFunction(Tarvik::ExponFunc(), x, y, p));
+    return p;
+}
+
+TEST_F(LoopDataTest, TheFitsOfOneFormulaReadTheLoopsOnce) {
+    Analyse({ScatteredOcclusion(40)});
+    document.edpvrType = 1;
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    double b = 0, a = 0, r2 = 0, amplitude = 0, rate = 0, p = 0, v = 0;
+    int before = reads();
+    ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+    const int onePass = reads() - before;
+    ASSERT_GT(onePass, 0);
+    data->Recalculate(); // forgets the intersection
+    before = reads();
+    {
+        const TarvikData::RelationPointsKept kept(*data);
+        ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+        ASSERT_TRUE(data->FitExponentialRelation(&amplitude, &rate, &r2, true));
+        ASSERT_TRUE(data->FitPressureVolumeRelations(p, v));
+    }
+    EXPECT_EQ(reads() - before, onePass) << "four fits read the loops once";
+    before = reads();
+    ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+    EXPECT_EQ(reads() - before, onePass) << "the points are not kept past the scope";
+}
+
+// A fit asked again for the same points gives its kept answer; a marked loop, new loops or other units
+// give other points, and so a new fit.
+TEST_F(LoopDataTest, ACurveIsFittedAnewWhenItsPointsChange) {
+    const std::vector<TarvikEvent> first = ScatteredOcclusion(12), second = ScatteredOcclusion(9);
+    Analyse({first});
+    double amplitude = 0, rate = 0, r2 = 0;
+    const auto fitted = [&] {
+        EXPECT_TRUE(data->FitExponentialRelation(&amplitude, &rate, &r2, true));
+        return std::vector<double>{rate, amplitude};
+    };
+    const std::size_t none = SIZE_MAX;
+    EXPECT_EQ(fitted(), ExponentialThrough(first, none));
+    const double firstR2 = r2;
+    r2 = 0;
+    EXPECT_EQ(fitted(), ExponentialThrough(first, none)) << "asked again";
+    EXPECT_EQ(r2, firstR2);
+    data->ApplyLoopSelection({4});
+    EXPECT_EQ(fitted(), ExponentialThrough(first, 4)) << "a marked loop leaves the fit";
+    EXPECT_NE(r2, firstR2);
+    data->ApplyLoopSelection({});
+    EXPECT_EQ(fitted(), ExponentialThrough(first, none)) << "unmarked again";
+    Analyse({second});
+    EXPECT_EQ(fitted(), ExponentialThrough(second, none)) << "new loops";
+    document.scaling[document.volumeChannel] = {0.0, 1e-3};
+    ASSERT_TRUE(data->FitExponentialRelation(&amplitude, &rate, nullptr, false));
+    const double rawRate = ExponentialThrough(second, none)[0];
+    EXPECT_NEAR(rate, rawRate * 1e3, 1e-6 * rawRate * 1e3) << "display units";
+    EXPECT_EQ(fitted(), ExponentialThrough(second, none)) << "raw units again";
+}
+
 // Three records of two loops each (ticks 1000 r and 1000 r + 100, Ved 100 + 10 i for included loop i),
 // each followed by its trailing event.
 std::vector<std::vector<TarvikEvent>> ThreeRecords(std::uint32_t secondState = V) {
@@ -760,6 +835,32 @@ TEST_F(LoopDataTest, PressureVolumeAreaStatisticsComeFromThePVAEvents) {
     EXPECT_FALSE(data->GetParamSummary(Tarvik::LP_PE, minimum, maximum, mean, count));
     EXPECT_TRUE(std::isnan(mean));
     EXPECT_EQ(count, 0);
+}
+
+// The extent of PVA takes every event the "pva" channel holds, in every record; a record whose events
+// end early (or that has none) is opened once, not once for each loop it lacks an event for.
+TEST_F(LoopDataTest, ThePressureVolumeAreaExtentOpensEachRecordOnce) {
+    const auto pvaEvents = [](std::vector<double> values) {
+        std::vector<Tarvik::PVAEvent> events(values.size());
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            events[k].tick = 100 * static_cast<std::int32_t>(k);
+            events[k].pva = values[k];
+        }
+        return events;
+    };
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, pvaEvents({10, 20}));
+    host.SetEvents(FakeLoopHost::kPvaChannel, 1, pvaEvents({}));
+    host.SetEvents(FakeLoopHost::kPvaChannel, 2, pvaEvents({5, 30, 25}));
+    std::vector<std::vector<TarvikEvent>> records;
+    for (int r = 0; r < 3; ++r) {
+        std::vector<LoopValues> values(40, LoopValues{0, 100, 5, 40, 90, V});
+        records.push_back(Loops(values, 10000 * r));
+    }
+    const int opensBefore = host.opens;
+    Analyse(records);
+    EXPECT_LE(host.opens - opensBefore, 3 + 3) << "each record's loops and PVA events opened once";
+    EXPECT_EQ(data->GetExtents().pva.minimum, 5.0f);
+    EXPECT_EQ(data->GetExtents().pva.maximum, 30.0f);
 }
 
 TEST_F(LoopDataTest, ColumnTitlesNameTheParameterAndItsUnit) {
