@@ -8,11 +8,11 @@ namespace Ovo {
 
 using win32::Workers;
 
-// The module's workers, or none where the machine's load leaves one processor.
+// The module's workers, or none where it may run on one processor only.
 Workers* ModuleWorkers();
 
 // Puts the given workers (or none: null) in the place of the module's while it lives, so that a test
-// runs both ways whatever the machine's load. Not thread-safe.
+// runs both ways whatever the machine. Not thread-safe.
 class ScopedModuleWorkers : public win32::SharedWorkers::Scoped {
 public:
     explicit ScopedModuleWorkers(Workers* workers);

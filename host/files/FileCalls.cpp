@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Vantrel {
@@ -43,6 +44,14 @@ int FileCalls::realpath(const char* path, std::string& resolved) {
 
 ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
     return ::read(fd, buffer, size);
+}
+
+void* FileCalls::mapForReading(int fd, std::size_t size) {
+    return ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+}
+
+int FileCalls::unmap(void* address, std::size_t size) {
+    return ::munmap(address, size);
 }
 
 ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
@@ -87,10 +96,14 @@ FileCalls*& FileCalls::installed() {
     return calls;
 }
 
+FileCalls& FileCalls::system() {
+    static FileCalls calls;
+    return calls;
+}
+
 FileCalls& FileCalls::current() {
-    static FileCalls system;
     FileCalls* calls = installed();
-    return calls ? *calls : system;
+    return calls ? *calls : system();
 }
 
 } // namespace Vantrel

@@ -24,6 +24,9 @@ public:
     /// realpath: the absolute path with every symbolic link resolved, into resolved.
     virtual int realpath(const char* path, std::string& resolved);
     virtual ssize_t read(int fd, void* buffer, std::size_t size);
+    /// mmap of the first size bytes of fd for reading, private: the address, or MAP_FAILED.
+    virtual void* mapForReading(int fd, std::size_t size);
+    virtual int unmap(void* address, std::size_t size);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);
     virtual int fchmod(int fd, mode_t mode);
@@ -38,6 +41,8 @@ public:
 
     /// The calls in use.
     static FileCalls& current();
+    /// The calls that go to the system, in use unless others are put in their place.
+    static FileCalls& system();
 
 private:
     friend class ScopedFileCalls;

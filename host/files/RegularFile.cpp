@@ -1,12 +1,17 @@
 #include "host/files/RegularFile.h"
 
 #include "host/files/FileCalls.h"
+#include "host/files/MappingGuard.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <new>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace Vantrel {
@@ -86,11 +91,77 @@ RegularFileStream::RegularFileStream(const std::filesystem::path& path) : std::i
 }
 
 RegularFileStream::~RegularFileStream() {
+    unmap();
     if (mBuffer.fd >= 0)
         FileCalls::current().close(mBuffer.fd);
 }
 
+std::string_view RegularFileStream::map() {
+    // Smaller files are read as fast a chunk at a time, into memory that is used again.
+    constexpr std::uintmax_t kSmallestMapped = std::uintmax_t{4} << 20;
+    if (mMapped != nullptr)
+        return mMappedText;
+    if (mBuffer.size < kSmallestMapped || mBuffer.size > std::numeric_limits<std::size_t>::max() ||
+        mBuffer.fd < 0 || mBuffer.consumed > 0)
+        return {};
+    const auto size = static_cast<std::size_t>(mBuffer.size);
+    void* const mapped = FileCalls::current().mapForReading(mBuffer.fd, size);
+    if (mapped == MAP_FAILED)
+        return {};
+    mMapped = mapped;
+    // A file shortened since it was opened is read as a stream: a page past its end cannot be read.
+    struct stat info {};
+    if (FileCalls::current().fstat(mBuffer.fd, &info) != 0 ||
+        static_cast<std::uintmax_t>(info.st_size) < mBuffer.size || !MappingGuard::begin(mapped, size)) {
+        unmap();
+        return {};
+    }
+    mGuarded = true;
+    std::string_view text(static_cast<const char*>(mapped), size);
+    if (text.back() != '\n' && text.back() != '\r' &&
+        static_cast<std::uintmax_t>(info.st_size) > mBuffer.size) {
+        // Being written: the last line may be cut mid-number ("0." of "0.121").
+        const std::size_t lineEnd = text.find_last_of("\r\n");
+        if (lineEnd == std::string_view::npos) {
+            unmap(); // the stream says why it is refused
+            return {};
+        }
+        text = text.substr(0, lineEnd + 1);
+    }
+    mBuffer.consumed = mBuffer.size;
+    mMappedText = text;
+    return text;
+}
+
+// Unmapping a large file takes milliseconds that nothing waits for: a thread of its own takes them,
+// a piece at a time, so that the process's own mappings made meanwhile wait little for each piece.
+void RegularFileStream::unmap() {
+    if (mMapped == nullptr)
+        return;
+    if (std::exchange(mGuarded, false) && MappingGuard::end() && mBuffer.problem.empty())
+        mBuffer.problem = "it was shortened while it was read; read it again once it is written";
+    void* const mapped = std::exchange(mMapped, nullptr);
+    mMappedText = {};
+    const auto size = static_cast<std::size_t>(mBuffer.size);
+    FileCalls& calls = FileCalls::current();
+    if (&calls != &FileCalls::system()) {
+        calls.unmap(mapped, size);
+        return;
+    }
+    try {
+        std::thread([mapped, size] {
+            constexpr std::size_t kPiece = std::size_t{1} << 20; // a multiple of the page size
+            char* const first = static_cast<char*>(mapped);
+            for (std::size_t done = 0; done < size; done += kPiece)
+                ::munmap(first + done, std::min(kPiece, size - done));
+        }).detach();
+    } catch (const std::system_error&) {
+        calls.unmap(mapped, size);
+    }
+}
+
 void RegularFileStream::finish() {
+    unmap();
     const int fd = std::exchange(mBuffer.fd, -1);
     const int closed = fd >= 0 ? FileCalls::current().close(fd) : 0;
     if (mBuffer.error != 0)

@@ -7,6 +7,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel {
@@ -31,6 +32,13 @@ public:
 
     /// The file's size when it was opened.
     std::uintmax_t size() const { return mBuffer.size; }
+    /// The file's content up to that size, mapped into memory where the file is large, the system
+    /// maps it and nothing has been read yet: several threads may then read it at once, with no
+    /// copy. Empty otherwise (a file shortened since it was opened too): read the stream then. A last
+    /// line without its line end is left out when the file has grown meanwhile, as the stream leaves
+    /// it out. Valid until finish(), which throws FileError when the file was shortened while its
+    /// mapping was read (the pages past its new end read as zeros then). Called again, the same.
+    std::string_view map();
     /// Closes the file; throws FileError when a read or the closing failed.
     void finish();
 
@@ -48,8 +56,13 @@ private:
         bool grown() const; // whether the file is larger now than when it was opened
     };
 
+    void unmap();
+
     std::filesystem::path mPath;
     Buffer mBuffer;
+    void* mMapped = nullptr; // the mapping of map(), of mBuffer.size bytes
+    std::string_view mMappedText;
+    bool mGuarded = false; // from SIGBUS where the file is shortened (MappingGuard)
 };
 
 } // namespace Vantrel

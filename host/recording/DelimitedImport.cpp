@@ -40,7 +40,7 @@ constexpr double kDay = 86400.0;
 // Plain rows are read a stretch of text at a time, the first this long; stretches at least this
 // long are read by several threads, and none longer than the last.
 constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
-constexpr std::size_t kParallelStretch = 512 * 1024;     // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;     // bytes
 constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
@@ -152,7 +152,9 @@ void adviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
-// How often each value of a time column's steps occurs, while they take few values.
+// How often each value of a time column's steps occurs, while they take few values (at most
+// kMostValues): a regular column's steps take a handful, the printed times' rounding aside. The table
+// starts small and grows with the values, so that a count for each part of a column costs little.
 class StepCounts {
 public:
     bool ok() const { return mOk; }
@@ -181,13 +183,26 @@ public:
     }
 
 private:
+    struct Entry {
+        std::uint64_t key = 0;
+        std::size_t count = 0;
+    };
+
     void add(std::uint64_t key, std::size_t count) {
-        for (std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);;
-             slot = (slot + 1) % kSlots) {
+        if (!mOk)
+            return;
+        const std::size_t mask = mEntries.size() - 1;
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
             Entry& entry = mEntries[slot];
             if (entry.count == 0) {
-                if (++mUsed > kSlots / 2) {
+                if (++mUsed > kMostValues) {
                     mOk = false;
+                    return;
+                }
+                if (2 * mUsed > mEntries.size()) {
+                    --mUsed;
+                    grow();
+                    add(key, count);
                     return;
                 }
                 entry.key = key;
@@ -198,14 +213,21 @@ private:
             return;
         }
     }
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >>
+                                        (64 - std::countr_zero(mEntries.size())));
+    }
+    void grow() {
+        std::vector<Entry> entries(2 * mEntries.size());
+        std::swap(entries, mEntries);
+        mUsed = 0;
+        for (const Entry& entry : entries)
+            if (entry.count > 0)
+                add(entry.key, entry.count);
+    }
 
-    static constexpr int kSlotBits = 12;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-    struct Entry {
-        std::uint64_t key = 0;
-        std::size_t count = 0;
-    };
-    std::vector<Entry> mEntries = std::vector<Entry>(kSlots);
+    static constexpr std::size_t kMostValues = 2048;
+    std::vector<Entry> mEntries = std::vector<Entry>(16);
     std::size_t mUsed = 0;
     bool mOk = true;
 };
@@ -255,7 +277,8 @@ private:
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape);
-    void appendPendingSamples();
+    void appendPendingColumn(std::size_t column);
+    void appendPendingSamples(Workers* pool = nullptr);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -593,7 +616,7 @@ void Importer::readPlainRows(char delimiter) {
         }
         mStretch = std::min(2 * mStretch, kLongestStretch);
     }
-    appendPendingSamples();
+    appendPendingSamples(workers());
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -626,11 +649,12 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     }
     std::vector<PartRows>& set = mParts[mPartSet];
     set.resize(parts);
-    // Part 0, taken first, appends the last stretch's samples while the others read this one.
-    const std::size_t appending = mPendingParts > 0 ? 1 : 0;
+    // The first parts, taken first, append the last stretch's samples, a column each, while the others
+    // read this one.
+    const std::size_t appending = mPendingParts > 0 ? mColumns.size() : 0;
     pool.Run(parts + appending, [&](std::size_t p) {
         if (p < appending) {
-            appendPendingSamples();
+            appendPendingColumn(p);
             return;
         }
         p -= appending;
@@ -661,13 +685,25 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     return reached;
 }
 
-// Appends the samples of the parts of the stretch read last to the columns.
-void Importer::appendPendingSamples() {
+// Appends the samples of the parts of the stretch read last to a column.
+void Importer::appendPendingColumn(std::size_t column) {
+    if (column == mHeader.timeColumn)
+        return;
     const std::vector<PartRows>& set = mParts[1 - mPartSet];
     for (std::size_t p = 0; p < mPendingParts; ++p)
+        mColumns[column].insert(mColumns[column].end(), set[p].columns[column].begin(),
+                                set[p].columns[column].end());
+}
+
+// Appends the samples of the parts of the stretch read last to the columns: a column a worker where
+// workers are given (not from a job of theirs).
+void Importer::appendPendingSamples(Workers* pool) {
+    if (pool != nullptr && mPendingParts > 0) {
+        pool->Run(mColumns.size(), [this](std::size_t c) { appendPendingColumn(c); });
+    } else {
         for (std::size_t c = 0; c < mColumns.size(); ++c)
-            if (c != mHeader.timeColumn)
-                mColumns[c].insert(mColumns[c].end(), set[p].columns[c].begin(), set[p].columns[c].end());
+            appendPendingColumn(c);
+    }
     mPendingParts = 0;
 }
 
@@ -874,8 +910,8 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
         if (pool == nullptr) {
             countSteps(from, to, counts, total);
         } else {
-            // A part a thread: each part's counts take room.
-            const std::size_t parts = pool->Threads();
+            // A few parts a thread, so that a thread kept waiting for a processor holds up little.
+            const std::size_t parts = pool->Parts();
             std::vector<StepCounts> partCounts(parts);
             std::vector<std::size_t> partTotals(parts, 0);
             pool->Run(parts, [&](std::size_t p) {
@@ -946,37 +982,34 @@ void Importer::splitAtTimeBreaks() {
     mRegularPeriods = std::move(regularPeriods);
 }
 
-// The period of a block whose times are regular, from one look at each of its steps: they are counted
-// as typicalStep counts them, the largest is kept, and each is checked as periodFromTimes checks it.
-// Nothing where the block may have to be split or a step fails a check: splitAtTimeBreaks and
-// blockPeriod look at it step by step then. (Times that only increase never fall back to the
-// block's first.)
+// The period of a block whose times are regular, from one look at each of its steps: each is checked as
+// periodFromTimes checks it, and the smallest and the largest are kept. Nothing where the block may
+// have to be split or a step fails a check: splitAtTimeBreaks and blockPeriod look at it step by step
+// then. A block is split where a step exceeds kBlockGap typical (median) steps; no step can where the
+// largest is at most kBlockGap times the smallest, which steps that pass the checks always are (within
+// half a mean step of it). (Times that only increase never fall back to the block's first.)
 std::optional<double> Importer::regularPeriod(const Block& block) const {
     if (block.rows < 2)
         return std::nullopt;
     const TimeAxisSteps check(mTimes, block.firstRow, block.rows);
     struct Survey {
-        StepCounts counts;
-        std::size_t steps = 0; // the positive ones
+        double smallest = std::numeric_limits<double>::infinity();
         double largest = -std::numeric_limits<double>::infinity();
         bool failed = false;
     };
     const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
         mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
             const double step = time - previous;
-            if (step > 0.0) {
-                into.counts.add(step);
-                ++into.steps;
-            }
+            into.smallest = std::min(into.smallest, step);
             into.largest = std::max(into.largest, step);
             into.failed = check.fails(row, time, previous);
-            return into.failed || !into.counts.ok();
+            return into.failed;
         });
     };
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
     Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
-    const std::size_t parts = pool != nullptr ? pool->Threads() : 1;
+    const std::size_t parts = pool != nullptr ? pool->Parts() : 1;
     std::vector<Survey> surveys(parts);
     if (pool == nullptr)
         survey(from, to, surveys.front());
@@ -986,15 +1019,12 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
         });
     Survey& all = surveys.front();
     for (std::size_t p = 1; p < parts; ++p) {
-        all.counts.add(surveys[p].counts);
-        all.steps += surveys[p].steps;
+        all.smallest = std::min(all.smallest, surveys[p].smallest);
         all.largest = std::max(all.largest, surveys[p].largest);
         all.failed = all.failed || surveys[p].failed;
     }
-    if (all.failed || !all.counts.ok())
-        return std::nullopt;
-    const double typical = all.steps > 0 ? all.counts.nth(all.steps / 2) : 0.0;
-    if (typical > 0.0 && all.largest > kBlockGap * typical)
+    // Every step that passes the checks is positive: the typical one is at least the smallest.
+    if (all.failed || !(all.smallest > 0.0 && all.largest <= kBlockGap * all.smallest))
         return std::nullopt;
     return check.period();
 }
@@ -1068,9 +1098,14 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
     return importDelimitedText(lines, options);
 }
 
-// Read a chunk at a time: no copy of the whole file is ever held.
+// A large file is read where it is mapped, its parts by several threads at once; any other a chunk at
+// a time. No copy of the whole file is ever held.
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
+        if (const std::string_view text = file.map(); !text.empty()) {
+            LineReader lines(text);
+            return importDelimitedText(lines, options);
+        }
         // Gone, with any read it had begun, before the file is closed.
         LineReader lines(file, static_cast<std::size_t>(file.size()));
         return importDelimitedText(lines, options);

@@ -25,9 +25,9 @@ namespace Vantrel {
 /// was found.
 ImportResult importDelimitedText(std::string_view text, const ImportOptions& options = {});
 
-/// importDelimitedText on the regular file a stream reads, a chunk at a time (no copy of the whole
-/// file is held). Throws FileError when reading or closing the file failed (finish()), whatever the
-/// text gave.
+/// importDelimitedText on the regular file a stream reads: where it maps (RegularFileStream::map), or
+/// a chunk at a time (no copy of the whole file is held). Throws FileError when reading or closing the file
+/// failed (finish()), whatever the text gave.
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options = {});
 
 /// importDelimitedText on a regular file's content (readRegularFile); a file that cannot be read,

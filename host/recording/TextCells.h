@@ -264,11 +264,24 @@ inline bool dividedFloatValue(const PlainDecimal& number, float& value) {
 
 } // namespace detail
 
+/// 10^0 .. 10^10: the powers of ten a float holds exactly.
+inline constexpr float kExactFloatPowersOfTen[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                                   1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+
 /// The float nearest to a plain decimal, as parseNumberCell reads its text; false when the text must
-/// be parsed (see detail::dividedFloatValue). The digits times the power's reciprocal lie within
-/// 2.5 units of the last place of the quotient rounded to double: unless a float's rounding boundary
-/// lies that close, both round to the same float, and no division is needed.
+/// be parsed (see detail::dividedFloatValue). Digits below 2^24 and a power of ten up to 10^10 are
+/// exact floats, and a float division rounds their quotient, the decimal, correctly (Clinger's fast
+/// path, W. D. Clinger, "How to read floating point numbers accurately", 1990). Otherwise the digits
+/// times the power's reciprocal lie within 2.5 units of the last place of the quotient rounded to
+/// double: unless a float's rounding boundary lies that close, both round to the same float.
 inline bool plainDecimalValue(const PlainDecimal& number, float& value) {
+    if (number.digits < (std::uint64_t{1} << 24) && number.decimals <= 10) {
+        const float magnitude = static_cast<float>(static_cast<std::int32_t>(number.digits)) /
+                                kExactFloatPowersOfTen[number.decimals];
+        value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                     static_cast<std::uint32_t>(number.negative) << 31);
+        return true;
+    }
     if (number.digits < kExactIntegers && number.decimals <= 22) {
         const double product = static_cast<double>(number.digits) * kNegativePowersOfTen[number.decimals];
         const std::uint64_t dropped = std::bit_cast<std::uint64_t>(product) & detail::kBelowFloat;

@@ -7,11 +7,11 @@ namespace Vantrel {
 
 using win32::Workers;
 
-/// The process's workers, or none where the machine's load leaves one processor.
+/// The process's workers, or none where it may run on one processor only.
 Workers* sharedWorkers();
 
 /// Puts the given workers (or none: null) in the place of the process's for its lifetime, so that a
-/// test runs both ways whatever the machine's load. Not thread-safe.
+/// test runs both ways whatever the machine. Not thread-safe.
 class ScopedSharedWorkers : public win32::SharedWorkers::Scoped {
 public:
     explicit ScopedSharedWorkers(Workers* workers);

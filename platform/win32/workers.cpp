@@ -1,7 +1,6 @@
 #include "platform/win32/workers.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #if defined(__linux__)
@@ -20,20 +19,6 @@ std::size_t UsableThreads(std::size_t most) {
 #endif
     return std::clamp<std::size_t>(count, 1, std::max<std::size_t>(most, 1));
 }
-
-namespace {
-
-// The processors this process may run on that other work leaves idle, by the load average of the
-// last minute.
-std::size_t IdleThreads(std::size_t most) {
-    std::size_t idle = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    double load = 0.0;
-    if (getloadavg(&load, 1) == 1 && load > 0.0)
-        idle -= std::min(idle - 1, static_cast<std::size_t>(load));
-    return std::min(UsableThreads(most), idle);
-}
-
-} // namespace
 
 Workers::Workers(std::size_t threads) {
     for (std::size_t i = 1; i < std::max<std::size_t>(threads, 1); ++i)
@@ -129,7 +114,7 @@ Workers* SharedWorkers::Get() {
     if (mReplaced)
         return mReplacement;
     std::call_once(mMade, [this] {
-        const std::size_t threads = IdleThreads(8);
+        const std::size_t threads = UsableThreads(8);
         if (threads >= 2)
             mOwn = std::make_unique<Workers>(threads);
     });

@@ -1,6 +1,6 @@
 #pragma once
 // Threads that help the calling thread with one job at a time, and the set of them a process or a
-// loaded module keeps, sized by the processors it may run on and the machine's load.
+// loaded module keeps, sized by the processors it may run on.
 
 #include <atomic>
 #include <condition_variable>
@@ -58,9 +58,10 @@ private:
     bool mStopping = false;
 };
 
-// The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8)
-// that other work leaves idle by the load average of the last minute, started when first asked for;
-// none where that leaves one. On a busy machine a thread waiting for a processor holds up the rest.
+// The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8),
+// started when first asked for; none where it may run on one. Other work on the machine does not
+// lessen them: a job's parts are taken by whoever is free, so a thread waiting for a busy processor
+// holds up only the part it took, and the load average lags the load by a minute.
 class SharedWorkers {
 public:
     SharedWorkers() = default;
@@ -70,7 +71,7 @@ public:
     Workers* Get();
 
     // Puts the given workers (or none: null) in the place of the shared ones while it lives, so that
-    // a test runs both ways whatever the machine's load. Not thread-safe.
+    // a test runs both ways whatever the machine. Not thread-safe.
     class Scoped {
     public:
         Scoped(SharedWorkers& shared, Workers* workers);

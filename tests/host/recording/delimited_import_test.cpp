@@ -1,6 +1,7 @@
 #include "host/recording/DelimitedImport.h"
 #include "tests/support/TempPath.h"
 
+#include "host/files/FileCalls.h"
 #include "host/files/RegularFile.h"
 #include "host/recording/Workers.h"
 
@@ -12,8 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -551,9 +554,15 @@ TEST(DelimitedImport, ReadsAFileAsItsText) {
     EXPECT_EQ(importDelimitedFile(std::filesystem::temp_directory_path()).error().line, 0) << "a directory";
 }
 
-// A large file is read a chunk at a time, its rows split among threads or read by one: rows that are
-// no plain decimals deep inside it (a missing sample, a quoted cell, a line of 70 000 bytes, CR LF
-// ends, a new block) read as they do anywhere.
+// File calls under which no file can be mapped: a large file is then read a chunk at a time.
+class NoMappings : public FileCalls {
+public:
+    void* mapForReading(int, std::size_t) override { return MAP_FAILED; }
+};
+
+// A large file is read where it is mapped, or a chunk at a time where it cannot be, its rows split
+// among threads or read by one: rows that are no plain decimals deep inside it (a missing sample, a
+// quoted cell, a line of 70 000 bytes, CR LF ends, a new block) read as they do anywhere.
 TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
     constexpr std::size_t kRows = 700000;
     constexpr std::size_t kNewBlock = 600000;
@@ -589,11 +598,22 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         out << text;
     }
     Workers threads(4);
-    for (const auto& [fromFile, workers] :
-         {std::pair<bool, Workers*>{false, nullptr}, {false, &threads}, {true, nullptr}, {true, &threads}}) {
-        SCOPED_TRACE(std::string(fromFile ? "from the file" : "from the text") +
+    NoMappings noMappings;
+    const struct {
+        bool fromFile;
+        bool mapped;
+        Workers* workers;
+    } ways[] = {{false, false, nullptr}, {false, false, &threads}, {true, true, nullptr},
+                {true, true, &threads},  {true, false, nullptr},   {true, false, &threads}};
+    for (const auto& [fromFile, mapped, workers] : ways) {
+        SCOPED_TRACE(std::string(!fromFile ? "from the text"
+                                 : mapped  ? "from the mapped file"
+                                           : "from the file") +
                      (workers ? ", four threads" : ", one thread"));
         const ScopedSharedWorkers shared(workers);
+        std::optional<ScopedFileCalls> calls;
+        if (!mapped)
+            calls.emplace(noMappings);
         const ImportResult result = fromFile ? importDelimitedFile(path) : importDelimitedText(text);
         ASSERT_TRUE(result.ok()) << result.error().text();
         const Recording& recording = result.recording();
@@ -631,10 +651,12 @@ TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {
 TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     const std::filesystem::path path = Testing::UniqueTempPath("tarvik-growing-test.csv");
     const std::string complete = "Time (s),P (mmHg)\n0,0.5\n0.001,0.25\n";
+    // Comment lines before it make the file large enough to be mapped.
+    std::string comments;
     const auto lastPressure = [&](const std::string& then) {
         {
             std::ofstream out(path, std::ios::binary);
-            out << complete << "0.002,0.";
+            out << comments << complete << "0.002,0.";
         }
         RegularFileStream file(path);
         std::ofstream(path, std::ios::binary | std::ios::app) << then;
@@ -644,6 +666,10 @@ TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     };
     EXPECT_EQ(lastPressure("121\n0.003,0.5\n"), 0.25F) << "the cut line is left out";
     EXPECT_EQ(lastPressure(""), 0.0F) << "a file that has not grown ends where it ends: 0. is 0";
+    for (int i = 0; i < 5000; ++i)
+        comments += "# " + std::string(1000, 'x') + "\n";
+    EXPECT_EQ(lastPressure("121\n0.003,0.5\n"), 0.25F) << "the cut line of a mapped file is left out";
+    EXPECT_EQ(lastPressure(""), 0.0F) << "a mapped file that has not grown ends where it ends";
     // A last line longer than what is read at once cannot be cut back to a line end.
     {
         std::ofstream out(path, std::ios::binary);
@@ -652,6 +678,38 @@ TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     RegularFileStream file(path);
     std::ofstream(path, std::ios::binary | std::ios::app) << "\n0,1\n";
     EXPECT_THROW(importDelimitedStream(file), FileError);
+    std::filesystem::remove(path);
+}
+
+// A large file is read where it is mapped: one shortened by another program meanwhile is an error
+// that says so, not a crash on the pages past its new end.
+TEST(DelimitedImport, AFileShortenedWhileItsMappingIsReadIsAnError) {
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-shortened-test.csv");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)\n";
+        for (int i = 0; i < 400000; ++i)
+            out << i << ".000," << i % 100 << ".25\n";
+    }
+    RegularFileStream file(path);
+    ASSERT_FALSE(file.map().empty());
+    std::filesystem::resize_file(path, 100000);
+    try {
+        const ImportResult result = importDelimitedStream(file);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("shortened while it was read"), std::string::npos)
+            << error.what();
+    }
+    std::filesystem::remove(path);
+    // The next large file is mapped and read as before.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)\n0,1\n0.5,2\n" << std::string(5'000'000, '\n');
+    }
+    const ImportResult again = importDelimitedFile(path);
+    ASSERT_TRUE(again.ok()) << again.error().text();
+    EXPECT_EQ(again.recording().record(0).tickCount(), 2);
     std::filesystem::remove(path);
 }
 
