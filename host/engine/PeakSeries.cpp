@@ -23,6 +23,12 @@ void PeakSeries::update() {
         return;
     const bool complete = SampleExpression::recordComplete(mRecording, mRecord);
     const Tick reach = mSignal->reach(mRecording, mRecord);
+    // A channel read as it stands is fed as the record holds it, without a copy.
+    if (const auto samples = mSignal->channelSamples(mRecording, mRecord);
+        samples && static_cast<std::size_t>(reach) <= samples->size() && mDetector.next() < reach) {
+        const auto next = static_cast<std::size_t>(mDetector.next());
+        mDetector.feed(samples->subspan(next, static_cast<std::size_t>(reach) - next), mEvents);
+    }
     constexpr Tick block = 4096;
     while (mDetector.next() < reach) {
         const Tick n = std::min(block, reach - mDetector.next());

@@ -22,13 +22,21 @@ RecordEventStream::RecordEventStream(Source source, ULONG eventSize, Tick fromTi
 
 void RecordEventStream::bound() {
     const std::size_t count = mEvents && mEventSize ? mEvents->size() / mEventSize : 0;
-    mFirst = 0;
-    while (mFirst < count && tickAt(mFirst) < mFrom)
-        ++mFirst;
-    mLast = mFirst;
-    while (mLast < count && tickAt(mLast) < mEnd)
-        ++mLast;
+    mFirst = firstAtOrAfter(0, count, mFrom);
+    mLast = firstAtOrAfter(mFirst, count, mEnd);
     mNext = std::max(mNext, mFirst);
+}
+
+std::size_t RecordEventStream::firstAtOrAfter(std::size_t from, std::size_t to, Tick tick) const {
+    // The events lie in the order of their ticks: halving finds the first without reading the rest.
+    while (from < to) {
+        const std::size_t middle = from + (to - from) / 2;
+        if (tickAt(middle) < tick)
+            from = middle + 1;
+        else
+            to = middle;
+    }
+    return from;
 }
 
 void RecordEventStream::refresh() {
@@ -56,10 +64,9 @@ HRESULT RecordEventStream::Next(ULONG bufferBytes, LONG tickLimit, void* buffer,
         return E_INVALIDARG;
     if (mNext >= mLast)
         refresh();
-    const ULONG capacity = bufferBytes / mEventSize;
-    ULONG n = 0;
-    while (n < capacity && mNext + n < mLast && tickAt(mNext + n) < tickLimit)
-        ++n;
+    const std::size_t capacity = bufferBytes / mEventSize;
+    const auto n = static_cast<ULONG>(
+        firstAtOrAfter(mNext, std::min<std::size_t>(mLast, mNext + capacity), tickLimit) - mNext);
     if (n > 0) {
         // The events given lie side by side: one copy.
         std::memcpy(buffer, mEvents->data() + mNext * mEventSize, std::size_t{n} * mEventSize);

@@ -13,7 +13,8 @@
 namespace Vantrel {
 
 /// The events of one record as an event stream (IEnumEventEx) of fixed-size records (each beginning
-/// with its i32 tick), delivered from fromTick up to, not including, endTick.
+/// with its i32 tick, in the order of their ticks), delivered from fromTick up to, not including,
+/// endTick.
 ///
 /// The events of a complete record are given once; the position is the tick of the next event to
 /// deliver, INT_MAX after the last. Those of a record still being sampled come from a source asked
@@ -49,6 +50,8 @@ private:
     // Asks a growing record's source again, and finds the events between mFrom and mEnd.
     void refresh();
     void bound();
+    // The first event in [from, to) whose tick is at or after tick; to when none is.
+    std::size_t firstAtOrAfter(std::size_t from, std::size_t to, Tick tick) const;
 
     Events mEvents;
     Source mSource;        // of a growing record; empty for a complete one

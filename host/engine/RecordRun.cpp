@@ -5,6 +5,7 @@
 #include "host/engine/EventStream.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/HresultText.h"
+#include "host/engine/LargePages.h"
 #include "host/engine/PeakSeries.h"
 #include "host/engine/RecordEventStream.h"
 #include "host/engine/SampleCursor.h"
@@ -114,16 +115,31 @@ HRESULT RecordRun::seek(LONG tick) {
     return S_OK;
 }
 
+std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t batchBytes,
+                               LONG reached) const {
+    const std::size_t used = events.size();
+    const std::size_t doubled = std::max(2 * events.capacity(), used + batchBytes);
+    // A complete record's events lie over its ticks about as those before reached do: room for a
+    // quarter more than they promise (at most 64 times what there is) spares the copies into the
+    // sizes in between and the page faults of their new pages. Room never written takes no memory.
+    const Tick ticks = mRecording.record(mRecord).tickCount();
+    if (reached <= 0 || reached >= ticks || !SampleExpression::recordComplete(mRecording, mRecord))
+        return doubled;
+    const double promised = 1.25 * static_cast<double>(used) / reached * static_cast<double>(ticks);
+    const double most = 64.0 * static_cast<double>(used + batchBytes);
+    return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
+}
+
 bool RecordRun::pull(std::vector<std::byte>& events) {
-    // The stream writes each batch straight behind the events already there; the vector grows
-    // geometrically, so a record's events are moved a bounded number of times.
+    // The stream writes each batch straight behind the events already there; the vector grows at
+    // least geometrically, so a record's events are moved a bounded number of times.
     const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
     LONG last = -1;
     int stalls = 0;
     while (!mFinished) {
         const std::size_t used = events.size();
         if (events.capacity() - used < batchBytes)
-            events.reserve(std::max(2 * events.capacity(), used + batchBytes));
+            reserveInLargePages(events, roomFor(events, batchBytes, last));
         events.resize(used + batchBytes);
         ULONG count = 0;
         LONG position = 0;

@@ -42,6 +42,9 @@ private:
     bool computesRoot() const;
     ComPtr<IUnknown> startModule(const CalcTerm& term);
     [[noreturn]] void fail(const std::string& message) const;
+    // The capacity for events when the next batch does not fit; reached: the tick up to which the
+    // stream has delivered them (negative before the first batch).
+    std::size_t roomFor(const std::vector<std::byte>& events, std::size_t batchBytes, LONG reached) const;
     void clear();
 
     const Recording& mRecording;

@@ -245,6 +245,13 @@ void SampleExpression::evaluate(const Recording& recording, std::int32_t record,
     Evaluation{recording.record(record), scratch}.run(mNode, first, out);
 }
 
+std::optional<std::span<const float>> SampleExpression::channelSamples(const Recording& recording,
+                                                                       std::int32_t record) const {
+    if (mNode.kind != Kind::Channel || mNode.gain != 1.0 || mNode.offset != 0.0)
+        return std::nullopt;
+    return recording.record(record).samples(static_cast<std::size_t>(mNode.channel));
+}
+
 void SampleExpression::read(const Recording& recording, std::int32_t record, Tick first, std::span<float> out,
                             Scratch& scratch) const {
     const Record& data = recording.record(record);

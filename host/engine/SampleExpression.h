@@ -4,6 +4,7 @@
 #include "host/recording/Recording.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     /// read as it stands is copied from the record.
     void read(const Recording& recording, std::int32_t record, Tick first, std::span<float> out,
               Scratch& scratch) const;
+
+    /// The record's own samples of a channel read as it stands (no gain, offset or operator), for a
+    /// reader that needs no copy; none for any other expression.
+    std::optional<std::span<const float>> channelSamples(const Recording& recording,
+                                                         std::int32_t record) const;
 
     /// Whether the record receives no more samples.
     static bool recordComplete(const Recording& recording, std::int32_t record);

@@ -56,6 +56,9 @@ enum Control : int {
 
 constexpr const char16_t* kEcgWaves = u"ecgwaves";
 
+// The loops a record needs for its reading to be shared among the workers.
+constexpr std::size_t kManyLoops = 2048;
+
 // Windows of the host while it runs: the main window, its client area and the recording's data window.
 class HostWindows {
 public:
@@ -397,7 +400,6 @@ private:
     // failure is the one the first failing selector in order gives.
     std::vector<std::vector<double>> selectorValues(const std::vector<Calculation>& selectors, std::int32_t r,
                                                     std::size_t loopEvents) {
-        constexpr std::size_t kManyLoops = 2048;
         std::vector<std::vector<double>> values(selectors.size());
         Workers* const workers = loopEvents >= kManyLoops ? sharedWorkers() : nullptr;
         if (workers == nullptr) {
@@ -433,28 +435,43 @@ private:
 
     void addRecord(LoopTable& table, std::int32_t r, const std::vector<LoopEvent>& events,
                    const std::vector<std::vector<double>>& values) {
-        const std::size_t loopsInRecord = static_cast<std::size_t>(
-            std::count_if(events.begin(), events.end(), [](const LoopEvent& e) { return e.isLoop; }));
+        std::vector<std::size_t> loopEvents; // the event of each loop of the record
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].isLoop)
+                loopEvents.push_back(i);
         const Record& record = mRecording.record(r);
-        table.rows.reserve(table.rows.size() + loopsInRecord);
-        std::size_t loop = 0;
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (!events[i].isLoop)
-                continue;
-            LoopRow row{static_cast<std::int64_t>(table.rows.size()) + 1,
-                        r,
-                        record.startTime() + events[i].position / record.sampleRate(),
-                        {}};
-            // A loop runs to the next end-diastolic point: every loop event has one after it.
-            row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
-            row.endTick = i + 1 < events.size()
-                              ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
-                              : row.firstTick;
-            row.values.reserve(values.size());
-            for (const auto& column : values)
-                row.values.push_back(valueOf(column, i, loop, events.size(), loopsInRecord));
-            table.rows.push_back(std::move(row));
-            ++loop;
+        const std::size_t first = table.rows.size();
+        table.rows.resize(first + loopEvents.size());
+        const auto fill = [&](std::size_t from, std::size_t to) {
+            for (std::size_t loop = from; loop < to; ++loop) {
+                const std::size_t i = loopEvents[loop];
+                LoopRow& row = table.rows[first + loop];
+                row.loop = static_cast<std::int64_t>(first + loop) + 1;
+                row.record = r;
+                row.time = record.startTime() + events[i].position / record.sampleRate();
+                // A loop runs to the next end-diastolic point: every loop event has one after it.
+                row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
+                row.endTick = i + 1 < events.size()
+                                  ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
+                                  : row.firstTick;
+                row.values.reserve(values.size());
+                for (const auto& column : values)
+                    row.values.push_back(valueOf(column, i, loop, events.size(), loopEvents.size()));
+            }
+        };
+        // The rows are independent: many are filled in parts at once. A failure is the one of the
+        // first row in order that fails.
+        Workers* const workers = loopEvents.size() >= kManyLoops ? sharedWorkers() : nullptr;
+        try {
+            if (workers == nullptr) {
+                fill(0, loopEvents.size());
+            } else {
+                const std::size_t parts = workers->Parts(), loops = loopEvents.size();
+                workers->Run(parts, [&](std::size_t p) { fill(loops * p / parts, loops * (p + 1) / parts); });
+            }
+        } catch (...) {
+            table.rows.resize(first);
+            throw;
         }
     }
 
@@ -467,6 +484,7 @@ LoopPoints pointsOf(const LoopTable& table) {
     const auto column = [&](int id) {
         const auto* at = std::find(std::begin(kParameterIds), std::end(kParameterIds), id);
         std::vector<double> values;
+        values.reserve(table.rows.size());
         for (const LoopRow& row : table.rows)
             if (!row.excluded)
                 values.push_back(row.values[static_cast<std::size_t>(at - std::begin(kParameterIds))]);
@@ -557,15 +575,16 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
                   "period (the height must lie above 0 and at most 1000 of the pressure "
                   "unit's base, the period at most 10000 s)"
                 : "the module's Settings dialog refused the channels");
-    // The macro runs on the channels chosen, as a user's macro after the set-up, and without the
-    // guided workflow, whose steps a command line does not take: a calibration applies to the volume
-    // channel at once.
+    // Accepting the dialog analysed the recording with the set-up. The macro runs on the channels
+    // chosen, as a user's macro after the set-up, and without the guided workflow, whose steps a
+    // command line does not take: a calibration applies to the volume channel at once. Only then is
+    // the recording analysed again.
     if (!request.macro.empty()) {
         leaveGuidedWorkflow(mModule, document->moduleDocument());
         replayMacro(request.macro, automation);
+        if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
+            throw std::runtime_error("the module did not analyse the recording");
     }
-    if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
-        throw std::runtime_error("the module did not analyse the recording");
     if (loopView)
         loopView->uncheck(request.excluded);
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);

@@ -1,7 +1,5 @@
 #include "host/frontend/LoopTable.h"
 
-#include "host/recording/Workers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,39 +11,38 @@ std::size_t LoopTable::includedCount() const {
         std::count_if(rows.begin(), rows.end(), [](const LoopRow& row) { return !row.excluded; }));
 }
 
-// Each column on its own; many loops' columns are summed in parts at once.
+// Row by row, each row's values once for the sums and once for the squares: every column sums its
+// values in the order of the loops.
 std::vector<ColumnSummary> LoopTable::summary() const {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    std::vector<ColumnSummary> result(columns.size());
-    const auto summarise = [&](std::size_t c) {
-        std::vector<double> values;
-        values.reserve(rows.size());
-        for (const LoopRow& row : rows)
-            if (!row.excluded && c < row.values.size() && std::isfinite(row.values[c]))
-                values.push_back(row.values[c]);
-        ColumnSummary column{values.size(), kNaN, kNaN};
-        if (!values.empty()) {
-            double sum = 0.0;
-            for (const double v : values)
-                sum += v;
-            column.mean = sum / static_cast<double>(values.size());
+    const std::size_t n = columns.size();
+    std::vector<double> sums(n, 0.0), squares(n, 0.0);
+    std::vector<std::size_t> counts(n, 0);
+    // Calls add(c, v) for each included loop's finite value v of each column c.
+    const auto each = [&](auto add) {
+        for (const LoopRow& row : rows) {
+            if (row.excluded)
+                continue;
+            const std::size_t columnsOfRow = std::min(n, row.values.size());
+            for (std::size_t c = 0; c < columnsOfRow; ++c)
+                if (std::isfinite(row.values[c]))
+                    add(c, row.values[c]);
         }
-        if (values.size() > 1) {
-            double squares = 0.0;
-            for (const double v : values)
-                squares += (v - column.mean) * (v - column.mean);
-            column.sd = std::sqrt(squares / static_cast<double>(values.size() - 1));
-        }
-        result[c] = column;
     };
-    constexpr std::size_t kManyLoops = 2048;
-    Workers* const workers = rows.size() >= kManyLoops ? sharedWorkers() : nullptr;
-    if (workers == nullptr) {
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            summarise(c);
-        return result;
+    each([&](std::size_t c, double v) {
+        ++counts[c];
+        sums[c] += v;
+    });
+    std::vector<ColumnSummary> result(n, ColumnSummary{0, kNaN, kNaN});
+    for (std::size_t c = 0; c < n; ++c) {
+        result[c].count = counts[c];
+        if (counts[c] > 0)
+            result[c].mean = sums[c] / static_cast<double>(counts[c]);
     }
-    workers->Run(columns.size(), summarise);
+    each([&](std::size_t c, double v) { squares[c] += (v - result[c].mean) * (v - result[c].mean); });
+    for (std::size_t c = 0; c < n; ++c)
+        if (counts[c] > 1)
+            result[c].sd = std::sqrt(squares[c] / static_cast<double>(counts[c] - 1));
     return result;
 }
 

@@ -350,7 +350,7 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
 }
 
 int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
-            const AnalyzerFactory& makeAnalyzer) {
+            const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     checkOutputs(options, path);
     if (options.pictures)
@@ -413,17 +413,25 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();
+    int status = 0;
     if (!outcome.channels.ecg && fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
             << beats.count << " beats: "
             << oneLine(beatsText(recording, outcome.channels.pressure, beats, options.minPeriod)) << '\n';
-        return kFewLoops;
+        status = kFewLoops;
     }
-    return 0;
+    if (leftovers != nullptr) {
+        if (earlyBeats.valid())
+            earlyBeats.wait(); // it reads the recording
+        leftovers->keep(std::move(recording));
+        leftovers->keep(std::move(outcome));
+        leftovers->keep(std::move(outputs));
+    }
+    return status;
 }
 
 int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer,
-        const DesktopRunner& openDesktop) {
+        const DesktopRunner& openDesktop, Leftovers* leftovers) {
     switch (command.kind) {
     case Command::Kind::Help:
         out << programHelp();
@@ -435,7 +443,7 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
         out << "vantrel " << TARVIK_VERSION << '\n';
         break;
     case Command::Kind::Analyze:
-        return analyze(command.analyze, out, err, makeAnalyzer);
+        return analyze(command.analyze, out, err, makeAnalyzer, leftovers);
     case Command::Kind::OpenHelp:
         out << openHelp();
         break;
@@ -454,7 +462,7 @@ std::filesystem::path defaultSamplePath() {
 }
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop) {
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers) {
     Command command;
     try {
         command = parseCommandLine(arguments);
@@ -464,7 +472,7 @@ int runProgram(std::span<const std::string_view> arguments, std::ostream& out, s
     }
     int status = kFailure;
     try {
-        status = run(command, out, err, makeAnalyzer, openDesktop);
+        status = run(command, out, err, makeAnalyzer, openDesktop, leftovers);
     } catch (const Failure& failure) {
         err << "vantrel: " << oneLine(failure.message) << '\n';
         return failure.status;

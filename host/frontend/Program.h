@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/frontend/AnalyzeOptions.h"
+#include "host/frontend/Leftovers.h"
 #include "host/frontend/LoopAnalyzer.h"
 
 #include <filesystem>
@@ -28,8 +29,10 @@ std::filesystem::path defaultSamplePath();
 /// fit the channel's role. Returns the exit status: 0 success, 1 a recording that cannot be read or
 /// analysed or an output that cannot be written, 2 a bad command line, 3 no loops found in the
 /// recording (one line on err names the likely causes; no results are written).
-/// `vantrel open` runs openDesktop (none: the command is refused, status 1).
+/// `vantrel open` runs openDesktop (none: the command is refused, status 1). A run that has written
+/// its results leaves its recording and results to leftovers (none: they are freed).
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop = {});
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop = {},
+               Leftovers* leftovers = nullptr);
 
 } // namespace Vantrel

@@ -22,6 +22,8 @@ struct Points {
 // The finite points; with positive, only those of a positive y.
 Points usable(const std::vector<double>& x, const std::vector<double>& y, bool positive) {
     Points out;
+    out.x.reserve(std::min(x.size(), y.size()));
+    out.y.reserve(std::min(x.size(), y.size()));
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
         if (std::isfinite(x[i]) && std::isfinite(y[i]) && (!positive || y[i] > 0.0)) {
             out.x.push_back(x[i]);

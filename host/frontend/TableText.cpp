@@ -1,11 +1,13 @@
 #include "host/frontend/TableText.h"
 
+#include "host/engine/LargePages.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ public:
     std::size_t size() const { return mText.size(); }
     void append(std::string_view rows) { mText += rows; }
     void reserve(std::size_t bytes) { mText.reserve(bytes); }
+    void reserveInLargePages(std::size_t bytes) { Vantrel::reserveInLargePages(mText, bytes); }
     std::string take() { return std::move(mText); }
 
 private:
@@ -97,8 +100,10 @@ void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writ
     }
 }
 
-// Many rows are written in parts at once, each part's text its own, then joined.
-void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
+// Many rows are written in parts at once, each part's text its own, then joined; the summary, when
+// asked for, is computed meanwhile as one part more.
+void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
+                std::optional<std::vector<ColumnSummary>>* summary = nullptr) {
     out.cell("loop");
     out.cell("record");
     out.cell("time (s)");
@@ -115,7 +120,13 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
         return;
     }
     std::vector<std::string> parts(workers->Parts());
-    workers->Run(parts.size(), [&](std::size_t p) {
+    const std::size_t summaryParts = summary != nullptr ? 1 : 0;
+    workers->Run(summaryParts + parts.size(), [&](std::size_t p) {
+        if (p < summaryParts) {
+            *summary = table.summary();
+            return;
+        }
+        p -= summaryParts;
         Writer part(format);
         writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
         parts[p] = part.take();
@@ -123,19 +134,18 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
     std::size_t bytes = out.size();
     for (const std::string& part : parts)
         bytes += part.size();
-    out.reserve(bytes);
+    out.reserveInLargePages(bytes);
     for (const std::string& part : parts)
         out.append(part);
 }
 
-void writeSummary(const LoopTable& table, Writer& out) {
+void writeSummary(const LoopTable& table, const std::vector<ColumnSummary>& summary, Writer& out) {
     out.cell("loops found");
     out.cell(std::to_string(table.rows.size()));
     out.endRow();
     out.cell("loops included");
     out.cell(std::to_string(table.includedCount()));
     out.endRow();
-    const std::vector<ColumnSummary> summary = table.summary();
     const auto row = [&](const char* name, auto cell) {
         out.cell(name);
         out.cell("");
@@ -168,8 +178,9 @@ void writeRelations(const LoopTable& table, Writer& out) {
     }
 }
 
-void writeSummaryAndRelations(const LoopTable& table, Writer& out) {
-    writeSummary(table, out);
+void writeSummaryAndRelations(const LoopTable& table, const std::vector<ColumnSummary>& summary,
+                              Writer& out) {
+    writeSummary(table, summary, out);
     if (!table.relations.empty()) {
         out.endRow();
         writeRelations(table, out);
@@ -180,9 +191,10 @@ void writeSummaryAndRelations(const LoopTable& table, Writer& out) {
 
 std::string formatLoopTable(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeLoops(table, out, format);
+    std::optional<std::vector<ColumnSummary>> summary;
+    writeLoops(table, out, format, &summary);
     out.endRow();
-    writeSummaryAndRelations(table, out);
+    writeSummaryAndRelations(table, summary ? *summary : table.summary(), out);
     return out.take();
 }
 
@@ -194,7 +206,7 @@ std::string formatLoopRows(const LoopTable& table, TableFormat format) {
 
 std::string formatSummary(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeSummaryAndRelations(table, out);
+    writeSummaryAndRelations(table, table.summary(), out);
     return out.take();
 }
 

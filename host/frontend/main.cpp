@@ -5,9 +5,36 @@
 #include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
+namespace {
+
+// Whether the process ends as soon as a run has written its results, leaving its memory to the
+// system: in a release build not run under a leak checker (the sanitizers', valgrind's).
+bool endsAtOnce() {
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+#ifdef RUNNING_ON_VALGRIND
+    if (RUNNING_ON_VALGRIND)
+        return false;
+#endif
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -21,7 +48,16 @@ int main(int argc, char** argv) {
         module = std::make_unique<Vantrel::ModuleHost>();
         return Vantrel::runDesktop(*module, options, err);
     };
-    const int status = Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer, openDesktop);
+    Vantrel::Leftovers leftovers;
+    const bool atOnce = endsAtOnce();
+    const int status = Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer, openDesktop,
+                                           atOnce ? &leftovers : nullptr);
+    if (atOnce && !leftovers.empty()) {
+        // Standard output was flushed by the run; what a stream or stdio still holds goes now.
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // The module stays loaded until the process ends: LeakSanitizer's check at exit reads the
     // library's thread-local block.
     static const Vantrel::ModuleHost* const kept = module.release();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace Vantrel {
@@ -85,6 +86,81 @@ TEST(PeakDetector, GivesTheSamePeaksWhateverTheBlocks) {
             }
         }
         EXPECT_EQ(peaks, whole) << block;
+    }
+}
+
+// The detector as the class comment states it, one sample at a time.
+std::vector<Peak> detectOneByOne(const std::vector<double>& samples, double height, Tick period) {
+    std::vector<Peak> peaks;
+    bool seekingPeak = false, haveExtreme = false;
+    double extreme = 0.0;
+    Tick extremeTick = 0;
+    for (Tick tick = 0; tick < static_cast<Tick>(samples.size()); ++tick) {
+        const double x = samples[static_cast<std::size_t>(tick)];
+        if (!std::isfinite(x))
+            continue;
+        if (!haveExtreme || (seekingPeak ? x > extreme : x < extreme)) {
+            haveExtreme = true;
+            extreme = x;
+            extremeTick = tick;
+        } else if (seekingPeak ? extreme - x > height : x - extreme > height) {
+            if (seekingPeak && (peaks.empty() || extremeTick - peaks.back().tick >= period))
+                peaks.push_back({extremeTick, extreme});
+            seekingPeak = !seekingPeak;
+            extreme = x;
+            extremeTick = tick;
+        }
+    }
+    return peaks;
+}
+
+TEST(PeakDetector, FindsWhatOneSampleAtATimeFindsInNoisyBeatsWithPlateausAndGaps) {
+    // Beats of 100 to 300 samples with noise, flat tops and troughs of equal samples, signed zeros,
+    // and now and then a NaN, an infinity or a run of missing samples; heights around the beats'
+    // rise and around the noise.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<double> samples;
+        const double noise = trial % 4 == 0 ? 0.0 : unit(random) * 3.0;
+        while (samples.size() < 20000) {
+            const int length = 100 + static_cast<int>(unit(random) * 200);
+            const double top = 80.0 + unit(random) * 40.0;
+            for (int k = 0; k < length; ++k) {
+                const double phase = static_cast<double>(k) / length;
+                double v = phase < 0.4 ? top * std::sin(std::numbers::pi * phase / 0.4) : 0.0;
+                if (trial % 3 == 0)
+                    v = std::round(v / 5.0) * 5.0; // plateaus of equal samples
+                v += noise * (unit(random) - 0.5);
+                const double u = unit(random);
+                if (u < 0.001)
+                    v = nan;
+                else if (u < 0.0015)
+                    v = (u < 0.00125 ? 1 : -1) * std::numeric_limits<double>::infinity();
+                else if (u < 0.002)
+                    v = -0.0;
+                samples.push_back(v);
+            }
+            if (unit(random) < 0.05)
+                samples.insert(samples.end(), 40, nan);
+        }
+        for (const double height : {0.0, 1.0, 2.5, 20.0, 60.0, 150.0})
+            for (const Tick period : {Tick{0}, Tick{150}}) {
+                const std::vector<Peak> expected = detectOneByOne(samples, height, period);
+                EXPECT_EQ(detect(samples, height, period), expected)
+                    << "trial " << trial << " height " << height << " period " << period;
+                // Floats, as the recording holds them, in blocks of any length.
+                const std::vector<float> floats(samples.begin(), samples.end());
+                const std::vector<double> asFloats(floats.begin(), floats.end());
+                PeakDetector detector(height, period);
+                std::vector<Peak> peaks;
+                for (std::size_t first = 0, block = 1; first < floats.size();
+                     first += block, block = block * 3 % 101 + 1)
+                    detector.feed(std::span(floats).subspan(first, std::min(block, floats.size() - first)),
+                                  peaks);
+                EXPECT_EQ(peaks, detectOneByOne(asFloats, height, period))
+                    << "floats, trial " << trial << " height " << height << " period " << period;
+            }
     }
 }
 

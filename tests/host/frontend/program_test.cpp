@@ -164,6 +164,28 @@ TEST_F(ProgramTest, AFailedWriteToStandardOutputIsAFailure) {
     }
 }
 
+TEST_F(ProgramTest, LeavesTheRecordingAndResultsOfAWrittenRunToTheLeftovers) {
+    const fs::path recording = write("rec.csv", "Pressure (mmHg);Volume [uL]\n1;10\n2;20\n3;30\n4;40\n");
+    const auto runWith = [&](const std::vector<std::string_view>& arguments, Leftovers* leftovers) {
+        out.str("");
+        err.str("");
+        return runProgram(
+            arguments, out, err, [] { return std::make_unique<Testing::FakeAnalyzer>(); }, {}, leftovers);
+    };
+    const std::vector<std::string_view> analyze{"analyze", recording.c_str(), "--rate", "2"};
+    ASSERT_EQ(runWith(analyze, nullptr), 0) << err.str();
+    const std::string freed = out.str();
+    Leftovers leftovers;
+    ASSERT_EQ(runWith(analyze, &leftovers), 0) << err.str();
+    EXPECT_EQ(out.str(), freed);
+    EXPECT_FALSE(leftovers.empty());
+    // A run that writes no results leaves nothing: its process ends as any other.
+    Leftovers none;
+    EXPECT_EQ(runWith({"analyze", "--help"}, &none), 0);
+    EXPECT_EQ(runWith({"analyze", (folder / "missing.csv").c_str()}, &none), 1);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(ProgramTest, SaysWhyNoLoopsWereFoundWithItsOwnExitStatusAndWritesNothing) {
     const fs::path recording = write("rec.csv", "Time (s),LVP (kPa),Volume (uL),ECG\n0,1,2,0\n0.5,1,2,0\n");
     const fs::path output = folder / "loops.tsv";

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Vantrel {
+
+/// The page size a buffer of several megabytes can be given in (2 MiB).
+inline constexpr std::size_t kLargePage = std::size_t{1} << 21;
+
+/// Asks the system to back the whole large pages within [data, data + bytes) with large pages where
+/// it gives them on request (Linux's transparent huge pages in "madvise" mode): the first touch of
+/// each then costs one page fault instead of 512. Only advice: the contents are unchanged, and a
+/// system without them, or a range holding no whole large page, is left as it is.
+void adviseLargePages(void* data, std::size_t bytes);
+
+/// Room for bytes in a buffer (a std::string, a std::vector of bytes): from a large page on, a large
+/// page more, so that whole large pages lie within it, advised as above.
+template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t bytes) {
+    if (bytes < kLargePage) {
+        buffer.reserve(bytes);
+        return;
+    }
+    buffer.reserve(bytes + kLargePage);
+    adviseLargePages(buffer.data(), buffer.capacity());
+}
+
+} // namespace Vantrel
