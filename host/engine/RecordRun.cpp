@@ -5,11 +5,11 @@
 #include "host/engine/EventStream.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/HresultText.h"
-#include "host/engine/LargePages.h"
 #include "host/engine/PeakSeries.h"
 #include "host/engine/RecordEventStream.h"
 #include "host/engine/SampleCursor.h"
 #include "host/framework/Text.h"
+#include "host/recording/LargePages.h"
 
 #include <algorithm>
 #include <climits>

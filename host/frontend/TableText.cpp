@@ -1,6 +1,6 @@
 #include "host/frontend/TableText.h"
 
-#include "host/engine/LargePages.h"
+#include "host/recording/LargePages.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
 

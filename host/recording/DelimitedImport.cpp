@@ -2,6 +2,7 @@
 
 #include "host/files/RegularFile.h"
 #include "host/recording/HeaderRows.h"
+#include "host/recording/LargePages.h"
 #include "host/recording/PlainRows.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/TimeAxis.h"
@@ -15,10 +16,6 @@
 #include <limits>
 #include <span>
 #include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace Vantrel {
 
@@ -134,22 +131,6 @@ bool usesDecimalComma(std::string_view firstRow, char delimiter) {
         comma = comma || cell.find(',') != std::string::npos;
     }
     return comma;
-}
-
-// A column is written once, front to back: huge pages, where the kernel offers them, spare a page
-// fault every 4 KB of it.
-void adviseHugePages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 // How often each value of a time column's steps occurs, while they take few values (at most
@@ -547,8 +528,7 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn) {
-            mColumns[c].reserve(expectedRows);
-            adviseHugePages(mColumns[c].data(), mColumns[c].capacity() * sizeof(float));
+            reserveInLargePages(mColumns[c], expectedRows); // written once, front to back
         }
     for (const NumberedLine& row : rows) {
         mNewBlock = mNewBlock || row.afterBlank;

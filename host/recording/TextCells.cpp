@@ -1,6 +1,8 @@
 #include "host/recording/TextCells.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -210,22 +212,36 @@ namespace {
 // 10^0 .. 10^9, exact.
 constexpr double kTensUpTo9[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
+// "00" .. "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // The decimal digits of n, exactly count of them (leading zeros included), ending at last.
 void writeDigits(std::uint64_t n, char* last, int count) {
-    for (int i = 0; i < count; ++i) {
-        *--last = static_cast<char>('0' + n % 10);
-        n /= 10;
+    for (; count >= 2; count -= 2) {
+        last -= 2;
+        std::memcpy(last, &kDigitPairs[static_cast<std::size_t>(2 * (n % 100))], 2);
+        n /= 100;
     }
+    if (count > 0)
+        *--last = static_cast<char>('0' + n % 10);
 }
 
 // The integer nearest to y >= 0, when y is a product rounded once and no half lies within two of
-// its last place's units: then the exact product rounds to the same integer. False otherwise.
+// its last place's units: then the exact product rounds to the same integer. False otherwise. y is
+// below 2^52, so that its whole part and fraction are exact.
 bool clearlyRounded(double y, std::uint64_t& n) {
-    const double whole = std::floor(y);
-    const double fraction = y - whole;
+    const auto whole = static_cast<std::uint64_t>(y);
+    const double fraction = y - static_cast<double>(whole);
     if (std::abs(fraction - 0.5) <= 4.0 * y * std::numeric_limits<double>::epsilon())
         return false;
-    n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    n = whole + (fraction > 0.5 ? 1 : 0);
     return true;
 }
 
@@ -239,41 +255,57 @@ char* withoutTrailingZeros(char* first, char* last) {
     return last[-1] == '.' ? last - 1 : last;
 }
 
+// The powers of ten from 1e-3 up to 1e5 as the doubles nearest to them: those below 1 lie above the
+// powers themselves, as a decimal reader gives them.
+constexpr double kDecadeStarts[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+
 // std::to_chars(value, general, 6) where it is quickly known: a magnitude from 1e-4 up to 1e6 whose
-// rounding to six digits is clear. The text is then fixed, its digits from the scaled value rounded
-// to an integer (six digits with as many decimals as %g gives). Null where to_chars must decide.
+// rounding to six digits is clear. The text is then fixed with as many decimals as %g gives, its six
+// digits from the scaled value rounded to an integer, the zeros it would end with dropped. Null where
+// to_chars must decide.
 char* quickSixDigits(double value, char* first) {
     const double magnitude = std::abs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e6))
         return nullptr;
-    // The decimal exponent: the doubles nearest to 1e-1 .. 1e-4 lie above the powers themselves.
-    int exponent = 5;
-    while (exponent >= 0 ? magnitude < kTensUpTo9[exponent] : magnitude < kNegativePowersOfTen[-exponent])
-        --exponent;
+    // The decimal exponent, counted without branches: the magnitudes vary from cell to cell.
+    int exponent = -4;
+    for (const double start : kDecadeStarts)
+        exponent += magnitude >= start ? 1 : 0;
     std::uint64_t digits = 0;
     if (!clearlyRounded(magnitude * kTensUpTo9[5 - exponent], digits) || digits >= 1000000)
         return nullptr;
+    // The six digits as the bytes of one word, first digit lowest, copied out eight bytes at a time.
+    static_assert(std::endian::native == std::endian::little);
+    const auto pair = [](std::uint64_t n) {
+        std::uint16_t bytes = 0;
+        std::memcpy(&bytes, &kDigitPairs[static_cast<std::size_t>(2 * n)], 2);
+        return static_cast<std::uint64_t>(bytes);
+    };
+    const std::uint64_t six =
+        pair(digits / 10000) | pair(digits / 100 % 100) << 16 | pair(digits % 100) << 32;
+    // Whole digits stay; the fraction's ending zeros go.
+    const int whole = exponent >= 0 ? exponent + 1 : 0;
+    int kept = 6;
+    for (std::uint64_t rest = digits; kept > whole && rest % 10 == 0; rest /= 10)
+        --kept;
     char* out = first;
     if (value < 0.0)
         *out++ = '-';
-    if (exponent >= 0) {
-        writeDigits(digits / static_cast<std::uint64_t>(kTensUpTo9[5 - exponent]), out + exponent + 1,
-                    exponent + 1);
-        out += exponent + 1;
-        if (exponent < 5) {
+    if (whole > 0) {
+        std::memcpy(out, &six, 8);
+        out += whole;
+        if (kept > whole) {
             *out++ = '.';
-            writeDigits(digits, out + 5 - exponent, 5 - exponent);
-            out += 5 - exponent;
+            const std::uint64_t fraction = six >> (8 * whole);
+            std::memcpy(out, &fraction, 8);
+            out += kept - whole;
         }
-    } else {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *out++ = '0';
-        writeDigits(digits, out + 6, 6);
-        out += 6;
+        return out;
     }
-    return withoutTrailingZeros(first, out);
+    std::memcpy(out, "0.000", 5);
+    out += 1 - exponent; // "0." and the zeros before the first digit
+    std::memcpy(out, &six, 8);
+    return out + kept;
 }
 
 // std::to_chars(value, fixed, decimals) where it is quickly known: a scaled magnitude below 2^52

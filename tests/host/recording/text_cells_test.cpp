@@ -64,9 +64,19 @@ TEST(NumberText, RoundedAndFixedTextsAreThoseOfToChars) {
                              1e300,        -kInf,
                              kInf,         std::numeric_limits<double>::quiet_NaN(),
                              86390.169,    1799.9995,
-                             0.0495};
+                             0.0495,       9.999995,
+                             99999.95,     0.0009999995,
+                             9.995,        120000.0,
+                             100.0,        0.00012,
+                             1000.5,       -5e-5};
     for (const double value : values)
         expectToCharsTexts(value);
+    // Each decade's first double and its neighbours, where the digit count changes.
+    for (int e = -6; e <= 7; ++e) {
+        const double start = std::stod("1e" + std::to_string(e));
+        for (const double near : {std::nextafter(start, 0.0), start, std::nextafter(start, kInf)})
+            expectToCharsTexts(near);
+    }
     std::mt19937_64 random(40);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::uniform_int_distribution<int> exponent(-8, 8);

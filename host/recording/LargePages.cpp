@@ -1,4 +1,4 @@
-#include "host/engine/LargePages.h"
+#include "host/recording/LargePages.h"
 
 #include <cstdint>
 #include <sys/mman.h>

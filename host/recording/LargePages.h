@@ -13,15 +13,16 @@ inline constexpr std::size_t kLargePage = std::size_t{1} << 21;
 /// system without them, or a range holding no whole large page, is left as it is.
 void adviseLargePages(void* data, std::size_t bytes);
 
-/// Room for bytes in a buffer (a std::string, a std::vector of bytes): from a large page on, a large
-/// page more, so that whole large pages lie within it, advised as above.
-template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t bytes) {
-    if (bytes < kLargePage) {
-        buffer.reserve(bytes);
+/// Room for count elements in a buffer (a std::string, a std::vector): from a large page on, a large
+/// page more, so that whole large pages lie within all of it but its start, advised as above.
+template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t count) {
+    constexpr std::size_t kSize = sizeof(typename Buffer::value_type);
+    if (count * kSize < kLargePage) {
+        buffer.reserve(count);
         return;
     }
-    buffer.reserve(bytes + kLargePage);
-    adviseLargePages(buffer.data(), buffer.capacity());
+    buffer.reserve(count + kLargePage / kSize);
+    adviseLargePages(buffer.data(), buffer.capacity() * kSize);
 }
 
 } // namespace Vantrel
