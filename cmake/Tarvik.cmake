@@ -12,7 +12,14 @@ if(CCACHE_PROGRAM)
     endif()
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Aggregates are initialised leaving their trailing members to their defaults.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12's optimised flow analysis warns falsely through std::optional and inside libstdc++'s
+    # string and copy code ("x" + std::string); clang's builds keep these checks.
+    add_compile_options(-Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread
+                        -Wno-array-bounds)
+endif()
 
 if(TARVIK_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

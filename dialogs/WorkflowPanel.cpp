@@ -67,7 +67,7 @@ int WindowHeight(HWND window) {
 } // namespace
 
 // Hears the step models' change notifications for the panel.
-class WorkflowPanel::Observer : public IObserver {
+class WorkflowPanel::Observer final : public IObserver {
 public:
     explicit Observer(WorkflowPanel& panel) : mPanel(panel) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {

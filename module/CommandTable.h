@@ -110,7 +110,7 @@ public:
 
 private:
     DWORD mId;
-    DWORD mFlags;
+    [[maybe_unused]] DWORD mFlags;
 };
 
 class TableEntryAction {

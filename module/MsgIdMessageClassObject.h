@@ -60,7 +60,7 @@ private:
     String mCategory;
     String mDescription;
     DWORD mMessageFlags;
-    DWORD mSecondWord;
+    [[maybe_unused]] DWORD mSecondWord;
     String mScriptText;
 };
 

@@ -42,7 +42,6 @@ private:
 
     GuiFont mFont;
     DWORD mDisplayFlags = TimeValue::kWithinBlock;
-    bool mShown = true;
     LONG mLabelWidth = 0;
     LONG mProbeWidth = 0;
     LONG mHeight = 0;

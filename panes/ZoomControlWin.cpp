@@ -120,7 +120,7 @@ ZoomControlWin::ZoomControlWin(HWND parent, DataPane& owner, DWORD style)
     SetParentHandle(parent);
     Attr.Style = (Attr.Style & ~WS_BORDER) | WS_CHILD;
     mMargin = 0;
-    const auto button = [this](int id, int image, UINT hint, OWL::TButtonGadget::TType type) {
+    const auto button = [](int id, int image, UINT hint, OWL::TButtonGadget::TType type) {
         auto* gadget = new PaneButton(id, image, type);
         gadget->SetTipText(PaneString(hint));
         gadget->SetShrinkWrap(true, true);

@@ -92,7 +92,7 @@ protected:
 
 private:
     DataPane& mOwner;
-    DWORD mStyle;
+    [[maybe_unused]] DWORD mStyle;
     PaneMenuButton* mRatio = nullptr;
     PaneButton* mCompress = nullptr;
     PaneButton* mExpand = nullptr;

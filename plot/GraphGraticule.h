@@ -40,7 +40,6 @@ private:
     ComPtr<IUnknown> mX;
     ComPtr<IUnknown> mY;
     GraphDisplayInfo mInfo;
-    std::uint32_t mWord = 2;
 };
 
 } // namespace ZOzuve1

@@ -39,7 +39,7 @@ public:
     void Transfer(bool toCell) override;
 
 private:
-    int mArgument;
+    [[maybe_unused]] int mArgument;
 };
 
 // A drop-down list of the choices; the cell's value is the selected index.
@@ -53,7 +53,7 @@ protected:
 
 private:
     const std::vector<Ovo::String>& mChoices;
-    int mArgument;
+    [[maybe_unused]] int mArgument;
 };
 
 class ControlAlias : public OWL::TWindow {
@@ -71,8 +71,8 @@ protected:
 
 private:
     GridPane& mPane;
-    int mCol;
-    int mRow;
+    [[maybe_unused]] int mCol;
+    [[maybe_unused]] int mRow;
 };
 
 } // namespace TVF_Grid

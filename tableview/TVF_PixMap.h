@@ -59,6 +59,6 @@ private:
     LONG_PTR mCookie = 0;
     bool mDirty = true;
     std::int32_t mRowOrigin;
-    std::int32_t mColumnOrigin;
+    [[maybe_unused]] std::int32_t mColumnOrigin;
     DWORD mTableId;
 };

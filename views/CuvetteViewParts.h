@@ -19,7 +19,8 @@ public:
     ULONG Release() override { return 1; }
 };
 
-class CuvetteView::Actions : public InnerInterface<ITableUserActionHandler, IID_ITableUserActionHandler> {
+class CuvetteView::Actions final
+    : public InnerInterface<ITableUserActionHandler, IID_ITableUserActionHandler> {
 public:
     explicit Actions(CuvetteView& view) : mView(view) {}
     HRESULT OnSelectionChanged(DWORD tableId, const TableCellRange* ranges, DWORD count) override {
@@ -40,7 +41,7 @@ private:
     CuvetteView& mView;
 };
 
-class CuvetteView::SelectionTarget
+class CuvetteView::SelectionTarget final
     : public InnerInterface<ICuvetteSelectionTarget, IID_ICuvetteSelectionTarget> {
 public:
     explicit SelectionTarget(CuvetteView& view) : mView(view) {}

@@ -66,7 +66,7 @@ protected:
 private:
     bool FrameMaximised() const;
 
-    OWL::TModule* mModuleValue;
+    [[maybe_unused]] OWL::TModule* mModuleValue;
     IUnknown* mViewSite;
     IUnknown* mDocument;
     ULONG_PTR mCreation;

@@ -81,9 +81,10 @@ bool ModelBaseNoTpl::CommitChange() {
     if (mDocument)
         mDocument->EnsureSettingsLoaded();
     const ModelParamsChangedData data{this, {changed.Word(0), changed.Word(1)}};
-    Send(ModelParamsChangedMsgId(), &data);
+    NotifyObservers(ModelParamsChangedMsgId(), &data);
     const ModelNoticeData notice{this};
-    Send(CheckCanApply().HasMessage() ? ModelNotApplicableMsgId() : ModelApplicableMsgId(), &notice);
+    NotifyObservers(CheckCanApply().HasMessage() ? ModelNotApplicableMsgId() : ModelApplicableMsgId(),
+                    &notice);
     if (outermost)
         mNotifying = false;
     return true;
@@ -141,7 +142,7 @@ bool ModelBaseNoTpl::CopyStateFrom(Model* source) {
 
 void ModelBaseNoTpl::NotifyParamsChanged(const ModelParamSet& ids) {
     const ModelParamsChangedData data{this, {ids.Word(0), ids.Word(1)}};
-    Send(ModelParamsChangedMsgId(), &data);
+    NotifyObservers(ModelParamsChangedMsgId(), &data);
 }
 
 StepMessage ModelBaseNoTpl::GetStepMessage() {
@@ -151,7 +152,7 @@ StepMessage ModelBaseNoTpl::GetStepMessage() {
     const bool suspended = mSuspended;
     mSuspended = true;
     const StepMessageRaisedData data{this, message.Caption(), message.Message()};
-    Send(StepMessageRaisedMsgId(), &data);
+    NotifyObservers(StepMessageRaisedMsgId(), &data);
     mSuspended = suspended;
     return message;
 }

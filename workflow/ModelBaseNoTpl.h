@@ -88,7 +88,7 @@ private:
     };
 
     void OnParamsChangedMessage(const ModelParamsChangedData* data);
-    void Send(TarvikMessageId id, const void* data) {
+    void NotifyObservers(TarvikMessageId id, const void* data) {
         ZARSubject::Notify(id, reinterpret_cast<ULONG_PTR>(data));
     }
 

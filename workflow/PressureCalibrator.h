@@ -7,7 +7,7 @@
 
 namespace Tarvik {
 
-class PressureCalibrator : public CalibratorBase {
+class PressureCalibrator final : public CalibratorBase {
 public:
     // Takes the document's pressure calibration model (made when missing).
     explicit PressureCalibrator(ModelDocument& document);

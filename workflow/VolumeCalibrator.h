@@ -18,7 +18,7 @@
 
 namespace Tarvik {
 
-class VolumeCalibrator : public CalibratorBase {
+class VolumeCalibrator final : public CalibratorBase {
 public:
     // Takes the document's conductance, volume, cuvette, saline and alpha models (made when missing).
     explicit VolumeCalibrator(ModelDocument& document);

@@ -27,7 +27,6 @@ constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
 constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
-constexpr COLORREF kGridColour = RGB(225, 225, 225);
 
 // The smallest step of 1, 2 or 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -292,7 +291,6 @@ void Chart::Paint() {
 }
 
 void Chart::PaintSelection(HDC dc, const RECT& area) const {
-    std::optional<TickSpan> span;
     if (mDragFrom) {
         const int a = std::clamp<int>(std::min(*mDragFrom, mDragTo), area.left, area.right);
         const int b = std::clamp<int>(std::max(*mDragFrom, mDragTo), area.left, area.right);

@@ -14,7 +14,7 @@ namespace Vantrel {
 // --- The evaluator ------------------------------------------------------------------------------
 
 /// The evaluator's own IUnknown: its count and the interfaces it hands the calculation.
-class ChannelFormula::Own : public IUnknown {
+class ChannelFormula::Own final : public IUnknown {
 public:
     explicit Own(ChannelFormula& formula) : mFormula(formula) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {

@@ -53,6 +53,8 @@ public:
                               ISampleChannel** out) override;
     HRESULT GetChannelUnit(LONG channel, LONG record, DWORD flags, IUnknown** unit) override;
     HRESULT GetChannel(LONG channel, DWORD kind, IUnknown** out) override;
+    using IRecordData::AddSink;
+    using IRecordData::RemoveSink;
     HRESULT AddSink(IOnlineDataSink* sink) override;
     HRESULT RemoveSink(IOnlineDataSink* sink) override;
     Recording* GetRecording() override { return mRecording.get(); }

@@ -38,7 +38,7 @@ protected:
     LPCWSTR GetClassName() const override { return u"ComboBox"; }
 
 private:
-    UINT mTextLimit;
+    [[maybe_unused]] UINT mTextLimit;
 };
 
 } // namespace OWL

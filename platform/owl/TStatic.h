@@ -21,7 +21,7 @@ protected:
     LPCWSTR GetClassName() const override { return u"Static"; }
 
 private:
-    UINT mTextLimit;
+    [[maybe_unused]] UINT mTextLimit;
 };
 
 } // namespace OWL

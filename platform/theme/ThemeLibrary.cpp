@@ -183,11 +183,9 @@ std::optional<HRESULT> Failure(const std::string& key) {
 // The call is logged; the result is the class of an open handle or null.
 const std::u16string* Begin(const char* entry, HTHEME theme, int part = 0, int state = 0,
                             const RECT* rect = nullptr) {
-    ThemeCall call{entry, {}, part, state, rect ? *rect : RECT{}};
     const std::u16string* themeClass = ClassOf(theme);
-    if (themeClass)
-        call.text = *themeClass;
-    Lib().calls.push_back(call);
+    Lib().calls.push_back(
+        ThemeCall{entry, themeClass ? *themeClass : std::u16string(), part, state, rect ? *rect : RECT{}});
     return themeClass;
 }
 

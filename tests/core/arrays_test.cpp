@@ -9,7 +9,7 @@
 namespace {
 
 // Counts its references and logs every release, so tests see who was released and in which order.
-struct Counted : IUnknown {
+struct Counted final : IUnknown {
     Counted(int id, std::vector<int>& log) : id(id), log(log) {}
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return ++refs; }

@@ -66,7 +66,8 @@ TEST(OvoBitset, OrAndXorExtendTheShorterSideByItsFill) {
     EXPECT_TRUE(xorSet.Test(100)); // beyond the words: the fill
 
     OvoBitset self = longZeros;
-    self ^= self;
+    const OvoBitset& alias = self;
+    self ^= alias;
     EXPECT_EQ(self.FindFirst(), -1);
 }
 
@@ -77,7 +78,8 @@ TEST(OvoBitset, CopiesAreIndependent) {
     EXPECT_EQ(a.FindLast(), 0);
     EXPECT_EQ(b.FindLast(), 3);
     a |= b;
-    b ^= b;
+    const OvoBitset& sameB = b;
+    b ^= sameB;
     EXPECT_EQ(a.FindLast(), 3);
     EXPECT_EQ(b.FindLast(), 0);
 }

@@ -98,11 +98,13 @@ TEST_F(Registration, EveryClassReachesTheHostInItsOrder) {
 
     const auto& tests = host->Tests().Tests();
     ASSERT_EQ(tests.size(), 5u);
-    EXPECT_EQ(typeid(*static_cast<UnitTestBase*>(tests[0])), typeid(Tarvik_TestEdpDetector));
-    EXPECT_EQ(typeid(*static_cast<UnitTestBase*>(tests[1])), typeid(Tarvik_TestEdpDetector_ECG));
-    EXPECT_EQ(typeid(*static_cast<UnitTestBase*>(tests[2])), typeid(Tarvik_TestEventDetector));
-    EXPECT_EQ(typeid(*static_cast<UnitTestBase*>(tests[3])), typeid(Tarvik_TestSelector));
-    EXPECT_EQ(typeid(*static_cast<UnitTestBase*>(tests[4])), typeid(Tarvik_TestPVAEvents));
+    const std::type_info* const kinds[] = {
+        &typeid(Tarvik_TestEdpDetector), &typeid(Tarvik_TestEdpDetector_ECG),
+        &typeid(Tarvik_TestEventDetector), &typeid(Tarvik_TestSelector), &typeid(Tarvik_TestPVAEvents)};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const UnitTestBase& test = *static_cast<UnitTestBase*>(tests[i]);
+        EXPECT_EQ(typeid(test), *kinds[i]) << i;
+    }
 }
 
 TEST_F(Registration, RefusedRegistrationsStillAnswerSuccessAndLeakNothing) {

@@ -32,7 +32,6 @@ using PlotTest::SeriesData;
 constexpr COLORREF kLoops = RGB(0, 0, 200);
 constexpr COLORREF kEspvr = RGB(220, 0, 0);
 constexpr COLORREF kEdpvr = RGB(0, 150, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Volume and pressure of the bundled occlusion recording, samples [from, to).
 void ReadLoops(int from, int to, std::vector<float>& volume, std::vector<float>& pressure) {

@@ -141,8 +141,9 @@ TEST_F(HemoTableExport, AnAnalysedTableHasTheSameNumberOfCellsOnEveryLine) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_FALSE(lines[i].empty());
         EXPECT_EQ(lines[i].back(), '\r') << i;
-        if (i != 66)
+        if (i != 66) {
             EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), tabs) << i;
+        }
     }
     EXPECT_EQ(lines[66], "\r");
     EXPECT_EQ(lines[1].substr(0, 2), "1\t");

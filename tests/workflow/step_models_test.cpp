@@ -196,8 +196,6 @@ TEST_F(StepMessages, CuvetteSalineAndAlpha) {
 // A document whose every calibration is applied and whose sampling is done, before one change.
 class SwitchOff : public WorkflowTest {
 protected:
-    static constexpr ModelParamId kFlags[] = {7, 12, 54, 17, 19, 43, 14};
-
     void ApplyEverything() {
         document = std::make_unique<TarvikTest::TestModelDocument>();
         document->loading = true; // models do not react while the flags are set

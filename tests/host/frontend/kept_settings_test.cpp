@@ -147,8 +147,9 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
             if (const auto at = expected.find(file); at != std::string::npos)
                 expected.replace(at, file.size(), (folder / file).string());
         EXPECT_EQ(err.str(), expected.empty() ? "" : "vantrel: " + expected);
-        if (c.times)
+        if (c.times) {
             EXPECT_EQ(loopTimes(out.str()), *c.times);
+        }
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(SettingsLayoutsTest, OldSettingsOnceSavedLoadAndSaveAsTheSameBytes) {
     // The old stretch holds a few beats only: status 4 (fewer loops than beats) writes all the same.
     std::string text = contents(TARVIK_SOURCE_DIR "/data/mouse-steady.csv");
     text.replace(text.find("Volume (uL)"), 11, "Volume (V)");
-    for (const std::string recording :
+    for (const std::string& recording :
          {std::string(TARVIK_SOURCE_DIR "/data/mouse-steady.csv"), write("volts.csv", text).string()}) {
         SCOPED_TRACE(recording);
         ASSERT_EQ(run({"--settings", old.string(), "--save-settings", first}, recording), 4) << err.str();

@@ -204,8 +204,8 @@ TEST(DelimitedImport, ReadsMetadataBlocksUnitRowsAndClockTimes) {
 TEST(DelimitedImport, AHeaderWrittenAgainStartsANewRecord) {
     const char* texts[] = {
         "Time (s),P (mmHg)\n0,1\n0.001,2\nTime (s),P (mmHg)\n0,3\n0.001,4\n0.002,5\n",
-        "Block=\t1\nTime\tP\ns\tmmHg\n5\t1\n5.001\t2\nBlock=\t2\nTime\tP\ns\tmmHg\n0\t3\n0.001\t4\n0."
-        "002\t5\n",
+        ("Block=\t1\nTime\tP\ns\tmmHg\n5\t1\n5.001\t2\n"
+         "Block=\t2\nTime\tP\ns\tmmHg\n0\t3\n0.001\t4\n0.002\t5\n"),
         "Time (s),P (mmHg)\n0,1\n0.001,2\n\nTime (s),P (mmHg)\n10,3\n10.001,4\n10.002,5\n",
     };
     for (const char* text : texts) {

@@ -166,9 +166,11 @@ TEST_F(Scrolling, AWindowsOwnBarIsDrawnInItsFrameAndReportsToTheWindow) {
         user::Desktop::Current().Pump();
     }
     EXPECT_EQ(Actions(top), kArrowsThenPages);
-    for (const Received& r : log)
-        if (r.message == WM_VSCROLL)
+    for (const Received& r : log) {
+        if (r.message == WM_VSCROLL) {
             EXPECT_EQ(r.lParam, 0) << "lParam: no bar control";
+        }
+    }
     Forget();
     user::MoveMouseTo(top, {108, 55});
     user::PressButton(VK_LBUTTON);
