@@ -194,7 +194,9 @@ std::string formatLoopTable(const LoopTable& table, TableFormat format) {
     std::optional<std::vector<ColumnSummary>> summary;
     writeLoops(table, out, format, &summary);
     out.endRow();
-    writeSummaryAndRelations(table, summary ? *summary : table.summary(), out);
+    if (!summary) // few rows: written on this thread, the summary not yet computed
+        summary = table.summary();
+    writeSummaryAndRelations(table, *summary, out);
     return out.take();
 }
 
