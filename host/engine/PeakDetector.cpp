@@ -46,20 +46,20 @@ template <class T> std::size_t firstEqual(const T* samples, double value) {
 
 } // namespace
 
-// The state is kept in locals while the samples are fed, and stored once they are. Each sample is
-// taken in turn as the class comment says; a whole block is passed over at once where no sample of
+// The state is kept in locals while the samples are searched, and stored once they are. Each sample
+// is taken in turn as the class comment says; a whole block is passed over at once where no sample of
 // it can end the search: its samples lie within the height of every extreme they can meet
 // (floating-point subtraction keeps the order of its operands, so the block's range bounds every
 // difference the samples one by one would give), and the extreme becomes the block's first sample
 // beyond it, as one by one.
-template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::vector<Peak>& peaks) {
-    Tick next = mNext;
-    bool seekingPeak = mSeekingPeak;
-    bool haveExtreme = mHaveExtreme;
-    double extreme = mExtreme;
-    Tick extremeTick = mExtremeTick;
-    bool haveReported = mHaveReported;
-    Tick lastReported = mLastReported;
+template <class T, class Confirmed, class Changed>
+void PeakDetector::search(Search& state, std::span<const T> samples, Confirmed confirmed,
+                          Changed changed) const {
+    Tick next = state.next;
+    bool seekingPeak = state.seekingPeak;
+    bool haveExtreme = state.haveExtreme;
+    double extreme = state.extreme;
+    Tick extremeTick = state.extremeTick;
     const std::size_t n = samples.size();
     const bool byBlocks = mHeight >= 0.0;
     for (std::size_t i = 0, oneByOne = 0; i < n;) {
@@ -92,11 +92,15 @@ template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::
                 haveExtreme = true;
                 extreme = x;
                 extremeTick = tick;
-            } else if (x - extreme > mHeight) {
-                seekingPeak = true;
-                extreme = x;
-                extremeTick = tick;
+                continue;
             }
+            if (!(x - extreme > mHeight))
+                continue;
+            seekingPeak = true;
+            extreme = x;
+            extremeTick = tick;
+            if (changed(tick, true))
+                break;
             continue;
         }
         // Looking for a peak: the largest sample, until one falls more than the height below it.
@@ -107,26 +111,88 @@ template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::
         }
         if (extreme - x <= mHeight)
             continue;
-        if (!haveReported || extremeTick - lastReported >= mMinPeriod) {
-            peaks.push_back({extremeTick, extreme});
-            haveReported = true;
-            lastReported = extremeTick;
-        }
+        confirmed(Candidate{tick, {extremeTick, extreme}});
         seekingPeak = false;
         extreme = x;
         extremeTick = tick;
+        if (changed(tick, false))
+            break;
     }
-    mNext = next;
-    mSeekingPeak = seekingPeak;
-    mHaveExtreme = haveExtreme;
-    mExtreme = extreme;
-    mExtremeTick = extremeTick;
-    mHaveReported = haveReported;
-    mLastReported = lastReported;
+    state = {next, seekingPeak, haveExtreme, extreme, extremeTick};
+}
+
+void PeakDetector::report(const Peak& peak, std::vector<Peak>& peaks) {
+    if (mHaveReported && peak.tick - mLastReported < mMinPeriod)
+        return;
+    peaks.push_back(peak);
+    mHaveReported = true;
+    mLastReported = peak.tick;
+}
+
+template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::vector<Peak>& peaks) {
+    search(
+        mSearch, samples, [&](const Candidate& candidate) { report(candidate.peak, peaks); },
+        [](Tick, bool) { return false; });
+}
+
+void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks, win32::Workers& workers) {
+    struct Part {
+        std::size_t from = 0, to = 0; // samples
+        Search search;                // from the part's start on; at its end once searched
+        std::vector<Candidate> candidates;
+        std::vector<std::pair<Tick, bool>> changes; // tick, and whether a peak is looked for after it
+    };
+    const std::size_t count = workers.Threads();
+    std::vector<Part> parts(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        parts[p].from = samples.size() * p / count;
+        parts[p].to = samples.size() * (p + 1) / count;
+        parts[p].search.next = mSearch.next + static_cast<Tick>(parts[p].from);
+    }
+    // The first part goes on from where the detector stands; the others start afresh.
+    parts[0].search = mSearch;
+    workers.Run(count, [&](std::size_t p) {
+        Part& part = parts[p];
+        search(
+            part.search, samples.subspan(part.from, part.to - part.from),
+            [&](const Candidate& candidate) { part.candidates.push_back(candidate); },
+            [&](Tick tick, bool seekingPeak) {
+                if (p > 0)
+                    part.changes.emplace_back(tick, seekingPeak);
+                return false;
+            });
+    });
+    std::vector<Candidate> candidates = std::move(parts[0].candidates);
+    Search state = parts[0].search;
+    for (std::size_t p = 1; p < count; ++p) {
+        const Part& part = parts[p];
+        std::size_t at = 0;
+        bool joined = false;
+        Tick joinedAt = 0;
+        search(
+            state, samples.subspan(part.from, part.to - part.from),
+            [&](const Candidate& candidate) { candidates.push_back(candidate); },
+            [&](Tick tick, bool seekingPeak) {
+                while (at < part.changes.size() && part.changes[at].first < tick)
+                    ++at;
+                joined = at < part.changes.size() && part.changes[at] == std::pair(tick, seekingPeak);
+                joinedAt = tick;
+                return joined;
+            });
+        if (!joined)
+            continue; // searched to the part's end from where the part before ended
+        for (const Candidate& candidate : part.candidates)
+            if (candidate.confirmed > joinedAt)
+                candidates.push_back(candidate);
+        state = part.search;
+    }
+    mSearch = state;
+    for (const Candidate& candidate : candidates)
+        report(candidate.peak, peaks);
 }
 
 Tick PeakDetector::settledBefore() const {
-    return mSeekingPeak ? mExtremeTick : mNext;
+    return mSearch.seekingPeak ? mSearch.extremeTick : mSearch.next;
 }
 
 } // namespace Vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/engine/EventSeries.h"
+#include "platform/win32/workers.h"
 
 #include <span>
 #include <vector>
@@ -35,21 +36,43 @@ public:
     void feed(std::span<const double> samples, std::vector<Peak>& peaks);
     /// The same for samples held as floats, each taken as the double it is.
     void feed(std::span<const float> samples, std::vector<Peak>& peaks);
+    /// The same as feed, the samples cut into parts searched at once on the workers. A part is
+    /// searched as if a record started there; the search from the end of the part before it then
+    /// goes on only until it changes from looking for a trough to a peak, or back, at the sample
+    /// where the part's own search changed alike: from there on the two are the same search.
+    void feed(std::span<const float> samples, std::vector<Peak>& peaks, win32::Workers& workers);
     /// The next tick to feed.
-    Tick next() const { return mNext; }
+    Tick next() const { return mSearch.next; }
     /// No peak not yet reported can lie before this tick.
     Tick settledBefore() const;
 
 private:
+    // Where the search stands: the next tick, what it looks for and the extreme so far.
+    struct Search {
+        Tick next = 0;
+        bool seekingPeak = false;
+        bool haveExtreme = false;
+        double extreme = 0.0; // the smallest (seeking a trough) or largest (seeking a peak) sample
+        Tick extremeTick = 0;
+    };
+    // A peak the search confirmed by a fall at tick confirmed, before the refractory period.
+    struct Candidate {
+        Tick confirmed;
+        Peak peak;
+    };
+
     template <class T> void feedEach(std::span<const T> samples, std::vector<Peak>& peaks);
+    // Searches the samples from tick search.next on; confirmed(candidate) for each peak confirmed,
+    // then changed(tick, seekingPeak) after each change of what it looks for, which stops the search
+    // after that sample by returning true.
+    template <class T, class Confirmed, class Changed>
+    void search(Search& search, std::span<const T> samples, Confirmed confirmed, Changed changed) const;
+    // Reports the peak unless it lies within the refractory period of the last one reported.
+    void report(const Peak& peak, std::vector<Peak>& peaks);
 
     double mHeight;
     Tick mMinPeriod;
-    Tick mNext = 0;
-    bool mSeekingPeak = false;
-    bool mHaveExtreme = false;
-    double mExtreme = 0.0; // the smallest (seeking a trough) or largest (seeking a peak) sample
-    Tick mExtremeTick = 0;
+    Search mSearch;
     bool mHaveReported = false;
     Tick mLastReported = 0;
 };

@@ -1,5 +1,7 @@
 #include "host/engine/PeakSeries.h"
 
+#include "host/recording/Workers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,11 +25,17 @@ void PeakSeries::update() {
         return;
     const bool complete = SampleExpression::recordComplete(mRecording, mRecord);
     const Tick reach = mSignal->reach(mRecording, mRecord);
-    // A channel read as it stands is fed as the record holds it, without a copy.
+    // A channel read as it stands is fed as the record holds it, without a copy; a long stretch is
+    // searched in parts at once.
     if (const auto samples = mSignal->channelSamples(mRecording, mRecord);
         samples && static_cast<std::size_t>(reach) <= samples->size() && mDetector.next() < reach) {
         const auto next = static_cast<std::size_t>(mDetector.next());
-        mDetector.feed(samples->subspan(next, static_cast<std::size_t>(reach) - next), mEvents);
+        const auto stretch = samples->subspan(next, static_cast<std::size_t>(reach) - next);
+        constexpr std::size_t kManySamples = std::size_t{1} << 18;
+        if (Workers* const workers = stretch.size() >= kManySamples ? sharedWorkers() : nullptr)
+            mDetector.feed(stretch, mEvents, *workers);
+        else
+            mDetector.feed(stretch, mEvents);
     }
     constexpr Tick block = 4096;
     while (mDetector.next() < reach) {

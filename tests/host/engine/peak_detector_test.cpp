@@ -117,9 +117,11 @@ std::vector<Peak> detectOneByOne(const std::vector<double>& samples, double heig
 TEST(PeakDetector, FindsWhatOneSampleAtATimeFindsInNoisyBeatsWithPlateausAndGaps) {
     // Beats of 100 to 300 samples with noise, flat tops and troughs of equal samples, signed zeros,
     // and now and then a NaN, an infinity or a run of missing samples; heights around the beats'
-    // rise and around the noise.
+    // rise and around the noise (above it none: no part's search meets the one before it). Fed at
+    // once, in blocks of any length, and in parts on workers.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    win32::Workers threeThreads(3), fiveThreads(5);
     for (int trial = 0; trial < 40; ++trial) {
         std::vector<double> samples;
         const double noise = trial % 4 == 0 ? 0.0 : unit(random) * 3.0;
@@ -160,6 +162,19 @@ TEST(PeakDetector, FindsWhatOneSampleAtATimeFindsInNoisyBeatsWithPlateausAndGaps
                                   peaks);
                 EXPECT_EQ(peaks, detectOneByOne(asFloats, height, period))
                     << "floats, trial " << trial << " height " << height << " period " << period;
+                // In parts on workers, after a start fed one block at a time: the same peaks, and the
+                // same search afterwards.
+                for (win32::Workers* workers : {&threeThreads, &fiveThreads}) {
+                    PeakDetector inParts(height, period);
+                    std::vector<Peak> found;
+                    const std::size_t start = 777 * static_cast<std::size_t>(trial % 3);
+                    inParts.feed(std::span(floats).first(start), found);
+                    inParts.feed(std::span(floats).subspan(start), found, *workers);
+                    EXPECT_EQ(found, peaks) << "in parts, trial " << trial << " height " << height
+                                            << " period " << period << " threads " << workers->Threads();
+                    EXPECT_EQ(inParts.settledBefore(), detector.settledBefore());
+                    EXPECT_EQ(inParts.next(), detector.next());
+                }
             }
     }
 }
