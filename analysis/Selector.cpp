@@ -132,16 +132,31 @@ HRESULT Selector::Next(ULONG bufferBytes, LONG tickLimit, void* buffer, ULONG* c
             *position = INT32_MAX;
         return S_FALSE;
     }
+    // The source's records are read a few at a time, into room that stays in the processor's cache
+    // while they are converted; the source goes on where the last read ended, as in one read.
+    constexpr ULONG kRecordsAtOnce = 32;
     std::vector<unsigned char>& work = mWork;
-    work.resize(std::size_t{n} * mSourceSize);
+    work.resize(std::size_t{std::min(n, kRecordsAtOnce)} * mSourceSize);
+    auto* out = static_cast<unsigned char*>(buffer);
     ULONG got = 0;
     LONG reached = 0;
-    const HRESULT hr = mSource->Next(static_cast<ULONG>(work.size()), tickLimit, work.data(), &got, &reached);
-    got = SUCCEEDED(hr) ? std::min(got, n) : 0;
-    auto* out = static_cast<unsigned char*>(buffer);
-    for (ULONG i = 0; i < got; ++i) {
-        const OvoEventBase converted = Convert(work.data() + std::size_t{i} * mSourceSize);
-        std::memcpy(out + std::size_t{i} * sizeof converted, &converted, sizeof converted);
+    HRESULT hr = S_OK;
+    while (got < n) {
+        const ULONG asked = std::min(n - got, kRecordsAtOnce);
+        ULONG some = 0;
+        hr = mSource->Next(asked * mSourceSize, tickLimit, work.data(), &some, &reached);
+        if (FAILED(hr)) {
+            got = 0;
+            break;
+        }
+        some = std::min(some, asked);
+        for (ULONG i = 0; i < some; ++i) {
+            const OvoEventBase converted = Convert(work.data() + std::size_t{i} * mSourceSize);
+            std::memcpy(out + std::size_t{got + i} * sizeof converted, &converted, sizeof converted);
+        }
+        got += some;
+        if (hr != S_OK || some < asked)
+            break;
     }
     *count = got;
     if (position)

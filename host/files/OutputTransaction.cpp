@@ -37,6 +37,13 @@ int writeAll(FileCalls& calls, int fd, std::string_view text) {
     return 0;
 }
 
+int writeAll(FileCalls& calls, int fd, const OutputTransaction::Pieces& text) {
+    for (const std::string& piece : text)
+        if (const int error = writeAll(calls, fd, std::string_view(piece)))
+            return error;
+    return 0;
+}
+
 // The file a path names at the end of its symbolic links, and what is there (nothing yet when the
 // link dangles or the path names no file).
 struct Target {
@@ -114,7 +121,7 @@ template <class Link> std::pair<std::string, int> linkBeside(const std::string& 
 // hard link that keeps the old file until the whole transaction is done.
 struct Replacement {
     Target target;
-    const std::string* text = nullptr;
+    const OutputTransaction::Pieces* text = nullptr;
     int fd = -1;           // the unnamed temporary file, until it is named
     std::string temporary; // the temporary file's name, once it has one
     std::string kept;      // the old file, kept under another name while others are written
@@ -240,7 +247,7 @@ private:
 };
 
 // A device, pipe or socket: written to as it is.
-void writeInPlace(FileCalls& calls, const std::string& path, std::string_view text) {
+void writeInPlace(FileCalls& calls, const std::string& path, const OutputTransaction::Pieces& text) {
     const int fd = calls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0)
         cannot("write", path, errno);
@@ -251,9 +258,10 @@ void writeInPlace(FileCalls& calls, const std::string& path, std::string_view te
         cannot("write", path, error);
 }
 
-void writeToStream(std::ostream& stream, const std::string& name, std::string_view text) {
+void writeToStream(std::ostream& stream, const std::string& name, const OutputTransaction::Pieces& text) {
     errno = 0;
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (const std::string& piece : text)
+        stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     if (!stream.flush()) {
         const int error = errno;
         throw FileError("cannot write to " + name + (error ? std::string(": ") + std::strerror(error) : ""));
@@ -263,10 +271,22 @@ void writeToStream(std::ostream& stream, const std::string& name, std::string_vi
 } // namespace
 
 void OutputTransaction::add(const fs::path& path, std::string text) {
+    Pieces pieces;
+    pieces.push_back(std::move(text));
+    add(path, std::move(pieces));
+}
+
+void OutputTransaction::add(const fs::path& path, Pieces text) {
     mOutputs.push_back({path, nullptr, path.string(), std::move(text)});
 }
 
 void OutputTransaction::add(std::ostream& stream, std::string name, std::string text) {
+    Pieces pieces;
+    pieces.push_back(std::move(text));
+    add(stream, std::move(name), std::move(pieces));
+}
+
+void OutputTransaction::add(std::ostream& stream, std::string name, Pieces text) {
     mOutputs.push_back({{}, &stream, std::move(name), std::move(text)});
 }
 

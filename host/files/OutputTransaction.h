@@ -25,10 +25,15 @@ namespace Vantrel {
 /// be taken back. SIGINT, SIGTERM, SIGHUP and SIGQUIT during commit() undo it the same way.
 class OutputTransaction {
 public:
+    /// A text in pieces written one after the other, so that a long one need not be joined first.
+    using Pieces = std::vector<std::string>;
+
     /// text for the file at path.
     void add(const std::filesystem::path& path, std::string text);
+    void add(const std::filesystem::path& path, Pieces text);
     /// text for a stream; name names it in messages ("standard output").
     void add(std::ostream& stream, std::string name, std::string text);
+    void add(std::ostream& stream, std::string name, Pieces text);
 
     void commit();
 
@@ -37,7 +42,7 @@ private:
         std::filesystem::path path;
         std::ostream* stream = nullptr;
         std::string name;
-        std::string text;
+        Pieces text;
     };
     std::vector<Output> mOutputs;
 };

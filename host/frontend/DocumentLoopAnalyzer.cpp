@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <locale>
 #include <regex>
@@ -169,10 +170,12 @@ std::u16string typedNumber(double value) {
 
 // Answers the Settings dialog: the channels asked for, the whole channel or the selection, the QRS
 // source of the ECG or the pressure signal with the peak height and period asked for; OK. A dialog
-// that keeps itself open is cancelled; accepted tells which.
+// that keeps itself open is cancelled; accepted tells which. What request.beforeAnalysis throws
+// cancels the dialog instead of OK and is kept in refused.
 void answerSettings(const AnalysisRequest& request, const Recording& recording,
-                    const std::u16string& ecgTitle, bool& accepted) {
-    user::Desktop::Current().Dialogs().Script([&request, &recording, ecgTitle, &accepted](HWND dialog) {
+                    const std::u16string& ecgTitle, bool& accepted, std::exception_ptr& refused) {
+    user::Desktop::Current().Dialogs().Script([&request, &recording, ecgTitle, &accepted,
+                                               &refused](HWND dialog) {
         user::Desktop& desktop = user::Desktop::Current();
         const auto click = [&](int id) {
             SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -218,6 +221,15 @@ void answerSettings(const AnalysisRequest& request, const Recording& recording,
             desktop.Pump();
         } else if (request.channels) {
             click(kPressureDetection);
+        }
+        if (request.beforeAnalysis) {
+            try {
+                request.beforeAnalysis();
+            } catch (...) {
+                refused = std::current_exception();
+                click(IDCANCEL);
+                return;
+            }
         }
         click(IDOK);
         accepted = !IsWindowVisible(dialog);
@@ -389,36 +401,11 @@ public:
             const auto kept = mDocument.data().channelEvents(u"tarvik", r);
             if (!kept)
                 throw std::runtime_error("the module's loop formula gives no events");
-            const std::vector<LoopEvent> events = loopEvents(*kept, loops->calculation->eventSize());
-            addRecord(table, r, events, selectorValues(selectors, r, events.size()));
+            readRecord(table, r, selectors, loopEvents(*kept, loops->calculation->eventSize()));
         }
     }
 
 private:
-    // Each selector's values over record r. The selectors read the loop channel's kept events and
-    // nothing else changes while they run, so a record of many loops has them run side by side; a
-    // failure is the one the first failing selector in order gives.
-    std::vector<std::vector<double>> selectorValues(const std::vector<Calculation>& selectors, std::int32_t r,
-                                                    std::size_t loopEvents) {
-        std::vector<std::vector<double>> values(selectors.size());
-        Workers* const workers = loopEvents >= kManyLoops ? sharedWorkers() : nullptr;
-        if (workers == nullptr) {
-            for (std::size_t p = 0; p < selectors.size(); ++p)
-                values[p] = eventValues(selectors[p].events(r));
-            return values;
-        }
-        // The pressure-volume-area channel computes its events on first use: once, before the
-        // selectors that read them. A failure there shows again in its selectors, in order.
-        try {
-            mDocument.data().channelEvents(u"pva", r);
-        } catch (const std::exception&) {
-        }
-        // The workers throw the failure of the lowest part: the first failing selector in order.
-        workers->Run(selectors.size(),
-                     [&](std::size_t p) { values[p] = eventValues(selectors[p].events(r)); });
-        return values;
-    }
-
     // A selector gives a value for each loop event or for each loop; the pressure-volume-area
     // selectors none while the module has no relations (too few loops, no fit).
     static double valueOf(const std::vector<double>& column, std::size_t event, std::size_t loop,
@@ -433,15 +420,20 @@ private:
                                  std::to_string(loopsInRecord) + " loops");
     }
 
-    void addRecord(LoopTable& table, std::int32_t r, const std::vector<LoopEvent>& events,
-                   const std::vector<std::vector<double>>& values) {
+    // The loops of record r with each selector's values over it. The selectors read the loop
+    // channel's kept events and nothing else changes while they run, so a record of many loops has
+    // them run side by side, the table's room for its rows made meanwhile, and then the rows filled
+    // in parts at once. A failure is the one the first failing selector in order gives, else the
+    // one of the first row in order that fails; the table is then as it was.
+    void readRecord(LoopTable& table, std::int32_t r, const std::vector<Calculation>& selectors,
+                    const std::vector<LoopEvent>& events) {
         std::vector<std::size_t> loopEvents; // the event of each loop of the record
         for (std::size_t i = 0; i < events.size(); ++i)
             if (events[i].isLoop)
                 loopEvents.push_back(i);
         const Record& record = mRecording.record(r);
-        const std::size_t first = table.rows.size();
-        table.rows.resize(first + loopEvents.size());
+        const std::size_t first = table.rows.size(), loops = loopEvents.size();
+        std::vector<std::vector<double>> values(selectors.size());
         const auto fill = [&](std::size_t from, std::size_t to) {
             for (std::size_t loop = from; loop < to; ++loop) {
                 const std::size_t i = loopEvents[loop];
@@ -456,19 +448,32 @@ private:
                                   : row.firstTick;
                 row.values.reserve(values.size());
                 for (const auto& column : values)
-                    row.values.push_back(valueOf(column, i, loop, events.size(), loopEvents.size()));
+                    row.values.push_back(valueOf(column, i, loop, events.size(), loops));
             }
         };
-        // The rows are independent: many are filled in parts at once. A failure is the one of the
-        // first row in order that fails.
-        Workers* const workers = loopEvents.size() >= kManyLoops ? sharedWorkers() : nullptr;
+        Workers* const workers = events.size() >= kManyLoops ? sharedWorkers() : nullptr;
         try {
             if (workers == nullptr) {
-                fill(0, loopEvents.size());
-            } else {
-                const std::size_t parts = workers->Parts(), loops = loopEvents.size();
-                workers->Run(parts, [&](std::size_t p) { fill(loops * p / parts, loops * (p + 1) / parts); });
+                for (std::size_t p = 0; p < selectors.size(); ++p)
+                    values[p] = eventValues(selectors[p].events(r));
+                table.rows.resize(first + loops);
+                fill(0, loops);
+                return;
             }
+            // The pressure-volume-area channel computes its events on first use: once, before the
+            // selectors that read them. A failure there shows again in its selectors, in order.
+            try {
+                mDocument.data().channelEvents(u"pva", r);
+            } catch (const std::exception&) {
+            }
+            workers->Run(selectors.size() + 1, [&](std::size_t p) {
+                if (p < selectors.size())
+                    values[p] = eventValues(selectors[p].events(r));
+                else
+                    table.rows.resize(first + loops);
+            });
+            const std::size_t parts = workers->Parts();
+            workers->Run(parts, [&](std::size_t p) { fill(loops * p / parts, loops * (p + 1) / parts); });
         } catch (...) {
             table.rows.resize(first);
             throw;
@@ -479,19 +484,24 @@ private:
     const Recording& mRecording;
 };
 
-// The end points of the loops left in.
+// The end points of the loops left in, read in one pass over the rows.
 LoopPoints pointsOf(const LoopTable& table) {
-    const auto column = [&](int id) {
-        const auto* at = std::find(std::begin(kParameterIds), std::end(kParameterIds), id);
-        std::vector<double> values;
-        values.reserve(table.rows.size());
-        for (const LoopRow& row : table.rows)
-            if (!row.excluded)
-                values.push_back(row.values[static_cast<std::size_t>(at - std::begin(kParameterIds))]);
-        return values;
-    };
-    return {column(kVes), column(kPes),     column(kVed), column(kPed),
-            column(kSw),  column(kDpdtMax), column(kPva)};
+    LoopPoints points;
+    const std::pair<std::vector<double>*, int> columns[] = {
+        {&points.ves, kVes}, {&points.pes, kPes},         {&points.ved, kVed}, {&points.ped, kPed},
+        {&points.sw, kSw},   {&points.dpdtMax, kDpdtMax}, {&points.pva, kPva}};
+    std::size_t at[std::size(columns)];
+    for (std::size_t c = 0; c < std::size(columns); ++c) {
+        at[c] = static_cast<std::size_t>(
+            std::find(std::begin(kParameterIds), std::end(kParameterIds), columns[c].second) -
+            std::begin(kParameterIds));
+        columns[c].first->reserve(table.rows.size());
+    }
+    for (const LoopRow& row : table.rows)
+        if (!row.excluded)
+            for (std::size_t c = 0; c < std::size(columns); ++c)
+                columns[c].first->push_back(row.values[at[c]]);
+    return points;
 }
 
 } // namespace
@@ -566,8 +576,11 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     if (!request.excluded.empty())
         loopView.emplace(mModule, static_cast<IHostDocument*>(&*document));
     bool accepted = false;
-    answerSettings(request, recording, ecgTitle, accepted);
+    std::exception_ptr refused;
+    answerSettings(request, recording, ecgTitle, accepted, refused);
     automation.Call(u"OpenTarvikSettings", {});
+    if (refused)
+        std::rethrow_exception(refused);
     if (!accepted)
         throw std::runtime_error(
             request.peakHeight || request.minPeriod

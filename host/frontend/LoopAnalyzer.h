@@ -44,6 +44,9 @@ struct AnalysisRequest {
     /// Called with the host document once the loops are read, while the document is still open (a
     /// benchmark opens the module's views on it); none: nothing.
     std::function<void(IUnknown* hostDocument)> whileOpen;
+    /// Called as the Settings dialog is about to be accepted, which starts the analysis; what it
+    /// throws cancels the dialog and ends the analysis with it. None: nothing.
+    std::function<void()> beforeAnalysis;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when

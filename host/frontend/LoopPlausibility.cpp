@@ -42,13 +42,9 @@ std::string shortText(double value) {
 }
 
 // Seconds from one end-diastolic point to the next, from the heart rate.
-std::vector<double> intervals(const LoopTable& table, std::optional<std::size_t> hr) {
-    std::vector<double> seconds;
-    for (const LoopRow& row : table.rows) {
-        const double rate = valueOf(row, hr);
-        seconds.push_back(rate > 0.0 && std::isfinite(rate) ? 60.0 / rate : std::nan(""));
-    }
-    return seconds;
+double intervalOf(const LoopRow& row, std::optional<std::size_t> hr) {
+    const double rate = valueOf(row, hr);
+    return rate > 0.0 && std::isfinite(rate) ? 60.0 / rate : std::nan("");
 }
 
 // The median of a value over the loop's neighbours in its record; NaN with fewer than two.
@@ -89,19 +85,26 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     const auto ef = columnNamed(table, "EF");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
-    const std::vector<double> seconds = intervals(table, hr);
+    const std::size_t loops = table.rows.size();
+    std::vector<double> seconds(loops);
     struct Jumping {
         std::size_t column;
         std::vector<double> values;
     };
     std::vector<Jumping> jumping;
     for (const char* name : kJumpColumns)
-        if (const auto column = columnNamed(table, name)) {
-            jumping.push_back({*column, {}});
-            for (const LoopRow& row : table.rows)
-                jumping.back().values.push_back(valueOf(row, column));
+        if (const auto column = columnNamed(table, name))
+            jumping.push_back({*column, std::vector<double>(loops)});
+    // The values each loop is compared with its neighbours by.
+    const auto gather = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            seconds[i] = intervalOf(table.rows[i], hr);
+            for (Jumping& value : jumping)
+                value.values[i] = valueOf(table.rows[i], value.column);
         }
-    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once.
+    };
+    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once,
+    // once the values of all are gathered.
     const auto judge = [&](std::size_t i) {
         LoopRow& row = table.rows[i];
         row.doubts.clear();
@@ -133,14 +136,15 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
             row.doubts.push_back({kNegativeWork, "negative stroke work"});
     };
     constexpr std::size_t kManyLoops = 2048;
-    const std::size_t loops = table.rows.size();
     Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
     if (workers == nullptr) {
+        gather(0, loops);
         for (std::size_t i = 0; i < loops; ++i)
             judge(i);
         return;
     }
     const std::size_t parts = workers->Parts();
+    workers->Run(parts, [&](std::size_t p) { gather(loops * p / parts, loops * (p + 1) / parts); });
     workers->Run(parts, [&](std::size_t p) {
         for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
             judge(i);

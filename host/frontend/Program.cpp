@@ -290,12 +290,42 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
                                  Recording& recording, const AnalysisRequest& request, std::ostream& err,
                                  MadeAnalyzer& made) {
     try {
-        // Channels the settings choose are known only once the analysis has read them.
-        if (request.channels)
+        // Channels the settings choose are known only once the analysis has read them. Without
+        // settings, the samples of the channels asked for (at rates the analysis takes) are checked
+        // on another thread while the module opens its document and its Settings dialog, and
+        // waited for as the dialog is accepted; a failure of the module before that counts only
+        // after theirs.
+        std::future<void> limits;
+        const auto ratesFit = [&recording] {
+            for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+                if (!rateFitsAnalysis(recording.record(r).sampleRate()))
+                    return false;
+            return true;
+        };
+        if (request.channels && !request.settings && !made.failure && ratesFit())
+            limits = std::async(std::launch::async, [&recording, channels = *request.channels] {
+                checkAnalysisLimits(recording, channels);
+            });
+        else if (request.channels)
             checkAnalysisLimits(recording, *request.channels);
         if (made.failure)
             std::rethrow_exception(made.failure);
-        AnalysisOutcome outcome = made.analyzer->analyze(recording, request);
+        AnalysisOutcome outcome;
+        if (limits.valid()) {
+            AnalysisRequest checked = request;
+            checked.beforeAnalysis = [&limits] { limits.get(); };
+            try {
+                outcome = made.analyzer->analyze(recording, checked);
+            } catch (...) {
+                if (limits.valid())
+                    limits.get();
+                throw;
+            }
+            if (limits.valid())
+                limits.get();
+        } else {
+            outcome = made.analyzer->analyze(recording, request);
+        }
         if (!request.channels) {
             checkAnalysisLimits(recording, outcome.channels);
             warnOfUnits(path, recording, outcome.channels, err);
@@ -392,8 +422,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     OutputTransaction outputs;
-    std::string table = options.summary ? formatLoopRows(outcome.table, options.format)
-                                        : formatLoopTable(outcome.table, options.format);
+    TextPieces table = options.summary ? loopRowsPieces(outcome.table, options.format)
+                                       : loopTablePieces(outcome.table, options.format);
     if (options.output)
         outputs.add(*options.output, std::move(table));
     else

@@ -1,10 +1,12 @@
 #include "host/frontend/RelationReport.h"
 
 #include "host/frontend/UnitText.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -249,10 +251,11 @@ std::optional<PvPoint> relationsMeet(const PvaRelations& relations, double vStar
     return std::nullopt;
 }
 
-std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
-                                          const LoopPoints& points, const std::string& p,
-                                          const std::string& v) {
-    std::vector<RelationValue> rows;
+namespace {
+
+// The rows of the ESPVR, the EDPVR and where they meet.
+void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<PvaRelations>& relations,
+                        const LoopPoints& points, const std::string& p, const std::string& v) {
     const Points es = usable(points.ves, points.pes, false);
     const bool espvr = spanRows(rows, "ESPVR", es, v, relations.has_value());
     if (espvr) {
@@ -292,8 +295,33 @@ std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& rel
                             "the ESPVR does not rise above the EDPVR below the loops' volumes"});
         }
     }
-    for (const LineRelation& line : kLines)
-        lineRows(rows, line, points, p, v);
+}
+
+} // namespace
+
+std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
+                                          const LoopPoints& points, const std::string& p,
+                                          const std::string& v) {
+    // The relations are independent: over many loops they are fitted at once, each into rows of
+    // its own, and the rows joined in order.
+    std::vector<RelationValue> parts[1 + std::size(kLines)];
+    const auto part = [&](std::size_t i) {
+        if (i == 0)
+            fittedRelationRows(parts[0], relations, points, p, v);
+        else
+            lineRows(parts[i], kLines[i - 1], points, p, v);
+    };
+    constexpr std::size_t kManyLoops = 2048;
+    Workers* const workers = points.ved.size() >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers != nullptr)
+        workers->Run(std::size(parts), part);
+    else
+        for (std::size_t i = 0; i < std::size(parts); ++i)
+            part(i);
+    std::vector<RelationValue> rows;
+    for (std::vector<RelationValue>& rowsOfOne : parts)
+        rows.insert(rows.end(), std::make_move_iterator(rowsOfOne.begin()),
+                    std::make_move_iterator(rowsOfOne.end()));
     return rows;
 }
 

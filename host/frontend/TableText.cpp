@@ -33,6 +33,17 @@ std::string heading(const NamedColumn& column) {
     return column.unit.empty() ? column.name : column.name + " (" + column.unit + ")";
 }
 
+std::string joined(const TextPieces& pieces) {
+    std::size_t bytes = 0;
+    for (const std::string& piece : pieces)
+        bytes += piece.size();
+    std::string text;
+    reserveInLargePages(text, bytes);
+    for (const std::string& piece : pieces)
+        text += piece;
+    return text;
+}
+
 class Writer {
 public:
     explicit Writer(TableFormat format) : mDelimiter(format == TableFormat::Csv ? ',' : '\t') {}
@@ -64,15 +75,29 @@ public:
         mRowStarted = false;
     }
     std::size_t size() const { return mText.size(); }
-    void append(std::string_view rows) { mText += rows; }
     void reserve(std::size_t bytes) { mText.reserve(bytes); }
-    void reserveInLargePages(std::size_t bytes) { Vantrel::reserveInLargePages(mText, bytes); }
-    std::string take() { return std::move(mText); }
+    // Text written elsewhere follows what is written so far, as a piece of its own.
+    void adopt(std::string text) {
+        mPieces.push_back(std::move(mText));
+        mPieces.push_back(std::move(text));
+        mText = std::string();
+    }
+    TextPieces takePieces() {
+        mPieces.push_back(std::move(mText));
+        std::erase_if(mPieces, [](const std::string& piece) { return piece.empty(); });
+        return std::move(mPieces);
+    }
+    std::string take() {
+        if (mPieces.empty())
+            return std::move(mText);
+        return joined(takePieces());
+    }
 
 private:
     char mDelimiter;
     bool mRowStarted = false;
     std::string mText;
+    TextPieces mPieces; // what precedes mText
 };
 
 void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writer& out) {
@@ -131,12 +156,8 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
         writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
         parts[p] = part.take();
     });
-    std::size_t bytes = out.size();
-    for (const std::string& part : parts)
-        bytes += part.size();
-    out.reserveInLargePages(bytes);
-    for (const std::string& part : parts)
-        out.append(part);
+    for (std::string& part : parts)
+        out.adopt(std::move(part));
 }
 
 void writeSummary(const LoopTable& table, const std::vector<ColumnSummary>& summary, Writer& out) {
@@ -187,23 +208,39 @@ void writeSummaryAndRelations(const LoopTable& table, const std::vector<ColumnSu
     }
 }
 
-} // namespace
-
-std::string formatLoopTable(const LoopTable& table, TableFormat format) {
-    Writer out(format);
+void writeLoopTable(const LoopTable& table, TableFormat format, Writer& out) {
     std::optional<std::vector<ColumnSummary>> summary;
     writeLoops(table, out, format, &summary);
     out.endRow();
     if (!summary) // few rows: written on this thread, the summary not yet computed
         summary = table.summary();
     writeSummaryAndRelations(table, *summary, out);
+}
+
+} // namespace
+
+std::string formatLoopTable(const LoopTable& table, TableFormat format) {
+    Writer out(format);
+    writeLoopTable(table, format, out);
     return out.take();
+}
+
+TextPieces loopTablePieces(const LoopTable& table, TableFormat format) {
+    Writer out(format);
+    writeLoopTable(table, format, out);
+    return out.takePieces();
 }
 
 std::string formatLoopRows(const LoopTable& table, TableFormat format) {
     Writer out(format);
     writeLoops(table, out, format);
     return out.take();
+}
+
+TextPieces loopRowsPieces(const LoopTable& table, TableFormat format) {
+    Writer out(format);
+    writeLoops(table, out, format);
+    return out.takePieces();
 }
 
 std::string formatSummary(const LoopTable& table, TableFormat format) {

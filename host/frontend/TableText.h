@@ -4,8 +4,12 @@
 #include "host/frontend/LoopTable.h"
 
 #include <string>
+#include <vector>
 
 namespace Vantrel {
+
+/// A text in pieces that follow one another.
+using TextPieces = std::vector<std::string>;
 
 /// The results as delimited text (UTF-8, LF line ends, "." as the decimal point), in sections
 /// separated by a blank line:
@@ -22,5 +26,9 @@ std::string formatLoopTable(const LoopTable& table, TableFormat format);
 /// Section 1 alone, and sections 2 and 3 alone: the loop table and the summary in files of their own.
 std::string formatLoopRows(const LoopTable& table, TableFormat format);
 std::string formatSummary(const LoopTable& table, TableFormat format);
+/// formatLoopTable and formatLoopRows in pieces, as the workers wrote them: a long table is not
+/// copied into one string.
+TextPieces loopTablePieces(const LoopTable& table, TableFormat format);
+TextPieces loopRowsPieces(const LoopTable& table, TableFormat format);
 
 } // namespace Vantrel

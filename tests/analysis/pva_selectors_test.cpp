@@ -127,6 +127,31 @@ TEST(Selector, PositionsRoundToTheNearestTick) {
     source->Release();
 }
 
+// Many records asked for at once are read from the source a few at a time: every one is given, in
+// order, up to the tick limit asked for, and the end of the record is told as the source tells it.
+TEST(Selector, GivesEveryRecordOfALongSourceWhateverTheCallsAskFor) {
+    auto data = std::make_shared<FakeEngine::EventData>();
+    data->eventSize = sizeof(Tarvik::TarvikEvent);
+    constexpr int kLoops = 200;
+    for (int k = 0; k < kLoops; ++k)
+        data->Add(LoopAt(10 * k, 0.0f, k));
+    for (const ULONG perCall : {1u, 31u, 32u, 33u, 75u, 500u})
+        for (const LONG limit : {LONG{INT32_MAX}, LONG{645}}) {
+            auto* source = new FakeEngine::EventSeries(data);
+            Over selector(new Tarvik::Enum::Selector(nullptr), L"14", source);
+            HRESULT last = S_OK;
+            const auto out = FakeEngine::Pull<OvoEventBase>(selector.calc, limit, perCall, &last);
+            const std::size_t expected = limit == INT32_MAX ? kLoops : 65;
+            ASSERT_EQ(out.size(), expected) << perCall << " " << limit;
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                EXPECT_EQ(out[k].tick, static_cast<std::int32_t>(10 * k));
+                EXPECT_EQ(out[k].value, static_cast<double>(k));
+            }
+            EXPECT_EQ(last, limit == INT32_MAX ? S_FALSE : S_OK) << perCall;
+            source->Release();
+        }
+}
+
 TEST(Selector, ArgumentsCloneAndSources) {
     ICalcEnum* selector = new Tarvik::Enum::Selector(nullptr);
     const Ovo::String text(L"3 1 0.001");

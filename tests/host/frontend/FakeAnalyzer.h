@@ -8,12 +8,15 @@ namespace Vantrel::Testing {
 
 enum class Outcome { Loops, Failure, NoLoops };
 
-/// Gives every recording one loop per second of its first record, or fails, or finds none.
+/// Gives every recording one loop per second of its first record, or fails, or finds none; what
+/// the request calls before the analysis is called first.
 class FakeAnalyzer : public LoopAnalyzer {
 public:
     explicit FakeAnalyzer(Outcome outcome = Outcome::Loops) : mOutcome(outcome) {}
 
     AnalysisOutcome analyze(Recording& recording, const AnalysisRequest& request) override {
+        if (request.beforeAnalysis)
+            request.beforeAnalysis();
         if (mOutcome == Outcome::Failure)
             throw std::runtime_error("no end-diastolic points\nfound");
         AnalysisOutcome outcome;

@@ -1,4 +1,5 @@
 #include "host/files/OutputFile.h"
+#include "host/files/OutputTransaction.h"
 
 #include "FileCallsProbe.h"
 #include "TempFolder.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -141,6 +143,43 @@ TEST_F(OutputFileTest, AFailureOfTheTemporaryFileNamesItWhereItHasAName) {
     EXPECT_TRUE(message.starts_with("cannot write the temporary file " + file.string() + ".tmp-")) << message;
     EXPECT_TRUE(message.ends_with(": Input/output error")) << message;
     EXPECT_EQ(message.find("XXXXXX"), std::string::npos) << message;
+    EXPECT_EQ(contents(file), "old\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// A text in pieces is written as one text; a piece that cannot be written leaves the old file.
+TEST_F(OutputFileTest, WritesATextInPiecesAsOneOrNothing) {
+    const fs::path file = write("loops.tsv", "old\n");
+    const OutputTransaction::Pieces pieces = {"loop\n", std::string(70000, 'x'), "", "\nend\n"};
+    std::ostringstream stream;
+    OutputTransaction outputs;
+    outputs.add(file, pieces);
+    outputs.add(stream, "standard output", pieces);
+    outputs.commit();
+    const std::string whole = "loop\n" + std::string(70000, 'x') + "\nend\n";
+    EXPECT_EQ(contents(file), whole);
+    EXPECT_EQ(stream.str(), whole);
+
+    // The calls of a whole write, then the same write failing at its second piece.
+    write("loops.tsv", "old\n");
+    Testing::FileCallsProbe counted;
+    {
+        const ScopedFileCalls scope(counted);
+        OutputTransaction outputs;
+        outputs.add(file, OutputTransaction::Pieces{"new", "er\n"});
+        outputs.commit();
+    }
+    const auto firstWrite = std::find(counted.calls.begin(), counted.calls.end(), "write");
+    ASSERT_NE(firstWrite, counted.calls.end());
+    ASSERT_EQ(*(firstWrite + 1), "write");
+    write("loops.tsv", "old\n");
+    Testing::FileCallsProbe probe;
+    probe.failAt = static_cast<int>(firstWrite - counted.calls.begin()) + 2;
+    const ScopedFileCalls scope(probe);
+    OutputTransaction failing;
+    failing.add(file, OutputTransaction::Pieces{"new", "er\n"});
+    EXPECT_THROW(failing.commit(), FileError);
+    EXPECT_EQ(probe.failed, "write");
     EXPECT_EQ(contents(file), "old\n");
     EXPECT_EQ(entries(), 1u);
 }

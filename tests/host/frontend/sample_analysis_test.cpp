@@ -220,6 +220,34 @@ TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindowAndItsSettingsPreviewDetectsNothi
     EXPECT_EQ(previewEvaluations, 0);
 }
 
+// What the request calls as the Settings dialog is about to be accepted may refuse the analysis: the
+// dialog is cancelled and the analysis ends with that failure. Otherwise the analysis goes on.
+TEST_F(SampleAnalysis, WhatIsCalledBeforeTheAnalysisMayRefuseIt) {
+    struct Refused : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    ImportResult imported = importDelimitedFile(kData / "mouse-occlusion.csv");
+    ASSERT_TRUE(imported.ok());
+    DocumentLoopAnalyzer analyzer(module());
+    AnalysisRequest request;
+    request.channels = AnalysisChannels{0, 1, std::nullopt};
+    int calls = 0;
+    request.beforeAnalysis = [&] {
+        ++calls;
+        throw Refused("a sample too large");
+    };
+    try {
+        analyzer.analyze(imported.recording(), request);
+        ADD_FAILURE() << "analysed";
+    } catch (const Refused& refused) {
+        EXPECT_STREQ(refused.what(), "a sample too large");
+    }
+    EXPECT_EQ(calls, 1);
+    request.beforeAnalysis = [&] { ++calls; };
+    EXPECT_EQ(analyzer.analyze(imported.recording(), request).table.rows.size(), 65u);
+    EXPECT_EQ(calls, 2);
+}
+
 // The loops unchecked in a loop view are read back from its list, neighbours joined into ranges; a
 // loop view opened after the loops were unchecked shows them unchecked too.
 TEST_F(SampleAnalysis, TheLoopsUncheckedInTheLoopViewAreReadFromItsList) {

@@ -79,6 +79,16 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
             expected += expected.empty() ? text : text.substr(text.find('\n') + 1);
         }
         EXPECT_EQ(formatLoopRows(many, format), expected);
+        // The pieces, one after another, are the same text.
+        const auto joined = [](const TextPieces& pieces) {
+            std::string text;
+            for (const std::string& piece : pieces)
+                text += piece;
+            return text;
+        };
+        EXPECT_EQ(joined(loopRowsPieces(many, format)), expected);
+        EXPECT_EQ(joined(loopTablePieces(many, format)), formatLoopTable(many, format));
+        EXPECT_EQ(formatLoopTable(many, format), expected + "\n" + formatSummary(many, format));
     }
     // Each column's summary is over its included finite values, in the loops' order.
     const std::vector<ColumnSummary> summary = many.summary();
