@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace Vantrel {
 
@@ -35,10 +36,13 @@ std::string sampleText(float sample) {
     return std::string(text, result.ptr);
 }
 
-void checkSamples(const Recording& recording, std::int32_t r, std::size_t channel) {
+// Checks the samples of a channel; the ticks of its missing samples are added to missing, when given.
+void checkSamples(const Recording& recording, std::int32_t r, std::size_t channel,
+                  std::vector<Tick>* missing = nullptr) {
     const Record& record = recording.record(r);
     const auto samples = record.samples(channel);
-    // Blocks without such a sample are passed over by a test of the whole block (which vectorises).
+    // Blocks without such a sample, or a missing one, are passed over by a test of the whole block
+    // (which vectorises).
     constexpr std::size_t kBlock = 4096;
     std::size_t from = 0;
     for (; from < samples.size(); from += kBlock) {
@@ -46,11 +50,17 @@ void checkSamples(const Recording& recording, std::int32_t r, std::size_t channe
         // The limit is a float exactly: compared as floats.
         constexpr auto kLargest = static_cast<float>(kLargestSample);
         static_assert(static_cast<double>(kLargest) == kLargestSample);
-        unsigned beyond = 0;
-        for (std::size_t tick = from; tick < to; ++tick)
+        unsigned beyond = 0, gaps = 0;
+        for (std::size_t tick = from; tick < to; ++tick) {
             beyond |= std::fabs(samples[tick]) > kLargest ? 1U : 0U;
+            gaps |= std::isnan(samples[tick]) ? 1U : 0U;
+        }
         if (beyond != 0)
             break;
+        if (gaps != 0 && missing != nullptr)
+            for (std::size_t tick = from; tick < to; ++tick)
+                if (std::isnan(samples[tick]))
+                    missing->push_back(static_cast<Tick>(tick));
     }
     for (std::size_t tick = from; tick < samples.size(); ++tick)
         if (std::abs(samples[tick]) > kLargestSample)
@@ -71,17 +81,29 @@ std::string rateRangeText() {
     return wholeNumber(kLowestRate) + " to " + wholeNumber(kHighestRate);
 }
 
-void checkAnalysisLimits(const Recording& recording, const AnalysisChannels& channels) {
+std::int64_t MissingSamples::count(std::int32_t record, Tick first, Tick end) const {
+    const std::vector<Tick>& missing = ticks.at(static_cast<std::size_t>(record));
+    return std::lower_bound(missing.begin(), missing.end(), end) -
+           std::lower_bound(missing.begin(), missing.end(), first);
+}
+
+MissingSamples checkAnalysisLimits(const Recording& recording, const AnalysisChannels& channels) {
+    MissingSamples missing{channels, {}};
     for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
         const double rate = recording.record(r).sampleRate();
         if (!rateFitsAnalysis(rate))
             throw AnalysisLimitError(recordText(recording, r) + "a sample rate of " + roundedNumber(rate) +
                                      " per second; the analysis takes " + rateRangeText());
-        checkSamples(recording, r, channels.pressure);
-        checkSamples(recording, r, channels.volume);
+        std::vector<Tick> pressure, volume;
+        checkSamples(recording, r, channels.pressure, &pressure);
+        checkSamples(recording, r, channels.volume, &volume);
         if (channels.ecg)
             checkSamples(recording, r, *channels.ecg);
+        std::vector<Tick>& either = missing.ticks.emplace_back();
+        std::set_union(pressure.begin(), pressure.end(), volume.begin(), volume.end(),
+                       std::back_inserter(either));
     }
+    return missing;
 }
 
 } // namespace Vantrel

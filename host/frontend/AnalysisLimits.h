@@ -3,7 +3,9 @@
 #include "host/frontend/ChannelChoice.h"
 #include "host/recording/Recording.h"
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace Vantrel {
 
@@ -29,8 +31,19 @@ bool rateFitsAnalysis(double samplesPerSecond);
 /// "1 to 1000000", for messages.
 std::string rateRangeText();
 
+/// Where the pressure or the volume of a recording misses samples (NaN).
+struct MissingSamples {
+    AnalysisChannels channels;
+    /// For each record, in order, the ticks where either channel's sample is NaN.
+    std::vector<std::vector<Tick>> ticks;
+
+    /// The ticks first .. end - 1 of the record that miss a sample.
+    std::int64_t count(std::int32_t record, Tick first, Tick end) const;
+};
+
 /// Throws AnalysisLimitError for a record whose sample rate does not fit, or a sample of an analysed
-/// channel beyond kLargestSample in magnitude (missing samples, NaN, are not looked at).
-void checkAnalysisLimits(const Recording& recording, const AnalysisChannels& channels);
+/// channel beyond kLargestSample in magnitude (missing samples, NaN, are not refused). Gives the
+/// missing samples of the pressure and the volume it looked through.
+MissingSamples checkAnalysisLimits(const Recording& recording, const AnalysisChannels& channels);
 
 } // namespace Vantrel

@@ -63,14 +63,16 @@ double neighboursMedian(const LoopTable& table, const std::vector<double>& value
     return count % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
 }
 
-std::int64_t missingSamples(const LoopRow& row, const Recording& recording,
-                            const AnalysisChannels& channels) {
+std::int64_t missingSamples(const LoopRow& row, const Recording& recording, const AnalysisChannels& channels,
+                            const MissingSamples* known) {
     if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
         return 0;
     const Record& record = recording.record(row.record);
     const auto first =
         static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
     const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
+    if (known != nullptr)
+        return known->count(row.record, static_cast<Tick>(first), static_cast<Tick>(end));
     const std::span<const float> pressure = record.samples(channels.pressure);
     const std::span<const float> volume = record.samples(channels.volume);
     std::int64_t missing = 0;
@@ -81,7 +83,13 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording,
 
 } // namespace
 
-void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels) {
+void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                const MissingSamples* known) {
+    // Missing samples found of other channels, or of other records, are looked for again.
+    if (known != nullptr &&
+        (known->channels.pressure != channels.pressure || known->channels.volume != channels.volume ||
+         known->ticks.size() != static_cast<std::size_t>(recording.recordCount())))
+        known = nullptr;
     const auto ef = columnNamed(table, "EF");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
@@ -129,7 +137,7 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
         }
         if (!jumps.empty())
             row.doubts.push_back({kJump, jumps + " around it"});
-        if (const std::int64_t missing = missingSamples(row, recording, channels); missing > 0)
+        if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
             row.doubts.push_back(
                 {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
         if (valueOf(row, sw) < 0.0)

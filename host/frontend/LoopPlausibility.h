@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/frontend/AnalysisLimits.h"
 #include "host/frontend/ChannelChoice.h"
 #include "host/frontend/LoopTable.h"
 #include "host/recording/Recording.h"
@@ -35,7 +36,9 @@ inline constexpr double kLargestJump = 1.25;
 /// Columns are found by name ("EF", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
 /// is not applied.
 /// Nothing is excluded: the rows' excluded flags stay as they are.
-void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels);
+/// The missing samples, when known, are those checkAnalysisLimits found of the same channels.
+void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                const MissingSamples* known = nullptr);
 
 /// Loop numbers as --exclude takes them, runs joined: "5,13-15".
 std::string loopListText(const std::vector<std::int64_t>& loops);

@@ -286,16 +286,17 @@ struct MadeAnalyzer {
     std::exception_ptr failure;
 };
 
+// The analysis, and in missing what the check of its channels' limits found missing.
 AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::filesystem::path& path,
                                  Recording& recording, const AnalysisRequest& request, std::ostream& err,
-                                 MadeAnalyzer& made) {
+                                 MadeAnalyzer& made, MissingSamples& missing) {
     try {
         // Channels the settings choose are known only once the analysis has read them. Without
         // settings, the samples of the channels asked for (at rates the analysis takes) are checked
         // on another thread while the module opens its document and its Settings dialog, and
         // waited for as the dialog is accepted; a failure of the module before that counts only
         // after theirs.
-        std::future<void> limits;
+        std::future<MissingSamples> limits;
         const auto ratesFit = [&recording] {
             for (std::int32_t r = 0; r < recording.recordCount(); ++r)
                 if (!rateFitsAnalysis(recording.record(r).sampleRate()))
@@ -304,16 +305,16 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
         };
         if (request.channels && !request.settings && !made.failure && ratesFit())
             limits = std::async(std::launch::async, [&recording, channels = *request.channels] {
-                checkAnalysisLimits(recording, channels);
+                return checkAnalysisLimits(recording, channels);
             });
         else if (request.channels)
-            checkAnalysisLimits(recording, *request.channels);
+            missing = checkAnalysisLimits(recording, *request.channels);
         if (made.failure)
             std::rethrow_exception(made.failure);
         AnalysisOutcome outcome;
         if (limits.valid()) {
             AnalysisRequest checked = request;
-            checked.beforeAnalysis = [&limits] { limits.get(); };
+            checked.beforeAnalysis = [&limits, &missing] { missing = limits.get(); };
             try {
                 outcome = made.analyzer->analyze(recording, checked);
             } catch (...) {
@@ -322,12 +323,12 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
                 throw;
             }
             if (limits.valid())
-                limits.get();
+                missing = limits.get();
         } else {
             outcome = made.analyzer->analyze(recording, request);
         }
         if (!request.channels) {
-            checkAnalysisLimits(recording, outcome.channels);
+            missing = checkAnalysisLimits(recording, outcome.channels);
             warnOfUnits(path, recording, outcome.channels, err);
         }
         return outcome;
@@ -406,7 +407,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             return findPressureBeats(recording, channel, std::nullopt);
         });
     }
-    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made);
+    MissingSamples missing;
+    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made, missing);
     PressureBeats beats;
     if (early && outcome.channels.pressure == *early && !outcome.region)
         beats = earlyBeats.get();
@@ -418,7 +420,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         return kNoLoops;
     }
     checkExcludedLoops(options.exclude, outcome.table);
-    judgeLoops(outcome.table, recording, outcome.channels);
+    judgeLoops(outcome.table, recording, outcome.channels, &missing);
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     OutputTransaction outputs;

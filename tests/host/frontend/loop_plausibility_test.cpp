@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantrel {
@@ -133,28 +134,42 @@ TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
         row.endTick = row.firstTick + 10;
         f.table.rows.push_back(row);
     }
-    std::vector<float> pressure(10000, 5.0F);
-    pressure[1234] = NAN;
+    // Missing samples of pressure, of volume, of both at one tick, a loop's first and last ticks, and
+    // a long gap.
+    std::vector<float> pressure(10000, 5.0F), volume(10000, 30.0F);
+    for (const std::size_t tick : {1234, 5555, 5559, 7000})
+        pressure[tick] = NAN;
+    for (const std::size_t tick : {1234, 3000, 5555, 9999})
+        volume[tick] = NAN;
+    std::fill(volume.begin() + 8100, volume.begin() + 8450, NAN);
     f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
     for (int r = 0; r < 3; ++r)
-        f.recording.addRecord(Record(0.1, {pressure, std::vector<float>(10000, 30.0F)}));
+        f.recording.addRecord(Record(0.1, {pressure, volume}));
     const AnalysisChannels channels{0, 1, std::nullopt};
     LoopTable alone = f.table;
     {
         const ScopedSharedWorkers none(nullptr);
         judgeLoops(alone, f.recording, channels);
     }
+    // As judged with the missing samples the check of the limits found, and of other channels.
+    LoopTable known = f.table, otherChannels = f.table;
+    const MissingSamples missing = checkAnalysisLimits(f.recording, channels);
+    judgeLoops(known, f.recording, channels, &missing);
+    const MissingSamples ofOthers = checkAnalysisLimits(f.recording, {1, 1, std::nullopt});
+    judgeLoops(otherChannels, f.recording, channels, &ofOthers);
     Workers threads(4);
     const ScopedSharedWorkers shared(&threads);
     judgeLoops(f.table, f.recording, channels);
-    std::size_t doubted = 0;
-    for (std::size_t i = 0; i < alone.rows.size(); ++i) {
-        ASSERT_EQ(f.table.rows[i].doubts.size(), alone.rows[i].doubts.size()) << "loop " << i + 1;
-        for (std::size_t d = 0; d < alone.rows[i].doubts.size(); ++d)
-            EXPECT_EQ(f.table.rows[i].doubts[d].text, alone.rows[i].doubts[d].text) << "loop " << i + 1;
-        doubted += alone.rows[i].doubts.empty() ? 0 : 1;
-    }
-    EXPECT_GT(doubted, 60U);
+    std::size_t doubted = 0, missed = 0;
+    for (std::size_t i = 0; i < alone.rows.size(); ++i)
+        for (const LoopTable* judged : {&f.table, &known, &otherChannels}) {
+            ASSERT_EQ(judged->rows[i].doubts, alone.rows[i].doubts) << "loop " << i + 1;
+            doubted += alone.rows[i].doubts.empty() ? 0 : 1;
+            for (const LoopDoubt& doubt : alone.rows[i].doubts)
+                missed += doubt.text.find("missing samples") != std::string::npos ? 1 : 0;
+        }
+    EXPECT_GT(doubted, 3 * 60U);
+    EXPECT_EQ(missed, 3 * 3 * 40U); // 36 loops of the gap, and 4 others, in each record
 }
 
 } // namespace
