@@ -47,15 +47,17 @@ double intervalOf(const LoopRow& row, std::optional<std::size_t> hr) {
     return rate > 0.0 && std::isfinite(rate) ? 60.0 / rate : std::nan("");
 }
 
-// The median of a value over the loop's neighbours in its record; NaN with fewer than two.
-double neighboursMedian(const LoopTable& table, const std::vector<double>& values, std::size_t at) {
+// The median of a value (of the row of an index) over the loop's neighbours in its record; NaN with
+// fewer than two.
+template <class Value> double neighboursMedian(const LoopTable& table, Value value, std::size_t at) {
     std::array<double, 2 * kNeighbours> around;
     std::size_t count = 0;
     const std::size_t first = at >= kNeighbours ? at - kNeighbours : 0;
     const std::size_t last = std::min(table.rows.size() - 1, at + kNeighbours);
     for (std::size_t i = first; i <= last; ++i)
-        if (i != at && table.rows[i].record == table.rows[at].record && std::isfinite(values[i]))
-            around[count++] = values[i];
+        if (const double v = value(i);
+            i != at && table.rows[i].record == table.rows[at].record && std::isfinite(v))
+            around[count++] = v;
     if (count < 2)
         return std::nan("");
     std::sort(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(count));
@@ -93,26 +95,12 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     const auto ef = columnNamed(table, "EF");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
-    const std::size_t loops = table.rows.size();
-    std::vector<double> seconds(loops);
-    struct Jumping {
-        std::size_t column;
-        std::vector<double> values;
-    };
-    std::vector<Jumping> jumping;
+    std::vector<std::size_t> jumping;
     for (const char* name : kJumpColumns)
         if (const auto column = columnNamed(table, name))
-            jumping.push_back({*column, std::vector<double>(loops)});
-    // The values each loop is compared with its neighbours by.
-    const auto gather = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            seconds[i] = intervalOf(table.rows[i], hr);
-            for (Jumping& value : jumping)
-                value.values[i] = valueOf(table.rows[i], value.column);
-        }
-    };
-    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once,
-    // once the values of all are gathered.
+            jumping.push_back(*column);
+    const auto seconds = [&](std::size_t i) { return intervalOf(table.rows[i], hr); };
+    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once.
     const auto judge = [&](std::size_t i) {
         LoopRow& row = table.rows[i];
         row.doubts.clear();
@@ -120,18 +108,19 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
         if (ejection < 0.0 || ejection > 100.0)
             row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
         const double median = neighboursMedian(table, seconds, i);
-        const double ratio = seconds[i] / median;
+        const double ratio = seconds(i) / median;
         if (ratio < kShortestInterval || ratio > kLongestInterval)
-            row.doubts.push_back({kInterval, "beat interval " + shortText(seconds[i]) +
+            row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
                                                  " s, its neighbours' " + shortText(median) + " s"});
         std::string jumps;
-        for (const Jumping& value : jumping) {
-            const double around = neighboursMedian(table, value.values, i);
-            const double ratio = value.values[i] / around;
+        for (const std::size_t c : jumping) {
+            const auto value = [&](std::size_t j) { return valueOf(table.rows[j], c); };
+            const double around = neighboursMedian(table, value, i);
+            const double ratio = value(i) / around;
             if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
-                const NamedColumn& column = table.columns[value.column];
+                const NamedColumn& column = table.columns[c];
                 const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value.values[i]) + unit +
+                jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
                          " against " + shortText(around) + unit;
             }
         }
@@ -144,15 +133,14 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
             row.doubts.push_back({kNegativeWork, "negative stroke work"});
     };
     constexpr std::size_t kManyLoops = 2048;
+    const std::size_t loops = table.rows.size();
     Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
     if (workers == nullptr) {
-        gather(0, loops);
         for (std::size_t i = 0; i < loops; ++i)
             judge(i);
         return;
     }
     const std::size_t parts = workers->Parts();
-    workers->Run(parts, [&](std::size_t p) { gather(loops * p / parts, loops * (p + 1) / parts); });
     workers->Run(parts, [&](std::size_t p) {
         for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
             judge(i);
