@@ -1,8 +1,10 @@
 #include "analysis/Selector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <locale>
+#include <new>
 #include <vector>
 
 #include "analysis/EEH3ParamsBase.h"
@@ -103,6 +105,19 @@ HRESULT Selector::GetPosition(LONG* tick) {
     return mSource->GetPosition(tick);
 }
 
+namespace {
+
+// use(the record of type Record the bytes hold). Where they lie aligned for a Record they are read
+// in place, without a copy: the bytes the source copied into a buffer hold such a record as C++20
+// lets a copy of bytes create one (a record of plain values alone). Elsewhere from a copy.
+template <class Record, class Use> double WithRecord(const unsigned char* bytes, Use use) {
+    if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(Record) == 0)
+        return use(*std::launder(reinterpret_cast<const Record*>(bytes)));
+    return use(ReadEventRecord<Record>(bytes));
+}
+
+} // namespace
+
 OvoEventBase Selector::Convert(const unsigned char* record) const {
     OvoEventBase out;
     out.SetPosition(ReadEventRecord<OvoEventBase>(record).GetPosition());
@@ -111,13 +126,15 @@ OvoEventBase Selector::Convert(const unsigned char* record) const {
 }
 
 double Selector::Value(const unsigned char* record) const {
-    return ScaledLoopParamValue(mCalcIndex, ReadEventRecord<TarvikEvent>(record), mPressureFactor,
-                                mVolumeFactor);
+    return WithRecord<TarvikEvent>(record, [this](const TarvikEvent& event) {
+        return ScaledLoopParamValue(mCalcIndex, event, mPressureFactor, mVolumeFactor);
+    });
 }
 
 double PVASelector::Value(const unsigned char* record) const {
-    return ScaledPVAParamValue(CalcIndex(), ReadEventRecord<PVAEvent>(record), PressureFactor(),
-                               VolumeFactor());
+    return WithRecord<PVAEvent>(record, [this](const PVAEvent& event) {
+        return ScaledPVAParamValue(CalcIndex(), event, PressureFactor(), VolumeFactor());
+    });
 }
 
 // The source's own result (and its position) pass through: S_FALSE at the end of the record.
