@@ -85,8 +85,8 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
 
 } // namespace
 
-void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
-                const MissingSamples* known) {
+LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                         const MissingSamples* known) {
     // Missing samples found of other channels, or of other records, are looked for again.
     if (known != nullptr &&
         (known->channels.pressure != channels.pressure || known->channels.volume != channels.volume ||
@@ -99,52 +99,56 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     for (const char* name : kJumpColumns)
         if (const auto column = columnNamed(table, name))
             jumping.push_back(*column);
-    const auto seconds = [&](std::size_t i) { return intervalOf(table.rows[i], hr); };
-    // Each loop is judged on its own and its neighbours' values: many loops are judged in parts at once.
-    const auto judge = [&](std::size_t i) {
-        LoopRow& row = table.rows[i];
-        row.doubts.clear();
-        const double ejection = valueOf(row, ef);
-        if (ejection < 0.0 || ejection > 100.0)
-            row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
-        const double median = neighboursMedian(table, seconds, i);
-        const double ratio = seconds(i) / median;
-        if (ratio < kShortestInterval || ratio > kLongestInterval)
-            row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
-                                                 " s, its neighbours' " + shortText(median) + " s"});
-        std::string jumps;
-        for (const std::size_t c : jumping) {
-            const auto value = [&](std::size_t j) { return valueOf(table.rows[j], c); };
-            const double around = neighboursMedian(table, value, i);
-            const double ratio = value(i) / around;
-            if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
-                const NamedColumn& column = table.columns[c];
-                const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
-                         " against " + shortText(around) + unit;
+    // Each loop is judged on its own and its neighbours' values.
+    return [&table, &recording, channels, known, ef, hr, sw, jumping](std::size_t from, std::size_t to) {
+        const auto seconds = [&](std::size_t i) { return intervalOf(table.rows[i], hr); };
+        for (std::size_t i = from; i < to; ++i) {
+            LoopRow& row = table.rows[i];
+            row.doubts.clear();
+            const double ejection = valueOf(row, ef);
+            if (ejection < 0.0 || ejection > 100.0)
+                row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
+            const double median = neighboursMedian(table, seconds, i);
+            const double ratio = seconds(i) / median;
+            if (ratio < kShortestInterval || ratio > kLongestInterval)
+                row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
+                                                     " s, its neighbours' " + shortText(median) + " s"});
+            std::string jumps;
+            for (const std::size_t c : jumping) {
+                const auto value = [&](std::size_t j) { return valueOf(table.rows[j], c); };
+                const double around = neighboursMedian(table, value, i);
+                const double ratio = value(i) / around;
+                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                    const NamedColumn& column = table.columns[c];
+                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
+                             " against " + shortText(around) + unit;
+                }
             }
+            if (!jumps.empty())
+                row.doubts.push_back({kJump, jumps + " around it"});
+            if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
+                row.doubts.push_back(
+                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+            if (valueOf(row, sw) < 0.0)
+                row.doubts.push_back({kNegativeWork, "negative stroke work"});
         }
-        if (!jumps.empty())
-            row.doubts.push_back({kJump, jumps + " around it"});
-        if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
-            row.doubts.push_back(
-                {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
-        if (valueOf(row, sw) < 0.0)
-            row.doubts.push_back({kNegativeWork, "negative stroke work"});
     };
+}
+
+void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                const MissingSamples* known) {
+    const LoopRangeJudge judge = loopJudge(table, recording, channels, known);
+    // Many loops are judged in parts at once.
     constexpr std::size_t kManyLoops = 2048;
     const std::size_t loops = table.rows.size();
     Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
     if (workers == nullptr) {
-        for (std::size_t i = 0; i < loops; ++i)
-            judge(i);
+        judge(0, loops);
         return;
     }
     const std::size_t parts = workers->Parts();
-    workers->Run(parts, [&](std::size_t p) {
-        for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i)
-            judge(i);
-    });
+    workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
 }
 
 std::string loopListText(const std::vector<std::int64_t>& loops) {

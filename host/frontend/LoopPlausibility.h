@@ -6,6 +6,7 @@
 #include "host/recording/Recording.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ inline constexpr double kLargestJump = 1.25;
 /// The missing samples, when known, are those checkAnalysisLimits found of the same channels.
 void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
                 const MissingSamples* known = nullptr);
+
+/// judgeLoops over the rows from .. to - 1; ranges of rows may be judged at once on several threads
+/// (a loop is judged on its neighbours' values, not on their doubts). The table, the recording and
+/// the missing samples must outlive it.
+using LoopRangeJudge = std::function<void(std::size_t from, std::size_t to)>;
+LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                         const MissingSamples* known = nullptr);
 
 /// Loop numbers as --exclude takes them, runs joined: "5,13-15".
 std::string loopListText(const std::vector<std::int64_t>& loops);

@@ -26,6 +26,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 namespace Vantrel {
@@ -286,44 +287,68 @@ struct MadeAnalyzer {
     std::exception_ptr failure;
 };
 
-// The analysis, and in missing what the check of its channels' limits found missing.
+// The check of the samples' limits of the channels asked for, made once by whichever thread comes to
+// it first; one that failed is made again by the next, which so fails too.
+class LimitsCheck {
+public:
+    LimitsCheck(const Recording& recording, const AnalysisChannels& channels)
+        : mRecording(recording), mChannels(channels) {}
+
+    const MissingSamples& run() {
+        std::call_once(mOnce, [this] { mMissing = checkAnalysisLimits(mRecording, mChannels); });
+        return mMissing;
+    }
+    // run() on a thread that leaves the failure to the next.
+    void tryRun() {
+        try {
+            run();
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    const Recording& mRecording;
+    AnalysisChannels mChannels;
+    std::once_flag mOnce;
+    MissingSamples mMissing;
+};
+
+// Whether every record's sample rate fits the analysis.
+bool ratesFit(const Recording& recording) {
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (!rateFitsAnalysis(recording.record(r).sampleRate()))
+            return false;
+    return true;
+}
+
+// The analysis, and in missing what the check of its channels' limits found missing. early: the
+// limits of the channels asked for, checked on another thread meanwhile; none: checked here first.
 AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::filesystem::path& path,
                                  Recording& recording, const AnalysisRequest& request, std::ostream& err,
-                                 MadeAnalyzer& made, MissingSamples& missing) {
+                                 MadeAnalyzer& made, LimitsCheck* early, MissingSamples& missing) {
     try {
-        // Channels the settings choose are known only once the analysis has read them. Without
-        // settings, the samples of the channels asked for (at rates the analysis takes) are checked
-        // on another thread while the module opens its document and its Settings dialog, and
-        // waited for as the dialog is accepted; a failure of the module before that counts only
-        // after theirs.
-        std::future<MissingSamples> limits;
-        const auto ratesFit = [&recording] {
-            for (std::int32_t r = 0; r < recording.recordCount(); ++r)
-                if (!rateFitsAnalysis(recording.record(r).sampleRate()))
-                    return false;
-            return true;
-        };
-        if (request.channels && !request.settings && !made.failure && ratesFit())
-            limits = std::async(std::launch::async, [&recording, channels = *request.channels] {
-                return checkAnalysisLimits(recording, channels);
-            });
-        else if (request.channels)
+        // Channels the settings choose are known only once the analysis has read them. Those
+        // checked meanwhile are waited for as the Settings dialog is accepted (or checked then, when
+        // the other thread has not come to them yet); a failure of the module before that counts
+        // only after theirs.
+        if (early == nullptr && request.channels)
             missing = checkAnalysisLimits(recording, *request.channels);
-        if (made.failure)
+        if (made.failure) {
+            if (early != nullptr)
+                early->run();
             std::rethrow_exception(made.failure);
+        }
         AnalysisOutcome outcome;
-        if (limits.valid()) {
-            AnalysisRequest checked = request;
-            checked.beforeAnalysis = [&limits, &missing] { missing = limits.get(); };
+        if (early != nullptr) {
+            AnalysisRequest withCheck = request;
+            withCheck.beforeAnalysis = [early] { early->run(); };
             try {
-                outcome = made.analyzer->analyze(recording, checked);
+                outcome = made.analyzer->analyze(recording, withCheck);
             } catch (...) {
-                if (limits.valid())
-                    limits.get();
+                early->run();
                 throw;
             }
-            if (limits.valid())
-                missing = limits.get();
+            missing = early->run();
         } else {
             outcome = made.analyzer->analyze(recording, request);
         }
@@ -397,18 +422,26 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     }
     Recording recording = reading.get();
     const AnalysisRequest request = requestOf(options, path, recording, err);
-    // The pressure's own beats are found while the module analyses, where the channel and the stretch
-    // it analyses are known before: those chosen, the whole recording.
+    // Without settings, the samples' limits of the channels asked for (at rates the analysis takes)
+    // are checked while the module opens its document and its Settings dialog, and the pressure's
+    // own beats are found while the module analyses, where the channel and the stretch it analyses
+    // are known before: those chosen, the whole recording. One more thread does both, in turn.
+    std::optional<LimitsCheck> limits;
+    if (request.channels && !request.settings && ratesFit(recording))
+        limits.emplace(recording, *request.channels);
     std::optional<std::size_t> early;
     std::future<PressureBeats> earlyBeats;
     if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
         early = request.channels->pressure;
-        earlyBeats = std::async(std::launch::async, [&recording, channel = *early] {
+        earlyBeats = std::async(std::launch::async, [&recording, &limits, channel = *early] {
+            if (limits)
+                limits->tryRun();
             return findPressureBeats(recording, channel, std::nullopt);
         });
     }
     MissingSamples missing;
-    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made, missing);
+    AnalysisOutcome outcome =
+        analyzeRecording(options, path, recording, request, err, made, limits ? &*limits : nullptr, missing);
     PressureBeats beats;
     if (early && outcome.channels.pressure == *early && !outcome.region)
         beats = earlyBeats.get();
@@ -420,12 +453,13 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         return kNoLoops;
     }
     checkExcludedLoops(options.exclude, outcome.table);
-    judgeLoops(outcome.table, recording, outcome.channels, &missing);
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     OutputTransaction outputs;
-    TextPieces table = options.summary ? loopRowsPieces(outcome.table, options.format)
-                                       : loopTablePieces(outcome.table, options.format);
+    // The loops are judged as the table is written, each part of them just before its text.
+    const LoopRangeJudge judge = loopJudge(outcome.table, recording, outcome.channels, &missing);
+    TextPieces table = options.summary ? loopRowsPieces(outcome.table, options.format, judge)
+                                       : loopTablePieces(outcome.table, options.format, judge);
     if (options.output)
         outputs.add(*options.output, std::move(table));
     else

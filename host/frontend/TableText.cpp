@@ -126,8 +126,9 @@ void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writ
 }
 
 // Many rows are written in parts at once, each part's text its own, then joined; the summary, when
-// asked for, is computed meanwhile as one part more.
-void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
+// asked for, is computed meanwhile as one part more. Each part's rows are passed to beforeRows, when
+// given, just before they are written.
+void writeLoops(const LoopTable& table, Writer& out, TableFormat format, const RowsHook& beforeRows,
                 std::optional<std::vector<ColumnSummary>>* summary = nullptr) {
     out.cell("loop");
     out.cell("record");
@@ -140,8 +141,13 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
     constexpr std::size_t kManyRows = 2048;
     const std::size_t rows = table.rows.size();
     Workers* const workers = rows >= kManyRows ? sharedWorkers() : nullptr;
+    const auto write = [&](std::size_t first, std::size_t last, Writer& to) {
+        if (beforeRows)
+            beforeRows(first, last);
+        writeRows(table, first, last, to);
+    };
     if (workers == nullptr) {
-        writeRows(table, 0, rows, out);
+        write(0, rows, out);
         return;
     }
     std::vector<std::string> parts(workers->Parts());
@@ -153,7 +159,7 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
         }
         p -= summaryParts;
         Writer part(format);
-        writeRows(table, rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
+        write(rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
         parts[p] = part.take();
     });
     for (std::string& part : parts)
@@ -208,9 +214,10 @@ void writeSummaryAndRelations(const LoopTable& table, const std::vector<ColumnSu
     }
 }
 
-void writeLoopTable(const LoopTable& table, TableFormat format, Writer& out) {
+void writeLoopTable(const LoopTable& table, TableFormat format, Writer& out,
+                    const RowsHook& beforeRows = {}) {
     std::optional<std::vector<ColumnSummary>> summary;
-    writeLoops(table, out, format, &summary);
+    writeLoops(table, out, format, beforeRows, &summary);
     out.endRow();
     if (!summary) // few rows: written on this thread, the summary not yet computed
         summary = table.summary();
@@ -225,21 +232,21 @@ std::string formatLoopTable(const LoopTable& table, TableFormat format) {
     return out.take();
 }
 
-TextPieces loopTablePieces(const LoopTable& table, TableFormat format) {
+TextPieces loopTablePieces(const LoopTable& table, TableFormat format, const RowsHook& beforeRows) {
     Writer out(format);
-    writeLoopTable(table, format, out);
+    writeLoopTable(table, format, out, beforeRows);
     return out.takePieces();
 }
 
 std::string formatLoopRows(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeLoops(table, out, format);
+    writeLoops(table, out, format, {});
     return out.take();
 }
 
-TextPieces loopRowsPieces(const LoopTable& table, TableFormat format) {
+TextPieces loopRowsPieces(const LoopTable& table, TableFormat format, const RowsHook& beforeRows) {
     Writer out(format);
-    writeLoops(table, out, format);
+    writeLoops(table, out, format, beforeRows);
     return out.takePieces();
 }
 

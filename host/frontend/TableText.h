@@ -3,6 +3,7 @@
 #include "host/frontend/AnalyzeOptions.h"
 #include "host/frontend/LoopTable.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,12 @@ std::string formatLoopTable(const LoopTable& table, TableFormat format);
 /// Section 1 alone, and sections 2 and 3 alone: the loop table and the summary in files of their own.
 std::string formatLoopRows(const LoopTable& table, TableFormat format);
 std::string formatSummary(const LoopTable& table, TableFormat format);
+/// Called with rows from .. to - 1 of a table just before they are written, on the thread that
+/// writes them; the rows of other calls may be written meanwhile.
+using RowsHook = std::function<void(std::size_t from, std::size_t to)>;
 /// formatLoopTable and formatLoopRows in pieces, as the workers wrote them: a long table is not
-/// copied into one string.
-TextPieces loopTablePieces(const LoopTable& table, TableFormat format);
-TextPieces loopRowsPieces(const LoopTable& table, TableFormat format);
+/// copied into one string. beforeRows, when given, is called on every row once, before its text.
+TextPieces loopTablePieces(const LoopTable& table, TableFormat format, const RowsHook& beforeRows = {});
+TextPieces loopRowsPieces(const LoopTable& table, TableFormat format, const RowsHook& beforeRows = {});
 
 } // namespace Vantrel

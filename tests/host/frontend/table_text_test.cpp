@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -89,6 +90,20 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
         EXPECT_EQ(joined(loopRowsPieces(many, format)), expected);
         EXPECT_EQ(joined(loopTablePieces(many, format)), formatLoopTable(many, format));
         EXPECT_EQ(formatLoopTable(many, format), expected + "\n" + formatSummary(many, format));
+        // What is called on each part's rows before their text is called on every row once, and
+        // what it writes into them is written.
+        LoopTable judged = many;
+        for (LoopRow& row : judged.rows)
+            row.doubts.clear();
+        std::vector<int> calls(many.rows.size());
+        const auto judge = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                ++calls[i];
+                judged.rows[i].doubts = many.rows[i].doubts;
+            }
+        };
+        EXPECT_EQ(joined(loopTablePieces(judged, format, judge)), formatLoopTable(many, format));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), std::ssize(calls));
     }
     // Each column's summary is over its included finite values, in the loops' order.
     const std::vector<ColumnSummary> summary = many.summary();
