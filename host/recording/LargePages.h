@@ -25,4 +25,10 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
     adviseLargePages(buffer.data(), buffer.capacity() * kSize);
 }
 
+/// For a process that ends once its run is done: memory it frees is kept for its next allocations
+/// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
+/// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Where the
+/// C library has no such setting, nothing changes.
+void keepFreedMemory();
+
 } // namespace Vantrel
