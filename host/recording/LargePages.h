@@ -10,7 +10,9 @@ inline constexpr std::size_t kLargePage = std::size_t{1} << 21;
 /// Asks the system to back the whole large pages within [data, data + bytes) with large pages where
 /// it gives them on request (Linux's transparent huge pages in "madvise" mode): the first touch of
 /// each then costs one page fault instead of 512. Only advice: the contents are unchanged, and a
-/// system without them, or a range holding no whole large page, is left as it is.
+/// system without them, or a range holding no whole large page, is left as it is. A fresh large page
+/// usually costs a fifth of what its 512 small pages cost (now and then, in a virtual machine whose
+/// host takes back free memory, twenty times as much).
 void adviseLargePages(void* data, std::size_t bytes);
 
 /// Room for count elements in a buffer (a std::string, a std::vector): from a large page on, a large
