@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 namespace Vantrel {
 
@@ -26,6 +28,23 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
     buffer.reserve(count + kLargePage / kSize);
     adviseLargePages(buffer.data(), buffer.capacity() * kSize);
 }
+
+/// Faults in the pages of [data, data + bytes) on a thread of its own, front to back, without changing
+/// what they hold, so that a thread about to fill them finds them there instead of waiting for each
+/// page's first touch (the kernel zeroing it). When destroyed, it stops after the large page it is at
+/// and waits for it. The range must stay allocated while it lives. Where the system cannot fault in
+/// pages on request, it does nothing.
+class PagesAhead {
+public:
+    PagesAhead(void* data, std::size_t bytes);
+    ~PagesAhead();
+    PagesAhead(const PagesAhead&) = delete;
+    PagesAhead& operator=(const PagesAhead&) = delete;
+
+private:
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
 
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
