@@ -9,13 +9,17 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <span>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace Vantrel {
 
@@ -34,11 +38,11 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Plain rows are read a stretch of text at a time, the first this long; stretches at least this
-// long are read by several threads, and none longer than the last.
-constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
-constexpr std::size_t kParallelStretch = 256 * 1024;     // bytes
-constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
+// Plain rows are read a stretch of text at a time, the first this long, each twice as long as the
+// last; stretches at least this long are read by several threads.
+constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
+constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
@@ -218,26 +222,50 @@ bool isWhiteSpace(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-// Reads the plain rows that start at row and before stop, at most `most` of them, into the columns
-// and the times; moves row to where they end and returns how many there were.
+// Reads the plain rows that start at row and before stop, at most `most` of them: their times into
+// times, each row's samples given to store(values). Moves row to where they end and returns how many
+// there were.
+template <class Store>
 std::size_t readPlainRowsInto(const char*& row, const char* stop, const char* end, const RowShape& shape,
-                              std::size_t most, std::vector<std::vector<float>>& columns, TimeColumn& times) {
+                              std::size_t most, TimeColumn& times, const Store& store) {
     PlainRow values;
     std::size_t rows = 0;
     while (row < stop && rows < most) {
         const char* next = readPlainRow(row, end, shape, values);
         if (!next)
             break;
-        for (std::size_t c = 0; c < shape.columns; ++c) {
-            if (c == shape.timeColumn)
-                times.push(values.time);
-            else
-                columns[c].push_back(values.samples[c]);
-        }
+        if (shape.timeColumn < shape.columns)
+            times.push(values.time);
+        store(values);
         ++rows;
         row = next;
     }
     return rows;
+}
+
+// The LF characters in [first, last): counted in runs short enough for a byte to hold each run's
+// count, which compilers vectorise.
+std::size_t countLines(const char* first, const char* last) {
+    constexpr std::ptrdiff_t kRun = 255;
+    std::size_t lines = 0;
+    for (; last - first >= kRun; first += kRun) {
+        unsigned char run = 0;
+        for (std::ptrdiff_t k = 0; k < kRun; ++k)
+            run = static_cast<unsigned char>(run + (first[k] == '\n' ? 1 : 0));
+        lines += run;
+    }
+    return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
+}
+
+// Has the system map the pages that lie wholly within [data, data + bytes) for writing now (Linux 5.14
+// on; an older one ignores the advice): the thread that asks clears them, not the one that writes.
+void mapPagesNow(const void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 class Importer {
@@ -258,8 +286,6 @@ private:
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape);
-    void appendPendingColumn(std::size_t column);
-    void appendPendingSamples(Workers* pool = nullptr);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -276,6 +302,13 @@ private:
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
+    // A column's addresses from .. to - 1, in pieces that each lie within one large page.
+    struct ColumnPages {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        std::size_t pieces = 0;
+    };
+    std::vector<ColumnPages> pagesToMap(std::size_t rows) const;
 
     LineReader& mLines;
     const ImportOptions& mOptions;
@@ -289,18 +322,9 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    // What each worker read of a stretch of rows, kept from stretch to stretch: two sets, so that the
-    // samples of one stretch are appended to the columns while the next stretch is read into the other.
-    struct alignas(64) PartRows {
-        std::vector<std::vector<float>> columns;
-        TimeColumn times;
-        std::size_t rows = 0;
-        const char* reached = nullptr;
-    };
-    std::vector<PartRows> mParts[2];
-    std::size_t mPartSet = 0;             // the set the next stretch is read into
-    std::size_t mPendingParts = 0;        // parts of the other set whose samples are still to be appended
-    std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
+    std::size_t mStretch = kFirstStretch;     // of text whose plain rows are read next
+    std::size_t mRowBytes = 1;                // the bytes of a row, as far as seen
+    std::size_t mMappedRows = 0;              // the columns' pages are mapped for the rows below this
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
     std::vector<std::optional<double>> mRegularPeriods;
@@ -525,7 +549,8 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     mColumns.resize(mHeader.columns.size());
     // Rows tend to be alike; the first one gives the number to reserve room for. Room reserved and
     // never written takes no memory.
-    const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
+    mRowBytes = rows.back().text.size() + 1;
+    const std::size_t expectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn) {
             reserveInLargePages(mColumns[c], expectedRows); // written once, front to back
@@ -580,9 +605,12 @@ void Importer::readPlainRows(char delimiter) {
             row = readPlainRowsAtOnce(row, last, end, shape);
             stopped = row != last;
         } else {
-            appendPendingSamples();
-            const std::size_t rows =
-                readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
+            const std::size_t rows = readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows,
+                                                       mTimes, [this, &shape](const PlainRow& values) {
+                                                           for (std::size_t c = 0; c < shape.columns; ++c)
+                                                               if (c != shape.timeColumn)
+                                                                   mColumns[c].push_back(values.samples[c]);
+                                                       });
             mBlocks.back().rows += rows;
             mRows += rows;
             // A line the reader holds only the start of may yet be a row.
@@ -596,7 +624,6 @@ void Importer::readPlainRows(char delimiter) {
         }
         mStretch = std::min(2 * mStretch, kLongestStretch);
     }
-    appendPendingSamples(workers());
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -610,9 +637,11 @@ Workers* Importer::workers(bool any) const {
     return any || mRows >= kManyRows ? sharedWorkers() : nullptr;
 }
 
-// The plain rows of the whole lines from first to last, each part of them read by a worker into its
-// own columns, which then follow the columns read so far: they are appended while the next stretch is
-// read, or by appendPendingSamples. Returns where the rows end (last, or the line that is not one).
+// The plain rows of the whole lines from first to last, each part of them read by a worker straight
+// into its place in the columns: the lines of each part are counted first, and where every line is a
+// row, a part's rows follow those of the parts before it. Meanwhile the workers map the columns' pages
+// for as many rows as the bytes should hold, so that the columns grow without a page fault. Returns
+// where the rows end (last, or the line that is not one); the columns are cut back to the rows before it.
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape) {
     Workers& pool = *workers(true);
@@ -627,64 +656,121 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
             at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
         starts[p] = at;
     }
-    std::vector<PartRows>& set = mParts[mPartSet];
-    set.resize(parts);
-    // The first parts, taken first, append the last stretch's samples, a column each, while the others
-    // read this one.
-    const std::size_t appending = mPendingParts > 0 ? mColumns.size() : 0;
-    pool.Run(parts + appending, [&](std::size_t p) {
-        if (p < appending) {
-            appendPendingColumn(p);
+    std::vector<std::size_t> samples; // the columns that hold samples
+    for (std::size_t c = 0; c < mColumns.size(); ++c)
+        if (c != mHeader.timeColumn)
+            samples.push_back(c);
+    const std::vector<ColumnPages> pages = pagesToMap(bytes / mRowBytes);
+    std::size_t pieces = 0;
+    for (const ColumnPages& column : pages)
+        pieces += column.pieces;
+    // The row each part's first row takes, were every line a row.
+    std::vector<std::size_t> firstRows(parts + 1, mRows);
+    pool.Run(parts + pieces, [&](std::size_t k) {
+        if (k < parts) {
+            firstRows[k + 1] = countLines(starts[k], starts[k + 1]);
             return;
         }
-        p -= appending;
-        // Read into the part's own columns, kept apart from the other parts' while written.
-        std::vector<std::vector<float>> columns = std::move(set[p].columns);
-        columns.resize(shape.columns);
-        for (std::vector<float>& column : columns)
-            column.clear();
+        k -= parts;
+        std::size_t c = 0;
+        for (; k >= pages[c].pieces; ++c)
+            k -= pages[c].pieces;
+        const auto from = std::max(pages[c].from, (pages[c].from / kLargePage + k) * kLargePage);
+        const auto to = std::min(pages[c].to, (pages[c].from / kLargePage + k + 1) * kLargePage);
+        mapPagesNow(reinterpret_cast<const void*>(from), to - from);
+    });
+    for (std::size_t p = 0; p < parts; ++p)
+        firstRows[p + 1] += firstRows[p];
+    const std::size_t rows = firstRows[parts];
+    std::vector<float*> to(mColumns.size(), nullptr);
+    for (const std::size_t c : samples) {
+        std::vector<float>& column = mColumns[c];
+        if (column.capacity() < rows) {
+            reserveInLargePages(column, std::max(rows, 2 * column.size()));
+            mMappedRows = mRows; // the pages of the rows to come are new
+        }
+        column.resize(rows);
+        to[c] = column.data();
+    }
+    mMappedRows = std::max(mMappedRows, rows);
+    struct alignas(64) PartRows {
+        TimeColumn times;
+        std::size_t rows = 0;
+        const char* reached = nullptr;
+    };
+    std::vector<PartRows> read(parts);
+    // Parts after one that met a line that is not a row are of no use.
+    std::atomic<std::size_t> firstStopped{parts};
+    pool.Run(parts, [&](std::size_t p) {
+        if (p > firstStopped.load(std::memory_order_relaxed))
+            return;
         TimeColumn times(mHeader.timeScale);
         const char* row = starts[p];
-        const std::size_t rows = readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, columns, times);
-        set[p] = {std::move(columns), std::move(times), rows, row};
+        // The samples are gathered a few rows at a time, and copied to the columns together: whole cache
+        // lines written at once, never read.
+        constexpr std::size_t kFewRows = 512;
+        float few[RowShape::kMostColumns][kFewRows];
+        std::size_t held = 0;
+        std::size_t at = firstRows[p];
+        const auto copy = [&] {
+            for (const std::size_t c : samples)
+                std::memcpy(to[c] + at, few[c], held * sizeof(float));
+            at += std::exchange(held, 0);
+        };
+        const std::size_t count =
+            readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, times, [&](const PlainRow& values) {
+                for (const std::size_t c : samples)
+                    few[c][held] = values.samples[c];
+                if (++held == kFewRows)
+                    copy();
+            });
+        copy();
+        read[p] = {std::move(times), count, row};
+        if (row != starts[p + 1]) {
+            std::size_t stopped = firstStopped.load(std::memory_order_relaxed);
+            while (p < stopped && !firstStopped.compare_exchange_weak(stopped, p))
+                ;
+        }
     });
     // The parts' rows follow each other up to the first part that met a line that is not a row.
     const char* reached = first;
-    std::size_t kept = 0;
-    while (kept < parts) {
-        const PartRows& part = set[kept++];
+    for (std::size_t p = 0; p < parts; ++p) {
+        const PartRows& part = read[p];
         mTimes.append(part.times);
         mBlocks.back().rows += part.rows;
         mRows += part.rows;
         reached = part.reached;
-        if (reached != starts[kept])
+        if (reached != starts[p + 1])
             break;
     }
-    mPendingParts = kept;
-    mPartSet = 1 - mPartSet;
+    if (mRows < rows) {
+        for (const std::size_t c : samples)
+            mColumns[c].resize(mRows);
+    } else {
+        mRowBytes = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, rows - firstRows[0]));
+    }
     return reached;
 }
 
-// Appends the samples of the parts of the stretch read last to a column.
-void Importer::appendPendingColumn(std::size_t column) {
-    if (column == mHeader.timeColumn)
-        return;
-    const std::vector<PartRows>& set = mParts[1 - mPartSet];
-    for (std::size_t p = 0; p < mPendingParts; ++p)
-        mColumns[column].insert(mColumns[column].end(), set[p].columns[column].begin(),
-                                set[p].columns[column].end());
-}
-
-// Appends the samples of the parts of the stretch read last to the columns: a column a worker where
-// workers are given (not from a job of theirs).
-void Importer::appendPendingSamples(Workers* pool) {
-    if (pool != nullptr && mPendingParts > 0) {
-        pool->Run(mColumns.size(), [this](std::size_t c) { appendPendingColumn(c); });
-    } else {
-        for (std::size_t c = 0; c < mColumns.size(); ++c)
-            appendPendingColumn(c);
+// The pages of each column that hold rows from the first not yet mapped on, as many as the given
+// number of rows past the last row read, within the room reserved: cut into pieces of at most a large
+// page, so that no two threads map the same large page (each would clear one).
+std::vector<Importer::ColumnPages> Importer::pagesToMap(std::size_t rows) const {
+    std::vector<ColumnPages> pages;
+    for (std::size_t c = 0; c < mColumns.size(); ++c) {
+        if (c == mHeader.timeColumn)
+            continue;
+        const std::vector<float>& column = mColumns[c];
+        const std::size_t first = std::max(mRows, mMappedRows);
+        const std::size_t last = std::min(column.capacity(), mRows + rows);
+        if (first >= last)
+            continue;
+        ColumnPages& piece = pages.emplace_back();
+        piece.from = reinterpret_cast<std::uintptr_t>(column.data() + first);
+        piece.to = reinterpret_cast<std::uintptr_t>(column.data() + last);
+        piece.pieces = (piece.to - 1) / kLargePage - piece.from / kLargePage + 1;
     }
-    mPendingParts = 0;
+    return pages;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -977,14 +1063,28 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
         double largest = -std::numeric_limits<double>::infinity();
         bool failed = false;
     };
+    // A block of times at a time, each step looked at without a branch, so that the look vectorises.
     const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
-        mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
-            const double step = time - previous;
-            into.smallest = std::min(into.smallest, step);
-            into.largest = std::max(into.largest, step);
-            into.failed = check.fails(row, time, previous);
-            return into.failed;
-        });
+        constexpr std::size_t kBlock = 1024;
+        double times[kBlock + 1];
+        times[kBlock] = mTimes[from - 1];
+        for (std::size_t at = from; at < to && !into.failed; at += kBlock) {
+            const std::size_t n = std::min(kBlock, to - at);
+            times[0] = times[kBlock];
+            mTimes.copy(at, n, times + 1);
+            double smallest = into.smallest;
+            double largest = into.largest;
+            bool failed = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                const double step = times[k + 1] - times[k];
+                smallest = std::min(smallest, step);
+                largest = std::max(largest, step);
+                failed = failed | !(times[k + 1] > times[k]) | check.offStep(step) |
+                         check.offGrid(at + k, times[k + 1]);
+            }
+            into = {smallest, largest, failed};
+            times[kBlock] = times[n];
+        }
     };
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
@@ -1083,6 +1183,8 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
         if (const std::string_view text = file.map(); !text.empty()) {
+            // The threads that read its rows start while its header and first rows are read.
+            const std::future<Workers*> starting = std::async(std::launch::async, sharedWorkers);
             LineReader lines(text);
             return importDelimitedText(lines, options);
         }
