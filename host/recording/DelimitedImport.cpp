@@ -285,7 +285,7 @@ private:
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                    const RowShape& shape);
+                                    const RowShape& shape, std::size_t ahead);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -302,13 +302,24 @@ private:
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
-    // A column's addresses from .. to - 1, in pieces that each lie within one large page.
-    struct ColumnPages {
-        std::uintptr_t from = 0;
-        std::uintptr_t to = 0;
-        std::size_t pieces = 0;
+    // Pages of the columns to map, in pieces that each lie within one large page: two threads that map
+    // the same large page would each clear one.
+    class PagesToMap {
+    public:
+        std::size_t pieces() const { return mPieces; }
+        void map(std::size_t piece) const;
+        void add(std::uintptr_t from, std::uintptr_t to);
+
+    private:
+        struct Range {
+            std::uintptr_t from = 0;
+            std::uintptr_t to = 0;
+            std::size_t pieces = 0;
+        };
+        std::vector<Range> mRanges;
+        std::size_t mPieces = 0;
     };
-    std::vector<ColumnPages> pagesToMap(std::size_t rows) const;
+    PagesToMap pagesToMap(std::size_t from, std::size_t rows);
 
     LineReader& mLines;
     const ImportOptions& mOptions;
@@ -602,7 +613,9 @@ void Importer::readPlainRows(char delimiter) {
                 --last;
             if (last == row)
                 break;
-            row = readPlainRowsAtOnce(row, last, end, shape);
+            const std::size_t next = std::min(2 * mStretch, kLongestStretch);
+            row = readPlainRowsAtOnce(row, last, end, shape,
+                                      std::min(next, static_cast<std::size_t>(end - last)));
             stopped = row != last;
         } else {
             const std::size_t rows = readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows,
@@ -640,10 +653,11 @@ Workers* Importer::workers(bool any) const {
 // The plain rows of the whole lines from first to last, each part of them read by a worker straight
 // into its place in the columns: the lines of each part are counted first, and where every line is a
 // row, a part's rows follow those of the parts before it. Meanwhile the workers map the columns' pages
-// for as many rows as the bytes should hold, so that the columns grow without a page fault. Returns
-// where the rows end (last, or the line that is not one); the columns are cut back to the rows before it.
+// for as many rows as the bytes should hold, and while they read, the pages for the rows of the next
+// `ahead` bytes: the columns grow without a page fault. Returns where the rows end (last, or the line
+// that is not one); the columns are cut back to the rows before it.
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                          const RowShape& shape) {
+                                          const RowShape& shape, std::size_t ahead) {
     Workers& pool = *workers(true);
     const std::size_t parts = pool.Parts();
     // Each part starts at a line: the first after its share of the bytes.
@@ -660,24 +674,16 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn)
             samples.push_back(c);
-    const std::vector<ColumnPages> pages = pagesToMap(bytes / mRowBytes);
-    std::size_t pieces = 0;
-    for (const ColumnPages& column : pages)
-        pieces += column.pieces;
-    // The row each part's first row takes, were every line a row.
+    // The row each part's first row takes, were every line a row. The pages, which take longer, are
+    // mapped first.
     std::vector<std::size_t> firstRows(parts + 1, mRows);
-    pool.Run(parts + pieces, [&](std::size_t k) {
-        if (k < parts) {
-            firstRows[k + 1] = countLines(starts[k], starts[k + 1]);
-            return;
-        }
-        k -= parts;
-        std::size_t c = 0;
-        for (; k >= pages[c].pieces; ++c)
-            k -= pages[c].pieces;
-        const auto from = std::max(pages[c].from, (pages[c].from / kLargePage + k) * kLargePage);
-        const auto to = std::min(pages[c].to, (pages[c].from / kLargePage + k + 1) * kLargePage);
-        mapPagesNow(reinterpret_cast<const void*>(from), to - from);
+    const PagesToMap pages = pagesToMap(mRows, bytes / mRowBytes);
+    pool.Run(pages.pieces() + parts, [&](std::size_t k) {
+        if (k < pages.pieces())
+            pages.map(k);
+        else
+            firstRows[k - pages.pieces() + 1] =
+                countLines(starts[k - pages.pieces()], starts[k - pages.pieces() + 1]);
     });
     for (std::size_t p = 0; p < parts; ++p)
         firstRows[p + 1] += firstRows[p];
@@ -692,7 +698,7 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         column.resize(rows);
         to[c] = column.data();
     }
-    mMappedRows = std::max(mMappedRows, rows);
+    const PagesToMap next = pagesToMap(rows, ahead / mRowBytes);
     struct alignas(64) PartRows {
         TimeColumn times;
         std::size_t rows = 0;
@@ -701,7 +707,12 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     std::vector<PartRows> read(parts);
     // Parts after one that met a line that is not a row are of no use.
     std::atomic<std::size_t> firstStopped{parts};
-    pool.Run(parts, [&](std::size_t p) {
+    pool.Run(next.pieces() + parts, [&](std::size_t p) {
+        if (p < next.pieces()) {
+            next.map(p);
+            return;
+        }
+        p -= next.pieces();
         if (p > firstStopped.load(std::memory_order_relaxed))
             return;
         TimeColumn times(mHeader.timeScale);
@@ -752,25 +763,39 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     return reached;
 }
 
-// The pages of each column that hold rows from the first not yet mapped on, as many as the given
-// number of rows past the last row read, within the room reserved: cut into pieces of at most a large
-// page, so that no two threads map the same large page (each would clear one).
-std::vector<Importer::ColumnPages> Importer::pagesToMap(std::size_t rows) const {
-    std::vector<ColumnPages> pages;
+// The pages of the columns' rows from .. from + rows - 1 that are not mapped yet, within the room
+// reserved; they count as mapped from now on.
+Importer::PagesToMap Importer::pagesToMap(std::size_t from, std::size_t rows) {
+    PagesToMap pages;
+    std::size_t mapped = mMappedRows;
     for (std::size_t c = 0; c < mColumns.size(); ++c) {
         if (c == mHeader.timeColumn)
             continue;
         const std::vector<float>& column = mColumns[c];
-        const std::size_t first = std::max(mRows, mMappedRows);
-        const std::size_t last = std::min(column.capacity(), mRows + rows);
-        if (first >= last)
-            continue;
-        ColumnPages& piece = pages.emplace_back();
-        piece.from = reinterpret_cast<std::uintptr_t>(column.data() + first);
-        piece.to = reinterpret_cast<std::uintptr_t>(column.data() + last);
-        piece.pieces = (piece.to - 1) / kLargePage - piece.from / kLargePage + 1;
+        const std::size_t first = std::max(from, mMappedRows);
+        const std::size_t last = std::min(column.capacity(), from + rows);
+        if (first < last)
+            pages.add(reinterpret_cast<std::uintptr_t>(column.data() + first),
+                      reinterpret_cast<std::uintptr_t>(column.data() + last));
+        mapped = std::max(mapped, last);
     }
+    mMappedRows = mapped;
     return pages;
+}
+
+void Importer::PagesToMap::add(std::uintptr_t from, std::uintptr_t to) {
+    const std::size_t pieces = (to - 1) / kLargePage - from / kLargePage + 1;
+    mRanges.push_back({from, to, pieces});
+    mPieces += pieces;
+}
+
+void Importer::PagesToMap::map(std::size_t piece) const {
+    auto range = mRanges.begin();
+    for (; piece >= range->pieces; ++range)
+        piece -= range->pieces;
+    const std::uintptr_t page = (range->from / kLargePage + piece) * kLargePage;
+    const std::uintptr_t from = std::max(range->from, page);
+    mapPagesNow(reinterpret_cast<const void*>(from), std::min(range->to, page + kLargePage) - from);
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
