@@ -268,6 +268,34 @@ void mapPagesNow(const void* data, std::size_t bytes) {
         madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
+// Where the whole lines from row on end, before stop: after the last LF before it (row when none).
+const char* wholeLinesEnd(const char* row, const char* stop) {
+    while (stop != row && stop[-1] != '\n')
+        --stop;
+    return stop;
+}
+
+// The whole lines from first to last cut into parts, each starting at a line (the first after its
+// share of the bytes), and the lines of each part once counted.
+struct CountedLines {
+    CountedLines() = default;
+    CountedLines(const char* first, const char* last, std::size_t parts)
+        : starts(parts + 1, last), lines(parts, 0) {
+        starts[0] = first;
+        const auto bytes = static_cast<std::size_t>(last - first);
+        for (std::size_t p = 1; p < parts; ++p) {
+            const char* at = std::max(starts[p - 1], first + bytes * p / parts);
+            if (at != first && at != last && at[-1] != '\n')
+                at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
+            starts[p] = at;
+        }
+    }
+    void count(std::size_t part) { lines[part] = countLines(starts[part], starts[part + 1]); }
+
+    std::vector<const char*> starts;
+    std::vector<std::size_t> lines;
+};
+
 class Importer {
 public:
     Importer(LineReader& lines, const ImportOptions& options) : mLines(lines), mOptions(options) {}
@@ -285,7 +313,7 @@ private:
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                    const RowShape& shape, std::size_t ahead);
+                                    const RowShape& shape, const char* nextLast);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -335,6 +363,7 @@ private:
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
     std::size_t mStretch = kFirstStretch;     // of text whose plain rows are read next
     std::size_t mRowBytes = 1;                // the bytes of a row, as far as seen
+    CountedLines mCounted;                    // the lines of the next stretch, where they were counted ahead
     std::size_t mMappedRows = 0;              // the columns' pages are mapped for the rows below this
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
@@ -596,6 +625,7 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 // last while every line is a row; long ones are split among threads. A line that is not a row costs
 // at most the stretch it ends, and the stretches start short again after it.
 void Importer::readPlainRows(char delimiter) {
+    mCounted = {}; // counted in text the reader no longer holds
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
     const std::string_view text = mLines.buffered();
     const char* const begin = text.data();
@@ -607,15 +637,13 @@ void Importer::readPlainRows(char delimiter) {
         bool stopped = false; // by a line that is not a plain row
         if (mStretch >= kParallelStretch && mBlocks.back().rows < kMostRows - mStretch &&
             workers(true) != nullptr) {
-            // The stretch ends after a line end, so that its rows stay whole.
-            const char* last = stop;
-            while (last != row && last[-1] != '\n')
-                --last;
+            const char* const last = wholeLinesEnd(row, stop);
             if (last == row)
                 break;
             const std::size_t next = std::min(2 * mStretch, kLongestStretch);
-            row = readPlainRowsAtOnce(row, last, end, shape,
-                                      std::min(next, static_cast<std::size_t>(end - last)));
+            row = readPlainRowsAtOnce(
+                row, last, end, shape,
+                wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
             stopped = row != last;
         } else {
             const std::size_t rows = readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows,
@@ -652,41 +680,35 @@ Workers* Importer::workers(bool any) const {
 
 // The plain rows of the whole lines from first to last, each part of them read by a worker straight
 // into its place in the columns: the lines of each part are counted first, and where every line is a
-// row, a part's rows follow those of the parts before it. Meanwhile the workers map the columns' pages
-// for as many rows as the bytes should hold, and while they read, the pages for the rows of the next
-// `ahead` bytes: the columns grow without a page fault. Returns where the rows end (last, or the line
-// that is not one); the columns are cut back to the rows before it.
+// row, a part's rows follow those of the parts before it. The lines of the next stretch, up to
+// nextLast, are counted while these rows are read, and the columns' pages for its rows mapped: each
+// stretch takes the workers once, and the columns grow without a page fault. Returns where the rows
+// end (last, or the line that is not one); the columns are cut back to the rows before it.
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                          const RowShape& shape, std::size_t ahead) {
+                                          const RowShape& shape, const char* nextLast) {
     Workers& pool = *workers(true);
     const std::size_t parts = pool.Parts();
-    // Each part starts at a line: the first after its share of the bytes.
-    std::vector<const char*> starts(parts + 1, last);
-    starts[0] = first;
     const auto bytes = static_cast<std::size_t>(last - first);
-    for (std::size_t p = 1; p < parts; ++p) {
-        const char* at = std::max(starts[p - 1], first + bytes * p / parts);
-        if (at != first && at != last && at[-1] != '\n')
-            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
-        starts[p] = at;
-    }
     std::vector<std::size_t> samples; // the columns that hold samples
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn)
             samples.push_back(c);
-    // The row each part's first row takes, were every line a row. The pages, which take longer, are
-    // mapped first.
+    if (mCounted.starts.empty() || mCounted.starts.front() != first || mCounted.starts.back() != last) {
+        // The pages, which take longer, are mapped first.
+        mCounted = CountedLines(first, last, parts);
+        const PagesToMap pages = pagesToMap(mRows, bytes / mRowBytes);
+        pool.Run(pages.pieces() + parts, [&](std::size_t k) {
+            if (k < pages.pieces())
+                pages.map(k);
+            else
+                mCounted.count(k - pages.pieces());
+        });
+    }
+    const std::vector<const char*> starts = std::move(mCounted.starts);
+    // The row each part's first row takes, were every line a row.
     std::vector<std::size_t> firstRows(parts + 1, mRows);
-    const PagesToMap pages = pagesToMap(mRows, bytes / mRowBytes);
-    pool.Run(pages.pieces() + parts, [&](std::size_t k) {
-        if (k < pages.pieces())
-            pages.map(k);
-        else
-            firstRows[k - pages.pieces() + 1] =
-                countLines(starts[k - pages.pieces()], starts[k - pages.pieces() + 1]);
-    });
     for (std::size_t p = 0; p < parts; ++p)
-        firstRows[p + 1] += firstRows[p];
+        firstRows[p + 1] = firstRows[p] + mCounted.lines[p];
     const std::size_t rows = firstRows[parts];
     std::vector<float*> to(mColumns.size(), nullptr);
     for (const std::size_t c : samples) {
@@ -698,7 +720,9 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         column.resize(rows);
         to[c] = column.data();
     }
-    const PagesToMap next = pagesToMap(rows, ahead / mRowBytes);
+    mCounted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
+    const std::size_t counting = mCounted.lines.size();
+    const PagesToMap next = pagesToMap(rows, static_cast<std::size_t>(nextLast - last) / mRowBytes);
     struct alignas(64) PartRows {
         TimeColumn times;
         std::size_t rows = 0;
@@ -707,12 +731,16 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     std::vector<PartRows> read(parts);
     // Parts after one that met a line that is not a row are of no use.
     std::atomic<std::size_t> firstStopped{parts};
-    pool.Run(next.pieces() + parts, [&](std::size_t p) {
+    pool.Run(next.pieces() + parts + counting, [&](std::size_t p) {
         if (p < next.pieces()) {
             next.map(p);
             return;
         }
         p -= next.pieces();
+        if (p >= parts) {
+            mCounted.count(p - parts);
+            return;
+        }
         if (p > firstStopped.load(std::memory_order_relaxed))
             return;
         TimeColumn times(mHeader.timeScale);
