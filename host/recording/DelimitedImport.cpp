@@ -38,8 +38,8 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Plain rows are read a stretch of text at a time, the first this long, each twice as long as the
-// last; stretches at least this long are read by several threads.
+// Plain rows are read a stretch of text at a time, the first this long, each longer than the last
+// (longerStretch); stretches at least this long are read by several threads.
 constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
 constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
 constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
@@ -266,6 +266,12 @@ void mapPagesNow(const void* data, std::size_t bytes) {
     const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
     if (first < end)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+// The stretch of text read after one of the given length whose lines were all rows: twice as long, or
+// four times once threads read them (each stretch costs waking them).
+std::size_t longerStretch(std::size_t stretch) {
+    return std::min((stretch >= kParallelStretch ? 4 : 2) * stretch, kLongestStretch);
 }
 
 // Where the whole lines from row on end, before stop: after the last LF before it (row when none).
@@ -621,8 +627,8 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 
 // Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
-// readLine takes that one. The rows are read a stretch of text at a time, each twice as long as the
-// last while every line is a row; long ones are split among threads. A line that is not a row costs
+// readLine takes that one. The rows are read a stretch of text at a time, each longer than the last
+// while every line is a row; long ones are split among threads. A line that is not a row costs
 // at most the stretch it ends, and the stretches start short again after it.
 void Importer::readPlainRows(char delimiter) {
     mCounted = {}; // counted in text the reader no longer holds
@@ -640,7 +646,7 @@ void Importer::readPlainRows(char delimiter) {
             const char* const last = wholeLinesEnd(row, stop);
             if (last == row)
                 break;
-            const std::size_t next = std::min(2 * mStretch, kLongestStretch);
+            const std::size_t next = longerStretch(mStretch);
             row = readPlainRowsAtOnce(
                 row, last, end, shape,
                 wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
@@ -663,7 +669,7 @@ void Importer::readPlainRows(char delimiter) {
             mStretch = kFirstStretch;
             break;
         }
-        mStretch = std::min(2 * mStretch, kLongestStretch);
+        mStretch = longerStretch(mStretch);
     }
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
