@@ -17,6 +17,7 @@
 #include <future>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include <sys/mman.h>
@@ -1242,8 +1243,13 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
         if (const std::string_view text = file.map(); !text.empty()) {
-            // The threads that read its rows start while its header and first rows are read.
-            const std::future<Workers*> starting = std::async(std::launch::async, sharedWorkers);
+            // The threads that read its rows start while its header and first rows are read (or when
+            // first needed, where no thread can start them now).
+            std::future<Workers*> starting;
+            try {
+                starting = std::async(std::launch::async, sharedWorkers);
+            } catch (const std::system_error&) {
+            }
             LineReader lines(text);
             return importDelimitedText(lines, options);
         }
