@@ -1124,23 +1124,25 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
         bool failed = false;
     };
     // A block of times at a time, each step looked at without a branch, so that the look vectorises.
-    const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
-        constexpr std::size_t kBlock = 1024;
+    const auto survey = [this, &check, &block](std::size_t from, std::size_t to, Survey& into) {
+        constexpr std::int32_t kBlock = 1024;
         double times[kBlock + 1];
         times[kBlock] = mTimes[from - 1];
         for (std::size_t at = from; at < to && !into.failed; at += kBlock) {
-            const std::size_t n = std::min(kBlock, to - at);
+            const auto n = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, to - at));
             times[0] = times[kBlock];
-            mTimes.copy(at, n, times + 1);
+            mTimes.copy(at, static_cast<std::size_t>(n), times + 1);
+            // Whole numbers of steps, each exact as a double.
+            const auto steps = static_cast<double>(at - block.firstRow);
             double smallest = into.smallest;
             double largest = into.largest;
             bool failed = false;
-            for (std::size_t k = 0; k < n; ++k) {
+            for (std::int32_t k = 0; k < n; ++k) {
                 const double step = times[k + 1] - times[k];
                 smallest = std::min(smallest, step);
                 largest = std::max(largest, step);
                 failed = failed | !(times[k + 1] > times[k]) | check.offStep(step) |
-                         check.offGrid(at + k, times[k + 1]);
+                         check.offGridAt(steps + static_cast<double>(k), times[k + 1]);
             }
             into = {smallest, largest, failed};
             times[kBlock] = times[n];
