@@ -20,8 +20,6 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/mman.h>
-
 namespace Vantrel {
 
 namespace {
@@ -256,17 +254,6 @@ std::size_t countLines(const char* first, const char* last) {
         lines += run;
     }
     return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
-}
-
-// Has the system map the pages that lie wholly within [data, data + bytes) for writing now (Linux 5.14
-// on; an older one ignores the advice): the thread that asks clears them, not the one that writes.
-void mapPagesNow(const void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kPage = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
-    if (first < end)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 // The stretch of text read after one of the given length whose lines were all rows: twice as long, or
