@@ -1123,15 +1123,17 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
             const auto steps = static_cast<double>(at - block.firstRow);
             double smallest = into.smallest;
             double largest = into.largest;
-            bool failed = false;
+            unsigned failed = 0; // or-ed without branches
             for (std::int32_t k = 0; k < n; ++k) {
                 const double step = times[k + 1] - times[k];
                 smallest = std::min(smallest, step);
                 largest = std::max(largest, step);
-                failed = failed | !(times[k + 1] > times[k]) | check.offStep(step) |
-                         check.offGridAt(steps + static_cast<double>(k), times[k + 1]);
+                failed |=
+                    static_cast<unsigned>(!(times[k + 1] > times[k])) |
+                    static_cast<unsigned>(check.offStep(step)) |
+                    static_cast<unsigned>(check.offGridAt(steps + static_cast<double>(k), times[k + 1]));
             }
-            into = {smallest, largest, failed};
+            into = {smallest, largest, failed != 0};
             times[kBlock] = times[n];
         }
     };
