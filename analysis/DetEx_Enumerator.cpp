@@ -82,7 +82,8 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
         if (params.pendingCount == params.pending.size())
             params.pending.emplace_back();
         Params::PendingLoop& loop = params.pending[params.pendingCount++];
-        loop.event = out;
+        loop.tick = out.tick;
+        loop.fraction = out.fraction;
         loop.nextPosition = state.next.GetPosition();
         loop.done = false;
         // The samples go with the loop; the state's buffers are refilled for the next cycle.
@@ -139,7 +140,7 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
             continue;
         for (std::size_t k = from; k < params.pendingCount; ++k) {
             Params::PendingLoop& loop = params.pending[k];
-            if (!loop.done && loop.event.tick == head.tick && loop.event.fraction == head.fraction) {
+            if (!loop.done && loop.tick == head.tick && loop.fraction == head.fraction) {
                 loop.done = true;
                 params.ready.emplace_back(slot, &loop);
                 from = k + 1;
@@ -148,11 +149,12 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
         }
     }
     const auto compute = [&params](std::size_t k, LoopComputation::Workspace& work) {
-        Params::PendingLoop& loop = *params.ready[k].second;
-        LoopComputation::Compute(loop.event, loop.pressure, loop.volume, loop.nextPosition, params.tickPeriod,
+        const Params::PendingLoop& loop = *params.ready[k].second;
+        auto event = ReadEventRecord<TarvikEvent>(params.ready[k].first);
+        LoopComputation::Compute(event, loop.pressure, loop.volume, loop.nextPosition, params.tickPeriod,
                                  work);
-        loop.event.value = loop.event.ped;
-        std::memcpy(params.ready[k].first, static_cast<const void*>(&loop.event), sizeof loop.event);
+        event.value = event.ped;
+        std::memcpy(params.ready[k].first, static_cast<const void*>(&event), sizeof event);
     };
     const std::size_t loops = params.ready.size();
     Ovo::Workers* const workers = loops >= kFewLoops ? Ovo::ModuleWorkers() : nullptr;

@@ -9,7 +9,7 @@ FloatExWrapper::FloatExWrapper(ISampleChannel* channel) : mChannel(channel) {}
 std::int32_t FloatExWrapper::Read(float* out, std::int32_t count) {
     std::int32_t copied = 0;
     while (copied < count) {
-        if (mCursor == mCount && count - copied >= kBufferSize) {
+        if (mCursor == mCount) {
             const std::int32_t got = ReadThrough(out + copied, count - copied);
             if (got == 0)
                 break;

@@ -37,8 +37,8 @@ public:
     float Value() const { return mBuffer[static_cast<std::size_t>(mCursor)]; }
     // Copies at most count samples from the current one on into out and moves past them. Returns how
     // many were copied: fewer than count when the input has ended or, while the host samples, when
-    // the next samples have not arrived yet. A block or more past the buffered samples is read from
-    // the channel straight into out.
+    // the next samples have not arrived yet. Samples past the buffered ones are read from the channel
+    // straight into out, in one read.
     std::int32_t Read(float* out, std::int32_t count);
 
 private:
