@@ -313,13 +313,17 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
         progress.indicator.SetText(text);
         ReadRecordLoops(r, start, last, chunk, progress);
     }
-    mData->Recalculate();
-    if (!progress.carryOn)
-        SendAutomation(DocMsgId<258>());
-    mChangeFlags |= kInclusionApplied;
-    const IntSet included = GetModelParam<61>(GetModel(kLoopViewModel));
-    mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
-    RefreshCalculation();
+    {
+        // The fits, the selection and the fits again each take every loop.
+        const TarvikData::LoopsKept kept(*mData.Get());
+        mData->Recalculate();
+        if (!progress.carryOn)
+            SendAutomation(DocMsgId<258>());
+        mChangeFlags |= kInclusionApplied;
+        const IntSet included = GetModelParam<61>(GetModel(kLoopViewModel));
+        mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
+        RefreshCalculation();
+    }
     mChangeFlags &= ~static_cast<std::uint32_t>(kInclusionApplied);
     RefreshChannelDrawings();
 }
