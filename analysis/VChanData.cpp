@@ -130,8 +130,13 @@ void VChanData::MoveMarkerLink(std::int32_t oldChannel, std::int32_t newChannel,
 void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
     if (!mStats)
         mStats = std::make_unique<EventStats>();
+    const auto before = static_cast<std::size_t>(mStats->total());
     mStats->AddEvent(record, e);
-    ForgetLoopPoints();
+    // While kept, a loop counted is a loop read: its point is the next one.
+    if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1)
+        mPoints.push_back({e.ves, e.pes, e.ved, e.ped, e.state});
+    else
+        ForgetLoopPoints();
 }
 
 void VChanData::Reset() {
@@ -261,7 +266,7 @@ bool VChanData::GetLoopPoint(std::int32_t i, LoopPoint& out) {
     Place place;
     LoopPoint* kept = nullptr;
     if (mKeepPoints && Locate(Space::Included, i, place)) {
-        if (mPoints.empty())
+        if (mPoints.size() != static_cast<std::size_t>(mStats->total()))
             mPoints.assign(static_cast<std::size_t>(mStats->total()), LoopPoint{0.0, 0.0, 0.0, 0.0, kUnread});
         kept = &mPoints[static_cast<std::size_t>(place.stateKey)];
     }

@@ -88,9 +88,10 @@ public:
     // Included loop i's point, as GetLoop reads it. While the points are kept, each loop is read from
     // the host once and its mark is taken from the statistics at every call.
     bool GetLoopPoint(std::int32_t i, LoopPoint& out);
-    // Keeps the loops' points from their first read on, or forgets them. They are forgotten as well
-    // whenever the loops may change in the host: Reset, a new loop calculation, a refresh of the
-    // channels, a loop counted, ForgetLoopPoints.
+    // Keeps the loops' points from their first read on (a loop counted by AddLoop is read), or
+    // forgets them. They are forgotten as well whenever the loops may change in the host: Reset, a
+    // new loop calculation, a refresh of the channels, ForgetLoopPoints; and a loop counted while
+    // they are not kept.
     void KeepLoopPoints(bool keep);
     bool LoopPointsKept() const { return mKeepPoints; }
     void ForgetLoopPoints() { mPoints.clear(); }

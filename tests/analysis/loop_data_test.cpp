@@ -740,11 +740,11 @@ TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     EXPECT_EQ(data->GetLoopPosition(6), TickPosition::None());
 }
 
-// While the loops are kept, the passes of a loop collection (fits, selection, fits) read each loop
-// once; a mark set or cleared meanwhile is seen at once, and so are loops the host computed afresh
-// (a new analysis, the data recalculated, a new loop calculation).
+// While the loops are kept, the passes of a loop collection (fits, selection, fits) take the loops
+// counted then without reading them again, and read any other loop once; a mark set or cleared
+// meanwhile is seen at once, and so are loops the host computed afresh (a new analysis, the data
+// recalculated, a new loop calculation).
 TEST_F(LoopDataTest, KeptLoopsAreReadOnceYetMarksAndNewLoopsAreSeen) {
-    Analyse(ThreeRecords()); // Pes = (Ves + 50) / 2
     const auto reads = [&] { return host.NextCalls() + host.opens; };
     const auto espvrIntercept = [&] {
         double b = 0, a = 0, r2 = 0;
@@ -764,21 +764,30 @@ TEST_F(LoopDataTest, KeptLoopsAreReadOnceYetMarksAndNewLoopsAreSeen) {
     };
     Tarvik::LoopIndexSet marked;
     const TarvikData::LoopsKept kept(*data);
-    const int before = reads();
+    Analyse(ThreeRecords()); // Pes = (Ves + 50) / 2
+    int before = reads();
     EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
-    const int onePass = reads() - before;
-    ASSERT_GT(onePass, 0);
     data->ApplyLoopSelection({1, 4});
     EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
     data->MarkSelectedLoops(marked);
-    EXPECT_EQ(reads() - before, onePass) << "one read for the fits, the selection and the fits again";
+    EXPECT_EQ(reads(), before) << "the loops counted are not read again";
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{1, 4}));
     EXPECT_EQ(data->UsableToIncludedIndex(1), 2);
     data->ApplyLoopSelection({});
     data->MarkSelectedLoops(marked);
     EXPECT_TRUE(marked.empty()) << "unmarked again";
     EXPECT_EQ(data->UsableToIncludedIndex(4), 4);
+    data->GetVChanData().ForgetLoopPoints();
+    before = reads();
     EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    const int onePass = reads() - before;
+    ASSERT_GT(onePass, 0);
+    data->ApplyLoopSelection({2});
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    data->MarkSelectedLoops(marked);
+    EXPECT_EQ(reads() - before, onePass) << "loops not counted while kept are read once";
+    EXPECT_EQ(marked, (Tarvik::LoopIndexSet{2}));
+    data->ApplyLoopSelection({});
 
     moveInHost(10);
     EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9) << "still kept";
