@@ -3,6 +3,7 @@
 // under work (its opening and closing end-diastolic points), its samples, and
 // where the record scan resumes.
 
+#include <span>
 #include <vector>
 
 #include "analysis/EEH3StateBase.h"
@@ -20,6 +21,9 @@ public:
     std::int32_t phase = 0;
     std::vector<float> pressure;
     std::vector<float> volume;
+    // The buffered cycle's samples (phase 3 only): where the host keeps them, or the vectors above.
+    std::span<const float> pressureSamples;
+    std::span<const float> volumeSamples;
     TarvikEvent current; // position: the end-diastolic point that opens the cycle
     TarvikEvent next;    // position: the end-diastolic point that closes it
     std::int32_t pressurePosition = -1;

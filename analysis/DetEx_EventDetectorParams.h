@@ -9,6 +9,7 @@
 #include "analysis/EEH3ParamsBase.h"
 #include "analysis/LoopComputation.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
         float fraction = 0.0f;
         std::vector<float> pressure;
         std::vector<float> volume;
+        // Its samples: where the host keeps them, or the vectors above.
+        std::span<const float> pressureSamples;
+        std::span<const float> volumeSamples;
         double nextPosition = 0.0;
         bool done = false;
     };
