@@ -176,9 +176,10 @@ void LookAhead(const EdpState& state, EdpParams& params) {
             points[k].tick = LocateInSamples(v, bounds[k], samples[to], points[k].value);
         }
     });
+    // The peaks rise from a tick of 0 or more: the keys come in their order.
     params.ahead.clear();
     for (std::size_t k = 0; k < cycles; ++k)
-        params.ahead.emplace(CycleKey(bounds[k], bounds[k + 1]), points[k]);
+        params.ahead.emplace_back(CycleKey(bounds[k], bounds[k + 1]), points[k]);
 }
 
 // The cycle's point when a look-ahead located it: the cursors stand where locating it here leaves
@@ -186,8 +187,10 @@ void LookAhead(const EdpState& state, EdpParams& params) {
 bool TakeAheadPoint(EdpState& state, EdpParams& params) {
     if (params.aheadRecord != params.currentRecord)
         return false;
-    const auto found = params.ahead.find(CycleKey(state.previousTick, state.currentTick));
-    if (found == params.ahead.end())
+    const std::uint64_t key = CycleKey(state.previousTick, state.currentTick);
+    const auto found = std::lower_bound(params.ahead.begin(), params.ahead.end(), key,
+                                        [](const auto& point, std::uint64_t k) { return point.first < k; });
+    if (found == params.ahead.end() || found->first != key)
         return false;
     params.Pressure().Seek(state.currentTick);
     params.SecondCursor().Seek(state.currentTick);
