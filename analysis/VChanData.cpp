@@ -133,9 +133,14 @@ void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
     const auto before = static_cast<std::size_t>(mStats->total());
     mStats->AddEvent(record, e);
     // While kept, a loop counted is a loop read: its point is the next one.
-    if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1)
+    if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1) {
+        // Room for many loops at once: memory reserved is not touched until points fill it, and the
+        // points are not copied as they grow.
+        constexpr std::size_t kReservedPoints = std::size_t{1} << 16;
+        if (mPoints.capacity() == 0)
+            mPoints.reserve(kReservedPoints);
         mPoints.push_back({e.ves, e.pes, e.ved, e.ped, e.state});
-    else
+    } else
         ForgetLoopPoints();
 }
 
