@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/EEH3StateBase.h"
-#include "analysis/TarvikEvent.h"
+#include "analysis/OvoEventBase.h"
 
 namespace Tarvik {
 
@@ -24,8 +24,8 @@ public:
     // The buffered cycle's samples (phase 3 only): where the host keeps them, or the vectors above.
     std::span<const float> pressureSamples;
     std::span<const float> volumeSamples;
-    TarvikEvent current; // position: the end-diastolic point that opens the cycle
-    TarvikEvent next;    // position: the end-diastolic point that closes it
+    OvoEventBase current; // the end-diastolic point that opens the cycle
+    OvoEventBase next;    // the end-diastolic point that closes it
     std::int32_t pressurePosition = -1;
     double lastEmittedPosition = -1.0; // -1: no loop emitted yet
     std::int32_t lastEmittedStart = 0;

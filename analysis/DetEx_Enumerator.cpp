@@ -41,7 +41,7 @@ bool FetchCycle(State& state, Params& params) {
         state.resumeTick = state.current.tick;
         return false;
     }
-    CopyPoint(state.next, points.Current());
+    state.next = points.Current();
     const std::int32_t start = state.current.tick;
     if (state.endLimit >= 0 && start >= state.endLimit) {
         state.resumeTick = state.endLimit;
@@ -131,7 +131,8 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
 
 // Phase 4: the trailing event at the record's last end-diastolic point.
 bool EmitTrailing(State& state, TarvikEvent& out) {
-    out = state.lastEmittedPosition != -1.0 ? state.next : state.current;
+    out = TarvikEvent{};
+    CopyPoint(out, state.lastEmittedPosition != -1.0 ? state.next : state.current);
     if (state.endLimit >= 0 && out.tick >= state.endLimit) {
         state.resumeTick = state.endLimit;
         return false;
@@ -210,8 +211,7 @@ bool DetEx_Enumerator::Step(State& state, Params& params, TarvikEvent& out) {
             state.resumeTick = points.Position(); // INT32_MAX once they have ended
             return false;
         }
-        state.current = TarvikEvent{};
-        CopyPoint(state.current, points.Current());
+        state.current = points.Current();
         state.phase = 2;
         points.Advance();
     }
