@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace Vantrel {
 namespace {
@@ -115,17 +116,25 @@ HRESULT RecordRun::seek(LONG tick) {
     return S_OK;
 }
 
+double RecordRun::expectedBytes(std::size_t used, LONG reached) const {
+    // A complete record's events lie over its ticks about as those before reached do.
+    const Tick ticks = mRecording.record(mRecord).tickCount();
+    if (reached <= 0 || reached >= ticks || !SampleExpression::recordComplete(mRecording, mRecord))
+        return 0.0;
+    return static_cast<double>(used) / reached * static_cast<double>(ticks);
+}
+
 std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t batchBytes,
                                LONG reached) const {
     const std::size_t used = events.size();
     const std::size_t doubled = std::max(2 * events.capacity(), used + batchBytes);
-    // A complete record's events lie over its ticks about as those before reached do: room for a
-    // quarter more than they promise (at most 64 times what there is) spares the copies into the
-    // sizes in between and the page faults of their new pages. Room never written takes no memory.
-    const Tick ticks = mRecording.record(mRecord).tickCount();
-    if (reached <= 0 || reached >= ticks || !SampleExpression::recordComplete(mRecording, mRecord))
+    // Room for a quarter more than the events before reached promise (at most 64 times what there
+    // is) spares the copies into the sizes in between and the page faults of their new pages. Room
+    // never written takes no memory.
+    const double expected = expectedBytes(used, reached);
+    if (expected <= 0.0)
         return doubled;
-    const double promised = 1.25 * static_cast<double>(used) / reached * static_cast<double>(ticks);
+    const double promised = 1.25 * expected;
     const double most = 64.0 * static_cast<double>(used + batchBytes);
     return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
 }
@@ -136,10 +145,18 @@ bool RecordRun::pull(std::vector<std::byte>& events) {
     const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
     LONG last = -1;
     int stalls = 0;
+    std::unique_ptr<PagesAhead> ahead; // ends with this call, before the events can move or go
     while (!mFinished) {
         const std::size_t used = events.size();
-        if (events.capacity() - used < batchBytes)
+        if (events.capacity() - used < batchBytes) {
+            ahead.reset();
             reserveInLargePages(events, roomFor(events, batchBytes, last));
+            // The pages the events are expected to fill are faulted in ahead of the stream.
+            const auto expected = static_cast<std::size_t>(
+                std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
+            if (expected >= used + kLargePage)
+                ahead = std::make_unique<PagesAhead>(events.data() + used, expected - used);
+        }
         events.resize(used + batchBytes);
         ULONG count = 0;
         LONG position = 0;

@@ -45,6 +45,9 @@ private:
     // The capacity for events when the next batch does not fit; reached: the tick up to which the
     // stream has delivered them (negative before the first batch).
     std::size_t roomFor(const std::vector<std::byte>& events, std::size_t batchBytes, LONG reached) const;
+    // The bytes a complete record's events are expected to take, from the used bytes of those up to
+    // reached; 0 while unknown.
+    double expectedBytes(std::size_t used, LONG reached) const;
     void clear();
 
     const Recording& mRecording;

@@ -16,6 +16,7 @@
 #include "host/frontend/SettingsChannels.h"
 #include "host/frontend/TableText.h"
 #include "host/recording/DelimitedImport.h"
+#include "host/recording/LargePages.h"
 #include "host/recording/TextCells.h"
 
 #include <algorithm>
@@ -351,6 +352,8 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
 
 int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
+    if (leftovers != nullptr)
+        keepFreedMemory(); // the process ends with the run
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     checkOutputs(options, path);
     if (options.pictures)

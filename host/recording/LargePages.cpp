@@ -1,7 +1,13 @@
 #include "host/recording/LargePages.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <sys/mman.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace Vantrel {
 
@@ -11,6 +17,40 @@ void adviseLargePages(void* data, std::size_t bytes) {
     const std::uintptr_t end = (start + bytes) & ~std::uintptr_t{kLargePage - 1};
     if (first < end)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+PagesAhead::PagesAhead(void* data, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    const auto start = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t{4095};
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    mThread = std::thread([this, start, end] {
+        // A large page at a time: the advice faults in a whole one at once where it lies within it.
+        for (std::uintptr_t at = start; at < end && !mStop.load(std::memory_order_relaxed);) {
+            const std::uintptr_t next = std::min<std::uintptr_t>((at | (kLargePage - 1)) + 1, end);
+            if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0)
+                return; // a kernel without it, or no memory: the writer faults them in itself
+            at = next;
+        }
+    });
+#else
+    static_cast<void>(data);
+    static_cast<void>(bytes);
+#endif
+}
+
+PagesAhead::~PagesAhead() {
+    mStop = true;
+    if (mThread.joinable())
+        mThread.join();
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // Blocks up to glibc's largest threshold come from its heaps rather than from mappings of their
+    // own (unmapped when freed), and a heap's free top is never trimmed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
 }
 
 } // namespace Vantrel

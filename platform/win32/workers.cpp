@@ -1,6 +1,7 @@
 #include "platform/win32/workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #if defined(__linux__)
@@ -8,6 +9,34 @@
 #endif
 
 namespace win32 {
+namespace {
+
+// Sleeping threads each thread wakes as it joins a job.
+constexpr std::size_t kFanOut = 2;
+
+// How long the caller waits for the last parts of its job before it sleeps: parts are short, and a
+// sleeping thread is woken late where idle processors sleep too (as in a virtual machine).
+constexpr std::chrono::microseconds kCallerSpin{200};
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Spins until done() or the time is up.
+template <class Done> void SpinUntil(std::chrono::microseconds bound, const Done& done) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    for (unsigned i = 1; !done(); ++i) {
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return;
+        Pause();
+    }
+}
+
+} // namespace
 
 std::size_t UsableThreads(std::size_t most) {
     std::size_t count = std::thread::hardware_concurrency();
@@ -21,16 +50,19 @@ std::size_t UsableThreads(std::size_t most) {
 }
 
 Workers::Workers(std::size_t threads) {
-    for (std::size_t i = 1; i < std::max<std::size_t>(threads, 1); ++i)
-        mThreads.emplace_back([this] { Serve(); });
+    const std::size_t helpers = std::max<std::size_t>(threads, 1) - 1;
+    mSleepers = std::make_unique<Sleeper[]>(helpers);
+    // Waiting busily while another thread needs the only processor would only hold that one up.
+    mSpin = helpers > 0 && UsableThreads(2) > 1;
+    for (std::size_t i = 0; i < helpers; ++i)
+        mThreads.emplace_back([this, i] { Serve(i); });
 }
 
 Workers::~Workers() {
-    {
-        const std::lock_guard lock(mMutex);
-        mStopping = true;
-    }
-    mStart.notify_all();
+    mStopping = true;
+    for (std::size_t i = 0; i < mThreads.size(); ++i)
+        if (mSleepers[i].asleep.exchange(0) == 1)
+            mSleepers[i].asleep.notify_one();
     for (std::thread& thread : mThreads)
         thread.join();
 }
@@ -47,10 +79,14 @@ void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& par
         mParts = parts;
         mFailure = nullptr;
         mFinished = 0;
+        mWakeCursor = 0;
+        mWakeBudget = static_cast<std::ptrdiff_t>(std::min(parts - 1, mThreads.size()));
         mNext = generation << 32;
     }
-    mStart.notify_all();
+    WakeSome(generation, parts, kFanOut);
     Work(generation, parts, &part);
+    if (mSpin)
+        SpinUntil(kCallerSpin, [&] { return mFinished.load() == parts; });
     std::unique_lock lock(mMutex);
     mDone.wait(lock, [&] { return mFinished == parts; });
     mPart = nullptr;
@@ -58,6 +94,22 @@ void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& par
     lock.unlock();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void Workers::WakeSome(std::uint64_t generation, std::size_t parts, std::size_t count) {
+    while (count > 0 && mWakeBudget.load() > 0) {
+        const std::uint64_t next = mNext.load();
+        if (next >> 32 != generation || (next & 0xFFFFFFFFu) >= parts)
+            return; // every part is taken
+        const std::size_t i = mWakeCursor.fetch_add(1);
+        if (i >= mThreads.size())
+            return;
+        if (mSleepers[i].asleep.exchange(0) == 1) {
+            --mWakeBudget;
+            mSleepers[i].asleep.notify_one();
+            --count;
+        }
+    }
 }
 
 void Workers::Work(std::uint64_t generation, std::size_t parts,
@@ -90,23 +142,34 @@ void Workers::Work(std::uint64_t generation, std::size_t parts,
     }
 }
 
-void Workers::Serve() {
+void Workers::AwaitJob(Sleeper& sleeper, std::uint64_t seen) {
+    const auto published = [&] { return PublishedGeneration() != seen || mStopping.load(); };
+    // Whoever publishes a job after this store finds the word set and wakes this thread, or this
+    // thread finds the job in the check after it.
+    sleeper.asleep = 1;
+    if (!published())
+        sleeper.asleep.wait(1);
+    sleeper.asleep = 0;
+}
+
+void Workers::Serve(std::size_t self) {
     std::uint64_t seen = 0;
     for (;;) {
+        AwaitJob(mSleepers[self], seen);
         const std::function<void(std::size_t)>* part = nullptr;
         std::size_t parts = 0;
-        std::uint64_t generation = 0;
         {
-            std::unique_lock lock(mMutex);
-            mStart.wait(lock, [&] { return mStopping || (mGeneration != seen && mPart != nullptr); });
+            const std::lock_guard lock(mMutex);
             if (mStopping)
                 return;
-            seen = mGeneration;
-            generation = mGeneration & 0xFFFFFFFFu;
+            seen = mGeneration & 0xFFFFFFFFu;
             part = mPart;
             parts = mParts;
         }
-        Work(generation, parts, part);
+        if (part == nullptr)
+            continue; // that job has ended
+        WakeSome(seen, parts, kFanOut);
+        Work(seen, parts, part);
     }
 }
 

@@ -21,6 +21,11 @@ std::size_t UsableThreads(std::size_t most);
 // A job is cut into parts that whoever is free takes next, so that a thread the system keeps waiting
 // holds up little: the caller does what the others do not take. Not for nested use: a part must not
 // run the same workers again.
+//
+// A sleeping thread is woken by its own word, and only as many as a job has parts for: the caller
+// wakes two, and each thread that joins wakes two more, so that waking them is shared out instead of
+// falling on the caller. Where the process may run on more than one processor, the caller waits
+// busily awhile for the last parts before it sleeps.
 class Workers {
 public:
     // threads: how many threads work on a job, the caller among them (at least 1).
@@ -37,25 +42,39 @@ public:
     void Run(std::size_t parts, const std::function<void(std::size_t)>& part);
 
 private:
-    void Serve();
+    // A thread's word: 1 while it sleeps or is about to, set to 0 by whoever wakes it.
+    struct alignas(64) Sleeper {
+        std::atomic<std::uint32_t> asleep{0};
+    };
+
+    void Serve(std::size_t self);
+    // Waits until a job other than the given generation is published (or the workers stop).
+    void AwaitJob(Sleeper& sleeper, std::uint64_t seen);
+    // Wakes up to count sleeping threads while the job of the given generation has parts left.
+    void WakeSome(std::uint64_t generation, std::size_t parts, std::size_t count);
     // Takes and does the parts of the job of the given generation that are left.
     void Work(std::uint64_t generation, std::size_t parts, const std::function<void(std::size_t)>* part);
+    std::uint64_t PublishedGeneration() const { return mNext.load() >> 32; }
 
     std::vector<std::thread> mThreads;
-    std::mutex mRunning; // one job at a time
+    std::unique_ptr<Sleeper[]> mSleepers; // one for each of mThreads
+    bool mSpin = false;                   // whether the caller waits busily awhile for the last parts
+    std::mutex mRunning;                  // one job at a time
     std::mutex mMutex;
-    std::condition_variable mStart;
     std::condition_variable mDone;
     // The job: its generation (high 32 bits) and its next part (low 32 bits), taken by compare and
     // exchange so that a thread late for one job takes nothing of the next.
     std::atomic<std::uint64_t> mNext{0};
     std::atomic<std::size_t> mFinished{0};
+    // The sleepers the job may still wake, and the next one to look at.
+    std::atomic<std::ptrdiff_t> mWakeBudget{0};
+    std::atomic<std::size_t> mWakeCursor{0};
+    std::atomic<bool> mStopping{false};
     const std::function<void(std::size_t)>* mPart = nullptr;
     std::size_t mParts = 0;
     std::uint64_t mGeneration = 0;
     std::size_t mFailedPart = 0;
     std::exception_ptr mFailure; // what the part of the lowest index threw
-    bool mStopping = false;
 };
 
 // The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8),

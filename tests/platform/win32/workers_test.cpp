@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,6 +36,42 @@ TEST(Workers, RunEveryPartOnceAndThrowTheLowestPartsFailure) {
             ASSERT_STREQ(failure.what(), "9");
         }
     }
+}
+
+// Parts that can end only once all of a job's parts have started: each needs a thread of its own, so a
+// thread left asleep would hold the job up (the caller alone would wait for ever).
+class Meeting {
+public:
+    explicit Meeting(std::size_t parts) : mParts(parts) {}
+    void Arrive() {
+        std::unique_lock lock(mMutex);
+        if (++mArrived == mParts)
+            mAll.notify_all();
+        else if (!mAll.wait_for(lock, std::chrono::seconds(20), [&] { return mArrived == mParts; }))
+            throw std::runtime_error("only " + std::to_string(mArrived) + " of " + std::to_string(mParts) +
+                                     " parts started");
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mAll;
+    std::size_t mParts;
+    std::size_t mArrived = 0;
+};
+
+// Threads asleep, or still looking for work after the last job, are woken for as many parts as a job
+// has, however few, whether the jobs come back to back or apart.
+TEST(Workers, WakeAThreadForEachPartOfJobsBackToBackAndApart) {
+    win32::Workers workers(6);
+    for (const bool apart : {false, true})
+        for (int round = 0; round < 10; ++round)
+            for (std::size_t parts = 1; parts <= workers.Threads(); ++parts) {
+                if (apart)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Meeting meeting(parts);
+                ASSERT_NO_THROW(workers.Run(parts, [&](std::size_t) { meeting.Arrive(); }))
+                    << parts << " parts, round " << round << (apart ? ", apart" : ", back to back");
+            }
 }
 
 TEST(SharedWorkers, AreReplacedWhileAScopeLives) {
