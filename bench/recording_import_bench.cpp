@@ -1,5 +1,6 @@
 // Import speed of delimited text: rows and bytes per second on a generated recording of a million
 // rows (time, pressure, volume, ECG), as comma-separated text with 3 decimals and with every digit.
+// The rows are read by every processor: the rates are by wall time.
 
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/DelimitedImport.h"
@@ -43,7 +44,7 @@ void BM_ImportEveryDigit(benchmark::State& state) {
     importText(state, -1);
 }
 
-BENCHMARK(BM_ImportThreeDecimals)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportEveryDigit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportThreeDecimals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportEveryDigit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -9,12 +9,15 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <utility>
 
 namespace Vantrel {
@@ -34,11 +37,11 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Plain rows are read a stretch of text at a time, the first this long; stretches at least this
-// long are read by several threads, and none longer than the last.
-constexpr std::size_t kFirstStretch = 64 * 1024;         // bytes
-constexpr std::size_t kParallelStretch = 256 * 1024;     // bytes
-constexpr std::size_t kLongestStretch = 4 * 1024 * 1024; // bytes
+// Plain rows are read a stretch of text at a time, the first this long, each longer than the last
+// (longerStretch); stretches at least this long are read by several threads.
+constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
+constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
@@ -218,27 +221,74 @@ bool isWhiteSpace(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-// Reads the plain rows that start at row and before stop, at most `most` of them, into the columns
-// and the times; moves row to where they end and returns how many there were.
+// Reads the plain rows that start at row and before stop, at most `most` of them: their times into
+// times, each row's samples given to store(values). Moves row to where they end and returns how many
+// there were.
+template <class Store>
 std::size_t readPlainRowsInto(const char*& row, const char* stop, const char* end, const RowShape& shape,
-                              std::size_t most, std::vector<std::vector<float>>& columns, TimeColumn& times) {
+                              std::size_t most, TimeColumn& times, const Store& store) {
     PlainRow values;
     std::size_t rows = 0;
     while (row < stop && rows < most) {
         const char* next = readPlainRow(row, end, shape, values);
         if (!next)
             break;
-        for (std::size_t c = 0; c < shape.columns; ++c) {
-            if (c == shape.timeColumn)
-                times.push(values.time);
-            else
-                columns[c].push_back(values.samples[c]);
-        }
+        if (shape.timeColumn < shape.columns)
+            times.push(values.time);
+        store(values);
         ++rows;
         row = next;
     }
     return rows;
 }
+
+// The LF characters in [first, last): counted in runs short enough for a byte to hold each run's
+// count, which compilers vectorise.
+std::size_t countLines(const char* first, const char* last) {
+    constexpr std::ptrdiff_t kRun = 255;
+    std::size_t lines = 0;
+    for (; last - first >= kRun; first += kRun) {
+        unsigned char run = 0;
+        for (std::ptrdiff_t k = 0; k < kRun; ++k)
+            run = static_cast<unsigned char>(run + (first[k] == '\n' ? 1 : 0));
+        lines += run;
+    }
+    return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
+}
+
+// The stretch of text read after one of the given length whose lines were all rows: twice as long, or
+// four times once threads read them (each stretch costs waking them).
+std::size_t longerStretch(std::size_t stretch) {
+    return std::min((stretch >= kParallelStretch ? 4 : 2) * stretch, kLongestStretch);
+}
+
+// Where the whole lines from row on end, before stop: after the last LF before it (row when none).
+const char* wholeLinesEnd(const char* row, const char* stop) {
+    while (stop != row && stop[-1] != '\n')
+        --stop;
+    return stop;
+}
+
+// The whole lines from first to last cut into parts, each starting at a line (the first after its
+// share of the bytes), and the lines of each part once counted.
+struct CountedLines {
+    CountedLines() = default;
+    CountedLines(const char* first, const char* last, std::size_t parts)
+        : starts(parts + 1, last), lines(parts, 0) {
+        starts[0] = first;
+        const auto bytes = static_cast<std::size_t>(last - first);
+        for (std::size_t p = 1; p < parts; ++p) {
+            const char* at = std::max(starts[p - 1], first + bytes * p / parts);
+            if (at != first && at != last && at[-1] != '\n')
+                at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
+            starts[p] = at;
+        }
+    }
+    void count(std::size_t part) { lines[part] = countLines(starts[part], starts[part + 1]); }
+
+    std::vector<const char*> starts;
+    std::vector<std::size_t> lines;
+};
 
 class Importer {
 public:
@@ -257,9 +307,7 @@ private:
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                    const RowShape& shape);
-    void appendPendingColumn(std::size_t column);
-    void appendPendingSamples(Workers* pool = nullptr);
+                                    const RowShape& shape, const char* nextLast);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -276,6 +324,24 @@ private:
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
+    // Pages of the columns to map, in pieces that each lie within one large page: two threads that map
+    // the same large page would each clear one.
+    class PagesToMap {
+    public:
+        std::size_t pieces() const { return mPieces; }
+        void map(std::size_t piece) const;
+        void add(std::uintptr_t from, std::uintptr_t to);
+
+    private:
+        struct Range {
+            std::uintptr_t from = 0;
+            std::uintptr_t to = 0;
+            std::size_t pieces = 0;
+        };
+        std::vector<Range> mRanges;
+        std::size_t mPieces = 0;
+    };
+    PagesToMap pagesToMap(std::size_t from, std::size_t rows);
 
     LineReader& mLines;
     const ImportOptions& mOptions;
@@ -289,18 +355,10 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    // What each worker read of a stretch of rows, kept from stretch to stretch: two sets, so that the
-    // samples of one stretch are appended to the columns while the next stretch is read into the other.
-    struct alignas(64) PartRows {
-        std::vector<std::vector<float>> columns;
-        TimeColumn times;
-        std::size_t rows = 0;
-        const char* reached = nullptr;
-    };
-    std::vector<PartRows> mParts[2];
-    std::size_t mPartSet = 0;             // the set the next stretch is read into
-    std::size_t mPendingParts = 0;        // parts of the other set whose samples are still to be appended
-    std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
+    std::size_t mStretch = kFirstStretch;     // of text whose plain rows are read next
+    std::size_t mRowBytes = 1;                // the bytes of a row, as far as seen
+    CountedLines mCounted;                    // the lines of the next stretch, where they were counted ahead
+    std::size_t mMappedRows = 0;              // the columns' pages are mapped for the rows below this
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
     std::vector<std::optional<double>> mRegularPeriods;
@@ -525,7 +583,8 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     mColumns.resize(mHeader.columns.size());
     // Rows tend to be alike; the first one gives the number to reserve room for. Room reserved and
     // never written takes no memory.
-    const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
+    mRowBytes = rows.back().text.size() + 1;
+    const std::size_t expectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn) {
             reserveInLargePages(mColumns[c], expectedRows); // written once, front to back
@@ -556,10 +615,11 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 
 // Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
-// readLine takes that one. The rows are read a stretch of text at a time, each twice as long as the
-// last while every line is a row; long ones are split among threads. A line that is not a row costs
+// readLine takes that one. The rows are read a stretch of text at a time, each longer than the last
+// while every line is a row; long ones are split among threads. A line that is not a row costs
 // at most the stretch it ends, and the stretches start short again after it.
 void Importer::readPlainRows(char delimiter) {
+    mCounted = {}; // counted in text the reader no longer holds
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
     const std::string_view text = mLines.buffered();
     const char* const begin = text.data();
@@ -571,18 +631,21 @@ void Importer::readPlainRows(char delimiter) {
         bool stopped = false; // by a line that is not a plain row
         if (mStretch >= kParallelStretch && mBlocks.back().rows < kMostRows - mStretch &&
             workers(true) != nullptr) {
-            // The stretch ends after a line end, so that its rows stay whole.
-            const char* last = stop;
-            while (last != row && last[-1] != '\n')
-                --last;
+            const char* const last = wholeLinesEnd(row, stop);
             if (last == row)
                 break;
-            row = readPlainRowsAtOnce(row, last, end, shape);
+            const std::size_t next = longerStretch(mStretch);
+            row = readPlainRowsAtOnce(
+                row, last, end, shape,
+                wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
             stopped = row != last;
         } else {
-            appendPendingSamples();
-            const std::size_t rows =
-                readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
+            const std::size_t rows = readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows,
+                                                       mTimes, [this, &shape](const PlainRow& values) {
+                                                           for (std::size_t c = 0; c < shape.columns; ++c)
+                                                               if (c != shape.timeColumn)
+                                                                   mColumns[c].push_back(values.samples[c]);
+                                                       });
             mBlocks.back().rows += rows;
             mRows += rows;
             // A line the reader holds only the start of may yet be a row.
@@ -594,9 +657,8 @@ void Importer::readPlainRows(char delimiter) {
             mStretch = kFirstStretch;
             break;
         }
-        mStretch = std::min(2 * mStretch, kLongestStretch);
+        mStretch = longerStretch(mStretch);
     }
-    appendPendingSamples(workers());
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
                          static_cast<std::int64_t>(mRows - rowsBefore));
@@ -610,81 +672,152 @@ Workers* Importer::workers(bool any) const {
     return any || mRows >= kManyRows ? sharedWorkers() : nullptr;
 }
 
-// The plain rows of the whole lines from first to last, each part of them read by a worker into its
-// own columns, which then follow the columns read so far: they are appended while the next stretch is
-// read, or by appendPendingSamples. Returns where the rows end (last, or the line that is not one).
+// The plain rows of the whole lines from first to last, each part of them read by a worker straight
+// into its place in the columns: the lines of each part are counted first, and where every line is a
+// row, a part's rows follow those of the parts before it. The lines of the next stretch, up to
+// nextLast, are counted while these rows are read, and the columns' pages for its rows mapped: each
+// stretch takes the workers once, and the columns grow without a page fault. Returns where the rows
+// end (last, or the line that is not one); the columns are cut back to the rows before it.
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                          const RowShape& shape) {
+                                          const RowShape& shape, const char* nextLast) {
     Workers& pool = *workers(true);
     const std::size_t parts = pool.Parts();
-    // Each part starts at a line: the first after its share of the bytes.
-    std::vector<const char*> starts(parts + 1, last);
-    starts[0] = first;
     const auto bytes = static_cast<std::size_t>(last - first);
-    for (std::size_t p = 1; p < parts; ++p) {
-        const char* at = std::max(starts[p - 1], first + bytes * p / parts);
-        if (at != first && at != last && at[-1] != '\n')
-            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
-        starts[p] = at;
+    std::vector<std::size_t> samples; // the columns that hold samples
+    for (std::size_t c = 0; c < mColumns.size(); ++c)
+        if (c != mHeader.timeColumn)
+            samples.push_back(c);
+    if (mCounted.starts.empty() || mCounted.starts.front() != first || mCounted.starts.back() != last) {
+        // The pages, which take longer, are mapped first.
+        mCounted = CountedLines(first, last, parts);
+        const PagesToMap pages = pagesToMap(mRows, bytes / mRowBytes);
+        pool.Run(pages.pieces() + parts, [&](std::size_t k) {
+            if (k < pages.pieces())
+                pages.map(k);
+            else
+                mCounted.count(k - pages.pieces());
+        });
     }
-    std::vector<PartRows>& set = mParts[mPartSet];
-    set.resize(parts);
-    // The first parts, taken first, append the last stretch's samples, a column each, while the others
-    // read this one.
-    const std::size_t appending = mPendingParts > 0 ? mColumns.size() : 0;
-    pool.Run(parts + appending, [&](std::size_t p) {
-        if (p < appending) {
-            appendPendingColumn(p);
+    const std::vector<const char*> starts = std::move(mCounted.starts);
+    // The row each part's first row takes, were every line a row.
+    std::vector<std::size_t> firstRows(parts + 1, mRows);
+    for (std::size_t p = 0; p < parts; ++p)
+        firstRows[p + 1] = firstRows[p] + mCounted.lines[p];
+    const std::size_t rows = firstRows[parts];
+    std::vector<float*> to(mColumns.size(), nullptr);
+    for (const std::size_t c : samples) {
+        std::vector<float>& column = mColumns[c];
+        if (column.capacity() < rows) {
+            reserveInLargePages(column, std::max(rows, 2 * column.size()));
+            mMappedRows = mRows; // the pages of the rows to come are new
+        }
+        column.resize(rows);
+        to[c] = column.data();
+    }
+    mCounted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
+    const std::size_t counting = mCounted.lines.size();
+    const PagesToMap next = pagesToMap(rows, static_cast<std::size_t>(nextLast - last) / mRowBytes);
+    struct alignas(64) PartRows {
+        TimeColumn times;
+        std::size_t rows = 0;
+        const char* reached = nullptr;
+    };
+    std::vector<PartRows> read(parts);
+    // Parts after one that met a line that is not a row are of no use.
+    std::atomic<std::size_t> firstStopped{parts};
+    pool.Run(next.pieces() + parts + counting, [&](std::size_t p) {
+        if (p < next.pieces()) {
+            next.map(p);
             return;
         }
-        p -= appending;
-        // Read into the part's own columns, kept apart from the other parts' while written.
-        std::vector<std::vector<float>> columns = std::move(set[p].columns);
-        columns.resize(shape.columns);
-        for (std::vector<float>& column : columns)
-            column.clear();
+        p -= next.pieces();
+        if (p >= parts) {
+            mCounted.count(p - parts);
+            return;
+        }
+        if (p > firstStopped.load(std::memory_order_relaxed))
+            return;
         TimeColumn times(mHeader.timeScale);
         const char* row = starts[p];
-        const std::size_t rows = readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, columns, times);
-        set[p] = {std::move(columns), std::move(times), rows, row};
+        // The samples are gathered a few rows at a time, and copied to the columns together: whole cache
+        // lines written at once, never read.
+        constexpr std::size_t kFewRows = 512;
+        float few[RowShape::kMostColumns][kFewRows];
+        std::size_t held = 0;
+        std::size_t at = firstRows[p];
+        const auto copy = [&] {
+            for (const std::size_t c : samples)
+                std::memcpy(to[c] + at, few[c], held * sizeof(float));
+            at += std::exchange(held, 0);
+        };
+        const std::size_t count =
+            readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, times, [&](const PlainRow& values) {
+                for (const std::size_t c : samples)
+                    few[c][held] = values.samples[c];
+                if (++held == kFewRows)
+                    copy();
+            });
+        copy();
+        read[p] = {std::move(times), count, row};
+        if (row != starts[p + 1]) {
+            std::size_t stopped = firstStopped.load(std::memory_order_relaxed);
+            while (p < stopped && !firstStopped.compare_exchange_weak(stopped, p))
+                ;
+        }
     });
     // The parts' rows follow each other up to the first part that met a line that is not a row.
     const char* reached = first;
-    std::size_t kept = 0;
-    while (kept < parts) {
-        const PartRows& part = set[kept++];
+    for (std::size_t p = 0; p < parts; ++p) {
+        const PartRows& part = read[p];
         mTimes.append(part.times);
         mBlocks.back().rows += part.rows;
         mRows += part.rows;
         reached = part.reached;
-        if (reached != starts[kept])
+        if (reached != starts[p + 1])
             break;
     }
-    mPendingParts = kept;
-    mPartSet = 1 - mPartSet;
+    if (mRows < rows) {
+        for (const std::size_t c : samples)
+            mColumns[c].resize(mRows);
+    } else {
+        mRowBytes = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, rows - firstRows[0]));
+    }
     return reached;
 }
 
-// Appends the samples of the parts of the stretch read last to a column.
-void Importer::appendPendingColumn(std::size_t column) {
-    if (column == mHeader.timeColumn)
-        return;
-    const std::vector<PartRows>& set = mParts[1 - mPartSet];
-    for (std::size_t p = 0; p < mPendingParts; ++p)
-        mColumns[column].insert(mColumns[column].end(), set[p].columns[column].begin(),
-                                set[p].columns[column].end());
+// The pages of the columns' rows from .. from + rows - 1 that are not mapped yet, within the room
+// reserved; they count as mapped from now on.
+Importer::PagesToMap Importer::pagesToMap(std::size_t from, std::size_t rows) {
+    PagesToMap pages;
+    std::size_t mapped = mMappedRows;
+    for (std::size_t c = 0; c < mColumns.size(); ++c) {
+        if (c == mHeader.timeColumn)
+            continue;
+        const std::vector<float>& column = mColumns[c];
+        const std::size_t first = std::max(from, mMappedRows);
+        const std::size_t last = std::min(column.capacity(), from + rows);
+        if (first < last)
+            pages.add(reinterpret_cast<std::uintptr_t>(column.data() + first),
+                      reinterpret_cast<std::uintptr_t>(column.data() + last));
+        mapped = std::max(mapped, last);
+    }
+    mMappedRows = mapped;
+    return pages;
 }
 
-// Appends the samples of the parts of the stretch read last to the columns: a column a worker where
-// workers are given (not from a job of theirs).
-void Importer::appendPendingSamples(Workers* pool) {
-    if (pool != nullptr && mPendingParts > 0) {
-        pool->Run(mColumns.size(), [this](std::size_t c) { appendPendingColumn(c); });
-    } else {
-        for (std::size_t c = 0; c < mColumns.size(); ++c)
-            appendPendingColumn(c);
-    }
-    mPendingParts = 0;
+void Importer::PagesToMap::add(std::uintptr_t from, std::uintptr_t to) {
+    const std::size_t pieces = (to - 1) / kLargePage - from / kLargePage + 1;
+    mRanges.push_back({from, to, pieces});
+    mPieces += pieces;
+}
+
+void Importer::PagesToMap::map(std::size_t piece) const {
+    auto range = mRanges.begin();
+    for (; piece >= range->pieces; ++range)
+        piece -= range->pieces;
+    const std::uintptr_t page = (range->from / kLargePage + piece) * kLargePage;
+    const std::uintptr_t from = std::max(range->from, page);
+    mapPagesNow(reinterpret_cast<const void*>(from), std::min(range->to, page + kLargePage) - from);
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -977,14 +1110,30 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
         double largest = -std::numeric_limits<double>::infinity();
         bool failed = false;
     };
-    const auto survey = [this, &check](std::size_t from, std::size_t to, Survey& into) {
-        mTimes.findStep(from, to, [&check, &into](std::size_t row, double time, double previous) {
-            const double step = time - previous;
-            into.smallest = std::min(into.smallest, step);
-            into.largest = std::max(into.largest, step);
-            into.failed = check.fails(row, time, previous);
-            return into.failed;
-        });
+    // A block of times at a time, each step looked at without a branch, so that the look vectorises.
+    const auto survey = [this, &check, &block](std::size_t from, std::size_t to, Survey& into) {
+        constexpr std::int32_t kBlock = 1024;
+        double times[kBlock + 1];
+        times[kBlock] = mTimes[from - 1];
+        for (std::size_t at = from; at < to && !into.failed; at += kBlock) {
+            const auto n = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, to - at));
+            times[0] = times[kBlock];
+            mTimes.copy(at, static_cast<std::size_t>(n), times + 1);
+            // Whole numbers of steps, each exact as a double.
+            const auto steps = static_cast<double>(at - block.firstRow);
+            double smallest = into.smallest;
+            double largest = into.largest;
+            bool failed = false;
+            for (std::int32_t k = 0; k < n; ++k) {
+                const double step = times[k + 1] - times[k];
+                smallest = std::min(smallest, step);
+                largest = std::max(largest, step);
+                failed = failed | !(times[k + 1] > times[k]) | check.offStep(step) |
+                         check.offGridAt(steps + static_cast<double>(k), times[k + 1]);
+            }
+            into = {smallest, largest, failed};
+            times[kBlock] = times[n];
+        }
     };
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
@@ -1083,6 +1232,13 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
         if (const std::string_view text = file.map(); !text.empty()) {
+            // The threads that read its rows start while its header and first rows are read (or when
+            // first needed, where no thread can start them now).
+            std::future<Workers*> starting;
+            try {
+                starting = std::async(std::launch::async, sharedWorkers);
+            } catch (const std::system_error&) {
+            }
             LineReader lines(text);
             return importDelimitedText(lines, options);
         }

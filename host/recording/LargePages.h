@@ -29,6 +29,12 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
     adviseLargePages(buffer.data(), buffer.capacity() * kSize);
 }
 
+/// Has the system map the pages that lie wholly within [data, data + bytes) for writing now, without
+/// changing what they hold: the calling thread pays for their first touch, not the one that writes
+/// them. False where the system cannot (Linux before 5.14) or has no memory for them; the writer then
+/// faults them in itself.
+bool mapPagesNow(const void* data, std::size_t bytes);
+
 /// Faults in the pages of [data, data + bytes) on a thread of its own, front to back, without changing
 /// what they hold, so that a thread about to fill them finds them there instead of waiting for each
 /// page's first touch (the kernel zeroing it). When destroyed, it stops after the large page it is at

@@ -37,7 +37,13 @@ public:
         return !(time > previous) || offStep(time - previous) || offGrid(row, time);
     }
     bool offStep(double step) const { return std::abs(step - mMeanStep) > 0.5 * mMeanStep; }
-    bool offGrid(std::size_t row, double time) const { return std::abs(time - expectedAt(row)) > mMeanStep; }
+    bool offGrid(std::size_t row, double time) const {
+        return offGridAt(static_cast<double>(row - mFirst), time);
+    }
+    /// offGrid for the row that many steps after the first (a whole number).
+    bool offGridAt(double steps, double time) const {
+        return std::abs(time - (mFirstTime + steps * mMeanStep)) > mMeanStep;
+    }
     /// Where the grid puts the time of row (of the column).
     double expectedAt(std::size_t row) const {
         return mFirstTime + static_cast<double>(row - mFirst) * mMeanStep;

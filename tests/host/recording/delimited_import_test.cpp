@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -634,6 +635,38 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         }
     }
     std::filesystem::remove(path);
+}
+
+// The room for the samples is sized from the first row; rows a third as long as it, split among
+// threads, still fill the columns in order.
+TEST(DelimitedImport, RowsShorterThanTheFirstReadAsTheySay) {
+    constexpr std::size_t kRows = 400000;
+    std::string text = "Time (s),P (mmHg),V (uL)\n0.000,-1234.000001,1234.000001\n";
+    std::vector<float> pressure{-1234.000001F}, volume{1234.000001F};
+    char row[64];
+    for (std::size_t i = 1; i < kRows; ++i) {
+        const double p = static_cast<double>(i % 97) * 0.1 - 4.0;
+        const double v = static_cast<double>(i % 31) * 0.3;
+        const int length =
+            std::snprintf(row, sizeof row, "%.3f,%.1f,%.1f\n", static_cast<double>(i) * 0.001, p, v);
+        text.append(row, static_cast<std::size_t>(length));
+        const char* cell = std::strchr(row, ',') + 1;
+        float expected = 0.0F;
+        cell = std::from_chars(cell, row + length, expected).ptr + 1;
+        pressure.push_back(expected);
+        std::from_chars(cell, row + length, expected);
+        volume.push_back(expected);
+    }
+    Workers threads(4);
+    for (Workers* workers : {static_cast<Workers*>(nullptr), &threads}) {
+        SCOPED_TRACE(workers ? "four threads" : "one thread");
+        const ScopedSharedWorkers shared(workers);
+        const ImportResult result = importDelimitedText(text);
+        ASSERT_TRUE(result.ok()) << result.error().text();
+        ASSERT_EQ(result.recording().recordCount(), 1);
+        EXPECT_EQ(column(result.recording(), 0), pressure);
+        EXPECT_EQ(column(result.recording(), 1), volume);
+    }
 }
 
 TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {
