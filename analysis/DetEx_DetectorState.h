@@ -3,10 +3,11 @@
 // under work (its opening and closing end-diastolic points), its samples, and
 // where the record scan resumes.
 
+#include <span>
 #include <vector>
 
 #include "analysis/EEH3StateBase.h"
-#include "analysis/TarvikEvent.h"
+#include "analysis/OvoEventBase.h"
 
 namespace Tarvik {
 
@@ -20,8 +21,11 @@ public:
     std::int32_t phase = 0;
     std::vector<float> pressure;
     std::vector<float> volume;
-    TarvikEvent current; // position: the end-diastolic point that opens the cycle
-    TarvikEvent next;    // position: the end-diastolic point that closes it
+    // The buffered cycle's samples (phase 3 only): where the host keeps them, or the vectors above.
+    std::span<const float> pressureSamples;
+    std::span<const float> volumeSamples;
+    OvoEventBase current; // the end-diastolic point that opens the cycle
+    OvoEventBase next;    // the end-diastolic point that closes it
     std::int32_t pressurePosition = -1;
     double lastEmittedPosition = -1.0; // -1: no loop emitted yet
     std::int32_t lastEmittedStart = 0;

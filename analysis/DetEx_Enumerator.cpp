@@ -41,7 +41,7 @@ bool FetchCycle(State& state, Params& params) {
         state.resumeTick = state.current.tick;
         return false;
     }
-    CopyPoint(state.next, points.Current());
+    state.next = points.Current();
     const std::int32_t start = state.current.tick;
     if (state.endLimit >= 0 && start >= state.endLimit) {
         state.resumeTick = state.endLimit;
@@ -59,9 +59,23 @@ bool FetchCycle(State& state, Params& params) {
     // Both cursors stand at the start, or past it at the end tick.
     const auto count = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         std::int64_t{state.next.tick} - pressure.Position(), 0, static_cast<std::int64_t>(n)));
+    // Samples the host keeps side by side are taken where they lie.
+    const float* pressureKept =
+        count > 0 && static_cast<std::size_t>(count) == n ? pressure.ReadInPlace(count) : nullptr;
+    const float* volumeKept = pressureKept != nullptr ? volume.ReadInPlace(count) : nullptr;
+    if (volumeKept != nullptr) {
+        state.pressureSamples = {pressureKept, n};
+        state.volumeSamples = {volumeKept, n};
+        state.phase = 3;
+        return true;
+    }
     state.pressure.resize(n);
     state.volume.resize(n);
-    const std::int32_t pressureRead = pressure.Read(state.pressure.data(), count);
+    std::int32_t pressureRead = count;
+    if (pressureKept != nullptr)
+        std::copy_n(pressureKept, count, state.pressure.begin());
+    else
+        pressureRead = pressure.Read(state.pressure.data(), count);
     const std::int32_t volumeRead = volume.Read(state.volume.data(), count);
     if (pressureRead < count || volumeRead < count) {
         state.resultCode = pressureRead > volumeRead ? 1 : 0; // what it waits for
@@ -69,6 +83,8 @@ bool FetchCycle(State& state, Params& params) {
     }
     std::fill(state.pressure.begin() + count, state.pressure.end(), 0.0f);
     std::fill(state.volume.begin() + count, state.volume.end(), 0.0f);
+    state.pressureSamples = state.pressure;
+    state.volumeSamples = state.volume;
     state.phase = 3;
     return true;
 }
@@ -78,21 +94,31 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
     const double position = state.current.GetPosition();
     out.SetPosition(position);
     out.loopStartTick = state.current.tick;
-    if (params.deferLoops && !state.pressure.empty()) {
+    if (params.deferLoops && !state.pressureSamples.empty()) {
         if (params.pendingCount == params.pending.size())
             params.pending.emplace_back();
         Params::PendingLoop& loop = params.pending[params.pendingCount++];
-        loop.event = out;
+        loop.tick = out.tick;
+        loop.fraction = out.fraction;
         loop.nextPosition = state.next.GetPosition();
         loop.done = false;
-        // The samples go with the loop; the state's buffers are refilled for the next cycle.
-        std::swap(loop.pressure, state.pressure);
-        std::swap(loop.volume, state.volume);
+        if (state.pressureSamples.data() == state.pressure.data()) {
+            // The samples go with the loop; the state's buffers are refilled for the next cycle.
+            std::swap(loop.pressure, state.pressure);
+            std::swap(loop.volume, state.volume);
+            loop.pressureSamples = loop.pressure;
+            loop.volumeSamples = loop.volume;
+        } else {
+            loop.pressureSamples = state.pressureSamples;
+            loop.volumeSamples = state.volumeSamples;
+        }
     } else {
-        LoopComputation::Compute(out, state.pressure, state.volume, state.next.GetPosition(),
+        LoopComputation::Compute(out, state.pressureSamples, state.volumeSamples, state.next.GetPosition(),
                                  params.tickPeriod, params.loopWork);
         out.value = out.ped;
     }
+    state.pressureSamples = {};
+    state.volumeSamples = {};
     state.phase = 1;
     state.resumeTick = out.tick + 1;
     const bool beforeRange =
@@ -105,7 +131,8 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
 
 // Phase 4: the trailing event at the record's last end-diastolic point.
 bool EmitTrailing(State& state, TarvikEvent& out) {
-    out = state.lastEmittedPosition != -1.0 ? state.next : state.current;
+    out = TarvikEvent{};
+    CopyPoint(out, state.lastEmittedPosition != -1.0 ? state.next : state.current);
     if (state.endLimit >= 0 && out.tick >= state.endLimit) {
         state.resumeTick = state.endLimit;
         return false;
@@ -139,7 +166,7 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
             continue;
         for (std::size_t k = from; k < params.pendingCount; ++k) {
             Params::PendingLoop& loop = params.pending[k];
-            if (!loop.done && loop.event.tick == head.tick && loop.event.fraction == head.fraction) {
+            if (!loop.done && loop.tick == head.tick && loop.fraction == head.fraction) {
                 loop.done = true;
                 params.ready.emplace_back(slot, &loop);
                 from = k + 1;
@@ -148,11 +175,12 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
         }
     }
     const auto compute = [&params](std::size_t k, LoopComputation::Workspace& work) {
-        Params::PendingLoop& loop = *params.ready[k].second;
-        LoopComputation::Compute(loop.event, loop.pressure, loop.volume, loop.nextPosition, params.tickPeriod,
-                                 work);
-        loop.event.value = loop.event.ped;
-        std::memcpy(params.ready[k].first, static_cast<const void*>(&loop.event), sizeof loop.event);
+        const Params::PendingLoop& loop = *params.ready[k].second;
+        auto event = ReadEventRecord<TarvikEvent>(params.ready[k].first);
+        LoopComputation::Compute(event, loop.pressureSamples, loop.volumeSamples, loop.nextPosition,
+                                 params.tickPeriod, work);
+        event.value = event.ped;
+        std::memcpy(params.ready[k].first, static_cast<const void*>(&event), sizeof event);
     };
     const std::size_t loops = params.ready.size();
     Ovo::Workers* const workers = loops >= kFewLoops ? Ovo::ModuleWorkers() : nullptr;
@@ -183,8 +211,7 @@ bool DetEx_Enumerator::Step(State& state, Params& params, TarvikEvent& out) {
             state.resumeTick = points.Position(); // INT32_MAX once they have ended
             return false;
         }
-        state.current = TarvikEvent{};
-        CopyPoint(state.current, points.Current());
+        state.current = points.Current();
         state.phase = 2;
         points.Advance();
     }

@@ -12,6 +12,7 @@
 #include "analysis/DetEx_DetectorState.h"
 #include "analysis/DetEx_EventDetectorParams.h"
 #include "analysis/EventDrawClasses.h"
+#include "analysis/TarvikEvent.h"
 
 namespace Tarvik {
 

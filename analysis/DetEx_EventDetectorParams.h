@@ -9,6 +9,7 @@
 #include "analysis/EEH3ParamsBase.h"
 #include "analysis/LoopComputation.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,16 @@ public:
     // The loop computation's scratch, reused from cycle to cycle.
     LoopComputation::Workspace loopWork;
 
-    // A loop emitted while deferring: its event as it was before its values were computed, with
-    // its samples and closing point.
+    // A loop emitted while deferring: where its event lies, its samples and closing point. Its event
+    // is computed where Next wrote it; the workers' results are never written back here.
     struct PendingLoop {
-        TarvikEvent event;
+        std::int32_t tick = 0;
+        float fraction = 0.0f;
         std::vector<float> pressure;
         std::vector<float> volume;
+        // Its samples: where the host keeps them, or the vectors above.
+        std::span<const float> pressureSamples;
+        std::span<const float> volumeSamples;
         double nextPosition = 0.0;
         bool done = false;
     };

@@ -75,7 +75,7 @@ private:
     bool BackwardSearch(std::int32_t tick, std::int32_t lower, unsigned char* event);
     bool StepOnce(StateBase& state, std::int32_t searchEnd, unsigned char* event);
     void PrepareState(std::int32_t start);
-    void Checkpoint(const StateBase& state);
+    void Checkpoint(StateBase& state);
     void SaveSources(StateBase& state);
     void RestoreSources(const StateBase& state);
     bool RecordComplete();

@@ -4,12 +4,30 @@
 
 namespace EEH3 {
 
-FloatExWrapper::FloatExWrapper(ISampleChannel* channel) : mChannel(channel) {}
+FloatExWrapper::FloatExWrapper(ISampleChannel* channel)
+    : mChannel(channel), mInPlace(QueryInterfacePtr<ISampleSpan>(channel, IID_ISampleSpan)) {}
+
+const float* FloatExWrapper::ReadInPlace(std::int32_t count) {
+    if (!mInPlace || mEnded || mCursor != mCount || count <= 0)
+        return nullptr;
+    const std::int32_t position = mBufferStart + mCursor;
+    if (std::int64_t{position} + count > mEndTick)
+        return nullptr;
+    if (!mChannelAt)
+        mChannel->Seek(position);
+    mChannelAt = true;
+    const float* samples = nullptr;
+    if (FAILED(mInPlace->ReadInPlace(static_cast<ULONG>(count), &samples)) || samples == nullptr)
+        return nullptr;
+    mBufferStart = position + count;
+    mCursor = mCount = 0;
+    return samples;
+}
 
 std::int32_t FloatExWrapper::Read(float* out, std::int32_t count) {
     std::int32_t copied = 0;
     while (copied < count) {
-        if (mCursor == mCount && count - copied >= kBufferSize) {
+        if (mCursor == mCount) {
             const std::int32_t got = ReadThrough(out + copied, count - copied);
             if (got == 0)
                 break;

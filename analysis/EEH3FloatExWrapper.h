@@ -7,6 +7,7 @@
 
 #include "analysis/EEH3SourceEnum.h"
 #include "platform/vantrel/ISampleChannel.h"
+#include "platform/vantrel/ISampleSpan.h"
 #include "platform/win32/com_ptr.h"
 
 namespace EEH3 {
@@ -37,15 +38,20 @@ public:
     float Value() const { return mBuffer[static_cast<std::size_t>(mCursor)]; }
     // Copies at most count samples from the current one on into out and moves past them. Returns how
     // many were copied: fewer than count when the input has ended or, while the host samples, when
-    // the next samples have not arrived yet. A block or more past the buffered samples is read from
-    // the channel straight into out.
+    // the next samples have not arrived yet. Samples past the buffered ones are read from the channel
+    // straight into out, in one read.
     std::int32_t Read(float* out, std::int32_t count);
+    // The count samples from the current one on where the host keeps them (ISampleSpan), moving past
+    // them; null, with the cursor where it was, when it keeps them not so or some are buffered here
+    // (Read them then).
+    const float* ReadInPlace(std::int32_t count);
 
 private:
     bool Fill();
     std::int32_t ReadThrough(float* out, std::int32_t count);
 
     ComPtr<ISampleChannel> mChannel;
+    ComPtr<ISampleSpan> mInPlace; // the same cursor's samples in place, when the host gives them
     std::array<float, kBufferSize> mBuffer{};
     std::int32_t mBufferStart = 0; // tick of mBuffer[0]
     std::int32_t mCount = 0;

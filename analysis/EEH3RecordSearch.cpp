@@ -161,11 +161,9 @@ EEH3EnumeratorBase::Search EEH3EnumeratorBase::ForwardSearch(std::int32_t start,
 bool EEH3EnumeratorBase::StepOnce(StateBase& state, std::int32_t searchEnd, unsigned char* event) {
     state.endLimit = searchEnd;
     bool produced = RunStep(state, event);
-    SaveSources(state);
     if (!produced && state.ResumeTick() < searchEnd && !state.finished && RecordComplete()) {
         state.Finish();
         produced = RunStep(state, event);
-        SaveSources(state);
     }
     Checkpoint(state);
     return produced;
@@ -194,12 +192,15 @@ void EEH3EnumeratorBase::PrepareState(std::int32_t start) {
     }
 }
 
-void EEH3EnumeratorBase::Checkpoint(const StateBase& state) {
+// Only a checkpoint is ever resumed, so the sources' positions are taken for it alone.
+void EEH3EnumeratorBase::Checkpoint(StateBase& state) {
     const std::int32_t resume = state.ResumeTick();
     if (resume == INT32_MAX || state.finished)
         return;
-    if (resume >= ChunkEnd(mCheckpoints.back()->ResumeTick()))
+    if (resume >= ChunkEnd(mCheckpoints.back()->ResumeTick())) {
+        SaveSources(state);
         mCheckpoints.push_back(state.Clone());
+    }
 }
 
 void EEH3EnumeratorBase::SaveSources(StateBase& state) {

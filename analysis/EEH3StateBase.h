@@ -27,8 +27,8 @@ public:
     // What the last step waited for: 2 events, 0 pressure samples, 1 volume samples.
     std::int32_t resultCode = -1;
 
-    // Framework bookkeeping: the tick of the last event produced (INT32_MIN: none), and where each
-    // source stood after the last step, so that a copy can be resumed.
+    // Framework bookkeeping: the tick of the last event produced (INT32_MIN: none), and, in a
+    // checkpoint, where each source stood when it was taken, so that it can be resumed.
     std::int32_t lastProducedTick = INT32_MIN;
     std::vector<std::int32_t> sourcePositions;
 };

@@ -155,13 +155,16 @@ void LookAhead(const EdpState& state, EdpParams& params) {
         return;
     // One read from the first cycle's previous peak through the last cycle's peak, as ReadSpan reads
     // (only all of them will do); the workers widen the samples to double as ReadSpan does.
-    std::vector<float>& samples = params.aheadSamples;
-    samples.resize(static_cast<std::size_t>(bounds.back() + 1 - bounds.front()));
+    const auto span = static_cast<std::int32_t>(bounds.back() + 1 - bounds.front());
     EEH3::FloatExWrapper& cursor = params.SecondCursor();
     cursor.Seek(bounds.front());
-    if (cursor.Read(samples.data(), static_cast<std::int32_t>(samples.size())) !=
-        static_cast<std::int32_t>(samples.size()))
-        return;
+    const float* samples = cursor.ReadInPlace(span);
+    if (samples == nullptr) {
+        params.aheadSamples.resize(static_cast<std::size_t>(span));
+        if (cursor.Read(params.aheadSamples.data(), span) != span)
+            return;
+        samples = params.aheadSamples.data();
+    }
     std::vector<EdpParams::AheadPoint> points(cycles);
     const std::size_t parts = std::min(cycles, 4 * workers->Threads());
     workers->Run(parts, [&](std::size_t part) {
@@ -169,14 +172,14 @@ void LookAhead(const EdpState& state, EdpParams& params) {
         for (std::size_t k = cycles * part / parts; k < cycles * (part + 1) / parts; ++k) {
             const auto from = static_cast<std::size_t>(bounds[k] - bounds.front());
             const auto to = static_cast<std::size_t>(bounds[k + 1] - bounds.front());
-            v.assign(samples.begin() + static_cast<std::ptrdiff_t>(from),
-                     samples.begin() + static_cast<std::ptrdiff_t>(to));
+            v.assign(samples + from, samples + to);
             points[k].tick = LocateInSamples(v, bounds[k], samples[to], points[k].value);
         }
     });
+    // The peaks rise from a tick of 0 or more: the keys come in their order.
     params.ahead.clear();
     for (std::size_t k = 0; k < cycles; ++k)
-        params.ahead.emplace(CycleKey(bounds[k], bounds[k + 1]), points[k]);
+        params.ahead.emplace_back(CycleKey(bounds[k], bounds[k + 1]), points[k]);
 }
 
 // The cycle's point when a look-ahead located it: the cursors stand where locating it here leaves
@@ -184,8 +187,10 @@ void LookAhead(const EdpState& state, EdpParams& params) {
 bool TakeAheadPoint(EdpState& state, EdpParams& params) {
     if (params.aheadRecord != params.currentRecord)
         return false;
-    const auto found = params.ahead.find(CycleKey(state.previousTick, state.currentTick));
-    if (found == params.ahead.end())
+    const std::uint64_t key = CycleKey(state.previousTick, state.currentTick);
+    const auto found = std::lower_bound(params.ahead.begin(), params.ahead.end(), key,
+                                        [](const auto& point, std::uint64_t k) { return point.first < k; });
+    if (found == params.ahead.end() || found->first != key)
         return false;
     params.Pressure().Seek(state.currentTick);
     params.SecondCursor().Seek(state.currentTick);

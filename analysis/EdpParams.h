@@ -11,7 +11,7 @@
 #include "analysis/EEH3ParamsBase.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Tarvik {
@@ -35,14 +35,14 @@ public:
     std::vector<double> upstroke; // a cycle's samples, reused from cycle to cycle
 
     // End-diastolic points located ahead of the detector, on the module's workers, by the ticks of
-    // the two peaks that bound their cycle (previous << 32 | current) in record aheadRecord. A point
-    // depends on nothing but the samples from the previous peak to the current one, which do not
-    // change once read; new sources forget them all.
+    // the two peaks that bound their cycle (previous << 32 | current) in record aheadRecord, in the
+    // order of their keys. A point depends on nothing but the samples from the previous peak to the
+    // current one, which do not change once read; new sources forget them all.
     struct AheadPoint {
         std::int32_t tick = 0;
         double value = 0.0;
     };
-    std::unordered_map<std::uint64_t, AheadPoint> ahead;
+    std::vector<std::pair<std::uint64_t, AheadPoint>> ahead;
     std::int32_t aheadRecord = -1;
     std::int32_t aheadThrough = -1;  // the last peak tick a look-ahead of aheadRecord took in
     std::vector<float> aheadSamples; // the samples of the cycles of one look-ahead

@@ -34,7 +34,7 @@ Extreme Min() {
 }
 
 // Extremes, mean and end-systole over the first n samples.
-void FirstPass(TarvikEvent& out, const std::vector<float>& P, const std::vector<float>& V, std::size_t n) {
+void FirstPass(TarvikEvent& out, std::span<const float> P, std::span<const float> V, std::size_t n) {
     Extreme pMax = Max(), pMin = Min(), vMax = Max(), vMin = Min(), ratio = Max();
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -59,8 +59,8 @@ void FirstPass(TarvikEvent& out, const std::vector<float>& P, const std::vector<
 }
 
 // dP/dt and dV/dt extremes with the pressure and volume where they occur, ejection power, EF.
-void SecondPass(TarvikEvent& out, const std::vector<float>& P, const std::vector<float>& V,
-                const std::vector<float>& dP, const std::vector<float>& dV) {
+void SecondPass(TarvikEvent& out, std::span<const float> P, std::span<const float> V,
+                std::span<const float> dP, std::span<const float> dV) {
     Extreme dpMax = Max(), dpMin = Min(), dvMax = Max(), dvMin = Min(), power = Max();
     const std::size_t n = std::min({dP.size(), dV.size(), P.size(), V.size()});
     for (std::size_t i = 0; i < n; ++i) {
@@ -87,7 +87,7 @@ void SecondPass(TarvikEvent& out, const std::vector<float>& P, const std::vector
 
 // Twice the signed area swept about (P[ref], V[ref]) by samples first .. last, with the last
 // differences of the sum.
-double FanSum(const std::vector<float>& P, const std::vector<float>& V, std::size_t ref, std::size_t first,
+double FanSum(std::span<const float> P, std::span<const float> V, std::size_t ref, std::size_t first,
               std::size_t last, double& lastX, double& lastY) {
     double sum = 0.0;
     lastX = lastY = 0.0;
@@ -101,7 +101,7 @@ double FanSum(const std::vector<float>& P, const std::vector<float>& V, std::siz
     return sum;
 }
 
-void Areas(TarvikEvent& out, const std::vector<float>& P, const std::vector<float>& V, std::size_t n) {
+void Areas(TarvikEvent& out, std::span<const float> P, std::span<const float> V, std::size_t n) {
     double x = 0.0, y = 0.0;
     out.sw = 0.5 * FanSum(P, V, n - 1, 0, n - 1, x, y);
     const auto es = static_cast<std::size_t>(out.endSystoleIndex);
@@ -149,13 +149,13 @@ void MarkMissing(TarvikEvent& out) {
 
 } // namespace
 
-void LoopComputation::Compute(TarvikEvent& out, const std::vector<float>& P, const std::vector<float>& V,
+void LoopComputation::Compute(TarvikEvent& out, std::span<const float> P, std::span<const float> V,
                               double nextPosition, double dt) {
     Workspace work;
     Compute(out, P, V, nextPosition, dt, work);
 }
 
-void LoopComputation::Compute(TarvikEvent& out, const std::vector<float>& P, const std::vector<float>& V,
+void LoopComputation::Compute(TarvikEvent& out, std::span<const float> P, std::span<const float> V,
                               double nextPosition, double dt, Workspace& work) {
     const std::size_t n = std::min(P.size(), V.size());
     if (n == 0)
@@ -179,7 +179,7 @@ void LoopComputation::Compute(TarvikEvent& out, const std::vector<float>& P, con
     MarkMissing(out);
 }
 
-bool LoopComputation::Derivative(const std::vector<float>& x, std::vector<float>& out, double dt) {
+bool LoopComputation::Derivative(std::span<const float> x, std::vector<float>& out, double dt) {
     if (x.size() < 3 || !(dt > 0.0)) {
         out.assign(x.size(), 0.0f);
         return false;
@@ -193,7 +193,7 @@ bool LoopComputation::Derivative(const std::vector<float>& x, std::vector<float>
 }
 
 // A failed fit stores "no value", never the fit's starting guess.
-void LoopComputation::Relaxation(const std::vector<float>& P, const std::vector<float>& dP, TarvikEvent& out,
+void LoopComputation::Relaxation(std::span<const float> P, std::span<const float> dP, TarvikEvent& out,
                                  double dt, std::vector<double>& samples) {
     out.tau = NoValue();
     if (P.empty() || dP.size() != P.size() || !(dt > 0.0))

@@ -19,6 +19,7 @@
 //                                   (Weiss, Frederiksen & Weisfeldt 1976)
 // Every value that cannot be computed is the "no value" NaN.
 
+#include <span>
 #include <vector>
 
 #include "analysis/TarvikEvent.h"
@@ -37,20 +38,20 @@ public:
     // Fills the loop values of out. out's position and loop start tick are the cycle's start;
     // nextPosition (ticks) is the closing end-diastolic point. HR and the state are set only when
     // nextPosition and dt are positive. Nothing is computed for an empty cycle.
-    static void Compute(TarvikEvent& out, const std::vector<float>& pressure,
-                        const std::vector<float>& volume, double nextPosition, double dt);
-    static void Compute(TarvikEvent& out, const std::vector<float>& pressure,
-                        const std::vector<float>& volume, double nextPosition, double dt, Workspace& work);
+    static void Compute(TarvikEvent& out, std::span<const float> pressure, std::span<const float> volume,
+                        double nextPosition, double dt);
+    static void Compute(TarvikEvent& out, std::span<const float> pressure, std::span<const float> volume,
+                        double nextPosition, double dt, Workspace& work);
 
     // out[i] = (x[i] - x[i-1]) / dt, out[0] = (x[1] - x[0]) / dt. False, with out all zeros, when
     // x has fewer than 3 samples or dt is not positive.
-    static bool Derivative(const std::vector<float>& x, std::vector<float>& out, double dt);
+    static bool Derivative(std::span<const float> x, std::vector<float>& out, double dt);
 
     // Tau in ms into out.tau: the pressure decay from the dP/dt minimum to the first sample at or
     // below Ped (= P[0]); the "no value" NaN when that stretch has fewer than 4 samples or the fit
     // fails. samples is scratch.
-    static void Relaxation(const std::vector<float>& pressure, const std::vector<float>& dPdt,
-                           TarvikEvent& out, double dt, std::vector<double>& samples);
+    static void Relaxation(std::span<const float> pressure, std::span<const float> dPdt, TarvikEvent& out,
+                           double dt, std::vector<double>& samples);
 };
 
 } // namespace Tarvik

@@ -159,6 +159,16 @@ void TarvikData::Recalculate() {
     mVchan.ForEachPVAByIndex(TotalCount(), [this](const PVAEvent& pva) { mExtents.pva.Widen(pva.pva); });
 }
 
+TarvikData::LoopsKept::LoopsKept(TarvikData& data) : mData(data), mOuter(!data.mVchan.LoopPointsKept()) {
+    if (mOuter)
+        mData.mVchan.KeepLoopPoints(true);
+}
+
+TarvikData::LoopsKept::~LoopsKept() {
+    if (mOuter)
+        mData.mVchan.KeepLoopPoints(false);
+}
+
 void TarvikData::ClearLoopMap() {
     mLoopParamStats.clear();
 }
@@ -176,9 +186,9 @@ std::int32_t TarvikData::TotalCount() const {
 void TarvikData::MarkSelectedLoops(LoopIndexSet& selected) {
     selected.clear();
     const std::int32_t included = IncludedCount();
-    TarvikEvent loop;
+    VChanData::LoopPoint loop;
     for (std::int32_t i = 0; i < included; ++i)
-        if (mVchan.GetLoop(i, loop) && loop.state == TarvikEvent::Marked)
+        if (mVchan.GetLoopPoint(i, loop) && loop.state == TarvikEvent::Marked)
             selected.insert(i);
 }
 
@@ -187,8 +197,8 @@ void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
     const std::int32_t included = IncludedCount();
     for (std::int32_t i = 0; i < included; ++i) {
         const std::uint32_t wanted = selected.count(i) ? TarvikEvent::Marked : TarvikEvent::Valid;
-        TarvikEvent loop;
-        const std::uint32_t current = mVchan.GetLoop(i, loop) ? loop.state : EventStats::kNoLoopState;
+        VChanData::LoopPoint loop;
+        const std::uint32_t current = mVchan.GetLoopPoint(i, loop) ? loop.state : EventStats::kNoLoopState;
         if (current == wanted)
             continue;
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
@@ -237,9 +247,9 @@ TickPosition TarvikData::GetLoopPosition(std::int32_t i) {
 std::int32_t TarvikData::UsableToIncludedIndex(std::int32_t k) {
     const std::int32_t included = IncludedCount();
     std::int32_t usable = 0;
-    TarvikEvent loop;
+    VChanData::LoopPoint loop;
     for (std::int32_t i = 0; i < included && k >= 0; ++i) {
-        if (!mVchan.GetLoop(i, loop) || loop.state != TarvikEvent::Valid)
+        if (!mVchan.GetLoopPoint(i, loop) || loop.state != TarvikEvent::Valid)
             continue;
         if (usable == k)
             return i;

@@ -179,6 +179,20 @@ public:
         bool mOuter;
     };
 
+    // While one lives, the fits and the selection read each loop from the host once (the loops' marks
+    // are still read as they are at each read): for a loop collection's passes over the same loops.
+    class LoopsKept {
+    public:
+        explicit LoopsKept(TarvikData& data);
+        ~LoopsKept();
+        LoopsKept(const LoopsKept&) = delete;
+        LoopsKept& operator=(const LoopsKept&) = delete;
+
+    private:
+        TarvikData& mData;
+        bool mOuter;
+    };
+
     VChanData& GetVChanData() { return mVchan; }
     ILoopDataDocument& GetDocument() const { return mDocument; }
     // The loop parameter ids the haemodynamics table shows, as PrepareTableRows left them.

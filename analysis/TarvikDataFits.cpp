@@ -110,9 +110,9 @@ const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints()
         return mRelationPoints;
     mRelationPoints.clear();
     const std::int32_t included = IncludedCount();
-    TarvikEvent loop;
+    VChanData::LoopPoint loop;
     for (std::int32_t i = 0; i < included; ++i)
-        if (mVchan.GetLoop(i, loop) && loop.state == TarvikEvent::Valid)
+        if (mVchan.GetLoopPoint(i, loop) && loop.state == TarvikEvent::Valid)
             mRelationPoints.push_back({loop.ves, loop.pes, loop.ved, loop.ped});
     mRelationPointsRead = mKeepRelationPoints;
     return mRelationPoints;

@@ -71,6 +71,7 @@ bool VChanData::SetLoopCalculation(const Ovo::String& loops, const Ovo::String& 
     const auto events = QueryInterfacePtr<IDocumentEvents>(mDocument, IID_IDocumentEvents);
     if (events)
         events->MarkDataEnd();
+    ForgetLoopPoints();
     mDefined = 0xFFFF;
     if (!SetCalculation(Loops, loops))
         return false;
@@ -104,6 +105,7 @@ bool VChanData::GetChannelRefs(VirtualChannelRef& loops, VirtualChannelRef& pva)
 
 void VChanData::RefreshChannels() {
     const auto service = QueryInterfacePtr<IVirtualChannelService>(mDocument, IID_IVirtualChannelService);
+    ForgetLoopPoints();
     if (!service)
         return;
     for (const VirtualChannelRef& ref : mRefs) {
@@ -128,11 +130,23 @@ void VChanData::MoveMarkerLink(std::int32_t oldChannel, std::int32_t newChannel,
 void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
     if (!mStats)
         mStats = std::make_unique<EventStats>();
+    const auto before = static_cast<std::size_t>(mStats->total());
     mStats->AddEvent(record, e);
+    // While kept, a loop counted is a loop read: its point is the next one.
+    if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1) {
+        // Room for many loops at once: memory reserved is not touched until points fill it, and the
+        // points are not copied as they grow.
+        constexpr std::size_t kReservedPoints = std::size_t{1} << 16;
+        if (mPoints.capacity() == 0)
+            mPoints.reserve(kReservedPoints);
+        mPoints.push_back({e.ves, e.pes, e.ved, e.ped, e.state});
+    } else
+        ForgetLoopPoints();
 }
 
 void VChanData::Reset() {
     mStats.reset();
+    ForgetLoopPoints();
     mLoopReader.Reset();
     mPvaReader.Reset();
     mWithoutVPReader.Reset();
@@ -246,6 +260,35 @@ bool VChanData::SetCalculation(Channel channel, const Ovo::String& text) {
     return calculation &&
            ExtLib::SetChannelCalculation(mDocument, calculation.Get(), Ovo::String(kChannelNames[channel]),
                                          text, static_cast<std::int32_t>(mRefs[channel].channel));
+}
+
+void VChanData::KeepLoopPoints(bool keep) {
+    mKeepPoints = keep;
+    ForgetLoopPoints();
+}
+
+bool VChanData::GetLoopPoint(std::int32_t i, LoopPoint& out) {
+    Place place;
+    LoopPoint* kept = nullptr;
+    if (mKeepPoints && Locate(Space::Included, i, place)) {
+        if (mPoints.size() != static_cast<std::size_t>(mStats->total()))
+            mPoints.assign(static_cast<std::size_t>(mStats->total()), LoopPoint{0.0, 0.0, 0.0, 0.0, kUnread});
+        kept = &mPoints[static_cast<std::size_t>(place.stateKey)];
+    }
+    if (kept == nullptr || kept->state == kUnread) {
+        TarvikEvent loop;
+        if (!ReadEvent(mLoopReader, Loops, Space::Included, i, &loop, sizeof(TarvikEvent), place))
+            return false;
+        const LoopPoint read{loop.ves, loop.pes, loop.ved, loop.ped, loop.state};
+        if (kept != nullptr)
+            *kept = read;
+        out = read;
+    } else {
+        out = *kept;
+    }
+    if (mStats->GetEventState(place.stateKey) == TarvikEvent::Marked)
+        out.state = TarvikEvent::Marked;
+    return true;
 }
 
 std::int32_t VChanData::FindLoopAt(std::int32_t record, std::int32_t tick) {

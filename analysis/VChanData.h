@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Tarvik {
 
@@ -78,6 +79,23 @@ public:
     // Global index of the loop event of record at exactly tick; -1 when there is none.
     std::int32_t FindLoopAt(std::int32_t record, std::int32_t tick);
 
+    // What the relation fits and the selection read of a loop: its state (Marked when the user
+    // marked it) and its end-systolic and end-diastolic points.
+    struct LoopPoint {
+        double ves = 0.0, pes = 0.0, ved = 0.0, ped = 0.0;
+        std::uint32_t state = 0;
+    };
+    // Included loop i's point, as GetLoop reads it. While the points are kept, each loop is read from
+    // the host once and its mark is taken from the statistics at every call.
+    bool GetLoopPoint(std::int32_t i, LoopPoint& out);
+    // Keeps the loops' points from their first read on (a loop counted by AddLoop is read), or
+    // forgets them. They are forgotten as well whenever the loops may change in the host: Reset, a
+    // new loop calculation, a refresh of the channels, ForgetLoopPoints; and a loop counted while
+    // they are not kept.
+    void KeepLoopPoints(bool keep);
+    bool LoopPointsKept() const { return mKeepPoints; }
+    void ForgetLoopPoints() { mPoints.clear(); }
+
 private:
     enum class Space { Global, Included };
     struct Place {
@@ -95,6 +113,10 @@ private:
     bool SetCalculation(Channel channel, const Ovo::String& text);
 
     std::unique_ptr<EventStats> mStats;
+    // The kept points by global index; kUnread in state where a loop was not read yet.
+    static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;
+    std::vector<LoopPoint> mPoints;
+    bool mKeepPoints = false;
     VChanEventReader mLoopReader;
     VChanEventReader mPvaReader;
     VChanEventReader mWithoutVPReader;

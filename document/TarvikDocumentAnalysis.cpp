@@ -305,6 +305,8 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     const std::int64_t chunk = LoopReadChunk(progress.total);
     mData->ResetRanges();
     mData->ClearLoopMap();
+    // The loops read here serve the fits, the selection and the fits again.
+    const TarvikData::LoopsKept kept(*mData.Get());
     for (std::int32_t r = Record(start); progress.total > 0 && r <= Record(last) && progress.carryOn; ++r) {
         Ovo::String text(L"Channel ");
         text += Ovo::String(std::to_wstring(pressureChannel + 1));

@@ -202,6 +202,7 @@ void TarvikDocument::OnChannelsChanged(const ChannelsChangedData* data) {
 }
 
 void TarvikDocument::OnDataRecalculated(std::uint32_t) {
+    mData->GetVChanData().ForgetLoopPoints(); // the host computed the loops afresh
     mData->Recalculate();
     mChangeFlags |= kLoopsCleared;
     RefreshCalculation();
@@ -355,6 +356,7 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
         });
     if (changed.Test(61)) {
         const IntSet map = GetModelParam<61>(model);
+        const TarvikData::LoopsKept kept(*mData.Get());
         mData->ApplyLoopSelection(LoopIndexSet(map.begin(), map.end()));
         mChangeFlags |= kLoopDataStale;
         RefreshCalculation();

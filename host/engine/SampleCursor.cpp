@@ -19,7 +19,22 @@ bool SampleCursor::complete() const {
 }
 
 void* SampleCursor::find(REFIID iid) {
-    return iid == IID_ISampleChannel ? static_cast<ISampleChannel*>(this) : nullptr;
+    return iid == IID_ISampleChannel || iid == IID_ISampleSpan ? static_cast<ISampleSpan*>(this) : nullptr;
+}
+
+HRESULT SampleCursor::ReadInPlace(ULONG count, const float** samples) {
+    if (!samples)
+        return E_POINTER;
+    *samples = nullptr;
+    if (!SampleExpression::recordComplete(mRecording, mRecord))
+        return E_NOTIMPL;
+    const auto kept = mExpression->channelSamples(mRecording, mRecord);
+    const std::int64_t end = std::int64_t{mPosition} + count;
+    if (!kept || end > reach() || end > static_cast<std::int64_t>(kept->size()))
+        return E_NOTIMPL;
+    *samples = kept->data() + mPosition;
+    mPosition = static_cast<Tick>(end);
+    return S_OK;
 }
 
 HRESULT SampleCursor::Read(ULONG maxCount, float* buffer, ULONG* count) {

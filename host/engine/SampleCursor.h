@@ -2,7 +2,7 @@
 
 #include "host/engine/ComObject.h"
 #include "host/engine/SampleExpression.h"
-#include "platform/vantrel/ISampleChannel.h"
+#include "platform/vantrel/ISampleSpan.h"
 
 #include <climits>
 #include <memory>
@@ -13,8 +13,9 @@ namespace Vantrel {
 /// of a computed sample formula. While the record is being sampled a read returns only the ticks
 /// the formula can compute so far (SampleExpression::reach). A cursor with an end tick reads
 /// nothing from there on, and its record counts as complete once its data reach that tick. The
-/// recording must outlive the cursor.
-class SampleCursor : public ComObject<ISampleChannel> {
+/// recording must outlive the cursor. The samples of a recorded channel in a complete record are
+/// also given in place (ISampleSpan).
+class SampleCursor : public ComObject<ISampleSpan> {
 public:
     SampleCursor(const Recording& recording, std::shared_ptr<const SampleExpression> expression,
                  std::int32_t record, Tick endTick = INT_MAX);
@@ -29,6 +30,7 @@ public:
     HRESULT CloneCursor(ISampleChannel** out) override;
     HRESULT GetEventInfo(CalcEventInfo* info) override;
     HRESULT GetTickPeriod(double* seconds) override;
+    HRESULT ReadInPlace(ULONG count, const float** samples) override;
 
 private:
     void* find(REFIID iid) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/support/PvRecording.h"
 
@@ -48,6 +49,33 @@ TEST(LoopAnalyser, ReadsEverySampleOnceWhateverTheCycleLength) {
             EXPECT_LE(channel->read, channel->samples.size()) << length << ": a block read twice";
         }
     }
+}
+
+// Samples the host keeps in place are taken there, not copied, and give the very loops that copies
+// give; while the record grows they are copied.
+TEST(LoopAnalyser, SamplesInPlaceGiveTheLoopsThatCopiesGive) {
+    const Recording r(7, 332);
+    Analysis copied(r);
+    const auto expected = copied.All();
+    ASSERT_EQ(expected.size(), 8u);
+    const auto same = [&](const std::vector<TarvikEvent>& loops) {
+        return loops.size() == expected.size() &&
+               std::memcmp(loops.data(), expected.data(), loops.size() * sizeof(TarvikEvent)) == 0;
+    };
+    Analysis offline(r, L"4 -1 -1 -1 -1", 0, 0.001, true);
+    EXPECT_TRUE(same(offline.All()));
+    EXPECT_EQ(offline.p->readInPlace, 7u * 332);
+    EXPECT_EQ(offline.v->read, 0u) << "no volume sample copied";
+
+    Analysis online(r, L"4 -1 -1 -1 -1", kCalcStartOnline, 0.001, true);
+    online.Grow(false, 1000, 1000);
+    std::vector<TarvikEvent> got = online.All();
+    EXPECT_EQ(online.p->readInPlace, 0u) << "the record still grows";
+    online.Grow(true, SIZE_MAX, INT32_MAX);
+    const auto rest = online.All();
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(same(got));
+    EXPECT_GT(online.p->readInPlace, 0u);
 }
 
 TEST(LoopAnalyser, LoopsOutsideTheRangeAreNotEmitted) {

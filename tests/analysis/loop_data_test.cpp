@@ -740,6 +740,67 @@ TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     EXPECT_EQ(data->GetLoopPosition(6), TickPosition::None());
 }
 
+// While the loops are kept, the passes of a loop collection (fits, selection, fits) take the loops
+// counted then without reading them again, and read any other loop once; a mark set or cleared
+// meanwhile is seen at once, and so are loops the host computed afresh (a new analysis, the data
+// recalculated, a new loop calculation).
+TEST_F(LoopDataTest, KeptLoopsAreReadOnceYetMarksAndNewLoopsAreSeen) {
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    const auto espvrIntercept = [&] {
+        double b = 0, a = 0, r2 = 0;
+        EXPECT_TRUE(data->FitLinearESPVR(b, a, r2));
+        EXPECT_NEAR(a, 0.5, 1e-12);
+        return b;
+    };
+    // Every loop's Ves moved by dv in the host: Pes = (Ves - dv + 50) / 2.
+    const auto moveInHost = [&](double dv) {
+        std::vector<std::vector<TarvikEvent>> records = ThreeRecords();
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            for (TarvikEvent& loop : records[r])
+                loop.ves += dv;
+            records[r].push_back(LastInBlock(records[r].back().tick + 100));
+            host.SetEvents(kLoopChannel, static_cast<std::int32_t>(r), records[r]);
+        }
+    };
+    Tarvik::LoopIndexSet marked;
+    const TarvikData::LoopsKept kept(*data);
+    Analyse(ThreeRecords()); // Pes = (Ves + 50) / 2
+    int before = reads();
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    data->ApplyLoopSelection({1, 4});
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    data->MarkSelectedLoops(marked);
+    EXPECT_EQ(reads(), before) << "the loops counted are not read again";
+    EXPECT_EQ(marked, (Tarvik::LoopIndexSet{1, 4}));
+    EXPECT_EQ(data->UsableToIncludedIndex(1), 2);
+    data->ApplyLoopSelection({});
+    data->MarkSelectedLoops(marked);
+    EXPECT_TRUE(marked.empty()) << "unmarked again";
+    EXPECT_EQ(data->UsableToIncludedIndex(4), 4);
+    data->GetVChanData().ForgetLoopPoints();
+    before = reads();
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    const int onePass = reads() - before;
+    ASSERT_GT(onePass, 0);
+    data->ApplyLoopSelection({2});
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9);
+    data->MarkSelectedLoops(marked);
+    EXPECT_EQ(reads() - before, onePass) << "loops not counted while kept are read once";
+    EXPECT_EQ(marked, (Tarvik::LoopIndexSet{2}));
+    data->ApplyLoopSelection({});
+
+    moveInHost(10);
+    EXPECT_NEAR(espvrIntercept(), 25.0, 1e-9) << "still kept";
+    data->GetVChanData().ForgetLoopPoints();
+    EXPECT_NEAR(espvrIntercept(), 20.0, 1e-9) << "the data recalculated";
+    moveInHost(20);
+    data->GetVChanData().SetLoopCalculation("TarvikAnalyzer(ch1, ch2)", "ch2", "TarvikAnalyzer(ch1, ch2)");
+    EXPECT_NEAR(espvrIntercept(), 15.0, 1e-9) << "a new loop calculation";
+    data->GetVChanData().Reset();
+    Analyse({Loops({{0, 100, 10, 40, 90, V}, {0, 120, 12, 60, 100, V}})});
+    EXPECT_NEAR(espvrIntercept(), 70.0, 1e-9) << "a new analysis";
+}
+
 TEST_F(LoopDataTest, TheHostSeesChildDataThatItCanCopy) {
     Analyse(ThreeRecords());
     IUnknown* unknown = nullptr;

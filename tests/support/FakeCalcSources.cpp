@@ -11,9 +11,9 @@ SampleChannel::SampleChannel(std::shared_ptr<SampleData> data, LONG position)
 
 HRESULT SampleChannel::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_ISampleChannel)
+    if (iid != IID_IUnknown && iid != IID_ISampleChannel && (iid != IID_ISampleSpan || !mData->inPlace))
         return E_NOINTERFACE;
-    *out = static_cast<ISampleChannel*>(this);
+    *out = static_cast<ISampleSpan*>(this);
     AddRef();
     return S_OK;
 }
@@ -36,6 +36,17 @@ HRESULT SampleChannel::Read(ULONG maxCount, float* buffer, ULONG* count) {
     mPosition += static_cast<LONG>(n);
     const bool atEnd = mData->complete && static_cast<std::size_t>(mPosition) >= mData->samples.size();
     return atEnd ? S_FALSE : S_OK;
+}
+
+HRESULT SampleChannel::ReadInPlace(ULONG count, const float** samples) {
+    *samples = nullptr;
+    const auto end = static_cast<std::size_t>(mPosition) + count;
+    if (!mData->inPlace || !mData->complete || end > mData->Available())
+        return E_NOTIMPL;
+    *samples = mData->samples.data() + mPosition;
+    mData->readInPlace += count;
+    mPosition = static_cast<LONG>(end);
+    return S_OK;
 }
 
 HRESULT SampleChannel::GetPosition(LONG* tick) {

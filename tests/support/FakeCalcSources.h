@@ -14,7 +14,7 @@
 #include "analysis/OvoEventBase.h"
 #include "platform/vantrel/ICalcEnum.h"
 #include "platform/vantrel/IEnumEventEx.h"
-#include "platform/vantrel/ISampleChannel.h"
+#include "platform/vantrel/ISampleSpan.h"
 
 namespace FakeEngine {
 
@@ -24,10 +24,13 @@ struct SampleData {
     std::size_t available = SIZE_MAX; // samples readable so far
     bool complete = true;
     std::size_t read = 0; // samples handed out by the cursors' reads
+    // Whether the cursors give complete samples in place (ISampleSpan), and how many they gave.
+    bool inPlace = false;
+    std::size_t readInPlace = 0;
     std::size_t Available() const { return std::min(available, samples.size()); }
 };
 
-class SampleChannel : public ISampleChannel {
+class SampleChannel : public ISampleSpan {
 public:
     explicit SampleChannel(std::shared_ptr<SampleData> data, LONG position = 0);
     HRESULT QueryInterface(REFIID iid, void** out) override;
@@ -40,6 +43,7 @@ public:
     HRESULT CloneCursor(ISampleChannel** out) override;
     HRESULT GetEventInfo(CalcEventInfo* info) override;
     HRESULT GetTickPeriod(double* seconds) override;
+    HRESULT ReadInPlace(ULONG count, const float** samples) override;
 
     // When false, CloneCursor fails (a channel without a second cursor).
     bool clonable = true;

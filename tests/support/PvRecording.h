@@ -54,9 +54,12 @@ struct Analysis {
     std::vector<IUnknown*> owned;
     HRESULT start = E_FAIL;
 
-    Analysis(const Recording& r, const wchar_t* args = L"4 -1 -1 -1 -1", DWORD flags = 0, double dt = 0.001)
+    // inPlace: the channels give complete samples in place.
+    Analysis(const Recording& r, const wchar_t* args = L"4 -1 -1 -1 -1", DWORD flags = 0, double dt = 0.001,
+             bool inPlace = false)
         : p(FakeEngine::Samples(r.pressure)), v(FakeEngine::Samples(r.volume)),
           ecg(FakeEngine::Events(r.points)) {
+        p->inPlace = v->inPlace = inPlace;
         auto* series = new FakeEngine::EventSeries(ecg);
         auto* pc = new FakeEngine::SampleChannel(p);
         auto* vc = new FakeEngine::SampleChannel(v);

@@ -86,6 +86,46 @@ TEST_F(HostSourcesTest, SampleCursorWaitsForSamplesWhileTheRecordGrows) {
     EXPECT_EQ(c->Read(4, buffer, &count), S_FALSE);
 }
 
+// A recorded channel's samples in a complete record are given where they lie; computed samples,
+// samples past the record's end and a record still growing are not, and leave the cursor where it was.
+TEST_F(HostSourcesTest, SampleCursorGivesOnlyARecordedChannelsCompleteSamplesInPlace) {
+    const auto inPlace = [](const ComPtr<ISampleChannel>& c) {
+        return QueryInterfacePtr<ISampleSpan>(c.Get(), IID_ISampleSpan);
+    };
+    ComPtr<ISampleChannel> recorded = cursor("ch1");
+    const auto span = inPlace(recorded);
+    ASSERT_TRUE(span);
+    const float* samples = nullptr;
+    recorded->Seek(40);
+    ASSERT_EQ(span->ReadInPlace(10, &samples), S_OK);
+    ASSERT_NE(samples, nullptr);
+    EXPECT_EQ(samples[0], 40.0f);
+    EXPECT_EQ(samples[9], 49.0f);
+    LONG position = 0;
+    recorded->GetPosition(&position);
+    EXPECT_EQ(position, 50) << "moved past them";
+    recorded->Seek(45);
+    EXPECT_EQ(span->ReadInPlace(6, &samples), E_NOTIMPL) << "past the end";
+    EXPECT_EQ(samples, nullptr);
+    recorded->GetPosition(&position);
+    EXPECT_EQ(position, 45);
+    EXPECT_EQ(span->ReadInPlace(1, nullptr), E_POINTER);
+
+    ComPtr<ISampleChannel> computed = cursor("ch1 * 2");
+    EXPECT_EQ(inPlace(computed)->ReadInPlace(4, &samples), E_NOTIMPL) << "computed";
+    computed->GetPosition(&position);
+    EXPECT_EQ(position, 0);
+
+    recording.startSampling(0.01);
+    ComPtr<ISampleChannel> growing = cursor("ch1");
+    std::vector<std::vector<float>> block{{1.5f, 2.5f}};
+    recording.appendBlock(block);
+    EXPECT_EQ(inPlace(growing)->ReadInPlace(2, &samples), E_NOTIMPL) << "still growing";
+    recording.stopSampling();
+    ASSERT_EQ(inPlace(growing)->ReadInPlace(2, &samples), S_OK);
+    EXPECT_EQ(samples[1], 2.5f);
+}
+
 TEST_F(HostSourcesTest, SampleCursorTurnsValuesBeyondFloatIntoInfinities) {
     ComPtr<ISampleChannel> c = cursor("ch1 * 1e300 - 1e300");
     float buffer[2];
