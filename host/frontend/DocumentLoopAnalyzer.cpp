@@ -12,6 +12,7 @@
 #include "host/frontend/RelationReport.h"
 #include "host/frontend/SettingsChannels.h"
 #include "host/recording/Workers.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
@@ -86,6 +87,29 @@ private:
     HostApplication& mApplication;
     HWND mMain = nullptr, mClient = nullptr, mData = nullptr;
 };
+
+// Opens what the module's Settings dialog first needs of the platform: the desktop with its window
+// classes, and the dialogs' font (MS Shell Dlg at 8 points) with the advances of the printable ASCII
+// characters.
+void prepareDialogs() {
+    user::Desktop::Current();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             u"MS Shell Dlg");
+    if (dc != nullptr && font != nullptr) {
+        const HGDIOBJ was = SelectObject(dc, font);
+        std::u16string printable;
+        for (char16_t c = u' '; c <= u'~'; ++c)
+            printable += c;
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, printable.c_str(), static_cast<int>(printable.size()), &extent);
+        SelectObject(dc, was);
+    }
+    if (font != nullptr)
+        DeleteObject(font);
+    if (dc != nullptr)
+        DeleteDC(dc);
+}
 
 // Nobody sees the windows of an analysis: they paint only when a picture of them is asked for.
 class PaintWhenAsked {
@@ -537,7 +561,11 @@ std::span<const int> DocumentLoopAnalyzer::parameterIds() {
     return kParameterIds;
 }
 
-DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module) {}
+// Made while another thread reads the recording: what the Settings dialog opens once per process is
+// opened here, off the way from the recording to the analysis.
+DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module) {
+    prepareDialogs();
+}
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
     InstallRecordingServices(mModule.framework());
