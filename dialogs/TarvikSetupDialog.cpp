@@ -9,6 +9,7 @@
 #include "core/ResourceStrings.h"
 #include "module/HostServices.h"
 #include "module/ModuleInstance.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/vantrel/HostApplication.h"
 #include "platform/vantrel/IVirtualChannelService.h"
@@ -124,12 +125,17 @@ void TarvikSetupDialog::SetupWindow() {
         SetModelParam<28>(mModel, 0);
     mPeriodUnit->AddString(u"ms");
     mPeriodUnit->AddString(u"s");
-    mPreview = CreateSettingsPreview();
-    if (auto* settings = dynamic_cast<ITarvikSetupDlgPreview*>(mPreview.get()))
-        settings->SetSettings(mModel, 0);
-    mPreview->Attach(mDocument.HostDocumentObject(), mDocument.HostDocumentObject(), GetHandle());
+    // The preview only shows the data: a dialog that nobody sees (its desktop paints only when a
+    // picture is asked for, and has no screen) goes without it.
+    if (!user::Desktop::Current().PaintDeferred()) {
+        mPreview = CreateSettingsPreview();
+        if (auto* settings = dynamic_cast<ITarvikSetupDlgPreview*>(mPreview.get()))
+            settings->SetSettings(mModel, 0);
+        mPreview->Attach(mDocument.HostDocumentObject(), mDocument.HostDocumentObject(), GetHandle());
+    }
     LoadControlsFromModel();
-    mPreview->PlaceAtControl(0, kPreviewArea);
+    if (mPreview)
+        mPreview->PlaceAtControl(0, kPreviewArea);
 }
 
 // The host's virtual channels whose calculation gives events, except the module's own loop channel.

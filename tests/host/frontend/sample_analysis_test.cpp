@@ -183,8 +183,8 @@ TEST_F(SampleAnalysis, AWholeRunComputesEveryLoopOnce) {
 }
 
 // Nobody sees the windows of an analysis: neither the host's windows nor the Settings dialog that
-// the analysis answers, nor the loop view opened for --exclude, are painted; nor does the dialog's
-// settings preview run its detection.
+// the analysis answers, nor the loop view opened for --exclude, are painted; nor is the dialog's
+// settings preview made, so nothing is detected for it.
 TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindowAndItsSettingsPreviewDetectsNothing) {
     static int painted = 0;
     painted = 0;
@@ -214,9 +214,8 @@ TEST_F(SampleAnalysis, AnAnalysisPaintsNoWindowAndItsSettingsPreviewDetectsNothi
     EXPECT_EQ(table.rows.size(), 65u);
     EXPECT_EQ(painted, 0);
     EXPECT_FALSE(user::Desktop::Current().PaintWhenAsked());
-    // The dialog's settings preview was made, but a dialog answered before its settings rested
-    // never had the preview detect anything.
-    EXPECT_EQ(previewSources, 1);
+    // The dialog that nobody sees asks the host for no preview source and has nothing detected.
+    EXPECT_EQ(previewSources, 0);
     EXPECT_EQ(previewEvaluations, 0);
 }
 
