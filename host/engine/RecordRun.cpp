@@ -154,6 +154,11 @@ bool RecordRun::pull(std::vector<std::byte>& events) {
             // The pages the events are expected to fill are faulted in ahead of the stream.
             const auto expected = static_cast<std::size_t>(
                 std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
+            // Each batch is zero-filled before the stream writes it, so the last one reaches up to a
+            // batch past the events' end: past the large page holding the expected end, small
+            // pages, or this thread would wait for a fresh large page it hardly writes.
+            if (expected > used)
+                adviseSmallPages(events.data() + expected, events.capacity() - expected);
             if (expected >= used + kLargePage)
                 ahead = std::make_unique<PagesAhead>(events.data() + used, expected - used);
         }

@@ -11,12 +11,24 @@
 
 namespace Vantrel {
 
-void adviseLargePages(void* data, std::size_t bytes) {
+namespace {
+
+void adviseWholeLargePages(void* data, std::size_t bytes, int advice) {
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
     const std::uintptr_t end = (start + bytes) & ~std::uintptr_t{kLargePage - 1};
     if (first < end)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+
+} // namespace
+
+void adviseLargePages(void* data, std::size_t bytes) {
+    adviseWholeLargePages(data, bytes, MADV_HUGEPAGE);
+}
+
+void adviseSmallPages(void* data, std::size_t bytes) {
+    adviseWholeLargePages(data, bytes, MADV_NOHUGEPAGE);
 }
 
 bool mapPagesNow(const void* data, std::size_t bytes) {

@@ -17,6 +17,11 @@ inline constexpr std::size_t kLargePage = std::size_t{1} << 21;
 /// host takes back free memory, twenty times as much).
 void adviseLargePages(void* data, std::size_t bytes);
 
+/// Asks the system to back the whole large pages within [data, data + bytes) with small pages only,
+/// whatever was advised for them before: where only a little of such a page will be written, its
+/// first touch then costs a few small pages instead of a fresh large one. Only advice, as above.
+void adviseSmallPages(void* data, std::size_t bytes);
+
 /// Room for count elements in a buffer (a std::string, a std::vector): from a large page on, a large
 /// page more, so that whole large pages lie within all of it but its start, advised as above.
 template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t count) {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,45 @@ namespace {
 
 std::byte patternAt(std::size_t i) {
     return static_cast<std::byte>((i * 131) >> 3);
+}
+
+// Whether Linux may back the address with large pages, from the mapping holding it in
+// /proc/self/smaps: 1 or 0, -1 where it does not say.
+int largePagesAllowedAt(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream fields(line);
+        if (line.find(':') == std::string::npos || line.find(':') > line.find(' ')) {
+            if (fields >> std::hex >> from >> dash >> to && dash == '-')
+                inside = from <= at && at < to;
+        } else if (inside && line.rfind("THPeligible:", 0) == 0) {
+            return std::stoi(line.substr(12));
+        }
+    }
+    return -1;
+}
+
+// Small pages are advised for the whole large pages after the one holding the start only, whatever
+// was advised for them before.
+TEST(LargePages, SmallPagesOnlyFromTheNextWholeLargePage) {
+    std::vector<std::byte> buffer;
+    Vantrel::reserveInLargePages(buffer, 5 * Vantrel::kLargePage);
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    std::byte* const first =
+        buffer.data() + ((start + Vantrel::kLargePage - 1) & ~(Vantrel::kLargePage - 1)) - start;
+    if (largePagesAllowedAt(first) != 1)
+        GTEST_SKIP() << "no large pages on request here";
+    std::byte* const from = first + Vantrel::kLargePage + 4096;
+    Vantrel::adviseSmallPages(from, 2 * Vantrel::kLargePage);
+    EXPECT_EQ(largePagesAllowedAt(first), 1);
+    EXPECT_EQ(largePagesAllowedAt(from), 1);
+    EXPECT_EQ(largePagesAllowedAt(first + 2 * Vantrel::kLargePage), 0);
+    EXPECT_EQ(largePagesAllowedAt(first + 3 * Vantrel::kLargePage), 1); // past the range
 }
 
 // Pages faulted in ahead of a writer keep what the writer put there, before and while they are
