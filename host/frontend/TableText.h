@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/files/OutputTransaction.h"
 #include "host/frontend/AnalyzeOptions.h"
 #include "host/frontend/LoopTable.h"
 
@@ -9,8 +10,8 @@
 
 namespace Vantrel {
 
-/// A text in pieces that follow one another.
-using TextPieces = std::vector<std::string>;
+/// A text in pieces that follow one another, as an output takes it.
+using TextPieces = OutputTransaction::Pieces;
 
 /// The results as delimited text (UTF-8, LF line ends, "." as the decimal point), in sections
 /// separated by a blank line:
