@@ -36,6 +36,9 @@ template <class Done> void SpinUntil(std::chrono::microseconds bound, const Done
     }
 }
 
+// The workers whose part the thread is doing, if any.
+thread_local const Workers* tDoingPartOf = nullptr;
+
 } // namespace
 
 std::size_t UsableThreads(std::size_t most) {
@@ -70,6 +73,22 @@ Workers::~Workers() {
 void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& part) {
     if (parts == 0)
         return;
+    if (tDoingPartOf == this) {
+        // Run from one of this job's parts: the threads are taken, and waiting for them would wait
+        // for this thread.
+        std::exception_ptr failure;
+        for (std::size_t i = 0; i < parts; ++i) {
+            try {
+                part(i);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
     const std::lock_guard running(mRunning);
     std::uint64_t generation = 0;
     {
@@ -122,11 +141,13 @@ void Workers::Work(std::uint64_t generation, std::size_t parts,
             continue;
         const auto index = static_cast<std::size_t>(next & 0xFFFFFFFFu);
         std::exception_ptr failure;
+        const Workers* const was = std::exchange(tDoingPartOf, this);
         try {
             (*part)(index);
         } catch (...) {
             failure = std::current_exception();
         }
+        tDoingPartOf = was;
         if (failure) {
             const std::lock_guard lock(mMutex);
             if (!mFailure || index < mFailedPart) {

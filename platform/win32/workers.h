@@ -19,8 +19,8 @@ namespace win32 {
 std::size_t UsableThreads(std::size_t most);
 
 // A job is cut into parts that whoever is free takes next, so that a thread the system keeps waiting
-// holds up little: the caller does what the others do not take. Not for nested use: a part must not
-// run the same workers again.
+// holds up little: the caller does what the others do not take. A part that runs the same workers
+// again has that job's parts done on its own thread, one after the other.
 //
 // A sleeping thread is woken by its own word, and only as many as a job has parts for: the caller
 // wakes two, and each thread that joins wakes two more, so that waking them is shared out instead of

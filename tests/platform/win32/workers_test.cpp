@@ -74,6 +74,37 @@ TEST(Workers, WakeAThreadForEachPartOfJobsBackToBackAndApart) {
             }
 }
 
+// A part that runs the same workers again has that job done on its own thread, failures and all,
+// instead of waiting for threads that wait for it; another pool's job inside a part runs as usual.
+TEST(Workers, APartThatRunsTheSameWorkersHasThatJobDoneOnItsThread) {
+    win32::Workers workers(4);
+    win32::Workers other(3);
+    std::vector<std::atomic<int>> runs(16 * 8);
+    std::atomic<int> failures{0};
+    workers.Run(16, [&](std::size_t i) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::atomic<bool> elsewhere{false};
+        workers.Run(8, [&](std::size_t j) {
+            ++runs[i * 8 + j];
+            elsewhere = elsewhere || std::this_thread::get_id() != self;
+        });
+        EXPECT_FALSE(elsewhere) << "part " << i;
+        try {
+            workers.Run(3, [](std::size_t j) {
+                if (j > 0)
+                    throw std::runtime_error(std::to_string(j));
+            });
+        } catch (const std::runtime_error& failure) {
+            if (std::string(failure.what()) == "1")
+                ++failures;
+        }
+        other.Run(4, [](std::size_t) {});
+    });
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        ASSERT_EQ(runs[k].load(), 1) << "inner part " << k;
+    EXPECT_EQ(failures.load(), 16);
+}
+
 TEST(SharedWorkers, AreReplacedWhileAScopeLives) {
     win32::SharedWorkers shared;
     win32::Workers mine(2);
