@@ -46,6 +46,10 @@ ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
     return ::read(fd, buffer, size);
 }
 
+ssize_t FileCalls::readAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    return ::pread(fd, buffer, size, offset);
+}
+
 void* FileCalls::mapForReading(int fd, std::size_t size) {
     return ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
 }

@@ -24,6 +24,8 @@ public:
     /// realpath: the absolute path with every symbolic link resolved, into resolved.
     virtual int realpath(const char* path, std::string& resolved);
     virtual ssize_t read(int fd, void* buffer, std::size_t size);
+    /// pread: reads from offset on, without moving the file's position; safe from several threads.
+    virtual ssize_t readAt(int fd, void* buffer, std::size_t size, off_t offset);
     /// mmap of the first size bytes of fd for reading, private: the address, or MAP_FAILED.
     virtual void* mapForReading(int fd, std::size_t size);
     virtual int unmap(void* address, std::size_t size);

@@ -18,6 +18,8 @@ namespace Vantrel {
 
 namespace {
 
+constexpr const char* kShortened = "it was shortened while it was read; read it again once it is written";
+
 // Appends everything fd holds to text; an errno or 0. size is what fstat gave, to reserve room.
 int readAll(FileCalls& calls, int fd, off_t size, std::string& text) {
     text.reserve(static_cast<std::size_t>(size));
@@ -133,13 +135,36 @@ std::string_view RegularFileStream::map() {
     return text;
 }
 
+std::size_t RegularFileStream::copyMapped(std::size_t offset, char* to, std::size_t bytes) {
+    if (mMapped == nullptr || offset > mMappedText.size())
+        return 0;
+    bytes = std::min(bytes, mMappedText.size() - offset);
+    FileCalls& calls = FileCalls::current();
+    std::size_t copied = 0;
+    while (copied < bytes) {
+        const ssize_t got =
+            calls.readAt(mBuffer.fd, to + copied, bytes - copied, static_cast<off_t>(offset + copied));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                mCopyError.store(errno);
+            else
+                mCopyShortened.store(true);
+            break;
+        }
+        copied += static_cast<std::size_t>(got);
+    }
+    return copied;
+}
+
 // Unmapping a large file takes milliseconds that nothing waits for: a thread of its own takes them,
 // a piece at a time, so that the process's own mappings made meanwhile wait little for each piece.
 void RegularFileStream::unmap() {
     if (mMapped == nullptr)
         return;
     if (std::exchange(mGuarded, false) && MappingGuard::end() && mBuffer.problem.empty())
-        mBuffer.problem = "it was shortened while it was read; read it again once it is written";
+        mBuffer.problem = kShortened;
     void* const mapped = std::exchange(mMapped, nullptr);
     mMappedText = {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
@@ -164,6 +189,10 @@ void RegularFileStream::finish() {
     unmap();
     const int fd = std::exchange(mBuffer.fd, -1);
     const int closed = fd >= 0 ? FileCalls::current().close(fd) : 0;
+    if (mBuffer.error == 0)
+        mBuffer.error = mCopyError.load();
+    if (mCopyShortened.load() && mBuffer.problem.empty())
+        mBuffer.problem = kShortened;
     if (mBuffer.error != 0)
         throw FileError("cannot read " + mPath.string() + ": " + std::strerror(mBuffer.error));
     if (!mBuffer.problem.empty())

@@ -2,6 +2,7 @@
 
 #include "host/files/FileError.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
@@ -39,6 +40,12 @@ public:
     /// it out. Valid until finish(), which throws FileError when the file was shortened while its
     /// mapping was read (the pages past its new end read as zeros then). Called again, the same.
     std::string_view map();
+    /// Copies bytes of the text map() gave, from offset on, into to, reading the file rather than the
+    /// mapping, whose pages stay untouched (each first touch of one costs a page fault); for threads
+    /// that each go through a part of a large text once. Safe from several threads at once. Returns
+    /// the bytes copied: fewer where the file ends before them (shortened) or a read fails, and
+    /// finish() then throws FileError saying why.
+    std::size_t copyMapped(std::size_t offset, char* to, std::size_t bytes);
     /// Closes the file; throws FileError when a read or the closing failed.
     void finish();
 
@@ -62,7 +69,9 @@ private:
     Buffer mBuffer;
     void* mMapped = nullptr; // the mapping of map(), of mBuffer.size bytes
     std::string_view mMappedText;
-    bool mGuarded = false; // from SIGBUS where the file is shortened (MappingGuard)
+    bool mGuarded = false;                   // from SIGBUS where the file is shortened (MappingGuard)
+    std::atomic<int> mCopyError{0};          // errno of a failed copyMapped
+    std::atomic<bool> mCopyShortened{false}; // copyMapped met the file's end before the mapping's
 };
 
 } // namespace Vantrel

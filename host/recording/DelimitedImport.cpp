@@ -9,11 +9,13 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <span>
@@ -269,6 +271,71 @@ const char* wholeLinesEnd(const char* row, const char* stop) {
     return stop;
 }
 
+// A text mapped from a file whose bytes can also be copied without touching its pages: copy(offset,
+// to, bytes) copies what lies at begin + offset and returns the bytes copied, fewer where the file
+// came up short. Threads that go through a part of the text once read copies of it a piece at a time
+// into memory of their own, which stays mapped: each first touch of a mapped page costs a page fault,
+// and those of one mapping are not served in parallel.
+struct CopiedText {
+    const char* begin = nullptr;
+    std::function<std::size_t(std::size_t offset, char* to, std::size_t bytes)> copy;
+};
+
+// A piece of a copied text, with room after it that readPlainRow may read ahead into.
+constexpr std::size_t kCopiedPiece = 64 * 1024;
+constexpr std::size_t kPieceRoom = 512;
+
+// The LF characters of the copied text in [first, last).
+std::size_t countCopiedLines(const CopiedText& text, const char* first, const char* last) {
+    std::array<char, kCopiedPiece> piece;
+    std::size_t lines = 0;
+    for (auto at = static_cast<std::size_t>(first - text.begin),
+              end = static_cast<std::size_t>(last - text.begin);
+         at < end;) {
+        const std::size_t got = text.copy(at, piece.data(), std::min(kCopiedPiece, end - at));
+        if (got == 0)
+            break;
+        lines += countLines(piece.data(), piece.data() + got);
+        at += got;
+    }
+    return lines;
+}
+
+// Reads the plain rows that start at row and before stop, a line end, at most `most` of them, as
+// readPlainRowsInto does but from copies of the text: the rows of a piece at a time, and the line it
+// ends inside carried over to the next. Moves row to where they end and returns how many there were.
+template <class Store>
+std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char* stop, const RowShape& shape,
+                           std::size_t most, TimeColumn& times, const Store& store) {
+    std::array<char, kCopiedPiece + kPieceRoom> piece;
+    const auto end = static_cast<std::size_t>(stop - text.begin);
+    std::size_t held = 0; // bytes of the line carried over, at the start of the piece
+    std::size_t rows = 0;
+    for (;;) {
+        const std::size_t from = static_cast<std::size_t>(row - text.begin) + held;
+        const std::size_t wanted = std::min(kCopiedPiece - held, end - from);
+        const std::size_t got = wanted > 0 ? text.copy(from, piece.data() + held, wanted) : 0;
+        const std::size_t valid = held + got;
+        std::memset(piece.data() + valid, 0, kPieceRoom);
+        // Whole lines only: up to the last line end, unless the piece reaches stop.
+        const char* const first = piece.data();
+        const char* last = first + valid;
+        if (from + got != end)
+            while (last != first && last[-1] != '\n')
+                --last;
+        if (last == first)
+            break; // a line longer than a piece, which is no plain row, or nothing left
+        const char* next = first;
+        rows += readPlainRowsInto(next, last, first + valid + kPieceRoom, shape, most - rows, times, store);
+        row += next - first;
+        if (next != last || got < wanted)
+            break; // a line that is not a row, or the copy came up short
+        held = static_cast<std::size_t>(first + valid - last);
+        std::memmove(piece.data(), last, held);
+    }
+    return rows;
+}
+
 // The whole lines from first to last cut into parts, each starting at a line (the first after its
 // share of the bytes), and the lines of each part once counted.
 struct CountedLines {
@@ -284,7 +351,10 @@ struct CountedLines {
             starts[p] = at;
         }
     }
-    void count(std::size_t part) { lines[part] = countLines(starts[part], starts[part + 1]); }
+    void count(std::size_t part, const CopiedText* copied) {
+        lines[part] = copied != nullptr ? countCopiedLines(*copied, starts[part], starts[part + 1])
+                                        : countLines(starts[part], starts[part + 1]);
+    }
 
     std::vector<const char*> starts;
     std::vector<std::size_t> lines;
@@ -292,7 +362,9 @@ struct CountedLines {
 
 class Importer {
 public:
-    Importer(LineReader& lines, const ImportOptions& options) : mLines(lines), mOptions(options) {}
+    // copied: the text the lines are read from, where its bytes can be copied.
+    Importer(LineReader& lines, const ImportOptions& options, const CopiedText* copied)
+        : mLines(lines), mOptions(options), mCopied(copied) {}
 
     Recording run();
 
@@ -324,27 +396,10 @@ private:
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
     Workers* workers(bool any = false) const;
-    // Pages of the columns to map, in pieces that each lie within one large page: two threads that map
-    // the same large page would each clear one.
-    class PagesToMap {
-    public:
-        std::size_t pieces() const { return mPieces; }
-        void map(std::size_t piece) const;
-        void add(std::uintptr_t from, std::uintptr_t to);
-
-    private:
-        struct Range {
-            std::uintptr_t from = 0;
-            std::uintptr_t to = 0;
-            std::size_t pieces = 0;
-        };
-        std::vector<Range> mRanges;
-        std::size_t mPieces = 0;
-    };
-    PagesToMap pagesToMap(std::size_t from, std::size_t rows);
 
     LineReader& mLines;
     const ImportOptions& mOptions;
+    const CopiedText* mCopied;
     Header mHeader;
     bool mDecimalComma = false;
     std::string mCell;         // a cell with its decimal comma made a point
@@ -354,11 +409,10 @@ private:
     double mClockDays = 0.0;   // seconds added to clock times past a midnight
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
-    std::vector<std::vector<float>> mColumns; // one per column; the time column's stays empty
-    std::size_t mStretch = kFirstStretch;     // of text whose plain rows are read next
-    std::size_t mRowBytes = 1;                // the bytes of a row, as far as seen
-    CountedLines mCounted;                    // the lines of the next stretch, where they were counted ahead
-    std::size_t mMappedRows = 0;              // the columns' pages are mapped for the rows below this
+    std::vector<SampleColumn> mColumns;   // one per column; the time column's stays empty
+    std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
+    std::size_t mRowBytes = 1;            // the bytes of a row, as far as seen
+    CountedLines mCounted;                // the lines of the next stretch, where they were counted ahead
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
     std::vector<std::optional<double>> mRegularPeriods;
@@ -586,9 +640,8 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     mRowBytes = rows.back().text.size() + 1;
     const std::size_t expectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
     for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mHeader.timeColumn) {
-            reserveInLargePages(mColumns[c], expectedRows); // written once, front to back
-        }
+        if (c != mHeader.timeColumn)
+            mColumns[c].reserve(expectedRows); // written once, front to back
     for (const NumberedLine& row : rows) {
         mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
@@ -675,9 +728,9 @@ Workers* Importer::workers(bool any) const {
 // The plain rows of the whole lines from first to last, each part of them read by a worker straight
 // into its place in the columns: the lines of each part are counted first, and where every line is a
 // row, a part's rows follow those of the parts before it. The lines of the next stretch, up to
-// nextLast, are counted while these rows are read, and the columns' pages for its rows mapped: each
-// stretch takes the workers once, and the columns grow without a page fault. Returns where the rows
-// end (last, or the line that is not one); the columns are cut back to the rows before it.
+// nextLast, are counted while these rows are read: each stretch takes the workers once. The columns
+// grow without zeros first. A text that can be copied is read from copies. Returns where the rows end
+// (last, or the line that is not one); the columns are cut back to the rows before it.
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape, const char* nextLast) {
     Workers& pool = *workers(true);
@@ -688,15 +741,8 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         if (c != mHeader.timeColumn)
             samples.push_back(c);
     if (mCounted.starts.empty() || mCounted.starts.front() != first || mCounted.starts.back() != last) {
-        // The pages, which take longer, are mapped first.
         mCounted = CountedLines(first, last, parts);
-        const PagesToMap pages = pagesToMap(mRows, bytes / mRowBytes);
-        pool.Run(pages.pieces() + parts, [&](std::size_t k) {
-            if (k < pages.pieces())
-                pages.map(k);
-            else
-                mCounted.count(k - pages.pieces());
-        });
+        pool.Run(parts, [&](std::size_t p) { mCounted.count(p, mCopied); });
     }
     const std::vector<const char*> starts = std::move(mCounted.starts);
     // The row each part's first row takes, were every line a row.
@@ -706,17 +752,14 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     const std::size_t rows = firstRows[parts];
     std::vector<float*> to(mColumns.size(), nullptr);
     for (const std::size_t c : samples) {
-        std::vector<float>& column = mColumns[c];
-        if (column.capacity() < rows) {
-            reserveInLargePages(column, std::max(rows, 2 * column.size()));
-            mMappedRows = mRows; // the pages of the rows to come are new
-        }
+        SampleColumn& column = mColumns[c];
+        if (column.capacity() < rows)
+            column.reserve(std::max(rows, 2 * column.size()));
         column.resize(rows);
         to[c] = column.data();
     }
     mCounted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
     const std::size_t counting = mCounted.lines.size();
-    const PagesToMap next = pagesToMap(rows, static_cast<std::size_t>(nextLast - last) / mRowBytes);
     struct alignas(64) PartRows {
         TimeColumn times;
         std::size_t rows = 0;
@@ -725,14 +768,9 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
     std::vector<PartRows> read(parts);
     // Parts after one that met a line that is not a row are of no use.
     std::atomic<std::size_t> firstStopped{parts};
-    pool.Run(next.pieces() + parts + counting, [&](std::size_t p) {
-        if (p < next.pieces()) {
-            next.map(p);
-            return;
-        }
-        p -= next.pieces();
+    pool.Run(parts + counting, [&](std::size_t p) {
         if (p >= parts) {
-            mCounted.count(p - parts);
+            mCounted.count(p - parts, mCopied);
             return;
         }
         if (p > firstStopped.load(std::memory_order_relaxed))
@@ -750,13 +788,17 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
                 std::memcpy(to[c] + at, few[c], held * sizeof(float));
             at += std::exchange(held, 0);
         };
+        const auto store = [&](const PlainRow& values) {
+            for (const std::size_t c : samples)
+                few[c][held] = values.samples[c];
+            if (++held == kFewRows)
+                copy();
+        };
+        // No more rows than lines counted, whatever the text holds now.
+        const std::size_t most = firstRows[p + 1] - firstRows[p];
         const std::size_t count =
-            readPlainRowsInto(row, starts[p + 1], end, shape, kMostRows, times, [&](const PlainRow& values) {
-                for (const std::size_t c : samples)
-                    few[c][held] = values.samples[c];
-                if (++held == kFewRows)
-                    copy();
-            });
+            mCopied != nullptr ? readCopiedRows(*mCopied, row, starts[p + 1], shape, most, times, store)
+                               : readPlainRowsInto(row, starts[p + 1], end, shape, most, times, store);
         copy();
         read[p] = {std::move(times), count, row};
         if (row != starts[p + 1]) {
@@ -783,41 +825,6 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         mRowBytes = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, rows - firstRows[0]));
     }
     return reached;
-}
-
-// The pages of the columns' rows from .. from + rows - 1 that are not mapped yet, within the room
-// reserved; they count as mapped from now on.
-Importer::PagesToMap Importer::pagesToMap(std::size_t from, std::size_t rows) {
-    PagesToMap pages;
-    std::size_t mapped = mMappedRows;
-    for (std::size_t c = 0; c < mColumns.size(); ++c) {
-        if (c == mHeader.timeColumn)
-            continue;
-        const std::vector<float>& column = mColumns[c];
-        const std::size_t first = std::max(from, mMappedRows);
-        const std::size_t last = std::min(column.capacity(), from + rows);
-        if (first < last)
-            pages.add(reinterpret_cast<std::uintptr_t>(column.data() + first),
-                      reinterpret_cast<std::uintptr_t>(column.data() + last));
-        mapped = std::max(mapped, last);
-    }
-    mMappedRows = mapped;
-    return pages;
-}
-
-void Importer::PagesToMap::add(std::uintptr_t from, std::uintptr_t to) {
-    const std::size_t pieces = (to - 1) / kLargePage - from / kLargePage + 1;
-    mRanges.push_back({from, to, pieces});
-    mPieces += pieces;
-}
-
-void Importer::PagesToMap::map(std::size_t piece) const {
-    auto range = mRanges.begin();
-    for (; piece >= range->pieces; ++range)
-        piece -= range->pieces;
-    const std::uintptr_t page = (range->from / kLargePage + piece) * kLargePage;
-    const std::uintptr_t from = std::max(range->from, page);
-    mapPagesNow(reinterpret_cast<const void*>(from), std::min(range->to, page + kLargePage) - from);
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -1189,7 +1196,7 @@ double Importer::blockPeriod(const Block& block, double typical, std::optional<d
 // Column by column, each freed once its blocks have their copies: at most one column is held twice.
 Recording Importer::makeRecording(const std::vector<double>& periods) {
     std::vector<ChannelInfo> channels;
-    std::vector<std::vector<std::vector<float>>> samples(mBlocks.size()); // by block, then channel
+    std::vector<std::vector<SampleColumn>> samples(mBlocks.size()); // by block, then channel
     for (std::size_t c = 0; c < mColumns.size(); ++c) {
         if (c == mHeader.timeColumn)
             continue;
@@ -1206,7 +1213,7 @@ Recording Importer::makeRecording(const std::vector<double>& periods) {
     }
     Recording recording(std::move(channels));
     for (std::size_t b = 0; b < mBlocks.size(); ++b) {
-        Record record(periods[b], std::move(samples[b]));
+        Record record = Record::ofColumns(periods[b], std::move(samples[b]));
         if (mHeader.timeColumn != kNoColumn)
             record.setStartTime(mTimes[mBlocks[b].firstRow]);
         recording.addRecord(std::move(record));
@@ -1214,9 +1221,10 @@ Recording Importer::makeRecording(const std::vector<double>& periods) {
     return recording;
 }
 
-ImportResult importDelimitedText(LineReader& lines, const ImportOptions& options) {
+ImportResult importDelimitedText(LineReader& lines, const ImportOptions& options,
+                                 const CopiedText* copied = nullptr) {
     try {
-        return Importer(lines, options).run();
+        return Importer(lines, options, copied).run();
     } catch (const Failure& failure) {
         return failure.error;
     }
@@ -1242,7 +1250,10 @@ ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions&
             } catch (const std::system_error&) {
             }
             LineReader lines(text);
-            return importDelimitedText(lines, options);
+            const CopiedText copied{text.data(), [&file](std::size_t offset, char* to, std::size_t bytes) {
+                                        return file.copyMapped(offset, to, bytes);
+                                    }};
+            return importDelimitedText(lines, options, &copied);
         }
         // Gone, with any read it had begun, before the file is closed.
         LineReader lines(file, static_cast<std::size_t>(file.size()));

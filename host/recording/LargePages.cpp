@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 
 #if defined(__GLIBC__)
@@ -29,6 +30,29 @@ void adviseLargePages(void* data, std::size_t bytes) {
 
 void adviseSmallPages(void* data, std::size_t bytes) {
     adviseWholeLargePages(data, bytes, MADV_NOHUGEPAGE);
+}
+
+void* reserveLargePages(std::size_t bytes) {
+    const std::size_t whole = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    if (whole < bytes || whole > SIZE_MAX - kLargePage)
+        throw std::bad_alloc();
+    // One large page more than needed, so that whole ones lie within it; the rest is given back.
+    void* const mapped =
+        mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+    if (first > start)
+        munmap(mapped, first - start);
+    if (const std::uintptr_t end = start + whole + kLargePage; end > first + whole)
+        munmap(reinterpret_cast<void*>(first + whole), end - first - whole);
+    madvise(reinterpret_cast<void*>(first), whole, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(first);
+}
+
+void releaseLargePages(void* data, std::size_t bytes) {
+    munmap(data, (bytes + kLargePage - 1) & ~(kLargePage - 1));
 }
 
 bool mapPagesNow(const void* data, std::size_t bytes) {

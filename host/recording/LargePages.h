@@ -2,7 +2,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Vantrel {
 
@@ -33,6 +38,47 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
     buffer.reserve(count + kLargePage / kSize);
     adviseLargePages(buffer.data(), buffer.capacity() * kSize);
 }
+
+/// Memory of at least bytes that starts on a large page and holds whole large pages, advised as
+/// adviseLargePages advises, mapped apart from the heap; give it back with releaseLargePages. Throws
+/// std::bad_alloc where the system has no room for it.
+void* reserveLargePages(std::size_t bytes);
+void releaseLargePages(void* data, std::size_t bytes);
+
+/// std::allocator, except that an allocation of a large page or more is whole large pages of its
+/// own (reserveLargePages), so that all of it may be backed by large pages, and that the elements a
+/// container value-initialises (resize) are left as they are: a buffer grown before it is written
+/// needs no zeros.
+template <class T> class LargePageAllocator : public std::allocator<T> {
+public:
+    template <class U> struct rebind { using other = LargePageAllocator<U>; };
+    LargePageAllocator() = default;
+    template <class U> LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > std::allocator_traits<std::allocator<T>>::max_size(*this))
+            throw std::bad_array_new_length();
+        if (count >= kLargePage / sizeof(T))
+            return static_cast<T*>(reserveLargePages(count * sizeof(T)));
+        return std::allocator<T>::allocate(count);
+    }
+    void deallocate(T* data, std::size_t count) noexcept {
+        if (count >= kLargePage / sizeof(T))
+            releaseLargePages(data, count * sizeof(T));
+        else
+            std::allocator<T>::deallocate(data, count);
+    }
+    template <class U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) noexcept { return true; }
+};
+
+/// One channel's samples in a record. Grown by resize, its new samples are undefined until written.
+using SampleColumn = std::vector<float, LargePageAllocator<float>>;
 
 /// Has the system map the pages that lie wholly within [data, data + bytes) for writing now, without
 /// changing what they hold: the calling thread pays for their first touch, not the one that writes

@@ -15,7 +15,7 @@ double checkedPeriod(double tickPeriod) {
     return tickPeriod;
 }
 
-std::size_t commonLength(std::span<const std::vector<float>> columns) {
+template <class Column> std::size_t commonLength(std::span<const Column> columns) {
     const std::size_t length = columns.empty() ? 0 : columns.front().size();
     for (const auto& column : columns)
         if (column.size() != length)
@@ -34,9 +34,26 @@ Tick checkedTicks(std::size_t have, std::size_t added) {
 Record::Record(std::size_t channelCount, double tickPeriod)
     : mTickPeriod(checkedPeriod(tickPeriod)), mSamples(channelCount), mEvents(channelCount) {}
 
-Record::Record(double tickPeriod, std::vector<std::vector<float>> columns)
-    : mTickPeriod(checkedPeriod(tickPeriod)), mTickCount(checkedTicks(0, commonLength(columns))),
+Record::Record(double tickPeriod, std::vector<SampleColumn> columns, std::size_t length)
+    : mTickPeriod(checkedPeriod(tickPeriod)), mTickCount(checkedTicks(0, length)),
       mSamples(std::move(columns)), mEvents(mSamples.size()) {}
+
+Record::Record(double tickPeriod, const std::vector<std::vector<float>>& columns)
+    : Record(
+          tickPeriod,
+          [&columns] {
+              std::vector<SampleColumn> copies;
+              copies.reserve(columns.size());
+              for (const std::vector<float>& column : columns)
+                  copies.emplace_back(column.begin(), column.end());
+              return copies;
+          }(),
+          commonLength(std::span<const std::vector<float>>(columns))) {}
+
+Record Record::ofColumns(double tickPeriod, std::vector<SampleColumn> columns) {
+    const std::size_t length = commonLength(std::span<const SampleColumn>(columns));
+    return Record(tickPeriod, std::move(columns), length);
+}
 
 void Record::setStartTime(double seconds) {
     if (!std::isfinite(seconds))

@@ -2,6 +2,7 @@
 
 #include "host/recording/Comment.h"
 #include "host/recording/Event.h"
+#include "host/recording/LargePages.h"
 #include "host/recording/Tick.h"
 
 #include <cstddef>
@@ -20,7 +21,9 @@ public:
 
     /// A complete record from one sample column per channel. Throws std::invalid_argument for a bad
     /// tick period or columns of unequal length, std::length_error past the largest Tick.
-    Record(double tickPeriod, std::vector<std::vector<float>> columns);
+    Record(double tickPeriod, const std::vector<std::vector<float>>& columns);
+    /// The same from the columns themselves, which the record keeps without a copy.
+    static Record ofColumns(double tickPeriod, std::vector<SampleColumn> columns);
 
     double tickPeriod() const { return mTickPeriod; }
     /// The time of tick 0, seconds: what the recording's own clock showed there (0 by default).
@@ -50,10 +53,12 @@ public:
     bool operator==(const Record&) const = default;
 
 private:
+    Record(double tickPeriod, std::vector<SampleColumn> columns, std::size_t length);
+
     double mTickPeriod;
     double mStartTime = 0.0;
     Tick mTickCount = 0;
-    std::vector<std::vector<float>> mSamples;
+    std::vector<SampleColumn> mSamples;
     std::vector<std::vector<Event>> mEvents;
     std::vector<Comment> mComments;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -714,16 +715,19 @@ TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     std::filesystem::remove(path);
 }
 
+// A recording large enough to be mapped, of 400 000 rows.
+void writeLargeRecording(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Time (s),P (mmHg)\n";
+    for (int i = 0; i < 400000; ++i)
+        out << i << ".000," << i % 100 << ".25\n";
+}
+
 // A large file is read where it is mapped: one shortened by another program meanwhile is an error
 // that says so, not a crash on the pages past its new end.
 TEST(DelimitedImport, AFileShortenedWhileItsMappingIsReadIsAnError) {
     const std::filesystem::path path = Testing::UniqueTempPath("tarvik-shortened-test.csv");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "Time (s),P (mmHg)\n";
-        for (int i = 0; i < 400000; ++i)
-            out << i << ".000," << i % 100 << ".25\n";
-    }
+    writeLargeRecording(path);
     RegularFileStream file(path);
     ASSERT_FALSE(file.map().empty());
     std::filesystem::resize_file(path, 100000);
@@ -743,6 +747,34 @@ TEST(DelimitedImport, AFileShortenedWhileItsMappingIsReadIsAnError) {
     const ImportResult again = importDelimitedFile(path);
     ASSERT_TRUE(again.ok()) << again.error().text();
     EXPECT_EQ(again.recording().record(0).tickCount(), 2);
+    std::filesystem::remove(path);
+}
+
+// File calls under which every read at an offset fails.
+class FailingReadsAt : public FileCalls {
+public:
+    ssize_t readAt(int, void*, std::size_t, off_t) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+// The threads reading a mapped file's rows read copies of it: a copy that fails is an error that says
+// why, whatever rows the mapping gave meanwhile.
+TEST(DelimitedImport, AFailedReadOfAMappedFilesRowsIsAnError) {
+    const std::filesystem::path path = Testing::UniqueTempPath("tarvik-failing-reads-test.csv");
+    writeLargeRecording(path);
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    FailingReadsAt failing;
+    const ScopedFileCalls calls(failing);
+    RegularFileStream file(path);
+    try {
+        static_cast<void>(importDelimitedStream(file));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(std::strerror(EIO)), std::string::npos) << error.what();
+    }
     std::filesystem::remove(path);
 }
 

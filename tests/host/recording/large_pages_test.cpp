@@ -80,4 +80,25 @@ TEST(PagesAhead, KeepWhatIsWrittenBeforeAndWhileTheyAreFaultedIn) {
         ASSERT_EQ(zeros[i], std::byte{0}) << "byte " << i;
 }
 
+// A column of samples of a large page or more starts on a large page, where the system may back all
+// of it with large pages; moved as it grows, it keeps its samples.
+TEST(LargePageAllocator, LargeColumnsStartOnALargePageAndKeepTheirSamplesAsTheyGrow) {
+    Vantrel::SampleColumn column;
+    for (int i = 0; i < 1000; ++i)
+        column.push_back(static_cast<float>(i));
+    constexpr std::size_t kLarge = Vantrel::kLargePage / sizeof(float) + 3;
+    for (const std::size_t size : {kLarge, 3 * kLarge}) {
+        column.reserve(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(column.data()) % Vantrel::kLargePage, 0u);
+        const std::size_t before = column.size();
+        column.resize(size);
+        for (std::size_t i = before; i < size; ++i)
+            column[i] = static_cast<float>(i);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(column[i], static_cast<float>(i)) << "sample " << i << " of " << size;
+    }
+    const int allowed = largePagesAllowedAt(column.data());
+    EXPECT_TRUE(allowed == 1 || allowed == -1) << "large pages refused";
+}
+
 } // namespace
