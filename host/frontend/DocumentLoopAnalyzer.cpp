@@ -21,6 +21,7 @@
 #include "platform/vantrel/EventRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -157,13 +158,6 @@ std::vector<LoopEvent> loopEvents(const std::vector<std::byte>& bytes, ULONG eve
                      event.state != LoopEventHead::LastInBlock};
     }
     return events;
-}
-
-std::vector<double> eventValues(const std::vector<std::byte>& bytes) {
-    std::vector<double> values(bytes.size() / sizeof(EventRecord));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = ReadEventRecord<EventRecord>(bytes.data() + i * sizeof(EventRecord)).value;
-    return values;
 }
 
 int timeDecimals(const Recording& recording) {
@@ -405,12 +399,28 @@ std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std:
     return std::make_pair(start, end);
 }
 
+// The loop events of one record, its loops among them and the table row of its first loop.
+struct RecordLoops {
+    std::vector<LoopEvent> events;
+    std::vector<std::size_t> loopEvents; // the event of each loop
+    std::size_t first = 0;
+};
+
+// What running one selector over one record's loops threw, if anything: a failure of the selector
+// itself, or values that fit neither the record's events nor its loops.
+struct ColumnFailure {
+    std::exception_ptr failure;
+    bool ran = false; // the selector gave values, and they did not fit
+};
+
 class Reader {
 public:
     Reader(RecordingDocument& document, const Recording& recording)
         : mDocument(document), mRecording(recording) {}
 
-    // Every loop with its parameter values, in the order of the parameter ids.
+    // Every loop with its parameter values, in the order of the parameter ids. A failure is the one
+    // the first record in order that fails gives: the first failing selector in order, else the
+    // first selector in order whose values fit neither the events nor the loops.
     void readLoops(LoopTable& table) {
         const VirtualChannelDocument::Channel* loops = mDocument.data().channel(u"tarvik");
         if (loops == nullptr || !loops->calculation)
@@ -420,112 +430,153 @@ public:
             selectors.push_back(mDocument.data().compile(
                 Utf8ToUtf16((fromPva(id) ? "TarvikPVAParamSelector(pva, " : "TarvikParamSelector(tarvik, ") +
                             std::to_string(id) + ", 1, 1)")));
-        for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-            // The events the channel keeps: every selector reads the same, computed once.
-            const auto kept = mDocument.data().channelEvents(u"tarvik", r);
-            if (!kept)
-                throw std::runtime_error("the module's loop formula gives no events");
-            readRecord(table, r, selectors, loopEvents(*kept, loops->calculation->eventSize()));
+        // The events the channel keeps: every selector reads the same, computed once. A record whose
+        // events cannot be read fails after the records before it.
+        std::vector<RecordLoops> records;
+        std::exception_ptr unread;
+        std::size_t rows = 0;
+        for (std::int32_t r = 0; r < mRecording.recordCount() && !unread; ++r) {
+            try {
+                const auto kept = mDocument.data().channelEvents(u"tarvik", r);
+                if (!kept)
+                    throw std::runtime_error("the module's loop formula gives no events");
+                records.push_back(recordLoops(loopEvents(*kept, loops->calculation->eventSize()), rows));
+                rows += records.back().loopEvents.size();
+            } catch (...) {
+                unread = std::current_exception();
+            }
         }
+        readRecords(table, selectors, records, rows);
+        if (unread)
+            std::rethrow_exception(unread);
     }
 
 private:
-    // A selector gives a value for each loop event or for each loop; the pressure-volume-area
-    // selectors none while the module has no relations (too few loops, no fit).
-    static double valueOf(const std::vector<double>& column, std::size_t event, std::size_t loop,
-                          std::size_t events, std::size_t loopsInRecord) {
-        if (column.empty())
-            return std::numeric_limits<double>::quiet_NaN();
-        if (column.size() == events)
-            return column[event];
-        if (column.size() == loopsInRecord)
-            return column[loop];
-        throw std::runtime_error("a selector gave " + std::to_string(column.size()) + " values for " +
-                                 std::to_string(loopsInRecord) + " loops");
+    static RecordLoops recordLoops(std::vector<LoopEvent> events, std::size_t first) {
+        RecordLoops record{std::move(events), {}, first};
+        for (std::size_t i = 0; i < record.events.size(); ++i)
+            if (record.events[i].isLoop)
+                record.loopEvents.push_back(i);
+        return record;
     }
 
-    // The loops of record r with each selector's values over it. The selectors read the loop
-    // channel's kept events and nothing else changes while they run, so a record of many loops has
-    // them run side by side, the table's room for its rows made meanwhile, and then the rows filled
-    // in parts at once. A failure is the one the first failing selector in order gives, else the
-    // one of the first row in order that fails; the table is then as it was.
-    void readRecord(LoopTable& table, std::int32_t r, const std::vector<Calculation>& selectors,
-                    const std::vector<LoopEvent>& events) {
-        std::vector<std::size_t> loopEvents; // the event of each loop of the record
-        for (std::size_t i = 0; i < events.size(); ++i)
-            if (events[i].isLoop)
-                loopEvents.push_back(i);
+    // The rows of a record's loops: where each begins and ends.
+    void fillRows(LoopTable& table, std::int32_t r, const RecordLoops& loops) const {
         const Record& record = mRecording.record(r);
-        const std::size_t first = table.rows.size(), loops = loopEvents.size();
-        std::vector<std::vector<double>> values(selectors.size());
-        const auto fill = [&](std::size_t from, std::size_t to) {
-            for (std::size_t loop = from; loop < to; ++loop) {
-                const std::size_t i = loopEvents[loop];
-                LoopRow& row = table.rows[first + loop];
-                row.loop = static_cast<std::int64_t>(first + loop) + 1;
-                row.record = r;
-                row.time = record.startTime() + events[i].position / record.sampleRate();
-                // A loop runs to the next end-diastolic point: every loop event has one after it.
-                row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
-                row.endTick = i + 1 < events.size()
-                                  ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
-                                  : row.firstTick;
-                row.values.reserve(values.size());
-                for (const auto& column : values)
-                    row.values.push_back(valueOf(column, i, loop, events.size(), loops));
-            }
-        };
-        Workers* const workers = events.size() >= kManyLoops ? sharedWorkers() : nullptr;
+        const std::vector<LoopEvent>& events = loops.events;
+        for (std::size_t loop = 0; loop < loops.loopEvents.size(); ++loop) {
+            const std::size_t i = loops.loopEvents[loop];
+            LoopRow& row = table.rows[loops.first + loop];
+            row.loop = static_cast<std::int64_t>(loops.first + loop) + 1;
+            row.record = r;
+            row.time = record.startTime() + events[i].position / record.sampleRate();
+            // A loop runs to the next end-diastolic point: every loop event has one after it.
+            row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
+            row.endTick = i + 1 < events.size()
+                              ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
+                              : row.firstTick;
+        }
+    }
+
+    // A selector's values of a record's loops into their place in a column. It gives a value for
+    // each loop event or for each loop; the pressure-volume-area selectors none while the module has
+    // no relations (too few loops, no fit). events: room for the selector's events, kept for the next.
+    void readColumn(const Calculation& selector, std::int32_t r, const RecordLoops& loops,
+                    std::vector<std::byte>& events, std::span<double> column, ColumnFailure& failure) const {
         try {
-            if (workers == nullptr) {
-                for (std::size_t p = 0; p < selectors.size(); ++p)
-                    values[p] = eventValues(selectors[p].events(r));
-                table.rows.resize(first + loops);
-                fill(0, loops);
+            selector.events(r, events);
+        } catch (...) {
+            failure.failure = std::current_exception();
+            return;
+        }
+        const std::size_t given = events.size() / sizeof(EventRecord), count = loops.loopEvents.size();
+        const auto value = [&](std::size_t event) {
+            return ReadEventRecord<EventRecord>(events.data() + event * sizeof(EventRecord)).value;
+        };
+        if (given == 0) {
+            std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
+        } else if (given == loops.events.size()) {
+            for (std::size_t loop = 0; loop < count; ++loop)
+                column[loop] = value(loops.loopEvents[loop]);
+        } else if (given == count) {
+            for (std::size_t loop = 0; loop < count; ++loop)
+                column[loop] = value(loop);
+        } else {
+            failure.ran = true;
+            failure.failure = std::make_exception_ptr(
+                std::runtime_error("a selector gave " + std::to_string(given) + " values for " +
+                                   std::to_string(count) + " loops"));
+        }
+    }
+
+    // The rows and the values of the records' loops. The selectors read the loop channel's kept events
+    // and nothing else changes while they run, so many loops have them run side by side, the rows
+    // filled meanwhile, each thread reading the selectors' events into room of its own.
+    void readRecords(LoopTable& table, const std::vector<Calculation>& selectors,
+                     const std::vector<RecordLoops>& records, std::size_t rows) {
+        table.values = LoopValues::unwritten(selectors.size(), rows);
+        const std::size_t columns = records.size() * selectors.size();
+        std::vector<ColumnFailure> failures(columns);
+        // Job 0 fills the rows, job 1 + s + r * selectors reads selector s over record r.
+        const auto job = [&](std::size_t j, std::vector<std::byte>& events) {
+            if (j == 0) {
+                // Many rows take a large page of their own, faulted in at once.
+                if (rows >= kManyLoops)
+                    table.rows.reserve(std::max(rows, kLargePage / sizeof(LoopRow)));
+                table.rows.resize(rows);
+                for (std::size_t r = 0; r < records.size(); ++r)
+                    fillRows(table, static_cast<std::int32_t>(r), records[r]);
                 return;
             }
+            const std::size_t s = (j - 1) % selectors.size(), r = (j - 1) / selectors.size();
+            const RecordLoops& loops = records[r];
+            readColumn(selectors[s], static_cast<std::int32_t>(r), loops, events,
+                       table.values.column(s).subspan(loops.first, loops.loopEvents.size()), failures[j - 1]);
+        };
+        Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
+        const std::size_t parts = workers != nullptr ? workers->Threads() : 1;
+        std::vector<std::vector<std::byte>> events(parts);
+        std::atomic<std::size_t> next{0};
+        const auto part = [&](std::size_t p) {
+            for (std::size_t j; (j = next.fetch_add(1)) <= columns;)
+                job(j, events[p]);
+        };
+        if (workers == nullptr) {
+            part(0);
+        } else {
             // The pressure-volume-area channel computes its events on first use: once, before the
             // selectors that read them. A failure there shows again in its selectors, in order.
-            try {
-                mDocument.data().channelEvents(u"pva", r);
-            } catch (const std::exception&) {
+            for (std::size_t r = 0; r < records.size(); ++r) {
+                try {
+                    mDocument.data().channelEvents(u"pva", static_cast<std::int32_t>(r));
+                } catch (const std::exception&) {
+                }
             }
-            workers->Run(selectors.size() + 1, [&](std::size_t p) {
-                if (p < selectors.size())
-                    values[p] = eventValues(selectors[p].events(r));
-                else
-                    table.rows.resize(first + loops);
-            });
-            const std::size_t parts = workers->Parts();
-            workers->Run(parts, [&](std::size_t p) { fill(loops * p / parts, loops * (p + 1) / parts); });
-        } catch (...) {
-            table.rows.resize(first);
-            throw;
+            workers->Run(parts, part);
         }
+        for (std::size_t r = 0; r < records.size(); ++r)
+            for (const bool ran : {false, true})
+                for (std::size_t s = 0; s < selectors.size(); ++s)
+                    if (const ColumnFailure& failure = failures[r * selectors.size() + s];
+                        failure.failure && failure.ran == ran)
+                        std::rethrow_exception(failure.failure);
     }
 
     RecordingDocument& mDocument;
     const Recording& mRecording;
 };
 
-// The end points of the loops left in, read in one pass over the rows.
-LoopPoints pointsOf(const LoopTable& table) {
-    LoopPoints points;
-    const std::pair<std::vector<double>*, int> columns[] = {
-        {&points.ves, kVes}, {&points.pes, kPes},         {&points.ved, kVed}, {&points.ped, kPed},
-        {&points.sw, kSw},   {&points.dpdtMax, kDpdtMax}, {&points.pva, kPva}};
-    std::size_t at[std::size(columns)];
-    for (std::size_t c = 0; c < std::size(columns); ++c) {
-        at[c] = static_cast<std::size_t>(
-            std::find(std::begin(kParameterIds), std::end(kParameterIds), columns[c].second) -
-            std::begin(kParameterIds));
-        columns[c].first->reserve(table.rows.size());
-    }
-    for (const LoopRow& row : table.rows)
-        if (!row.excluded)
-            for (std::size_t c = 0; c < std::size(columns); ++c)
-                columns[c].first->push_back(row.values[at[c]]);
-    return points;
+// The columns of the relations' points, where they lie, and the rows when any of them is left out.
+LoopColumns pointColumns(const LoopTable& table) {
+    const auto column = [&](int id) {
+        return table.values.column(static_cast<std::size_t>(
+            std::find(std::begin(kParameterIds), std::end(kParameterIds), id) - std::begin(kParameterIds)));
+    };
+    std::span<const LoopRow> rows;
+    if (std::any_of(table.rows.begin(), table.rows.end(), [](const LoopRow& row) { return row.excluded; }))
+        rows = table.rows;
+    return {column(kVes), column(kPes),     column(kVed), column(kPed),
+            column(kSw),  column(kDpdtMax), column(kPva), rows};
 }
 
 } // namespace
@@ -553,7 +604,7 @@ AnalysisOutcome DocumentLoopAnalyzer::readAnalysis(ModuleHost& module, Recording
             table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
     const VirtualChannelDocument::Channel* pva = document.data().channel(u"pva");
     table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
-                                     pointsOf(table), pressure.unit, volume.unit);
+                                     pointColumns(table), pressure.unit, volume.unit);
     return outcome;
 }
 

@@ -29,10 +29,8 @@ std::optional<std::size_t> columnNamed(const LoopTable& table, const std::string
     return std::nullopt;
 }
 
-double valueOf(const LoopRow& row, std::optional<std::size_t> column) {
-    if (!column || *column >= row.values.size())
-        return std::nan("");
-    return row.values[*column];
+double valueOf(const LoopTable& table, std::size_t row, std::optional<std::size_t> column) {
+    return column ? table.value(row, *column) : std::nan("");
 }
 
 std::string shortText(double value) {
@@ -42,8 +40,8 @@ std::string shortText(double value) {
 }
 
 // Seconds from one end-diastolic point to the next, from the heart rate.
-double intervalOf(const LoopRow& row, std::optional<std::size_t> hr) {
-    const double rate = valueOf(row, hr);
+double intervalOf(const LoopTable& table, std::size_t row, std::optional<std::size_t> hr) {
+    const double rate = valueOf(table, row, hr);
     return rate > 0.0 && std::isfinite(rate) ? 60.0 / rate : std::nan("");
 }
 
@@ -101,11 +99,11 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
             jumping.push_back(*column);
     // Each loop is judged on its own and its neighbours' values.
     return [&table, &recording, channels, known, ef, hr, sw, jumping](std::size_t from, std::size_t to) {
-        const auto seconds = [&](std::size_t i) { return intervalOf(table.rows[i], hr); };
+        const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
         for (std::size_t i = from; i < to; ++i) {
             LoopRow& row = table.rows[i];
             row.doubts.clear();
-            const double ejection = valueOf(row, ef);
+            const double ejection = valueOf(table, i, ef);
             if (ejection < 0.0 || ejection > 100.0)
                 row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
             const double median = neighboursMedian(table, seconds, i);
@@ -115,7 +113,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                                                      " s, its neighbours' " + shortText(median) + " s"});
             std::string jumps;
             for (const std::size_t c : jumping) {
-                const auto value = [&](std::size_t j) { return valueOf(table.rows[j], c); };
+                const auto value = [&](std::size_t j) { return table.value(j, c); };
                 const double around = neighboursMedian(table, value, i);
                 const double ratio = value(i) / around;
                 if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
@@ -130,7 +128,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
             if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
                 row.doubts.push_back(
                     {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
-            if (valueOf(row, sw) < 0.0)
+            if (valueOf(table, i, sw) < 0.0)
                 row.doubts.push_back({kNegativeWork, "negative stroke work"});
         }
     };

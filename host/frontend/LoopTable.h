@@ -1,5 +1,8 @@
 #pragma once
 
+#include "host/frontend/LoopValues.h"
+#include "host/recording/LargePages.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,14 +25,13 @@ struct LoopDoubt {
     bool operator==(const LoopDoubt&) const = default;
 };
 
-/// One loop: where the end-diastolic point that opens it lies, and its parameter values in the
-/// order of LoopTable::columns (NaN where the module gives none).
+/// One loop: where the end-diastolic point that opens it lies (its parameter values are the row of
+/// the same index of LoopTable::values).
 struct LoopRow {
     std::int64_t loop = 0;   // from 1, in the order of the recording
     std::int32_t record = 0; // from 0
     double time = 0.0;       // seconds, on the recording's own clock (Record::startTime)
-    std::vector<double> values;
-    bool excluded = false; // left out of the summary and the relations
+    bool excluded = false;   // left out of the summary and the relations
     /// The loop's samples: ticks [firstTick, endTick) of its record; none while endTick <= firstTick.
     std::int64_t firstTick = 0;
     std::int64_t endTick = 0;
@@ -57,11 +59,17 @@ struct RelationValue {
 /// The results of an analysis: every loop found, and the relation fits where they exist.
 struct LoopTable {
     std::vector<NamedColumn> columns;
-    std::vector<LoopRow> rows;
+    /// Many rows may be given a large page of their own (see LargePageAllocator).
+    std::vector<LoopRow, LargePageAllocator<LoopRow>> rows;
+    /// The parameter values of the rows, in the order of columns; a row or column beyond them has
+    /// none (NaN, see value).
+    LoopValues values;
     std::vector<RelationValue> relations;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
     int timeDecimals = 4;
 
+    /// The value of a row in a column; NaN where there is none.
+    double value(std::size_t row, std::size_t column) const { return values.at(row, column); }
     /// The loops not excluded.
     std::size_t includedCount() const;
     std::vector<ColumnSummary> summary() const;

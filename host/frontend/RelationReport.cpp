@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <span>
 #include <sstream>
 
 namespace Vantrel {
@@ -17,34 +18,45 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Points {
-    std::vector<double> x, y;
-};
-
-// The finite points; with positive, only those of a positive y.
-Points usable(const std::vector<double>& x, const std::vector<double>& y, bool positive) {
-    Points out;
-    out.x.reserve(std::min(x.size(), y.size()));
-    out.y.reserve(std::min(x.size(), y.size()));
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-        if (std::isfinite(x[i]) && std::isfinite(y[i]) && (!positive || y[i] > 0.0)) {
-            out.x.push_back(x[i]);
-            out.y.push_back(y[i]);
-        }
-    return out;
+// Whether loop i is left out.
+bool leftOut(const LoopColumns& columns, std::size_t i) {
+    return !columns.rows.empty() && columns.rows[i].excluded;
 }
+
+// The finite points of the loops left in (with positive, only those of a positive y), in the order of
+// the loops, where they lie.
+class Points {
+public:
+    Points(const LoopColumns& columns, std::span<const double> x, std::span<const double> y, bool positive)
+        : mColumns(columns), mX(x), mY(y), mPositive(positive) {
+        each([this](double, double) { ++mCount; });
+    }
+    std::size_t size() const { return mCount; }
+    // Calls visit(x, y) for each point in turn.
+    template <class Visit> void each(Visit visit) const {
+        for (std::size_t i = 0; i < mX.size() && i < mY.size(); ++i)
+            if (!leftOut(mColumns, i) && std::isfinite(mX[i]) && std::isfinite(mY[i]) &&
+                (!mPositive || mY[i] > 0.0))
+                visit(mX[i], mY[i]);
+    }
+
+private:
+    const LoopColumns& mColumns;
+    std::span<const double> mX, mY;
+    bool mPositive;
+    std::size_t mCount = 0;
+};
 
 template <class Relation> double rSquared(const Points& points, Relation relation) {
     double mean = 0.0;
-    for (double y : points.y)
-        mean += y;
-    mean /= static_cast<double>(points.y.size());
+    points.each([&](double, double y) { mean += y; });
+    mean /= static_cast<double>(points.size());
     double residual = 0.0, total = 0.0;
-    for (std::size_t i = 0; i < points.y.size(); ++i) {
-        const double e = points.y[i] - relation(points.x[i]);
+    points.each([&](double x, double y) {
+        const double e = y - relation(x);
         residual += e * e;
-        total += (points.y[i] - mean) * (points.y[i] - mean);
-    }
+        total += (y - mean) * (y - mean);
+    });
     return total > 0.0 ? 1.0 - residual / total : kNaN;
 }
 
@@ -74,17 +86,22 @@ constexpr SpanOf kPressures{"pressure span", "end-systolic pressures"};
 // The loop count and span rows; false (and a note row) when the span does not define the relation.
 bool spanRows(std::vector<RelationValue>& rows, const std::string& name, const Points& points,
               const std::string& unit, bool haveFit, const SpanOf& of = kVolumes) {
-    rows.push_back({name, {"loops", ""}, static_cast<double>(points.x.size()), {}});
-    if (points.x.size() < 2) {
+    rows.push_back({name, {"loops", ""}, static_cast<double>(points.size()), {}});
+    if (points.size() < 2) {
         rows.push_back({name, {"not defined", ""}, kNaN, "fewer than two loops"});
         return false;
     }
-    const auto [low, high] = std::minmax_element(points.x.begin(), points.x.end());
-    double mean = 0.0;
-    for (double x : points.x)
+    // The first smallest and the last largest, as std::minmax_element finds them.
+    double low = std::numeric_limits<double>::infinity(), high = -low, mean = 0.0;
+    points.each([&](double x, double) {
+        if (x < low)
+            low = x;
+        if (!(x < high))
+            high = x;
         mean += x;
-    mean /= static_cast<double>(points.x.size());
-    const double span = *high - *low;
+    });
+    mean /= static_cast<double>(points.size());
+    const double span = high - low;
     rows.push_back({name, {of.row, unit}, span, {}});
     if (!(std::abs(mean) > 0.0) || span < kMinimumVolumeSpan * std::abs(mean)) {
         rows.push_back({name,
@@ -123,15 +140,15 @@ struct Line {
 
 Line fitLine(const Points& points) {
     double sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-    for (std::size_t i = 0; i < points.x.size(); ++i) {
-        const double x = static_cast<float>(points.x[i]), y = static_cast<float>(points.y[i]);
+    points.each([&](double px, double py) {
+        const double x = static_cast<float>(px), y = static_cast<float>(py);
         sx += x;
         sy += y;
         sxx += x * x;
         syy += y * y;
         sxy += x * y;
-    }
-    const double n = static_cast<double>(points.x.size());
+    });
+    const double n = static_cast<double>(points.size());
     const double mx = sx / n, my = sy / n;
     const double dxx = sxx - n * mx * mx, dxy = sxy - n * mx * my, dyy = syy - n * my * my;
     Line line;
@@ -144,8 +161,8 @@ Line fitLine(const Points& points) {
 // One straight-line relation of the plots: y against x over the loops' finite points.
 struct LineRelation {
     const char* name;
-    const std::vector<double> LoopPoints::*x;
-    const std::vector<double> LoopPoints::*y;
+    std::span<const double> LoopColumns::*x;
+    std::span<const double> LoopColumns::*y;
     const SpanOf& span;
     const char* xUnit;     // patterns of composedUnit
     NamedColumn slope;     // its unit a pattern
@@ -153,21 +170,21 @@ struct LineRelation {
 };
 
 const LineRelation kLines[] = {
-    {"PRSW", &LoopPoints::ved, &LoopPoints::sw, kVolumes, "V", {"Mw", "P"}, {"Vw", "V"}},
+    {"PRSW", &LoopColumns::ved, &LoopColumns::sw, kVolumes, "V", {"Mw", "P"}, {"Vw", "V"}},
     {"dP/dt max-EDV",
-     &LoopPoints::ved,
-     &LoopPoints::dpdtMax,
+     &LoopColumns::ved,
+     &LoopColumns::dpdtMax,
      kVolumes,
      "V",
      {"slope", "P/s/V"},
      {"intercept", "P/s"}},
-    {"PVA-EDV", &LoopPoints::ved, &LoopPoints::pva, kVolumes, "V", {"slope", "P"}, {"intercept", "P*V"}},
-    {"PVA-ESP", &LoopPoints::pes, &LoopPoints::pva, kPressures, "P", {"slope", "V"}, {"intercept", "P*V"}},
+    {"PVA-EDV", &LoopColumns::ved, &LoopColumns::pva, kVolumes, "V", {"slope", "P"}, {"intercept", "P*V"}},
+    {"PVA-ESP", &LoopColumns::pes, &LoopColumns::pva, kPressures, "P", {"slope", "V"}, {"intercept", "P*V"}},
 };
 
-void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation, const LoopPoints& points,
+void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation, const LoopColumns& points,
               const std::string& p, const std::string& v) {
-    const Points usablePoints = usable(points.*relation.x, points.*relation.y, false);
+    const Points usablePoints(points, points.*relation.x, points.*relation.y, false);
     if (!spanRows(rows, relation.name, usablePoints, composedUnit(relation.xUnit, p, v), true, relation.span))
         return;
     const Line line = fitLine(usablePoints);
@@ -181,11 +198,12 @@ void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation, co
     rSquaredRows(rows, relation.name, line.r2);
 }
 
-double largest(const std::vector<double>& values) {
+// The largest finite value of a column over the loops left in; NaN for none.
+double largest(const LoopColumns& columns, std::span<const double> values) {
     double most = kNaN;
-    for (double v : values)
-        if (std::isfinite(v) && !(v <= most))
-            most = v;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!leftOut(columns, i) && std::isfinite(values[i]) && !(values[i] <= most))
+            most = values[i];
     return most;
 }
 
@@ -255,8 +273,8 @@ namespace {
 
 // The rows of the ESPVR, the EDPVR and where they meet.
 void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<PvaRelations>& relations,
-                        const LoopPoints& points, const std::string& p, const std::string& v) {
-    const Points es = usable(points.ves, points.pes, false);
+                        const LoopColumns& points, const std::string& p, const std::string& v) {
+    const Points es(points, points.ves, points.pes, false);
     const bool espvr = spanRows(rows, "ESPVR", es, v, relations.has_value());
     if (espvr) {
         const PvaRelations& r = *relations;
@@ -271,7 +289,7 @@ void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<Pv
         rSquaredRows(rows, "ESPVR", rSquared(es, [&](double x) { return r.espvr(x); }));
     }
     const bool exponential = !relations || relations->edpvrType == 1;
-    const Points ed = usable(points.ved, points.ped, exponential);
+    const Points ed(points, points.ved, points.ped, exponential);
     const bool edpvr = spanRows(rows, "EDPVR", ed, v, relations.has_value());
     if (edpvr) {
         const PvaRelations& r = *relations;
@@ -285,7 +303,7 @@ void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<Pv
         rSquaredRows(rows, "EDPVR", rSquared(ed, [&](double x) { return r.edpvr(x); }));
     }
     if (espvr && edpvr) {
-        if (const auto meet = relationsMeet(*relations, largest(points.ved))) {
+        if (const auto meet = relationsMeet(*relations, largest(points, points.ved))) {
             rows.push_back({"intersect", {"Pressure at intersect", p}, meet->pressure, {}});
             rows.push_back({"intersect", {"Volume at intersect", v}, meet->volume, {}});
         } else {
@@ -301,6 +319,16 @@ void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<Pv
 
 std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
                                           const LoopPoints& points, const std::string& p,
+                                          const std::string& v) {
+    return relationReport(
+        relations,
+        LoopColumns{
+            points.ves, points.pes, points.ved, points.ped, points.sw, points.dpdtMax, points.pva, {}},
+        p, v);
+}
+
+std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
+                                          const LoopColumns& points, const std::string& p,
                                           const std::string& v) {
     // The relations are independent: over many loops they are fitted at once, each into rows of
     // its own, and the rows joined in order.

@@ -3,6 +3,7 @@
 #include "host/frontend/LoopTable.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ struct LoopPoints {
     std::vector<double> sw, dpdtMax, pva;
 };
 
+/// The columns of LoopPoints over every loop, where they lie, and the rows of the loops (those whose
+/// excluded flag is set are left out; none when rows is empty).
+struct LoopColumns {
+    std::span<const double> ves, pes, ved, ped;
+    std::span<const double> sw, dpdtMax, pva;
+    std::span<const LoopRow> rows;
+};
+
 /// A relation is defined over loops whose volumes span at least this fraction of their mean volume:
 /// loops of a steady state differ by a few percent (breathing, noise) and cannot define a slope,
 /// while an occlusion or another change of filling moves them by tens of percent. The relation of
@@ -69,6 +78,10 @@ std::optional<PvPoint> relationsMeet(const PvaRelations& relations, double vStar
 /// each with its loops, span, r^2 and notes. Units: the channels' (pressure, volume).
 std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
                                           const LoopPoints& points, const std::string& pressureUnit,
+                                          const std::string& volumeUnit);
+/// The same over the loops of columns.
+std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
+                                          const LoopColumns& points, const std::string& pressureUnit,
                                           const std::string& volumeUnit);
 
 /// The relations among rows whose r^2 lies below kLowRSquared, with that r^2: "ESPVR (r² 0.32)".

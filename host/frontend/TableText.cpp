@@ -107,12 +107,8 @@ void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writ
         out.integer(row.loop);
         out.integer(row.record + 1);
         out.fixed(row.time, table.timeDecimals);
-        for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            if (c < row.values.size())
-                out.number(row.values[c]);
-            else
-                out.cell({});
-        }
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            out.number(table.value(r, c));
         out.cell(row.excluded ? "yes" : "");
         std::string doubts;
         for (const LoopDoubt& doubt : row.doubts)

@@ -29,12 +29,14 @@ public:
         table.columns = {{"P", recording.channels()[channels.pressure].unit},
                          {"V", recording.channels()[channels.volume].unit}};
         const Record& record = recording.record(0);
-        for (Tick tick = 0; tick < record.tickCount(); tick += static_cast<Tick>(record.sampleRate()))
+        std::vector<std::vector<double>> values;
+        for (Tick tick = 0; tick < record.tickCount(); tick += static_cast<Tick>(record.sampleRate())) {
             table.rows.push_back(
-                {static_cast<std::int64_t>(table.rows.size()) + 1,
-                 0,
-                 tick * record.tickPeriod(),
-                 {record.samples(channels.pressure)[tick], record.samples(channels.volume)[tick]}});
+                {static_cast<std::int64_t>(table.rows.size()) + 1, 0, tick * record.tickPeriod()});
+            values.push_back(
+                {record.samples(channels.pressure)[tick], record.samples(channels.volume)[tick]});
+        }
+        table.values = LoopValues::fromRows(values);
         return outcome;
     }
 

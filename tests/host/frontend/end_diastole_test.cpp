@@ -98,8 +98,8 @@ TEST_P(EndDiastole, FromPressureLiesAtTheOnsetOfContractionWithOrWithoutAnAtrial
             const double ticks = row.time * rate - truth[i].edTick;
             EXPECT_LE(ticks, 1e-6);
             EXPECT_GE(ticks, -tolerance.ticks - 1e-6);
-            EXPECT_NEAR(row.values[ped], truth[i].edPressure, tolerance.pressure);
-            EXPECT_NEAR(row.values[ved], truth[i].edVolume, truth[i].edVolume * tolerance.volume);
+            EXPECT_NEAR(table.value(i, ped), truth[i].edPressure, tolerance.pressure);
+            EXPECT_NEAR(table.value(i, ved), truth[i].edVolume, truth[i].edVolume * tolerance.volume);
         }
     }
 }
@@ -116,8 +116,8 @@ TEST_P(EndDiastole, FromTheEcgIsTheRWaveWhateverTheFilling) {
             const BeatTruth& beat = simulation.beats[i];
             SCOPED_TRACE("loop " + std::to_string(i + 1));
             EXPECT_NEAR(table.rows[i].time * rate, beat.edTick, 1e-6);
-            EXPECT_NEAR(table.rows[i].values[ped], beat.edPressure, beat.edPressure * kFloat);
-            EXPECT_NEAR(table.rows[i].values[ved], beat.edVolume, beat.edVolume * kFloat);
+            EXPECT_NEAR(table.value(i, ped), beat.edPressure, beat.edPressure * kFloat);
+            EXPECT_NEAR(table.value(i, ved), beat.edVolume, beat.edVolume * kFloat);
         }
     }
 }

@@ -23,11 +23,13 @@ struct Fixture {
     Fixture() {
         table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}, {"Pmax", "mmHg"}, {"Pes", "mmHg"}};
         for (int i = 0; i < 12; ++i) {
-            LoopRow row{i + 1, 0, i * 1.0, {100.0, 60.0, 50.0, 100.0, 90.0}};
+            LoopRow row{i + 1, 0, i * 1.0};
             row.firstTick = i * 10;
             row.endTick = i * 10 + 10;
             table.rows.push_back(row);
         }
+        table.values =
+            LoopValues::fromRows(std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0}));
         recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
     }
     std::vector<std::string> doubts(std::size_t row) {
@@ -66,7 +68,7 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         SCOPED_TRACE(c.name);
         Fixture f;
         if (c.column != kMissing) {
-            f.table.rows[6].values[c.column] = c.value;
+            f.table.values(6, c.column) = c.value;
         } else {
             std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
                                                     std::vector<float>(120, 30.0F)};
@@ -86,7 +88,7 @@ TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
     // A second record beating twice as fast from loop 7 on: its first loop is judged by loops 8 to 12.
     for (std::size_t i = 6; i < 12; ++i) {
         f.table.rows[i].record = 1;
-        f.table.rows[i].values[1] = 120.0;
+        f.table.values(i, 1) = 120.0;
         f.table.rows[i].endTick = f.table.rows[i].firstTick; // no samples to check
     }
     EXPECT_TRUE(f.doubts(6).empty());
@@ -94,19 +96,19 @@ TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
     // A loop with fewer than two neighbours is not judged by its interval.
     Fixture lone;
     lone.table.rows.resize(2);
-    lone.table.rows[1].values[1] = 20.0;
+    lone.table.values(1, 1) = 20.0;
     EXPECT_TRUE(lone.doubts(1).empty());
 }
 
 TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
     Fixture f;
     EXPECT_EQ(implausibleLoopsWarning(f.table), "");
-    f.table.rows[2].values[2] = 130.0;
-    f.table.rows[3].values[2] = 140.0;
-    f.table.rows[4].values[0] = -1.0;
-    f.table.rows[9].values[0] = -1.0;
-    f.table.rows[9].values[2] = 101.0;
-    f.table.rows[11].values[2] = 101.0;
+    f.table.values(2, 2) = 130.0;
+    f.table.values(3, 2) = 140.0;
+    f.table.values(4, 0) = -1.0;
+    f.table.values(9, 0) = -1.0;
+    f.table.values(9, 2) = 101.0;
+    f.table.values(11, 2) = 101.0;
     f.table.rows[11].excluded = true;
     judgeLoops(f.table, f.recording, {0, 1, std::nullopt});
     EXPECT_EQ(implausibleLoopsWarning(f.table),
@@ -126,14 +128,16 @@ TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
     Fixture f;
     f.table.rows.clear();
     constexpr int kLoops = 3000;
+    std::vector<std::vector<double>> values;
     for (int i = 0; i < kLoops; ++i) {
         const double odd = i % 97 == 0 ? 2.0 : 1.0; // now and then a beat far from its neighbours
-        LoopRow row{
-            i + 1, i / 1000, i * 1.0, {i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0}};
+        LoopRow row{i + 1, i / 1000, i * 1.0};
         row.firstTick = (i % 1000) * 10;
         row.endTick = row.firstTick + 10;
         f.table.rows.push_back(row);
+        values.push_back({i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0});
     }
+    f.table.values = LoopValues::fromRows(values);
     // Missing samples of pressure, of volume, of both at one tick, a loop's first and last ticks, and
     // a long gap.
     std::vector<float> pressure(10000, 5.0F), volume(10000, 30.0F);

@@ -220,5 +220,31 @@ TEST(RelationReport, ALineOverLoopsOfOneFillingIsNotDefined) {
               "the loops' end-systolic pressures span 6.76 % of their mean, less than 10 %");
 }
 
+// Over columns of every loop with the table's rows, the excluded loops are left out as if they were
+// not there, also from the largest volume the relations' meeting is sought below.
+TEST(RelationReport, ColumnsLeaveOutTheExcludedLoops) {
+    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 1, 1, 0, 5, 0, 2, 0.05)");
+    const LoopPoints kept = occlusion();
+    LoopPoints all = kept;
+    std::vector<LoopRow> rows(kept.ved.size());
+    for (const std::size_t at : {std::size_t{3}, std::size_t{9}}) { // loops far off every relation
+        for (std::vector<double>* column :
+             {&all.ves, &all.pes, &all.ved, &all.ped, &all.sw, &all.dpdtMax, &all.pva})
+            column->insert(column->begin() + static_cast<std::ptrdiff_t>(at), 1000.0);
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), LoopRow{0, 0, 0.0, true});
+    }
+    const LoopColumns columns{all.ves, all.pes, all.ved, all.ped, all.sw, all.dpdtMax, all.pva, rows};
+    const std::vector<RelationValue> expected = relationReport(r, kept, "mmHg", "uL");
+    const std::vector<RelationValue> got = relationReport(r, columns, "mmHg", "uL");
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].relation + " " + got[i].parameter.name + " " + got[i].note,
+                  expected[i].relation + " " + expected[i].parameter.name + " " + expected[i].note);
+        EXPECT_TRUE(got[i].value == expected[i].value ||
+                    (std::isnan(got[i].value) && std::isnan(expected[i].value)))
+            << got[i].relation << " " << got[i].parameter.name;
+    }
+}
+
 } // namespace
 } // namespace Vantrel

@@ -103,10 +103,10 @@ TEST_F(SampleAnalysis, FindsEveryBeatOnceWithItsEndSystoleStrokeVolumeAndHeartRa
                 EXPECT_EQ(row.loop, static_cast<std::int64_t>(i) + 1);
                 EXPECT_NEAR(row.time * recording->record(0).sampleRate(), beat.edTick,
                             (byEcg ? 0.0 : kPressureEdTicks) + 1e-6);
-                EXPECT_NEAR(row.values[pes], beat.esPressure, kRounding);
-                EXPECT_NEAR(row.values[ves], beat.esVolume, kRounding);
-                EXPECT_NEAR(row.values[sv], beat.strokeVolume, kStrokeVolume);
-                EXPECT_NEAR(row.values[hr], beat.heartRate, beat.heartRate * kHeartRate);
+                EXPECT_NEAR(table.value(i, pes), beat.esPressure, kRounding);
+                EXPECT_NEAR(table.value(i, ves), beat.esVolume, kRounding);
+                EXPECT_NEAR(table.value(i, sv), beat.strokeVolume, kStrokeVolume);
+                EXPECT_NEAR(table.value(i, hr), beat.heartRate, beat.heartRate * kHeartRate);
             }
         }
     }
@@ -273,8 +273,8 @@ TEST_F(SampleAnalysis, TakesEndDiastoleAtTheRWaveFromTheEcg) {
     const std::size_t ped = column(table, "Ped"), ved = column(table, "Ved");
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         SCOPED_TRACE("loop " + std::to_string(i + 1));
-        EXPECT_NEAR(table.rows[i].values[ped], truth[i].edPressure, kRounding);
-        EXPECT_NEAR(table.rows[i].values[ved], truth[i].edVolume, kRounding);
+        EXPECT_NEAR(table.value(i, ped), truth[i].edPressure, kRounding);
+        EXPECT_NEAR(table.value(i, ved), truth[i].edVolume, kRounding);
     }
 }
 
@@ -393,12 +393,11 @@ TEST_F(SampleAnalysis, PressureVolumeAreaPotentialEnergyAndEfficiencyAgreeWithTh
         const double curve =
             params.edpvrA / params.edpvrK * (std::exp(params.edpvrK * ved) - std::exp(params.edpvrK * vi));
         const double expected = 0.5 * area + 0.5 * (pi + ped) * (ved - vi) - curve;
-        const LoopRow& row = table.rows[i];
-        EXPECT_NEAR(row.values[pva], expected, expected * kArea);
-        EXPECT_NEAR(row.values[pe], expected - row.values[sw], expected * kArea);
-        EXPECT_NEAR(row.values[ce], row.values[sw] / expected, kArea);
-        EXPECT_GT(row.values[ce], 0.0);
-        EXPECT_LT(row.values[ce], 1.0);
+        EXPECT_NEAR(table.value(i, pva), expected, expected * kArea);
+        EXPECT_NEAR(table.value(i, pe), expected - table.value(i, sw), expected * kArea);
+        EXPECT_NEAR(table.value(i, ce), table.value(i, sw) / expected, kArea);
+        EXPECT_GT(table.value(i, ce), 0.0);
+        EXPECT_LT(table.value(i, ce), 1.0);
     }
 }
 
@@ -419,7 +418,7 @@ TEST_F(SampleAnalysis, KeptSettingsGiveTheSameTable) {
     ASSERT_EQ(again.table.rows.size(), first.table.rows.size());
     for (std::size_t i = 0; i < first.table.rows.size(); ++i)
         for (std::size_t c = 0; c < first.table.columns.size(); ++c) {
-            const double a = first.table.rows[i].values[c], b = again.table.rows[i].values[c];
+            const double a = first.table.value(i, c), b = again.table.value(i, c);
             EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << i << " " << c;
         }
     EXPECT_EQ(again.table.relations.size(), first.table.relations.size());

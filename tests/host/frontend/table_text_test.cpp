@@ -18,7 +18,8 @@ LoopTable twoLoops() {
     LoopTable table;
     table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"CE", ""}};
     table.timeDecimals = 4;
-    table.rows = {{1, 0, 0.05, {1234.5678, 500.0, kNaN}}, {2, 0, 0.170049999, {1000.0, 498.0, kNaN}}};
+    table.rows = {{1, 0, 0.05}, {2, 0, 0.170049999}};
+    table.values = LoopValues::fromRows({{1234.5678, 500.0, kNaN}, {1000.0, 498.0, kNaN}});
     return table;
 }
 
@@ -59,23 +60,24 @@ TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
 TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
     LoopTable many = twoLoops();
     many.rows.clear();
+    std::vector<std::vector<double>> rowValues;
     for (std::int64_t i = 0; i < 5003; ++i) {
-        many.rows.push_back({i + 1,
-                             static_cast<std::int32_t>(i / 2000),
-                             0.12 * static_cast<double>(i),
-                             {1000.0 + 0.37 * static_cast<double>(i), 500.0 - 1e-3 * static_cast<double>(i),
-                              i % 7 == 0 ? kNaN : 1.0 / static_cast<double>(i + 1)}});
+        many.rows.push_back({i + 1, static_cast<std::int32_t>(i / 2000), 0.12 * static_cast<double>(i)});
+        rowValues.push_back({1000.0 + 0.37 * static_cast<double>(i), 500.0 - 1e-3 * static_cast<double>(i),
+                             i % 7 == 0 ? kNaN : 1.0 / static_cast<double>(i + 1)});
         many.rows.back().excluded = i % 11 == 0;
         if (i % 13 == 0)
             many.rows.back().doubts = {{0, "negative stroke work"}};
     }
+    many.values = LoopValues::fromRows(rowValues);
     Workers threads(4);
     const ScopedSharedWorkers shared(&threads);
     for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
         std::string expected;
         LoopTable one = many;
-        for (const LoopRow& row : many.rows) {
-            one.rows = {row};
+        for (std::size_t i = 0; i < many.rows.size(); ++i) {
+            one.rows = {many.rows[i]};
+            one.values = LoopValues::fromRows({rowValues[i]});
             const std::string text = formatLoopRows(one, format);
             expected += expected.empty() ? text : text.substr(text.find('\n') + 1);
         }
@@ -110,9 +112,9 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
     ASSERT_EQ(summary.size(), many.columns.size());
     for (std::size_t c = 0; c < many.columns.size(); ++c) {
         std::vector<double> values;
-        for (const LoopRow& row : many.rows)
-            if (!row.excluded && std::isfinite(row.values[c]))
-                values.push_back(row.values[c]);
+        for (std::size_t r = 0; r < many.rows.size(); ++r)
+            if (!many.rows[r].excluded && std::isfinite(many.value(r, c)))
+                values.push_back(many.value(r, c));
         double sum = 0.0, squares = 0.0;
         for (const double v : values)
             sum += v;
@@ -148,10 +150,11 @@ TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
 TEST(LoopTable, SummarisesOnlyTheFiniteValuesOfTheIncludedLoops) {
     LoopTable table;
     table.columns = {{"a", ""}, {"b", ""}, {"c", ""}};
-    table.rows = {{1, 0, 0, {1.0, kNaN, kNaN}},
-                  {2, 0, 0, {2.0, 4.0, std::numeric_limits<double>::infinity()}},
-                  {3, 0, 0, {3.0, 8.0, 1.0}},
-                  {4, 0, 0, {100.0, 100.0, 100.0}, true}};
+    table.rows = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0, true}};
+    table.values = LoopValues::fromRows({{1.0, kNaN, kNaN},
+                                         {2.0, 4.0, std::numeric_limits<double>::infinity()},
+                                         {3.0, 8.0, 1.0},
+                                         {100.0, 100.0, 100.0}});
     const std::vector<ColumnSummary> summary = table.summary();
     ASSERT_EQ(summary.size(), 3u);
     EXPECT_EQ(summary[0].count, 3u);
@@ -164,6 +167,24 @@ TEST(LoopTable, SummarisesOnlyTheFiniteValuesOfTheIncludedLoops) {
     EXPECT_EQ(summary[2].mean, 1.0);
     EXPECT_TRUE(std::isnan(summary[2].sd));
     EXPECT_EQ(table.includedCount(), 3u);
+}
+
+// A row short of values, a row beyond them and a column beyond them have none: empty cells, left out
+// of the summary.
+TEST(LoopTable, RowsAndColumnsBeyondTheValuesHaveNone) {
+    LoopTable table = twoLoops();
+    table.rows.push_back({3, 0, 0.3});
+    table.values = LoopValues::fromRows({{1.0}, {2.0, 3.0}});
+    EXPECT_EQ(formatLoopRows(table, TableFormat::Csv),
+              "loop,record,time (s),SW (mmHg*uL),HR (bpm),CE,excluded,implausible\n"
+              "1,1,0.05,1,,,,\n"
+              "2,1,0.17,2,3,,,\n"
+              "3,1,0.3,,,,,\n");
+    const std::vector<ColumnSummary> summary = table.summary();
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0].count, 2u);
+    EXPECT_EQ(summary[1].count, 1u);
+    EXPECT_EQ(summary[2].count, 0u);
 }
 
 } // namespace
