@@ -38,8 +38,8 @@ int writeAll(FileCalls& calls, int fd, std::string_view text) {
 }
 
 int writeAll(FileCalls& calls, int fd, const OutputTransaction::Pieces& text) {
-    for (const std::string& piece : text)
-        if (const int error = writeAll(calls, fd, std::string_view(piece)))
+    for (const std::string_view piece : text)
+        if (const int error = writeAll(calls, fd, piece))
             return error;
     return 0;
 }
@@ -260,7 +260,7 @@ void writeInPlace(FileCalls& calls, const std::string& path, const OutputTransac
 
 void writeToStream(std::ostream& stream, const std::string& name, const OutputTransaction::Pieces& text) {
     errno = 0;
-    for (const std::string& piece : text)
+    for (const std::string_view piece : text)
         stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     if (!stream.flush()) {
         const int error = errno;
@@ -272,7 +272,7 @@ void writeToStream(std::ostream& stream, const std::string& name, const OutputTr
 
 void OutputTransaction::add(const fs::path& path, std::string text) {
     Pieces pieces;
-    pieces.push_back(std::move(text));
+    pieces.add(std::move(text));
     add(path, std::move(pieces));
 }
 
@@ -282,7 +282,7 @@ void OutputTransaction::add(const fs::path& path, Pieces text) {
 
 void OutputTransaction::add(std::ostream& stream, std::string name, std::string text) {
     Pieces pieces;
-    pieces.push_back(std::move(text));
+    pieces.add(std::move(text));
     add(stream, std::move(name), std::move(pieces));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/files/FileError.h"
+#include "host/files/TextPieces.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -25,8 +26,7 @@ namespace Vantrel {
 /// be taken back. SIGINT, SIGTERM, SIGHUP and SIGQUIT during commit() undo it the same way.
 class OutputTransaction {
 public:
-    /// A text in pieces written one after the other, so that a long one need not be joined first.
-    using Pieces = std::vector<std::string>;
+    using Pieces = TextPieces;
 
     /// text for the file at path.
     void add(const std::filesystem::path& path, std::string text);

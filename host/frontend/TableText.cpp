@@ -4,10 +4,13 @@
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,28 +38,38 @@ std::string heading(const NamedColumn& column) {
 
 std::string joined(const TextPieces& pieces) {
     std::size_t bytes = 0;
-    for (const std::string& piece : pieces)
+    for (const std::string_view piece : pieces)
         bytes += piece.size();
     std::string text;
     reserveInLargePages(text, bytes);
-    for (const std::string& piece : pieces)
+    for (const std::string_view piece : pieces)
         text += piece;
     return text;
 }
 
+// Room for text: a stretch of memory that owner holds.
+struct TextRoom {
+    std::span<char> room;
+    std::shared_ptr<const void> owner;
+};
+
+// Writes cells and rows into the room it is given while the room lasts, then (or without one) into a
+// string of its own.
 class Writer {
 public:
-    explicit Writer(TableFormat format) : mDelimiter(format == TableFormat::Csv ? ',' : '\t') {}
+    explicit Writer(TableFormat format, TextRoom room = {})
+        : mDelimiter(format == TableFormat::Csv ? ',' : '\t'), mRoom(std::move(room.owner)),
+          mStart(room.room.data()), mAt(mStart), mEnd(mStart + room.room.size()) {}
 
     void cell(std::string_view text) {
         if (!mRowStarted)
             mRowStarted = true;
         else
-            mText += mDelimiter;
+            put(std::string_view(&mDelimiter, 1));
         if (mDelimiter == ',' && text.find_first_of(",\"") != std::string_view::npos)
-            mText += quotedCell(text);
+            put(quotedCell(text));
         else
-            mText += text;
+            put(text);
     }
     void number(double v) {
         NumberChars text;
@@ -71,57 +84,124 @@ public:
         cell({text.data(), std::to_chars(text.data(), text.data() + text.size(), n).ptr});
     }
     void endRow() {
-        mText += '\n';
+        put("\n");
         mRowStarted = false;
     }
-    std::size_t size() const { return mText.size(); }
-    void reserve(std::size_t bytes) { mText.reserve(bytes); }
-    // Text written elsewhere follows what is written so far, as a piece of its own.
-    void adopt(std::string text) {
-        mPieces.push_back(std::move(mText));
-        mPieces.push_back(std::move(text));
-        mText = std::string();
+    std::size_t size() const { return mText.size() + static_cast<std::size_t>(mAt - mStart); }
+    // Room for bytes more in the writer's own string, where it writes without other room.
+    void reserve(std::size_t bytes) {
+        if (mStart == nullptr)
+            mText.reserve(bytes);
+    }
+    // Text written elsewhere follows what is written so far.
+    void adopt(const TextPieces& text) {
+        takeText();
+        mPieces.add(text);
     }
     TextPieces takePieces() {
-        mPieces.push_back(std::move(mText));
-        std::erase_if(mPieces, [](const std::string& piece) { return piece.empty(); });
+        takeText();
         return std::move(mPieces);
     }
     std::string take() {
-        if (mPieces.empty())
+        if (mPieces.empty() && mStart == nullptr)
             return std::move(mText);
         return joined(takePieces());
     }
 
 private:
+    void put(std::string_view text) {
+        if (text.size() <= static_cast<std::size_t>(mEnd - mAt)) {
+            mAt = std::copy(text.begin(), text.end(), mAt);
+            return;
+        }
+        // What the room holds moves into the writer's own string, which takes the rest.
+        if (mStart != nullptr) {
+            mText.append(mStart, mAt);
+            mStart = mAt = mEnd = nullptr;
+        }
+        mText += text;
+    }
+    // What is written so far becomes the last of the pieces, in its room or as a string.
+    void takeText() {
+        if (mAt != mStart)
+            mPieces.add(std::string_view(mStart, static_cast<std::size_t>(mAt - mStart)), mRoom);
+        else if (!mText.empty())
+            mPieces.add(std::move(mText));
+        mText = std::string();
+        mStart = mAt;
+    }
+
     char mDelimiter;
     bool mRowStarted = false;
-    std::string mText;
-    TextPieces mPieces; // what precedes mText
+    std::shared_ptr<const void> mRoom; // what holds the room
+    char* mStart;                      // the room's text
+    char* mAt;                         // the end of the room's text
+    char* mEnd;                        // the end of the room
+    std::string mText;                 // the text when it has no room
+    TextPieces mPieces;                // what precedes the text
 };
+
+void writeRow(const LoopTable& table, std::size_t r, Writer& out) {
+    const LoopRow& row = table.rows[r];
+    out.integer(row.loop);
+    out.integer(row.record + 1);
+    out.fixed(row.time, table.timeDecimals);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        out.number(table.value(r, c));
+    out.cell(row.excluded ? "yes" : "");
+    std::string doubts;
+    for (const LoopDoubt& doubt : row.doubts)
+        doubts += (doubts.empty() ? "" : "; ") + doubt.text;
+    out.cell(doubts);
+    out.endRow();
+}
 
 void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writer& out) {
     for (std::size_t r = first; r < last; ++r) {
-        const LoopRow& row = table.rows[r];
         const std::size_t start = out.size();
-        out.integer(row.loop);
-        out.integer(row.record + 1);
-        out.fixed(row.time, table.timeDecimals);
-        for (std::size_t c = 0; c < table.columns.size(); ++c)
-            out.number(table.value(r, c));
-        out.cell(row.excluded ? "yes" : "");
-        std::string doubts;
-        for (const LoopDoubt& doubt : row.doubts)
-            doubts += (doubts.empty() ? "" : "; ") + doubt.text;
-        out.cell(doubts);
-        out.endRow();
+        writeRow(table, r, out);
         // Rows are alike: the first one tells how much room the rows take.
         if (r == first)
             out.reserve(out.size() + (out.size() - start) * 5 / 4 * (last - first - 1) + 4096);
     }
 }
 
-// Many rows are written in parts at once, each part's text its own, then joined; the summary, when
+// Room for the text of a table's rows written in parts at once: one block of large pages (whose first
+// touch costs far less than that of its small pages), each part a stretch of it. A stretch holds the
+// part's rows at the length of the longest of a few rows spread over the table, and an eighth more;
+// a part that outgrows it goes on in a string of its own.
+class RowsRoom {
+public:
+    RowsRoom(const LoopTable& table, TableFormat format, std::size_t parts)
+        : mParts(parts), mRows(table.rows.size()) {
+        constexpr std::size_t kSamples = 8, kSlack = 4096;
+        std::size_t longest = 0;
+        for (std::size_t s = 0; s < kSamples; ++s) {
+            Writer sample(format);
+            writeRow(table, mRows * s / kSamples, sample);
+            longest = std::max(longest, sample.size());
+        }
+        mStarts.push_back(0);
+        for (std::size_t p = 0; p < parts; ++p)
+            mStarts.push_back(mStarts.back() + (part(p + 1) - part(p)) * longest * 9 / 8 + kSlack);
+        const std::size_t bytes = mStarts.back();
+        mBlock = std::shared_ptr<char>(static_cast<char*>(reserveLargePages(bytes)),
+                                       [bytes](char* block) { releaseLargePages(block, bytes); });
+    }
+    // The first row of a part, or the end of the rows for part mParts.
+    std::size_t part(std::size_t p) const { return mRows * p / mParts; }
+    TextRoom room(std::size_t p) const {
+        return {{mBlock.get() + mStarts[p], mStarts[p + 1] - mStarts[p]}, mBlock};
+    }
+
+private:
+    std::size_t mParts;
+    std::size_t mRows;
+    std::vector<std::size_t> mStarts; // of each part's stretch, and the end of the last
+    std::shared_ptr<char> mBlock;
+};
+
+// Many rows are written in parts at once, each into room of its own (RowsRoom); the summary, when
 // asked for, is computed meanwhile as one part more. Each part's rows are passed to beforeRows, when
 // given, just before they are written.
 void writeLoops(const LoopTable& table, Writer& out, TableFormat format, const RowsHook& beforeRows,
@@ -146,7 +226,8 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format, const R
         write(0, rows, out);
         return;
     }
-    std::vector<std::string> parts(workers->Parts());
+    const RowsRoom room(table, format, workers->Parts());
+    std::vector<TextPieces> parts(workers->Parts());
     const std::size_t summaryParts = summary != nullptr ? 1 : 0;
     workers->Run(summaryParts + parts.size(), [&](std::size_t p) {
         if (p < summaryParts) {
@@ -154,12 +235,12 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format, const R
             return;
         }
         p -= summaryParts;
-        Writer part(format);
-        write(rows * p / parts.size(), rows * (p + 1) / parts.size(), part);
-        parts[p] = part.take();
+        Writer part(format, room.room(p));
+        write(room.part(p), room.part(p + 1), part);
+        parts[p] = part.takePieces();
     });
-    for (std::string& part : parts)
-        out.adopt(std::move(part));
+    for (const TextPieces& part : parts)
+        out.adopt(part);
 }
 
 void writeSummary(const LoopTable& table, const std::vector<ColumnSummary>& summary, Writer& out) {

@@ -10,9 +10,6 @@
 
 namespace Vantrel {
 
-/// A text in pieces that follow one another, as an output takes it.
-using TextPieces = OutputTransaction::Pieces;
-
 /// The results as delimited text (UTF-8, LF line ends, "." as the decimal point), in sections
 /// separated by a blank line:
 ///   1. a header row "loop, record, time (s)", one "name (unit)" per column and "excluded", then one

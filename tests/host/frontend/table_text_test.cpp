@@ -55,6 +55,13 @@ TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
                                                       "n,,,1,1,0\n");
 }
 
+std::string joined(const TextPieces& pieces) {
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 // Thousands of loops are written and summarised in parts at once: each row as a table of that row
 // alone writes it, each column's summary as its values give it.
 TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
@@ -83,12 +90,6 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
         }
         EXPECT_EQ(formatLoopRows(many, format), expected);
         // The pieces, one after another, are the same text.
-        const auto joined = [](const TextPieces& pieces) {
-            std::string text;
-            for (const std::string& piece : pieces)
-                text += piece;
-            return text;
-        };
         EXPECT_EQ(joined(loopRowsPieces(many, format)), expected);
         EXPECT_EQ(joined(loopTablePieces(many, format)), formatLoopTable(many, format));
         EXPECT_EQ(formatLoopTable(many, format), expected + "\n" + formatSummary(many, format));
@@ -125,6 +126,35 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
         EXPECT_EQ(summary[c].mean, mean) << c;
         EXPECT_EQ(summary[c].sd, std::sqrt(squares / static_cast<double>(values.size() - 1))) << c;
     }
+}
+
+// The room for many rows is measured on a few of them before they are judged: rows that come out
+// longer than that (doubts written just before them) are written whole all the same.
+TEST(TableText, RowsLongerThanTheirRoomAreWrittenWhole) {
+    LoopTable table = twoLoops();
+    table.rows.clear();
+    std::vector<std::vector<double>> rowValues;
+    for (std::int64_t i = 0; i < 3000; ++i) {
+        table.rows.push_back({i + 1, 0, 0.1 * static_cast<double>(i)});
+        rowValues.push_back({static_cast<double>(i), 1.0, kNaN});
+    }
+    table.values = LoopValues::fromRows(rowValues);
+    LoopTable judged = table;
+    for (std::size_t i = 0; i < judged.rows.size(); ++i)
+        if (i % 3 != 0)
+            judged.rows[i].doubts = {{0, std::string(300, 'x')}};
+    std::string expected;
+    {
+        const ScopedSharedWorkers none(nullptr);
+        expected = formatLoopTable(judged, TableFormat::Csv);
+    }
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    const auto judge = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            table.rows[i].doubts = judged.rows[i].doubts;
+    };
+    EXPECT_EQ(joined(loopTablePieces(table, TableFormat::Csv, judge)), expected);
 }
 
 TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
