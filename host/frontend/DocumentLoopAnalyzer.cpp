@@ -142,24 +142,6 @@ private:
     ComPtr<RecordingDocument> mDocument;
 };
 
-struct LoopEvent {
-    double position = 0.0; // tick plus fraction
-    bool isLoop = false;
-};
-
-std::vector<LoopEvent> loopEvents(const std::vector<std::byte>& bytes, ULONG eventSize) {
-    if (eventSize != kLoopEventBytes)
-        throw std::runtime_error("the loop channel gave events of " + std::to_string(eventSize) +
-                                 " bytes, not loop events");
-    std::vector<LoopEvent> events(bytes.size() / kLoopEventBytes);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const auto event = ReadEventRecord<LoopEventHead>(bytes.data() + i * kLoopEventBytes);
-        events[i] = {event.tick + static_cast<double>(event.fraction),
-                     event.state != LoopEventHead::LastInBlock};
-    }
-    return events;
-}
-
 int timeDecimals(const Recording& recording) {
     double fastest = 1.0;
     for (std::int32_t r = 0; r < recording.recordCount(); ++r)
@@ -399,11 +381,36 @@ std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std:
     return std::make_pair(start, end);
 }
 
-// The loop events of one record, its loops among them and the table row of its first loop.
-struct RecordLoops {
-    std::vector<LoopEvent> events;
-    std::vector<std::size_t> loopEvents; // the event of each loop
-    std::size_t first = 0;
+// The loop events of one record where the channel keeps them, its loops among them (every event but
+// a record's trailing one) and the table row of its first loop.
+class RecordLoops {
+public:
+    RecordLoops(std::shared_ptr<const std::vector<std::byte>> kept, ULONG eventSize, std::size_t first)
+        : mKept(std::move(kept)), mFirst(first) {
+        if (eventSize != kLoopEventBytes)
+            throw std::runtime_error("the loop channel gave events of " + std::to_string(eventSize) +
+                                     " bytes, not loop events");
+        for (std::size_t i = 0; i < events(); ++i)
+            if (event(i).state != LoopEventHead::LastInBlock)
+                mLoopEvents.push_back(i);
+    }
+
+    std::size_t events() const { return mKept->size() / kLoopEventBytes; }
+    std::size_t loops() const { return mLoopEvents.size(); }
+    // The event of a loop.
+    std::size_t loopEvent(std::size_t loop) const { return mLoopEvents[loop]; }
+    // The tick of an event plus its fraction.
+    double position(std::size_t i) const { return event(i).tick + static_cast<double>(event(i).fraction); }
+    std::size_t first() const { return mFirst; }
+
+private:
+    LoopEventHead event(std::size_t i) const {
+        return ReadEventRecord<LoopEventHead>(mKept->data() + i * kLoopEventBytes);
+    }
+
+    std::shared_ptr<const std::vector<std::byte>> mKept;
+    std::vector<std::size_t> mLoopEvents;
+    std::size_t mFirst;
 };
 
 // What running one selector over one record's loops threw, if anything: a failure of the selector
@@ -440,8 +447,8 @@ public:
                 const auto kept = mDocument.data().channelEvents(u"tarvik", r);
                 if (!kept)
                     throw std::runtime_error("the module's loop formula gives no events");
-                records.push_back(recordLoops(loopEvents(*kept, loops->calculation->eventSize()), rows));
-                rows += records.back().loopEvents.size();
+                records.emplace_back(kept, loops->calculation->eventSize(), rows);
+                rows += records.back().loops();
             } catch (...) {
                 unread = std::current_exception();
             }
@@ -452,28 +459,19 @@ public:
     }
 
 private:
-    static RecordLoops recordLoops(std::vector<LoopEvent> events, std::size_t first) {
-        RecordLoops record{std::move(events), {}, first};
-        for (std::size_t i = 0; i < record.events.size(); ++i)
-            if (record.events[i].isLoop)
-                record.loopEvents.push_back(i);
-        return record;
-    }
-
     // The rows of a record's loops: where each begins and ends.
     void fillRows(LoopTable& table, std::int32_t r, const RecordLoops& loops) const {
         const Record& record = mRecording.record(r);
-        const std::vector<LoopEvent>& events = loops.events;
-        for (std::size_t loop = 0; loop < loops.loopEvents.size(); ++loop) {
-            const std::size_t i = loops.loopEvents[loop];
-            LoopRow& row = table.rows[loops.first + loop];
-            row.loop = static_cast<std::int64_t>(loops.first + loop) + 1;
+        for (std::size_t loop = 0; loop < loops.loops(); ++loop) {
+            const std::size_t i = loops.loopEvent(loop);
+            LoopRow& row = table.rows[loops.first() + loop];
+            row.loop = static_cast<std::int64_t>(loops.first() + loop) + 1;
             row.record = r;
-            row.time = record.startTime() + events[i].position / record.sampleRate();
+            row.time = record.startTime() + loops.position(i) / record.sampleRate();
             // A loop runs to the next end-diastolic point: every loop event has one after it.
-            row.firstTick = static_cast<std::int64_t>(std::floor(events[i].position));
-            row.endTick = i + 1 < events.size()
-                              ? static_cast<std::int64_t>(std::floor(events[i + 1].position))
+            row.firstTick = static_cast<std::int64_t>(std::floor(loops.position(i)));
+            row.endTick = i + 1 < loops.events()
+                              ? static_cast<std::int64_t>(std::floor(loops.position(i + 1)))
                               : row.firstTick;
         }
     }
@@ -489,15 +487,15 @@ private:
             failure.failure = std::current_exception();
             return;
         }
-        const std::size_t given = events.size() / sizeof(EventRecord), count = loops.loopEvents.size();
+        const std::size_t given = events.size() / sizeof(EventRecord), count = loops.loops();
         const auto value = [&](std::size_t event) {
             return ReadEventRecord<EventRecord>(events.data() + event * sizeof(EventRecord)).value;
         };
         if (given == 0) {
             std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
-        } else if (given == loops.events.size()) {
+        } else if (given == loops.events()) {
             for (std::size_t loop = 0; loop < count; ++loop)
-                column[loop] = value(loops.loopEvents[loop]);
+                column[loop] = value(loops.loopEvent(loop));
         } else if (given == count) {
             for (std::size_t loop = 0; loop < count; ++loop)
                 column[loop] = value(loop);
@@ -531,7 +529,7 @@ private:
             const std::size_t s = (j - 1) % selectors.size(), r = (j - 1) / selectors.size();
             const RecordLoops& loops = records[r];
             readColumn(selectors[s], static_cast<std::int32_t>(r), loops, events,
-                       table.values.column(s).subspan(loops.first, loops.loopEvents.size()), failures[j - 1]);
+                       table.values.column(s).subspan(loops.first(), loops.loops()), failures[j - 1]);
         };
         Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
         const std::size_t parts = workers != nullptr ? workers->Threads() : 1;
