@@ -347,15 +347,25 @@ std::regex classicRegex(const char* pattern) {
     return regex;
 }
 
+// The loop formula's head "TarvikAnalyzer(chP, chV, ..." and tail "..., startRecord, startTick,
+// endRecord, endTick)", each made once (by the analyzer's constructor: they take a while to make).
+const std::regex& formulaHead() {
+    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
+    return kHead;
+}
+const std::regex& formulaTail() {
+    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
+    return kTail;
+}
+
 // The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
 AnalysisChannels channelsOf(const std::u16string& formula) {
-    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
     if (text.empty())
         throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
                                  "lacks; name them with --pressure and --volume");
-    if (!std::regex_search(text, match, kHead))
+    if (!std::regex_search(text, match, formulaHead()))
         throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
     return AnalysisChannels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
 }
@@ -364,10 +374,9 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
                                                                       const Recording& recording) {
-    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
-    if (!std::regex_search(text, match, kTail))
+    if (!std::regex_search(text, match, formulaTail()))
         return std::nullopt;
     const auto number = [&](int i) { return static_cast<LONG>(std::stoll(match[i])); };
     const HostTickPosition start{number(1), number(2)};
@@ -611,9 +620,12 @@ std::span<const int> DocumentLoopAnalyzer::parameterIds() {
 }
 
 // Made while another thread reads the recording: what the Settings dialog opens once per process is
-// opened here, off the way from the recording to the analysis.
+// opened here, and the patterns the loop formula is read with are made, off the way from the
+// recording to the analysis.
 DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module) {
     prepareDialogs();
+    formulaHead();
+    formulaTail();
 }
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
