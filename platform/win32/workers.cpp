@@ -197,12 +197,11 @@ void Workers::Serve(std::size_t self) {
 Workers* SharedWorkers::Get() {
     if (mReplaced)
         return mReplacement;
-    std::call_once(mMade, [this] {
+    static const std::unique_ptr<Workers> process = [] {
         const std::size_t threads = UsableThreads(8);
-        if (threads >= 2)
-            mOwn = std::make_unique<Workers>(threads);
-    });
-    return mOwn.get();
+        return threads >= 2 ? std::make_unique<Workers>(threads) : nullptr;
+    }();
+    return process.get();
 }
 
 SharedWorkers::Scoped::Scoped(SharedWorkers& shared, Workers* workers)

@@ -77,10 +77,13 @@ private:
     std::exception_ptr mFailure; // what the part of the lowest index threw
 };
 
-// The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8),
-// started when first asked for; none where it may run on one. Other work on the machine does not
-// lessen them: a job's parts are taken by whoever is free, so a thread waiting for a busy processor
-// holds up only the part it took, and the load average lags the load by a minute.
+// The workers one owner shares among its jobs: the process's, a thread for each processor it may run
+// on (at most 8), started when any owner first asks for them; none where it may run on one. Every owner
+// (the host, a module it loads) has the same threads, since making one costs a fraction of a
+// millisecond where the system is virtualised and holds up the threads that fault in pages meanwhile;
+// a part that asks them for work again has that job done on its own thread. Other work on the
+// machine does not lessen them: a job's parts are taken by whoever is free, so a thread waiting for a
+// busy processor holds up only the part it took, and the load average lags the load by a minute.
 class SharedWorkers {
 public:
     SharedWorkers() = default;
@@ -89,8 +92,8 @@ public:
 
     Workers* Get();
 
-    // Puts the given workers (or none: null) in the place of the shared ones while it lives, so that
-    // a test runs both ways whatever the machine. Not thread-safe.
+    // Puts the given workers (or none: null) in the place of the shared ones, for this owner, while it
+    // lives, so that a test runs both ways whatever the machine. Not thread-safe.
     class Scoped {
     public:
         Scoped(SharedWorkers& shared, Workers* workers);
@@ -107,8 +110,6 @@ public:
 private:
     bool mReplaced = false;
     Workers* mReplacement = nullptr;
-    std::once_flag mMade;
-    std::unique_ptr<Workers> mOwn;
 };
 
 } // namespace win32

@@ -121,4 +121,20 @@ TEST(SharedWorkers, AreReplacedWhileAScopeLives) {
     EXPECT_EQ(shared.Get(), own);
 }
 
+// Owners apart (the host, a module it loads) have the same threads, and a scope replaces them for its
+// owner alone.
+TEST(SharedWorkers, OfEveryOwnerAreTheProcesssOwn) {
+    win32::SharedWorkers host, module;
+    win32::Workers* const process = host.Get();
+    EXPECT_EQ(module.Get(), process);
+    EXPECT_EQ(win32::SharedWorkers().Get(), process);
+    win32::Workers mine(2);
+    {
+        const win32::SharedWorkers::Scoped scoped(module, &mine);
+        EXPECT_EQ(module.Get(), &mine);
+        EXPECT_EQ(host.Get(), process);
+    }
+    EXPECT_EQ(module.Get(), process);
+}
+
 } // namespace
