@@ -124,8 +124,7 @@ double RecordRun::expectedBytes(std::size_t used, LONG reached) const {
     return static_cast<double>(used) / reached * static_cast<double>(ticks);
 }
 
-std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t batchBytes,
-                               LONG reached) const {
+std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes, LONG reached) const {
     const std::size_t used = events.size();
     const std::size_t doubled = std::max(2 * events.capacity(), used + batchBytes);
     // Room for a quarter more than the events before reached promise (at most 64 times what there
@@ -139,9 +138,10 @@ std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t
     return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
 }
 
-bool RecordRun::pull(std::vector<std::byte>& events) {
-    // The stream writes each batch straight behind the events already there; the vector grows at
-    // least geometrically, so a record's events are moved a bounded number of times.
+bool RecordRun::pull(EventBytes& events) {
+    // The stream writes each batch straight behind the events already there (in room not zeroed
+    // first); the room grows at least geometrically, so a record's events are moved a bounded number
+    // of times.
     const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
     LONG last = -1;
     int stalls = 0;
@@ -150,13 +150,12 @@ bool RecordRun::pull(std::vector<std::byte>& events) {
         const std::size_t used = events.size();
         if (events.capacity() - used < batchBytes) {
             ahead.reset();
-            reserveInLargePages(events, roomFor(events, batchBytes, last));
+            events.reserve(roomFor(events, batchBytes, last));
             // The pages the events are expected to fill are faulted in ahead of the stream.
             const auto expected = static_cast<std::size_t>(
                 std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
-            // Each batch is zero-filled before the stream writes it, so the last one reaches up to a
-            // batch past the events' end: past the large page holding the expected end, small
-            // pages, or this thread would wait for a fresh large page it hardly writes.
+            // Past the large page holding the expected end, small pages: the few events beyond the
+            // expectation, if any, take a few of those instead of a fresh large one.
             if (expected > used)
                 adviseSmallPages(events.data() + expected, events.capacity() - expected);
             if (expected >= used + kLargePage)

@@ -146,7 +146,7 @@ struct LoopEvent {
     bool isLoop = false;
 };
 
-std::vector<LoopEvent> loopEvents(const std::vector<std::byte>& bytes, ULONG eventSize) {
+std::vector<LoopEvent> loopEvents(const EventBytes& bytes, ULONG eventSize) {
     if (eventSize != kLoopEventBytes)
         throw std::runtime_error("the loop channel gave events of " + std::to_string(eventSize) +
                                  " bytes, not loop events");
@@ -159,7 +159,7 @@ std::vector<LoopEvent> loopEvents(const std::vector<std::byte>& bytes, ULONG eve
     return events;
 }
 
-std::vector<double> eventValues(const std::vector<std::byte>& bytes) {
+std::vector<double> eventValues(const EventBytes& bytes) {
     std::vector<double> values(bytes.size() / sizeof(EventRecord));
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = ReadEventRecord<EventRecord>(bytes.data() + i * sizeof(EventRecord)).value;
