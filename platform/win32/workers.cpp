@@ -18,6 +18,10 @@ constexpr std::size_t kFanOut = 2;
 // sleeping thread is woken late where idle processors sleep too (as in a virtual machine).
 constexpr std::chrono::microseconds kCallerSpin{200};
 
+// How long a thread that found no part left looks out for the next job before it sleeps: a caller
+// whose jobs come one after the other then finds it awake instead of waking it again.
+constexpr std::chrono::microseconds kHelperSpin{300};
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -165,6 +169,8 @@ void Workers::Work(std::uint64_t generation, std::size_t parts,
 
 void Workers::AwaitJob(Sleeper& sleeper, std::uint64_t seen) {
     const auto published = [&] { return PublishedGeneration() != seen || mStopping.load(); };
+    if (mSpin)
+        SpinUntil(kHelperSpin, published);
     // Whoever publishes a job after this store finds the word set and wakes this thread, or this
     // thread finds the job in the check after it.
     sleeper.asleep = 1;

@@ -25,7 +25,8 @@ std::size_t UsableThreads(std::size_t most);
 // A sleeping thread is woken by its own word, and only as many as a job has parts for: the caller
 // wakes two, and each thread that joins wakes two more, so that waking them is shared out instead of
 // falling on the caller. Where the process may run on more than one processor, the caller waits
-// busily awhile for the last parts before it sleeps.
+// busily awhile for the last parts before it sleeps, and a thread that found no part left looks out
+// awhile for the next job before it sleeps: jobs one after the other find it awake.
 class Workers {
 public:
     // threads: how many threads work on a job, the caller among them (at least 1).
