@@ -66,6 +66,10 @@ Workers::Workers(std::size_t threads) {
 }
 
 Workers::~Workers() {
+    try {
+        Join();
+    } catch (...) {
+    }
     mStopping = true;
     for (std::size_t i = 0; i < mThreads.size(); ++i)
         if (mSleepers[i].asleep.exchange(0) == 1)
@@ -74,40 +78,87 @@ Workers::~Workers() {
         thread.join();
 }
 
+namespace {
+
+// Calls part(i) for each i below parts on this thread; throws what the part of the lowest i threw.
+void RunHere(std::size_t parts, const std::function<void(std::size_t)>& part) {
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < parts; ++i) {
+        try {
+            part(i);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The workers on which the thread launched a job it has not joined yet, if any.
+thread_local Workers* tLaunchedOn = nullptr;
+
+} // namespace
+
 void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& part) {
     if (parts == 0)
         return;
-    if (tDoingPartOf == this) {
-        // Run from one of this job's parts: the threads are taken, and waiting for them would wait
-        // for this thread.
-        std::exception_ptr failure;
-        for (std::size_t i = 0; i < parts; ++i) {
-            try {
-                part(i);
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-        if (failure)
-            std::rethrow_exception(failure);
-        return;
-    }
+    // Run from one of this job's parts: the threads are taken, and waiting for them would wait for
+    // this thread.
+    if (tDoingPartOf == this)
+        return RunHere(parts, part);
+    if (tLaunchedOn == this)
+        Join();
     const std::lock_guard running(mRunning);
+    const std::uint64_t generation = Publish(parts, &part, 1);
+    Work(generation, parts, &part);
+    Finish(parts);
+}
+
+void Workers::Launch(std::size_t parts, std::function<void(std::size_t)> part) {
+    if (tLaunchedOn != nullptr)
+        tLaunchedOn->Join();
+    if (parts == 0)
+        return;
+    if (tDoingPartOf == this)
+        return RunHere(parts, part);
+    mRunning.lock(); // until Join
+    mLaunched = std::move(part);
+    mLaunchedParts = parts;
+    mLaunchedGeneration = Publish(parts, &mLaunched, 0);
+    tLaunchedOn = this;
+}
+
+void Workers::Join() {
+    if (tLaunchedOn != this)
+        return;
+    tLaunchedOn = nullptr;
+    const std::size_t parts = mLaunchedParts;
+    Work(mLaunchedGeneration, parts, &mLaunched);
+    const std::unique_lock running(mRunning, std::adopt_lock);
+    Finish(parts);
+}
+
+std::uint64_t Workers::Publish(std::size_t parts, const std::function<void(std::size_t)>* part,
+                               std::size_t callers) {
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(mMutex);
         generation = ++mGeneration & 0xFFFFFFFFu;
-        mPart = &part;
+        mPart = part;
         mParts = parts;
         mFailure = nullptr;
         mFinished = 0;
         mWakeCursor = 0;
-        mWakeBudget = static_cast<std::ptrdiff_t>(std::min(parts - 1, mThreads.size()));
+        mWakeBudget =
+            static_cast<std::ptrdiff_t>(std::min(parts - std::min(parts, callers), mThreads.size()));
         mNext = generation << 32;
     }
     WakeSome(generation, parts, kFanOut);
-    Work(generation, parts, &part);
+    return generation;
+}
+
+void Workers::Finish(std::size_t parts) {
     if (mSpin)
         SpinUntil(kCallerSpin, [&] { return mFinished.load() == parts; });
     std::unique_lock lock(mMutex);

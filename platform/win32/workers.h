@@ -41,6 +41,14 @@ public:
     // Calls part(i) once for each i below parts, on the calling thread and the workers; returns once
     // all have returned, and then throws what the part of the lowest i threw.
     void Run(std::size_t parts, const std::function<void(std::size_t)>& part);
+    // Has the workers call part(i) once for each i below parts while the calling thread goes on; Join
+    // then takes the parts left and returns once all have returned, throwing as Run does. The thread
+    // has one launched job at a time: its next Launch, or its Run on these workers, joins the one
+    // before first, and another thread's job waits for it to be joined. From a part of a job of
+    // these workers, the parts are called at once, as Run calls them there.
+    void Launch(std::size_t parts, std::function<void(std::size_t)> part);
+    // Joins the job the calling thread launched on these workers, if any.
+    void Join();
 
 private:
     // A thread's word: 1 while it sleeps or is about to, set to 0 by whoever wakes it.
@@ -49,6 +57,11 @@ private:
     };
 
     void Serve(std::size_t self);
+    // Publishes a job of which callers parts are the caller's to take, and wakes threads for the rest.
+    std::uint64_t Publish(std::size_t parts, const std::function<void(std::size_t)>* part,
+                          std::size_t callers);
+    // Waits for every part of the published job to have returned; throws what the lowest part threw.
+    void Finish(std::size_t parts);
     // Waits until a job other than the given generation is published (or the workers stop).
     void AwaitJob(Sleeper& sleeper, std::uint64_t seen);
     // Wakes up to count sleeping threads while the job of the given generation has parts left.
@@ -76,6 +89,10 @@ private:
     std::uint64_t mGeneration = 0;
     std::size_t mFailedPart = 0;
     std::exception_ptr mFailure; // what the part of the lowest index threw
+    // A launched job not joined yet (mRunning is held for it).
+    std::function<void(std::size_t)> mLaunched;
+    std::size_t mLaunchedParts = 0;
+    std::uint64_t mLaunchedGeneration = 0;
 };
 
 // The workers one owner shares among its jobs: the process's, a thread for each processor it may run
