@@ -141,25 +141,22 @@ std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes,
 bool RecordRun::pull(EventBytes& events) {
     // The stream writes each batch straight behind the events already there (in room not zeroed
     // first); the room grows at least geometrically, so a record's events are moved a bounded number
-    // of times.
+    // of times. Their large pages are faulted in by the stream's writes, one fault each: a thread
+    // faulting them in ahead would cost more to start than it spares, and would hold up this one
+    // where both fault.
     const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
     LONG last = -1;
     int stalls = 0;
-    std::unique_ptr<PagesAhead> ahead; // ends with this call, before the events can move or go
     while (!mFinished) {
         const std::size_t used = events.size();
         if (events.capacity() - used < batchBytes) {
-            ahead.reset();
             events.reserve(roomFor(events, batchBytes, last));
-            // The pages the events are expected to fill are faulted in ahead of the stream.
-            const auto expected = static_cast<std::size_t>(
-                std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
             // Past the large page holding the expected end, small pages: the few events beyond the
             // expectation, if any, take a few of those instead of a fresh large one.
+            const auto expected = static_cast<std::size_t>(
+                std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
             if (expected > used)
                 adviseSmallPages(events.data() + expected, events.capacity() - expected);
-            if (expected >= used + kLargePage)
-                ahead = std::make_unique<PagesAhead>(events.data() + used, expected - used);
         }
         events.resize(used + batchBytes);
         ULONG count = 0;
