@@ -98,7 +98,7 @@ void ComputeLoop(Params::PendingLoop& loop, double tickPeriod, LoopComputation::
 }
 
 // Loops handed to the workers at once while the steps go on, and those a part of them computes.
-constexpr std::size_t kLaunchLoops = 32;
+constexpr std::size_t kLaunchLoops = 128;
 constexpr std::size_t kPartLoops = 4;
 
 // Hands the pending loops not handed yet to the module's workers, which compute them while the steps
