@@ -181,8 +181,15 @@ bool EmitTrailing(State& state, TarvikEvent& out) {
 
 } // namespace
 
-void DetEx_Enumerator::Defer(Params& params, bool on) {
-    params.deferLoops = on && Ovo::ModuleWorkers() != nullptr;
+// Room for the loops of a Next at once (the buffers a host reads in, at most a few hundred events) spares
+// the copies of the loops waiting and the fresh pages of each size they would grow through.
+void DetEx_Enumerator::Defer(Params& params, std::uint32_t events) {
+    constexpr std::uint32_t kMostRoom = 1024;
+    params.deferLoops = events > 0 && Ovo::ModuleWorkers() != nullptr;
+    if (params.deferLoops && params.pending.capacity() < std::min(events, kMostRoom)) {
+        params.job.Join();
+        params.pending.reserve(std::min(events, kMostRoom));
+    }
 }
 
 // Matches the buffer's loop events to the pending loops by position (both in emission order; a

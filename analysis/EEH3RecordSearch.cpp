@@ -30,7 +30,7 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
     auto* out = static_cast<unsigned char*>(buffer);
     const ULONG capacity = bufferBytes / size;
     ULONG n = 0;
-    Defer(true);
+    Defer(capacity);
     while (mStarted && n < capacity) {
         if (!mHeld.empty()) {
             const std::int32_t tick = TickOf(mHeld.data());
@@ -55,7 +55,7 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
         const std::int32_t tick = TickOf(event);
         mPosition = tick == INT32_MAX ? tick : tick + 1;
     }
-    Defer(false);
+    Defer(0);
     Complete(out, n);
     if (!mStarted)
         mPosition = INT32_MAX;
