@@ -21,6 +21,9 @@ namespace {
 /// Events one Next asks for: enough that a calculation computing the events of one Next together
 /// (the loop analyser, on several threads) has work for all of them.
 constexpr ULONG batch = 512;
+/// Events the first Next asks for: few, so that how far they reach tells the room a record's events
+/// take before many are written into room that is not.
+constexpr ULONG firstBatch = 64;
 
 } // namespace
 
@@ -135,7 +138,11 @@ std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes,
         return doubled;
     const double promised = 1.25 * expected;
     const double most = 64.0 * static_cast<double>(used + batchBytes);
-    return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
+    const std::size_t room = std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
+    // Room for half a large page or more takes a whole one: one fault instead of the small pages'
+    // hundreds. Less stays in small pages: records computed side by side on the workers would zero
+    // whole large pages at once, more than the memory keeps up with.
+    return room >= kLargePage / 2 ? std::max(room, kLargePage) : room;
 }
 
 bool RecordRun::pull(EventBytes& events) {
@@ -144,11 +151,12 @@ bool RecordRun::pull(EventBytes& events) {
     // of times. Their large pages are faulted in by the stream's writes, one fault each: a thread
     // faulting them in ahead would cost more to start than it spares, and would hold up this one
     // where both fault.
-    const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
     LONG last = -1;
     int stalls = 0;
     while (!mFinished) {
         const std::size_t used = events.size();
+        const ULONG asked = used == 0 ? firstBatch : batch;
+        const std::size_t batchBytes = static_cast<std::size_t>(asked) * mEventSize;
         if (events.capacity() - used < batchBytes) {
             events.reserve(roomFor(events, batchBytes, last));
             // Past the large page holding the expected end, small pages: the few events beyond the
@@ -163,7 +171,7 @@ bool RecordRun::pull(EventBytes& events) {
         LONG position = 0;
         HRESULT hr =
             mStream->Next(static_cast<ULONG>(batchBytes), INT_MAX, events.data() + used, &count, &position);
-        if (FAILED(hr) || count > batch) {
+        if (FAILED(hr) || count > asked) {
             events.resize(used);
             fail("'" + mRoot.name + "' failed to deliver its events (" + hresultText(hr) + ")");
         }
