@@ -20,7 +20,7 @@ constexpr std::chrono::microseconds kCallerSpin{200};
 
 // How long a thread that found no part left looks out for the next job before it sleeps: a caller
 // whose jobs come one after the other then finds it awake instead of waking it again.
-constexpr std::chrono::microseconds kHelperSpin{300};
+constexpr std::chrono::microseconds kHelperSpin{100};
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
