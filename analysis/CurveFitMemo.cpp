@@ -4,6 +4,7 @@
 #include "analysis/FitStatistics.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Tarvik {
 
@@ -17,13 +18,13 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 
 } // namespace
 
-bool CurveFitMemo::Fit(const ExtLib::FunctionBase& model, const std::vector<double>& x,
-                       const std::vector<double>& y, std::vector<double>& params) {
+bool CurveFitMemo::Fit(const ExtLib::FunctionBase& model, std::vector<double> x, std::vector<double> y,
+                       std::vector<double>& params) {
     if (!mKept || !SameBits(x, mX) || !SameBits(y, mY)) {
         mKept = false;
         mFitted = ExtLib::FitFunction(model, x, y, mParams);
-        mX = x;
-        mY = y;
+        mX = std::move(x);
+        mY = std::move(y);
         mStatistics = Statistics::NotFormed;
         mKept = true;
     }

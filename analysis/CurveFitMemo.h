@@ -11,8 +11,9 @@ namespace Tarvik {
 // depend on nothing but the model and the points, so the kept answer is the one a new fit would give.
 class CurveFitMemo {
 public:
-    // ExtLib::FitFunction of model through (x, y): its answer, and the parameters in params.
-    bool Fit(const ExtLib::FunctionBase& model, const std::vector<double>& x, const std::vector<double>& y,
+    // ExtLib::FitFunction of model through (x, y): its answer, and the parameters in params. The points
+    // are taken, not copied, when they are kept.
+    bool Fit(const ExtLib::FunctionBase& model, std::vector<double> x, std::vector<double> y,
              std::vector<double>& params);
     // r^2 of the last fit, written only when its statistics can be formed (ExtLib::FitStatistics);
     // false when they cannot. Only after Fit, with the same model.

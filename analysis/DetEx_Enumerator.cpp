@@ -89,19 +89,52 @@ bool FetchCycle(State& state, Params& params) {
     return true;
 }
 
+// The values of a pending loop, into its event.
+void ComputeLoop(Params::PendingLoop& loop, double tickPeriod, LoopComputation::Workspace& work) {
+    LoopComputation::Compute(loop.event, loop.pressureSamples, loop.volumeSamples, loop.nextPosition,
+                             tickPeriod, work);
+    loop.event.value = loop.event.ped;
+    loop.computed = true;
+}
+
+// Loops handed to the workers at once while the steps go on, and those a part of them computes.
+constexpr std::size_t kLaunchLoops = 128;
+constexpr std::size_t kPartLoops = 4;
+
+// Hands the pending loops not handed yet to the module's workers, which compute them while the steps
+// go on; the job before is joined first.
+void LaunchPending(Params& params) {
+    Ovo::Workers* const workers = Ovo::ModuleWorkers();
+    if (workers == nullptr)
+        return;
+    params.job.Join();
+    const std::size_t from = params.launched, loops = params.pendingCount - from;
+    const std::size_t parts = std::clamp<std::size_t>(loops / kPartLoops, 1, workers->Threads());
+    if (params.partWork.size() < parts)
+        params.partWork.resize(parts);
+    params.launched = params.pendingCount;
+    workers->Launch(parts, [&params, from, loops, parts](std::size_t p) {
+        for (std::size_t k = from + loops * p / parts; k < from + loops * (p + 1) / parts; ++k)
+            if (!params.pending[k].computed)
+                ComputeLoop(params.pending[k], params.tickPeriod, params.partWork[p]);
+    });
+    params.job.Launched(workers);
+}
+
 // Phase 3: the loop event of the buffered cycle.
 void EmitLoop(State& state, Params& params, TarvikEvent& out) {
     const double position = state.current.GetPosition();
     out.SetPosition(position);
     out.loopStartTick = state.current.tick;
     if (params.deferLoops && !state.pressureSamples.empty()) {
-        if (params.pendingCount == params.pending.size())
+        if (params.pendingCount == params.pending.size()) {
+            params.job.Join();
             params.pending.emplace_back();
+        }
         Params::PendingLoop& loop = params.pending[params.pendingCount++];
-        loop.tick = out.tick;
-        loop.fraction = out.fraction;
+        std::memcpy(static_cast<void*>(&loop.event), static_cast<const void*>(&out), sizeof out);
         loop.nextPosition = state.next.GetPosition();
-        loop.done = false;
+        loop.done = loop.computed = false;
         if (state.pressureSamples.data() == state.pressure.data()) {
             // The samples go with the loop; the state's buffers are refilled for the next cycle.
             std::swap(loop.pressure, state.pressure);
@@ -112,6 +145,8 @@ void EmitLoop(State& state, Params& params, TarvikEvent& out) {
             loop.pressureSamples = state.pressureSamples;
             loop.volumeSamples = state.volumeSamples;
         }
+        if (params.pendingCount - params.launched >= kLaunchLoops)
+            LaunchPending(params);
     } else {
         LoopComputation::Compute(out, state.pressureSamples, state.volumeSamples, state.next.GetPosition(),
                                  params.tickPeriod, params.loopWork);
@@ -146,18 +181,28 @@ bool EmitTrailing(State& state, TarvikEvent& out) {
 
 } // namespace
 
-void DetEx_Enumerator::Defer(Params& params, bool on) {
-    params.deferLoops = on && Ovo::ModuleWorkers() != nullptr;
+// Room for the loops of a Next at once (the buffers a host reads in, at most a few hundred events) spares
+// the copies of the loops waiting and the fresh pages of each size they would grow through.
+void DetEx_Enumerator::Defer(Params& params, std::uint32_t events) {
+    constexpr std::uint32_t kMostRoom = 1024;
+    params.deferLoops = events > 0 && Ovo::ModuleWorkers() != nullptr;
+    if (params.deferLoops && params.pending.capacity() < std::min(events, kMostRoom)) {
+        params.job.Join();
+        params.pending.reserve(std::min(events, kMostRoom));
+    }
 }
 
 // Matches the buffer's loop events to the pending loops by position (both in emission order; a
-// pending loop whose event was passed over matches none), computes them, on the module's workers when
-// there are many, and writes each into its event. After a Next the pending loops are done with.
+// pending loop whose event was passed over matches none), computes those not handed to the workers
+// yet, on the workers too when there are several, and writes each into its event. After a Next the
+// pending loops are done with.
 void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint32_t count) {
-    constexpr std::size_t kFewLoops = 64; // fewer take less time than waking the workers
+    constexpr std::size_t kFewLoops = 8; // fewer take less time than waking the workers
     if (params.pendingCount == 0)
         return;
+    params.job.Join();
     params.ready.clear();
+    params.uncomputed.clear();
     std::size_t from = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char* slot = events + std::size_t{i} * sizeof(TarvikEvent);
@@ -166,37 +211,34 @@ void DetEx_Enumerator::Complete(Params& params, unsigned char* events, std::uint
             continue;
         for (std::size_t k = from; k < params.pendingCount; ++k) {
             Params::PendingLoop& loop = params.pending[k];
-            if (!loop.done && loop.tick == head.tick && loop.fraction == head.fraction) {
+            if (!loop.done && loop.event.tick == head.tick && loop.event.fraction == head.fraction) {
                 loop.done = true;
                 params.ready.emplace_back(slot, &loop);
+                if (!loop.computed)
+                    params.uncomputed.push_back(&loop);
                 from = k + 1;
                 break;
             }
         }
     }
-    const auto compute = [&params](std::size_t k, LoopComputation::Workspace& work) {
-        const Params::PendingLoop& loop = *params.ready[k].second;
-        auto event = ReadEventRecord<TarvikEvent>(params.ready[k].first);
-        LoopComputation::Compute(event, loop.pressureSamples, loop.volumeSamples, loop.nextPosition,
-                                 params.tickPeriod, work);
-        event.value = event.ped;
-        std::memcpy(params.ready[k].first, static_cast<const void*>(&event), sizeof event);
-    };
-    const std::size_t loops = params.ready.size();
+    const std::size_t loops = params.uncomputed.size();
     Ovo::Workers* const workers = loops >= kFewLoops ? Ovo::ModuleWorkers() : nullptr;
     if (workers == nullptr) {
-        for (std::size_t k = 0; k < loops; ++k)
-            compute(k, params.loopWork);
+        for (Params::PendingLoop* loop : params.uncomputed)
+            ComputeLoop(*loop, params.tickPeriod, params.loopWork);
     } else {
-        const std::size_t parts = std::min(loops, 2 * workers->Threads());
-        params.partWork.resize(parts);
+        const std::size_t parts = std::clamp<std::size_t>(loops / kPartLoops, 1, 2 * workers->Threads());
+        if (params.partWork.size() < parts)
+            params.partWork.resize(parts);
         workers->Run(parts, [&](std::size_t p) {
             for (std::size_t k = loops * p / parts; k < loops * (p + 1) / parts; ++k)
-                compute(k, params.partWork[p]);
+                ComputeLoop(*params.uncomputed[k], params.tickPeriod, params.partWork[p]);
         });
     }
+    for (const auto& [slot, loop] : params.ready)
+        std::memcpy(slot, static_cast<const void*>(&loop->event), sizeof loop->event);
     if (!params.deferLoops)
-        params.pendingCount = 0;
+        params.pendingCount = params.launched = 0;
 }
 
 bool DetEx_Enumerator::Step(State& state, Params& params, TarvikEvent& out) {

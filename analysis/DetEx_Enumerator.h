@@ -27,7 +27,7 @@ struct DetEx_Enumerator {
     // While the module has workers, the loops of one Next are computed together:
     // a step leaves a loop's values to Complete, which computes those of the buffer's events on
     // the module's workers; every value is the one the step would have computed.
-    static void Defer(DetEx_EventDetectorParams& params, bool on);
+    static void Defer(DetEx_EventDetectorParams& params, std::uint32_t events);
     static void Complete(DetEx_EventDetectorParams& params, unsigned char* events, std::uint32_t count);
 };
 

@@ -8,6 +8,7 @@
 #include "analysis/EEH3FloatExWrapper.h"
 #include "analysis/EEH3ParamsBase.h"
 #include "analysis/LoopComputation.h"
+#include "core/ModuleWorkers.h"
 
 #include <span>
 #include <utility>
@@ -26,24 +27,45 @@ public:
     // The loop computation's scratch, reused from cycle to cycle.
     LoopComputation::Workspace loopWork;
 
-    // A loop emitted while deferring: where its event lies, its samples and closing point. Its event
-    // is computed where Next wrote it; the workers' results are never written back here.
+    // A loop emitted while deferring: its event as emitted, its samples and closing point. Its values
+    // are computed into that event, on the workers while the steps go on, and Complete copies it to
+    // where Next wrote the event.
     struct PendingLoop {
-        std::int32_t tick = 0;
-        float fraction = 0.0f;
+        TarvikEvent event;
         std::vector<float> pressure;
         std::vector<float> volume;
         // Its samples: where the host keeps them, or the vectors above.
         std::span<const float> pressureSamples;
         std::span<const float> volumeSamples;
         double nextPosition = 0.0;
-        bool done = false;
+        bool done = false;     // its event was matched
+        bool computed = false; // its values are in its event
+    };
+    // The job the pending loops before `launched` were handed to, joined when the params go.
+    class LaunchedJob {
+    public:
+        LaunchedJob() = default;
+        LaunchedJob(const LaunchedJob&) {}
+        LaunchedJob& operator=(const LaunchedJob&) = delete;
+        ~LaunchedJob() { Join(); }
+        void Launched(Ovo::Workers* on) { mOn = on; }
+        void Join() {
+            if (Ovo::Workers* const on = std::exchange(mOn, nullptr))
+                on->Join();
+        }
+
+    private:
+        Ovo::Workers* mOn = nullptr;
     };
     bool deferLoops = false;
-    // The first pendingCount are waiting, in the order emitted; the rest keep their memory.
+    // The first pendingCount are waiting, in the order emitted; the rest keep their memory. Those
+    // before `launched` were handed to the workers; the vector grows only with no job on them.
     std::vector<PendingLoop> pending;
     std::size_t pendingCount = 0;
+    std::size_t launched = 0;
+    LaunchedJob job;
     std::vector<std::pair<unsigned char*, PendingLoop*>> ready; // Complete's scratch
+    std::vector<PendingLoop*> uncomputed;                       // the same
     std::vector<LoopComputation::Workspace> partWork;           // one per part of a shared job
 };
 

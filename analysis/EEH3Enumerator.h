@@ -6,7 +6,7 @@
 //   static bool D::Step(D::State&, D::Params&, D::Event&)  true when the event holds a new event
 // and may provide
 //   static constexpr WORD D::kDrawClassNumber  its events' drawing class (analysis/EventDrawClasses.h)
-//   static void D::Defer(D::Params&, bool), static void D::Complete(D::Params&, unsigned char*,
+//   static void D::Defer(D::Params&, std::uint32_t), static void D::Complete(D::Params&, unsigned char*,
 //       std::uint32_t)  values left to be computed together (EEH3EnumeratorBase::Defer)
 
 #include <cstring>
@@ -48,9 +48,9 @@ protected:
         return true;
     }
     std::uint32_t EventSize() const override { return sizeof(Event); }
-    void Defer(bool on) override {
-        if constexpr (requires { D::Defer(mParams, on); })
-            D::Defer(mParams, on);
+    void Defer(std::uint32_t events) override {
+        if constexpr (requires { D::Defer(mParams, events); })
+            D::Defer(mParams, events);
     }
     void Complete(unsigned char* events, std::uint32_t count) override {
         if constexpr (requires { D::Complete(mParams, events, count); })

@@ -59,10 +59,10 @@ protected:
     virtual bool RunStep(StateBase& state, unsigned char* event) = 0;
     virtual std::uint32_t EventSize() const = 0;
     // While Next fills its buffer a detector may leave the values of the events it produces to be
-    // computed together: Defer(true) before its steps, Defer(false) after; then Complete is given
-    // the buffer's events to fill in those it left (an event held for a later Next is completed
-    // as it is held). Every other search takes complete events from the detector.
-    virtual void Defer(bool) {}
+    // computed together: Defer(n) before its steps, n the events the buffer takes, Defer(0) after;
+    // then Complete is given the buffer's events to fill in those it left (an event held for a later
+    // Next is completed as it is held). Every other search takes complete events from the detector.
+    virtual void Defer(std::uint32_t) {}
     virtual void Complete(unsigned char*, std::uint32_t) {}
 
 private:
@@ -89,8 +89,7 @@ private:
     std::int32_t mPosition = 0; // every event below it was delivered or passed over
     std::unique_ptr<StateBase> mState;
     std::vector<std::unique_ptr<StateBase>> mCheckpoints;
-    std::vector<unsigned char> mHeld;  // an event found ahead of its delivery, or empty
-    std::vector<unsigned char> mEvent; // where Next has the detector write, kept from call to call
+    std::vector<unsigned char> mHeld; // an event found ahead of its delivery, or empty
 };
 
 } // namespace EEH3

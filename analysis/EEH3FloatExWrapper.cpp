@@ -7,20 +7,25 @@ namespace EEH3 {
 FloatExWrapper::FloatExWrapper(ISampleChannel* channel)
     : mChannel(channel), mInPlace(QueryInterfacePtr<ISampleSpan>(channel, IID_ISampleSpan)) {}
 
+// Samples buffered from the cursor on are the host's own: they are passed over for those in place.
 const float* FloatExWrapper::ReadInPlace(std::int32_t count) {
-    if (!mInPlace || mEnded || mCursor != mCount || count <= 0)
+    if (!mInPlace || mEnded || count <= 0)
         return nullptr;
     const std::int32_t position = mBufferStart + mCursor;
     if (std::int64_t{position} + count > mEndTick)
         return nullptr;
-    if (!mChannelAt)
+    const bool buffered = mCursor != mCount;
+    if (!mChannelAt || buffered)
         mChannel->Seek(position);
-    mChannelAt = true;
+    // Where the host has them not so, the channel's cursor stays at the position: past a buffer's
+    // end only when nothing is buffered.
+    mChannelAt = !buffered;
     const float* samples = nullptr;
     if (FAILED(mInPlace->ReadInPlace(static_cast<ULONG>(count), &samples)) || samples == nullptr)
         return nullptr;
     mBufferStart = position + count;
     mCursor = mCount = 0;
+    mChannelAt = true;
     return samples;
 }
 

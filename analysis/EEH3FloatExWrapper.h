@@ -42,8 +42,7 @@ public:
     // straight into out, in one read.
     std::int32_t Read(float* out, std::int32_t count);
     // The count samples from the current one on where the host keeps them (ISampleSpan), moving past
-    // them; null, with the cursor where it was, when it keeps them not so or some are buffered here
-    // (Read them then).
+    // them; null, with the cursor where it was, when it keeps them not so (Read them then).
     const float* ReadInPlace(std::int32_t count);
 
 private:

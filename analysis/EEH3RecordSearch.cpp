@@ -29,10 +29,8 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
         tickLimit = INT32_MAX;
     auto* out = static_cast<unsigned char*>(buffer);
     const ULONG capacity = bufferBytes / size;
-    std::vector<unsigned char>& event = mEvent;
-    event.resize(size);
     ULONG n = 0;
-    Defer(true);
+    Defer(capacity);
     while (mStarted && n < capacity) {
         if (!mHeld.empty()) {
             const std::int32_t tick = TickOf(mHeld.data());
@@ -45,16 +43,19 @@ HRESULT EEH3EnumeratorBase::Next(ULONG bufferBytes, LONG tickLimit, void* buffer
         }
         if (mPosition >= tickLimit)
             break;
-        const Search search = ForwardSearch(mPosition, tickLimit, event.data());
+        // The detector writes where the event goes; what a search that finds none wrote there is not
+        // delivered.
+        unsigned char* const event = out + std::size_t{n} * size;
+        const Search search = ForwardSearch(mPosition, tickLimit, event);
         if (!search.found) {
             mPosition = std::max(mPosition, search.position);
             break;
         }
-        std::memcpy(out + std::size_t{n++} * size, event.data(), size);
-        const std::int32_t tick = TickOf(event.data());
+        ++n;
+        const std::int32_t tick = TickOf(event);
         mPosition = tick == INT32_MAX ? tick : tick + 1;
     }
-    Defer(false);
+    Defer(0);
     Complete(out, n);
     if (!mStarted)
         mPosition = INT32_MAX;

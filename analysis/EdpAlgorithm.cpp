@@ -188,10 +188,15 @@ bool TakeAheadPoint(EdpState& state, EdpParams& params) {
     if (params.aheadRecord != params.currentRecord)
         return false;
     const std::uint64_t key = CycleKey(state.previousTick, state.currentTick);
-    const auto found = std::lower_bound(params.ahead.begin(), params.ahead.end(), key,
-                                        [](const auto& point, std::uint64_t k) { return point.first < k; });
+    // The cycles are mostly taken in order: the one after the last taken first.
+    auto found =
+        params.ahead.begin() + static_cast<std::ptrdiff_t>(std::min(params.aheadNext, params.ahead.size()));
+    if (found == params.ahead.end() || found->first != key)
+        found = std::lower_bound(params.ahead.begin(), params.ahead.end(), key,
+                                 [](const auto& point, std::uint64_t k) { return point.first < k; });
     if (found == params.ahead.end() || found->first != key)
         return false;
+    params.aheadNext = static_cast<std::size_t>(found - params.ahead.begin()) + 1;
     params.Pressure().Seek(state.currentTick);
     params.SecondCursor().Seek(state.currentTick);
     state.pending.tick = found->second.tick;

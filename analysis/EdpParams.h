@@ -43,6 +43,7 @@ public:
         double value = 0.0;
     };
     std::vector<std::pair<std::uint64_t, AheadPoint>> ahead;
+    std::size_t aheadNext = 0; // the point after the one last taken
     std::int32_t aheadRecord = -1;
     std::int32_t aheadThrough = -1;  // the last peak tick a look-ahead of aheadRecord took in
     std::vector<float> aheadSamples; // the samples of the cycles of one look-ahead

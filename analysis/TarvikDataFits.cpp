@@ -110,6 +110,8 @@ const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints()
         return mRelationPoints;
     mRelationPoints.clear();
     const std::int32_t included = IncludedCount();
+    // Room for them all at once: growing would copy them and fault in the fresh pages of every size.
+    mRelationPoints.reserve(static_cast<std::size_t>(std::max(included, 0)));
     VChanData::LoopPoint loop;
     for (std::int32_t i = 0; i < included; ++i)
         if (mVchan.GetLoopPoint(i, loop) && loop.state == TarvikEvent::Valid)
@@ -123,7 +125,10 @@ void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, std::vecto
                                      std::vector<double>& y) {
     const std::uint32_t volumeChannel = mDocument.GetVolumeChannel();
     const std::uint32_t pressureChannel = mDocument.GetPressureChannel();
-    for (const RelationPoint& point : UsableRelationPoints()) {
+    const std::vector<RelationPoint>& points = UsableRelationPoints();
+    x.reserve(x.size() + points.size());
+    y.reserve(y.size() + points.size());
+    for (const RelationPoint& point : points) {
         double v = endSystolic ? point.ves : point.ved;
         double p = endSystolic ? point.pes : point.ped;
         if (!std::isfinite(v) || !std::isfinite(p))
@@ -145,7 +150,7 @@ bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSqua
     const QuadraticFunc model;
     CurveFitMemo& memo = mQuadraticFits[rawUnits ? 0 : 1];
     std::vector<double> p;
-    bool ok = memo.Fit(model, x, y, p);
+    bool ok = memo.Fit(model, std::move(x), std::move(y), p);
     if (ok && rSquared)
         ok = memo.RSquared(model, *rSquared);
     params = p;
@@ -160,7 +165,7 @@ bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double*
     const ExponFunc model;
     CurveFitMemo& memo = mExponentialFits[rawUnits ? 0 : 1];
     std::vector<double> p;
-    bool ok = memo.Fit(model, x, y, p) && p[1] >= 0.0;
+    bool ok = memo.Fit(model, std::move(x), std::move(y), p) && p[1] >= 0.0;
     if (ok && rSquared)
         memo.RSquared(model, *rSquared);
     if (amplitude)

@@ -338,7 +338,7 @@ void BM_Analysis(benchmark::State& state) {
         state.SkipWithError(error.what());
         return;
     }
-    std::vector<std::byte> events; // kept from run to run, as a caller analysing again would
+    Vantrel::EventBytes events; // kept from run to run, as a caller analysing again would
     measure(state, g, [&] {
         analyzer->events(0, events);
         // Less the trailing event.

@@ -1,6 +1,7 @@
 #pragma once
-// The module's workers: threads that help the calling thread with one job at a time. They are apart
-// from the host's, since a part the host runs on its workers may ask the module for work.
+// The module's workers: threads that help the calling thread with one job at a time. Their threads
+// are the host's (win32::SharedWorkers): a part the host runs on them that asks the module for work
+// has that job done on its own thread.
 
 #include "platform/win32/workers.h"
 

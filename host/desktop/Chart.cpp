@@ -449,7 +449,7 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
         if (!drawClass || size < sizeof(EventRecord))
             continue;
         for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-            std::shared_ptr<const std::vector<std::byte>> bytes;
+            std::shared_ptr<const EventBytes> bytes;
             try {
                 bytes = data.channelEvents(events->name, r);
             } catch (const std::exception&) {

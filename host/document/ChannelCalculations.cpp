@@ -91,7 +91,7 @@ std::vector<double> RecordValues(const Calculation& calculation, const Recording
         calculation.samples()->evaluate(recording, record, 0, values);
         return values;
     }
-    const std::vector<std::byte> events = calculation.events(record);
+    const EventBytes events = calculation.events(record);
     const std::size_t size = calculation.eventSize();
     for (std::size_t at = 0; size >= sizeof(EventRecord) && at + size <= events.size(); at += size) {
         const auto event = ReadEventRecord<EventRecord>(events.data() + at);
@@ -125,7 +125,7 @@ HRESULT ChannelFormulaClass::GetRange(IAutoOvoString* text, VirtualChannelRef, D
     double low = std::numeric_limits<double>::infinity(), high = -low;
     const std::size_t size = calculation->eventSize();
     for (std::int32_t record = 0; record < data->recording().recordCount(); ++record) {
-        const std::vector<std::byte> events = calculation->events(record);
+        const EventBytes events = calculation->events(record);
         for (std::size_t at = 0; at + size <= events.size(); at += size) {
             const double value = ReadEventRecord<EventRecord>(events.data() + at).value;
             if (std::isfinite(value)) {

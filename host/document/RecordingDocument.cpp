@@ -788,7 +788,7 @@ HRESULT RecordingDocument::evaluate(IUnknown* calculation, std::map<std::string,
         const std::size_t size = compiled->eventSize();
         try {
             for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-                const std::vector<std::byte> bytes = compiled->events(r);
+                const EventBytes bytes = compiled->events(r);
                 for (std::size_t at = 0; size >= sizeof(std::int32_t) && at + size <= bytes.size();
                      at += size) {
                     std::int32_t tick = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/engine/CalcClassCatalog.h"
+#include "host/engine/EventBytes.h"
 #include "host/engine/SampleExpression.h"
 #include "platform/vantrel/EventRecords.h"
 #include "platform/vantrel/ICalcEnumClass2.h"
@@ -17,7 +18,7 @@ namespace Vantrel {
 
 /// The events a virtual channel has computed for a complete record, kept for every formula that
 /// names it; null when it has none to give (the formula then computes them itself).
-using KeptEvents = std::function<std::shared_ptr<const std::vector<std::byte>>(std::int32_t record)>;
+using KeptEvents = std::function<std::shared_ptr<const EventBytes>(std::int32_t record)>;
 
 /// One bound part of a formula: what it computes and from what.
 struct CalcTerm {

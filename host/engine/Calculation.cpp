@@ -21,13 +21,13 @@ DWORD Calculation::drawClassId() const {
     return id;
 }
 
-std::vector<std::byte> Calculation::events(std::int32_t record) const {
-    std::vector<std::byte> result;
+EventBytes Calculation::events(std::int32_t record) const {
+    EventBytes result;
     events(record, result);
     return result;
 }
 
-void Calculation::events(std::int32_t record, std::vector<std::byte>& out) const {
+void Calculation::events(std::int32_t record, EventBytes& out) const {
     out.clear();
     start(record, !SampleExpression::recordComplete(*mRecording, record))->pull(out);
 }

@@ -11,8 +11,8 @@ OnlineCalculation::~OnlineCalculation() {
     mRecording.removeObserver(this);
 }
 
-const std::vector<std::byte>& OnlineCalculation::events(std::int32_t record) const {
-    static const std::vector<std::byte> none;
+const EventBytes& OnlineCalculation::events(std::int32_t record) const {
+    static const EventBytes none;
     auto it = mEvents.find(record);
     return it == mEvents.end() ? none : it->second;
 }

@@ -22,7 +22,7 @@ public:
     OnlineCalculation& operator=(const OnlineCalculation&) = delete;
 
     /// The events of a record sampled so far (eventSize() bytes each).
-    const std::vector<std::byte>& events(std::int32_t record) const;
+    const EventBytes& events(std::int32_t record) const;
     /// Whether the record's run has ended.
     bool finished(std::int32_t record) const;
 
@@ -33,7 +33,7 @@ public:
 private:
     Recording& mRecording;
     Calculation mCalculation;
-    std::map<std::int32_t, std::vector<std::byte>> mEvents;
+    std::map<std::int32_t, EventBytes> mEvents;
     std::map<std::int32_t, bool> mFinished;
     std::unique_ptr<RecordRun> mRun;
     std::int32_t mRunRecord = -1;

@@ -162,33 +162,36 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
                 return false;
             });
     });
-    std::vector<Candidate> candidates = std::move(parts[0].candidates);
+    // The candidates are reported in the order of their ticks as the search goes on from part to part,
+    // in room for about as many peaks as the parts found (fresh memory costs a page fault a page).
+    std::size_t found = peaks.size();
+    for (const Part& part : parts)
+        found += part.candidates.size();
+    peaks.reserve(found);
+    const auto reportEach = [&](const Candidate& candidate) { report(candidate.peak, peaks); };
+    std::for_each(parts[0].candidates.begin(), parts[0].candidates.end(), reportEach);
     Search state = parts[0].search;
     for (std::size_t p = 1; p < count; ++p) {
         const Part& part = parts[p];
         std::size_t at = 0;
         bool joined = false;
         Tick joinedAt = 0;
-        search(
-            state, samples.subspan(part.from, part.to - part.from),
-            [&](const Candidate& candidate) { candidates.push_back(candidate); },
-            [&](Tick tick, bool seekingPeak) {
-                while (at < part.changes.size() && part.changes[at].first < tick)
-                    ++at;
-                joined = at < part.changes.size() && part.changes[at] == std::pair(tick, seekingPeak);
-                joinedAt = tick;
-                return joined;
-            });
+        search(state, samples.subspan(part.from, part.to - part.from), reportEach,
+               [&](Tick tick, bool seekingPeak) {
+                   while (at < part.changes.size() && part.changes[at].first < tick)
+                       ++at;
+                   joined = at < part.changes.size() && part.changes[at] == std::pair(tick, seekingPeak);
+                   joinedAt = tick;
+                   return joined;
+               });
         if (!joined)
             continue; // searched to the part's end from where the part before ended
         for (const Candidate& candidate : part.candidates)
             if (candidate.confirmed > joinedAt)
-                candidates.push_back(candidate);
+                reportEach(candidate);
         state = part.search;
     }
     mSearch = state;
-    for (const Candidate& candidate : candidates)
-        report(candidate.peak, peaks);
 }
 
 Tick PeakDetector::settledBefore() const {

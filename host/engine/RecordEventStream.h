@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/engine/ComObject.h"
+#include "host/engine/EventBytes.h"
 #include "host/recording/Tick.h"
 #include "platform/vantrel/IEnumEventEx.h"
 
@@ -23,7 +24,7 @@ namespace Vantrel {
 /// delivered) and Next answers S_OK.
 class RecordEventStream : public ComObject<IEnumEventEx> {
 public:
-    using Events = std::shared_ptr<const std::vector<std::byte>>;
+    using Events = std::shared_ptr<const EventBytes>;
     /// The record's events computed now, and whether the record is complete.
     using Source = std::function<std::pair<Events, bool>()>;
 

@@ -21,6 +21,9 @@ namespace {
 /// Events one Next asks for: enough that a calculation computing the events of one Next together
 /// (the loop analyser, on several threads) has work for all of them.
 constexpr ULONG batch = 512;
+/// Events the first Next asks for: few, so that how far they reach tells the room a record's events
+/// take before many are written into room that is not.
+constexpr ULONG firstBatch = 64;
 
 } // namespace
 
@@ -124,8 +127,7 @@ double RecordRun::expectedBytes(std::size_t used, LONG reached) const {
     return static_cast<double>(used) / reached * static_cast<double>(ticks);
 }
 
-std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t batchBytes,
-                               LONG reached) const {
+std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes, LONG reached) const {
     const std::size_t used = events.size();
     const std::size_t doubled = std::max(2 * events.capacity(), used + batchBytes);
     // Room for a quarter more than the events before reached promise (at most 64 times what there
@@ -136,38 +138,40 @@ std::size_t RecordRun::roomFor(const std::vector<std::byte>& events, std::size_t
         return doubled;
     const double promised = 1.25 * expected;
     const double most = 64.0 * static_cast<double>(used + batchBytes);
-    return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
+    const std::size_t room = std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
+    // Room for half a large page or more takes a whole one: one fault instead of the small pages'
+    // hundreds. Less stays in small pages: records computed side by side on the workers would zero
+    // whole large pages at once, more than the memory keeps up with.
+    return room >= kLargePage / 2 ? std::max(room, kLargePage) : room;
 }
 
-bool RecordRun::pull(std::vector<std::byte>& events) {
-    // The stream writes each batch straight behind the events already there; the vector grows at
-    // least geometrically, so a record's events are moved a bounded number of times.
-    const std::size_t batchBytes = static_cast<std::size_t>(batch) * mEventSize;
+bool RecordRun::pull(EventBytes& events) {
+    // The stream writes each batch straight behind the events already there (in room not zeroed
+    // first); the room grows at least geometrically, so a record's events are moved a bounded number
+    // of times. Their large pages are faulted in by the stream's writes, one fault each: a thread
+    // faulting them in ahead would cost more to start than it spares, and would hold up this one
+    // where both fault.
     LONG last = -1;
     int stalls = 0;
-    std::unique_ptr<PagesAhead> ahead; // ends with this call, before the events can move or go
     while (!mFinished) {
         const std::size_t used = events.size();
+        const ULONG asked = used == 0 ? firstBatch : batch;
+        const std::size_t batchBytes = static_cast<std::size_t>(asked) * mEventSize;
         if (events.capacity() - used < batchBytes) {
-            ahead.reset();
-            reserveInLargePages(events, roomFor(events, batchBytes, last));
-            // The pages the events are expected to fill are faulted in ahead of the stream.
+            events.reserve(roomFor(events, batchBytes, last));
+            // Past the large page holding the expected end, small pages: the few events beyond the
+            // expectation, if any, take a few of those instead of a fresh large one.
             const auto expected = static_cast<std::size_t>(
                 std::min(expectedBytes(used, last), static_cast<double>(events.capacity())));
-            // Each batch is zero-filled before the stream writes it, so the last one reaches up to a
-            // batch past the events' end: past the large page holding the expected end, small
-            // pages, or this thread would wait for a fresh large page it hardly writes.
             if (expected > used)
                 adviseSmallPages(events.data() + expected, events.capacity() - expected);
-            if (expected >= used + kLargePage)
-                ahead = std::make_unique<PagesAhead>(events.data() + used, expected - used);
         }
         events.resize(used + batchBytes);
         ULONG count = 0;
         LONG position = 0;
         HRESULT hr =
             mStream->Next(static_cast<ULONG>(batchBytes), INT_MAX, events.data() + used, &count, &position);
-        if (FAILED(hr) || count > batch) {
+        if (FAILED(hr) || count > asked) {
             events.resize(used);
             fail("'" + mRoot.name + "' failed to deliver its events (" + hresultText(hr) + ")");
         }

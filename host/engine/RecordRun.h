@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/engine/CalcTerm.h"
+#include "host/engine/EventBytes.h"
 #include "platform/vantrel/ICalcEnum.h"
 #include "platform/vantrel/IEnumEventEx.h"
 
@@ -25,7 +26,7 @@ public:
 
     /// Appends the events ready now (eventSize() bytes each); true once the record has ended.
     /// Throws FormulaError when the stream fails or stops making progress on a complete record.
-    bool pull(std::vector<std::byte>& events);
+    bool pull(EventBytes& events);
     bool finished() const { return mFinished; }
     ULONG eventSize() const { return mEventSize; }
 
@@ -44,7 +45,7 @@ private:
     [[noreturn]] void fail(const std::string& message) const;
     // The capacity for events when the next batch does not fit; reached: the tick up to which the
     // stream has delivered them (negative before the first batch).
-    std::size_t roomFor(const std::vector<std::byte>& events, std::size_t batchBytes, LONG reached) const;
+    std::size_t roomFor(const EventBytes& events, std::size_t batchBytes, LONG reached) const;
     // The bytes a complete record's events are expected to take, from the used bytes of those up to
     // reached; 0 while unknown.
     double expectedBytes(std::size_t used, LONG reached) const;

@@ -414,7 +414,7 @@ RecordEventStream::Events VirtualChannelDocument::keptEvents(LONG number, const 
     if (!c || c->formula != formula || !c->calculation || record < 0 || record >= recording.recordCount() ||
         !SampleExpression::recordComplete(recording, record))
         return nullptr;
-    std::shared_ptr<const std::vector<std::byte>> events;
+    std::shared_ptr<const EventBytes> events;
     return SUCCEEDED(recordEvents(*c, record, events)) ? events : nullptr;
 }
 
@@ -446,7 +446,7 @@ std::set<std::int32_t> VirtualChannelDocument::sourcesOf(std::u16string_view for
 }
 
 HRESULT VirtualChannelDocument::recordEvents(Channel& channel, LONG record,
-                                             std::shared_ptr<const std::vector<std::byte>>& events) {
+                                             std::shared_ptr<const EventBytes>& events) {
     try {
         events = computedEvents(channel, record);
         return S_OK;
@@ -455,20 +455,20 @@ HRESULT VirtualChannelDocument::recordEvents(Channel& channel, LONG record,
     }
 }
 
-std::shared_ptr<const std::vector<std::byte>> VirtualChannelDocument::computedEvents(Channel& channel,
-                                                                                     std::int32_t record) {
+std::shared_ptr<const EventBytes> VirtualChannelDocument::computedEvents(Channel& channel,
+                                                                         std::int32_t record) {
     const Recording& recording = mData->recording();
     if (recording.sampling() && record == recording.recordCount() - 1)
-        return std::make_shared<const std::vector<std::byte>>(channel.calculation->events(record));
+        return std::make_shared<const EventBytes>(channel.calculation->events(record));
     if (const auto kept = channel.events.find(record); kept != channel.events.end())
         return kept->second;
-    auto events = std::make_shared<const std::vector<std::byte>>(channel.calculation->events(record));
+    auto events = std::make_shared<const EventBytes>(channel.calculation->events(record));
     channel.events.emplace(record, events);
     return events;
 }
 
-std::shared_ptr<const std::vector<std::byte>> VirtualChannelDocument::channelEvents(std::u16string_view name,
-                                                                                    std::int32_t record) {
+std::shared_ptr<const EventBytes> VirtualChannelDocument::channelEvents(std::u16string_view name,
+                                                                        std::int32_t record) {
     for (const auto& c : mChannels)
         if (c->name == name && c->calculation && c->calculation->givesEvents() && record >= 0 &&
             record < mData->recording().recordCount())
@@ -487,7 +487,7 @@ HRESULT VirtualChannelDocument::CreateEventEnumerator(DWORD source, DWORD channe
         return E_INVALIDARG;
     if (!c->calculation || !c->calculation->givesEvents())
         return E_FAIL;
-    std::shared_ptr<const std::vector<std::byte>> events;
+    std::shared_ptr<const EventBytes> events;
     if (const HRESULT hr = recordEvents(*c, record, events); FAILED(hr))
         return hr;
     const Recording& recording = mData->recording();
@@ -499,10 +499,9 @@ HRESULT VirtualChannelDocument::CreateEventEnumerator(DWORD source, DWORD channe
             const Recording& r = self->mData->recording();
             const bool complete = !(r.sampling() && record == r.recordCount() - 1);
             try {
-                return {std::make_shared<const std::vector<std::byte>>(calculation->events(record)),
-                        complete};
+                return {std::make_shared<const EventBytes>(calculation->events(record)), complete};
             } catch (const std::exception&) {
-                return {std::make_shared<const std::vector<std::byte>>(), complete};
+                return {std::make_shared<const EventBytes>(), complete};
             }
         };
         auto* stream = new RecordEventStream(RecordEventStream::Source(source), calculation->eventSize(),

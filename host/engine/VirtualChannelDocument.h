@@ -51,11 +51,11 @@ public:
         VirtualChannelRef ref;
         bool visible = false;
         std::u16string title;
-        std::u16string formula;                         // empty while none is assigned
-        std::shared_ptr<const Calculation> calculation; // bound formula
-        std::set<std::int32_t> sources;                 // channel numbers the formula reads
-        std::map<std::int32_t, std::shared_ptr<const std::vector<std::byte>>> events;  // by record
-        std::map<std::int32_t, std::shared_ptr<const std::vector<std::byte>>> dropped; // set aside
+        std::u16string formula;                                           // empty while none is assigned
+        std::shared_ptr<const Calculation> calculation;                   // bound formula
+        std::set<std::int32_t> sources;                                   // channel numbers the formula reads
+        std::map<std::int32_t, std::shared_ptr<const EventBytes>> events; // by record
+        std::map<std::int32_t, std::shared_ptr<const EventBytes>> dropped; // set aside
         std::string droppedKey; // the key of the calculation that computed them
         ComPtr<VirtualChannelObject> object;
     };
@@ -72,8 +72,7 @@ public:
     /// The events of the virtual channel of that name in a record: those it keeps, computed now (and
     /// kept, for a complete record) when it has none. Null for no such channel or one without events
     /// or record; throws FormulaError as Calculation::events does.
-    std::shared_ptr<const std::vector<std::byte>> channelEvents(std::u16string_view name,
-                                                                std::int32_t record);
+    std::shared_ptr<const EventBytes> channelEvents(std::u16string_view name, std::int32_t record);
     /// How often the module marked the data end.
     int dataEnds() const { return mDataEnds; }
     /// Channels on which the events of a virtual channel are drawn, with the drawing style.
@@ -181,17 +180,16 @@ private:
     Channel* byKey(BSTR key);
     Channel* byRef(const VirtualChannelRef& ref);
     void drop(LONG channel);
-    HRESULT recordEvents(Channel& channel, LONG record,
-                         std::shared_ptr<const std::vector<std::byte>>& events);
-    std::shared_ptr<const std::vector<std::byte>> computedEvents(Channel& channel, std::int32_t record);
+    HRESULT recordEvents(Channel& channel, LONG record, std::shared_ptr<const EventBytes>& events);
+    std::shared_ptr<const EventBytes> computedEvents(Channel& channel, std::int32_t record);
     CalcEngine::ChannelFormulas channelFormulas() const;
     // How a formula reads a recorded channel: through the unit conversion it was given, or in its
     // recorded unit's base.
     CalcEngine::ChannelLine channelLine(std::int32_t channel, bool base) const;
     // The events channel number keeps for a complete record while its formula is this one; null
     // otherwise, or when they cannot be computed.
-    std::shared_ptr<const std::vector<std::byte>> keptEvents(LONG number, const std::u16string& formula,
-                                                             std::int32_t record);
+    std::shared_ptr<const EventBytes> keptEvents(LONG number, const std::u16string& formula,
+                                                 std::int32_t record);
     std::set<std::int32_t> sourcesOf(std::u16string_view formula) const;
 
     ComPtr<DocumentData> mData;

@@ -1,6 +1,7 @@
 #include "host/frontend/DocumentLoopAnalyzer.h"
 
 #include "host/document/RecordingDocument.h"
+#include "host/engine/EventBytes.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
 #include "host/framework/Text.h"
@@ -394,7 +395,7 @@ std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std:
 // a record's trailing one) and the table row of its first loop.
 class RecordLoops {
 public:
-    RecordLoops(std::shared_ptr<const std::vector<std::byte>> kept, ULONG eventSize, std::size_t first)
+    RecordLoops(std::shared_ptr<const EventBytes> kept, ULONG eventSize, std::size_t first)
         : mKept(std::move(kept)), mFirst(first) {
         if (eventSize != kLoopEventBytes)
             throw std::runtime_error("the loop channel gave events of " + std::to_string(eventSize) +
@@ -417,7 +418,7 @@ private:
         return ReadEventRecord<LoopEventHead>(mKept->data() + i * kLoopEventBytes);
     }
 
-    std::shared_ptr<const std::vector<std::byte>> mKept;
+    std::shared_ptr<const EventBytes> mKept;
     std::vector<std::size_t> mLoopEvents;
     std::size_t mFirst;
 };
@@ -488,8 +489,8 @@ private:
     // A selector's values of a record's loops into their place in a column. It gives a value for
     // each loop event or for each loop; the pressure-volume-area selectors none while the module has
     // no relations (too few loops, no fit). events: room for the selector's events, kept for the next.
-    void readColumn(const Calculation& selector, std::int32_t r, const RecordLoops& loops,
-                    std::vector<std::byte>& events, std::span<double> column, ColumnFailure& failure) const {
+    void readColumn(const Calculation& selector, std::int32_t r, const RecordLoops& loops, EventBytes& events,
+                    std::span<double> column, ColumnFailure& failure) const {
         try {
             selector.events(r, events);
         } catch (...) {
@@ -525,7 +526,7 @@ private:
         const std::size_t columns = records.size() * selectors.size();
         std::vector<ColumnFailure> failures(columns);
         // Job 0 fills the rows, job 1 + s + r * selectors reads selector s over record r.
-        const auto job = [&](std::size_t j, std::vector<std::byte>& events) {
+        const auto job = [&](std::size_t j, EventBytes& events) {
             if (j == 0) {
                 // Many rows take a large page of their own, faulted in at once.
                 if (rows >= kManyLoops)
@@ -542,7 +543,7 @@ private:
         };
         Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
         const std::size_t parts = workers != nullptr ? workers->Threads() : 1;
-        std::vector<std::vector<std::byte>> events(parts);
+        std::vector<EventBytes> events(parts);
         std::atomic<std::size_t> next{0};
         const auto part = [&](std::size_t p) {
             for (std::size_t j; (j = next.fetch_add(1)) <= columns;)

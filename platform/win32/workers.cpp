@@ -18,6 +18,10 @@ constexpr std::size_t kFanOut = 2;
 // sleeping thread is woken late where idle processors sleep too (as in a virtual machine).
 constexpr std::chrono::microseconds kCallerSpin{200};
 
+// How long a thread that found no part left looks out for the next job before it sleeps: a caller
+// whose jobs come one after the other then finds it awake instead of waking it again.
+constexpr std::chrono::microseconds kHelperSpin{100};
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -62,6 +66,10 @@ Workers::Workers(std::size_t threads) {
 }
 
 Workers::~Workers() {
+    try {
+        Join();
+    } catch (...) {
+    }
     mStopping = true;
     for (std::size_t i = 0; i < mThreads.size(); ++i)
         if (mSleepers[i].asleep.exchange(0) == 1)
@@ -70,40 +78,87 @@ Workers::~Workers() {
         thread.join();
 }
 
+namespace {
+
+// Calls part(i) for each i below parts on this thread; throws what the part of the lowest i threw.
+void RunHere(std::size_t parts, const std::function<void(std::size_t)>& part) {
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < parts; ++i) {
+        try {
+            part(i);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The workers on which the thread launched a job it has not joined yet, if any.
+thread_local Workers* tLaunchedOn = nullptr;
+
+} // namespace
+
 void Workers::Run(std::size_t parts, const std::function<void(std::size_t)>& part) {
     if (parts == 0)
         return;
-    if (tDoingPartOf == this) {
-        // Run from one of this job's parts: the threads are taken, and waiting for them would wait
-        // for this thread.
-        std::exception_ptr failure;
-        for (std::size_t i = 0; i < parts; ++i) {
-            try {
-                part(i);
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-        if (failure)
-            std::rethrow_exception(failure);
-        return;
-    }
+    // Run from one of this job's parts: the threads are taken, and waiting for them would wait for
+    // this thread.
+    if (tDoingPartOf == this)
+        return RunHere(parts, part);
+    if (tLaunchedOn == this)
+        Join();
     const std::lock_guard running(mRunning);
+    const std::uint64_t generation = Publish(parts, &part, 1);
+    Work(generation, parts, &part);
+    Finish(parts);
+}
+
+void Workers::Launch(std::size_t parts, std::function<void(std::size_t)> part) {
+    if (tLaunchedOn != nullptr)
+        tLaunchedOn->Join();
+    if (parts == 0)
+        return;
+    if (tDoingPartOf == this)
+        return RunHere(parts, part);
+    mRunning.lock(); // until Join
+    mLaunched = std::move(part);
+    mLaunchedParts = parts;
+    mLaunchedGeneration = Publish(parts, &mLaunched, 0);
+    tLaunchedOn = this;
+}
+
+void Workers::Join() {
+    if (tLaunchedOn != this)
+        return;
+    tLaunchedOn = nullptr;
+    const std::size_t parts = mLaunchedParts;
+    Work(mLaunchedGeneration, parts, &mLaunched);
+    const std::unique_lock running(mRunning, std::adopt_lock);
+    Finish(parts);
+}
+
+std::uint64_t Workers::Publish(std::size_t parts, const std::function<void(std::size_t)>* part,
+                               std::size_t callers) {
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(mMutex);
         generation = ++mGeneration & 0xFFFFFFFFu;
-        mPart = &part;
+        mPart = part;
         mParts = parts;
         mFailure = nullptr;
         mFinished = 0;
         mWakeCursor = 0;
-        mWakeBudget = static_cast<std::ptrdiff_t>(std::min(parts - 1, mThreads.size()));
+        mWakeBudget =
+            static_cast<std::ptrdiff_t>(std::min(parts - std::min(parts, callers), mThreads.size()));
         mNext = generation << 32;
     }
     WakeSome(generation, parts, kFanOut);
-    Work(generation, parts, &part);
+    return generation;
+}
+
+void Workers::Finish(std::size_t parts) {
     if (mSpin)
         SpinUntil(kCallerSpin, [&] { return mFinished.load() == parts; });
     std::unique_lock lock(mMutex);
@@ -165,6 +220,8 @@ void Workers::Work(std::uint64_t generation, std::size_t parts,
 
 void Workers::AwaitJob(Sleeper& sleeper, std::uint64_t seen) {
     const auto published = [&] { return PublishedGeneration() != seen || mStopping.load(); };
+    if (mSpin)
+        SpinUntil(kHelperSpin, published);
     // Whoever publishes a job after this store finds the word set and wakes this thread, or this
     // thread finds the job in the check after it.
     sleeper.asleep = 1;
@@ -197,12 +254,11 @@ void Workers::Serve(std::size_t self) {
 Workers* SharedWorkers::Get() {
     if (mReplaced)
         return mReplacement;
-    std::call_once(mMade, [this] {
+    static const std::unique_ptr<Workers> process = [] {
         const std::size_t threads = UsableThreads(8);
-        if (threads >= 2)
-            mOwn = std::make_unique<Workers>(threads);
-    });
-    return mOwn.get();
+        return threads >= 2 ? std::make_unique<Workers>(threads) : nullptr;
+    }();
+    return process.get();
 }
 
 SharedWorkers::Scoped::Scoped(SharedWorkers& shared, Workers* workers)

@@ -25,7 +25,8 @@ std::size_t UsableThreads(std::size_t most);
 // A sleeping thread is woken by its own word, and only as many as a job has parts for: the caller
 // wakes two, and each thread that joins wakes two more, so that waking them is shared out instead of
 // falling on the caller. Where the process may run on more than one processor, the caller waits
-// busily awhile for the last parts before it sleeps.
+// busily awhile for the last parts before it sleeps, and a thread that found no part left looks out
+// awhile for the next job before it sleeps: jobs one after the other find it awake.
 class Workers {
 public:
     // threads: how many threads work on a job, the caller among them (at least 1).
@@ -40,6 +41,14 @@ public:
     // Calls part(i) once for each i below parts, on the calling thread and the workers; returns once
     // all have returned, and then throws what the part of the lowest i threw.
     void Run(std::size_t parts, const std::function<void(std::size_t)>& part);
+    // Has the workers call part(i) once for each i below parts while the calling thread goes on; Join
+    // then takes the parts left and returns once all have returned, throwing as Run does. The thread
+    // has one launched job at a time: its next Launch, or its Run on these workers, joins the one
+    // before first, and another thread's job waits for it to be joined. From a part of a job of
+    // these workers, the parts are called at once, as Run calls them there.
+    void Launch(std::size_t parts, std::function<void(std::size_t)> part);
+    // Joins the job the calling thread launched on these workers, if any.
+    void Join();
 
 private:
     // A thread's word: 1 while it sleeps or is about to, set to 0 by whoever wakes it.
@@ -48,6 +57,11 @@ private:
     };
 
     void Serve(std::size_t self);
+    // Publishes a job of which callers parts are the caller's to take, and wakes threads for the rest.
+    std::uint64_t Publish(std::size_t parts, const std::function<void(std::size_t)>* part,
+                          std::size_t callers);
+    // Waits for every part of the published job to have returned; throws what the lowest part threw.
+    void Finish(std::size_t parts);
     // Waits until a job other than the given generation is published (or the workers stop).
     void AwaitJob(Sleeper& sleeper, std::uint64_t seen);
     // Wakes up to count sleeping threads while the job of the given generation has parts left.
@@ -75,12 +89,19 @@ private:
     std::uint64_t mGeneration = 0;
     std::size_t mFailedPart = 0;
     std::exception_ptr mFailure; // what the part of the lowest index threw
+    // A launched job not joined yet (mRunning is held for it).
+    std::function<void(std::size_t)> mLaunched;
+    std::size_t mLaunchedParts = 0;
+    std::uint64_t mLaunchedGeneration = 0;
 };
 
-// The workers one owner shares among its jobs: a thread for each processor it may run on (at most 8),
-// started when first asked for; none where it may run on one. Other work on the machine does not
-// lessen them: a job's parts are taken by whoever is free, so a thread waiting for a busy processor
-// holds up only the part it took, and the load average lags the load by a minute.
+// The workers one owner shares among its jobs: the process's, a thread for each processor it may run
+// on (at most 8), started when any owner first asks for them; none where it may run on one. Every owner
+// (the host, a module it loads) has the same threads, since making one costs a fraction of a
+// millisecond where the system is virtualised and holds up the threads that fault in pages meanwhile;
+// a part that asks them for work again has that job done on its own thread. Other work on the
+// machine does not lessen them: a job's parts are taken by whoever is free, so a thread waiting for a
+// busy processor holds up only the part it took, and the load average lags the load by a minute.
 class SharedWorkers {
 public:
     SharedWorkers() = default;
@@ -89,8 +110,8 @@ public:
 
     Workers* Get();
 
-    // Puts the given workers (or none: null) in the place of the shared ones while it lives, so that
-    // a test runs both ways whatever the machine. Not thread-safe.
+    // Puts the given workers (or none: null) in the place of the shared ones, for this owner, while it
+    // lives, so that a test runs both ways whatever the machine. Not thread-safe.
     class Scoped {
     public:
         Scoped(SharedWorkers& shared, Workers* workers);
@@ -107,8 +128,6 @@ public:
 private:
     bool mReplaced = false;
     Workers* mReplacement = nullptr;
-    std::once_flag mMade;
-    std::unique_ptr<Workers> mOwn;
 };
 
 } // namespace win32

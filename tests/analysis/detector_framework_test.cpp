@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/EEH3Enumerator.h"
 #include "analysis/EEH3FloatExWrapper.h"
 #include "analysis/EcgEnumerator.h"
@@ -106,6 +108,33 @@ TEST(DetectorFramework, ALongReadGivesTheSamplesOfShortOnes) {
         EXPECT_FALSE(shortReads.samples.empty()) << c.what;
         EXPECT_EQ(ReadInSteps(data, c.endTick, c.from, 4096), shortReads) << c.what;
         EXPECT_EQ(ReadInSteps(data, c.endTick, c.from, 20000), shortReads) << c.what;
+    }
+}
+
+// A cursor that holds a block of samples takes those after its current one in place all the same,
+// from where it stands; where the host keeps them not so it stands where it stood, and reads on from
+// there through its block and past it.
+TEST(DetectorFramework, ACursorTakesSamplesInPlaceFromWhereItStandsWhateverItHolds) {
+    std::vector<float> samples(6000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i % 613) * 0.5f;
+    for (const bool inPlace : {true, false}) {
+        const auto data = FakeEngine::Samples(samples);
+        data->inPlace = inPlace;
+        auto* channel = new FakeEngine::SampleChannel(data);
+        EEH3::FloatExWrapper cursor(channel);
+        channel->Release();
+        cursor.SetEndTick(INT32_MAX);
+        cursor.Seek(100);
+        for (int k = 0; k < 10; ++k)
+            ASSERT_TRUE(cursor.Advance()); // a block from tick 100 on is held
+        const float* kept = cursor.ReadInPlace(2000);
+        const std::int32_t at = inPlace ? 2110 : 110;
+        EXPECT_EQ(kept, inPlace ? data->samples.data() + 110 : nullptr) << inPlace;
+        EXPECT_EQ(cursor.Position(), at) << inPlace;
+        std::vector<float> next(3000);
+        ASSERT_EQ(cursor.Read(next.data(), 3000), 3000) << inPlace;
+        EXPECT_TRUE(std::equal(next.begin(), next.end(), samples.begin() + at)) << inPlace;
     }
 }
 

@@ -68,8 +68,8 @@ protected:
         const Vantrel::Calculation selector = data.compile(u"TarvikParamSelector(tarvik, 3, 1, 1)");
         std::vector<std::tuple<std::int32_t, std::int32_t, double>> loops;
         for (std::int32_t r = 0; r < recording->recordCount(); ++r) {
-            const std::vector<std::byte> events = data.channel(u"tarvik")->calculation->events(r);
-            const std::vector<std::byte> values = selector.events(r);
+            const Vantrel::EventBytes events = data.channel(u"tarvik")->calculation->events(r);
+            const Vantrel::EventBytes values = selector.events(r);
             for (std::size_t i = 0; i < events.size() / kLoopEventBytes; ++i) {
                 const auto e = ReadEventRecord<LoopEventHead>(events.data() + i * kLoopEventBytes);
                 if (e.state != LoopEventHead::LastInBlock)

@@ -84,7 +84,7 @@ protected:
         const auto* loops = document->data().channel(u"tarvik");
         std::vector<std::int32_t> ticks;
         for (std::int32_t r = 0; loops && loops->calculation && r < sample->recordCount(); ++r) {
-            const std::vector<std::byte> events = loops->calculation->events(r);
+            const EventBytes events = loops->calculation->events(r);
             for (std::size_t at = 0; at + kLoopEventBytes <= events.size(); at += kLoopEventBytes) {
                 const auto head = ReadEventRecord<LoopEventHead>(events.data() + at);
                 if (head.state != LoopEventHead::LastInBlock)
@@ -119,7 +119,7 @@ TEST_F(ModuleDocument, AnalyzeOnTheOcclusionSampleWritesTheFormulasAndFindsTheLo
 
     // What vantrel prints: the loop events of "tarvik" as the host's engine computes them.
     std::vector<std::int32_t> printed;
-    const std::vector<std::byte> events = document->data().channel(u"tarvik")->calculation->events(0);
+    const EventBytes events = document->data().channel(u"tarvik")->calculation->events(0);
     for (std::size_t i = 0; i < events.size() / kLoopEventBytes; ++i)
         if (const auto e = ReadEventRecord<LoopEventHead>(events.data() + i * kLoopEventBytes);
             e.state != LoopEventHead::LastInBlock)

@@ -19,7 +19,7 @@ using Testing::FakeCalcClass;
 using Testing::FakeClassDef;
 using Testing::FakeParam;
 
-std::vector<EventRecord> decode(const std::vector<std::byte>& bytes) {
+std::vector<EventRecord> decode(const EventBytes& bytes) {
     std::vector<EventRecord> events(bytes.size() / 16);
     if (!events.empty())
         std::memcpy(static_cast<void*>(events.data()), bytes.data(), events.size() * 16);
@@ -180,7 +180,7 @@ TEST_F(CalcEngineTest, GivesTheSameEventsOnlineAsOfflineWhateverTheBlocks) {
     const char* formulas[] = {"Relay(cmpeakdet(shift(ch1, -0.1), 1, 0), 0.5)",
                               "Sampler(shift(ch1, -0.05), 7)", "Relay(ch2)"};
     for (const char* formula : formulas) {
-        const std::vector<std::byte> offline = compile(formula).events(0);
+        const EventBytes offline = compile(formula).events(0);
         for (std::size_t block : {1u, 13u, 512u, 5000u}) {
             Recording live(recording.channels());
             OnlineCalculation online(

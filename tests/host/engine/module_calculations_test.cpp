@@ -27,7 +27,7 @@ namespace {
 using Tarvik::TarvikEdpEvent;
 using Tarvik::TarvikEvent;
 
-template <class E> std::vector<E> decode(const std::vector<std::byte>& bytes) {
+template <class E> std::vector<E> decode(const EventBytes& bytes) {
     std::vector<E> events(bytes.size() / sizeof(E));
     if (!events.empty())
         std::memcpy(static_cast<void*>(events.data()), bytes.data(), events.size() * sizeof(E));
@@ -177,7 +177,7 @@ TEST_F(GeneratedRecordingTest, OnlineGivesTheEventsOfTheCompleteRecord) {
                                     "TarvikParamSelector(" + analyser + ", 1)"};
     const Record& source = simulation.recording.record(0);
     for (const std::string& formula : formulas) {
-        const std::vector<std::byte> offline = evaluator.engine.compile(std::string_view(formula)).events(0);
+        const EventBytes offline = evaluator.engine.compile(std::string_view(formula)).events(0);
         ASSERT_FALSE(offline.empty()) << formula;
         for (Tick block : {1, 97, 1000}) {
             Recording live(simulation.recording.channels());

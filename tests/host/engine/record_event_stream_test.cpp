@@ -16,7 +16,7 @@ constexpr ULONG kEventSize = 8;
 const std::vector<std::int32_t> kTicks{1, 3, 3, 3, 7, 10, 10, 15};
 
 RecordEventStream::Events events() {
-    auto bytes = std::make_shared<std::vector<std::byte>>(kTicks.size() * kEventSize);
+    auto bytes = std::make_shared<EventBytes>(kTicks.size() * kEventSize);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kTicks.size()); ++i) {
         std::memcpy(bytes->data() + i * kEventSize, &kTicks[static_cast<std::size_t>(i)], 4);
         std::memcpy(bytes->data() + i * kEventSize + 4, &i, 4);

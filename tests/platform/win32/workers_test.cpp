@@ -38,6 +38,60 @@ TEST(Workers, RunEveryPartOnceAndThrowTheLowestPartsFailure) {
     }
 }
 
+// A launched job's parts run once each while the launching thread goes on; its Run, or its next
+// Launch, has that job joined before its own, and Join throws the failure of the lowest part.
+TEST(Workers, ALaunchedJobIsJoinedBeforeTheNextAndThrowsAsRunDoes) {
+    win32::Workers workers(4);
+    for (int job = 0; job < 200; ++job) {
+        std::vector<std::atomic<int>> launched(23), after(7);
+        workers.Launch(launched.size(), [&](std::size_t i) { ++launched[i]; });
+        const auto count = [&](std::size_t i) {
+            for (const auto& run : launched)
+                ASSERT_EQ(run.load(), 1) << "job " << job << ": a part ran before the launched job ended";
+            ++after[i];
+        };
+        if (job % 2 == 0) {
+            workers.Run(after.size(), count);
+        } else {
+            workers.Launch(after.size(), count);
+            workers.Join();
+        }
+        for (std::size_t i = 0; i < after.size(); ++i)
+            ASSERT_EQ(after[i].load(), 1) << "job " << job << ", part " << i;
+    }
+    workers.Join(); // none launched: nothing to do
+    workers.Launch(16, [](std::size_t i) {
+        if (i == 3 || i == 11)
+            throw std::runtime_error(std::to_string(i));
+    });
+    try {
+        workers.Join();
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "3");
+    }
+}
+
+// Another thread's job waits until a launched job is joined.
+TEST(Workers, AnotherThreadsJobWaitsForALaunchedJob) {
+    win32::Workers workers(3);
+    std::atomic<bool> joined{false};
+    std::atomic<int> early{0}, runs{0};
+    workers.Launch(8, [&](std::size_t) { std::this_thread::sleep_for(std::chrono::microseconds(200)); });
+    std::thread other([&] {
+        workers.Run(6, [&](std::size_t) {
+            early += joined ? 0 : 1;
+            ++runs;
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    joined = true;
+    workers.Join();
+    other.join();
+    EXPECT_EQ(early.load(), 0);
+    EXPECT_EQ(runs.load(), 6);
+}
+
 // Parts that can end only once all of a job's parts have started: each needs a thread of its own, so a
 // thread left asleep would hold the job up (the caller alone would wait for ever).
 class Meeting {
@@ -119,6 +173,22 @@ TEST(SharedWorkers, AreReplacedWhileAScopeLives) {
         EXPECT_EQ(shared.Get(), &mine);
     }
     EXPECT_EQ(shared.Get(), own);
+}
+
+// Owners apart (the host, a module it loads) have the same threads, and a scope replaces them for its
+// owner alone.
+TEST(SharedWorkers, OfEveryOwnerAreTheProcesssOwn) {
+    win32::SharedWorkers host, module;
+    win32::Workers* const process = host.Get();
+    EXPECT_EQ(module.Get(), process);
+    EXPECT_EQ(win32::SharedWorkers().Get(), process);
+    win32::Workers mine(2);
+    {
+        const win32::SharedWorkers::Scoped scoped(module, &mine);
+        EXPECT_EQ(module.Get(), &mine);
+        EXPECT_EQ(host.Get(), process);
+    }
+    EXPECT_EQ(module.Get(), process);
 }
 
 } // namespace
