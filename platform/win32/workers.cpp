@@ -136,6 +136,12 @@ void Workers::Join() {
     const std::size_t parts = mLaunchedParts;
     Work(mLaunchedGeneration, parts, &mLaunched);
     const std::unique_lock running(mRunning, std::adopt_lock);
+    // The job's function goes with the job: what it holds may belong to a library unloaded before the
+    // workers end.
+    struct Forget {
+        std::function<void(std::size_t)>& launched;
+        ~Forget() { launched = nullptr; }
+    } forget{mLaunched};
     Finish(parts);
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,25 @@ TEST(Workers, ALaunchedJobIsJoinedBeforeTheNextAndThrowsAsRunDoes) {
         FAIL() << "no failure";
     } catch (const std::runtime_error& failure) {
         EXPECT_STREQ(failure.what(), "3");
+    }
+}
+
+// A joined job keeps nothing of its function, whose code may belong to a library unloaded before the
+// workers end: what it held is released by the join, whether a part failed or not.
+TEST(Workers, AJoinedJobLetsGoOfItsFunction) {
+    win32::Workers workers(4);
+    for (const bool fails : {false, true}) {
+        const auto held = std::make_shared<int>(0);
+        workers.Launch(8, [held, fails](std::size_t i) {
+            if (fails && i == 5)
+                throw std::runtime_error("part 5");
+        });
+        EXPECT_EQ(held.use_count(), 2);
+        if (fails)
+            EXPECT_THROW(workers.Join(), std::runtime_error);
+        else
+            workers.Join();
+        EXPECT_EQ(held.use_count(), 1) << (fails ? "a failed job" : "a job");
     }
 }
 
