@@ -44,6 +44,8 @@ constexpr double kDay = 86400.0;
 constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
 constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
 constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
+// The room for samples the first rows are read into.
+constexpr std::size_t kFirstRows = 16384;
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
@@ -378,6 +380,13 @@ private:
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
+    void growColumns(std::size_t rows, Workers* pool);
+    void pushSample(std::size_t column, float sample) {
+        SampleColumn& samples = mColumns[column];
+        if (samples.size() == samples.capacity())
+            samples.reserve(std::max(2 * samples.size(), mExpectedRows));
+        samples.push_back(sample);
+    }
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                     const RowShape& shape, const char* nextLast);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
@@ -412,6 +421,7 @@ private:
     std::vector<SampleColumn> mColumns;   // one per column; the time column's stays empty
     std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
     std::size_t mRowBytes = 1;            // the bytes of a row, as far as seen
+    std::size_t mExpectedRows = 0;        // in the whole text, as far as seen
     CountedLines mCounted;                // the lines of the next stretch, where they were counted ahead
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
@@ -638,10 +648,13 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     // Rows tend to be alike; the first one gives the number to reserve room for. Room reserved and
     // never written takes no memory.
     mRowBytes = rows.back().text.size() + 1;
-    const std::size_t expectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
+    mExpectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
+    // The first rows, read by one thread, go to room in small pages: a fresh large page can take it
+    // milliseconds where the system is virtualised, and the threads reading the rest of a large text
+    // take the columns' large pages side by side (growColumns).
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (c != mHeader.timeColumn)
-            mColumns[c].reserve(expectedRows); // written once, front to back
+            mColumns[c].reserve(std::min(mExpectedRows, kFirstRows));
     for (const NumberedLine& row : rows) {
         mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
@@ -697,7 +710,7 @@ void Importer::readPlainRows(char delimiter) {
                                                        mTimes, [this, &shape](const PlainRow& values) {
                                                            for (std::size_t c = 0; c < shape.columns; ++c)
                                                                if (c != shape.timeColumn)
-                                                                   mColumns[c].push_back(values.samples[c]);
+                                                                   pushSample(c, values.samples[c]);
                                                        });
             mBlocks.back().rows += rows;
             mRows += rows;
@@ -751,12 +764,10 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         firstRows[p + 1] = firstRows[p] + mCounted.lines[p];
     const std::size_t rows = firstRows[parts];
     std::vector<float*> to(mColumns.size(), nullptr);
+    growColumns(rows, &pool);
     for (const std::size_t c : samples) {
-        SampleColumn& column = mColumns[c];
-        if (column.capacity() < rows)
-            column.reserve(std::max(rows, 2 * column.size()));
-        column.resize(rows);
-        to[c] = column.data();
+        mColumns[c].resize(rows);
+        to[c] = mColumns[c].data();
     }
     mCounted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
     const std::size_t counting = mCounted.lines.size();
@@ -825,6 +836,29 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         mRowBytes = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, rows - firstRows[0]));
     }
     return reached;
+}
+
+// Room in the sample columns for rows rows at least: for all the rows expected, once the first are
+// read. Each column moved is moved on a thread of its own where workers are given: the first touch of
+// a fresh large page can take milliseconds where the system is virtualised.
+void Importer::growColumns(std::size_t rows, Workers* pool) {
+    std::vector<std::size_t> growing;
+    for (std::size_t c = 0; c < mColumns.size(); ++c)
+        if (c != mHeader.timeColumn && mColumns[c].capacity() < rows)
+            growing.push_back(c);
+    const auto grow = [&](std::size_t k) {
+        SampleColumn& column = mColumns[growing[k]];
+        SampleColumn grown;
+        grown.reserve(std::max({rows, 2 * column.size(), mExpectedRows}));
+        grown.assign(column.begin(), column.end());
+        column.swap(grown);
+    };
+    if (pool != nullptr && growing.size() > 1) {
+        pool->Run(growing.size(), grow);
+        return;
+    }
+    for (std::size_t k = 0; k < growing.size(); ++k)
+        grow(k);
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -925,7 +959,7 @@ bool Importer::takeNumber(std::size_t column, const PlainDecimal& number) {
     float sample = 0.0F;
     if (!plainDecimalValue(number, sample))
         return false;
-    mColumns[column].push_back(sample);
+    pushSample(column, sample);
     return true;
 }
 
@@ -945,7 +979,7 @@ void Importer::takeCell(std::size_t column, std::string_view cell) {
             badCell(column, cell);
         sample = std::numeric_limits<float>::quiet_NaN();
     }
-    mColumns[column].push_back(sample);
+    pushSample(column, sample);
 }
 
 // With a decimal comma, a cell's comma is read as the point and a point makes it no number.
