@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -34,9 +37,21 @@ bool endsAtOnce() {
     return true;
 }
 
+// Standard output that is a pipe holds as much as Linux lets a process give it (1 MiB unless raised),
+// so that a table of many loops goes to the reader in a few writes instead of waiting for the reader
+// after every 64 KiB. Where the pipe cannot grow, it stays as it is.
+void enlargeOutputPipe() {
+#if defined(F_SETPIPE_SZ)
+    struct stat info {};
+    if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode))
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    enlargeOutputPipe();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::unique_ptr<Vantrel::ModuleHost> module;
     const Vantrel::AnalyzerFactory makeAnalyzer = [&module]() -> std::unique_ptr<Vantrel::LoopAnalyzer> {
