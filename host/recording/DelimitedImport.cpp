@@ -261,9 +261,12 @@ std::size_t countLines(const char* first, const char* last) {
 }
 
 // The stretch of text read after one of the given length whose lines were all rows: twice as long, or
-// four times once threads read them (each stretch costs waking them).
-std::size_t longerStretch(std::size_t stretch) {
-    return std::min((stretch >= kParallelStretch ? 4 : 2) * stretch, kLongestStretch);
+// once threads read them (each stretch costs waking them and a wait for the slowest), 64 times as long
+// while no line of the text has been other than a row, four times after one was: a text in blocks
+// has its lines counted ahead little further than its blocks reach.
+std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
+    const std::size_t growth = stretch < kParallelStretch ? 2 : metOtherLines ? 4 : 64;
+    return std::min(growth * stretch, kLongestStretch);
 }
 
 // Where the whole lines from row on end, before stop: after the last LF before it (row when none).
@@ -420,6 +423,7 @@ private:
     TimeColumn mTimes;
     std::vector<SampleColumn> mColumns;   // one per column; the time column's stays empty
     std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
+    bool mMetOtherLines = false;          // a line among the rows was not a plain row
     std::size_t mRowBytes = 1;            // the bytes of a row, as far as seen
     std::size_t mExpectedRows = 0;        // in the whole text, as far as seen
     CountedLines mCounted;                // the lines of the next stretch, where they were counted ahead
@@ -700,7 +704,7 @@ void Importer::readPlainRows(char delimiter) {
             const char* const last = wholeLinesEnd(row, stop);
             if (last == row)
                 break;
-            const std::size_t next = longerStretch(mStretch);
+            const std::size_t next = longerStretch(mStretch, mMetOtherLines);
             row = readPlainRowsAtOnce(
                 row, last, end, shape,
                 wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
@@ -721,9 +725,10 @@ void Importer::readPlainRows(char delimiter) {
         }
         if (stopped) {
             mStretch = kFirstStretch;
+            mMetOtherLines = true;
             break;
         }
-        mStretch = longerStretch(mStretch);
+        mStretch = longerStretch(mStretch, mMetOtherLines);
     }
     if (mRows > rowsBefore) {
         mLines.skipLines(static_cast<std::size_t>(row - begin),
