@@ -2,8 +2,7 @@
 
 #include "analysis/Matrix.h"
 #include "analysis/MtxErr.h"
-
-#include <libalglib/specialfunctions.h>
+#include "analysis/StudentT.h"
 
 #include <cmath>
 #include <limits>
@@ -83,7 +82,7 @@ bool FitStatistics(const std::vector<double>& x, const std::vector<double>& y,
     for (std::size_t j = 0; j < n; ++j)
         if (!(covariance[j][j] >= 0.0))
             return false;
-    const double t = alglib::invstudenttdistribution(degreesOfFreedom, kUpperTail95);
+    const double t = InverseStudentT(degreesOfFreedom, kUpperTail95);
     for (std::size_t j = 0; j < n; ++j) {
         standardErrors[j] = std::sqrt(covariance[j][j]) * standardError;
         lowerLimits[j] = params[j] - t * standardErrors[j];

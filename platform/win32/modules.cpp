@@ -102,6 +102,33 @@ BOOL FreeLibrary(HMODULE module) {
     return dlclose(module) == 0 ? TRUE : FALSE;
 }
 
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+    if (module == nullptr)
+        return FALSE;
+    *module = nullptr;
+    Dl_info info{};
+    if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) == 0 || dladdr(moduleName, &info) == 0 ||
+        info.dli_fname == nullptr)
+        return FALSE;
+    // The object's own handle, which dlopen gives again without loading it anew.
+    void* const handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return FALSE;
+    ProcessState& state = State();
+    std::unique_lock guard(state.lock);
+    auto it = state.libraries.find(handle);
+    if (it == state.libraries.end() || (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) != 0) {
+        guard.unlock();
+        dlclose(handle);
+        if (it == state.libraries.end())
+            return FALSE;
+    } else {
+        ++it->second.loads;
+    }
+    *module = static_cast<HMODULE>(handle);
+    return TRUE;
+}
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     std::u16string path;
     if (module == nullptr) {

@@ -33,6 +33,13 @@ HMODULE LoadLibraryW(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Drops one load of the library; FALSE for a handle LoadLibraryW did not give.
 BOOL FreeLibrary(HMODULE module);
+
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+// The library holding an address (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, moduleName being the address),
+// with or without a load more (UNCHANGED_REFCOUNT). Only libraries LoadLibraryW opened are known by
+// address: FALSE for any other, the executable among them, and without FROM_ADDRESS.
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 // The path of the executable (null module) or of a loaded library, copied into
 // buffer with its terminator. When it does not fit, size - 1 units and a
 // terminator are written and size is returned; 0 for an unknown module.

@@ -52,6 +52,34 @@ TEST_F(Modules, ALibraryBesideTheExecutableIsFoundByItsWindowsName) {
     EXPECT_EQ(LoadLibraryW(u"NoSuchLibrary.dll"), nullptr);
 }
 
+// A library LoadLibraryW opened is found by the address of its code, with a load more unless asked
+// otherwise; the executable's code and a call without FROM_ADDRESS are refused.
+TEST_F(Modules, ALibraryIsFoundByAnAddressInIt) {
+    win32::SetExecutablePath(TestLibraryFolder() + u"/host");
+    HMODULE loaded = LoadLibraryW(u"Win32_Test_Library.dll");
+    ASSERT_NE(loaded, nullptr);
+    const auto address = reinterpret_cast<LPCWSTR>(GetProcAddress(loaded, "TestLibraryAnswer"));
+    HMODULE found = nullptr;
+    ASSERT_EQ(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 address, &found),
+              TRUE);
+    EXPECT_EQ(found, loaded);
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(found, path, MAX_PATH);
+    EXPECT_EQ(std::u16string(path, n), TestLibraryFolder() + u"/libwin32_test_library.so");
+    ASSERT_EQ(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, address, &found), TRUE);
+    EXPECT_EQ(FreeLibrary(found), TRUE) << "the load it added";
+    EXPECT_EQ(FreeLibrary(loaded), TRUE);
+    EXPECT_EQ(FreeLibrary(loaded), FALSE) << "no load left";
+    static const int kInTheExecutable = 0;
+    EXPECT_EQ(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                 reinterpret_cast<LPCWSTR>(&kInTheExecutable), &found),
+              FALSE);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(GetModuleHandleExW(0, u"Win32_Test_Library.dll", &found), FALSE) << "by name: not known here";
+}
+
 TEST_F(Modules, TheExecutablePathIsConfigurableAndTruncatedToTheBuffer) {
     win32::SetExecutablePath(u"/opt/vantrel/vantrel");
     WCHAR buffer[8];
