@@ -18,7 +18,8 @@ constexpr char16_t kLibrary[] = u"TarvikStatistics.dll";
 HMODULE LoadStatisticsLibrary() {
     HMODULE self = nullptr;
     WCHAR path[MAX_PATH];
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCWSTR>(&InverseStudentT), &self)) {
         const DWORD length = GetModuleFileNameW(self, path, MAX_PATH);
         std::u16string beside(path, length < MAX_PATH ? length : 0);

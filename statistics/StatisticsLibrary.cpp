@@ -9,6 +9,6 @@
 /// The value below which a Student t variable of degreesOfFreedom (at least 1) falls with the given
 /// probability (between 0 and 1, exclusive): ALGLIB's invstudenttdistribution.
 extern "C" __attribute__((visibility("default"))) double TarvikInverseStudentT(std::int32_t degreesOfFreedom,
-                                                                                 double probability) {
+                                                                               double probability) {
     return alglib::invstudenttdistribution(degreesOfFreedom, probability);
 }
