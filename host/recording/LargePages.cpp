@@ -1,6 +1,5 @@
 #include "host/recording/LargePages.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -53,45 +52,6 @@ void* reserveLargePages(std::size_t bytes) {
 
 void releaseLargePages(void* data, std::size_t bytes) {
     munmap(data, (bytes + kLargePage - 1) & ~(kLargePage - 1));
-}
-
-bool mapPagesNow(const void* data, std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
-    return first >= end || madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
-#else
-    static_cast<void>(data);
-    static_cast<void>(bytes);
-    return false;
-#endif
-}
-
-PagesAhead::PagesAhead(void* data, std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
-    const auto start = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t{4095};
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + bytes;
-    mThread = std::thread([this, start, end] {
-        // A large page at a time: the advice faults in a whole one at once where it lies within it.
-        for (std::uintptr_t at = start; at < end && !mStop.load(std::memory_order_relaxed);) {
-            const std::uintptr_t next = std::min<std::uintptr_t>((at | (kLargePage - 1)) + 1, end);
-            if (!mapPagesNow(reinterpret_cast<const void*>(at), next - at))
-                return;
-            at = next;
-        }
-    });
-#else
-    static_cast<void>(data);
-    static_cast<void>(bytes);
-#endif
-}
-
-PagesAhead::~PagesAhead() {
-    mStop = true;
-    if (mThread.joinable())
-        mThread.join();
 }
 
 void keepFreedMemory() {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,29 +77,6 @@ public:
 
 /// One channel's samples in a record. Grown by resize, its new samples are undefined until written.
 using SampleColumn = std::vector<float, LargePageAllocator<float>>;
-
-/// Has the system map the pages that lie wholly within [data, data + bytes) for writing now, without
-/// changing what they hold: the calling thread pays for their first touch, not the one that writes
-/// them. False where the system cannot (Linux before 5.14) or has no memory for them; the writer then
-/// faults them in itself.
-bool mapPagesNow(const void* data, std::size_t bytes);
-
-/// Faults in the pages of [data, data + bytes) on a thread of its own, front to back, without changing
-/// what they hold, so that a thread about to fill them finds them there instead of waiting for each
-/// page's first touch (the kernel zeroing it). When destroyed, it stops after the large page it is at
-/// and waits for it. The range must stay allocated while it lives. Where the system cannot fault in
-/// pages on request, it does nothing.
-class PagesAhead {
-public:
-    PagesAhead(void* data, std::size_t bytes);
-    ~PagesAhead();
-    PagesAhead(const PagesAhead&) = delete;
-    PagesAhead& operator=(const PagesAhead&) = delete;
-
-private:
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-};
 
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::byte patternAt(std::size_t i) {
-    return static_cast<std::byte>((i * 131) >> 3);
-}
-
 // Whether Linux may back the address with large pages, from the mapping holding it in
 // /proc/self/smaps: 1 or 0, -1 where it does not say.
 int largePagesAllowedAt(const void* address) {
@@ -52,32 +48,6 @@ TEST(LargePages, SmallPagesOnlyFromTheNextWholeLargePage) {
     EXPECT_EQ(largePagesAllowedAt(from), 1);
     EXPECT_EQ(largePagesAllowedAt(first + 2 * Vantrel::kLargePage), 0);
     EXPECT_EQ(largePagesAllowedAt(first + 3 * Vantrel::kLargePage), 1); // past the range
-}
-
-// Pages faulted in ahead of a writer keep what the writer put there, before and while they are
-// faulted in, whether the range starts on a page or not, and stopping early leaves the rest as it is.
-TEST(PagesAhead, KeepWhatIsWrittenBeforeAndWhileTheyAreFaultedIn) {
-    constexpr std::size_t kBytes = 5 * Vantrel::kLargePage + 12345;
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{777}}) {
-        std::vector<std::byte> buffer;
-        Vantrel::reserveInLargePages(buffer, offset + kBytes);
-        buffer.resize(offset + kBytes / 3);
-        for (std::size_t i = 0; i < buffer.size(); ++i)
-            buffer[i] = patternAt(i);
-        {
-            const Vantrel::PagesAhead ahead(buffer.data() + offset, kBytes);
-            const std::size_t before = buffer.size();
-            buffer.resize(offset + kBytes); // within the capacity: the data stay where they are
-            for (std::size_t i = before; i < buffer.size(); ++i)
-                buffer[i] = patternAt(i);
-        }
-        for (std::size_t i = 0; i < buffer.size(); ++i)
-            ASSERT_EQ(buffer[i], patternAt(i)) << "byte " << i << ", offset " << offset;
-    }
-    std::vector<std::byte> zeros(3 * Vantrel::kLargePage);
-    { const Vantrel::PagesAhead stopped(zeros.data() + 1, zeros.size() - 1); }
-    for (std::size_t i = 0; i < zeros.size(); ++i)
-        ASSERT_EQ(zeros[i], std::byte{0}) << "byte " << i;
 }
 
 // A column of samples of a large page or more starts on a large page, where the system may back all
