@@ -324,10 +324,7 @@ std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char*
         std::memset(piece.data() + valid, 0, kPieceRoom);
         // Whole lines only: up to the last line end, unless the piece reaches stop.
         const char* const first = piece.data();
-        const char* last = first + valid;
-        if (from + got != end)
-            while (last != first && last[-1] != '\n')
-                --last;
+        const char* const last = from + got != end ? wholeLinesEnd(first, first + valid) : first + valid;
         if (last == first)
             break; // a line longer than a piece, which is no plain row, or nothing left
         const char* next = first;
