@@ -338,28 +338,59 @@ std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char*
     return rows;
 }
 
+// Where the first line that starts at or after at starts, before last: at itself where a line starts
+// there, last where none does. The bytes looked at are copies where the text can be copied.
+const char* lineStartFrom(const CopiedText* copied, const char* first, const char* at, const char* last) {
+    if (at == first || at == last)
+        return at;
+    if (copied == nullptr) {
+        if (at[-1] == '\n')
+            return at;
+        const void* const end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
+        return end != nullptr ? static_cast<const char*>(end) + 1 : last;
+    }
+    constexpr std::size_t kLook = 4096;
+    std::array<char, kLook> piece;
+    for (const char* from = at - 1; from < last;) {
+        const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece.data(),
+                                             std::min(kLook, static_cast<std::size_t>(last - from)));
+        if (got == 0)
+            break;
+        if (const void* end = std::memchr(piece.data(), '\n', got))
+            return from + (static_cast<const char*>(end) - piece.data()) + 1;
+        from += got;
+    }
+    return last;
+}
+
 // The whole lines from first to last cut into parts, each starting at a line (the first after its
-// share of the bytes), and the lines of each part once counted.
+// share of the bytes), and the lines of each part once counted. Counting a part finds where it starts.
 struct CountedLines {
     CountedLines() = default;
     CountedLines(const char* first, const char* last, std::size_t parts)
-        : starts(parts + 1, last), lines(parts, 0) {
+        : starts(parts + 1, last), lines(parts, 0), mFirst(first), mLast(last) {
         starts[0] = first;
-        const auto bytes = static_cast<std::size_t>(last - first);
-        for (std::size_t p = 1; p < parts; ++p) {
-            const char* at = std::max(starts[p - 1], first + bytes * p / parts);
-            if (at != first && at != last && at[-1] != '\n')
-                at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at))) + 1;
-            starts[p] = at;
-        }
     }
+    // Finds where the part starts and counts its lines; each part once, on any thread.
     void count(std::size_t part, const CopiedText* copied) {
-        lines[part] = copied != nullptr ? countCopiedLines(*copied, starts[part], starts[part + 1])
-                                        : countLines(starts[part], starts[part + 1]);
+        const char* const from = part > 0 ? lineStartFrom(copied, mFirst, share(part), mLast) : mFirst;
+        const char* const to =
+            part + 1 < lines.size() ? lineStartFrom(copied, mFirst, share(part + 1), mLast) : mLast;
+        starts[part] = from;
+        lines[part] = copied != nullptr ? countCopiedLines(*copied, from, to) : countLines(from, to);
     }
 
     std::vector<const char*> starts;
     std::vector<std::size_t> lines;
+
+private:
+    // Where the part would start were its share of the bytes to start a line.
+    const char* share(std::size_t part) const {
+        return mFirst + static_cast<std::size_t>(mLast - mFirst) * part / lines.size();
+    }
+
+    const char* mFirst = nullptr;
+    const char* mLast = nullptr;
 };
 
 class Importer {

@@ -564,7 +564,8 @@ public:
 
 // A large file is read where it is mapped, or a chunk at a time where it cannot be, its rows split
 // among threads or read by one: rows that are no plain decimals deep inside it (a missing sample, a
-// quoted cell, a line of 70 000 bytes, CR LF ends, a new block) read as they do anywhere.
+// quoted cell, a line of 70 000 bytes, one longer than a thread's part of the text, CR LF ends, a new
+// block) read as they do anywhere.
 TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
     constexpr std::size_t kRows = 700000;
     constexpr std::size_t kNewBlock = 600000;
@@ -583,6 +584,8 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         if (i == 150000) {
             p = "-";
             expected = NAN;
+        } else if (i == 250000) {
+            p = std::string(3 << 20, ' ') + p;
         } else if (i == 300000) {
             p = "\"" + p + "\"";
         } else if (i == 420000) {
