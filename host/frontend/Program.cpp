@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -422,6 +423,14 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         made.analyzer = makeAnalyzer();
     } catch (...) {
         made.failure = std::current_exception();
+    }
+    // While the recording is still being read, this thread faults in the heap the analysis grows into
+    // on it (about 8 MiB for half an hour of loops) instead of waiting.
+    if (leftovers != nullptr) {
+        constexpr std::size_t kAnalysisHeap = std::size_t{8} << 20;
+        faultInHeap(kAnalysisHeap, [&reading] {
+            return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        });
     }
     Recording recording = reading.get();
     const AnalysisRequest request = requestOf(options, path, recording, err);

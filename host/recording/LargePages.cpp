@@ -1,7 +1,9 @@
 #include "host/recording/LargePages.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -54,12 +56,37 @@ void releaseLargePages(void* data, std::size_t bytes) {
     munmap(data, (bytes + kLargePage - 1) & ~(kLargePage - 1));
 }
 
-void keepFreedMemory() {
+bool keepFreedMemory() {
 #if defined(__GLIBC__)
     // Blocks up to glibc's largest threshold come from its heaps rather than from mappings of their
-    // own (unmapped when freed), and a heap's free top is never trimmed.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    // own (unmapped when freed), and a heap's free top is never trimmed. A sanitizer's allocator
+    // takes no such setting.
+    const bool unmapped = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+    const bool trimmed = mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
+    return unmapped && trimmed;
+#else
+    return false;
+#endif
+}
+
+void faultInHeap(std::size_t bytes, const std::function<bool()>& more) {
+#if defined(MADV_POPULATE_WRITE)
+    // Kept, a block below the mapping threshold comes from the top of the thread's heap, and goes back
+    // there when freed.
+    void* const block = std::malloc(bytes);
+    if (block == nullptr)
+        return;
+    constexpr std::uintptr_t kSmallPage = 4096;
+    constexpr std::uintptr_t kStep = std::uintptr_t{1} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t end = (start + bytes) & ~(kSmallPage - 1);
+    for (std::uintptr_t at = (start + kSmallPage - 1) & ~(kSmallPage - 1); at < end && more(); at += kStep)
+        if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end - at), MADV_POPULATE_WRITE) != 0)
+            break;
+    std::free(block);
+#else
+    static_cast<void>(bytes);
+    static_cast<void>(more);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -81,7 +82,14 @@ using SampleColumn = std::vector<float, LargePageAllocator<float>>;
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
 /// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Where the
-/// C library has no such setting, nothing changes.
-void keepFreedMemory();
+/// C library has no such setting, nothing changes: false then.
+bool keepFreedMemory();
+
+/// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
+/// thread's heap with pages now, a mebibyte at a time while more() says so, so that the thread's next
+/// allocations find their pages there. Where the system is virtualised, faulting a page in ahead costs
+/// a tenth of the page fault of its first touch. Where the system or the C library cannot, nothing
+/// happens.
+void faultInHeap(std::size_t bytes, const std::function<bool()>& more);
 
 } // namespace Vantrel

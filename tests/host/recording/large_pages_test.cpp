@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,32 @@ TEST(LargePageAllocator, LargeColumnsStartOnALargePageAndKeepTheirSamplesAsTheyG
     }
     const int allowed = largePagesAllowedAt(column.data());
     EXPECT_TRUE(allowed == 1 || allowed == -1) << "large pages refused";
+}
+
+// Minor page faults of the calling thread so far.
+long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// The heap faulted in ahead serves the thread's next allocations without a fault for each page; the
+// faulting in stops as soon as it is asked to.
+TEST(LargePages, TheHeapFaultedInAheadServesTheNextAllocations) {
+    const bool kept = Vantrel::keepFreedMemory();
+    int asked = 0;
+    Vantrel::faultInHeap(std::size_t{8} << 20, [&asked] { return ++asked < 3; });
+    if (asked == 0)
+        GTEST_SKIP() << "no faulting in ahead here";
+    EXPECT_EQ(asked, 3);
+    if (!kept)
+        GTEST_SKIP() << "the C library hands freed memory back";
+    Vantrel::faultInHeap(std::size_t{8} << 20, [] { return true; });
+    constexpr std::size_t kBytes = std::size_t{2} << 20;
+    const long before = threadPageFaults();
+    const std::vector<char> block(kBytes, 1);
+    const long faults = threadPageFaults() - before;
+    EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most pages";
 }
 
 } // namespace
