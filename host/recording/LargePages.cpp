@@ -72,12 +72,13 @@ bool keepFreedMemory() {
 void faultInHeap(std::size_t bytes, const std::function<bool()>& more) {
 #if defined(MADV_POPULATE_WRITE)
     // Kept, a block below the mapping threshold comes from the top of the thread's heap, and goes back
-    // there when freed.
+    // there when freed. Its whole large pages are large pages: no page of them costs a fault later.
     void* const block = std::malloc(bytes);
     if (block == nullptr)
         return;
+    adviseLargePages(block, bytes);
     constexpr std::uintptr_t kSmallPage = 4096;
-    constexpr std::uintptr_t kStep = std::uintptr_t{1} << 20;
+    constexpr std::uintptr_t kStep = kLargePage;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t end = (start + bytes) & ~(kSmallPage - 1);
     for (std::uintptr_t at = (start + kSmallPage - 1) & ~(kSmallPage - 1); at < end && more(); at += kStep)
