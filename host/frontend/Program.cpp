@@ -409,8 +409,8 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
 
 int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
-    if (leftovers != nullptr)
-        keepFreedMemory(); // the process ends with the run
+    // The process ends with the run: the memory it frees is kept.
+    const bool keepsFreedMemory = leftovers != nullptr && keepFreedMemory();
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     checkOutputs(options, path);
     if (options.pictures)
@@ -426,7 +426,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     }
     // While the recording is still being read, this thread faults in the heap the analysis grows into
     // on it (about 8 MiB for half an hour of loops) instead of waiting.
-    if (leftovers != nullptr) {
+    if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{8} << 20;
         faultInHeap(kAnalysisHeap, [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;

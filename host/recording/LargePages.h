@@ -88,8 +88,8 @@ bool keepFreedMemory();
 /// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
 /// thread's heap with pages now, large pages where the system gives them, one at a time while more()
 /// says so, so that the thread's next allocations find their pages there. Where the system is
-/// virtualised, a large page faulted in costs about what three small pages' first touches cost, and
-/// then none of its 512 small pages costs a fault. Where the system or the C library cannot, nothing
+/// virtualised, a large page faulted in costs about what ten small pages' first touches cost, and then
+/// none of its 512 small pages costs a fault. Where the system or the C library cannot, nothing
 /// happens.
 void faultInHeap(std::size_t bytes, const std::function<bool()>& more);
 
