@@ -412,10 +412,15 @@ private:
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
     void growColumns(std::size_t rows, Workers* pool);
+    // The room a column of size samples takes to hold rows rows: all the rows expected at least, and
+    // twice what it holds, so that its moves stay few.
+    std::size_t columnRoom(std::size_t size, std::size_t rows) const {
+        return std::max({rows, 2 * size, mExpectedRows});
+    }
     void pushSample(std::size_t column, float sample) {
         SampleColumn& samples = mColumns[column];
         if (samples.size() == samples.capacity())
-            samples.reserve(std::max(2 * samples.size(), mExpectedRows));
+            samples.reserve(columnRoom(samples.size(), samples.size() + 1));
         samples.push_back(sample);
     }
     const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
@@ -882,7 +887,7 @@ void Importer::growColumns(std::size_t rows, Workers* pool) {
     const auto grow = [&](std::size_t k) {
         SampleColumn& column = mColumns[growing[k]];
         SampleColumn grown;
-        grown.reserve(std::max({rows, 2 * column.size(), mExpectedRows}));
+        grown.reserve(columnRoom(column.size(), rows));
         grown.assign(column.begin(), column.end());
         column.swap(grown);
     };
