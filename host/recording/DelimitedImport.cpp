@@ -48,6 +48,10 @@ constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
 constexpr std::size_t kFirstRows = 16384;
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
+// The parts of a stretch read by several threads, for each thread: many, so that a thread whose
+// processor is held up (a virtual one can be, for milliseconds) holds up little of the stretch while
+// the others take the parts left.
+constexpr std::size_t kStretchPartsPerThread = 8;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
 struct Failure {
@@ -785,7 +789,7 @@ Workers* Importer::workers(bool any) const {
 const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
                                           const RowShape& shape, const char* nextLast) {
     Workers& pool = *workers(true);
-    const std::size_t parts = pool.Parts();
+    const std::size_t parts = kStretchPartsPerThread * pool.Threads();
     const auto bytes = static_cast<std::size_t>(last - first);
     std::vector<std::size_t> samples; // the columns that hold samples
     for (std::size_t c = 0; c < mColumns.size(); ++c)
