@@ -10,6 +10,17 @@ namespace Vantrel {
 
 namespace {
 
+// Puts a cell's number in the row: the time as written, where a double holds it exactly; a sample as
+// plainDecimalValue reads it. False where the number cannot be taken so.
+bool takeNumber(const PlainDecimal& number, std::size_t column, const RowShape& shape, PlainRow& out) {
+    if (column != shape.timeColumn)
+        return plainDecimalValue(number, out.samples[column]);
+    if (number.digits >= kExactIntegers || number.decimals > 22)
+        return false;
+    out.time = number;
+    return true;
+}
+
 // A row of short cells, each a number detail::shortNumber reads after an optional '-' (at most 15
 // bytes), with 16 bytes readable after each '-'. Returns where the next line starts, or null where the
 // row must be read the general way (it may still be a plain row).
@@ -21,9 +32,7 @@ const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) 
         const char* cellEnd = detail::shortNumber(cell + (number.negative ? 1 : 0), shape.point, number);
         if (cellEnd == nullptr)
             return nullptr;
-        if (c == shape.timeColumn)
-            out.time = number; // 14 digits at most: plainDecimalValue reads it as a double
-        else if (!plainDecimalValue(number, out.samples[c]))
+        if (!takeNumber(number, c, shape, out))
             return nullptr;
         if (c + 1 < shape.columns) {
             if (*cellEnd != shape.delimiter)
@@ -133,13 +142,8 @@ __attribute__((target("sse4.1,popcnt"))) const char* readVectorRow(const char* r
                         static_cast<std::uint32_t>(_mm_extract_epi32(value, 1));
         number.decimals = decimals;
         number.negative = negative != 0;
-        if (c == shape.timeColumn) {
-            if (number.digits >= kExactIntegers)
-                return nullptr;
-            out.time = number;
-        } else if (!plainDecimalValue(number, out.samples[c])) {
+        if (!takeNumber(number, c, shape, out))
             return nullptr;
-        }
         start = end + 1;
     }
     return row + rowEnd + 1;
@@ -190,13 +194,8 @@ const char* readPlainRow(const char* row, const char* end, const RowShape& shape
         } else if (*cellEnd == '\r' && cellEnd + 1 != end) {
             ++cellEnd;
         }
-        if (c == shape.timeColumn) {
-            if (number.digits >= kExactIntegers || number.decimals > 22)
-                return nullptr;
-            out.time = number;
-        } else if (!plainDecimalValue(number, out.samples[c])) {
+        if (!takeNumber(number, c, shape, out))
             return nullptr;
-        }
         cell = cellEnd + 1;
     }
     return cell[-1] == '\n' ? cell : nullptr;
