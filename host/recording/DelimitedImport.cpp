@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -293,10 +294,40 @@ struct CopiedText {
 // A piece of a copied text, with room after it that readPlainRow may read ahead into.
 constexpr std::size_t kCopiedPiece = 64 * 1024;
 constexpr std::size_t kPieceRoom = 512;
+// The rows whose samples a thread gathers before it copies them to the columns.
+constexpr std::size_t kFewRows = 512;
+
+// What a thread that reads a part of a text writes before its rows reach the columns: the piece of
+// the text it copied, and the samples of its last few rows.
+struct ThreadRoom {
+    std::array<char, kCopiedPiece + kPieceRoom> piece;
+    float samples[RowShape::kMostColumns][kFewRows];
+};
+
+// The calling thread's room, the same on each call from it. Each first touch of a small page costs a
+// page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
+// rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
+// of them cost one fault. A thread beyond them has room of its own.
+ThreadRoom& threadRoom() {
+    constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
+    static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
+    static std::atomic<std::size_t> taken{0};
+    thread_local std::unique_ptr<ThreadRoom> own;
+    thread_local ThreadRoom* room = nullptr;
+    if (room == nullptr) {
+        if (const std::size_t slot = taken.fetch_add(1); slot < kRooms) {
+            room = rooms + slot;
+        } else {
+            own = std::make_unique_for_overwrite<ThreadRoom>();
+            room = own.get();
+        }
+    }
+    return *room;
+}
 
 // The LF characters of the copied text in [first, last).
 std::size_t countCopiedLines(const CopiedText& text, const char* first, const char* last) {
-    std::array<char, kCopiedPiece> piece;
+    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
     std::size_t lines = 0;
     for (auto at = static_cast<std::size_t>(first - text.begin),
               end = static_cast<std::size_t>(last - text.begin);
@@ -316,7 +347,7 @@ std::size_t countCopiedLines(const CopiedText& text, const char* first, const ch
 template <class Store>
 std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char* stop, const RowShape& shape,
                            std::size_t most, TimeColumn& times, const Store& store) {
-    std::array<char, kCopiedPiece + kPieceRoom> piece;
+    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
     const auto end = static_cast<std::size_t>(stop - text.begin);
     std::size_t held = 0; // bytes of the line carried over, at the start of the piece
     std::size_t rows = 0;
@@ -354,14 +385,14 @@ const char* lineStartFrom(const CopiedText* copied, const char* first, const cha
         return end != nullptr ? static_cast<const char*>(end) + 1 : last;
     }
     constexpr std::size_t kLook = 4096;
-    std::array<char, kLook> piece;
+    char* const piece = threadRoom().piece.data();
     for (const char* from = at - 1; from < last;) {
-        const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece.data(),
+        const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece,
                                              std::min(kLook, static_cast<std::size_t>(last - from)));
         if (got == 0)
             break;
-        if (const void* end = std::memchr(piece.data(), '\n', got))
-            return from + (static_cast<const char*>(end) - piece.data()) + 1;
+        if (const void* end = std::memchr(piece, '\n', got))
+            return from + (static_cast<const char*>(end) - piece) + 1;
         from += got;
     }
     return last;
@@ -832,8 +863,7 @@ const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, c
         const char* row = starts[p];
         // The samples are gathered a few rows at a time, and copied to the columns together: whole cache
         // lines written at once, never read.
-        constexpr std::size_t kFewRows = 512;
-        float few[RowShape::kMostColumns][kFewRows];
+        float(&few)[RowShape::kMostColumns][kFewRows] = threadRoom().samples;
         std::size_t held = 0;
         std::size_t at = firstRows[p];
         const auto copy = [&] {

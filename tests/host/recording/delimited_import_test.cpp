@@ -603,18 +603,21 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         out << text;
     }
     Workers threads(4);
+    // More threads than the process keeps rooms for in a large page: some read into rooms of their own.
+    Workers many(24);
     NoMappings noMappings;
     const struct {
         bool fromFile;
         bool mapped;
         Workers* workers;
     } ways[] = {{false, false, nullptr}, {false, false, &threads}, {true, true, nullptr},
-                {true, true, &threads},  {true, false, nullptr},   {true, false, &threads}};
+                {true, true, &threads},  {true, true, &many},      {true, false, nullptr},
+                {true, false, &threads}};
     for (const auto& [fromFile, mapped, workers] : ways) {
         SCOPED_TRACE(std::string(!fromFile ? "from the text"
                                  : mapped  ? "from the mapped file"
                                            : "from the file") +
-                     (workers ? ", four threads" : ", one thread"));
+                     (workers ? ", " + std::to_string(workers->Threads()) + " threads" : ", one thread"));
         const ScopedSharedWorkers shared(workers);
         std::optional<ScopedFileCalls> calls;
         if (!mapped)
