@@ -145,6 +145,10 @@ std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes,
     return room >= kLargePage / 2 ? std::max(room, kLargePage) : room;
 }
 
+std::size_t RecordRun::roomForEvents(std::size_t count, std::size_t eventSize) {
+    return (count + batch) * eventSize; // each Next has room for a whole batch
+}
+
 bool RecordRun::pull(EventBytes& events) {
     // The stream writes each batch straight behind the events already there (in room not zeroed
     // first); the room grows at least geometrically, so a record's events are moved a bounded number

@@ -28,6 +28,9 @@ public:
     /// Throws FormulaError when the stream fails or stops making progress on a complete record.
     bool pull(EventBytes& events);
     bool finished() const { return mFinished; }
+    /// The room pull() takes for a record of count events of eventSize bytes at most: events given
+    /// that much room before are never moved while pulled into it.
+    static std::size_t roomForEvents(std::size_t count, std::size_t eventSize);
     ULONG eventSize() const { return mEventSize; }
 
     /// The outermost event stream, for a caller that pulls the events itself.

@@ -2,6 +2,7 @@
 
 #include "host/document/RecordingDocument.h"
 #include "host/engine/EventBytes.h"
+#include "host/engine/RecordRun.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
 #include "host/framework/Text.h"
@@ -544,6 +545,17 @@ private:
         Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
         const std::size_t parts = workers != nullptr ? workers->Threads() : 1;
         std::vector<EventBytes> events(parts);
+        if (workers != nullptr) {
+            // Each thread's room for a record's selector events is taken here, from this thread's
+            // heap, which a run that ends at once has faulted in while the recording was read: the
+            // threads' own fresh pages would cost each a page fault, and its first selector twice
+            // the time the others take.
+            std::size_t most = 0;
+            for (const RecordLoops& loops : records)
+                most = std::max(most, loops.events());
+            for (EventBytes& room : events)
+                room.reserve(RecordRun::roomForEvents(most, sizeof(EventRecord)));
+        }
         std::atomic<std::size_t> next{0};
         const auto part = [&](std::size_t p) {
             for (std::size_t j; (j = next.fetch_add(1)) <= columns;)

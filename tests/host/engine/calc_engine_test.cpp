@@ -3,6 +3,7 @@
 #include "host/engine/CalcClassCatalog.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/OnlineCalculation.h"
+#include "host/engine/RecordRun.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/support/FakeCalcClass.h"
 
@@ -174,6 +175,19 @@ TEST_F(CalcEngineTest, WiresInnerCalculationsAndHostFunctionsAsSources) {
     EXPECT_EQ(start.sourceCount, 1);
     EXPECT_EQ(start.tickPeriod, 0.001);
     EXPECT_EQ(start.flags, 0u);
+}
+
+// Room reserved as RecordRun::roomForEvents says for the events a formula gives holds them where it
+// lies: the pulls never move them.
+TEST_F(CalcEngineTest, EventsGivenTheirRoomStayInIt) {
+    const Calculation peaks = compile("CMPeakDet(ch1, 0.3, 0.01)");
+    const EventBytes expected = peaks.events(0);
+    EventBytes room;
+    room.reserve(RecordRun::roomForEvents(expected.size() / sizeof(EventRecord), sizeof(EventRecord)));
+    const std::byte* const start = room.data();
+    peaks.events(0, room);
+    EXPECT_EQ(room, expected);
+    EXPECT_EQ(room.data(), start);
 }
 
 TEST_F(CalcEngineTest, GivesTheSameEventsOnlineAsOfflineWhateverTheBlocks) {
