@@ -1,6 +1,7 @@
 #include "host/engine/PeakDetector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Vantrel {
@@ -135,12 +136,29 @@ template <class T> void PeakDetector::feedEach(std::span<const T> samples, std::
         [](Tick, bool) { return false; });
 }
 
+namespace {
+
+// Once the search from the part before has changed what it looks for, as the part's own search has,
+// both track the same extreme from their next change on: they meet at the part's first few changes.
+// A part keeps only these; a search from the part before that has not met them by then goes on to
+// the part's end.
+constexpr std::size_t kJoinChanges = 16;
+
+// The peaks a part's candidates have room for before the part runs, on the calling thread, whose memory
+// is at hand (the workers would fault theirs in page by page): eight parts hold 55 minutes of a heart
+// beating 600 times a minute.
+constexpr std::size_t kCandidatesRoom = 4096;
+
+} // namespace
+
 void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks, win32::Workers& workers) {
     struct Part {
         std::size_t from = 0, to = 0; // samples
         Search search;                // from the part's start on; at its end once searched
         std::vector<Candidate> candidates;
-        std::vector<std::pair<Tick, bool>> changes; // tick, and whether a peak is looked for after it
+        // The part's first changes: the tick, and whether a peak is looked for after it.
+        std::array<std::pair<Tick, bool>, kJoinChanges> changes;
+        std::size_t changed = 0;
     };
     const std::size_t count = workers.Threads();
     std::vector<Part> parts(count);
@@ -148,6 +166,8 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
         parts[p].from = samples.size() * p / count;
         parts[p].to = samples.size() * (p + 1) / count;
         parts[p].search.next = mSearch.next + static_cast<Tick>(parts[p].from);
+        // A candidate takes a rise and a fall, each a sample of its own.
+        parts[p].candidates.reserve(std::min((parts[p].to - parts[p].from) / 2 + 1, kCandidatesRoom));
     }
     // The first part goes on from where the detector stands; the others start afresh.
     parts[0].search = mSearch;
@@ -157,8 +177,8 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
             part.search, samples.subspan(part.from, part.to - part.from),
             [&](const Candidate& candidate) { part.candidates.push_back(candidate); },
             [&](Tick tick, bool seekingPeak) {
-                if (p > 0)
-                    part.changes.emplace_back(tick, seekingPeak);
+                if (p > 0 && part.changed < kJoinChanges)
+                    part.changes[part.changed++] = {tick, seekingPeak};
                 return false;
             });
     });
@@ -178,9 +198,9 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
         Tick joinedAt = 0;
         search(state, samples.subspan(part.from, part.to - part.from), reportEach,
                [&](Tick tick, bool seekingPeak) {
-                   while (at < part.changes.size() && part.changes[at].first < tick)
+                   while (at < part.changed && part.changes[at].first < tick)
                        ++at;
-                   joined = at < part.changes.size() && part.changes[at] == std::pair(tick, seekingPeak);
+                   joined = at < part.changed && part.changes[at] == std::pair(tick, seekingPeak);
                    joinedAt = tick;
                    return joined;
                });
