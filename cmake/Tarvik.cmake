@@ -44,6 +44,15 @@ if(TARVIK_SANITIZE)
     add_link_options(${TARVIK_SANITIZER_FLAGS})
 endif()
 
+# Relative relocations packed (DT_RELR, glibc 2.36 and binutils 2.38 on): the loader reads a few
+# kilobytes of them instead of hundreds (libtarvik.so had 14 500 of 24 bytes each), and each page it
+# first reads costs a fault.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TARVIK_LINKER_PACKS_RELOCATIONS)
+if(TARVIK_LINKER_PACKS_RELOCATIONS)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 # The repository root is the one include root: #include "core/String.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
