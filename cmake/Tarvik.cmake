@@ -122,6 +122,12 @@ function(tarvik_test_definitions name)
         TARVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# The leak check of every test program. LeakSanitizer (clang 14) faults now and then walking a
+# thread's dynamic thread-local storage: a block that starts 16 bytes into a page it takes for one of
+# glibc 2.19's, reads its bounds from the 16 bytes before it and scans what they give. Without TLS as
+# roots it reports more, never less (what only thread-local storage holds is in tests/lsan.supp).
+set(TARVIK_TEST_LSAN_OPTIONS "use_tls=0:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 function(tarvik_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     find_package(GTest REQUIRED)
@@ -132,10 +138,6 @@ function(tarvik_test name)
     tarvik_test_definitions(${name})
     target_compile_options(${name} PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM tarvik_test_pch)
-    # LeakSanitizer (clang 14) can fault walking the thread-local storage of a library unloaded
-    # before exit, as the module is; without TLS as roots it reports more, never less (what only
-    # thread-local storage holds is in tests/lsan.supp).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT
-                         "LSAN_OPTIONS=use_tls=0:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+                         PROPERTIES ENVIRONMENT "LSAN_OPTIONS=${TARVIK_TEST_LSAN_OPTIONS}")
 endfunction()

@@ -10,7 +10,8 @@ set -u
 vantrel=$1 replay=$2 out=$3
 source "$(dirname "$0")/desktop_lib.sh"
 desktop_start "$out"
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# ctest gives the tests' leak check; the same one when run by hand.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
 main="mouse-occlusion.csv - Vantrel"
 
 desktop_launch "$vantrel" open
