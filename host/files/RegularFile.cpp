@@ -88,7 +88,6 @@ RegularFileStream::RegularFileStream(const std::filesystem::path& path) : std::i
     }
     mBuffer.fd = fd;
     mBuffer.size = static_cast<std::uintmax_t>(info.st_size);
-    mBuffer.chunk.resize(65536);
     rdbuf(&mBuffer);
 }
 
@@ -205,10 +204,12 @@ void RegularFileStream::finish() {
 RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    const std::size_t kept = fill(chunk.data(), chunk.size());
+    if (!chunk)
+        chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+    const std::size_t kept = fill(chunk.get(), kChunk);
     if (kept == 0)
         return traits_type::eof();
-    setg(chunk.data(), chunk.data(), chunk.data() + kept);
+    setg(chunk.get(), chunk.get(), chunk.get() + kept);
     return traits_type::to_int_type(*gptr());
 }
 
@@ -224,7 +225,7 @@ std::streamsize RegularFileStream::Buffer::xsgetn(char* out, std::streamsize cou
             continue;
         }
         const auto wanted = static_cast<std::size_t>(count - got);
-        if (wanted < chunk.size()) {
+        if (wanted < kChunk) {
             if (traits_type::eq_int_type(underflow(), traits_type::eof()))
                 break;
             continue;
@@ -262,8 +263,7 @@ std::size_t RegularFileStream::Buffer::fill(char* to, std::size_t capacity) {
                 --kept;
             if (kept == 0) {
                 problem = "it grew while it was read and its last line, of more than " +
-                          std::to_string(chunk.size()) +
-                          " bytes, is incomplete; read it again once it is written";
+                          std::to_string(kChunk) + " bytes, is incomplete; read it again once it is written";
                 throw FileError(problem);
             }
         }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Vantrel {
 
@@ -56,7 +56,9 @@ private:
         int error = 0;       // errno of a failed read
         std::string problem; // why the read failed otherwise
         std::uintmax_t consumed = 0;
-        std::vector<char> chunk;
+        static constexpr std::size_t kChunk = 65536;
+        // Made on the first read through the stream: a mapped file is read without it.
+        std::unique_ptr<char[]> chunk;
         int_type underflow() override;
         std::streamsize xsgetn(char* out, std::streamsize count) override;
         std::size_t fill(char* to, std::size_t capacity);
