@@ -425,12 +425,17 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         made.failure = std::current_exception();
     }
     // While the recording is still being read, this thread faults in the heap the analysis grows into
-    // on it (about 8 MiB for half an hour of loops) instead of waiting.
+    // on it (about 5 MiB for half an hour of a mouse's loops), then the large pages of the module's loop
+    // events, the loop table and its text (about 12 MiB), instead of the analysis faulting them in
+    // later; where the host took back the memory, each large page costs milliseconds.
     if (keepsFreedMemory) {
-        constexpr std::size_t kAnalysisHeap = std::size_t{8} << 20;
-        faultInHeap(kAnalysisHeap, [&reading] {
+        constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
+        constexpr std::size_t kResultPages = std::size_t{16} << 20;
+        const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        });
+        };
+        faultInHeap(kAnalysisHeap, stillReading);
+        faultInLargePages(kResultPages, stillReading);
     }
     Recording recording = reading.get();
     const AnalysisRequest request = requestOf(options, path, recording, err);

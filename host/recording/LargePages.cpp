@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,15 +36,29 @@ void adviseSmallPages(void* data, std::size_t bytes) {
     adviseWholeLargePages(data, bytes, MADV_NOHUGEPAGE);
 }
 
-void* reserveLargePages(std::size_t bytes) {
-    const std::size_t whole = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+namespace {
+
+// The bytes of the whole large pages that hold bytes.
+std::size_t largePagesOf(std::size_t bytes) {
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+// largePagesOf(bytes); throws std::bad_alloc where that many cannot be mapped with one more.
+std::size_t wholeLargePages(std::size_t bytes) {
+    const std::size_t whole = largePagesOf(bytes);
     if (whole < bytes || whole > SIZE_MAX - kLargePage)
         throw std::bad_alloc();
+    return whole;
+}
+
+// Fresh memory of whole large pages (whole bytes), starting on one, advised for large pages; null
+// where the system has no room for it.
+char* mapLargePages(std::size_t whole) {
     // One large page more than needed, so that whole ones lie within it; the rest is given back.
     void* const mapped =
         mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
+        return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t first = (start + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
     if (first > start)
@@ -49,14 +66,103 @@ void* reserveLargePages(std::size_t bytes) {
     if (const std::uintptr_t end = start + whole + kLargePage; end > first + whole)
         munmap(reinterpret_cast<void*>(first + whole), end - first - whole);
     madvise(reinterpret_cast<void*>(first), whole, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(first);
+    return reinterpret_cast<char*>(first);
+}
+
+// Large pages a process that keeps its freed memory holds for reserveLargePages: those faulted in
+// ahead and those given back, as runs of whole large pages. Those given back are kept up to
+// kMostKeptBytes; past that, they are unmapped.
+struct KeptLargePages {
+    static constexpr std::size_t kMostKeptBytes = std::size_t{64} << 20;
+    std::mutex mutex;
+    bool keeping = false;
+    std::size_t givenBack = 0;
+    std::vector<std::pair<char*, std::size_t>> runs;
+
+    // The start of whole bytes from the first run that holds them; null where none does.
+    char* take(std::size_t whole) {
+        const std::lock_guard lock(mutex);
+        const auto run = std::find_if(runs.begin(), runs.end(),
+                                      [whole](const auto& kept) { return kept.second >= whole; });
+        if (run == runs.end())
+            return nullptr;
+        char* const taken = run->first;
+        run->first += whole;
+        run->second -= whole;
+        if (run->second == 0)
+            runs.erase(run);
+        return taken;
+    }
+    // Whether the run is kept (then appended to the one it follows, if any).
+    bool keep(char* start, std::size_t bytes, bool givenBackRun) {
+        const std::lock_guard lock(mutex);
+        if (!keeping || (givenBackRun && givenBack + bytes > kMostKeptBytes))
+            return false;
+        if (givenBackRun)
+            givenBack += bytes;
+        if (!runs.empty() && runs.back().first + runs.back().second == start)
+            runs.back().second += bytes;
+        else
+            runs.emplace_back(start, bytes);
+        return true;
+    }
+};
+
+KeptLargePages& keptLargePages() {
+    static KeptLargePages kept;
+    return kept;
+}
+
+} // namespace
+
+void* reserveLargePages(std::size_t bytes) {
+    const std::size_t whole = wholeLargePages(bytes);
+    if (char* const kept = keptLargePages().take(whole))
+        return kept;
+    char* const mapped = mapLargePages(whole);
+    if (mapped == nullptr)
+        throw std::bad_alloc();
+    return mapped;
 }
 
 void releaseLargePages(void* data, std::size_t bytes) {
-    munmap(data, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+    const std::size_t whole = largePagesOf(bytes);
+    if (!keptLargePages().keep(static_cast<char*>(data), whole, true))
+        munmap(data, whole);
+}
+
+void faultInLargePages(std::size_t bytes, const std::function<bool()>& more) {
+#if defined(MADV_POPULATE_WRITE)
+    KeptLargePages& kept = keptLargePages();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (!kept.keeping)
+            return;
+    }
+    const std::size_t whole = wholeLargePages(bytes);
+    char* const first = mapLargePages(whole);
+    if (first == nullptr)
+        return;
+    // Each page is kept as soon as it is faulted in: an allocation meanwhile may take it.
+    std::size_t done = 0;
+    while (done < whole && more() && madvise(first + done, kLargePage, MADV_POPULATE_WRITE) == 0) {
+        kept.keep(first + done, kLargePage, false);
+        done += kLargePage;
+    }
+    if (done < whole)
+        munmap(first + done, whole - done);
+#else
+    static_cast<void>(bytes);
+    static_cast<void>(more);
+#endif
 }
 
 bool keepFreedMemory() {
+    {
+        KeptLargePages& kept = keptLargePages();
+        const std::lock_guard lock(kept.mutex);
+        kept.keeping = true;
+    }
 #if defined(__GLIBC__)
     // Blocks up to glibc's largest threshold come from its heaps rather than from mappings of their
     // own (unmapped when freed), and a heap's free top is never trimmed. A sanitizer's allocator

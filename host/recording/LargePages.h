@@ -39,8 +39,10 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
 }
 
 /// Memory of at least bytes that starts on a large page and holds whole large pages, advised as
-/// adviseLargePages advises, mapped apart from the heap; give it back with releaseLargePages. Throws
-/// std::bad_alloc where the system has no room for it.
+/// adviseLargePages advises, mapped apart from the heap; give it back with releaseLargePages. Its
+/// contents are undefined: in a process that keeps its freed memory (keepFreedMemory), it may be
+/// pages faulted in ahead (faultInLargePages) or given back before. Throws std::bad_alloc where the
+/// system has no room for it.
 void* reserveLargePages(std::size_t bytes);
 void releaseLargePages(void* data, std::size_t bytes);
 
@@ -81,8 +83,9 @@ using SampleColumn = std::vector<float, LargePageAllocator<float>>;
 
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
-/// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Where the
-/// C library has no such setting, nothing changes: false then.
+/// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Large pages
+/// given back (releaseLargePages) are kept for reserveLargePages, up to 64 MiB. False where the C
+/// library has no such setting for its heap (its freed memory is then handed back as before).
 bool keepFreedMemory();
 
 /// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
@@ -92,5 +95,10 @@ bool keepFreedMemory();
 /// none of its 512 small pages costs a fault. Where the system or the C library cannot, nothing
 /// happens.
 void faultInHeap(std::size_t bytes, const std::function<bool()>& more);
+
+/// For a process that keeps its freed memory (keepFreedMemory): maps bytes of large pages and faults
+/// them in now, one at a time while more() says so, for reserveLargePages to hand out before it maps
+/// fresh ones; those not faulted in are given back at once. Where the system cannot, nothing happens.
+void faultInLargePages(std::size_t bytes, const std::function<bool()>& more);
 
 } // namespace Vantrel

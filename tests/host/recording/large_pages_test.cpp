@@ -1,5 +1,6 @@
 #include "host/recording/LargePages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -97,6 +98,29 @@ TEST(LargePages, TheHeapFaultedInAheadServesTheNextAllocations) {
     const std::vector<char> block(kBytes, 1);
     const long faults = threadPageFaults() - before;
     EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most pages";
+}
+
+// Large pages faulted in ahead are handed out without a fault for each page, as far as they were
+// faulted in; pages given back are handed out again.
+TEST(LargePages, KeptLargePagesAreHandedOutAgain) {
+    // False under a sanitizer, whose shadow memory is faulted in as the pages are written.
+    const bool plain = Vantrel::keepFreedMemory();
+    int asked = 0;
+    Vantrel::faultInLargePages(3 * Vantrel::kLargePage, [&asked] { return ++asked <= 2; });
+    if (asked == 0)
+        GTEST_SKIP() << "no faulting in ahead here";
+    EXPECT_EQ(asked, 3);
+    const long before = threadPageFaults();
+    auto* const taken = static_cast<char*>(Vantrel::reserveLargePages(2 * Vantrel::kLargePage - 1));
+    std::fill(taken, taken + 2 * Vantrel::kLargePage, char{1});
+    const long faults = threadPageFaults() - before;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(taken) % Vantrel::kLargePage, 0u);
+    if (plain)
+        EXPECT_LT(faults, 2) << "faulted in again";
+    Vantrel::releaseLargePages(taken, 2 * Vantrel::kLargePage - 1);
+    auto* const again = static_cast<char*>(Vantrel::reserveLargePages(Vantrel::kLargePage + 1));
+    EXPECT_EQ(again, taken);
+    Vantrel::releaseLargePages(again, Vantrel::kLargePage + 1);
 }
 
 } // namespace
