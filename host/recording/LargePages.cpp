@@ -18,9 +18,14 @@ namespace Vantrel {
 
 namespace {
 
+// A size or an address rounded up to whole large pages.
+std::uintptr_t largePagesOf(std::uintptr_t bytes) {
+    return (bytes + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+}
+
 void adviseWholeLargePages(void* data, std::size_t bytes, int advice) {
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+    const std::uintptr_t first = largePagesOf(start);
     const std::uintptr_t end = (start + bytes) & ~std::uintptr_t{kLargePage - 1};
     if (first < end)
         madvise(reinterpret_cast<void*>(first), end - first, advice);
@@ -37,11 +42,6 @@ void adviseSmallPages(void* data, std::size_t bytes) {
 }
 
 namespace {
-
-// The bytes of the whole large pages that hold bytes.
-std::size_t largePagesOf(std::size_t bytes) {
-    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
-}
 
 // largePagesOf(bytes); throws std::bad_alloc where that many cannot be mapped with one more.
 std::size_t wholeLargePages(std::size_t bytes) {
@@ -60,7 +60,7 @@ char* mapLargePages(std::size_t whole) {
     if (mapped == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+    const std::uintptr_t first = largePagesOf(start);
     if (first > start)
         munmap(mapped, first - start);
     if (const std::uintptr_t end = start + whole + kLargePage; end > first + whole)
