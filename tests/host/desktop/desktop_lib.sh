@@ -29,6 +29,9 @@
 # desktop_replay.
 
 desktop_timeout=${DESKTOP_TIMEOUT:-60}
+# ctest gives the tests' leak check; the same one when a test is run by hand.
+desktop_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$desktop_tests/lsan.supp}
 desktop_out=
 desktop_xvfb=
 desktop_size=

@@ -14,8 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 sample=$(cd "$here/../../../data" && pwd)/mouse-occlusion.csv
 source "$here/desktop_lib.sh"
 desktop_start "$out"
-# ctest gives the tests' leak check; the same one when run by hand.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$here/../../lsan.supp}
 
 # Where things are on the 1280x1024 screen, the main window at its first place.
 menu_y=51

@@ -10,8 +10,6 @@ set -u
 vantrel=$1 replay=$2 out=$3
 source "$(dirname "$0")/desktop_lib.sh"
 desktop_start "$out"
-# ctest gives the tests' leak check; the same one when run by hand.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
 main="mouse-occlusion.csv - Vantrel"
 
 desktop_launch "$vantrel" open
