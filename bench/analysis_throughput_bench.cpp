@@ -24,13 +24,13 @@
 
 #include "host/engine/CalcEngine.h"
 #include "host/engine/DocumentData.h"
-#include "host/frontend/ChannelChoice.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
-#include "host/frontend/TableText.h"
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/DelimitedImport.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/TableText.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/ModuleHost.h"
 
 #include <cmath>
 #include <cstdlib>

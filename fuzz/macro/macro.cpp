@@ -6,8 +6,8 @@
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/ModuleDocument.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
 
 #include <algorithm>
 #include <sstream>

@@ -7,9 +7,9 @@
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/ModuleDocument.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
-#include "host/frontend/SettingsFile.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/SettingsFile.h"
 
 #include <sstream>
 

@@ -3,9 +3,9 @@
 // streams loaded and saved, and macros recorded from calls on it.
 
 #include "host/framework/Automation.h"
-#include "host/frontend/ModuleHost.h"
-#include "host/frontend/SettingsFile.h"
 #include "host/recording/Recording.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/SettingsFile.h"
 
 #include <array>
 #include <functional>

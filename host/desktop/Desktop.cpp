@@ -5,9 +5,8 @@
 
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Screen.h"
-#include "host/frontend/ModuleHost.h"
-#include "host/frontend/Program.h"
-#include "host/frontend/RecordingFile.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/RecordingFile.h"
 #include "platform/win32/modules.h"
 
 namespace Vantrel {
@@ -64,7 +63,7 @@ DesktopScreen namedScreen() {
                          }};
 }
 
-int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& err,
+int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& err,
                const DesktopScreen& screen) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     Recording recording = readRecordingFile(path, options.sampleRate);

@@ -1,11 +1,11 @@
 #pragma once
 // `vantrel open`: the main window on the desktop's screen.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
-
-#include "host/frontend/AnalyzeOptions.h"
 
 namespace Vantrel {
 
@@ -18,6 +18,14 @@ struct DesktopScreen {
     std::function<void()> close;
 };
 
+// What `vantrel open` shows: the recording (none: the bundled sample), the samples per second of one
+// without a time column (0: none given), and the settings to open the module's document with.
+struct DesktopOptions {
+    std::optional<std::filesystem::path> recording;
+    double sampleRate = 0.0;
+    std::optional<std::filesystem::path> settings;
+};
+
 // The screen the environment names (DISPLAY, WAYLAND_DISPLAY).
 DesktopScreen namedScreen();
 
@@ -25,7 +33,7 @@ DesktopScreen namedScreen();
 // window, opened with the settings of options, and runs until the window is closed. Returns the exit
 // status: 1, with one line on err, when there is no screen; throws std::runtime_error when the
 // recording or the settings cannot be read.
-int runDesktop(ModuleHost& module, const AnalyzeOptions& options, std::ostream& err,
+int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& err,
                const DesktopScreen& screen = namedScreen());
 
 } // namespace Vantrel

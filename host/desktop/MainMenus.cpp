@@ -14,11 +14,11 @@
 #include "host/files/OutputFile.h"
 #include "host/framework/Framework.h"
 #include "host/framework/HostApplication.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/ModuleHost.h"
-#include "host/frontend/RecordingFile.h"
-#include "host/frontend/SettingsChannels.h"
-#include "host/frontend/TableText.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/RecordingFile.h"
+#include "host/session/SettingsChannels.h"
+#include "host/session/TableText.h"
 #include "platform/user/commdlg_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/menu_api.h"
@@ -308,7 +308,7 @@ void MainWindow::SaveSettingsFile() {
     KeptSettings settings{*streams, std::nullopt};
     try {
         const AnalysisOutcome analysis =
-            DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
+            readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
         settings.channels = keptChannelsOf(mSession->GetRecording(), analysis.channels);
     } catch (const std::exception&) {
         // Not analysed yet: the settings keep no channels.
@@ -325,8 +325,7 @@ void MainWindow::ExportTable() {
         return;
     AnalysisOutcome analysis;
     try {
-        analysis = DocumentLoopAnalyzer::readAnalysis(mModule, mSession->Document(), mSession->GetRecording(),
-                                                      ExcludedLoops());
+        analysis = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
     } catch (const std::runtime_error&) {
         Failed(u"Export Table",
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");

@@ -15,8 +15,8 @@
 
 #include "host/desktop/HostWindow.h"
 #include "host/document/RecordingDocument.h"
-#include "host/frontend/AnalyzeOptions.h"
-#include "host/frontend/SettingsFile.h"
+#include "host/session/AnalysisTypes.h"
+#include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
 struct MSG;

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/framework/ViewServices.h"
-#include "host/frontend/ModuleHost.h"
+#include "host/session/ModuleHost.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/DocView.h"
 #include "platform/vantrel/Subject.h"

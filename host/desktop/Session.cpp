@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/frontend/ModuleHost.h"
+#include "host/session/ModuleHost.h"
 
 namespace Vantrel {
 

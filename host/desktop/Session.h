@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "host/document/RecordingDocument.h"
-#include "host/frontend/SettingsFile.h"
 #include "host/recording/Recording.h"
+#include "host/session/SettingsFile.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Vantrel {

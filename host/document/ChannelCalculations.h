@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/engine/VirtualChannelDocument.h"
 #include "host/framework/ClassRegistry.h"
 #include "platform/vantrel/IChannelCalc.h"

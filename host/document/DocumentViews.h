@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/framework/DocumentServices.h"
 #include "platform/vantrel/HostViews.h"
 #include "platform/vantrel/Message.h"

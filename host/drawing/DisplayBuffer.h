@@ -4,8 +4,8 @@
 // its record drawers draw the same columns), segments of one record each, and
 // the conversions between columns, sample positions and record positions.
 
+#include "host/com/ComObject.h"
 #include "host/drawing/RecordingDrawSource.h"
-#include "host/engine/ComObject.h"
 #include "platform/vantrel/IDisplayBuffer.h"
 #include "platform/win32/com_ptr.h"
 

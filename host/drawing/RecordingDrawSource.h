@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/engine/OnlineSinks.h"
 #include "host/recording/Recording.h"
 #include "host/recording/RecordingObserver.h"

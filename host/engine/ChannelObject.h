@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/framework/UnitConversion.h"
 #include "host/recording/Recording.h"
 #include "platform/vantrel/IChannelLookup.h"

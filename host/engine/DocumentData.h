@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/engine/IRecordingHost.h"
 #include "host/engine/OnlineSinks.h"
 #include "host/recording/Recording.h"

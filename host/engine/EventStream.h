@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/engine/EventSeries.h"
 #include "platform/vantrel/EventRecords.h"
 #include "platform/vantrel/IEnumEventEx.h"

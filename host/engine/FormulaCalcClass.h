@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/CalcClassObject.h"
 #include "platform/vantrel/ICalcService.h"
 

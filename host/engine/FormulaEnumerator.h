@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/com/ComObject.h"
 #include "host/engine/Calculation.h"
-#include "host/engine/ComObject.h"
 #include "platform/vantrel/CalcEnumDefaults.h"
 #include "platform/vantrel/ICalcService.h"
 #include "platform/vantrel/ISampleChannel.h"

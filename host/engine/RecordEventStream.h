@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/engine/EventBytes.h"
 #include "host/recording/Tick.h"
 #include "platform/vantrel/IEnumEventEx.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/com/ComObject.h"
 #include "host/engine/CalcEngine.h"
-#include "host/engine/ComObject.h"
 #include "host/engine/DocumentData.h"
 #include "host/engine/RecordEventStream.h"
 #include "host/engine/VirtualChannelObject.h"

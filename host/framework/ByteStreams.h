@@ -3,7 +3,7 @@
 // a module saves and loads its objects (raw little-endian values). A stream that
 // fails (reading past the end) stays failed and reads nothing more.
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/IBinInStream.h"
 #include "platform/vantrel/IBinOutStream.h"
 

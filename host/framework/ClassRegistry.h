@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/IClassRegistry.h"
 #include "platform/win32/com_ptr.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/user/handles.h"
 #include "platform/vantrel/CommandService.h"
 #include "platform/vantrel/Subject.h"

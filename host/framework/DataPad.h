@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/TableHost.h"
 
 namespace Vantrel {

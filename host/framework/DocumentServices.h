@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/CommandHandler.h"
 #include "platform/vantrel/DocumentClass.h"
 #include "platform/vantrel/IHostViewService.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/framework/DataPad.h"
 #include "host/framework/PrintService.h"
 #include "platform/vantrel/HostApplication.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/IMessageIdService.h"
 #include "platform/win32/com_ptr.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/MessageService.h"
 #include "platform/win32/com_ptr.h"
 

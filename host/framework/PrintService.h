@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/gdi/Surface.h"
 #include "platform/vantrel/IPrintout.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/ScriptRecorder.h"
 #include "platform/win32/com_ptr.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/Subject.h"
 #include "platform/win32/com_ptr.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/UnitTest.h"
 #include "platform/win32/com_ptr.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/resources.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/IUnitService.h"
 #include "platform/win32/com_ptr.h"
 

@@ -1,7 +1,7 @@
 #include "host/frontend/CommandLine.h"
 
-#include "host/frontend/AnalysisLimits.h"
 #include "host/recording/TextCells.h"
+#include "host/session/AnalysisLimits.h"
 
 #include <charconv>
 #include <cmath>

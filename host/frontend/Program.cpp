@@ -5,30 +5,26 @@
 #include "host/files/RegularFile.h"
 #include "host/framework/Automation.h"
 #include "host/framework/Text.h"
-#include "host/frontend/AnalysisFormulas.h"
-#include "host/frontend/AnalysisLimits.h"
 #include "host/frontend/BeatAdvice.h"
 #include "host/frontend/CommandLine.h"
-#include "host/frontend/LoopPlausibility.h"
 #include "host/frontend/PressureBeats.h"
-#include "host/frontend/RecordingFile.h"
-#include "host/frontend/RelationReport.h"
-#include "host/frontend/SettingsChannels.h"
-#include "host/frontend/TableText.h"
 #include "host/recording/DelimitedImport.h"
-#include "host/recording/LargePages.h"
 #include "host/recording/TextCells.h"
+#include "host/session/AnalysisFormulas.h"
+#include "host/session/AnalysisLimits.h"
+#include "host/session/LoopPlausibility.h"
+#include "host/session/RecordingFile.h"
+#include "host/session/RelationReport.h"
+#include "host/session/SettingsChannels.h"
+#include "host/session/TableText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <limits>
-#include <mutex>
 #include <optional>
 
 namespace Vantrel {
@@ -283,77 +279,33 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     return request;
 }
 
-// The analyzer, made while the recording is read, or what making it threw.
-struct MadeAnalyzer {
-    std::unique_ptr<LoopAnalyzer> analyzer;
-    std::exception_ptr failure;
-};
-
-// The check of the samples' limits of the channels asked for, made once by whichever thread comes to
-// it first; one that failed is made again by the next, which so fails too.
-class LimitsCheck {
-public:
-    LimitsCheck(const Recording& recording, const AnalysisChannels& channels)
-        : mRecording(recording), mChannels(channels) {}
-
-    const MissingSamples& run() {
-        std::call_once(mOnce, [this] { mMissing = checkAnalysisLimits(mRecording, mChannels); });
-        return mMissing;
-    }
-    // run() on a thread that leaves the failure to the next.
-    void tryRun() {
-        try {
-            run();
-        } catch (const std::exception&) {
-        }
-    }
-
-private:
-    const Recording& mRecording;
-    AnalysisChannels mChannels;
-    std::once_flag mOnce;
-    MissingSamples mMissing;
-};
-
-// Whether every record's sample rate fits the analysis.
-bool ratesFit(const Recording& recording) {
-    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
-        if (!rateFitsAnalysis(recording.record(r).sampleRate()))
-            return false;
-    return true;
-}
-
-// The analysis, and in missing what the check of its channels' limits found missing. early: the
-// limits of the channels asked for, checked on another thread meanwhile; none: checked here first.
+// The analysis, and in missing what the check of its channels' limits found missing: checked beside
+// the analysis where it can be, else here first (channels asked for) or after (channels the settings
+// chose, known only once the analysis has read them).
 AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::filesystem::path& path,
                                  Recording& recording, const AnalysisRequest& request, std::ostream& err,
-                                 MadeAnalyzer& made, LimitsCheck* early, MissingSamples& missing) {
+                                 MadeAnalyzer& made, BesideAnalysis& beside, MissingSamples& missing) {
     try {
-        // Channels the settings choose are known only once the analysis has read them. Those
-        // checked meanwhile are waited for as the Settings dialog is accepted (or checked then, when
-        // the other thread has not come to them yet); a failure of the module before that counts
+        // Those checked beside are waited for as the Settings dialog is accepted (or checked then,
+        // when the other thread has not come to them yet); a failure of the module before that counts
         // only after theirs.
-        if (early == nullptr && request.channels)
+        if (!beside.checksLimits() && request.channels)
             missing = checkAnalysisLimits(recording, *request.channels);
         if (made.failure) {
-            if (early != nullptr)
-                early->run();
+            if (beside.checksLimits())
+                beside.limits();
             std::rethrow_exception(made.failure);
         }
         AnalysisOutcome outcome;
-        if (early != nullptr) {
-            AnalysisRequest withCheck = request;
-            withCheck.beforeAnalysis = [early] { early->run(); };
-            try {
-                outcome = made.analyzer->analyze(recording, withCheck);
-            } catch (...) {
-                early->run();
-                throw;
-            }
-            missing = early->run();
-        } else {
-            outcome = made.analyzer->analyze(recording, request);
+        try {
+            outcome = made.analyzer->analyze(recording, beside.hooked(request));
+        } catch (...) {
+            if (beside.checksLimits())
+                beside.limits();
+            throw;
         }
+        if (beside.checksLimits())
+            missing = beside.limits();
         if (!request.channels) {
             missing = checkAnalysisLimits(recording, outcome.channels);
             warnOfUnits(path, recording, outcome.channels, err);
@@ -407,76 +359,12 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
                           std::to_string(table.rows.size()) + " loops"};
 }
 
-int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
-            const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
-    // The process ends with the run: the memory it frees is kept.
-    const bool keepsFreedMemory = leftovers != nullptr && keepFreedMemory();
-    const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
-    checkOutputs(options, path);
-    if (options.pictures)
-        checkPictureFolder(path, *options.pictures);
-    // The analyzer (the module, loaded and its classes registered) is made on this thread while
-    // another reads the recording; a failure to make it counts only once the recording is read.
-    std::future<Recording> reading = std::async(std::launch::async, [&] { return load(path, options); });
-    MadeAnalyzer made;
-    try {
-        made.analyzer = makeAnalyzer();
-    } catch (...) {
-        made.failure = std::current_exception();
-    }
-    // While the recording is still being read, this thread faults in the heap the analysis grows into
-    // on it (about 5 MiB for half an hour of a mouse's loops), then the large pages of the module's loop
-    // events, the loop table and its text (about 12 MiB), instead of the analysis faulting them in
-    // later; where the host took back the memory, each large page costs milliseconds.
-    if (keepsFreedMemory) {
-        constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
-        constexpr std::size_t kResultPages = std::size_t{16} << 20;
-        const auto stillReading = [&reading] {
-            return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        };
-        faultInHeap(kAnalysisHeap, stillReading);
-        faultInLargePages(kResultPages, stillReading);
-    }
-    Recording recording = reading.get();
-    const AnalysisRequest request = requestOf(options, path, recording, err);
-    // Without settings, the samples' limits of the channels asked for (at rates the analysis takes)
-    // are checked while the module opens its document and its Settings dialog, and the pressure's
-    // own beats are found while the module analyses, where the channel and the stretch it analyses
-    // are known before: those chosen, the whole recording. One more thread does both, in turn.
-    std::optional<LimitsCheck> limits;
-    if (request.channels && !request.settings && ratesFit(recording))
-        limits.emplace(recording, *request.channels);
-    std::optional<std::size_t> early;
-    std::future<PressureBeats> earlyBeats;
-    if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
-        early = request.channels->pressure;
-        earlyBeats = std::async(std::launch::async, [&recording, &limits, channel = *early] {
-            if (limits)
-                limits->tryRun();
-            return findPressureBeats(recording, channel, std::nullopt);
-        });
-    }
-    MissingSamples missing;
-    AnalysisOutcome outcome =
-        analyzeRecording(options, path, recording, request, err, made, limits ? &*limits : nullptr, missing);
-    PressureBeats beats;
-    if (early && outcome.channels.pressure == *early && !outcome.region)
-        beats = earlyBeats.get();
-    else if (!outcome.channels.ecg)
-        beats = findPressureBeats(recording, outcome.channels.pressure, outcome.region);
-    if (outcome.table.rows.empty()) {
-        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
-            << '\n';
-        return kNoLoops;
-    }
-    checkExcludedLoops(options.exclude, outcome.table);
-    if (options.saveSettings && !outcome.settings)
-        throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
+// The results the options ask for, all written or none.
+OutputTransaction writeResults(const AnalyzeOptions& options, std::ostream& out,
+                               const AnalysisOutcome& outcome) {
     OutputTransaction outputs;
-    // The loops are judged as the table is written, each part of them just before its text.
-    const LoopRangeJudge judge = loopJudge(outcome.table, recording, outcome.channels, &missing);
-    TextPieces table = options.summary ? loopRowsPieces(outcome.table, options.format, judge)
-                                       : loopTablePieces(outcome.table, options.format, judge);
+    TextPieces table = options.summary ? loopRowsPieces(outcome.table, options.format)
+                                       : loopTablePieces(outcome.table, options.format);
     if (options.output)
         outputs.add(*options.output, std::move(table));
     else
@@ -492,6 +380,38 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     } catch (const FileError& error) {
         throw Failure{error.what()};
     }
+    return outputs;
+}
+
+int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
+            const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
+    const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
+    checkOutputs(options, path);
+    if (options.pictures)
+        checkPictureFolder(path, *options.pictures);
+
+    // Read the recording (the module is loaded meanwhile).
+    auto [recording, made] =
+        readWhileMaking([&] { return load(path, options); }, makeAnalyzer, leftovers != nullptr);
+    // What the command line asks of the analysis.
+    const AnalysisRequest request = requestOf(options, path, recording, err);
+    // Analyse (the samples' limits checked and the pressure's beats found beside it).
+    BesideAnalysis beside(recording, request);
+    MissingSamples missing;
+    AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made, beside, missing);
+    const PressureBeats beats = beside.beats(recording, outcome);
+    if (outcome.table.rows.empty()) {
+        err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
+            << '\n';
+        return kNoLoops;
+    }
+    checkExcludedLoops(options.exclude, outcome.table);
+    if (options.saveSettings && !outcome.settings)
+        throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
+    // Judge the loops.
+    judgeLoops(outcome.table, recording, outcome.channels, &missing);
+    // Write the results, then what doubts them.
+    OutputTransaction outputs = writeResults(options, out, outcome);
     warnOfDoubts(path, outcome.table, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
@@ -504,8 +424,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         status = kFewLoops;
     }
     if (leftovers != nullptr) {
-        if (earlyBeats.valid())
-            earlyBeats.wait(); // it reads the recording
+        beside.finish();
         leftovers->keep(std::move(recording));
         leftovers->keep(std::move(outcome));
         leftovers->keep(std::move(outputs));
@@ -539,10 +458,6 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
 }
 
 } // namespace
-
-std::filesystem::path defaultSamplePath() {
-    return std::filesystem::path(TARVIK_SAMPLE_DIR) / "mouse-occlusion.csv";
-}
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
                const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "host/frontend/AnalyzeOptions.h"
-#include "host/frontend/Leftovers.h"
-#include "host/frontend/LoopAnalyzer.h"
+#include "host/frontend/Overlap.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,15 +12,9 @@
 
 namespace Vantrel {
 
-/// Makes the analyzer an analyze command uses, once it needs one.
-using AnalyzerFactory = std::function<std::unique_ptr<LoopAnalyzer>()>;
-
 /// Shows the recording of `vantrel open` on the desktop until the user closes the window; returns the
 /// exit status. A failure is one line on err.
 using DesktopRunner = std::function<int(const AnalyzeOptions& options, std::ostream& err)>;
-
-/// The recording `vantrel analyze` reads when it is given none.
-std::filesystem::path defaultSamplePath();
 
 /// Runs `vantrel` with the arguments after the program name. Help and results go to out (results
 /// to the file of -o instead, written only when complete); a failure is one line on err,

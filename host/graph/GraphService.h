@@ -2,7 +2,7 @@
 // The host's graph service: it makes scale strips, with a window of their own
 // (operation 7) or without (operation 8, kinds kStripKindX and kStripKindY).
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/GraphService.h"
 
 namespace Vantrel {

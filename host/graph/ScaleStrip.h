@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/user/handles.h"
 #include "platform/vantrel/GraphService.h"
 #include "platform/win32/olewindow.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/com/ComObject.h"
 #include "host/drawing/RecordingDrawSource.h"
-#include "host/engine/ComObject.h"
 #include "host/sampling/RecordingReplay.h"
 #include "platform/vantrel/ISampling.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "document/MergedEventReader.h"
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/EventRecords.h"
 #include "platform/vantrel/IDocumentEvents.h"
 #include "platform/vantrel/IVirtualChannelService.h"

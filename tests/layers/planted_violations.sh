@@ -18,10 +18,12 @@ plant core/Allowed.h '#pragma once' '#include "platform/win32/com.h"' '#include 
 plant core/Upward.cpp '#include "core/Allowed.h"' '' '#include "module/HostServices.h"'
 plant host/frontend/Exempt.cpp '#include "analysis/TarvikData.h"' '#include "host/engine/CalcEngine.h"'
 plant host/frontend/Other.cpp '// #include "analysis/TarvikData.h"' '  #  include "analysis/TarvikData.h"'
+plant host/desktop/Upward.cpp '#include "host/session/ModuleHost.h"' '#include "host/frontend/Program.h"'
 plant tests/core/anything_test.cpp '#include "library/Anything.h"'
 plant build/generated.cpp '#include "views/Anything.h"'
 
 expected='core/Upward.cpp:3: core may not include module
+host/desktop/Upward.cpp:2: host/desktop may not include host/frontend
 host/frontend/Other.cpp:2: host/frontend may not include analysis'
 status=0
 actual="$("$check" "$tree" "$table" 2>/dev/null)" || status=$?
@@ -30,9 +32,19 @@ if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
     exit 1
 fi
 
-rm "$tree/core/Upward.cpp" "$tree/host/frontend/Other.cpp"
+rm "$tree/core/Upward.cpp" "$tree/host/desktop/Upward.cpp" "$tree/host/frontend/Other.cpp"
 if ! actual="$("$check" "$tree" "$table")"; then
     printf 'expected the tree without the planted includes to pass, got:\n%s\n' "$actual"
     exit 1
 fi
+
+# A table whose folders allow each other in a circle is refused, naming the circle.
+printf 'host/com: host/loader\n' >> "$table"
+status=0
+said="$("$check" "$tree" "$table" 2>&1 >/dev/null)" || status=$?
+case "$said" in
+*"allow each other in a circle: host/com -> host/loader -> host/com"*) ;;
+*) printf 'expected status 2 naming the circle, got status %d and:\n%s\n' "$status" "$said"; exit 1 ;;
+esac
+[ "$status" -eq 2 ] || { printf 'expected status 2, got %d\n' "$status"; exit 1; }
 echo "$actual"

@@ -2,7 +2,7 @@
 
 #include "module/GraphDisplayInfoFromHost.h"
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "tests/support/FakeCalcSources.h"
 #include "tests/support/ModuleHost.h"
 

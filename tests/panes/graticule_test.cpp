@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "PaneFixtures.h"
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "panes/TimeAxis.h"
 #include "platform/gdi/probe.h"
 #include "platform/vantrel/GraphService.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "plot/BasicAnnotation.h"
 #include "plot/GraphGraticule.h"
 #include "tests/platform/gdi/Canvas.h"

@@ -4,7 +4,7 @@
 // stepping (SetArgs, Start, Seek, Clear, Next, Find, GetPosition, GetArgs) as a plain event
 // enumerator of OvoEventBase records does.
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "platform/vantrel/CalcClassObject.h"
 #include "platform/vantrel/CalcEnumDefaults.h"
 

@@ -4,7 +4,7 @@
 
 #include "analysis/TarvikData.h"
 #include "analysis/TarvikEdpEvent.h"
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "host/framework/EventMarkers.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "tests/platform/gdi/Canvas.h"

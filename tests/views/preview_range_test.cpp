@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 #include "module/MessageIds.h"
 #include "platform/vantrel/DocView.h"
 #include "tests/support/ModuleHost.h"

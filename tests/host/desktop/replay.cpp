@@ -23,7 +23,7 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/frontend/CommandLine.h"
-#include "host/frontend/ModuleHost.h"
+#include "host/session/ModuleHost.h"
 #include "platform/gdi/Png.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
@@ -168,5 +168,6 @@ int main(int argc, char** argv) {
             return true;
         },
         [] { user::Desktop::Current().Attach(nullptr); }};
-    return Vantrel::runDesktop(module, options, std::cerr, screen);
+    return Vantrel::runDesktop(module, {options.recording, options.sampleRate, options.settings}, std::cerr,
+                               screen);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/frontend/LoopAnalyzer.h"
+#include "host/session/LoopAnalyzer.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LoadedModule.h"
 #include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "tests/host/session/LoadedModule.h"
 
 #include <cmath>
 #include <memory>

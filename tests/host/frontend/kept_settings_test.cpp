@@ -3,7 +3,7 @@
 // first version, which has no names.
 
 #include "ModuleProgramTest.h"
-#include "host/frontend/SettingsFile.h"
+#include "host/session/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

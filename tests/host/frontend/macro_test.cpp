@@ -1,10 +1,10 @@
 // Macros replayed by `vantrel analyze --run` through the loaded module: what cannot be replayed is
 // refused by name on one short line with status 1, before anything is written.
 
-#include "LoadedModule.h"
 #include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "tests/host/session/LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "host/frontend/Program.h"
+#include "host/session/RecordingFile.h"
 
 #include "FakeAnalyzer.h"
 #include "TempFolder.h"

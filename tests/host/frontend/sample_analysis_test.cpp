@@ -1,16 +1,16 @@
 // The analysis of the bundled sample recordings, through the module as the host loads it, against
 // what the generator knows of every beat (data/*.truth.tsv).
 
-#include "LoadedModule.h"
 #include "host/document/RecordingDocument.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/LoopView.h"
-#include "host/frontend/ModuleHost.h"
 #include "host/frontend/Program.h"
 #include "host/recording/DelimitedImport.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/LoopView.h"
+#include "host/session/ModuleHost.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/input_api.h"
 #include "platform/user/messages.h"
+#include "tests/host/session/LoadedModule.h"
 #include "tools/pvsim/ParamsText.h"
 #include "tools/pvsim/TruthText.h"
 

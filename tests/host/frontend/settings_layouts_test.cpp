@@ -1,11 +1,11 @@
 // Settings files holding the module document's streams in an old layout, through `vantrel analyze
 // --settings` and `--save-settings` with the loaded module.
 
-#include "LoadedModule.h"
 #include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
-#include "host/frontend/SettingsFile.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/SettingsFile.h"
+#include "tests/host/session/LoadedModule.h"
 #include "tests/support/LegacyStreams.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The analysis of a long, messy recording gives the same table, digit for digit, whether its parts
 // run side by side on worker threads or one after another.
 
-#include "LoadedModule.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
-#include "host/frontend/TableText.h"
 #include "host/recording/Workers.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/TableText.h"
+#include "tests/host/session/LoadedModule.h"
 #include "tests/support/MessyMouse.h"
 #include "tools/pvsim/Simulation.h"
 

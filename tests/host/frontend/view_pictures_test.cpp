@@ -1,11 +1,12 @@
 // Pictures of the module's views from the command line: the loop view, the four relation plots and
 // the haemodynamics table drawn headless after the analysis, as PNG files of the size asked for.
 
-#include "LoadedModule.h"
 #include "TempFolder.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/RecordingFile.h"
 #include "platform/gdi/Png.h"
+#include "tests/host/session/LoadedModule.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>

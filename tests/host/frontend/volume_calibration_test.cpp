@@ -3,8 +3,8 @@
 // module cannot apply stops the run with the module's own message.
 
 #include "ModuleProgramTest.h"
-#include "host/frontend/DocumentLoopAnalyzer.h"
 #include "host/frontend/Program.h"
+#include "host/session/DocumentLoopAnalyzer.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>

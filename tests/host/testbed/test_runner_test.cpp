@@ -1,7 +1,7 @@
 #include "host/testbed/TestRunner.h"
 
 #include "core/String.h"
-#include "host/engine/ComObject.h"
+#include "host/com/ComObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,147 @@
+#include "host/frontend/Overlap.h"
+
+#include "host/recording/LargePages.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
+namespace Vantrel {
+
+bool endsAtOnce() {
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+#ifdef RUNNING_ON_VALGRIND
+    if (RUNNING_ON_VALGRIND)
+        return false;
+#endif
+    return true;
+}
+
+void enlargeOutputPipe() {
+#if defined(F_SETPIPE_SZ)
+    struct stat info {};
+    if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode))
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
+
+std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce) {
+    const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
+    std::future<Recording> reading = std::async(std::launch::async, read);
+    MadeAnalyzer made;
+    try {
+        made.analyzer = make();
+    } catch (...) {
+        made.failure = std::current_exception();
+    }
+    // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
+    // loops), then the large pages of the module's loop events, the loop table and its text (about
+    // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
+    // each large page costs milliseconds.
+    if (keepsFreedMemory) {
+        constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
+        constexpr std::size_t kResultPages = std::size_t{16} << 20;
+        const auto stillReading = [&reading] {
+            return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        };
+        faultInHeap(kAnalysisHeap, stillReading);
+        faultInLargePages(kResultPages, stillReading);
+    }
+    return {reading.get(), std::move(made)};
+}
+
+// The check of the samples' limits of the channels asked for, made once by whichever thread comes to
+// it first; one that failed is made again by the next, which so fails too.
+class BesideAnalysis::LimitsCheck {
+public:
+    LimitsCheck(const Recording& recording, const AnalysisChannels& channels)
+        : mRecording(recording), mChannels(channels) {}
+
+    const MissingSamples& run() {
+        std::call_once(mOnce, [this] { mMissing = checkAnalysisLimits(mRecording, mChannels); });
+        return mMissing;
+    }
+    // run() on a thread that leaves the failure to the next.
+    void tryRun() {
+        try {
+            run();
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    const Recording& mRecording;
+    AnalysisChannels mChannels;
+    std::once_flag mOnce;
+    MissingSamples mMissing;
+};
+
+namespace {
+
+// Whether every record's sample rate fits the analysis.
+bool ratesFit(const Recording& recording) {
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (!rateFitsAnalysis(recording.record(r).sampleRate()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+BesideAnalysis::BesideAnalysis(const Recording& recording, const AnalysisRequest& request) {
+    // The limits are checked at rates the analysis takes, while the module opens its document and its
+    // Settings dialog; the beats are found while it analyses. One thread does both, in turn.
+    if (request.channels && !request.settings && ratesFit(recording))
+        mLimits = std::make_unique<LimitsCheck>(recording, *request.channels);
+    if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
+        mEarlyChannel = request.channels->pressure;
+        mEarlyBeats = std::async(std::launch::async, [&recording, limits = mLimits.get(), channel = *mEarlyChannel] {
+            if (limits != nullptr)
+                limits->tryRun();
+            return findPressureBeats(recording, channel, std::nullopt);
+        });
+    }
+}
+
+BesideAnalysis::~BesideAnalysis() {
+    finish();
+}
+
+AnalysisRequest BesideAnalysis::hooked(const AnalysisRequest& request) {
+    AnalysisRequest withCheck = request;
+    if (mLimits != nullptr)
+        withCheck.beforeAnalysis = [limits = mLimits.get()] { limits->run(); };
+    return withCheck;
+}
+
+const MissingSamples& BesideAnalysis::limits() {
+    return mLimits->run();
+}
+
+PressureBeats BesideAnalysis::beats(const Recording& recording, const AnalysisOutcome& outcome) {
+    if (mEarlyChannel && outcome.channels.pressure == *mEarlyChannel && !outcome.region)
+        return mEarlyBeats.get();
+    if (outcome.channels.ecg)
+        return {};
+    return findPressureBeats(recording, outcome.channels.pressure, outcome.region);
+}
+
+void BesideAnalysis::finish() {
+    if (mEarlyBeats.valid())
+        mEarlyBeats.wait();
+}
+
+} // namespace Vantrel

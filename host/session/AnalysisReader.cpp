@@ -1,0 +1,355 @@
+#include "host/session/AnalysisReader.h"
+
+#include "host/document/RecordingDocument.h"
+#include "host/engine/EventBytes.h"
+#include "host/engine/RecordRun.h"
+#include "host/framework/Text.h"
+#include "host/framework/UnitConversion.h"
+#include "host/recording/Workers.h"
+#include "host/session/AnalysisFormulas.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/RelationReport.h"
+#include "platform/vantrel/EventRecords.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <locale>
+#include <regex>
+#include <stdexcept>
+
+namespace Vantrel {
+
+namespace {
+
+// The display order of the module's table: SW, Pmax, Pmin, Pmean, Pdev, Vmax, Vmin, SV, Ves, Pes,
+// Ved, Ped, HR, CO, Ea, EF, PowMax, dP/dt max, dP/dt min, dV/dt max, dV/dt min, PVA, PE, CE, Tau,
+// P@dV/dt max, P@dP/dt max, V@dP/dt max, V@dP/dt min.
+constexpr int kParameterIds[] = {1,  8,  9,  10, 11, 4,  5,  3,  6,  12, 7,  13, 14, 2, 16,
+                                 15, 17, 18, 19, 20, 21, 26, 27, 28, 29, 22, 23, 24, 25};
+constexpr bool fromPva(int id) {
+    return id >= 26 && id <= 28;
+}
+constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13, kSw = 1, kDpdtMax = 18, kPva = 26;
+
+// The loops a record needs for its reading to be shared among the workers.
+constexpr std::size_t kManyLoops = 2048;
+
+int timeDecimals(const Recording& recording) {
+    double fastest = 1.0;
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        fastest = std::max(fastest, recording.record(r).sampleRate());
+    return static_cast<int>(std::ceil(std::log10(fastest) - 1e-9)) + 1;
+}
+
+// The channel with the unit it shows: a calibration the module applied (a conductance channel turned
+// into volume, say) names its unit; otherwise the recorded one.
+ChannelInfo shownChannel(RecordingDocument& document, const Recording& recording, std::size_t channel) {
+    static constexpr const char* kPrefixes[] = {"", "a", "f", "p", "n", "u", "m", "", "k", "M", "G"};
+    ChannelInfo info = recording.channels().at(channel);
+    const ConversionRecord* applied =
+        UnitConversion::recordOf(document.data().appliedUnit(static_cast<LONG>(channel)));
+    if (applied == nullptr || applied->scaling.hasScaling == 0)
+        return info;
+    const LONG code = applied->scaling.prefixCode;
+    info.unit =
+        std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(applied->scaledUnit);
+    return info;
+}
+
+// A pattern read in the classic locale. A regex keeps a copy of the global locale it was made in;
+// the module sets one whose facets live in its library, and a static regex that holds it outlives
+// the unloaded module and crashes the process at exit.
+std::regex classicRegex(const char* pattern) {
+    std::regex regex;
+    regex.imbue(std::locale::classic());
+    regex.assign(pattern);
+    return regex;
+}
+
+// The loop formula's head "TarvikAnalyzer(chP, chV, ..." and tail "..., startRecord, startTick,
+// endRecord, endTick)", each made once (by the analyzer's constructor: they take a while to make).
+const std::regex& formulaHead() {
+    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
+    return kHead;
+}
+const std::regex& formulaTail() {
+    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
+    return kTail;
+}
+
+// The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
+AnalysisChannels channelsOf(const std::u16string& formula) {
+    const std::string text = Utf16ToUtf8(formula);
+    std::smatch match;
+    if (text.empty())
+        throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
+                                 "lacks; name them with --pressure and --volume");
+    if (!std::regex_search(text, match, formulaHead()))
+        throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
+    return AnalysisChannels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
+}
+
+// The analysed stretch the loop formula ends with: "..., startRecord, startTick, endRecord, endTick)";
+// an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
+std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
+                                                                      const Recording& recording) {
+    const std::string text = Utf16ToUtf8(formula);
+    std::smatch match;
+    if (!std::regex_search(text, match, formulaTail()))
+        return std::nullopt;
+    const auto number = [&](int i) { return static_cast<LONG>(std::stoll(match[i])); };
+    const HostTickPosition start{number(1), number(2)};
+    HostTickPosition end{number(3), number(4)};
+    if (end.record == std::numeric_limits<std::int32_t>::max() || end.record < 0) {
+        if (start.record == 0 && start.tick == 0)
+            return std::nullopt;
+        const std::int32_t last = recording.recordCount() - 1;
+        end = {last, static_cast<LONG>(recording.record(last).tickCount())};
+    }
+    return std::make_pair(start, end);
+}
+
+// The loop events of one record where the channel keeps them, its loops among them (every event but
+// a record's trailing one) and the table row of its first loop.
+class RecordLoops {
+public:
+    RecordLoops(std::shared_ptr<const EventBytes> kept, ULONG eventSize, std::size_t first)
+        : mKept(std::move(kept)), mFirst(first) {
+        if (eventSize != kLoopEventBytes)
+            throw std::runtime_error("the loop channel gave events of " + std::to_string(eventSize) +
+                                     " bytes, not loop events");
+        for (std::size_t i = 0; i < events(); ++i)
+            if (event(i).state != LoopEventHead::LastInBlock)
+                mLoopEvents.push_back(i);
+    }
+
+    std::size_t events() const { return mKept->size() / kLoopEventBytes; }
+    std::size_t loops() const { return mLoopEvents.size(); }
+    // The event of a loop.
+    std::size_t loopEvent(std::size_t loop) const { return mLoopEvents[loop]; }
+    // The tick of an event plus its fraction.
+    double position(std::size_t i) const { return event(i).tick + static_cast<double>(event(i).fraction); }
+    std::size_t first() const { return mFirst; }
+
+private:
+    LoopEventHead event(std::size_t i) const {
+        return ReadEventRecord<LoopEventHead>(mKept->data() + i * kLoopEventBytes);
+    }
+
+    std::shared_ptr<const EventBytes> mKept;
+    std::vector<std::size_t> mLoopEvents;
+    std::size_t mFirst;
+};
+
+// What running one selector over one record's loops threw, if anything: a failure of the selector
+// itself, or values that fit neither the record's events nor its loops.
+struct ColumnFailure {
+    std::exception_ptr failure;
+    bool ran = false; // the selector gave values, and they did not fit
+};
+
+class Reader {
+public:
+    Reader(RecordingDocument& document, const Recording& recording)
+        : mDocument(document), mRecording(recording) {}
+
+    // Every loop with its parameter values, in the order of the parameter ids. A failure is the one
+    // the first record in order that fails gives: the first failing selector in order, else the
+    // first selector in order whose values fit neither the events nor the loops.
+    void readLoops(LoopTable& table) {
+        const VirtualChannelDocument::Channel* loops = mDocument.data().channel(u"tarvik");
+        if (loops == nullptr || !loops->calculation)
+            throw std::runtime_error("the module's document wrote no loop formula");
+        std::vector<Calculation> selectors;
+        for (const int id : kParameterIds)
+            selectors.push_back(mDocument.data().compile(
+                Utf8ToUtf16((fromPva(id) ? "TarvikPVAParamSelector(pva, " : "TarvikParamSelector(tarvik, ") +
+                            std::to_string(id) + ", 1, 1)")));
+        // The events the channel keeps: every selector reads the same, computed once. A record whose
+        // events cannot be read fails after the records before it.
+        std::vector<RecordLoops> records;
+        std::exception_ptr unread;
+        std::size_t rows = 0;
+        for (std::int32_t r = 0; r < mRecording.recordCount() && !unread; ++r) {
+            try {
+                const auto kept = mDocument.data().channelEvents(u"tarvik", r);
+                if (!kept)
+                    throw std::runtime_error("the module's loop formula gives no events");
+                records.emplace_back(kept, loops->calculation->eventSize(), rows);
+                rows += records.back().loops();
+            } catch (...) {
+                unread = std::current_exception();
+            }
+        }
+        readRecords(table, selectors, records, rows);
+        if (unread)
+            std::rethrow_exception(unread);
+    }
+
+private:
+    // The rows of a record's loops: where each begins and ends.
+    void fillRows(LoopTable& table, std::int32_t r, const RecordLoops& loops) const {
+        const Record& record = mRecording.record(r);
+        for (std::size_t loop = 0; loop < loops.loops(); ++loop) {
+            const std::size_t i = loops.loopEvent(loop);
+            LoopRow& row = table.rows[loops.first() + loop];
+            row.loop = static_cast<std::int64_t>(loops.first() + loop) + 1;
+            row.record = r;
+            row.time = record.startTime() + loops.position(i) / record.sampleRate();
+            // A loop runs to the next end-diastolic point: every loop event has one after it.
+            row.firstTick = static_cast<std::int64_t>(std::floor(loops.position(i)));
+            row.endTick = i + 1 < loops.events()
+                              ? static_cast<std::int64_t>(std::floor(loops.position(i + 1)))
+                              : row.firstTick;
+        }
+    }
+
+    // A selector's values of a record's loops into their place in a column. It gives a value for
+    // each loop event or for each loop; the pressure-volume-area selectors none while the module has
+    // no relations (too few loops, no fit). events: room for the selector's events, kept for the next.
+    void readColumn(const Calculation& selector, std::int32_t r, const RecordLoops& loops, EventBytes& events,
+                    std::span<double> column, ColumnFailure& failure) const {
+        try {
+            selector.events(r, events);
+        } catch (...) {
+            failure.failure = std::current_exception();
+            return;
+        }
+        const std::size_t given = events.size() / sizeof(EventRecord), count = loops.loops();
+        const auto value = [&](std::size_t event) {
+            return ReadEventRecord<EventRecord>(events.data() + event * sizeof(EventRecord)).value;
+        };
+        if (given == 0) {
+            std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
+        } else if (given == loops.events()) {
+            for (std::size_t loop = 0; loop < count; ++loop)
+                column[loop] = value(loops.loopEvent(loop));
+        } else if (given == count) {
+            for (std::size_t loop = 0; loop < count; ++loop)
+                column[loop] = value(loop);
+        } else {
+            failure.ran = true;
+            failure.failure = std::make_exception_ptr(
+                std::runtime_error("a selector gave " + std::to_string(given) + " values for " +
+                                   std::to_string(count) + " loops"));
+        }
+    }
+
+    // The rows and the values of the records' loops. The selectors read the loop channel's kept events
+    // and nothing else changes while they run, so many loops have them run side by side, the rows
+    // filled meanwhile, each thread reading the selectors' events into room of its own.
+    void readRecords(LoopTable& table, const std::vector<Calculation>& selectors,
+                     const std::vector<RecordLoops>& records, std::size_t rows) {
+        table.values = LoopValues::unwritten(selectors.size(), rows);
+        const std::size_t columns = records.size() * selectors.size();
+        std::vector<ColumnFailure> failures(columns);
+        // Job 0 fills the rows, job 1 + s + r * selectors reads selector s over record r.
+        const auto job = [&](std::size_t j, EventBytes& events) {
+            if (j == 0) {
+                // Many rows take a large page of their own, faulted in at once.
+                if (rows >= kManyLoops)
+                    table.rows.reserve(std::max(rows, kLargePage / sizeof(LoopRow)));
+                table.rows.resize(rows);
+                for (std::size_t r = 0; r < records.size(); ++r)
+                    fillRows(table, static_cast<std::int32_t>(r), records[r]);
+                return;
+            }
+            const std::size_t s = (j - 1) % selectors.size(), r = (j - 1) / selectors.size();
+            const RecordLoops& loops = records[r];
+            readColumn(selectors[s], static_cast<std::int32_t>(r), loops, events,
+                       table.values.column(s).subspan(loops.first(), loops.loops()), failures[j - 1]);
+        };
+        Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
+        const std::size_t parts = workers != nullptr ? workers->Threads() : 1;
+        std::vector<EventBytes> events(parts);
+        if (workers != nullptr) {
+            // Each thread's room for a record's selector events is taken here, from this thread's
+            // heap, which a run that ends at once has faulted in while the recording was read: the
+            // threads' own fresh pages would cost each a page fault, and its first selector twice
+            // the time the others take.
+            std::size_t most = 0;
+            for (const RecordLoops& loops : records)
+                most = std::max(most, loops.events());
+            for (EventBytes& room : events)
+                room.reserve(RecordRun::roomForEvents(most, sizeof(EventRecord)));
+        }
+        std::atomic<std::size_t> next{0};
+        const auto part = [&](std::size_t p) {
+            for (std::size_t j; (j = next.fetch_add(1)) <= columns;)
+                job(j, events[p]);
+        };
+        if (workers == nullptr) {
+            part(0);
+        } else {
+            // The pressure-volume-area channel computes its events on first use: once, before the
+            // selectors that read them. A failure there shows again in its selectors, in order.
+            for (std::size_t r = 0; r < records.size(); ++r) {
+                try {
+                    mDocument.data().channelEvents(u"pva", static_cast<std::int32_t>(r));
+                } catch (const std::exception&) {
+                }
+            }
+            workers->Run(parts, part);
+        }
+        for (std::size_t r = 0; r < records.size(); ++r)
+            for (const bool ran : {false, true})
+                for (std::size_t s = 0; s < selectors.size(); ++s)
+                    if (const ColumnFailure& failure = failures[r * selectors.size() + s];
+                        failure.failure && failure.ran == ran)
+                        std::rethrow_exception(failure.failure);
+    }
+
+    RecordingDocument& mDocument;
+    const Recording& mRecording;
+};
+
+// The columns of the relations' points, where they lie, and the rows when any of them is left out.
+LoopColumns pointColumns(const LoopTable& table) {
+    const auto column = [&](int id) {
+        return table.values.column(static_cast<std::size_t>(
+            std::find(std::begin(kParameterIds), std::end(kParameterIds), id) - std::begin(kParameterIds)));
+    };
+    std::span<const LoopRow> rows;
+    if (std::any_of(table.rows.begin(), table.rows.end(), [](const LoopRow& row) { return row.excluded; }))
+        rows = table.rows;
+    return {column(kVes), column(kPes),     column(kVed), column(kPed),
+            column(kSw),  column(kDpdtMax), column(kPva), rows};
+}
+
+} // namespace
+
+void prepareAnalysisReader() {
+    formulaHead();
+    formulaTail();
+}
+
+AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
+                             const std::vector<LoopRange>& excluded) {
+    AnalysisOutcome outcome;
+    const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
+    if (loops == nullptr)
+        throw std::runtime_error("the recording has not been analysed");
+    outcome.channels = channelsOf(loops->formula);
+    outcome.region = regionOf(loops->formula, recording);
+    LoopTable& table = outcome.table;
+    table.timeDecimals = timeDecimals(recording);
+    const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
+    const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
+    const LoopParameterNamer namer = module.parameterNamer();
+    for (const int id : kParameterIds)
+        table.columns.push_back(namer(id, pressure, volume));
+    Reader(document, recording).readLoops(table);
+    for (const LoopRange& range : excluded)
+        for (std::int64_t loop = range.first;
+             loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
+            table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
+    const VirtualChannelDocument::Channel* pva = document.data().channel(u"pva");
+    table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
+                                     pointColumns(table), pressure.unit, volume.unit);
+    return outcome;
+}
+
+} // namespace Vantrel

@@ -1,0 +1,25 @@
+#pragma once
+// The reading of an analysis the module's document holds: its loops (the events of the module's loop
+// channel), each loop parameter through the module's selectors, the channels and the stretch the
+// module analysed, and the relations of its pressure-volume-area text.
+
+#include "host/session/LoopAnalyzer.h"
+
+#include <vector>
+
+namespace Vantrel {
+
+class ModuleHost;
+class RecordingDocument;
+
+/// Makes what reading an analysis first needs (the patterns the loop formula is read with); called
+/// ahead, off the way from a recording to its analysis.
+void prepareAnalysisReader();
+
+/// The loops, their parameters and the relations of the analysis the module's document holds, its
+/// channels and stretch (no settings, no pictures); the loops of excluded are marked. Throws
+/// std::runtime_error when the document holds no analysis that can be read.
+AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
+                             const std::vector<LoopRange>& excluded);
+
+} // namespace Vantrel

@@ -1,0 +1,172 @@
+#include "host/session/DocumentLoopAnalyzer.h"
+
+#include "host/document/RecordingDocument.h"
+#include "host/framework/Automation.h"
+#include "host/framework/HostApplication.h"
+#include "host/framework/Text.h"
+#include "host/session/AnalysisFormulas.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/DialogScript.h"
+#include "host/session/LoopView.h"
+#include "host/session/ModuleHost.h"
+#include "host/session/SettingsChannels.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/user.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr const char16_t* kEcgWaves = u"ecgwaves";
+
+// Windows of the host while it runs: the main window, its client area and the recording's data window.
+class HostWindows {
+public:
+    explicit HostWindows(HostApplication& application) : mApplication(application) {
+        mMain = CreateWindowExW(0, u"Static", u"Vantrel", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 960, nullptr,
+                                nullptr, nullptr, nullptr);
+        mClient = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1280, 900, mMain, nullptr,
+                                  nullptr, nullptr);
+        mData = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, mClient, nullptr,
+                                nullptr, nullptr);
+        mApplication.SetMainWindow(mMain);
+        mApplication.SetClientWindow(mClient);
+    }
+    ~HostWindows() {
+        mApplication.SetMainWindow(nullptr);
+        mApplication.SetClientWindow(nullptr);
+        DestroyWindow(mMain);
+    }
+    HostWindows(const HostWindows&) = delete;
+    HostWindows& operator=(const HostWindows&) = delete;
+    HWND Data() const { return mData; }
+
+private:
+    HostApplication& mApplication;
+    HWND mMain = nullptr, mClient = nullptr, mData = nullptr;
+};
+
+// Nobody sees the windows of an analysis: they paint only when a picture of them is asked for.
+class PaintWhenAsked {
+public:
+    PaintWhenAsked() : mWas(user::Desktop::Current().PaintWhenAsked()) {
+        user::Desktop::Current().SetPaintWhenAsked(true);
+    }
+    ~PaintWhenAsked() { user::Desktop::Current().SetPaintWhenAsked(mWas); }
+    PaintWhenAsked(const PaintWhenAsked&) = delete;
+    PaintWhenAsked& operator=(const PaintWhenAsked&) = delete;
+
+private:
+    bool mWas;
+};
+
+// The recording document with the module's document in it, closed however the analysis ends.
+class OpenDocument {
+public:
+    OpenDocument(ModuleHost& module, Recording& recording)
+        : mDocument(ComPtr<RecordingDocument>::Adopt(
+              new RecordingDocument(module.framework(), recording, module.calcClasses(), 1))) {}
+    ~OpenDocument() { mDocument->closeModuleDocument(); }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+    RecordingDocument* operator->() const { return mDocument.Get(); }
+    RecordingDocument& operator*() const { return *mDocument.Get(); }
+
+private:
+    ComPtr<RecordingDocument> mDocument;
+};
+
+} // namespace
+
+// Made while another thread reads the recording: what the Settings dialog opens once per process is
+// opened here, and the patterns the loop formula is read with are made, off the way from the
+// recording to the analysis.
+DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module) {
+    prepareDialogs();
+    prepareAnalysisReader();
+}
+
+AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {
+    InstallRecordingServices(mModule.framework());
+    const PaintWhenAsked paintWhenAsked;
+    HostWindows windows(mModule.application());
+    OpenDocument document(mModule, recording);
+    document->setDataWindow(windows.Data());
+    if (request.settings)
+        for (int s = 0; s < 2; ++s)
+            document->storeStream(
+                s, std::vector<BYTE>((*request.settings)[s].begin(), (*request.settings)[s].end()));
+    if (const HRESULT hr = document->openModuleDocument(mModule.documentClass().Get()); FAILED(hr))
+        throw std::runtime_error("the module's document cannot be opened");
+    if (request.settings &&
+        (document->settingsLoadResult(0) != S_OK || document->settingsLoadResult(1) != S_OK))
+        throw SettingsRefused("the module refused the settings it holds");
+    const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
+    Automation automation(mModule.framework(), *handler.Get());
+    std::u16string ecgTitle;
+    if (request.channels && request.channels->ecg) {
+        const ChannelInfo& ecg = recording.channels()[*request.channels->ecg];
+        ecgTitle = Utf8ToUtf16(ecg.title + " R waves");
+        const std::string formula = "CMPeakDet(ch" + std::to_string(*request.channels->ecg + 1) + ", " +
+                                    std::to_string(rWaveHeight(recording, *request.channels->ecg)) + ", 0)";
+        if (FAILED(document->data().defineChannel(kEcgWaves, ecgTitle, Utf8ToUtf16(formula))))
+            throw std::runtime_error("the ECG channel's R waves cannot be found: " + formula);
+    }
+    // Kept settings analyse the region they were saved with, selected again as a user does with
+    // Reselect; otherwise the stretch asked for is the host's selection.
+    document->setSelection(request.selection);
+    if (request.settings && !request.selection)
+        automation.Call(u"ReselectTarvikAnalyzedRegion", {});
+    // Loops to leave out are unchecked in the loop view, opened before the analysis as a user with
+    // that view open; the document's notices fill its list.
+    std::optional<LoopView> loopView;
+    if (!request.excluded.empty())
+        loopView.emplace(mModule, static_cast<IHostDocument*>(&*document));
+    bool accepted = false;
+    std::exception_ptr refused;
+    answerSettings(request, recording, ecgTitle, accepted, refused);
+    automation.Call(u"OpenTarvikSettings", {});
+    if (refused)
+        std::rethrow_exception(refused);
+    if (!accepted)
+        throw std::runtime_error(
+            request.peakHeight || request.minPeriod
+                ? "the module's Settings dialog refused the channels, the peak height or the "
+                  "period (the height must lie above 0 and at most 1000 of the pressure "
+                  "unit's base, the period at most 10000 s)"
+                : "the module's Settings dialog refused the channels");
+    // Accepting the dialog analysed the recording with the set-up. The macro runs on the channels
+    // chosen, as a user's macro after the set-up, and without the guided workflow, whose steps a
+    // command line does not take: a calibration applies to the volume channel at once. Only then is
+    // the recording analysed again.
+    if (!request.macro.empty()) {
+        leaveGuidedWorkflow(mModule, document->moduleDocument());
+        replayMacro(request.macro, automation);
+        if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
+            throw std::runtime_error("the module did not analyse the recording");
+    }
+    if (loopView)
+        loopView->uncheck(request.excluded);
+    AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
+    if (request.channels)
+        outcome.channels.ecg = request.channels->ecg;
+    if (request.whileOpen)
+        request.whileOpen(static_cast<IHostDocument*>(&*document));
+    const LoopTable& table = outcome.table;
+    if (request.pictures && !table.rows.empty())
+        outcome.pictures =
+            drawViewPictures(mModule, static_cast<IHostDocument*>(&*document), *request.pictures);
+    if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
+        outcome.settings =
+            KeptSettings{SettingsStreams{std::vector<std::uint8_t>(document->storedStream(0)->begin(),
+                                                                   document->storedStream(0)->end()),
+                                         std::vector<std::uint8_t>(document->storedStream(1)->begin(),
+                                                                   document->storedStream(1)->end())},
+                         keptChannelsOf(recording, outcome.channels)};
+    return outcome;
+}
+
+} // namespace Vantrel

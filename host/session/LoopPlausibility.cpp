@@ -1,0 +1,196 @@
+#include "host/session/LoopPlausibility.h"
+
+#include "host/recording/TextCells.h"
+#include "host/recording/Workers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace Vantrel {
+
+namespace {
+
+// The rules in the order their doubts are written, with the words the warning groups loops under.
+enum Rule { kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
+constexpr const char* kRuleNames[kRules] = {"EF outside 0-100 %", "beat interval far from its neighbours'",
+                                            "values far from their neighbours'", "missing samples",
+                                            "negative stroke work"};
+// The values whose jumps from one beat to the next betray a spike or a gap in the samples.
+// (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
+constexpr const char* kJumpColumns[] = {"Pmax", "Pes"};
+
+std::optional<std::size_t> columnNamed(const LoopTable& table, const std::string& name) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        if (table.columns[c].name == name)
+            return c;
+    return std::nullopt;
+}
+
+double valueOf(const LoopTable& table, std::size_t row, std::optional<std::size_t> column) {
+    return column ? table.value(row, *column) : std::nan("");
+}
+
+std::string shortText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
+    return std::string(text, end);
+}
+
+// Seconds from one end-diastolic point to the next, from the heart rate.
+double intervalOf(const LoopTable& table, std::size_t row, std::optional<std::size_t> hr) {
+    const double rate = valueOf(table, row, hr);
+    return rate > 0.0 && std::isfinite(rate) ? 60.0 / rate : std::nan("");
+}
+
+// The median of a value (of the row of an index) over the loop's neighbours in its record; NaN with
+// fewer than two.
+template <class Value> double neighboursMedian(const LoopTable& table, Value value, std::size_t at) {
+    std::array<double, 2 * kNeighbours> around;
+    std::size_t count = 0;
+    const std::size_t first = at >= kNeighbours ? at - kNeighbours : 0;
+    const std::size_t last = std::min(table.rows.size() - 1, at + kNeighbours);
+    for (std::size_t i = first; i <= last; ++i)
+        if (const double v = value(i);
+            i != at && table.rows[i].record == table.rows[at].record && std::isfinite(v))
+            around[count++] = v;
+    if (count < 2)
+        return std::nan("");
+    std::sort(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t half = count / 2;
+    return count % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
+}
+
+std::int64_t missingSamples(const LoopRow& row, const Recording& recording, const AnalysisChannels& channels,
+                            const MissingSamples* known) {
+    if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
+        return 0;
+    const Record& record = recording.record(row.record);
+    const auto first =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
+    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
+    if (known != nullptr)
+        return known->count(row.record, static_cast<Tick>(first), static_cast<Tick>(end));
+    const std::span<const float> pressure = record.samples(channels.pressure);
+    const std::span<const float> volume = record.samples(channels.volume);
+    std::int64_t missing = 0;
+    for (std::size_t t = first; t < end; ++t)
+        missing += std::isnan(pressure[t]) || std::isnan(volume[t]) ? 1 : 0;
+    return missing;
+}
+
+// judgeLoops over the rows from .. to - 1. The table, the recording and the missing samples must
+// outlive it.
+using LoopRangeJudge = std::function<void(std::size_t from, std::size_t to)>;
+LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                         const MissingSamples* known) {
+    // Missing samples found of other channels, or of other records, are looked for again.
+    if (known != nullptr &&
+        (known->channels.pressure != channels.pressure || known->channels.volume != channels.volume ||
+         known->ticks.size() != static_cast<std::size_t>(recording.recordCount())))
+        known = nullptr;
+    const auto ef = columnNamed(table, "EF");
+    const auto hr = columnNamed(table, "HR");
+    const auto sw = columnNamed(table, "SW");
+    std::vector<std::size_t> jumping;
+    for (const char* name : kJumpColumns)
+        if (const auto column = columnNamed(table, name))
+            jumping.push_back(*column);
+    // Each loop is judged on its own and its neighbours' values.
+    return [&table, &recording, channels, known, ef, hr, sw, jumping](std::size_t from, std::size_t to) {
+        const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
+        for (std::size_t i = from; i < to; ++i) {
+            LoopRow& row = table.rows[i];
+            row.doubts.clear();
+            const double ejection = valueOf(table, i, ef);
+            if (ejection < 0.0 || ejection > 100.0)
+                row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
+            const double median = neighboursMedian(table, seconds, i);
+            const double ratio = seconds(i) / median;
+            if (ratio < kShortestInterval || ratio > kLongestInterval)
+                row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
+                                                     " s, its neighbours' " + shortText(median) + " s"});
+            std::string jumps;
+            for (const std::size_t c : jumping) {
+                const auto value = [&](std::size_t j) { return table.value(j, c); };
+                const double around = neighboursMedian(table, value, i);
+                const double ratio = value(i) / around;
+                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                    const NamedColumn& column = table.columns[c];
+                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
+                             " against " + shortText(around) + unit;
+                }
+            }
+            if (!jumps.empty())
+                row.doubts.push_back({kJump, jumps + " around it"});
+            if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
+                row.doubts.push_back(
+                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+            if (valueOf(table, i, sw) < 0.0)
+                row.doubts.push_back({kNegativeWork, "negative stroke work"});
+        }
+    };
+}
+
+} // namespace
+
+void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                const MissingSamples* known) {
+    const LoopRangeJudge judge = loopJudge(table, recording, channels, known);
+    constexpr std::size_t kManyLoops = 2048;
+    const std::size_t loops = table.rows.size();
+    Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
+        judge(0, loops);
+        return;
+    }
+    const std::size_t parts = workers->Parts();
+    workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
+}
+
+std::string loopListText(const std::vector<std::int64_t>& loops) {
+    std::string text;
+    for (std::size_t i = 0; i < loops.size();) {
+        std::size_t j = i;
+        while (j + 1 < loops.size() && loops[j + 1] == loops[j] + 1)
+            ++j;
+        text += (text.empty() ? "" : ",") + std::to_string(loops[i]);
+        if (j > i)
+            text += "-" + std::to_string(loops[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string implausibleLoopsWarning(const LoopTable& table) {
+    std::vector<std::int64_t> loops;
+    std::vector<std::int64_t> byRule[kRules];
+    for (const LoopRow& row : table.rows) {
+        if (row.excluded || row.doubts.empty())
+            continue;
+        loops.push_back(row.loop);
+        for (const LoopDoubt& doubt : row.doubts)
+            if (byRule[doubt.rule].empty() || byRule[doubt.rule].back() != row.loop)
+                byRule[doubt.rule].push_back(row.loop);
+    }
+    if (loops.empty())
+        return {};
+    std::string reasons;
+    for (int rule = 0; rule < kRules; ++rule)
+        if (!byRule[rule].empty())
+            reasons += (reasons.empty() ? "" : "; ") + std::string(kRuleNames[rule]) + ": " +
+                       loopListText(byRule[rule]);
+    std::string numbers = loopListText(loops);
+    for (std::size_t comma = numbers.find(','); comma != std::string::npos;
+         comma = numbers.find(',', comma + 2))
+        numbers.insert(comma + 1, " ");
+    const bool one = loops.size() == 1;
+    return (one ? "loop " : "loops ") + numbers + (one ? " looks" : " look") + " implausible (" + reasons +
+           "); --exclude " + loopListText(loops) + " leaves " + (one ? "it" : "them") + " out";
+}
+
+} // namespace Vantrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "host/recording/Recording.h"
+#include "host/session/AnalysisLimits.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/LoopTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+
+/// A loop's beat interval (60 / HR) is irregular when it lies outside these fractions of the median
+/// interval of its neighbours (up to kNeighbours loops on either side in its record, at least two
+/// in all): a premature beat comes a quarter of a beat early or more, its compensatory pause as
+/// much late, and a spike or a gap splits or joins beats; breathing moves a heart's rhythm by less.
+inline constexpr double kShortestInterval = 0.75;
+inline constexpr double kLongestInterval = 1.25;
+inline constexpr int kNeighbours = 5;
+
+/// A loop's Pmax or Pes is out of line when it lies outside these fractions of the median of the
+/// same neighbours: a pressure spike or a gap inside a beat moves them by tens of percent, while an
+/// occlusion or breathing moves them by a few percent a beat, and noise by less.
+inline constexpr double kSmallestJump = 0.75;
+inline constexpr double kLargestJump = 1.25;
+
+/// Checks every loop of the table against physiology and its neighbours and writes what is wrong
+/// into its LoopRow::doubts, in this order:
+///   - EF outside 0-100 %;
+///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
+///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median;
+///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
+///     [firstTick, endTick) of its record (not checked where the row gives no samples);
+///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other).
+/// Columns are found by name ("EF", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
+/// is not applied.
+/// Nothing is excluded: the rows' excluded flags stay as they are.
+/// The missing samples, when known, are those checkAnalysisLimits found of the same channels. Many
+/// loops are judged in parts at once (a loop is judged on its neighbours' values, not on their doubts).
+void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                const MissingSamples* known = nullptr);
+
+/// Loop numbers as --exclude takes them, runs joined: "5,13-15".
+std::string loopListText(const std::vector<std::int64_t>& loops);
+
+/// The warning of the included loops with doubts, without the "vantrel: warning: " prefix:
+/// "loops 5, 13 look implausible (EF outside 0-100 %: 5; missing samples: 13); --exclude 5,13 leaves
+/// them out", runs of loops joined ("loops 11-29"). Empty when there is none.
+std::string implausibleLoopsWarning(const LoopTable& table);
+
+} // namespace Vantrel

@@ -1,0 +1,180 @@
+// The rules that name a loop implausible, on constructed loop tables, and the warning line.
+
+#include "host/session/LoopPlausibility.h"
+
+#include "host/recording/Workers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
+// 100 and Pes 90, over a recording whose pressure and volume are complete.
+struct Fixture {
+    LoopTable table;
+    Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
+
+    Fixture() {
+        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}, {"Pmax", "mmHg"}, {"Pes", "mmHg"}};
+        for (int i = 0; i < 12; ++i) {
+            LoopRow row{i + 1, 0, i * 1.0};
+            row.firstTick = i * 10;
+            row.endTick = i * 10 + 10;
+            table.rows.push_back(row);
+        }
+        table.values =
+            LoopValues::fromRows(std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0}));
+        recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
+    }
+    std::vector<std::string> doubts(std::size_t row) {
+        judgeLoops(table, recording, AnalysisChannels{0, 1, std::nullopt});
+        std::vector<std::string> texts;
+        for (const LoopDoubt& doubt : table.rows[row].doubts)
+            texts.push_back(doubt.text);
+        return texts;
+    }
+};
+
+TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
+    constexpr std::size_t kMissing = 99;
+    struct Case {
+        const char* name;
+        std::size_t column; // of the value set, or kMissing for missing samples
+        double value;
+        std::vector<std::string> doubts;
+    };
+    const Case cases[] = {
+        {"EF above 100 %", 2, 127.7, {"EF 128 % outside 0-100 %"}},
+        {"EF below 0 %", 2, -3.0, {"EF -3 % outside 0-100 %"}},
+        {"EF of 100 %", 2, 100.0, {}},
+        {"EF unknown", 2, kNaN, {}},
+        {"premature", 1, 60.0 / 0.7, {"beat interval 0.7 s, its neighbours' 1 s"}},
+        {"a quarter early", 1, 60.0 / 0.75, {}},
+        {"a quarter late", 1, 60.0 / 1.25, {}},
+        {"compensatory pause", 1, 60.0 / 1.3, {"beat interval 1.3 s, its neighbours' 1 s"}},
+        {"negative stroke work", 0, -5.0, {"negative stroke work"}},
+        {"a spike's end-systole", 4, 117.0, {"Pes 117 mmHg against 90 mmHg around it"}},
+        {"a pressure a fifth up", 3, 120.0, {}},
+        {"a pressure a third down", 3, 66.0, {"Pmax 66 mmHg against 100 mmHg around it"}},
+        {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.column != kMissing) {
+            f.table.values(6, c.column) = c.value;
+        } else {
+            std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
+                                                    std::vector<float>(120, 30.0F)};
+            columns[0][63] = std::nanf("");
+            columns[1][64] = std::nanf("");
+            columns[0][70] = std::nanf(""); // the next loop's first sample
+            f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+            f.recording.addRecord(Record(0.1, std::move(columns)));
+        }
+        EXPECT_EQ(f.doubts(6), c.doubts);
+        EXPECT_TRUE(f.doubts(5).empty());
+    }
+}
+
+TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
+    Fixture f;
+    // A second record beating twice as fast from loop 7 on: its first loop is judged by loops 8 to 12.
+    for (std::size_t i = 6; i < 12; ++i) {
+        f.table.rows[i].record = 1;
+        f.table.values(i, 1) = 120.0;
+        f.table.rows[i].endTick = f.table.rows[i].firstTick; // no samples to check
+    }
+    EXPECT_TRUE(f.doubts(6).empty());
+    EXPECT_TRUE(f.doubts(5).empty());
+    // A loop with fewer than two neighbours is not judged by its interval.
+    Fixture lone;
+    lone.table.rows.resize(2);
+    lone.table.values(1, 1) = 20.0;
+    EXPECT_TRUE(lone.doubts(1).empty());
+}
+
+TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
+    Fixture f;
+    EXPECT_EQ(implausibleLoopsWarning(f.table), "");
+    f.table.values(2, 2) = 130.0;
+    f.table.values(3, 2) = 140.0;
+    f.table.values(4, 0) = -1.0;
+    f.table.values(9, 0) = -1.0;
+    f.table.values(9, 2) = 101.0;
+    f.table.values(11, 2) = 101.0;
+    f.table.rows[11].excluded = true;
+    judgeLoops(f.table, f.recording, {0, 1, std::nullopt});
+    EXPECT_EQ(implausibleLoopsWarning(f.table),
+              "loops 3-5, 10 look implausible (EF outside 0-100 %: 3-4,10; negative stroke work: 5,10); "
+              "--exclude 3-5,10 leaves them out");
+    for (std::size_t i : {2, 3, 4})
+        f.table.rows[i].excluded = true;
+    EXPECT_EQ(
+        implausibleLoopsWarning(f.table),
+        "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
+        "it out");
+    EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
+}
+
+// Thousands of loops are judged in parts at once, as one thread judges them.
+TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
+    Fixture f;
+    f.table.rows.clear();
+    constexpr int kLoops = 3000;
+    std::vector<std::vector<double>> values;
+    for (int i = 0; i < kLoops; ++i) {
+        const double odd = i % 97 == 0 ? 2.0 : 1.0; // now and then a beat far from its neighbours
+        LoopRow row{i + 1, i / 1000, i * 1.0};
+        row.firstTick = (i % 1000) * 10;
+        row.endTick = row.firstTick + 10;
+        f.table.rows.push_back(row);
+        values.push_back({i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0});
+    }
+    f.table.values = LoopValues::fromRows(values);
+    // Missing samples of pressure, of volume, of both at one tick, a loop's first and last ticks, and
+    // a long gap.
+    std::vector<float> pressure(10000, 5.0F), volume(10000, 30.0F);
+    for (const std::size_t tick : {1234, 5555, 5559, 7000})
+        pressure[tick] = NAN;
+    for (const std::size_t tick : {1234, 3000, 5555, 9999})
+        volume[tick] = NAN;
+    std::fill(volume.begin() + 8100, volume.begin() + 8450, NAN);
+    f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+    for (int r = 0; r < 3; ++r)
+        f.recording.addRecord(Record(0.1, {pressure, volume}));
+    const AnalysisChannels channels{0, 1, std::nullopt};
+    LoopTable alone = f.table;
+    {
+        const ScopedSharedWorkers none(nullptr);
+        judgeLoops(alone, f.recording, channels);
+    }
+    // As judged with the missing samples the check of the limits found, and of other channels.
+    LoopTable known = f.table, otherChannels = f.table;
+    const MissingSamples missing = checkAnalysisLimits(f.recording, channels);
+    judgeLoops(known, f.recording, channels, &missing);
+    const MissingSamples ofOthers = checkAnalysisLimits(f.recording, {1, 1, std::nullopt});
+    judgeLoops(otherChannels, f.recording, channels, &ofOthers);
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    judgeLoops(f.table, f.recording, channels);
+    std::size_t doubted = 0, missed = 0;
+    for (std::size_t i = 0; i < alone.rows.size(); ++i)
+        for (const LoopTable* judged : {&f.table, &known, &otherChannels}) {
+            ASSERT_EQ(judged->rows[i].doubts, alone.rows[i].doubts) << "loop " << i + 1;
+            doubted += alone.rows[i].doubts.empty() ? 0 : 1;
+            for (const LoopDoubt& doubt : alone.rows[i].doubts)
+                missed += doubt.text.find("missing samples") != std::string::npos ? 1 : 0;
+        }
+    EXPECT_GT(doubted, 3 * 60U);
+    EXPECT_EQ(missed, 3 * 3 * 40U); // 36 loops of the gap, and 4 others, in each record
+}
+
+} // namespace
+} // namespace Vantrel
