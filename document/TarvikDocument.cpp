@@ -435,12 +435,12 @@ std::uint32_t TarvikDocument::GetVolumeChannel() {
 }
 
 bool TarvikDocument::IsAnalysingWhileSampling() {
-    return GetModelParam<35>(FindModel());
+    return GetModelParam<ModelParam::OnlineAnalysis>(FindModel());
 }
 
 std::int32_t TarvikDocument::GetHighlightedLoop() {
     const ModelPtr setup = FindModel();
-    return setup ? GetModelParam<58>(setup) : -1;
+    return setup ? GetModelParam<ModelParam::SelectedLoop>(setup) : -1;
 }
 
 std::int32_t TarvikDocument::GetEspvrType() {
@@ -451,12 +451,12 @@ std::int32_t TarvikDocument::GetEdpvrType() {
     return GetEdpvrRegressionType(GetModel(kLoopViewModel));
 }
 
-// Well r's volume (parameter 37) and the conductances measured in it: column r of the table.
+// Well r's volume (CuvetteWellVolumes) and the conductances measured in it: column r of the table.
 CuvettePoints TarvikDocument::GetCuvettePoints() {
     const ModelPtr cuvette = GetModel(kCuvetteModel);
     CuvettePoints points;
-    points.volumes = GetModelParam<37>(cuvette);
-    const CuvetteTable table = GetModelParam<38>(cuvette);
+    points.volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette);
+    const CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(cuvette);
     for (std::uint32_t column = 0; column < table.columns; ++column) {
         std::vector<double> measured;
         for (std::uint32_t row = 0; row < table.rows; ++row)
@@ -468,7 +468,7 @@ CuvettePoints TarvikDocument::GetCuvettePoints() {
 }
 
 bool TarvikDocument::ShowsTableParameter(std::int32_t id) {
-    return GetModelParam<55>(GetModel(kHemoTableModel)).count(id) != 0;
+    return GetModelParam<ModelParam::TableColumns>(GetModel(kHemoTableModel)).count(id) != 0;
 }
 
 std::vector<std::int32_t> TarvikDocument::GetExcludedParameterIds() {

@@ -41,7 +41,7 @@ namespace Tarvik {
 class PressureCalibrator;
 class VolumeCalibrator;
 
-// Set-up parameter 27: the region analysed.
+// The values of AnalysisRegion: the region analysed.
 inline constexpr std::int32_t kSelectionRegion = 0;
 inline constexpr std::int32_t kWholeChannel = 1;
 // A position word of an open end (the region of online analysis) and the unset channel.
@@ -127,8 +127,8 @@ public:
     // --- The analysis.
     std::uint32_t GetPressureChannel() override;
     std::uint32_t GetVolumeChannel() override;
-    // Parameters 59 and 60 (tick, record) and whether the whole channel is analysed (27 == 1);
-    // each out may be null. Returns parameter 39 (an analysis exists).
+    // AnalysisStart and AnalysisEnd (tick, record) and whether the whole channel is analysed (AnalysisRegion
+    // == 1); each out may be null. Returns AnalysisExists (an analysis exists).
     bool GetAnalysisRegion(WordPair* start, WordPair* end, bool* wholeChannel);
     void UpdateAnalysis(bool markSettings);
     void WriteAnalysisFormulas();
@@ -288,7 +288,7 @@ public:
     // Switches online mode and fixes the region for the new mode; quiet (the workflow's switch) asks
     // nothing and leaves online mode off when the region would be discontinuous.
     void ToggleOnlineMode(bool quiet);
-    // Selects the loop (parameter 58, -1 for none) and tells the views.
+    // Selects the loop (SelectedLoop, -1 for none) and tells the views.
     void SelectLoop(std::int32_t index);
     void SelectLoopAt(const HostTickPosition& position);
     // Sets the channel units of the calibrator a model feeds (the loop view: recalculates the loops).

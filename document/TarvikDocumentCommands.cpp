@@ -25,8 +25,8 @@ namespace Tarvik {
 
 namespace {
 
-// One entry of the module's menu after its top menu. Commands are numbers of the module's space (0
-// for separators and submenus); a keyed entry has an image (a PNG of the module) and the host's flags.
+// One entry of the module's menu after its top menu. Separators and submenus have no command; a keyed
+// entry has an image (a PNG of the module) and the host's flags.
 struct MenuEntry {
     const char16_t* path;
     WORD command;
@@ -115,7 +115,7 @@ void TarvikDocument::EnableWorkflowMode(ICommandState& state) {
 }
 
 void TarvikDocument::EnableWorkflow(ICommandState& state) {
-    state.SetEnabled(Bool(GetModelParam<34>(FindModel())));
+    state.SetEnabled(Bool(GetModelParam<ModelParam::WorkflowInUse>(FindModel())));
 }
 
 void TarvikDocument::EnableViewGroup(ICommandState& state) {
@@ -124,12 +124,12 @@ void TarvikDocument::EnableViewGroup(ICommandState& state) {
 
 void TarvikDocument::EnableShowLoopMarkers(ICommandState& state) {
     state.SetEnabled(Bool(!IsHostBusy()));
-    state.SetCheck(GetModelParam<36>(FindModel()) ? 1 : 0, 3);
+    state.SetCheck(GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()) ? 1 : 0, 3);
 }
 
 void TarvikDocument::EnableOnlineMode(ICommandState& state) {
     state.SetEnabled(Bool(!IsHostBusy()));
-    state.SetCheck(GetModelParam<35>(FindModel()) ? 1 : 0, 3);
+    state.SetCheck(GetModelParam<ModelParam::OnlineAnalysis>(FindModel()) ? 1 : 0, 3);
 }
 
 void TarvikDocument::RefreshCommandStates() {
@@ -225,7 +225,7 @@ void TarvikDocument::OpenWorkflowPanel() {
 void TarvikDocument::OnWorkflow() {
     constexpr DWORD kTileTarget = 0x100000;
     OpenWorkflowPanel();
-    if (GetModelParam<26>(GetModel(kWorkflowViewModel)))
+    if (GetModelParam<ModelParam::AutoTileViews>(GetModel(kWorkflowViewModel)))
         SendViewMessage(*this, Ovo::MsgData0{kTileViewsMessage, 0}, 0, kTileTarget);
 }
 
@@ -275,18 +275,19 @@ void TarvikDocument::OnWorkflowMode() {
     const ModelPtr setup = FindModel();
     if (ui.runWorkflowModeDialog == nullptr || !setup)
         return;
-    const bool wasInUse = GetModelParam<34>(setup);
+    const bool wasInUse = GetModelParam<ModelParam::WorkflowInUse>(setup);
     bool inUse = wasInUse;
     if (ui.runWorkflowModeDialog(GetActiveWindow(), inUse) != 1)
         return;
-    SetModelParam<34>(setup, inUse);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, inUse);
     if (!inUse) {
         // Without the workflow the channels must be set: the first two channels unless one is taken.
-        const std::uint32_t firstRead = GetModelParam<1>(setup);
+        const std::uint32_t firstRead = GetModelParam<ModelParam::PressureChannel>(setup);
         if (firstRead == kNoChannel)
-            SetModelParam<1>(setup, GetModelParam<2>(setup) == 0 ? 1u : 0u);
-        if (GetModelParam<2>(setup) == kNoChannel)
-            SetModelParam<2>(setup, firstRead == 1 ? 2u : 1u);
+            SetModelParam<ModelParam::PressureChannel>(
+                setup, GetModelParam<ModelParam::VolumeChannel>(setup) == 0 ? 1u : 0u);
+        if (GetModelParam<ModelParam::VolumeChannel>(setup) == kNoChannel)
+            SetModelParam<ModelParam::VolumeChannel>(setup, firstRead == 1 ? 2u : 1u);
         OpenWorkflowPanel();
     } else if (!wasInUse) {
         OnWorkflow();

@@ -169,14 +169,15 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
         return;
     const bool outer = !mDataChanging;
     mDataChanging = true;
-    mManager->SetStyle(GetModelParam<56>(table) ? kGridStyle | kSummaryStyleBit : kGridStyle);
+    mManager->SetStyle(GetModelParam<ModelParam::ShowTableSummary>(table) ? kGridStyle | kSummaryStyleBit
+                                                                          : kGridStyle);
     if ((flags & (kLoopPicked | kSelectedLoopChanged)) != 0) {
-        // Row r + 1 shows loop r, the index parameter 58 holds.
-        const std::int32_t row = GetModelParam<58>(document->FindModel());
+        // Row r + 1 shows loop r, the index SelectedLoop holds.
+        const std::int32_t row = GetModelParam<ModelParam::SelectedLoop>(document->FindModel());
         if (row >= 0)
             mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
     }
-    const bool latest = GetModelParam<57>(table);
+    const bool latest = GetModelParam<ModelParam::KeepLatestLoopInView>(table);
     mManager->SetAlwaysShowLatest(0, latest ? -1 : 0);
     if (!latest && document->LoopData().IsOnlineMode())
         mManager->ShowRow(0, static_cast<DWORD>(-1));
@@ -209,7 +210,7 @@ HRESULT TarvikHemodynamicsTableView::OnCellActivated(DWORD tableIdAndHow, DWORD 
 
 HRESULT TarvikHemodynamicsTableView::OnAlwaysShowLatestToggled(SHORT on) {
     const ModelPtr table = TableModel();
-    if (table && SetModelParam<57>(table, on != 0))
+    if (table && SetModelParam<ModelParam::KeepLatestLoopInView>(table, on != 0))
         table->CommitChange();
     return S_OK;
 }
@@ -261,7 +262,8 @@ void TarvikHemodynamicsTableView::OnHostChannelsChanged() {
 void TarvikHemodynamicsTableView::CmExport() {
     const ModelPtr table = TableModel();
     if (mData != nullptr && table)
-        RunTableExport(GetHandle(), mManager.Get(), *mData, *mData, GetModelParam<56>(table));
+        RunTableExport(GetHandle(), mManager.Get(), *mData, *mData,
+                       GetModelParam<ModelParam::ShowTableSummary>(table));
 }
 
 void TarvikHemodynamicsTableView::CmHelp() {

@@ -42,7 +42,7 @@ public:
     bool LoadExtraState(Ovo::BinIStream&, std::uint32_t) override { return true; }
     void SaveExtraState(Ovo::BinOStream&) const override {}
     void BeginChange() override;
-    bool IsParamLocked(ModelParamId id) override { return IsParamReadOnly(id); }
+    bool IsParamLocked(ModelParam id) override { return IsParamReadOnly(id); }
 
     // The model's validation message; none by default.
     virtual StepMessage Validate() { return StepMessage::Empty(); }
@@ -50,7 +50,7 @@ public:
     virtual StepMessage CheckCanApply() { return StepMessage::Empty(); }
     // A model this one observes committed a change of the ids changed.
     virtual void OnModelParamsChanged(Model* source, const ModelParamSet& changed) {}
-    virtual bool IsParamReadOnly(ModelParamId id) { return false; }
+    virtual bool IsParamReadOnly(ModelParam id) { return false; }
 
     ModelDocument* Document() const { return mDocument; }
     bool HasOpenChange() const { return mSnapshot.get() != nullptr; }
@@ -69,14 +69,14 @@ protected:
 
     // Enters parameter id of kind into the store, pointing at member (a second registration replaces
     // the first). Concrete models register through ModelBase::Register.
-    void RegisterParam(ModelParamId id, ModelParamKind kind, void* member);
-    void* ParamAddress(ModelParamId id, ModelParamKind kind) override;
+    void RegisterParam(ModelParam id, ModelParamKind kind, void* member);
+    void* ParamAddress(ModelParam id, ModelParamKind kind) override;
 
     // Attaches this model as an observer of the document's model of id (made when missing).
     void ObserveModel(std::int32_t id);
     // Whether the document's model of id has a status message.
     bool HasStepMessage(std::int32_t id);
-    // Parameter 34 of the document's set-up model.
+    // WorkflowInUse of the document's set-up model.
     bool IsWorkflowInUse();
     // Sends 34 with the given ids and this model as source, changing nothing.
     void NotifyParamsChanged(const ModelParamSet& ids);
@@ -92,7 +92,7 @@ private:
         ZARSubject::Notify(id, reinterpret_cast<ULONG_PTR>(data));
     }
 
-    std::unordered_map<ModelParamId, ModelParamRef> mParams;
+    std::unordered_map<ModelParam, ModelParamRef> mParams;
     ModelDocument* mDocument;
     bool mSuspended = false;
     ModelPtr mSnapshot;

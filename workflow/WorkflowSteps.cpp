@@ -59,11 +59,11 @@ constexpr std::int32_t kAnalyzeStep = 7;
 constexpr std::int32_t kAlphaStep = 8;
 
 std::int32_t CurrentStep(ModelDocument& document) {
-    return GetModelParam<25>(document.GetModel(kWorkflowViewModel));
+    return GetModelParam<ModelParam::CurrentStep>(document.GetModel(kWorkflowViewModel));
 }
 
 std::int32_t AnalysisType(ModelDocument& document) {
-    return GetModelParam<20>(document.GetModel(kAnalysisModel));
+    return GetModelParam<ModelParam::AnalysisType>(document.GetModel(kAnalysisModel));
 }
 
 template <WORD N> TarvikMessageId View() {
@@ -84,11 +84,11 @@ bool OneOf(std::int32_t step, std::initializer_list<std::int32_t> steps) {
 } // namespace
 
 bool IsWorkflowOff(ModelDocument& document) {
-    return !GetModelParam<34>(document.FindModel());
+    return !GetModelParam<ModelParam::WorkflowInUse>(document.FindModel());
 }
 
 std::int32_t GetWorkflowKind(ModelDocument& document) {
-    return IsWorkflowOff(document) ? 0 : GetModelParam<0>(document.FindModel());
+    return IsWorkflowOff(document) ? 0 : GetModelParam<ModelParam::WorkflowKind>(document.FindModel());
 }
 
 const WorkflowStepRow* GetWorkflowStepRow(std::int32_t kind, std::int32_t stepDialogId) {
