@@ -398,7 +398,7 @@ protected:
 
     Tarvik::TarvikDocument& Analysed(bool markers) {
         Tarvik::TarvikDocument& document = OpenWithSetUp();
-        Tarvik::SetModelParam<36>(document.FindModel(), markers);
+        Tarvik::SetModelParam<Tarvik::ModelParam::ShowLoopMarkers>(document.FindModel(), markers);
         EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
         return document;
     }
@@ -472,7 +472,8 @@ TEST_F(LoopComments, ACommentGoesOnceTheLoopsAreFoundAnew) {
     ASSERT_EQ(recordingDocument->comments().size(), 1u);
     EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
     EXPECT_EQ(recordingDocument->comments().size(), 1u) << "the same loops";
-    Tarvik::SetModelParam<30>(document.FindModel(), 30.0); // another peak height
+    Tarvik::SetModelParam<Tarvik::ModelParam::PeakMinHeight>(document.FindModel(),
+                                                             30.0); // another peak height
     EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
     EXPECT_EQ(recordingDocument->comments().size(), 0u);
     Pick(document, 2);
@@ -529,7 +530,7 @@ TEST_F(LoopComments, AClickedLoopMarkerBecomesTheCommentOfItsLoop) {
     HostTickPosition at{};
     trace.comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
     EXPECT_EQ(at.record, position.record);
-    EXPECT_EQ(Tarvik::GetModelParam<58>(document.FindModel()), kLoop);
+    EXPECT_EQ(Tarvik::GetModelParam<Tarvik::ModelParam::SelectedLoop>(document.FindModel()), kLoop);
 }
 
 TEST_F(LoopComments, WithoutMarkersShownNoCommentIsSent) {

@@ -129,7 +129,7 @@ TEST_F(DocumentAnalysis, SampledOnlineInBlocksTheSameLoopsArrive) {
     Vantrel::Recording sampled(recording->channels());
     TarvikDocument& document = OpenWithSetUp(sampled);
     const ModelPtr setup = document.FindModel();
-    SetModelParam<35>(setup, true);
+    SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
     ASSERT_TRUE(setup->CommitChange());
     ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<257>()));
     recordingDocument->notifyDataChanged(); // the host re-registers the online sink

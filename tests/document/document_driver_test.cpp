@@ -93,7 +93,7 @@ TEST_F(DocumentDriver, CancellingTheProgressClearsTheAnalysis) {
     ASSERT_TRUE(Analyze());
     EXPECT_EQ(Zar().Progress().opened()[0]->percents, (std::vector<LONG>{33, 66}));
     EXPECT_TRUE(Dispatched(DocMsgId<258>()));
-    EXPECT_FALSE(GetModelParam<39>(document.FindModel()));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
     EXPECT_FALSE(Enable(document, 20).enabled);
     EXPECT_FALSE(Enable(document, 18).enabled);
     EXPECT_EQ(Formula(u"tarvik"), "") << "the formulas were removed";
@@ -105,7 +105,7 @@ TEST_F(DocumentDriver, WithoutAProgressIndicatorTheCollectionIsNeverCancelled) {
         (static_cast<DWORD>(Zar().MessageIds().NumberOf(kProgressClassGuid)) << 16) | kProgressClassNumber);
     ASSERT_TRUE(Analyze());
     EXPECT_FALSE(Dispatched(DocMsgId<258>()));
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
     EXPECT_FALSE(document.LoopData().GetLoopPosition(0).IsNone());
 }
 
@@ -133,12 +133,12 @@ TEST_F(DocumentDriver, ACalibrationChangeKeepsTheSelectedLoops) {
 TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<27>(setup, 0);
+    SetModelParam<ModelParam::AnalysisRegion>(setup, 0);
     ASSERT_TRUE(setup->CommitChange());
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{0, 0}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{0, 0}));
-    EXPECT_TRUE(GetModelParam<39>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{0, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{0, 0}));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
     ASSERT_EQ(Zar().Progress().opened().size(), 1u);
     EXPECT_TRUE(Zar().Progress().opened()[0]->percents.empty()) << "a region without ticks reports nothing";
     EXPECT_FALSE(Enable(document, 20).enabled);
@@ -146,8 +146,8 @@ TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
 
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}));
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{100, 1}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{2000, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{100, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{2000, 1}));
     for (std::int32_t i = 0; !document.LoopData().GetLoopPosition(i).IsNone(); ++i)
         EXPECT_EQ(document.LoopData().GetLoopPosition(i).record, 1) << "nothing past the region's record";
     EXPECT_TRUE(Enable(document, 20).enabled);
@@ -159,7 +159,7 @@ TEST_F(DocumentDriver, TheAnalyzeItemNamesItsRegionAndEveryItemWaitsWhileTheHost
     State analyze = Enable(document, 21);
     EXPECT_TRUE(analyze.enabled);
     EXPECT_EQ(analyze.text, Ovo::String(u"&Analyze Channel"));
-    SetModelParam<27>(document.FindModel(), 0);
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), 0);
     EXPECT_EQ(Enable(document, 21).text, Ovo::String(u"&Analyze Selection"));
     document.FindModel()->RollbackChange();
     ASSERT_TRUE(Analyze());
@@ -172,14 +172,14 @@ TEST_F(DocumentDriver, TheAnalyzeItemNamesItsRegionAndEveryItemWaitsWhileTheHost
     ASSERT_TRUE(Analyze()) << "handled, whatever it did";
     EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<258>()));
     EXPECT_EQ(Zar().Progress().opened().size(), opened);
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
 }
 
 TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressure) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<28>(setup, 1);
-    SetModelParam<29>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 1);
+    SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
     ASSERT_TRUE(setup->CommitChange());
     document.OnEcgSourceLost();
     user::Desktop::Current().MessageBoxes().SetDefault(IDOK);
@@ -192,7 +192,7 @@ TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressur
               u"An ECG event source that Tarvik was using has gone away.\n\nTarvik will now attempt "
               u"to determine end-diastole using the pressure signal.");
     EXPECT_EQ(shown[0].style, MB_ICONWARNING | MB_OK);
-    EXPECT_EQ(GetModelParam<28>(setup), 0);
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 0);
     EXPECT_EQ(Formula(u"tarvik").find("PVEdpDet(ch1"), 25u);
 }
 
@@ -206,11 +206,11 @@ TEST_F(DocumentDriver, SettingsAreReadOnceAndNeverOverAnOpenChange) {
     TarvikDocument& document = OpenModule();
     EXPECT_EQ(recordingDocument->settingsReads(), 2);
     EXPECT_TRUE(document.SettingsLoaded());
-    EXPECT_EQ(GetModelParam<2>(document.FindModel()), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(document.FindModel()), 1u);
     ASSERT_TRUE(Analyze());
     EXPECT_EQ(recordingDocument->settingsReads(), 2);
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
-    EXPECT_EQ(GetModelParam<60>(document.FindModel()), (WordPair{2666, 2}));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(document.FindModel()), (WordPair{2666, 2}));
     recordingDocument->closeModuleDocument();
 
     OpenWithSetUp();
@@ -247,8 +247,8 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     manager.runPending();
     EXPECT_EQ(manager.clients()[0].regionItem, 4);
     EXPECT_EQ(manager.clients()[0].regionEnd.record, 2);
-    EXPECT_FALSE(
-        GetModelParam<39>(dynamic_cast<TarvikDocument*>(recordingDocument->moduleDocument())->FindModel()));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(
+        dynamic_cast<TarvikDocument*>(recordingDocument->moduleDocument())->FindModel()));
 }
 
 TEST_F(DocumentDriver, ReselectSelectsTheRegionInBothChannels) {
@@ -299,11 +299,11 @@ TEST_F(DocumentDriver, UnitsReachRecordedChannelsAtOnceAndComputedChannelsByMess
     TarvikDocument& document = OpenWithSetUp();
     ASSERT_TRUE(Analyze());
     const ModelPtr pressure = document.GetModel(kPressureModel);
-    SetModelParam<3>(pressure, 0.0);
-    SetModelParam<4>(pressure, 0.0);
-    SetModelParam<5>(pressure, 1.0);
-    SetModelParam<6>(pressure, 100.0);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     Vantrel::VirtualChannelDocument& data = recordingDocument->data();
     ASSERT_TRUE(pressure->CommitChange()); // the document applies a calibration the model says applies
     ASSERT_NE(data.appliedUnit(0), nullptr) << "a recorded channel takes the unit at once";
@@ -340,7 +340,7 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(data.channel(u"sw")->ref.channel, 0xC0000000));
     EXPECT_FALSE(document.IsChannelFlaggedAtPosition(data.channel(u"peaks")->ref.channel, 0xC0000000));
     const ModelPtr setup = document.FindModel();
-    SetModelParam<30>(setup, 25.0);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 25.0);
     EXPECT_TRUE(setup->CommitChange()) << "the analysed channels may stay in the set-up";
     data.failCalculationSources(true);
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(1, 0xC0000000)) << "the host cannot tell its sources";

@@ -49,7 +49,8 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     // The fits are shown at first; the user unticks the ESPVR and ticks it again: each time the view
     // asks the document, which stores the switch.
     const ModelPtr model = document->GetModel(kLoopViewModel);
-    ASSERT_TRUE(GetModelParam<21>(model) && GetModelParam<22>(model));
+    ASSERT_TRUE(GetModelParam<ModelParam::ShowEsRelation>(model) &&
+                GetModelParam<ModelParam::ShowEdRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
     // One plotter draws every loop's trace (and the current loop's), then come the two point sets and
     // the two fit lines.
@@ -58,7 +59,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
-    EXPECT_FALSE(GetModelParam<21>(model));
+    EXPECT_FALSE(GetModelParam<ModelParam::ShowEsRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1);
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
@@ -90,7 +91,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     loopView.EspvrTypeBox().SetSelIndex(1);
     loopView.EspvrTypeChanged();
     ASSERT_EQ(Sent(266).size(), 1u);
-    EXPECT_EQ(GetModelParam<23>(model), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EsRelationType>(model), 1);
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -101,7 +102,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     // With the exponential EDPVR too, both curves start at volume 0 and end inside the plot.
     loopView.EdpvrTypeBox().SetSelIndex(1);
     loopView.EdpvrTypeChanged();
-    EXPECT_EQ(GetModelParam<24>(model), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(model), 1);
     Pump();
     EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
     {
@@ -140,7 +141,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(265).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(265)[0]), 0u);
-    EXPECT_FALSE(GetModelParam<22>(model));
+    EXPECT_FALSE(GetModelParam<ModelParam::ShowEdRelation>(model));
     ASSERT_TRUE(loopView.GetRegressionText(copied));
     EXPECT_EQ(copied.ToU16String(), TarvikAnalysisGraphView::QuadraticText(c, q2).ToU16String());
 }
@@ -176,7 +177,7 @@ TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
     const auto selected = Sent(268);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(static_cast<std::int32_t>(FirstWord(selected[0])), chosen);
-    EXPECT_EQ(GetModelParam<58>(document->FindModel()), chosen);
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedLoop>(document->FindModel()), chosen);
 }
 
 TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMouse) {
