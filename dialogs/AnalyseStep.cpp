@@ -69,12 +69,12 @@ LRESULT AnalyseStep::OnTypeChange(WORD, WORD, HWND control, BOOL&) {
 }
 
 LRESULT AnalyseStep::OnSettings(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 
 LRESULT AnalyseStep::OnAnalyse(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(257);
+    SendAutomation(DocMsg::AnalyzeNow);
     return 0;
 }
 

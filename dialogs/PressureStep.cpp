@@ -140,7 +140,7 @@ LRESULT PressureStep::OnApply(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT PressureStep::OnLaunch(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(284);
+    SendAutomation(DocMsg::OpenControlSoftware);
     return 0;
 }
 
@@ -153,7 +153,7 @@ LRESULT PressureStep::OnSetFromSelection(WORD, WORD id, HWND button, BOOL&) {
         return 0;
     }
     const std::int32_t point = id == 1075 ? 0 : 1;
-    SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<273>(), point));
+    SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::PressureValueFromSelection>(), point));
     return 0;
 }
 

@@ -221,17 +221,17 @@ LRESULT SalineStep::OnContextMenu(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
 }
 
 LRESULT SalineStep::OnAdjustDetector(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 
 LRESULT SalineStep::OnAnalyse(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(257);
+    SendAutomation(DocMsg::AnalyzeNow);
     return 0;
 }
 
 LRESULT SalineStep::OnAdd(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(281);
+    SendAutomation(DocMsg::AddAnalyzedParallelConductance);
     return 0;
 }
 
@@ -244,7 +244,8 @@ LRESULT SalineStep::OnApply(WORD, WORD, HWND, BOOL&) {
 
 LRESULT SalineStep::OnDelete(WORD, WORD, HWND, BOOL&) {
     if (const int row = FocusedRow(); row >= 0)
-        SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<282>(), row + 1));
+        SendToDocument(
+            Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::RemoveParallelConductance>(), row + 1));
     return 0;
 }
 
@@ -257,8 +258,8 @@ LRESULT SalineStep::OnEdit(WORD, WORD, HWND, BOOL&) {
     const Ovo::Unit unit = GetVolumeChannelUnit(Document());
     EditBolusDlg dialog(&value, unit);
     if (dialog.Run(GetActiveWindow()) == IDOK)
-        SendToDocument(
-            Ovo::MakeMsgData2<std::int32_t, double>(DocMsgId<285>(), row + 1, unit.ScaleFromBase(value)));
+        SendToDocument(Ovo::MakeMsgData2<std::int32_t, double>(DocMsgId<DocMsg::EditParallelConductance>(),
+                                                               row + 1, unit.ScaleFromBase(value)));
     return 0;
 }
 

@@ -44,7 +44,7 @@ void SamplingStepDlg::OnModelChanged(const ModelParamSet& changed) {
 }
 
 LRESULT SamplingStepDlg::OnSettings(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 

@@ -20,7 +20,7 @@ struct ConductanceTraits {
                                 kUnit = ModelParam::ConductanceUnit;
     static constexpr int kKnownEdit1 = 1107, kKnownEdit2 = 1108;
     static constexpr UINT kNoSelectionTitle = 408, kNoSelectionText = 409;
-    static constexpr WORD kFromSelection = 274;
+    static constexpr DocMsg kFromSelection = DocMsg::ConductanceValueFromSelection;
 };
 
 struct VolumeTraits {
@@ -32,7 +32,7 @@ struct VolumeTraits {
                                 kApply = ModelParam::ApplyVolumeCalibration, kUnit = ModelParam::VolumeUnit;
     static constexpr int kKnownEdit1 = 1127, kKnownEdit2 = 1128;
     static constexpr UINT kNoSelectionTitle = 440, kNoSelectionText = 441;
-    static constexpr WORD kFromSelection = 283;
+    static constexpr DocMsg kFromSelection = DocMsg::VolumeValueFromSelection;
 };
 
 template <class T> class TwoPointStep : public StepDlgBase<TwoPointStep<T>, T::kId> {

@@ -236,7 +236,8 @@ void TarvikDocument::UpdateAnalysis(bool markSettings) {
                             GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()));
     mMarkerChannel = pressure;
     const VirtualChannelRef loops = channels.GetChannelRef(VChanData::Loops);
-    CallHostDocument(MsgIdClass<HostMsgGuid3A7D, 52>::Id(), reinterpret_cast<ULONG_PTR>(&loops));
+    CallHostDocument(MsgIdClass<HostMsgGuid3A7D, kChannelDataChangedNotice>::Id(),
+                     reinterpret_cast<ULONG_PTR>(&loops));
 }
 
 void TarvikDocument::WriteAnalysisFormulas() {
@@ -319,7 +320,7 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     }
     mData->Recalculate();
     if (!progress.carryOn)
-        SendAutomation(DocMsgId<258>());
+        SendAutomation(DocMsgId<DocMsg::ClearAnalysis>());
     mChangeFlags |= kInclusionApplied;
     const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
@@ -350,7 +351,7 @@ void TarvikDocument::RefreshChannelDrawings() {
 
 void TarvikDocument::RefreshCalculation() {
     const std::uint32_t flags = mChangeFlags;
-    CallHostDocument(DocMsgId<33>(), flags);
+    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
     const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
     if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
         ShowLoopEventComment(mData->GetLoopPosition(selected));
@@ -377,7 +378,7 @@ void TarvikDocument::RecalibrateAndReanalyse() {
     if (GetAnalysisRegion(nullptr, nullptr, nullptr))
         UpdateAnalysis(true);
     mRerunning = rerunning;
-    CallHostDocument(DocMsgId<38>(), 0);
+    CallHostDocument(DocMsgId<DocMsg::DocumentRecalibrated>(), 0);
 }
 
 void TarvikDocument::OnRecalculateNotice(std::uint32_t key) {

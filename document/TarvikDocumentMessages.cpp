@@ -217,8 +217,9 @@ HRESULT TarvikDocument::OnTableRowSelected(std::uint32_t row) {
     if (stats == nullptr || row >= static_cast<std::uint32_t>(stats->included()))
         return S_OK;
     mChangeFlags |= kTableRowSelected;
-    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), static_cast<std::int32_t>(row)), *this,
-                   Target(), 0);
+    SendDocMessage(
+        Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::SelectLoop>(), static_cast<std::int32_t>(row)),
+        *this, Target(), 0);
     return S_OK;
 }
 
@@ -348,7 +349,7 @@ HRESULT TarvikDocument::OnArrangeViews() {
                        entry.bottom * height / 100},
                   kPlaceFlags, kTarget);
     }
-    ForEachStepView(HostViewTree().Get(), layout, DocMsgId<12>());
+    ForEachStepView(HostViewTree().Get(), layout, DocMsgId<DocMsg::WorkflowPanelView>());
     return S_OK;
 }
 

@@ -167,7 +167,7 @@ void TarvikDocument::OnUnitsChanged(std::uint32_t, std::uint32_t, std::uint32_t 
     if (pressure) {
         UpdateAnalysis(true);
     } else if (volume) {
-        CallHostDocument(DocMsgId<33>(), kVolumeUnitChanged);
+        CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), kVolumeUnitChanged);
         UpdateAnalysis(true);
     }
 }
@@ -313,12 +313,12 @@ void TarvikDocument::OnModelApplicable(const ModelNoticeData* data) {
         const auto micro = [](double value) {
             return RescaleValue(ScaledValue{value, Ovo::PrefixCodeScale(kUnity), 1.0}, kMicro, kUnity).value;
         };
-        SendDocMessage(Ovo::MakeMsgData2(DocMsgId<270>(),
+        SendDocMessage(Ovo::MakeMsgData2(DocMsgId<DocMsg::ApplyCuvetteCalibration>(),
                                          micro(GetModelParam<ModelParam::CuvetteSlope>(*data->model)),
                                          micro(GetModelParam<ModelParam::CuvetteIntercept>(*data->model))),
                        *this, Target(), 0);
     } else if (id == kSalineModel) {
-        SendDocMessage(Ovo::MakeMsgData1(DocMsgId<262>(),
+        SendDocMessage(Ovo::MakeMsgData1(DocMsgId<DocMsg::ApplySalineCalibration>(),
                                          GetModelParam<ModelParam::SalineParallelConductance>(*data->model)),
                        *this, Target(), 0);
     }
@@ -330,9 +330,9 @@ void TarvikDocument::OnModelNotApplicable(const ModelNoticeData* data) {
     const std::int32_t id = data->model->GetModelId();
     RefreshCalibratorFor(id);
     if (id == kCuvetteModel)
-        SendAutomation(DocMsgId<271>());
+        SendAutomation(DocMsgId<DocMsg::DisableCuvetteCalibration>());
     else if (id == kSalineModel)
-        SendAutomation(DocMsgId<263>());
+        SendAutomation(DocMsgId<DocMsg::DisableSalineCalibration>());
 }
 
 void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
@@ -347,7 +347,7 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
     }
     if (changed.Test(ModelParam::CurrentStep) || changed.Test(ModelParam::AnalysisType)) {
         if (GetModelParam<ModelParam::AutoTileViews>(GetModel(kWorkflowViewModel)))
-            SendAutomation(DocMsgId<280>());
+            SendAutomation(DocMsgId<DocMsg::ArrangeViews>());
         RefreshCommandStates();
     }
     if (changed.Test(ModelParam::CurrentStep)) {
@@ -375,7 +375,7 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
     if (changed.Test(ModelParam::WorkflowInUse)) {
         RefreshCommandStates();
         if (!GetModelParam<ModelParam::WorkflowInUse>(FindModel()))
-            ForEachWorkflowView(HostViewTree().Get(), DocMsgId<12>());
+            ForEachWorkflowView(HostViewTree().Get(), DocMsgId<DocMsg::WorkflowPanelView>());
     }
 }
 

@@ -70,13 +70,14 @@ EV_WM_SIZE, EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
 ZARCommandTable& CuvetteView::CommandTable() {
     using Rows = TableRows<CuvetteView>;
     static ZARCommandTable table{
-        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 15>),
-        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 16>),
-        Rows::Observer<&CuvetteView::OnHostSelectionChanged>(&SpaceId<HostMsgGuid3A7D, 0>),
-        Rows::Observer<&CuvetteView::OnCalibrationApplied>(DocId<34>),
-        Rows::Observer<&CuvetteView::OnStepMessage>(DocId<35>),
-        Rows::Observer<&CuvetteView::OnModelReady>(DocId<36>),
-        Rows::Observer<&CuvetteView::OnModelReady>(DocId<37>),
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, kHostStateNotice>),
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, kRecalculatedNotice>),
+        Rows::Observer<&CuvetteView::OnHostSelectionChanged>(
+            &SpaceId<HostMsgGuid3A7D, kSelectionChangedNotice>),
+        Rows::Observer<&CuvetteView::OnCalibrationApplied>(DocMsgId<DocMsg::ModelParamsChanged>),
+        Rows::Observer<&CuvetteView::OnStepMessage>(DocMsgId<DocMsg::StepMessageRaised>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelApplicable>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelNotApplicable>),
     };
     return table;
 }

@@ -203,7 +203,8 @@ void CuvetteView::AfterTableEdit() {
 void CuvetteView::CmSetFromSelection() {
     TarvikDocument* document = ModuleDocument();
     if (document != nullptr)
-        SendDocMessage(Ovo::MsgData0{DocMsgId<256>(), 0}, *this, document->Target(), 0);
+        SendDocMessage(Ovo::MsgData0{DocMsgId<DocMsg::AddSelToCuvetteCalibration>(), 0}, *this,
+                       document->Target(), 0);
 }
 
 void CuvetteView::UpdateSetFromSelectionState() {

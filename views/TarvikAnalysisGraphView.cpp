@@ -122,7 +122,7 @@ EV_WM_SIZE, EV_BN_CLICKED(TarvikAnalysisGraphView::kShowEspvrId, ToggleEspvr),
 ZARCommandTable& TarvikAnalysisGraphView::CommandTable() {
     using Rows = TableRows<TarvikAnalysisGraphView>;
     static ZARCommandTable table{
-        Rows::Observer<&TarvikAnalysisGraphView::OnModelParamsChanged>(&DocId<34>),
+        Rows::Observer<&TarvikAnalysisGraphView::OnModelParamsChanged>(&DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }
@@ -703,9 +703,11 @@ void TarvikAnalysisGraphView::ToggleFit(bool endSystolic) {
         return;
     const std::uint32_t show = ShowParam(endSystolic) ? 0 : 1;
     if (endSystolic)
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<264>(), show), *this, document->Target(), 0);
+        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::ShowEspvRegression>(), show), *this,
+                       document->Target(), 0);
     else
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<265>(), show), *this, document->Target(), 0);
+        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::ShowEdpvRegression>(), show), *this,
+                       document->Target(), 0);
 }
 
 void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
@@ -714,8 +716,9 @@ void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
     if (document == nullptr || position < 0 || position > 1)
         return;
     Ovo::IOvoString* word = Text(position == 0 ? 143 : (endSystolic ? 144 : 145)).GetInterface();
-    const Ovo::MsgData1<IAutoOvoString*> record{endSystolic ? DocMsgId<266>() : DocMsgId<267>(), 0,
-                                                kParamString, word};
+    const Ovo::MsgData1<IAutoOvoString*> record{endSystolic ? DocMsgId<DocMsg::SetEspvRegressionType>()
+                                                            : DocMsgId<DocMsg::SetEdpvRegressionType>(),
+                                                0, kParamString, word};
     SendDocMessage(record, *this, document->Target(), 0);
     word->Release();
 }

@@ -28,9 +28,6 @@ constexpr DWORD kMainGrid = 8;
 constexpr DWORD kSummaryGrid = 0x10;
 constexpr DWORD kActionMainGrid = 8; // a selection or activation in the main grid
 constexpr DWORD kDoubleClick = 2;
-constexpr DWORD kSelectAllMessage = 0x8001000E;
-constexpr DWORD kSelectAllCommand = 0x80170008;
-constexpr WORD kChannelsChangedNotice = 5;
 constexpr UINT kHelpTip = 171;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CENTER;
 
@@ -73,11 +70,12 @@ EV_WM_SIZE, EV_COMMAND(TarvikHemodynamicsTableView::kExportButton, CmExport),
 ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
     using Rows = TableRows<TarvikHemodynamicsTableView>;
     static ZARCommandTable table{
-        Rows::Enabler<&TarvikHemodynamicsTableView::CeSelectAll>(&FixedId<kSelectAllCommand>),
+        Rows::Enabler<&TarvikHemodynamicsTableView::CeSelectAll>(&FixedId<kSelectAllCommandId>),
         Rows::Observer<&TarvikHemodynamicsTableView::OnHostChannelsChanged>(
-            &SpaceId<HostMsgGuid3A7D, kChannelsChangedNotice>),
-        Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessage>),
-        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(&DocId<34>),
+            &SpaceId<HostMsgGuid3A7D, kRedrawNotice>),
+        Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessageId>),
+        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(
+            &DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }
@@ -197,8 +195,9 @@ HRESULT TarvikHemodynamicsTableView::OnSelectionChanged(DWORD tableId, const Tab
     TarvikDocument* document = ModuleDocument();
     if (!mRefreshingSelection && main && range.endRow == range.firstRow + 1 && range.firstRow >= 1 &&
         !mDataChanging && document != nullptr)
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<269>(), range.firstRow - 1), *document,
-                       document->Target(), 0);
+        SendDocMessage(
+            Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::TableRowSelected>(), range.firstRow - 1),
+            *document, document->Target(), 0);
     return S_OK;
 }
 
@@ -284,7 +283,8 @@ void TarvikHemodynamicsTableView::CmOptions() {
 
 void TarvikHemodynamicsTableView::CmAddToDataPad() {
     if (TarvikDocument* document = ModuleDocument())
-        SendDocMessage(Ovo::MsgData0{DocMsgId<272>(), 0}, *document, document->Target(), 0);
+        SendDocMessage(Ovo::MsgData0{DocMsgId<DocMsg::CopyTableToDataPad>(), 0}, *document,
+                       document->Target(), 0);
 }
 
 } // namespace Tarvik

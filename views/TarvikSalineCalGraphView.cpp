@@ -42,9 +42,12 @@ EV_WM_SIZE, EV_BN_CLICKED(TarvikSalineCalGraphView::kApplyButton, CmApply),
 ZARCommandTable& TarvikSalineCalGraphView::CommandTable() {
     using Rows = TableRows<TarvikSalineCalGraphView>;
     static ZARCommandTable table{
-        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 15>),
-        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 16>),
-        Rows::Observer<&TarvikSalineCalGraphView::OnSalineParamsChanged>(DocId<34>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(
+            &SpaceId<HostMsgGuid4EC1, kHostStateNotice>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(
+            &SpaceId<HostMsgGuid4EC1, kRecalculatedNotice>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnSalineParamsChanged>(
+            DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }

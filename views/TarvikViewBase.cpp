@@ -19,7 +19,8 @@ EV_WM_DESTROY, END_RESPONSE_TABLE;
 // The document's data-changed notification: its data word is the word of change flags itself.
 ZARCommandTable& TarvikViewBase::CommandTable() {
     static ZARCommandTable table{
-        TableRows<TarvikViewBase>::Observer<&TarvikViewBase::OnDataChangedNotice>(&DocId<33>),
+        TableRows<TarvikViewBase>::Observer<&TarvikViewBase::OnDataChangedNotice>(
+            &DocMsgId<DocMsg::DocumentChanged>),
     };
     return table;
 }

@@ -11,7 +11,8 @@ namespace Tarvik {
 
 ZARCommandTable& ModelBaseNoTpl::CommandTable() {
     using Rows = TableRows<ModelBaseNoTpl>;
-    static ZARCommandTable table{Rows::Observer<&ModelBaseNoTpl::OnParamsChangedMessage>(DocId<34>)};
+    static ZARCommandTable table{
+        Rows::Observer<&ModelBaseNoTpl::OnParamsChangedMessage>(DocMsgId<DocMsg::ModelParamsChanged>)};
     return table;
 }
 

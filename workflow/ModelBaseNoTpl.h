@@ -7,14 +7,15 @@
 //  - a setter (SetModelParam) calls BeginChange, which snapshots the model
 //    unless a change is open, then stores the value;
 //  - CommitChange ends it: no snapshot, or suspended (the snapshot is dropped):
-//    false. A validation message (GetStepMessage, which also sends 35): false,
+//    false. A validation message (GetStepMessage, which also sends
+//    StepMessageRaised): false,
 //    the change stays open. Otherwise the snapshot is dropped and, when any id
 //    differs from it (by the equality of its kind), the document's settings are
-//    brought up to date, then 34 with exactly those ids and 36 or 37 (by
-//    CheckCanApply) are sent: true. The notifying flag is set by the outermost
-//    commit only;
-//  - RollbackChange copies the snapshot back (sending 34 with the ids it
-//    restores) and drops it.
+//    brought up to date, then ModelParamsChanged with exactly those ids and
+//    ModelApplicable or ModelNotApplicable (by CheckCanApply) are sent: true. The notifying flag is set by
+//    the outermost commit only;
+//  - RollbackChange copies the snapshot back (sending ModelParamsChanged with
+//    the ids it restores) and drops it.
 
 #include <unordered_map>
 
@@ -78,7 +79,7 @@ protected:
     bool HasStepMessage(std::int32_t id);
     // WorkflowInUse of the document's set-up model.
     bool IsWorkflowInUse();
-    // Sends 34 with the given ids and this model as source, changing nothing.
+    // Sends ModelParamsChanged with the given ids and this model as source, changing nothing.
     void NotifyParamsChanged(const ModelParamSet& ids);
 
 private:

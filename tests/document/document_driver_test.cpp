@@ -58,16 +58,16 @@ protected:
         return OpenModule();
     }
 
-    bool Analyze() { return recordingDocument->sendMessage(DocMsgId<257>()); }
+    bool Analyze() { return recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()); }
 
     bool Dispatched(DWORD id) {
         const auto& all = Zar().Dispatcher().Dispatched();
         return std::any_of(all.begin(), all.end(), [id](const auto& m) { return m.id == id; });
     }
 
-    State Enable(TarvikDocument& document, WORD command) {
+    State Enable(TarvikDocument& document, DocMsg command) {
         State state;
-        document.OnCommandUpdate(DocMsgId<0>() | command, &state);
+        document.OnCommandUpdate(DocMsgId(command), &state);
         return state;
     }
 
@@ -92,10 +92,10 @@ TEST_F(DocumentDriver, CancellingTheProgressClearsTheAnalysis) {
     Zar().Progress().cancelAt(50);
     ASSERT_TRUE(Analyze());
     EXPECT_EQ(Zar().Progress().opened()[0]->percents, (std::vector<LONG>{33, 66}));
-    EXPECT_TRUE(Dispatched(DocMsgId<258>()));
+    EXPECT_TRUE(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()));
     EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
-    EXPECT_FALSE(Enable(document, 20).enabled);
-    EXPECT_FALSE(Enable(document, 18).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ReselectCommand).enabled);
     EXPECT_EQ(Formula(u"tarvik"), "") << "the formulas were removed";
 }
 
@@ -104,7 +104,7 @@ TEST_F(DocumentDriver, WithoutAProgressIndicatorTheCollectionIsNeverCancelled) {
     Zar().Classes().RemoveService(
         (static_cast<DWORD>(Zar().MessageIds().NumberOf(kProgressClassGuid)) << 16) | kProgressClassNumber);
     ASSERT_TRUE(Analyze());
-    EXPECT_FALSE(Dispatched(DocMsgId<258>()));
+    EXPECT_FALSE(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()));
     EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
     EXPECT_FALSE(document.LoopData().GetLoopPosition(0).IsNone());
 }
@@ -124,7 +124,7 @@ TEST_F(DocumentDriver, ACalibrationChangeKeepsTheSelectedLoops) {
     EXPECT_EQ(selected, (LoopIndexSet{2, 5}));
     const auto& after = recordingDocument->notices();
     ASSERT_GT(after.size(), notices);
-    EXPECT_EQ(after.back().id, DocMsgId<33>());
+    EXPECT_EQ(after.back().id, DocMsgId<DocMsg::DocumentChanged>());
     EXPECT_EQ(after.back().payload, 8u);
     recordingDocument->setBusy(true);
     EXPECT_FALSE(document.ApplyCalibrationChange([] { return true; }));
@@ -141,7 +141,7 @@ TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
     EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
     ASSERT_EQ(Zar().Progress().opened().size(), 1u);
     EXPECT_TRUE(Zar().Progress().opened()[0]->percents.empty()) << "a region without ticks reports nothing";
-    EXPECT_FALSE(Enable(document, 20).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
     EXPECT_EQ(document.LoopData().GetLoopPosition(0), TickPosition::None());
 
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}));
@@ -150,27 +150,27 @@ TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
     EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{2000, 1}));
     for (std::int32_t i = 0; !document.LoopData().GetLoopPosition(i).IsNone(); ++i)
         EXPECT_EQ(document.LoopData().GetLoopPosition(i).record, 1) << "nothing past the region's record";
-    EXPECT_TRUE(Enable(document, 20).enabled);
-    EXPECT_TRUE(Enable(document, 18).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ReselectCommand).enabled);
 }
 
 TEST_F(DocumentDriver, TheAnalyzeItemNamesItsRegionAndEveryItemWaitsWhileTheHostIsBusy) {
     TarvikDocument& document = OpenWithSetUp();
-    State analyze = Enable(document, 21);
+    State analyze = Enable(document, DocMsg::AnalyzeCommand);
     EXPECT_TRUE(analyze.enabled);
     EXPECT_EQ(analyze.text, Ovo::String(u"&Analyze Channel"));
     SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), 0);
-    EXPECT_EQ(Enable(document, 21).text, Ovo::String(u"&Analyze Selection"));
+    EXPECT_EQ(Enable(document, DocMsg::AnalyzeCommand).text, Ovo::String(u"&Analyze Selection"));
     document.FindModel()->RollbackChange();
     ASSERT_TRUE(Analyze());
-    EXPECT_TRUE(Enable(document, 20).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
 
     recordingDocument->setBusy(true);
-    EXPECT_FALSE(Enable(document, 21).enabled);
-    EXPECT_FALSE(Enable(document, 20).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::AnalyzeCommand).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
     const std::size_t opened = Zar().Progress().opened().size();
     ASSERT_TRUE(Analyze()) << "handled, whatever it did";
-    EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<258>()));
+    EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::ClearAnalysis>()));
     EXPECT_EQ(Zar().Progress().opened().size(), opened);
     EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
 }
@@ -234,8 +234,8 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     EXPECT_EQ(Zar().Progress().opened().size(), 2u) << "the rerun collected the loops again";
     EXPECT_EQ(manager.pending(), 0u) << "a rerun asks for no further rerun";
     const auto& notices = recordingDocument->notices();
-    EXPECT_TRUE(
-        std::any_of(notices.begin(), notices.end(), [](const auto& n) { return n.id == DocMsgId<38>(); }));
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                            [](const auto& n) { return n.id == DocMsgId<DocMsg::DocumentRecalibrated>(); }));
 
     manager.setActive(0, false);
     manager.requestClear(0);
@@ -254,7 +254,7 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
 TEST_F(DocumentDriver, ReselectSelectsTheRegionInBothChannels) {
     OpenWithSetUp();
     ASSERT_TRUE(Analyze());
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<259>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::ReselectAnalyzedRegion>()));
     const auto& calls = recordingDocument->viewCalls();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].slot, 17);

@@ -49,10 +49,10 @@ protected:
         user::Desktop::Reset();
     }
 
-    template <class V, DWORD Kind> V& Open() {
+    template <class V, DocMsg Kind> V& Open() {
         viewClass = new ZAROwlDocViewClass<V, Kind>(u"Graph", &module);
         viewClass->AddRef();
-        window = OpenView(viewClass, Kind);
+        window = OpenView(viewClass, DocMsgNumber(Kind));
         EXPECT_NE(window, nullptr);
         RECT client{};
         GetClientRect(GetParent(window), &client);

@@ -39,10 +39,10 @@ protected:
         user::Desktop::Reset();
     }
 
-    template <class V, DWORD Kind> V& Open(int width = 600, int height = 420) {
+    template <class V, DocMsg Kind> V& Open(int width = 600, int height = 420) {
         viewClass = new ZAROwlDocViewClass<V, Kind>(u"Calibration", &module);
         viewClass->AddRef();
-        window = OpenView(viewClass, Kind);
+        window = OpenView(viewClass, DocMsgNumber(Kind));
         EXPECT_NE(window, nullptr);
         MoveWindow(window, 0, 0, width, height, TRUE);
         Pump();
@@ -83,7 +83,7 @@ protected:
 // the generator's parallel volume; Apply subtracts it from the volume channel, and every analysed
 // volume moves down by it.
 TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
-    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    auto& view = Open<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>();
     ASSERT_TRUE(view.VpCalculated());
     // The bolus's loops span a few microlitres and are extrapolated about thirty to the identity: the
     // loops' volumes, a sample off their true end-diastole and end-systole, carry it within 0.5 µL.
@@ -105,7 +105,7 @@ TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
 // unprefixed; with the guided workflow the calibration's controls go and the analysed text stays; a
 // stretch of too few loops gives no Vp and says why.
 TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
-    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    auto& view = Open<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>();
     const ModelPtr saline = document->GetModel(kSalineModel);
     ASSERT_TRUE(std::isnan(GetModelParam<ModelParam::SalineParallelConductance>(saline)));
     Click(TarvikSalineCalGraphView::kEnableBox);
@@ -142,7 +142,7 @@ protected:
     bool AppliesCuvette() override { return false; }
 
     CuvetteView& OpenCuvette() {
-        CuvetteView& view = Open<CuvetteView, 11>(630, 440);
+        CuvetteView& view = Open<CuvetteView, DocMsg::CuvetteCalibrationView>(630, 440);
         KeepViewAs(11);
         return view;
     }

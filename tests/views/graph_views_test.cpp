@@ -41,7 +41,7 @@ using namespace Tarvik;
 using GraphViews = TarvikTest::GraphViewFixture;
 
 TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations) {
-    auto& loopView = Open<TarvikAnalysisGraphView, 4>();
+    auto& loopView = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
     ZOzuve1::Graph2DWindow& graph = *loopView.GraphWindow();
     const int loops = loopView.LoopCount();
     EXPECT_EQ(loopView.LoopList().GetCount(), loops);
@@ -147,7 +147,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
 }
 
 TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
-    auto& loopView = Open<TarvikAnalysisGraphView, 4>();
+    auto& loopView = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
     ZOzuve1::Graph2DWindow& graph = *loopView.GraphWindow();
     graph.OWL::TWindow::Invalidate(true);
     Pump();
@@ -181,7 +181,7 @@ TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
 }
 
 TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMouse) {
-    auto& prsw = Open<TarvikPRSWGraphView, 5>();
+    auto& prsw = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *prsw.GraphWindow();
     EXPECT_EQ(prsw.GetYUnitText().ToU16String(), u"mmHg*" + prsw.GetXUnitText().ToU16String());
     double b = 0, a = 0, r = 0;
@@ -247,7 +247,7 @@ public:
 };
 
 TEST_F(GraphViews, DrawingStopsAfterSevenHundredMillisecondsAndSaysSo) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     ASSERT_GE(plot.LoopCount(), 30);
     struct Case {
@@ -282,7 +282,7 @@ TEST_F(GraphViews, OnAScreenDrawingStopsAtItsBudgetOnTheRealClock) {
     struct Stop {
         ~Stop() { display::Stop(); }
     } stop;
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     ASSERT_GE((plot.LoopCount() + 9) / 10, 3);
     plot.pause = std::chrono::milliseconds(400);
@@ -296,7 +296,7 @@ TEST_F(GraphViews, OnAScreenDrawingStopsAtItsBudgetOnTheRealClock) {
 }
 
 TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     plot.step = 701;
     plot.fetched = 0;
     plot.OnDocumentDataChanged(0);
@@ -321,7 +321,7 @@ TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {
 }
 
 TEST_F(GraphViews, AutoscaleShowsTwiceTheDataSpanAndKeepsTheUsersZoom) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     struct Case {
         std::array<float, 4> range;
@@ -377,7 +377,7 @@ using namespace Tarvik;
 
 // What the host asks of every graph view, shown on the PRSW plot.
 TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     const auto observer = QueryInterfacePtr<IObserver>(plot.Proxy()->ObserverPart(), IID_IObserver);
     ASSERT_TRUE(observer);
 
@@ -425,11 +425,11 @@ TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
         return item.path == u"Edit|Copy PV Regression^DATA_21";
     });
     ASSERT_NE(copy, items.end());
-    EXPECT_EQ(copy->commandId, DocMsgId<30>());
+    EXPECT_EQ(copy->commandId, DocMsgId<DocMsg::CopyRegressionCommand>());
 }
 
 TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboard) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     // The host's copy command reaches the view as a message.
     IMessage* message = nullptr;
     ASSERT_EQ(Zar().Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);

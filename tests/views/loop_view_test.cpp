@@ -22,7 +22,7 @@ public:
     explicit LoopView(int records = 1) : GraphViewFixture(records) {}
 
 protected:
-    TarvikAnalysisGraphView& OpenLoopView() { return Open<TarvikAnalysisGraphView, 4>(); }
+    TarvikAnalysisGraphView& OpenLoopView() { return Open<TarvikAnalysisGraphView, DocMsg::LoopView>(); }
     // The user selects list item p (a click beside its box).
     void SelectItem(TarvikAnalysisGraphView& view, int p) {
         view.LoopList().SetSelIndex(p);
