@@ -32,8 +32,8 @@ public:
     virtual IUnitService* UnitService() = 0;
     // The document's data object; null when it has none.
     virtual IDocumentData* DocumentData() = 0;
-    // The analysed range of the set-up model: start and end positions (parameters 59 and 60) and
-    // whether the whole recording is analysed (parameter 27 == 1).
+    // The analysed range of the set-up model: start and end positions (AnalysisStart and AnalysisEnd) and
+    // whether the whole recording is analysed (AnalysisRegion == 1).
     virtual void AnalysisRange(Position& start, Position& end, bool& wholeRecording) = 0;
     // The unit object of channel found through the host data access over [start, end) or through
     // another host object of the document (with one reference); null when neither has one.

@@ -53,14 +53,14 @@ void AlphaDlg::PrepareDialog() {
 
 double AlphaDlg::ComputeAlpha() {
     Model& model = StepModel();
-    const std::int32_t mode = GetModelParam<44>(model);
+    const std::int32_t mode = GetModelParam<ModelParam::AlphaSource>(model);
     double catheter = 0, reference = 0;
     if (mode == kCardiacOutput) {
-        catheter = GetModelParam<45>(model);
-        reference = GetModelParam<46>(model);
+        catheter = GetModelParam<ModelParam::CatheterCardiacOutput>(model);
+        reference = GetModelParam<ModelParam::ReferenceCardiacOutput>(model);
     } else if (mode == kStrokeVolume) {
-        catheter = GetModelParam<47>(model);
-        reference = GetModelParam<48>(model);
+        catheter = GetModelParam<ModelParam::CatheterStrokeVolume>(model);
+        reference = GetModelParam<ModelParam::ReferenceStrokeVolume>(model);
     } else {
         return EmptyValue();
     }
@@ -69,10 +69,10 @@ double AlphaDlg::ComputeAlpha() {
 
 void AlphaDlg::OnModelChanged(const ModelParamSet& changed) {
     Model& model = StepModel();
-    if (changed.Test(43))
-        CheckDlgButton(kApply, GetModelParam<43>(model) ? BST_CHECKED : BST_UNCHECKED);
-    const std::int32_t mode = GetModelParam<44>(model);
-    if (changed.Test(44)) {
+    if (changed.Test(ModelParam::ApplyAlpha))
+        CheckDlgButton(kApply, GetModelParam<ModelParam::ApplyAlpha>(model) ? BST_CHECKED : BST_UNCHECKED);
+    const std::int32_t mode = GetModelParam<ModelParam::AlphaSource>(model);
+    if (changed.Test(ModelParam::AlphaSource)) {
         SendDlgItemMessage(kSource, CB_SETCURSEL,
                            mode == kCardiacOutput  ? 1
                            : mode == kStrokeVolume ? 0
@@ -92,8 +92,8 @@ void AlphaDlg::OnModelChanged(const ModelParamSet& changed) {
         SetText(m_hWnd, kCatheterUnit, unit);
         SetText(m_hWnd, kReferenceUnit, unit);
     }
-    if (changed.Test(42)) {
-        const double alpha = GetModelParam<42>(model);
+    if (changed.Test(ModelParam::Alpha)) {
+        const double alpha = GetModelParam<ModelParam::Alpha>(model);
         std::u16string text;
         if (alpha == alpha) {
             Ovo::OStringStream out;
@@ -105,26 +105,30 @@ void AlphaDlg::OnModelChanged(const ModelParamSet& changed) {
     if (IsUpdatingModel())
         return;
     // A new source shows its own pair of values.
-    const bool all = changed.Test(44);
+    const bool all = changed.Test(ModelParam::AlphaSource);
     if (mode == kStrokeVolume) {
-        if (all || changed.Test(47))
-            SetWindowTextFromDouble(GetDlgItem(kCatheter), GetModelParam<47>(model));
-        if (all || changed.Test(48))
-            SetWindowTextFromDouble(GetDlgItem(kReference), GetModelParam<48>(model));
+        if (all || changed.Test(ModelParam::CatheterStrokeVolume))
+            SetWindowTextFromDouble(GetDlgItem(kCatheter),
+                                    GetModelParam<ModelParam::CatheterStrokeVolume>(model));
+        if (all || changed.Test(ModelParam::ReferenceStrokeVolume))
+            SetWindowTextFromDouble(GetDlgItem(kReference),
+                                    GetModelParam<ModelParam::ReferenceStrokeVolume>(model));
     } else if (mode == kCardiacOutput) {
-        if (all || changed.Test(45))
-            SetWindowTextFromDouble(GetDlgItem(kCatheter), GetModelParam<45>(model));
-        if (all || changed.Test(46))
-            SetWindowTextFromDouble(GetDlgItem(kReference), GetModelParam<46>(model));
+        if (all || changed.Test(ModelParam::CatheterCardiacOutput))
+            SetWindowTextFromDouble(GetDlgItem(kCatheter),
+                                    GetModelParam<ModelParam::CatheterCardiacOutput>(model));
+        if (all || changed.Test(ModelParam::ReferenceCardiacOutput))
+            SetWindowTextFromDouble(GetDlgItem(kReference),
+                                    GetModelParam<ModelParam::ReferenceCardiacOutput>(model));
     }
 }
 
 LRESULT AlphaDlg::OnSourceChange(WORD, WORD, HWND control, BOOL&) {
     const LRESULT index = ::SendMessageW(control, CB_GETCURSEL, 0, 0);
     Model& model = StepModel();
-    SetModelParam<44>(model, index == 1 ? kCardiacOutput : kStrokeVolume);
+    SetModelParam<ModelParam::AlphaSource>(model, index == 1 ? kCardiacOutput : kStrokeVolume);
     // Alpha follows the values of the source chosen.
-    SetModelParam<42>(model, ComputeAlpha());
+    SetModelParam<ModelParam::Alpha>(model, ComputeAlpha());
     SyncModel();
     return 0;
 }
@@ -133,27 +137,27 @@ LRESULT AlphaDlg::OnEditChange(WORD, WORD id, HWND, BOOL&) {
     StoreFromEdit([&] {
         Model& model = StepModel();
         const double value = GetEditValue(id);
-        const bool strokeVolume = GetModelParam<44>(model) == kStrokeVolume;
+        const bool strokeVolume = GetModelParam<ModelParam::AlphaSource>(model) == kStrokeVolume;
         if (IsEmptyValue(value))
-            SetModelParam<43>(model, false);
+            SetModelParam<ModelParam::ApplyAlpha>(model, false);
         if (id == kCatheter) {
             if (strokeVolume)
-                SetModelParam<47>(model, value);
+                SetModelParam<ModelParam::CatheterStrokeVolume>(model, value);
             else
-                SetModelParam<45>(model, value);
+                SetModelParam<ModelParam::CatheterCardiacOutput>(model, value);
         } else if (id == kReference) {
             if (strokeVolume)
-                SetModelParam<48>(model, value);
+                SetModelParam<ModelParam::ReferenceStrokeVolume>(model, value);
             else
-                SetModelParam<46>(model, value);
+                SetModelParam<ModelParam::ReferenceCardiacOutput>(model, value);
         }
-        SetModelParam<42>(model, ComputeAlpha());
+        SetModelParam<ModelParam::Alpha>(model, ComputeAlpha());
     });
     return 0;
 }
 
 LRESULT AlphaDlg::OnApply(WORD, WORD, HWND, BOOL&) {
-    OnApplyClicked(kApply, [this](bool apply) { SetModelParam<43>(StepModel(), apply); });
+    OnApplyClicked(kApply, [this](bool apply) { SetModelParam<ModelParam::ApplyAlpha>(StepModel(), apply); });
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tarvik::AlphaDlg: the alpha calibration step (step-dialog id 8, template 141, model 10). Alpha is
 // the catheter's cardiac output (mode 1) or stroke volume (mode 2) over the reference value of the
-// same quantity; the dialog computes it as the user types and stores it in parameter 42.
+// same quantity; the dialog computes it as the user types and stores it in Alpha.
 
 #include "dialogs/StepDlgBase.h"
 

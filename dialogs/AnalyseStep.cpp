@@ -54,26 +54,27 @@ void AnalyseStep::SetUpControl(HWND, int id) {
 }
 
 void AnalyseStep::OnModelChanged(const ModelParamSet& changed) {
-    if (!changed.Test(20))
+    if (!changed.Test(ModelParam::AnalysisType))
         return;
-    const std::int32_t type = GetModelParam<20>(StepModel());
+    const std::int32_t type = GetModelParam<ModelParam::AnalysisType>(StepModel());
     SendDlgItemMessage(kType, CB_SETCURSEL, type == 0 || type == 1 ? type : static_cast<WPARAM>(-1));
 }
 
 LRESULT AnalyseStep::OnTypeChange(WORD, WORD, HWND control, BOOL&) {
     const LRESULT index = ::SendMessageW(control, CB_GETCURSEL, 0, 0);
-    SetModelParam<20>(StepModel(), index == 0 || index == 1 ? static_cast<std::int32_t>(index) : -1);
+    SetModelParam<ModelParam::AnalysisType>(StepModel(),
+                                            index == 0 || index == 1 ? static_cast<std::int32_t>(index) : -1);
     SyncModel();
     return 0;
 }
 
 LRESULT AnalyseStep::OnSettings(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 
 LRESULT AnalyseStep::OnAnalyse(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(257);
+    SendAutomation(DocMsg::AnalyzeNow);
     return 0;
 }
 

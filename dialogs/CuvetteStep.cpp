@@ -27,17 +27,20 @@ StepDlgTables CuvetteStep::Tables() const {
 }
 
 double CuvetteStep::VolumeFactor() {
-    return MakeScaledValue(GetModelParam<33>(StepModel()), 1.0).scale;
+    return MakeScaledValue(GetModelParam<ModelParam::CuvetteVolumeUnit>(StepModel()), 1.0).scale;
 }
 
 double CuvetteStep::ConductanceFactor() {
-    return MakeScaledValue(GetModelParam<13>(Document().GetModel(kConductanceModel)), 1.0).scale;
+    return MakeScaledValue(GetModelParam<ModelParam::ConductanceUnit>(Document().GetModel(kConductanceModel)),
+                           1.0)
+        .scale;
 }
 
 void CuvetteStep::PrepareDialog() {
     InstallQuietText(GetDlgItem(kIntercept));
     InstallQuietText(GetDlgItem(kSlope));
-    const std::wstring unit = GetModelParam<13>(Document().GetModel(kConductanceModel)).Text();
+    const std::wstring unit =
+        GetModelParam<ModelParam::ConductanceUnit>(Document().GetModel(kConductanceModel)).Text();
     std::u16string text = LoadModuleString(kConductanceText).ToU16String();
     if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
         text.replace(at, 2, std::u16string(unit.begin(), unit.end()));
@@ -46,16 +49,18 @@ void CuvetteStep::PrepareDialog() {
 
 void CuvetteStep::OnModelChanged(const ModelParamSet& changed) {
     Model& model = StepModel();
-    if (changed.Test(17))
-        CheckDlgButton(kApply, GetModelParam<17>(model) ? BST_CHECKED : BST_UNCHECKED);
+    if (changed.Test(ModelParam::ApplyCuvetteCalibration))
+        CheckDlgButton(kApply, GetModelParam<ModelParam::ApplyCuvetteCalibration>(model) ? BST_CHECKED
+                                                                                         : BST_UNCHECKED);
     if (IsUpdatingModel())
         return;
-    if (changed.Test(15))
-        SetWindowTextFromDouble(GetDlgItem(kSlope),
-                                ScaleValue(GetModelParam<15>(model), ConductanceFactor() / VolumeFactor()));
-    if (changed.Test(16))
-        SetWindowTextFromDouble(GetDlgItem(kIntercept),
-                                ScaleValue(GetModelParam<16>(model), 1.0 / VolumeFactor()));
+    if (changed.Test(ModelParam::CuvetteSlope))
+        SetWindowTextFromDouble(GetDlgItem(kSlope), ScaleValue(GetModelParam<ModelParam::CuvetteSlope>(model),
+                                                               ConductanceFactor() / VolumeFactor()));
+    if (changed.Test(ModelParam::CuvetteIntercept))
+        SetWindowTextFromDouble(
+            GetDlgItem(kIntercept),
+            ScaleValue(GetModelParam<ModelParam::CuvetteIntercept>(model), 1.0 / VolumeFactor()));
 }
 
 LRESULT CuvetteStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
@@ -63,17 +68,20 @@ LRESULT CuvetteStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
         Model& model = StepModel();
         const double value = GetEditValue(id);
         if (IsEmptyValue(value))
-            SetModelParam<17>(model, false);
+            SetModelParam<ModelParam::ApplyCuvetteCalibration>(model, false);
         if (id == kIntercept)
-            SetModelParam<16>(model, ScaleValue(value, VolumeFactor()));
+            SetModelParam<ModelParam::CuvetteIntercept>(model, ScaleValue(value, VolumeFactor()));
         else if (id == kSlope)
-            SetModelParam<15>(model, ScaleValue(value, VolumeFactor() / ConductanceFactor()));
+            SetModelParam<ModelParam::CuvetteSlope>(model,
+                                                    ScaleValue(value, VolumeFactor() / ConductanceFactor()));
     });
     return 0;
 }
 
 LRESULT CuvetteStep::OnApply(WORD, WORD, HWND, BOOL&) {
-    OnApplyClicked(kApply, [this](bool apply) { SetModelParam<17>(StepModel(), apply); });
+    OnApplyClicked(kApply, [this](bool apply) {
+        SetModelParam<ModelParam::ApplyCuvetteCalibration>(StepModel(), apply);
+    });
     return 0;
 }
 

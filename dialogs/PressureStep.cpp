@@ -78,25 +78,30 @@ void PressureStep::SetUpControl(HWND, int id) {
 
 void PressureStep::OnModelChanged(const ModelParamSet& changed) {
     Model& model = StepModel();
-    if (changed.Test(7))
-        CheckDlgButton(kApply, GetModelParam<7>(model) ? BST_CHECKED : BST_UNCHECKED);
+    if (changed.Test(ModelParam::ApplyPressureCalibration))
+        CheckDlgButton(kApply, GetModelParam<ModelParam::ApplyPressureCalibration>(model) ? BST_CHECKED
+                                                                                          : BST_UNCHECKED);
     if (IsUpdatingModel())
         return;
     const double factor = PrefixFactor(GetPressureChannelUnit(Document()));
-    if (changed.Test(3))
-        SetWindowTextFromDouble(GetDlgItem(kBase1), ScaleValue(GetModelParam<3>(model), 1.0 / factor));
-    if (changed.Test(5))
-        SetWindowTextFromDouble(GetDlgItem(kBase2), ScaleValue(GetModelParam<5>(model), 1.0 / factor));
-    if (changed.Test(4))
-        SetWindowTextFromDouble(GetDlgItem(kKnown1), GetModelParam<4>(model));
-    if (changed.Test(6))
-        SetWindowTextFromDouble(GetDlgItem(kKnown2), GetModelParam<6>(model));
+    if (changed.Test(ModelParam::PressureFirstRecorded))
+        SetWindowTextFromDouble(
+            GetDlgItem(kBase1),
+            ScaleValue(GetModelParam<ModelParam::PressureFirstRecorded>(model), 1.0 / factor));
+    if (changed.Test(ModelParam::PressureSecondRecorded))
+        SetWindowTextFromDouble(
+            GetDlgItem(kBase2),
+            ScaleValue(GetModelParam<ModelParam::PressureSecondRecorded>(model), 1.0 / factor));
+    if (changed.Test(ModelParam::PressureFirstKnown))
+        SetWindowTextFromDouble(GetDlgItem(kKnown1), GetModelParam<ModelParam::PressureFirstKnown>(model));
+    if (changed.Test(ModelParam::PressureSecondKnown))
+        SetWindowTextFromDouble(GetDlgItem(kKnown2), GetModelParam<ModelParam::PressureSecondKnown>(model));
 }
 
 void PressureStep::AfterStepMessage() {
     ModelParamSet bases;
-    bases.Set(3);
-    bases.Set(5);
+    bases.Set(ModelParam::PressureFirstRecorded);
+    bases.Set(ModelParam::PressureSecondRecorded);
     OnModelChanged(bases);
 }
 
@@ -106,19 +111,19 @@ LRESULT PressureStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
         const double factor = PrefixFactor(GetPressureChannelUnit(Document()));
         const double value = GetEditValue(id);
         if (IsEmptyValue(value))
-            SetModelParam<7>(model, false);
+            SetModelParam<ModelParam::ApplyPressureCalibration>(model, false);
         switch (id) {
         case kBase1:
-            SetModelParam<3>(model, ScaleValue(value, factor));
+            SetModelParam<ModelParam::PressureFirstRecorded>(model, ScaleValue(value, factor));
             break;
         case kBase2:
-            SetModelParam<5>(model, ScaleValue(value, factor));
+            SetModelParam<ModelParam::PressureSecondRecorded>(model, ScaleValue(value, factor));
             break;
         case kKnown1:
-            SetModelParam<4>(model, value);
+            SetModelParam<ModelParam::PressureFirstKnown>(model, value);
             break;
         case kKnown2:
-            SetModelParam<6>(model, value);
+            SetModelParam<ModelParam::PressureSecondKnown>(model, value);
             break;
         default:
             break;
@@ -128,24 +133,27 @@ LRESULT PressureStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
 }
 
 LRESULT PressureStep::OnApply(WORD, WORD, HWND, BOOL&) {
-    OnApplyClicked(kApply, [this](bool apply) { SetModelParam<7>(StepModel(), apply); });
+    OnApplyClicked(kApply, [this](bool apply) {
+        SetModelParam<ModelParam::ApplyPressureCalibration>(StepModel(), apply);
+    });
     return 0;
 }
 
 LRESULT PressureStep::OnLaunch(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(284);
+    SendAutomation(DocMsg::OpenControlSoftware);
     return 0;
 }
 
 LRESULT PressureStep::OnSetFromSelection(WORD, WORD id, HWND button, BOOL&) {
     const ModelPtr setup = Document().FindModel();
-    const auto channel = setup ? static_cast<std::int32_t>(GetModelParam<1>(setup)) : -1;
+    const auto channel =
+        setup ? static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(setup)) : -1;
     if (channel < 0 || !SelectionIsWithinOneRecord(Document(), channel)) {
         ShowBalloonStringAtControl(button, 406, 407);
         return 0;
     }
     const std::int32_t point = id == 1075 ? 0 : 1;
-    SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<273>(), point));
+    SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::PressureValueFromSelection>(), point));
     return 0;
 }
 

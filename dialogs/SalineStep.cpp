@@ -85,18 +85,19 @@ std::u16string SalineStep::ShownValue(UINT id, double value) {
 
 void SalineStep::OnModelChanged(const ModelParamSet& changed) {
     Model& model = StepModel();
-    if (changed.Test(19))
-        CheckDlgButton(kApply, GetModelParam<19>(model) ? BST_CHECKED : BST_UNCHECKED);
-    if (changed.Test(18)) {
-        const double value = GetModelParam<18>(model);
+    if (changed.Test(ModelParam::ApplySalineCalibration))
+        CheckDlgButton(kApply, GetModelParam<ModelParam::ApplySalineCalibration>(model) ? BST_CHECKED
+                                                                                        : BST_UNCHECKED);
+    if (changed.Test(ModelParam::SalineParallelConductance)) {
+        const double value = GetModelParam<ModelParam::SalineParallelConductance>(model);
         ::SetDlgItemTextW(m_hWnd, kInUse, value != value ? u"" : ShownValue(kInUseText, value).c_str());
     }
-    const auto count = static_cast<int>(GetModelParam<40>(model).size());
-    if (changed.Test(40))
+    const auto count = static_cast<int>(GetModelParam<ModelParam::SalineBoluses>(model).size());
+    if (changed.Test(ModelParam::SalineBoluses))
         mList.SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count));
-    if (changed.Test(41)) {
+    if (changed.Test(ModelParam::SelectedBoluses)) {
         // The set is copied: the list's change notices must not act on it while it is walked.
-        const IntSet selected = GetModelParam<41>(model);
+        const IntSet selected = GetModelParam<ModelParam::SelectedBoluses>(model);
         mSelecting = true;
         for (int row = 0; row < count; ++row) {
             LVITEMW state{};
@@ -110,7 +111,7 @@ void SalineStep::OnModelChanged(const ModelParamSet& changed) {
 
 void SalineStep::AfterStepMessage() {
     ModelParamSet inUse;
-    inUse.Set(18);
+    inUse.Set(ModelParam::SalineParallelConductance);
     OnModelChanged(inUse);
 }
 
@@ -137,7 +138,7 @@ LRESULT SalineStep::OnItemChanged(int, NMHDR*, BOOL&) {
     if (mSelecting)
         return 0;
     Model& model = StepModel();
-    const std::vector<BolusRecord>& boluses = GetModelParam<40>(model);
+    const std::vector<BolusRecord>& boluses = GetModelParam<ModelParam::SalineBoluses>(model);
     IntSet selected;
     double sum = 0.0;
     int counted = 0;
@@ -152,8 +153,8 @@ LRESULT SalineStep::OnItemChanged(int, NMHDR*, BOOL&) {
         }
     }
     const bool none = selected.empty();
-    SetModelParam<41>(model, std::move(selected));
-    SetModelParam<18>(model, none ? EmptyValue() : sum / counted);
+    SetModelParam<ModelParam::SelectedBoluses>(model, std::move(selected));
+    SetModelParam<ModelParam::SalineParallelConductance>(model, none ? EmptyValue() : sum / counted);
     SyncModel();
     return 0;
 }
@@ -162,8 +163,9 @@ LRESULT SalineStep::OnGetDispInfo(int, NMHDR* header, BOOL&) {
     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
     Model& model = StepModel();
     if ((item.mask & LVIF_STATE) != 0)
-        item.state = GetModelParam<41>(model).contains(item.iItem) ? LVIS_SELECTED : 0;
-    const std::vector<BolusRecord>& boluses = GetModelParam<40>(model);
+        item.state =
+            GetModelParam<ModelParam::SelectedBoluses>(model).contains(item.iItem) ? LVIS_SELECTED : 0;
+    const std::vector<BolusRecord>& boluses = GetModelParam<ModelParam::SalineBoluses>(model);
     if ((item.mask & LVIF_TEXT) != 0 && item.iSubItem == 0 && item.iItem >= 0 &&
         item.iItem < static_cast<int>(boluses.size())) {
         mRowText = ShownValue(kRowText, boluses[static_cast<std::size_t>(item.iItem)].value);
@@ -219,42 +221,45 @@ LRESULT SalineStep::OnContextMenu(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
 }
 
 LRESULT SalineStep::OnAdjustDetector(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 
 LRESULT SalineStep::OnAnalyse(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(257);
+    SendAutomation(DocMsg::AnalyzeNow);
     return 0;
 }
 
 LRESULT SalineStep::OnAdd(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(281);
+    SendAutomation(DocMsg::AddAnalyzedParallelConductance);
     return 0;
 }
 
 LRESULT SalineStep::OnApply(WORD, WORD, HWND, BOOL&) {
-    OnApplyClicked(kApply, [this](bool apply) { SetModelParam<19>(StepModel(), apply); });
+    OnApplyClicked(kApply, [this](bool apply) {
+        SetModelParam<ModelParam::ApplySalineCalibration>(StepModel(), apply);
+    });
     return 0;
 }
 
 LRESULT SalineStep::OnDelete(WORD, WORD, HWND, BOOL&) {
     if (const int row = FocusedRow(); row >= 0)
-        SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<282>(), row + 1));
+        SendToDocument(
+            Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::RemoveParallelConductance>(), row + 1));
     return 0;
 }
 
 LRESULT SalineStep::OnEdit(WORD, WORD, HWND, BOOL&) {
     const int row = FocusedRow();
-    const std::vector<BolusRecord>& boluses = GetModelParam<40>(StepModel());
+    const std::vector<BolusRecord>& boluses = GetModelParam<ModelParam::SalineBoluses>(StepModel());
     if (row < 0 || row >= static_cast<int>(boluses.size()))
         return 0;
     double value = boluses[static_cast<std::size_t>(row)].value;
     const Ovo::Unit unit = GetVolumeChannelUnit(Document());
     EditBolusDlg dialog(&value, unit);
     if (dialog.Run(GetActiveWindow()) == IDOK)
-        SendToDocument(
-            Ovo::MakeMsgData2<std::int32_t, double>(DocMsgId<285>(), row + 1, unit.ScaleFromBase(value)));
+        SendToDocument(Ovo::MakeMsgData2<std::int32_t, double>(DocMsgId<DocMsg::EditParallelConductance>(),
+                                                               row + 1, unit.ScaleFromBase(value)));
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tarvik::SalineStep: the saline calibration step (step-dialog id 6, template 140, model 6). The
 // parallel conductance analysed from the saline loops can be added to a list (1100, one row per
-// bolus of parameter 40); the rows the user selects (parameter 41) give their mean as the parallel
+// bolus of SalineBoluses); the rows the user selects (SelectedBoluses) give their mean as the parallel
 // conductance in use (18), which 1077 applies (19). Rows are edited and deleted from their context
 // menu; adding, editing and deleting go to the document as automation messages.
 
@@ -61,7 +61,7 @@ private:
 
     ATL::CContainedWindow mList;
     std::u16string mRowText;
-    // Set while the list's selection is being made to match parameter 41: its changes are not
+    // Set while the list's selection is being made to match SelectedBoluses: its changes are not
     // written back.
     bool mSelecting = false;
 };

@@ -38,17 +38,19 @@ void SamplingStepDlg::SetUpControl(HWND, int id) {
 }
 
 void SamplingStepDlg::OnModelChanged(const ModelParamSet& changed) {
-    if (changed.Test(14))
-        CheckDlgButton(1077, GetModelParam<14>(StepModel()) ? BST_CHECKED : BST_UNCHECKED);
+    if (changed.Test(ModelParam::SamplingDone))
+        CheckDlgButton(1077,
+                       GetModelParam<ModelParam::SamplingDone>(StepModel()) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 LRESULT SamplingStepDlg::OnSettings(WORD, WORD, HWND, BOOL&) {
-    SendAutomation(276, 4);
+    SendAutomation(DocMsg::OpenSettings, 4);
     return 0;
 }
 
 LRESULT SamplingStepDlg::OnComplete(WORD, WORD, HWND, BOOL&) {
-    OnApplyClicked(1077, [this](bool complete) { SetModelParam<14>(StepModel(), complete); });
+    OnApplyClicked(1077,
+                   [this](bool complete) { SetModelParam<ModelParam::SamplingDone>(StepModel(), complete); });
     return 0;
 }
 

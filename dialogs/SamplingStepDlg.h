@@ -1,7 +1,7 @@
 #pragma once
 // Tarvik::SamplingStepDlg: the sampling step (step-dialog id 4, template 137, model 4). It says what
 // to sample (with the cuvette wells in the small-mammal workflow only), offers the sampling pane
-// and the detector settings (1092), and "Sampling complete" (1077, parameter 14).
+// and the detector settings (1092), and "Sampling complete" (1077, SamplingDone).
 
 #include "dialogs/StepDlgBase.h"
 

@@ -86,14 +86,14 @@ void SetupStep::PrepareDialog() {
 
 void SetupStep::OnModelChanged(const ModelParamSet& changed) {
     Model& model = StepModel();
-    if (changed.Test(0)) {
-        const std::int32_t kind = GetModelParam<0>(model);
+    if (changed.Test(ModelParam::WorkflowKind)) {
+        const std::int32_t kind = GetModelParam<ModelParam::WorkflowKind>(model);
         SendDlgItemMessageW(m_hWnd, kWorkflow, CB_SETCURSEL, kind == 1 || kind == 2 ? kind - 1 : -1, 0);
     }
-    if (changed.Test(1))
-        SelectChannel(m_hWnd, kPressure, GetModelParam<1>(model));
-    if (changed.Test(2))
-        SelectChannel(m_hWnd, kVolume, GetModelParam<2>(model));
+    if (changed.Test(ModelParam::PressureChannel))
+        SelectChannel(m_hWnd, kPressure, GetModelParam<ModelParam::PressureChannel>(model));
+    if (changed.Test(ModelParam::VolumeChannel))
+        SelectChannel(m_hWnd, kVolume, GetModelParam<ModelParam::VolumeChannel>(model));
 }
 
 LRESULT SetupStep::OnSelectionChange(WORD, WORD id, HWND control, BOOL&) {
@@ -102,11 +102,11 @@ LRESULT SetupStep::OnSelectionChange(WORD, WORD id, HWND control, BOOL&) {
     // No selection is stored as "no channel", not as an index.
     const std::uint32_t channel = selected < 0 ? kNoChannelIndex : static_cast<std::uint32_t>(selected);
     if (id == kWorkflow)
-        SetModelParam<0>(model, selected == 0 ? 1 : selected == 1 ? 2 : 0);
+        SetModelParam<ModelParam::WorkflowKind>(model, selected == 0 ? 1 : selected == 1 ? 2 : 0);
     else if (id == kPressure)
-        SetModelParam<1>(model, channel);
+        SetModelParam<ModelParam::PressureChannel>(model, channel);
     else if (id == kVolume)
-        SetModelParam<2>(model, channel);
+        SetModelParam<ModelParam::VolumeChannel>(model, channel);
     SyncModel();
     return 0;
 }

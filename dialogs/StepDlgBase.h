@@ -142,8 +142,8 @@ public:
         return SendDocMessage(record, document, document.Target(), extraFlags);
     }
     // An automation message of the module's space without arguments.
-    HRESULT SendAutomation(WORD number, DWORD flags = 0) {
-        return SendToDocument(Ovo::MsgData0{MakeMessageId(MessageSpace(TarvikDocumentGUID), number), flags});
+    HRESULT SendAutomation(DocMsg message, DWORD flags = 0) {
+        return SendToDocument(Ovo::MsgData0{DocMsgId(message), flags});
     }
 
 protected:

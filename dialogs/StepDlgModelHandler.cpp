@@ -7,12 +7,12 @@ namespace Tarvik {
 ZARCommandTable& StepDlgModelHandler::CommandTable() {
     using Rows = TableRows<StepDlgModelHandler>;
     static ZARCommandTable table{
-        Rows::Observer<&StepDlgModelHandler::OnParamsChanged>(DocId<34>),
-        Rows::Observer<&StepDlgModelHandler::OnStepMessage>(DocId<35>),
-        Rows::Observer<&StepDlgModelHandler::OnStepReady>(DocId<36>),
-        Rows::Observer<&StepDlgModelHandler::OnStepNotReady>(DocId<37>),
-        Rows::Observer<&StepDlgModelHandler::OnDocumentRefreshed>(DocId<38>),
-        Rows::Observer<&StepDlgModelHandler::OnSettingsChanged>(DocId<33>),
+        Rows::Observer<&StepDlgModelHandler::OnParamsChanged>(DocMsgId<DocMsg::ModelParamsChanged>),
+        Rows::Observer<&StepDlgModelHandler::OnStepMessage>(DocMsgId<DocMsg::StepMessageRaised>),
+        Rows::Observer<&StepDlgModelHandler::OnStepReady>(DocMsgId<DocMsg::ModelApplicable>),
+        Rows::Observer<&StepDlgModelHandler::OnStepNotReady>(DocMsgId<DocMsg::ModelNotApplicable>),
+        Rows::Observer<&StepDlgModelHandler::OnDocumentRefreshed>(DocMsgId<DocMsg::DocumentRecalibrated>),
+        Rows::Observer<&StepDlgModelHandler::OnSettingsChanged>(DocMsgId<DocMsg::DocumentChanged>),
     };
     return table;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Tarvik::StepDlgModelHandler: the part of a step dialog that binds it to the
-// document and to its step model. It observes the model (34 parameters
-// changed, 35 step message, 36 ready, 37 not ready) and the document (33
-// settings changed, 38 refreshed) and turns them into redraws of the dialog and
+// document and to its step model. It observes the model (ModelParamsChanged,
+// StepMessageRaised, ModelApplicable, ModelNotApplicable) and the document
+// (DocumentChanged: settings changed; DocumentRecalibrated) and turns them into redraws of the dialog and
 // into the state of the dialog's accordion section (its parent window):
 // WM_USER+2 (caption, text) shows a step message there, (0, 0) clears it, and
 // WM_USER+3 (flag) marks the step ready.

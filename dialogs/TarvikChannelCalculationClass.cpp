@@ -28,10 +28,11 @@ HRESULT PutString(UINT id, BSTR* out) {
     return text.PutBSTR(out);
 }
 
-HRESULT ClassId(WORD number, DWORD* id) {
+HRESULT ClassId(bool settings, DWORD* id) {
     if (id == nullptr)
         return E_POINTER;
-    *id = number == 0 ? MsgIdClass<HostMsgGuidC9C5, 0>::Id() : MsgIdClass<HostMsgGuidC9C5, 1>::Id();
+    *id = settings ? MsgIdClass<HostMsgGuidC9C5, kChannelCalculationSettingsClassNumber>::Id()
+                   : MsgIdClass<HostMsgGuidC9C5, kChannelCalculationClassNumber>::Id();
     return S_OK;
 }
 
@@ -73,7 +74,7 @@ HRESULT TarvikChannelCalculationClass::QueryInterface(REFIID iid, void** out) {
 }
 
 HRESULT TarvikChannelCalculationClass::GetClassId(DWORD* id) {
-    return ClassId(0, id);
+    return ClassId(false, id);
 }
 
 HRESULT TarvikChannelCalculationClass::GetTypeGuid(const GUID** type) {
@@ -141,7 +142,7 @@ HRESULT TarvikChannelCalculationSettingsClass::QueryInterface(REFIID iid, void**
 }
 
 HRESULT TarvikChannelCalculationSettingsClass::GetClassId(DWORD* id) {
-    return ClassId(1, id);
+    return ClassId(true, id);
 }
 
 HRESULT TarvikChannelCalculationSettingsClass::GetTypeGuid(const GUID** type) {

@@ -121,8 +121,9 @@ void TarvikSetupDialog::SetupWindow() {
     CollectEventChannels();
     for (const auto& [title, name] : mEventChannels)
         mQrsChannel->AddString(title.c_str());
-    if (mEventChannels.empty() && !mModel->IsParamLocked(28) && GetModelParam<28>(mModel) != 0)
-        SetModelParam<28>(mModel, 0);
+    if (mEventChannels.empty() && !mModel->IsParamLocked(ModelParam::EndDiastoleSource) &&
+        GetModelParam<ModelParam::EndDiastoleSource>(mModel) != 0)
+        SetModelParam<ModelParam::EndDiastoleSource>(mModel, 0);
     mPeriodUnit->AddString(u"ms");
     mPeriodUnit->AddString(u"s");
     // The preview only shows the data: a dialog that nobody sees (its desktop paints only when a
@@ -163,30 +164,30 @@ void TarvikSetupDialog::CollectEventChannels() {
 }
 
 void TarvikSetupDialog::EnsureSourceChannels() {
-    if (GetModelParam<1>(mModel) == kNoChannel)
-        SetModelParam<1>(mModel, 0u);
-    if (GetModelParam<2>(mModel) == kNoChannel)
-        SetModelParam<2>(mModel, 1u);
+    if (GetModelParam<ModelParam::PressureChannel>(mModel) == kNoChannel)
+        SetModelParam<ModelParam::PressureChannel>(mModel, 0u);
+    if (GetModelParam<ModelParam::VolumeChannel>(mModel) == kNoChannel)
+        SetModelParam<ModelParam::VolumeChannel>(mModel, 1u);
 }
 
 void TarvikSetupDialog::LoadControlsFromModel() {
     EnsureSourceChannels();
     mUnitLabel->SetText(PressureUnitText().c_str());
-    mPressure->SetSelIndex(static_cast<int>(GetModelParam<1>(mModel)));
-    mVolume->SetSelIndex(static_cast<int>(GetModelParam<2>(mModel)));
-    const std::int32_t region = GetModelParam<27>(mModel);
+    mPressure->SetSelIndex(static_cast<int>(GetModelParam<ModelParam::PressureChannel>(mModel)));
+    mVolume->SetSelIndex(static_cast<int>(GetModelParam<ModelParam::VolumeChannel>(mModel)));
+    const std::int32_t region = GetModelParam<ModelParam::AnalysisRegion>(mModel);
     mWholeChannel->SetCheck(region == kWholeChannel ? BST_CHECKED : BST_UNCHECKED);
     mSelection->SetCheck(region == kSelectionRegion ? BST_CHECKED : BST_UNCHECKED);
-    mPeriodUnit->SetSelIndex(GetModelParam<32>(mModel) == kMilli ? 0 : 1);
-    ShowMinPeakHeight(GetModelParam<30>(mModel));
-    ShowMinPeriod(GetModelParam<31>(mModel));
-    const bool fromEcg = GetModelParam<28>(mModel) == kFromEcg;
+    mPeriodUnit->SetSelIndex(GetModelParam<ModelParam::PeakPeriodPrefix>(mModel) == kMilli ? 0 : 1);
+    ShowMinPeakHeight(GetModelParam<ModelParam::PeakMinHeight>(mModel));
+    ShowMinPeriod(GetModelParam<ModelParam::PeakMinPeriod>(mModel));
+    const bool fromEcg = GetModelParam<ModelParam::EndDiastoleSource>(mModel) == kFromEcg;
     mFromPressure->SetCheck(fromEcg ? BST_UNCHECKED : BST_CHECKED);
     mFromEcg->SetCheck(fromEcg ? BST_CHECKED : BST_UNCHECKED);
     EnableDetectionControls(fromEcg);
     if (mQrsChannel->GetCount() > 0)
         mQrsChannel->SetSelIndex(0);
-    const Ovo::String source = GetModelParam<29>(mModel).first;
+    const Ovo::String source = GetModelParam<ModelParam::EcgEventSource>(mModel).first;
     if (!source.IsEmpty()) {
         const auto channels =
             QueryInterfacePtr<IVirtualChannelService>(mDocument.DocumentData(), IID_IVirtualChannelService);
@@ -201,12 +202,12 @@ void TarvikSetupDialog::LoadControlsFromModel() {
 }
 
 void TarvikSetupDialog::ApplyControlsToModel() {
-    SetModelParam<1>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
-    SetModelParam<2>(mModel, static_cast<std::uint32_t>(mVolume->GetSelIndex()));
+    SetModelParam<ModelParam::PressureChannel>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
+    SetModelParam<ModelParam::VolumeChannel>(mModel, static_cast<std::uint32_t>(mVolume->GetSelIndex()));
     const bool selection = mSelection->GetCheck() == BST_CHECKED;
-    SetModelParam<27>(mModel, selection ? kSelectionRegion : kWholeChannel);
+    SetModelParam<ModelParam::AnalysisRegion>(mModel, selection ? kSelectionRegion : kWholeChannel);
     if (selection)
-        SetModelParam<35>(mModel, false);
+        SetModelParam<ModelParam::OnlineAnalysis>(mModel, false);
     WordPair start{0, 0}, end{kOpenEnd, kOpenEnd};
     HostTickPosition a{INT32_MAX, INT32_MAX}, b{INT32_MAX, INT32_MAX};
     if (IDocumentSelection* host = mDocument.HostSelection();
@@ -214,16 +215,16 @@ void TarvikSetupDialog::ApplyControlsToModel() {
         start = WordPair{static_cast<std::uint32_t>(a.tick), static_cast<std::uint32_t>(a.record)};
         end = WordPair{static_cast<std::uint32_t>(b.tick), static_cast<std::uint32_t>(b.record)};
     }
-    SetModelParam<59>(mModel, start);
-    SetModelParam<60>(mModel, end);
+    SetModelParam<ModelParam::AnalysisStart>(mModel, start);
+    SetModelParam<ModelParam::AnalysisEnd>(mModel, end);
     double value = 0.0;
     if (ParseMinPeakHeight(value) == 0)
-        SetModelParam<30>(mModel, value);
+        SetModelParam<ModelParam::PeakMinHeight>(mModel, value);
     if (ParseMinPeriod(value) == 0)
-        SetModelParam<31>(mModel, value);
-    SetModelParam<32>(mModel, mPeriodUnit->GetSelIndex() == 0 ? kMilli : kUnity);
+        SetModelParam<ModelParam::PeakMinPeriod>(mModel, value);
+    SetModelParam<ModelParam::PeakPeriodPrefix>(mModel, mPeriodUnit->GetSelIndex() == 0 ? kMilli : kUnity);
     const bool ecg = mFromEcg->GetCheck() == BST_CHECKED;
-    SetModelParam<28>(mModel, ecg ? kFromEcg : 0);
+    SetModelParam<ModelParam::EndDiastoleSource>(mModel, ecg ? kFromEcg : 0);
     if (ecg) {
         // The selected title (at most 100 characters) names the channel: the first one of that title.
         std::u16string title;
@@ -236,10 +237,11 @@ void TarvikSetupDialog::ApplyControlsToModel() {
         }
         const auto found = mEventChannels.find(title);
         if (found != mEventChannels.end()) {
-            SetModelParam<29>(mModel, StringPair{Ovo::String(found->second.c_str()), Ovo::String()});
+            SetModelParam<ModelParam::EcgEventSource>(
+                mModel, StringPair{Ovo::String(found->second.c_str()), Ovo::String()});
         } else {
-            SetModelParam<28>(mModel, 0);
-            SetModelParam<29>(mModel, StringPair{});
+            SetModelParam<ModelParam::EndDiastoleSource>(mModel, 0);
+            SetModelParam<ModelParam::EcgEventSource>(mModel, StringPair{});
         }
     }
     if (mPreview)
@@ -247,7 +249,8 @@ void TarvikSetupDialog::ApplyControlsToModel() {
 }
 
 double TarvikSetupDialog::PressurePrefixScale() {
-    const Ovo::Unit unit = GetChannelUnit(mDocument, static_cast<std::int32_t>(GetModelParam<1>(mModel)));
+    const Ovo::Unit unit = GetChannelUnit(
+        mDocument, static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(mModel)));
     return unit.prefix != 0 ? Ovo::SiPrefixScale(unit.prefix) : 1.0;
 }
 
@@ -263,7 +266,7 @@ int TarvikSetupDialog::ParseMinPeriod(double& value) {
     double number = 0.0;
     if (!mMinPeriod->IsWindow() || !ReadNumber(mMinPeriod->GetText(), number))
         return 1;
-    value = GetModelParam<32>(mModel) == kMilli ? number / 1000.0 : number;
+    value = GetModelParam<ModelParam::PeakPeriodPrefix>(mModel) == kMilli ? number / 1000.0 : number;
     return value >= 0.0 && value <= kMaxPeriod ? 0 : 2;
 }
 
@@ -277,7 +280,7 @@ void TarvikSetupDialog::ShowMinPeakHeight(double value) {
 void TarvikSetupDialog::ShowMinPeriod(double value) {
     const bool outer = mUpdating;
     mUpdating = true;
-    const double factor = GetModelParam<32>(mModel) == kMilli ? 1000.0 : 1.0;
+    const double factor = GetModelParam<ModelParam::PeakPeriodPrefix>(mModel) == kMilli ? 1000.0 : 1.0;
     mMinPeriod->SetText(Wide(FormatDoubleForDisplay(value * factor)).c_str());
     mUpdating = outer;
 }
@@ -291,14 +294,16 @@ void TarvikSetupDialog::EnableDetectionControls(bool fromEcg) {
 }
 
 Ovo::String TarvikSetupDialog::PressureUnitText() {
-    return Ovo::String(GetChannelUnit(mDocument, static_cast<std::int32_t>(GetModelParam<1>(mModel))).Text());
+    return Ovo::String(GetChannelUnit(mDocument, static_cast<std::int32_t>(
+                                                     GetModelParam<ModelParam::PressureChannel>(mModel)))
+                           .Text());
 }
 
 // The same physical peak height is shown in the new channel's unit.
 void TarvikSetupDialog::PressureChannelChanged() {
     double value = 0.0;
     const bool parsed = ParseMinPeakHeight(value) == 0;
-    SetModelParam<1>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
+    SetModelParam<ModelParam::PressureChannel>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
     mUnitLabel->SetText(PressureUnitText().c_str());
     if (parsed)
         ShowMinPeakHeight(value);
@@ -308,7 +313,7 @@ void TarvikSetupDialog::PressureChannelChanged() {
 
 // The preview's volume lane shows the channel chosen, as the analysis would read it.
 void TarvikSetupDialog::VolumeChannelChanged() {
-    SetModelParam<2>(mModel, static_cast<std::uint32_t>(mVolume->GetSelIndex()));
+    SetModelParam<ModelParam::VolumeChannel>(mModel, static_cast<std::uint32_t>(mVolume->GetSelIndex()));
     LoadControlsFromModel();
     if (mPreview)
         mPreview->Refresh();
@@ -317,7 +322,7 @@ void TarvikSetupDialog::VolumeChannelChanged() {
 void TarvikSetupDialog::PeriodUnitChanged() {
     double value = 0.0;
     const bool parsed = ParseMinPeriod(value) == 0;
-    SetModelParam<32>(mModel, mPeriodUnit->GetSelIndex() == 0 ? kMilli : kUnity);
+    SetModelParam<ModelParam::PeakPeriodPrefix>(mModel, mPeriodUnit->GetSelIndex() == 0 ? kMilli : kUnity);
     if (parsed)
         ShowMinPeriod(value);
 }

@@ -132,18 +132,18 @@ template <class T> LRESULT TwoPointStep<T>::OnApply(WORD, WORD, HWND, BOOL&) {
 }
 
 template <class T> LRESULT TwoPointStep<T>::OnLaunch(WORD, WORD, HWND, BOOL&) {
-    this->SendAutomation(284);
+    this->SendAutomation(DocMsg::OpenControlSoftware);
     return 0;
 }
 
 template <class T> LRESULT TwoPointStep<T>::OnSetFromSelection(WORD, WORD id, HWND button, BOOL&) {
     const ModelPtr setup = this->Document().FindModel();
-    const auto channel = setup ? static_cast<std::int32_t>(GetModelParam<2>(setup)) : -1;
+    const auto channel =
+        setup ? static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup)) : -1;
     if (channel < 0 || !SelectionIsWithinOneRecord(this->Document(), channel))
         ShowBalloonStringAtControl(button, T::kNoSelectionTitle, T::kNoSelectionText);
     const std::int32_t point = id == 1075 ? 0 : 1;
-    this->SendToDocument(Ovo::MakeMsgData1<std::int32_t>(
-        MakeMessageId(MessageSpace(TarvikDocumentGUID), T::kFromSelection), point));
+    this->SendToDocument(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<T::kFromSelection>(), point));
     return 0;
 }
 

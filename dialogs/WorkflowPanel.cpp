@@ -248,7 +248,7 @@ LRESULT WorkflowPanel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 void WorkflowPanel::BuildSections() {
-    const std::int32_t open = GetModelParam<25>(mWorkflowModel);
+    const std::int32_t open = GetModelParam<ModelParam::CurrentStep>(mWorkflowModel);
     const std::span<const WorkflowStepRow> rows = GetWorkflowSteps(GetWorkflowKind(mDocument));
     const std::size_t first = mSections.empty() ? 0 : 1;
     OvoControls::Accordion* toOpen = nullptr;
@@ -288,8 +288,8 @@ LRESULT WorkflowPanel::OnSectionNotify(OvoControls::AccordionNotify& notify) {
             return 0;
         const auto step = static_cast<std::int32_t>(rows[index].stepDialogId);
         notify.content = CreateStepDlgById(step, mLayout.m_hWnd, mDocument);
-        if (!mWorkflowModel->IsParamLocked(25))
-            SetModelParam<25>(mWorkflowModel, step);
+        if (!mWorkflowModel->IsParamLocked(ModelParam::CurrentStep))
+            SetModelParam<ModelParam::CurrentStep>(mWorkflowModel, step);
         mWorkflowModel->CommitChange();
         return 0;
     }
@@ -303,7 +303,7 @@ LRESULT WorkflowPanel::OnSectionNotify(OvoControls::AccordionNotify& notify) {
 }
 
 void WorkflowPanel::OnModelChanged(const ModelParamSet& changed) {
-    if (changed.Test(0)) {
+    if (changed.Test(ModelParam::WorkflowKind)) {
         RemoveSections(false);
         BuildSections();
     }
@@ -318,8 +318,9 @@ void WorkflowPanel::OnModelChanged(const ModelParamSet& changed) {
         if (!model->GetStepMessage().HasMessage())
             ::SendMessageW(section, OvoControls::Accordion::kSetTexts, 0, 0);
     }
-    if (changed.Test(26) && mTileBox != nullptr)
-        ::SendMessageW(mTileBox, BM_SETCHECK, GetModelParam<26>(mWorkflowModel) ? BST_CHECKED : BST_UNCHECKED,
+    if (changed.Test(ModelParam::AutoTileViews) && mTileBox != nullptr)
+        ::SendMessageW(mTileBox, BM_SETCHECK,
+                       GetModelParam<ModelParam::AutoTileViews>(mWorkflowModel) ? BST_CHECKED : BST_UNCHECKED,
                        0);
 }
 
@@ -464,7 +465,8 @@ LRESULT WorkflowPanel::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&) {
 LRESULT WorkflowPanel::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(static_cast<DWORD>(wParam))) {
     case kTileViews:
-        SetModelParam<26>(mWorkflowModel, ::SendMessageW(mTileBox, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        SetModelParam<ModelParam::AutoTileViews>(mWorkflowModel,
+                                                 ::SendMessageW(mTileBox, BM_GETCHECK, 0, 0) == BST_CHECKED);
         mWorkflowModel->CommitChange();
         return 0;
     case kHelp:
@@ -478,7 +480,8 @@ LRESULT WorkflowPanel::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 void WorkflowPanel::ShowHelp() {
     static const Ovo::String file(u"TarvikHelp");
-    const Ovo::String topic = GetWorkflowHelpTopic(mDocument, GetModelParam<25>(mWorkflowModel));
+    const Ovo::String topic =
+        GetWorkflowHelpTopic(mDocument, GetModelParam<ModelParam::CurrentStep>(mWorkflowModel));
     if (IHostApplication* application = GetHostApplication())
         application->ShowHelp(topic.c_str(), file.c_str());
 }

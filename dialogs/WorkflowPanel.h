@@ -6,7 +6,7 @@
 // tile views" (1) and a help button (2).
 //
 // The layout of the sections has its own scroll bar. Opening a section closes the others, makes the step's
-// dialog in it (CreateStepDlgById) and records the step-dialog id in parameter 25 of the workflow-view model.
+// dialog in it (CreateStepDlgById) and records the step-dialog id in CurrentStep of the workflow-view model.
 // The panel observes every step model: a step whose model has no objection to being applied shows its title
 // in dark green, and a change of the workflow kind rebuilds every section after the first, which keeps its
 // open dialog.

@@ -29,7 +29,7 @@ public:
     // Registers with the document's analysis manager and hands it the settings objects; true when
     // either hand-over succeeded. False without a manager. Once registered, it stays so.
     virtual bool Register();
-    // Tells the manager the analysed region (set-up parameters 59 and 60) for item.
+    // Tells the manager the analysed region (the set-up model's AnalysisStart and AnalysisEnd) for item.
     virtual void ReportRegion(LONG item);
     // The manager asks for the analysis to be cleared or run again; done while it is active.
     virtual void OnClearRequested();

@@ -7,10 +7,9 @@
 namespace Tarvik {
 
 bool AddSelectionToCuvetteView(ZARDocument& document) {
-    constexpr WORD kCuvetteViewKind = 11;
     const auto host = QueryInterfacePtr<IHostDocument>(document.HostDocumentObject(), IID_IHostDocument);
     ComPtr<IUnknown> view;
-    if (!host || host->FindObject(DocMsgId<kCuvetteViewKind>(), view.Put()) != S_OK)
+    if (!host || host->FindObject(DocMsgId<DocMsg::CuvetteCalibrationView>(), view.Put()) != S_OK)
         return false;
     const auto target = view.Query<ICuvetteSelectionTarget>(IID_ICuvetteSelectionTarget);
     return target && SUCCEEDED(target->AddSelectionAsWell());

@@ -38,30 +38,31 @@ void WriteChannel(std::wostream& out, std::uint32_t channel) {
 } // namespace
 
 void AppendAnalysisLimits(std::wostream& out, const Model& setup) {
-    const WordPair start = GetModelParam<59>(setup);
+    const WordPair start = GetModelParam<ModelParam::AnalysisStart>(setup);
     out << L", " << Signed(start.second) << L", " << Signed(start.first);
-    if (GetModelParam<35>(setup)) {
+    if (GetModelParam<ModelParam::OnlineAnalysis>(setup)) {
         out << L", -1, -1";
-    } else if (GetModelParam<27>(setup) == kWholeChannel) {
+    } else if (GetModelParam<ModelParam::AnalysisRegion>(setup) == kWholeChannel) {
         out << L", " << INT_MAX << L", " << INT_MAX;
     } else {
-        const WordPair end = GetModelParam<60>(setup);
+        const WordPair end = GetModelParam<ModelParam::AnalysisEnd>(setup);
         out << L", " << Signed(end.second) << L", " << Signed(end.first);
     }
 }
 
 Ovo::String BuildEdpDetectorFormula(bool omitLimits, const ModelPtr& setup) {
     FormulaStream out;
-    if (GetModelParam<28>(setup) == kEcgSource) {
+    if (GetModelParam<ModelParam::EndDiastoleSource>(setup) == kEcgSource) {
         out << L"PVEcgEdpDet(" << GetEcgSourceText(setup).ToWString();
     } else {
-        const std::uint32_t pressure = GetModelParam<1>(setup);
-        const double height = GetModelParam<30>(setup);
+        const std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(setup);
+        const double height = GetModelParam<ModelParam::PeakMinHeight>(setup);
         out << L"PVEdpDet(";
         WriteChannel(out, pressure);
         out << L", CMPeakDet(";
         WriteChannel(out, pressure);
-        out << L", " << height << L", " << GetModelParam<31>(setup) << L"), " << height;
+        out << L", " << height << L", " << GetModelParam<ModelParam::PeakMinPeriod>(setup) << L"), "
+            << height;
     }
     if (!omitLimits && setup)
         AppendAnalysisLimits(out, *setup);
@@ -76,10 +77,10 @@ Ovo::String MakeEdpDetectorFormula(const ModelPtr& setup) {
 Ovo::String BuildAnalyzerFormula(bool withVolumeChannel, const ModelPtr& setup) {
     FormulaStream out;
     out << L"TarvikAnalyzer(";
-    WriteChannel(out, GetModelParam<1>(setup));
+    WriteChannel(out, GetModelParam<ModelParam::PressureChannel>(setup));
     out << L", ";
     if (withVolumeChannel)
-        WriteChannel(out, GetModelParam<2>(setup));
+        WriteChannel(out, GetModelParam<ModelParam::VolumeChannel>(setup));
     else
         out << L"pvvolumewithoutvp";
     out << L", " << BuildEdpDetectorFormula(false, setup).ToWString();
@@ -98,7 +99,7 @@ Ovo::String MakeAnalyzerFormulaOnVirtualVolume(const ModelPtr& setup) {
 }
 
 Ovo::String MakeVolumeFormula(VolumeCalibrator& calibrator, const ModelPtr& setup) {
-    return calibrator.BuildVolumeCalcText(Signed(GetModelParam<2>(setup)));
+    return calibrator.BuildVolumeCalcText(Signed(GetModelParam<ModelParam::VolumeChannel>(setup)));
 }
 
 Ovo::String BuildMaxDetectorFormula(const Ovo::String& source, const ModelPtr&) {
@@ -159,23 +160,23 @@ Ovo::String BuildParamSelectorFormula(bool area, const Ovo::String& source, std:
 }
 
 std::uint32_t GetPressureChannelParam(const ModelPtr& setup) {
-    return GetModelParam<1>(setup);
+    return GetModelParam<ModelParam::PressureChannel>(setup);
 }
 
 std::uint32_t GetVolumeChannelParam(const ModelPtr& setup) {
-    return GetModelParam<2>(setup);
+    return GetModelParam<ModelParam::VolumeChannel>(setup);
 }
 
 Ovo::String GetEcgSourceText(const ModelPtr& setup) {
-    return GetModelParam<29>(setup).first;
+    return GetModelParam<ModelParam::EcgEventSource>(setup).first;
 }
 
 std::int32_t GetEspvrRegressionType(const ModelPtr& loopView) {
-    return GetModelParam<23>(loopView);
+    return GetModelParam<ModelParam::EsRelationType>(loopView);
 }
 
 std::int32_t GetEdpvrRegressionType(const ModelPtr& loopView) {
-    return GetModelParam<24>(loopView);
+    return GetModelParam<ModelParam::EdRelationType>(loopView);
 }
 
 } // namespace Tarvik

@@ -6,7 +6,7 @@
 //
 // Texts are composed in the classic locale: channels as "ch" + (index + 1),
 // integers as signed 32-bit decimals, doubles as printf's %g with precision 6,
-// arguments separated by ", ". The analysed region (set-up parameters 59 and 60,
+// arguments separated by ", ". The analysed region (the set-up model's AnalysisStart and AnalysisEnd,
 // each a (tick, record) pair) is written record first.
 
 #include <cstdint>
@@ -21,11 +21,11 @@ class TarvikData;
 class VolumeCalibrator;
 
 // Appends ", start record, start tick, end record, end tick": the end is "-1, -1" in online mode
-// (parameter 35), INT_MAX twice for the whole channel (parameter 27 == 1), else parameter 60.
+// (OnlineAnalysis), INT_MAX twice for the whole channel (AnalysisRegion == 1), else AnalysisEnd.
 void AppendAnalysisLimits(std::wostream& out, const Model& setup);
 
-// "PVEcgEdpDet(" + the ECG source text (parameter 28 == 1), else
-// "PVEdpDet(chP, CMPeakDet(chP, h, w), h" with h and w parameters 30 and 31; then the limits
+// "PVEcgEdpDet(" + the ECG source text (EndDiastoleSource == 1), else
+// "PVEdpDet(chP, CMPeakDet(chP, h, w), h" with h and w PeakMinHeight and PeakMinPeriod; then the limits
 // unless omitted, then ")".
 Ovo::String BuildEdpDetectorFormula(bool omitLimits, const ModelPtr& setup);
 Ovo::String MakeEdpDetectorFormula(const ModelPtr& setup);
@@ -36,7 +36,7 @@ Ovo::String BuildAnalyzerFormula(bool withVolumeChannel, const ModelPtr& setup);
 Ovo::String MakeAnalyzerFormula(const ModelPtr& setup);
 Ovo::String MakeAnalyzerFormulaOnVirtualVolume(const ModelPtr& setup);
 
-// The volume calibrator's text for the volume channel (parameter 2).
+// The volume calibrator's text for the volume channel (VolumeChannel).
 Ovo::String MakeVolumeFormula(VolumeCalibrator& calibrator, const ModelPtr& setup);
 
 // "PVMaxDet(" + source + ")".
@@ -49,8 +49,8 @@ Ovo::String BuildMaxDetectorFormula(const Ovo::String& source, const ModelPtr& s
 // a chosen fit fails or the relations do not meet.
 Ovo::String BuildPvaCalcText(TarvikData& data, std::int32_t espvrType, std::int32_t edpvrType, bool hostBusy);
 
-// The set-up model's pressure and volume channels (parameters 1 and 2), the first text of its ECG
-// source (parameter 29), and the loop-view model's relation types (parameters 23 and 24).
+// The set-up model's pressure and volume channels (PressureChannel and VolumeChannel), the first text of its
+// ECG source (EcgEventSource), and the loop-view model's relation types (EsRelationType and EdRelationType).
 // The selector that gives one loop parameter per loop over the module's events: source is the
 // event channel's name, parameter the LoopParamId, the factors the pressure and volume prefix
 // factors: "TarvikParamSelector(S, 3, 1, 0.001)", or "TarvikPVAParamSelector(...)" with area.

@@ -12,7 +12,7 @@ namespace Tarvik {
 TarvikData* LoopDataOf(IUnknown* hostDocument) {
     const auto host = QueryInterfacePtr<IChildDataHost>(hostDocument, IID_IChildDataHost);
     ComPtr<IUnknown> child;
-    if (!host || host->GetChildData(0, DocMsgId<5>(), child.Put()) != S_OK)
+    if (!host || host->GetChildData(0, DocMsgId<DocMsg::LoopDataType>(), child.Put()) != S_OK)
         return nullptr;
     const auto data = QueryInterfacePtr<IStrevDataChildData>(child.Get(), IID_IStrevDataChildData);
     return dynamic_cast<TarvikData*>(data.Get());
@@ -21,7 +21,7 @@ TarvikData* LoopDataOf(IUnknown* hostDocument) {
 TarvikDocument* ModuleDocumentOf(IUnknown* hostDocument) {
     const auto host = QueryInterfacePtr<IHostDocument>(hostDocument, IID_IHostDocument);
     ComPtr<IUnknown> module;
-    if (!host || host->FindObject(DocMsgId<0>(), module.Put()) != S_OK)
+    if (!host || host->FindObject(DocMsgId<DocMsg::DocumentType>(), module.Put()) != S_OK)
         return nullptr;
     return dynamic_cast<TarvikDocument*>(module.Get());
 }

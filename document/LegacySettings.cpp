@@ -123,7 +123,7 @@ HRESULT CheckVersion(const Field<std::uint32_t>& version, std::uint32_t newest) 
     return *version > newest ? OVO_E_PERSISTED_DATA : S_OK;
 }
 
-template <ModelParamId P, class T> void SetIf(const ModelPtr& model, const Field<T>& value) {
+template <ModelParam P, class T> void SetIf(const ModelPtr& model, const Field<T>& value) {
     if (value)
         SetModelParam<P>(model, static_cast<ModelParamType<P>>(*value));
 }
@@ -282,26 +282,26 @@ void ApplyAnalysisFlags(const MainSettings& s, const ModelPtr& setup) {
         region = 1;
         start = end = WordPair{0, 0};
     }
-    SetIf<39>(setup, analysis);
-    SetIf<59>(setup, start);
-    SetIf<60>(setup, end);
-    SetIf<36>(setup, s.markers);
-    SetIf<35>(setup, online);
-    SetIf<27>(setup, region);
+    SetIf<ModelParam::AnalysisExists>(setup, analysis);
+    SetIf<ModelParam::AnalysisStart>(setup, start);
+    SetIf<ModelParam::AnalysisEnd>(setup, end);
+    SetIf<ModelParam::ShowLoopMarkers>(setup, s.markers);
+    SetIf<ModelParam::OnlineAnalysis>(setup, online);
+    SetIf<ModelParam::AnalysisRegion>(setup, region);
 }
 
 void ApplyRelationTypes(const MainSettings& s, const ModelPtr& loopView) {
-    SetIf<21>(loopView, s.showEspvr);
-    SetIf<22>(loopView, s.showEdpvr);
+    SetIf<ModelParam::ShowEsRelation>(loopView, s.showEspvr);
+    SetIf<ModelParam::ShowEdRelation>(loopView, s.showEdpvr);
     if (s.espvrType && *s.espvrType <= 1)
-        SetModelParam<23>(loopView, static_cast<std::int32_t>(*s.espvrType));
+        SetModelParam<ModelParam::EsRelationType>(loopView, static_cast<std::int32_t>(*s.espvrType));
     if (s.edpvrType && (*s.edpvrType == 0 || *s.edpvrType == 2))
-        SetModelParam<24>(loopView, *s.edpvrType == 0 ? 0 : 1);
+        SetModelParam<ModelParam::EdRelationType>(loopView, *s.edpvrType == 0 ? 0 : 1);
 }
 
 // Shown columns: id 0 always; 1 to 21 follow F0 to F20, 22 to 25 F27 to F30, 26 to 29 F23 to F26.
 void ApplyColumns(const MainSettings& s, const ModelPtr& table) {
-    IntSet shown = GetModelParam<55>(table);
+    IntSet shown = GetModelParam<ModelParam::TableColumns>(table);
     shown.insert(0);
     const auto follow = [&](std::int32_t id, const Field<bool>& flag) {
         if (!flag)
@@ -317,7 +317,7 @@ void ApplyColumns(const MainSettings& s, const ModelPtr& table) {
         follow(id, s.columns[static_cast<std::size_t>(id + 5)]);
     for (std::int32_t id = 26; id <= 29; ++id)
         follow(id, s.columns[static_cast<std::size_t>(id - 3)]);
-    SetModelParam<55>(table, shown);
+    SetModelParam<ModelParam::TableColumns>(table, shown);
 }
 
 void ApplyMain(const MainSettings& s, TarvikDocument& document) {
@@ -326,41 +326,42 @@ void ApplyMain(const MainSettings& s, TarvikDocument& document) {
     const ModelPtr table = document.GetModel(kHemoTableModel);
     const ModelPtr cuvette = document.GetModel(kCuvetteModel);
     const ModelPtr saline = document.GetModel(kSalineModel);
-    SetModelParam<34>(setup, false);
-    SetIf<1>(setup, s.pressure);
-    SetIf<2>(setup, s.volume);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, false);
+    SetIf<ModelParam::PressureChannel>(setup, s.pressure);
+    SetIf<ModelParam::VolumeChannel>(setup, s.volume);
     if (s.peakHeight) {
         double height = *s.peakHeight;
         if (s.version < 13 && s.pressure)
             document.ApplyInverseChannelScaling(*s.pressure, height);
-        SetModelParam<30>(setup, height);
+        SetModelParam<ModelParam::PeakMinHeight>(setup, height);
     }
-    SetIf<31>(setup, s.peakSecond);
+    SetIf<ModelParam::PeakMinPeriod>(setup, s.peakSecond);
     ApplyAnalysisFlags(s, setup);
     ApplyRelationTypes(s, loopView);
     ApplyColumns(s, table);
-    SetIf<58>(setup, s.selectedLoop);
-    SetIf<37>(cuvette, s.wellVolumes);
+    SetIf<ModelParam::SelectedLoop>(setup, s.selectedLoop);
+    SetIf<ModelParam::CuvetteWellVolumes>(cuvette, s.wellVolumes);
     if (s.edpSource)
-        SetModelParam<28>(setup, *s.edpSource <= 1 ? static_cast<std::int32_t>(*s.edpSource) : 0);
-    SetIf<19>(saline, s.salineApply);
-    SetIf<18>(saline, s.salineValue);
-    SetIf<57>(table, s.tableOption);
-    SetIf<17>(cuvette, s.cuvetteApply);
+        SetModelParam<ModelParam::EndDiastoleSource>(
+            setup, *s.edpSource <= 1 ? static_cast<std::int32_t>(*s.edpSource) : 0);
+    SetIf<ModelParam::ApplySalineCalibration>(saline, s.salineApply);
+    SetIf<ModelParam::SalineParallelConductance>(saline, s.salineValue);
+    SetIf<ModelParam::KeepLatestLoopInView>(table, s.tableOption);
+    SetIf<ModelParam::ApplyCuvetteCalibration>(cuvette, s.cuvetteApply);
     if (s.ecgSource) {
-        StringPair source = GetModelParam<29>(setup);
+        StringPair source = GetModelParam<ModelParam::EcgEventSource>(setup);
         source.first = *s.ecgSource;
-        SetModelParam<29>(setup, source);
+        SetModelParam<ModelParam::EcgEventSource>(setup, source);
     } else if (s.version < 10) {
-        SetModelParam<28>(setup, 0);
+        SetModelParam<ModelParam::EndDiastoleSource>(setup, 0);
     }
     if (s.setupSetting)
-        SetModelParam<32>(setup, static_cast<std::int32_t>(*s.setupSetting));
+        SetModelParam<ModelParam::PeakPeriodPrefix>(setup, static_cast<std::int32_t>(*s.setupSetting));
     if (s.volume) {
         if (const auto it = s.cuvettes.find(*s.volume); it != s.cuvettes.end()) {
-            SetModelParam<17>(cuvette, it->second.apply);
-            SetModelParam<15>(cuvette, it->second.slope * kMicro);
-            SetModelParam<16>(cuvette, it->second.intercept * kMicro);
+            SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, it->second.apply);
+            SetModelParam<ModelParam::CuvetteSlope>(cuvette, it->second.slope * kMicro);
+            SetModelParam<ModelParam::CuvetteIntercept>(cuvette, it->second.intercept * kMicro);
         }
     }
     document.RegisterVirtualChannels();
@@ -483,11 +484,12 @@ Line LineOf(IUnknown* conversion) {
 void ConvertLegacyCuvetteCalibration(TarvikDocument& document) {
     const ModelPtr setup = document.GetModel(kSetupModel);
     const ModelPtr cuvette = document.GetModel(kCuvetteModel);
-    const auto channel = static_cast<std::int32_t>(GetModelParam<2>(setup));
+    const auto channel = static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup));
     const ComPtr<IUnknown> cached =
         ComPtr<IUnknown>::Adopt(document.GetVolumeCalibrator().Cache().Find(channel));
     const Line line = LineOf(cached.Get());
-    double slope = GetModelParam<15>(cuvette), intercept = GetModelParam<16>(cuvette);
+    double slope = GetModelParam<ModelParam::CuvetteSlope>(cuvette),
+           intercept = GetModelParam<ModelParam::CuvetteIntercept>(cuvette);
     if (ApproxEqual(slope, 0.0)) {
         slope = 1e-6;
         intercept = 0.0;
@@ -495,30 +497,30 @@ void ConvertLegacyCuvetteCalibration(TarvikDocument& document) {
         intercept -= line.offset * slope / line.factor;
         slope = slope / line.factor / Ovo::PrefixCodeScale(line.prefixCode);
     }
-    SetModelParam<15>(cuvette, slope);
-    SetModelParam<16>(cuvette, intercept);
+    SetModelParam<ModelParam::CuvetteSlope>(cuvette, slope);
+    SetModelParam<ModelParam::CuvetteIntercept>(cuvette, intercept);
 
     Line table = line;
     if (!cached || !line.scales) {
         table = Line{};
-        if (GetModelParam<39>(setup)) {
-            const auto record = static_cast<LONG>(GetModelParam<59>(setup).second);
+        if (GetModelParam<ModelParam::AnalysisExists>(setup)) {
+            const auto record = static_cast<LONG>(GetModelParam<ModelParam::AnalysisStart>(setup).second);
             const ComPtr<IUnknown> other = document.GetChannelConversionAt(record, channel, kDataUnitFlags);
             table = LineOf(other.Get());
         }
     }
     if (!table.scales)
         return;
-    CuvetteTable cells = GetModelParam<38>(cuvette);
+    CuvetteTable cells = GetModelParam<ModelParam::CuvetteTable>(cuvette);
     for (double& cell : cells.cells)
         if (!IsNaN(cell))
             cell = (cell * table.factor + table.offset) * Ovo::PrefixCodeScale(table.prefixCode);
-    SetModelParam<38>(cuvette, cells);
+    SetModelParam<ModelParam::CuvetteTable>(cuvette, cells);
 }
 
 void ApplyCuvetteTable(const ExtraSettings& s, const ModelPtr& cuvette) {
-    std::vector<double> volumes = GetModelParam<37>(cuvette);
-    CuvetteTable table = GetModelParam<38>(cuvette);
+    std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette);
+    CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(cuvette);
     for (const CellText& cell : s.conductances)
         table.SetCell(0, cell.row, cell.text.OrEmpty());
     for (const CellText& cell : s.volumes) {
@@ -529,14 +531,14 @@ void ApplyCuvetteTable(const ExtraSettings& s, const ModelPtr& cuvette) {
             volumes.resize(index + 1, EmptyValue());
         volumes[index] = cell.text.OrEmpty();
     }
-    SetModelParam<37>(cuvette, volumes);
-    SetModelParam<38>(cuvette, table);
+    SetModelParam<ModelParam::CuvetteWellVolumes>(cuvette, volumes);
+    SetModelParam<ModelParam::CuvetteTable>(cuvette, table);
     if (s.slope && s.intercept) {
         double slope = *s.slope;
         if (s.version < 6 && ApproxEqual(slope, 0.0))
             slope = 1.0;
-        SetModelParam<16>(cuvette, *s.intercept);
-        SetModelParam<15>(cuvette, slope);
+        SetModelParam<ModelParam::CuvetteIntercept>(cuvette, *s.intercept);
+        SetModelParam<ModelParam::CuvetteSlope>(cuvette, slope);
     }
 }
 
@@ -545,22 +547,24 @@ void ApplyExtra(ExtraSettings& s, TarvikDocument& document) {
     const ModelPtr cuvette = document.GetModel(kCuvetteModel);
     const ModelPtr setup = document.GetModel(kSetupModel);
     if (!s.marked.empty()) {
-        IntSet kept = GetModelParam<61>(loopView);
+        IntSet kept = GetModelParam<ModelParam::LoopInclusion>(loopView);
         kept.insert(s.marked.begin(), s.marked.end());
-        SetModelParam<61>(loopView, kept);
+        SetModelParam<ModelParam::LoopInclusion>(loopView, kept);
     }
     if (s.version >= 2) {
         if (s.hasCuvette)
             ApplyCuvetteTable(s, cuvette);
-        SetIf<59>(setup, s.start);
-        SetIf<60>(setup, s.end);
+        SetIf<ModelParam::AnalysisStart>(setup, s.start);
+        SetIf<ModelParam::AnalysisEnd>(setup, s.end);
         if (s.volumeUnits)
             document.GetVolumeCalibrator().Cache().TakeUnits(*s.volumeUnits);
         else
-            document.GetVolumeCalibrator().Cache().Fetch(static_cast<std::int32_t>(GetModelParam<2>(setup)));
+            document.GetVolumeCalibrator().Cache().Fetch(
+                static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup)));
         if (s.version < 9)
             ConvertLegacyCuvetteCalibration(document);
-        document.GetPressureCalibrator().Cache().Fetch(static_cast<std::int32_t>(GetModelParam<1>(setup)));
+        document.GetPressureCalibrator().Cache().Fetch(
+            static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(setup)));
     }
     for (const ModelPtr& model : {loopView, cuvette, setup})
         model->CommitChange();

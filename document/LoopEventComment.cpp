@@ -34,7 +34,7 @@ int MakeCurrentEventComment(MergedEventReader& reader, IUnknown* dataSource, std
 }
 
 void TarvikDocument::ShowLoopEventComment(TickPosition position) {
-    if (position.record == INT32_MAX || !GetModelParam<36>(FindModel()))
+    if (position.record == INT32_MAX || !GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()))
         return;
     IUnknown* data = GetHostDataSource();
     const auto channel = static_cast<std::int32_t>(GetPressureChannel());

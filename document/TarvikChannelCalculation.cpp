@@ -112,7 +112,7 @@ std::pair<double, double> TarvikChannelCalculation::PrefixFactors(IUnknown* host
     std::pair<double, double> factors{1.0, 1.0};
     const auto host = QueryInterfacePtr<IHostDocument>(hostDocument, IID_IHostDocument);
     ComPtr<IUnknown> module;
-    if (!host || host->FindObject(DocMsgId<0>(), module.Put()) != S_OK)
+    if (!host || host->FindObject(DocMsgId<DocMsg::DocumentType>(), module.Put()) != S_OK)
         return factors;
     if (const auto document = QueryInterfacePtr<ITarvikDocInterface>(module.Get(), IID_ITarvikDocInterface)) {
         if (FAILED(document->GetPressureScale(0, &factors.first)))
@@ -135,8 +135,9 @@ void TarvikChannelCalculation::ScaleToData(Settings& settings, IUnknown* hostDoc
     const Ovo::String text = SelectorText(settings, pressure, volume, &source);
     IClassRegistry* registry = GetClassRegistry();
     ComPtr<IChannelRangeQuery> query;
-    if (registry == nullptr || FAILED(registry->GetService(MsgIdClass<HostMsgGuidC203, 17>::Id(),
-                                                           IID_IChannelRangeQuery, query.PutVoid())))
+    if (registry == nullptr ||
+        FAILED(registry->GetService(MsgIdClass<HostMsgGuidC203, kChannelFormulaClassNumber>::Id(),
+                                    IID_IChannelRangeQuery, query.PutVoid())))
         return;
     double bottom = 0.0, top = 0.0;
     const auto textObject = ComPtr<IAutoOvoString>::Adopt(text.GetInterface());

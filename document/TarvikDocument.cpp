@@ -42,9 +42,6 @@ template <WORD N> TarvikMessageId Host659C() {
     return MsgIdClass<kAnalysisManagerGuid, N>::Id();
 }
 
-// The type number of the loop data among the document's child data.
-constexpr WORD kLoopDataTypeNumber = 5;
-
 } // namespace
 
 ZARCommandTable& TarvikDocument::CommandTable() {
@@ -52,73 +49,73 @@ ZARCommandTable& TarvikDocument::CommandTable() {
         Rows::Observer<&D::OnHostAttach>(FixedId<kHostDocumentAttached>),
         Rows::Observer<&D::OnHostDataChanged>(FixedId<kHostDocumentDataChanged>),
         Rows::Observer<&D::OnHostStateChanged>(FixedId<kHostDocumentStateChanged>),
-        Rows::Observer<&D::RefreshCalculation>(Host3A7D<4>),
-        Rows::Observer<&D::OnDataRemoved>(Host3A7D<16>),
-        Rows::Observer<&D::OnDataRemoved>(Host3A7D<14>),
-        Rows::Observer<&D::OnChannelSettingsChanged>(Host3A7D<20>),
-        Rows::Observer<&D::OnChannelSettingsChanged>(Host3A7D<22>),
-        Rows::Observer<&D::OnDataRecalculated>(SpaceId<HostMsgGuid4EC1, 16>),
-        Rows::Observer<&D::OnModelApplicable>(DocId<36>),
-        Rows::Observer<&D::OnModelNotApplicable>(DocId<37>),
-        Rows::Observer<&D::OnModelParamsChanged>(DocId<34>),
-        Rows::Command<&D::OnWorkflow>(DocId<31>),
-        Rows::Enabler<&D::EnableWorkflow>(DocId<31>),
-        Rows::Command<&D::OnSettings>(DocId<13>),
-        Rows::Enabler<&D::EnableSettings>(DocId<13>),
-        Rows::Command<&D::OnWorkflowMode>(DocId<32>),
-        Rows::Enabler<&D::EnableWorkflowMode>(DocId<32>),
-        Rows::Command<&D::OnOpenLoopView>(DocId<15>),
-        Rows::Command<&D::OnOpenTableView>(DocId<14>),
-        Rows::Command<&D::OnOpenPRSWPlot>(DocId<23>),
-        Rows::Command<&D::OnOpenDpdtPlot>(DocId<24>),
-        Rows::Command<&D::OnOpenSalineView>(DocId<27>),
-        Rows::Command<&D::OnOpenPvaEdvPlot>(DocId<25>),
-        Rows::Command<&D::OnOpenPvaEspPlot>(DocId<26>),
-        Rows::Command<&D::OnOpenCuvetteView>(DocId<28>),
-        Rows::Enabler<&D::EnableViewGroup>(DocId<22>),
-        Rows::Command<&D::OnShowLoopMarkers>(DocId<17>),
-        Rows::Enabler<&D::EnableShowLoopMarkers>(DocId<17>),
-        Rows::Message<&D::OnToggleEventMarkers>(DocId<261>),
-        Rows::Command<&D::OnOnlineMode>(DocId<19>),
-        Rows::Enabler<&D::EnableOnlineMode>(DocId<19>),
-        Rows::Message<&D::OnToggleOnlineMode>(DocId<260>),
-        Rows::Command<&D::OnAnalyze>(DocId<21>),
-        Rows::Enabler<&D::EnableAnalyze>(DocId<21>),
-        Rows::Message<&D::OnAnalyzeNow>(DocId<257>),
-        Rows::Command<&D::OnClearAnalysis>(DocId<20>),
-        Rows::Enabler<&D::EnableAnalysedRegion>(DocId<20>),
-        Rows::Message<&D::OnClearAnalysisNow>(DocId<258>),
-        Rows::Command<&D::OnReselect>(DocId<18>),
-        Rows::Enabler<&D::EnableAnalysedRegion>(DocId<18>),
-        Rows::Message<&D::OnReselectAnalyzedRegion>(DocId<259>),
-        Rows::Message<&D::OnApplySalineCalibration>(DocId<262>),
-        Rows::Message<&D::OnDisableSalineCalibration>(DocId<263>),
-        Rows::Message<&D::OnApplyCuvetteCalibration>(DocId<270>),
-        Rows::Message<&D::OnDisableCuvetteCalibration>(DocId<271>),
-        Rows::Message<&D::OnShowESPVRegression>(DocId<264>),
-        Rows::Message<&D::OnShowEDPVRegression>(DocId<265>),
-        Rows::Message<&D::OnSetESPVRegressionType>(DocId<266>),
-        Rows::Message<&D::OnSetEDPVRegressionType>(DocId<267>),
-        Rows::Message<&D::OnAddSelToCuvetteCalibration>(DocId<256>),
-        Rows::Message<&D::OnSelectLoop>(DocId<268>),
-        Rows::Message<&D::OnTableRowSelected>(DocId<269>),
-        Rows::Message<&D::OnCopyTableToDataPad>(DocId<272>),
-        Rows::Message<&D::OnPressureValueFromSelection>(DocId<273>),
-        Rows::Message<&D::OnConductanceValueFromSelection>(DocId<274>),
-        Rows::Message<&D::OnOpenSettings>(DocId<276>),
-        Rows::Message<&D::OnArrangeViews>(DocId<280>),
-        Rows::Message<&D::OnAddAnalyzedParallelConductance>(DocId<281>),
-        Rows::Message<&D::OnRemoveParallelConductance>(DocId<282>),
-        Rows::Message<&D::OnEditParallelConductance>(DocId<285>),
-        Rows::Message<&D::OnVolumeValueFromSelection>(DocId<283>),
-        Rows::Message<&D::OnOpenControlSoftware>(DocId<284>),
-        Rows::Observer<&D::OnEventActivated>(Host3A7D<44>),
-        Rows::Observer<&D::OnChannelsChanged>(Host3A7D<51>),
-        Rows::Observer<&D::OnUnitsChanged>(Host3A7D<34>),
-        Rows::Observer<&D::OnMarkedPositionSet>(HostDE25<12>),
-        Rows::Observer<&D::OnMarkedPositionCleared>(HostDE25<13>),
-        Rows::CommandKind<&D::OnFillPlotsMenu>(DocId<22>),
-        Rows::CommandKind<&D::OnRunPlotsMenu>(DocId<22>),
+        Rows::Observer<&D::RefreshCalculation>(Host3A7D<kRefreshNotice>),
+        Rows::Observer<&D::OnDataRemoved>(Host3A7D<kAllDataRemovedNotice>),
+        Rows::Observer<&D::OnDataRemoved>(Host3A7D<kDataRemovedNotice>),
+        Rows::Observer<&D::OnChannelSettingsChanged>(Host3A7D<kChannelSettingsNotice>),
+        Rows::Observer<&D::OnChannelSettingsChanged>(Host3A7D<kOtherChannelSettingsNotice>),
+        Rows::Observer<&D::OnDataRecalculated>(SpaceId<HostMsgGuid4EC1, kRecalculatedNotice>),
+        Rows::Observer<&D::OnModelApplicable>(DocMsgId<DocMsg::ModelApplicable>),
+        Rows::Observer<&D::OnModelNotApplicable>(DocMsgId<DocMsg::ModelNotApplicable>),
+        Rows::Observer<&D::OnModelParamsChanged>(DocMsgId<DocMsg::ModelParamsChanged>),
+        Rows::Command<&D::OnWorkflow>(DocMsgId<DocMsg::WorkflowCommand>),
+        Rows::Enabler<&D::EnableWorkflow>(DocMsgId<DocMsg::WorkflowCommand>),
+        Rows::Command<&D::OnSettings>(DocMsgId<DocMsg::SettingsCommand>),
+        Rows::Enabler<&D::EnableSettings>(DocMsgId<DocMsg::SettingsCommand>),
+        Rows::Command<&D::OnWorkflowMode>(DocMsgId<DocMsg::WorkflowModeCommand>),
+        Rows::Enabler<&D::EnableWorkflowMode>(DocMsgId<DocMsg::WorkflowModeCommand>),
+        Rows::Command<&D::OnOpenLoopView>(DocMsgId<DocMsg::OpenLoopViewCommand>),
+        Rows::Command<&D::OnOpenTableView>(DocMsgId<DocMsg::OpenTableViewCommand>),
+        Rows::Command<&D::OnOpenPRSWPlot>(DocMsgId<DocMsg::OpenPrswPlotCommand>),
+        Rows::Command<&D::OnOpenDpdtPlot>(DocMsgId<DocMsg::OpenDpdtPlotCommand>),
+        Rows::Command<&D::OnOpenSalineView>(DocMsgId<DocMsg::OpenSalineViewCommand>),
+        Rows::Command<&D::OnOpenPvaEdvPlot>(DocMsgId<DocMsg::OpenPvaEdvPlotCommand>),
+        Rows::Command<&D::OnOpenPvaEspPlot>(DocMsgId<DocMsg::OpenPvaEspPlotCommand>),
+        Rows::Command<&D::OnOpenCuvetteView>(DocMsgId<DocMsg::OpenCuvetteViewCommand>),
+        Rows::Enabler<&D::EnableViewGroup>(DocMsgId<DocMsg::PlotsMenuCommand>),
+        Rows::Command<&D::OnShowLoopMarkers>(DocMsgId<DocMsg::ShowLoopMarkersCommand>),
+        Rows::Enabler<&D::EnableShowLoopMarkers>(DocMsgId<DocMsg::ShowLoopMarkersCommand>),
+        Rows::Message<&D::OnToggleEventMarkers>(DocMsgId<DocMsg::ToggleEventMarkers>),
+        Rows::Command<&D::OnOnlineMode>(DocMsgId<DocMsg::OnlineModeCommand>),
+        Rows::Enabler<&D::EnableOnlineMode>(DocMsgId<DocMsg::OnlineModeCommand>),
+        Rows::Message<&D::OnToggleOnlineMode>(DocMsgId<DocMsg::ToggleOnlineMode>),
+        Rows::Command<&D::OnAnalyze>(DocMsgId<DocMsg::AnalyzeCommand>),
+        Rows::Enabler<&D::EnableAnalyze>(DocMsgId<DocMsg::AnalyzeCommand>),
+        Rows::Message<&D::OnAnalyzeNow>(DocMsgId<DocMsg::AnalyzeNow>),
+        Rows::Command<&D::OnClearAnalysis>(DocMsgId<DocMsg::ClearAnalysisCommand>),
+        Rows::Enabler<&D::EnableAnalysedRegion>(DocMsgId<DocMsg::ClearAnalysisCommand>),
+        Rows::Message<&D::OnClearAnalysisNow>(DocMsgId<DocMsg::ClearAnalysis>),
+        Rows::Command<&D::OnReselect>(DocMsgId<DocMsg::ReselectCommand>),
+        Rows::Enabler<&D::EnableAnalysedRegion>(DocMsgId<DocMsg::ReselectCommand>),
+        Rows::Message<&D::OnReselectAnalyzedRegion>(DocMsgId<DocMsg::ReselectAnalyzedRegion>),
+        Rows::Message<&D::OnApplySalineCalibration>(DocMsgId<DocMsg::ApplySalineCalibration>),
+        Rows::Message<&D::OnDisableSalineCalibration>(DocMsgId<DocMsg::DisableSalineCalibration>),
+        Rows::Message<&D::OnApplyCuvetteCalibration>(DocMsgId<DocMsg::ApplyCuvetteCalibration>),
+        Rows::Message<&D::OnDisableCuvetteCalibration>(DocMsgId<DocMsg::DisableCuvetteCalibration>),
+        Rows::Message<&D::OnShowESPVRegression>(DocMsgId<DocMsg::ShowEspvRegression>),
+        Rows::Message<&D::OnShowEDPVRegression>(DocMsgId<DocMsg::ShowEdpvRegression>),
+        Rows::Message<&D::OnSetESPVRegressionType>(DocMsgId<DocMsg::SetEspvRegressionType>),
+        Rows::Message<&D::OnSetEDPVRegressionType>(DocMsgId<DocMsg::SetEdpvRegressionType>),
+        Rows::Message<&D::OnAddSelToCuvetteCalibration>(DocMsgId<DocMsg::AddSelToCuvetteCalibration>),
+        Rows::Message<&D::OnSelectLoop>(DocMsgId<DocMsg::SelectLoop>),
+        Rows::Message<&D::OnTableRowSelected>(DocMsgId<DocMsg::TableRowSelected>),
+        Rows::Message<&D::OnCopyTableToDataPad>(DocMsgId<DocMsg::CopyTableToDataPad>),
+        Rows::Message<&D::OnPressureValueFromSelection>(DocMsgId<DocMsg::PressureValueFromSelection>),
+        Rows::Message<&D::OnConductanceValueFromSelection>(DocMsgId<DocMsg::ConductanceValueFromSelection>),
+        Rows::Message<&D::OnOpenSettings>(DocMsgId<DocMsg::OpenSettings>),
+        Rows::Message<&D::OnArrangeViews>(DocMsgId<DocMsg::ArrangeViews>),
+        Rows::Message<&D::OnAddAnalyzedParallelConductance>(DocMsgId<DocMsg::AddAnalyzedParallelConductance>),
+        Rows::Message<&D::OnRemoveParallelConductance>(DocMsgId<DocMsg::RemoveParallelConductance>),
+        Rows::Message<&D::OnEditParallelConductance>(DocMsgId<DocMsg::EditParallelConductance>),
+        Rows::Message<&D::OnVolumeValueFromSelection>(DocMsgId<DocMsg::VolumeValueFromSelection>),
+        Rows::Message<&D::OnOpenControlSoftware>(DocMsgId<DocMsg::OpenControlSoftware>),
+        Rows::Observer<&D::OnEventActivated>(Host3A7D<kEventActivatedNotice>),
+        Rows::Observer<&D::OnChannelsChanged>(Host3A7D<kChannelsChangedNotice>),
+        Rows::Observer<&D::OnUnitsChanged>(Host3A7D<kUnitsChangedNotice>),
+        Rows::Observer<&D::OnMarkedPositionSet>(HostDE25<kPositionMarkedNotice>),
+        Rows::Observer<&D::OnMarkedPositionCleared>(HostDE25<kMarkClearedNotice>),
+        Rows::CommandKind<&D::OnFillPlotsMenu>(DocMsgId<DocMsg::PlotsMenuCommand>),
+        Rows::CommandKind<&D::OnRunPlotsMenu>(DocMsgId<DocMsg::PlotsMenuCommand>),
         Rows::Observer<&D::OnReportRegionNotice>(Host659C<kAnalysisReportRegion>),
         Rows::Observer<&D::OnRecalculateNotice>(Host659C<kAnalysisRecalculate>),
         Rows::Observer<&D::OnClearNotice>(Host659C<kAnalysisClear>),
@@ -423,7 +420,7 @@ void TarvikDocument::ApplyInverseChannelScaling(std::uint32_t channel, double& v
 // --- ILoopDataDocument ----------------------------------------------------------------------------
 
 DWORD TarvikDocument::GetChildDataTypeId() {
-    return DocMsgId<kLoopDataTypeNumber>();
+    return DocMsgId<DocMsg::LoopDataType>();
 }
 
 std::uint32_t TarvikDocument::GetPressureChannel() {
@@ -435,12 +432,12 @@ std::uint32_t TarvikDocument::GetVolumeChannel() {
 }
 
 bool TarvikDocument::IsAnalysingWhileSampling() {
-    return GetModelParam<35>(FindModel());
+    return GetModelParam<ModelParam::OnlineAnalysis>(FindModel());
 }
 
 std::int32_t TarvikDocument::GetHighlightedLoop() {
     const ModelPtr setup = FindModel();
-    return setup ? GetModelParam<58>(setup) : -1;
+    return setup ? GetModelParam<ModelParam::SelectedLoop>(setup) : -1;
 }
 
 std::int32_t TarvikDocument::GetEspvrType() {
@@ -451,12 +448,12 @@ std::int32_t TarvikDocument::GetEdpvrType() {
     return GetEdpvrRegressionType(GetModel(kLoopViewModel));
 }
 
-// Well r's volume (parameter 37) and the conductances measured in it: column r of the table.
+// Well r's volume (CuvetteWellVolumes) and the conductances measured in it: column r of the table.
 CuvettePoints TarvikDocument::GetCuvettePoints() {
     const ModelPtr cuvette = GetModel(kCuvetteModel);
     CuvettePoints points;
-    points.volumes = GetModelParam<37>(cuvette);
-    const CuvetteTable table = GetModelParam<38>(cuvette);
+    points.volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette);
+    const CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(cuvette);
     for (std::uint32_t column = 0; column < table.columns; ++column) {
         std::vector<double> measured;
         for (std::uint32_t row = 0; row < table.rows; ++row)
@@ -468,7 +465,7 @@ CuvettePoints TarvikDocument::GetCuvettePoints() {
 }
 
 bool TarvikDocument::ShowsTableParameter(std::int32_t id) {
-    return GetModelParam<55>(GetModel(kHemoTableModel)).count(id) != 0;
+    return GetModelParam<ModelParam::TableColumns>(GetModel(kHemoTableModel)).count(id) != 0;
 }
 
 std::vector<std::int32_t> TarvikDocument::GetExcludedParameterIds() {
@@ -529,23 +526,23 @@ void TarvikDocument::SendAutomation(DWORD id) {
 }
 
 void TarvikDocument::OnShowLoopMarkers() {
-    SendAutomation(DocMsgId<261>());
+    SendAutomation(DocMsgId<DocMsg::ToggleEventMarkers>());
 }
 
 void TarvikDocument::OnOnlineMode() {
-    SendAutomation(DocMsgId<260>());
+    SendAutomation(DocMsgId<DocMsg::ToggleOnlineMode>());
 }
 
 void TarvikDocument::OnAnalyze() {
-    SendAutomation(DocMsgId<257>());
+    SendAutomation(DocMsgId<DocMsg::AnalyzeNow>());
 }
 
 void TarvikDocument::OnClearAnalysis() {
-    SendAutomation(DocMsgId<258>());
+    SendAutomation(DocMsgId<DocMsg::ClearAnalysis>());
 }
 
 void TarvikDocument::OnReselect() {
-    SendAutomation(DocMsgId<259>());
+    SendAutomation(DocMsgId<DocMsg::ReselectAnalyzedRegion>());
 }
 
 // --- Lifecycle ------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 // The analysis runs from the set-up model: AnalyzeTarvikNow fixes the region,
 // UpdateAnalysis writes the formula texts into the module's virtual channels,
 // CollectLoops reads the loop events the host computes from them record by
-// record into the loop data, and RefreshCalculation tells the views (message 33
+// record into the loop data, and RefreshCalculation tells the views (DocumentChanged
 // with the word of change flags).
 //
 // Settings are read once: by the host into the persistence objects before it
@@ -41,14 +41,14 @@ namespace Tarvik {
 class PressureCalibrator;
 class VolumeCalibrator;
 
-// Set-up parameter 27: the region analysed.
+// The values of AnalysisRegion: the region analysed.
 inline constexpr std::int32_t kSelectionRegion = 0;
 inline constexpr std::int32_t kWholeChannel = 1;
 // A position word of an open end (the region of online analysis) and the unset channel.
 inline constexpr std::uint32_t kOpenEnd = 0x7FFFFFFF;
 inline constexpr std::uint32_t kNoChannel = 0x80000000;
 
-// Bits of the change-flags word sent with message 33.
+// Bits of the change-flags word sent with DocMsg::DocumentChanged.
 enum ChangeFlags : std::uint32_t {
     kAnalysisUpdated = 0x02,
     kSelectedLoopChanged = 0x04,
@@ -127,14 +127,14 @@ public:
     // --- The analysis.
     std::uint32_t GetPressureChannel() override;
     std::uint32_t GetVolumeChannel() override;
-    // Parameters 59 and 60 (tick, record) and whether the whole channel is analysed (27 == 1);
-    // each out may be null. Returns parameter 39 (an analysis exists).
+    // AnalysisStart and AnalysisEnd (tick, record) and whether the whole channel is analysed (AnalysisRegion
+    // == 1); each out may be null. Returns AnalysisExists (an analysis exists).
     bool GetAnalysisRegion(WordPair* start, WordPair* end, bool* wholeChannel);
     void UpdateAnalysis(bool markSettings);
     void WriteAnalysisFormulas();
     void CollectLoops(std::uint32_t pressureChannel);
     void RefreshChannelDrawings();
-    // Sends message 33 with the change flags, shows the selected loop when the flags say it changed,
+    // Sends DocumentChanged with the change flags, shows the selected loop when the flags say it changed,
     // and clears them.
     void RefreshCalculation();
     // Shows the host the loop at position: when the position is given and the loop markers are
@@ -142,7 +142,7 @@ public:
     void ShowLoopEventComment(TickPosition position);
     // Runs a calibration change (change() answers whether it applied one) keeping the loops the user
     // selected, analyses again with the new values and tells the host's document that the settings
-    // changed (message 33 with 8). Nothing while the host is busy.
+    // changed (DocumentChanged with kLoopListRebuilt). Nothing while the host is busy.
     template <class Change> bool ApplyCalibrationChange(Change change) {
         if (IsHostBusy())
             return false;
@@ -153,7 +153,7 @@ public:
             UpdateAnalysis(true); // the volume channel's values changed
         mData->ApplyLoopSelection(selected);
         if (applied)
-            CallHostDocument(DocMsgId<33>(), kLoopListRebuilt);
+            CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), kLoopListRebuilt);
         return applied;
     }
     // The host reported that the ECG event source the analysis uses went away: the next update warns
@@ -288,7 +288,7 @@ public:
     // Switches online mode and fixes the region for the new mode; quiet (the workflow's switch) asks
     // nothing and leaves online mode off when the region would be discontinuous.
     void ToggleOnlineMode(bool quiet);
-    // Selects the loop (parameter 58, -1 for none) and tells the views.
+    // Selects the loop (SelectedLoop, -1 for none) and tells the views.
     void SelectLoop(std::int32_t index);
     void SelectLoopAt(const HostTickPosition& position);
     // Sets the channel units of the calibrator a model feeds (the loop view: recalculates the loops).

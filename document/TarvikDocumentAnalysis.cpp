@@ -49,12 +49,12 @@ bool Before(const WordPair& a, const WordPair& b) {
 bool TarvikDocument::GetAnalysisRegion(WordPair* start, WordPair* end, bool* wholeChannel) {
     const ModelPtr setup = FindModel();
     if (start != nullptr)
-        *start = GetModelParam<59>(setup);
+        *start = GetModelParam<ModelParam::AnalysisStart>(setup);
     if (end != nullptr)
-        *end = GetModelParam<60>(setup);
+        *end = GetModelParam<ModelParam::AnalysisEnd>(setup);
     if (wholeChannel != nullptr)
-        *wholeChannel = GetModelParam<27>(setup) == kWholeChannel;
-    return GetModelParam<39>(setup);
+        *wholeChannel = GetModelParam<ModelParam::AnalysisRegion>(setup) == kWholeChannel;
+    return GetModelParam<ModelParam::AnalysisExists>(setup);
 }
 
 WordPair TarvikDocument::DataEnd() {
@@ -71,7 +71,7 @@ void TarvikDocument::EnableAnalyze(ICommandState& state) {
     static const Ovo::String kSelection = LoadModuleString(1086);
     static const Ovo::String kChannel = LoadModuleString(1085);
     state.SetEnabled(IsHostBusy() ? VARIANT_FALSE : VARIANT_TRUE);
-    const std::int32_t region = GetModelParam<27>(FindModel());
+    const std::int32_t region = GetModelParam<ModelParam::AnalysisRegion>(FindModel());
     if (region == kSelectionRegion || region == kWholeChannel) {
         const auto text =
             ComPtr<IAutoOvoString>::Adopt((region == kWholeChannel ? kChannel : kSelection).GetInterface());
@@ -93,7 +93,7 @@ HRESULT TarvikDocument::OnAnalyzeNow() {
     if (!setup)
         return S_OK;
     WordPair start{0, 0}, end{0, 0};
-    if (GetModelParam<27>(setup) == kSelectionRegion) {
+    if (GetModelParam<ModelParam::AnalysisRegion>(setup) == kSelectionRegion) {
         HostTickPosition a{INT32_MAX, INT32_MAX}, b{INT32_MAX, INT32_MAX};
         if (IDocumentSelection* selection = HostSelection();
             selection && SUCCEEDED(selection->GetSelection(0, &a, &b))) {
@@ -102,19 +102,20 @@ HRESULT TarvikDocument::OnAnalyzeNow() {
         } else {
             start.second = kOpenEnd;
         }
-    } else if (GetModelParam<27>(setup) == kWholeChannel) {
+    } else if (GetModelParam<ModelParam::AnalysisRegion>(setup) == kWholeChannel) {
         end = DataEnd();
     }
     if (start.second == kOpenEnd)
         start = end = WordPair{0, 0};
-    if (GetModelParam<35>(setup))
+    if (GetModelParam<ModelParam::OnlineAnalysis>(setup))
         end = WordPair{kOpenEnd, kOpenEnd};
-    SetModelParam<59>(setup, start);
-    SetModelParam<60>(setup, end);
-    SetModelParam<39>(setup, true);
+    SetModelParam<ModelParam::AnalysisStart>(setup, start);
+    SetModelParam<ModelParam::AnalysisEnd>(setup, end);
+    SetModelParam<ModelParam::AnalysisExists>(setup, true);
     if (!mVolumeCalibrator->IsApplied())
-        mVolumeCalibrator->Cache().Fetch(static_cast<std::int32_t>(GetModelParam<2>(setup)));
-    SetModelParam<61>(loopView, IntSet{});
+        mVolumeCalibrator->Cache().Fetch(
+            static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup)));
+    SetModelParam<ModelParam::LoopInclusion>(loopView, IntSet{});
     if (!mLoading)
         EnsureSettingsLoaded();
     setup->CommitChange();
@@ -134,24 +135,25 @@ void TarvikDocument::ClearAnalysis() {
     const ModelPtr setup = FindModel();
     if (!setup)
         return;
-    const bool wasOnline = GetModelParam<35>(setup);
+    const bool wasOnline = GetModelParam<ModelParam::OnlineAnalysis>(setup);
     if (wasOnline)
-        SetModelParam<35>(setup, false);
+        SetModelParam<ModelParam::OnlineAnalysis>(setup, false);
     mData->GetVChanData().MoveMarkerLink(static_cast<std::int32_t>(GetPressureChannel()), -1, false);
     mData->GetVChanData().ReleaseChannels();
-    SetModelParam<59>(setup, WordPair{0, 0});
-    SetModelParam<60>(setup, WordPair{0, 0});
-    SetModelParam<39>(setup, false);
+    SetModelParam<ModelParam::AnalysisStart>(setup, WordPair{0, 0});
+    SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{0, 0});
+    SetModelParam<ModelParam::AnalysisExists>(setup, false);
     if (wasOnline) {
         // Online analysis goes on from the next record: a new open-ended region.
         const WordPair dataEnd = DataEnd();
         LONG records = 0;
         ISampleBlocks* data = HostDataInterface();
         const bool empty = data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0;
-        SetModelParam<35>(setup, true);
-        SetModelParam<59>(setup, empty ? WordPair{0, 0} : WordPair{0, dataEnd.second + 1});
-        SetModelParam<60>(setup, WordPair{kOpenEnd, kOpenEnd});
-        SetModelParam<39>(setup, true);
+        SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
+        SetModelParam<ModelParam::AnalysisStart>(setup,
+                                                 empty ? WordPair{0, 0} : WordPair{0, dataEnd.second + 1});
+        SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{kOpenEnd, kOpenEnd});
+        SetModelParam<ModelParam::AnalysisExists>(setup, true);
     }
     mChangeFlags |= kLoopsCleared;
     RefreshCalculation();
@@ -201,8 +203,8 @@ void TarvikDocument::HandleLostEcgSource() {
     text += LoadModuleString(22944);
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
     const ModelPtr setup = FindModel();
-    SetModelParam<29>(setup, StringPair{});
-    SetModelParam<28>(setup, 0);
+    SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{});
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 0);
     if (setup)
         setup->CommitChange();
     mEcgSourceLost = 0;
@@ -231,10 +233,11 @@ void TarvikDocument::UpdateAnalysis(bool markSettings) {
         ReportOutOfMemory();
     }
     channels.MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel), static_cast<std::int32_t>(pressure),
-                            GetModelParam<36>(FindModel()));
+                            GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()));
     mMarkerChannel = pressure;
     const VirtualChannelRef loops = channels.GetChannelRef(VChanData::Loops);
-    CallHostDocument(MsgIdClass<HostMsgGuid3A7D, 52>::Id(), reinterpret_cast<ULONG_PTR>(&loops));
+    CallHostDocument(MsgIdClass<HostMsgGuid3A7D, kChannelDataChangedNotice>::Id(),
+                     reinterpret_cast<ULONG_PTR>(&loops));
 }
 
 void TarvikDocument::WriteAnalysisFormulas() {
@@ -293,7 +296,7 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     const WordPair dataEnd = DataEnd();
     WordPair start, end;
     const bool analysed = GetAnalysisRegion(&start, &end, nullptr);
-    const WordPair effectiveEnd = GetModelParam<35>(FindModel()) ? dataEnd : end;
+    const WordPair effectiveEnd = GetModelParam<ModelParam::OnlineAnalysis>(FindModel()) ? dataEnd : end;
     if (!channels.GetChannelRef(VChanData::Loops).IsDefined() || !analysed) {
         mChangeFlags |= kLoopsCleared;
         RefreshCalculation();
@@ -317,9 +320,9 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     }
     mData->Recalculate();
     if (!progress.carryOn)
-        SendAutomation(DocMsgId<258>());
+        SendAutomation(DocMsgId<DocMsg::ClearAnalysis>());
     mChangeFlags |= kInclusionApplied;
-    const IntSet included = GetModelParam<61>(GetModel(kLoopViewModel));
+    const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
     RefreshCalculation();
     mChangeFlags &= ~static_cast<std::uint32_t>(kInclusionApplied);
@@ -348,8 +351,8 @@ void TarvikDocument::RefreshChannelDrawings() {
 
 void TarvikDocument::RefreshCalculation() {
     const std::uint32_t flags = mChangeFlags;
-    CallHostDocument(DocMsgId<33>(), flags);
-    const std::int32_t selected = GetModelParam<58>(FindModel());
+    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
+    const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
     if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
         ShowLoopEventComment(mData->GetLoopPosition(selected));
     if (!IsHostBusy() && (flags & kLoopDataStale) != 0) {
@@ -375,7 +378,7 @@ void TarvikDocument::RecalibrateAndReanalyse() {
     if (GetAnalysisRegion(nullptr, nullptr, nullptr))
         UpdateAnalysis(true);
     mRerunning = rerunning;
-    CallHostDocument(DocMsgId<38>(), 0);
+    CallHostDocument(DocMsgId<DocMsg::DocumentRecalibrated>(), 0);
 }
 
 void TarvikDocument::OnRecalculateNotice(std::uint32_t key) {

@@ -5,6 +5,7 @@
 #include "document/TarvikDocument.h"
 
 #include <array>
+#include <optional>
 
 #include "core/MsgData.h"
 #include "core/ResourceStrings.h"
@@ -25,11 +26,11 @@ namespace Tarvik {
 
 namespace {
 
-// One entry of the module's menu after its top menu. Commands are numbers of the module's space (0
-// for separators and submenus); a keyed entry has an image (a PNG of the module) and the host's flags.
+// One entry of the module's menu after its top menu. Separators and submenus have no command; a keyed
+// entry has an image (a PNG of the module) and the host's flags.
 struct MenuEntry {
     const char16_t* path;
-    WORD command;
+    std::optional<DocMsg> command;
     UINT text;
     WORD image; // 0: not keyed
     WORD flags;
@@ -37,31 +38,31 @@ struct MenuEntry {
 
 // clang-format off
 constexpr MenuEntry kMenu[] = {
-    {u"Tarvik^EXTENSION|", 0, 2010, 0, 0},
-    {u"Tarvik|Workflow", 31, 2160, 0, 2},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik|Settings...", 13, 2020, 114, 10},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik^EXTENSION|TarvikA^VIEWS", 15, 2030, 117, 10},
-    {u"Tarvik^EXTENSION|TarvikPlots^VIEWS", 22, 2150, 120, 0x208},
-    {u"Tarvik^EXTENSION|TarvikH^VIEWS", 14, 2050, 115, 10},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik^EXTENSION|TarvikSaline^CALIBRATIONS", 27, 2110, 116, 2},
-    {u"Tarvik^EXTENSION|TavrikCuvette^CALIBRATIONS", 28, 140, 116, 2},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik^EXTENSION|TarvikPRSW^PLOTS", 23, 2040, 116, 2},
-    {u"Tarvik^EXTENSION|TarvikdPdT^PLOTS", 24, 2120, 116, 2},
-    {u"Tarvik^EXTENSION|TarvikPvaEdv^PLOTS", 25, 2130, 116, 2},
-    {u"Tarvik^EXTENSION|TarvikPvaEsp^PLOTS", 26, 2140, 116, 2},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik|Show Loop Markers^ONLINE", 17, 2070, 0, 2},
-    {u"Tarvik|Online Mode^ONLINE", 19, 2080, 0, 2},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik|Reselect^ANALYZE", 18, 2090, 0, 2},
-    {u"Tarvik|Clear Analysis^ANALYZE", 20, 2100, 0, 2},
-    {u"Tarvik|Analyze^ANALYZE", 21, 2060, 112, 10},
-    {u"Tarvik|-", 0, 0, 0, 0},
-    {u"Tarvik|Workflow Mode...", 32, 2170, 0, 2},
+    {u"Tarvik^EXTENSION|", {}, 2010, 0, 0},
+    {u"Tarvik|Workflow", DocMsg::WorkflowCommand, 2160, 0, 2},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik|Settings...", DocMsg::SettingsCommand, 2020, 114, 10},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik^EXTENSION|TarvikA^VIEWS", DocMsg::OpenLoopViewCommand, 2030, 117, 10},
+    {u"Tarvik^EXTENSION|TarvikPlots^VIEWS", DocMsg::PlotsMenuCommand, 2150, 120, 0x208},
+    {u"Tarvik^EXTENSION|TarvikH^VIEWS", DocMsg::OpenTableViewCommand, 2050, 115, 10},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik^EXTENSION|TarvikSaline^CALIBRATIONS", DocMsg::OpenSalineViewCommand, 2110, 116, 2},
+    {u"Tarvik^EXTENSION|TavrikCuvette^CALIBRATIONS", DocMsg::OpenCuvetteViewCommand, 140, 116, 2},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik^EXTENSION|TarvikPRSW^PLOTS", DocMsg::OpenPrswPlotCommand, 2040, 116, 2},
+    {u"Tarvik^EXTENSION|TarvikdPdT^PLOTS", DocMsg::OpenDpdtPlotCommand, 2120, 116, 2},
+    {u"Tarvik^EXTENSION|TarvikPvaEdv^PLOTS", DocMsg::OpenPvaEdvPlotCommand, 2130, 116, 2},
+    {u"Tarvik^EXTENSION|TarvikPvaEsp^PLOTS", DocMsg::OpenPvaEspPlotCommand, 2140, 116, 2},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik|Show Loop Markers^ONLINE", DocMsg::ShowLoopMarkersCommand, 2070, 0, 2},
+    {u"Tarvik|Online Mode^ONLINE", DocMsg::OnlineModeCommand, 2080, 0, 2},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik|Reselect^ANALYZE", DocMsg::ReselectCommand, 2090, 0, 2},
+    {u"Tarvik|Clear Analysis^ANALYZE", DocMsg::ClearAnalysisCommand, 2100, 0, 2},
+    {u"Tarvik|Analyze^ANALYZE", DocMsg::AnalyzeCommand, 2060, 112, 10},
+    {u"Tarvik|-", {}, 0, 0, 0},
+    {u"Tarvik|Workflow Mode...", DocMsg::WorkflowModeCommand, 2170, 0, 2},
 };
 // clang-format on
 
@@ -96,7 +97,7 @@ void TarvikDocument::AddMenuCommands(ICAFCommand* command) {
     AddHostTopMenu(Ovo::String(u"Tarvik"), kKey);
     const WORD space = MessageSpace(TarvikDocumentGUID);
     for (const MenuEntry& entry : kMenu) {
-        const DWORD id = entry.command != 0 && space != 0 ? MakeMessageId(space, entry.command) : 0;
+        const DWORD id = entry.command && space != 0 ? MakeMessageId(space, DocMsgNumber(*entry.command)) : 0;
         AddHostMenuEntry(command, ModuleInstance(), Ovo::String(entry.path), id, entry.text,
                          entry.image != 0 ? &kKey : nullptr, entry.image, entry.flags);
     }
@@ -115,7 +116,7 @@ void TarvikDocument::EnableWorkflowMode(ICommandState& state) {
 }
 
 void TarvikDocument::EnableWorkflow(ICommandState& state) {
-    state.SetEnabled(Bool(GetModelParam<34>(FindModel())));
+    state.SetEnabled(Bool(GetModelParam<ModelParam::WorkflowInUse>(FindModel())));
 }
 
 void TarvikDocument::EnableViewGroup(ICommandState& state) {
@@ -124,12 +125,12 @@ void TarvikDocument::EnableViewGroup(ICommandState& state) {
 
 void TarvikDocument::EnableShowLoopMarkers(ICommandState& state) {
     state.SetEnabled(Bool(!IsHostBusy()));
-    state.SetCheck(GetModelParam<36>(FindModel()) ? 1 : 0, 3);
+    state.SetCheck(GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()) ? 1 : 0, 3);
 }
 
 void TarvikDocument::EnableOnlineMode(ICommandState& state) {
     state.SetEnabled(Bool(!IsHostBusy()));
-    state.SetCheck(GetModelParam<35>(FindModel()) ? 1 : 0, 3);
+    state.SetCheck(GetModelParam<ModelParam::OnlineAnalysis>(FindModel()) ? 1 : 0, 3);
 }
 
 void TarvikDocument::RefreshCommandStates() {
@@ -142,10 +143,14 @@ void TarvikDocument::RefreshCommandStates() {
         else
             item->ModifyState(0, bit);
     };
-    for (const TarvikMessageId command : {DocMsgId<14>(), DocMsgId<21>(), DocMsgId<22>()})
+    for (const TarvikMessageId command :
+         {DocMsgId<DocMsg::OpenTableViewCommand>(), DocMsgId<DocMsg::AnalyzeCommand>(),
+          DocMsgId<DocMsg::PlotsMenuCommand>()})
         update(command, kStepBit);
     for (const TarvikMessageId command :
-         {DocMsgId<23>(), DocMsgId<24>(), DocMsgId<25>(), DocMsgId<26>(), DocMsgId<27>(), DocMsgId<28>()})
+         {DocMsgId<DocMsg::OpenPrswPlotCommand>(), DocMsgId<DocMsg::OpenDpdtPlotCommand>(),
+          DocMsgId<DocMsg::OpenPvaEdvPlotCommand>(), DocMsgId<DocMsg::OpenPvaEspPlotCommand>(),
+          DocMsgId<DocMsg::OpenSalineViewCommand>(), DocMsgId<DocMsg::OpenCuvetteViewCommand>()})
         update(command, kViewStepBit);
     NotifyHostCommandStatesChanged();
 }
@@ -158,31 +163,31 @@ void TarvikDocument::OpenView(TarvikMessageId kind) {
 }
 
 void TarvikDocument::OnOpenTableView() {
-    OpenView(DocMsgId<2>());
+    OpenView(DocMsgId<DocMsg::HemoTableView>());
 }
 
 void TarvikDocument::OnOpenLoopView() {
-    OpenView(DocMsgId<4>());
+    OpenView(DocMsgId<DocMsg::LoopView>());
 }
 
 void TarvikDocument::OnOpenPRSWPlot() {
-    OpenView(DocMsgId<5>());
+    OpenView(DocMsgId<DocMsg::PrswPlotView>());
 }
 
 void TarvikDocument::OnOpenDpdtPlot() {
-    OpenView(DocMsgId<7>());
+    OpenView(DocMsgId<DocMsg::DpdtMaxEdvPlotView>());
 }
 
 void TarvikDocument::OnOpenPvaEdvPlot() {
-    OpenView(DocMsgId<9>());
+    OpenView(DocMsgId<DocMsg::PvaEdvPlotView>());
 }
 
 void TarvikDocument::OnOpenPvaEspPlot() {
-    OpenView(DocMsgId<10>());
+    OpenView(DocMsgId<DocMsg::PvaEspPlotView>());
 }
 
 void TarvikDocument::OnOpenCuvetteView() {
-    OpenView(DocMsgId<11>());
+    OpenView(DocMsgId<DocMsg::CuvetteCalibrationView>());
 }
 
 void TarvikDocument::PlaceView(TarvikMessageId kind, const RECT& rect, DWORD flags, DWORD targetId) {
@@ -207,7 +212,7 @@ HWND TarvikDocument::HostDataWindow() {
 void TarvikDocument::OnOpenSalineView() {
     constexpr LONG kSize = 450;
     constexpr DWORD kPlaceFlags = 0x814, kPlaceTarget = 0x100029;
-    const TarvikMessageId kind = DocMsgId<8>();
+    const TarvikMessageId kind = DocMsgId<DocMsg::SalineCalibrationView>();
     ComPtr<IUnknown> existing;
     OpenHostViewOfClass(kHostViewClassCode, kind, 0, existing.Put());
     if (!existing)
@@ -217,15 +222,17 @@ void TarvikDocument::OnOpenSalineView() {
 
 void TarvikDocument::OpenWorkflowPanel() {
     constexpr DWORD kPanelFlags = 0x14, kPanelTarget = 0x100020;
-    SendViewMessage(*this, Ovo::MakeMsgData1<std::uint32_t>(kOpenPanelMessage, DocMsgId<12>()), 0);
-    SendViewMessage(*this, Ovo::MakeMsgData1<std::uint32_t>(kPanelActionMessage, DocMsgId<12>()), kPanelFlags,
-                    kPanelTarget);
+    SendViewMessage(
+        *this, Ovo::MakeMsgData1<std::uint32_t>(kOpenPanelMessage, DocMsgId<DocMsg::WorkflowPanelView>()), 0);
+    SendViewMessage(
+        *this, Ovo::MakeMsgData1<std::uint32_t>(kPanelActionMessage, DocMsgId<DocMsg::WorkflowPanelView>()),
+        kPanelFlags, kPanelTarget);
 }
 
 void TarvikDocument::OnWorkflow() {
     constexpr DWORD kTileTarget = 0x100000;
     OpenWorkflowPanel();
-    if (GetModelParam<26>(GetModel(kWorkflowViewModel)))
+    if (GetModelParam<ModelParam::AutoTileViews>(GetModel(kWorkflowViewModel)))
         SendViewMessage(*this, Ovo::MsgData0{kTileViewsMessage, 0}, 0, kTileTarget);
 }
 
@@ -275,18 +282,19 @@ void TarvikDocument::OnWorkflowMode() {
     const ModelPtr setup = FindModel();
     if (ui.runWorkflowModeDialog == nullptr || !setup)
         return;
-    const bool wasInUse = GetModelParam<34>(setup);
+    const bool wasInUse = GetModelParam<ModelParam::WorkflowInUse>(setup);
     bool inUse = wasInUse;
     if (ui.runWorkflowModeDialog(GetActiveWindow(), inUse) != 1)
         return;
-    SetModelParam<34>(setup, inUse);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, inUse);
     if (!inUse) {
         // Without the workflow the channels must be set: the first two channels unless one is taken.
-        const std::uint32_t firstRead = GetModelParam<1>(setup);
+        const std::uint32_t firstRead = GetModelParam<ModelParam::PressureChannel>(setup);
         if (firstRead == kNoChannel)
-            SetModelParam<1>(setup, GetModelParam<2>(setup) == 0 ? 1u : 0u);
-        if (GetModelParam<2>(setup) == kNoChannel)
-            SetModelParam<2>(setup, firstRead == 1 ? 2u : 1u);
+            SetModelParam<ModelParam::PressureChannel>(
+                setup, GetModelParam<ModelParam::VolumeChannel>(setup) == 0 ? 1u : 0u);
+        if (GetModelParam<ModelParam::VolumeChannel>(setup) == kNoChannel)
+            SetModelParam<ModelParam::VolumeChannel>(setup, firstRead == 1 ? 2u : 1u);
         OpenWorkflowPanel();
     } else if (!wasInUse) {
         OnWorkflow();
@@ -304,8 +312,10 @@ struct PlotChoice {
     UINT text;
 };
 
-constexpr PlotChoice kPlotChoices[] = {{&DocMsgId<23>, 2040}, {&DocMsgId<24>, 2120}, {&DocMsgId<25>, 2130},
-                                       {&DocMsgId<26>, 2140}, {&DocMsgId<27>, 2110}, {&DocMsgId<28>, 140}};
+constexpr PlotChoice kPlotChoices[] = {
+    {&DocMsgId<DocMsg::OpenPrswPlotCommand>, 2040},   {&DocMsgId<DocMsg::OpenDpdtPlotCommand>, 2120},
+    {&DocMsgId<DocMsg::OpenPvaEdvPlotCommand>, 2130}, {&DocMsgId<DocMsg::OpenPvaEspPlotCommand>, 2140},
+    {&DocMsgId<DocMsg::OpenSalineViewCommand>, 2110}, {&DocMsgId<DocMsg::OpenCuvetteViewCommand>, 140}};
 
 const Ovo::String& PlotChoiceText(std::size_t choice) {
     static const std::array<Ovo::String, std::size(kPlotChoices)> texts = [] {

@@ -62,8 +62,9 @@ double EmptyValue() {
 // --- Calibrations ---------------------------------------------------------------------------------
 
 bool TarvikDocument::SetUpVolumeChannel() {
-    return UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(),
-                              static_cast<std::int32_t>(GetModelParam<2>(FindModel())), *this);
+    return UpdateChannelUnits(
+        *mVolumeCalibrator, HostDataInterface(),
+        static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(FindModel())), *this);
 }
 
 void TarvikDocument::ShowCalibrationRefusal(const Ovo::String& caption, const Ovo::String& text) {
@@ -107,14 +108,15 @@ bool TarvikDocument::CommitCalibration(const ModelPtr& model) {
 // were loaded) only has its channel set up; a new calibration is checked first.
 HRESULT TarvikDocument::OnApplySalineCalibration(double vp) {
     const ModelPtr held = GetModel(kSalineModel);
-    const bool echo = GetModelParam<19>(held) && ApproxEqual(GetModelParam<18>(held), vp);
+    const bool echo = GetModelParam<ModelParam::ApplySalineCalibration>(held) &&
+                      ApproxEqual(GetModelParam<ModelParam::SalineParallelConductance>(held), vp);
     if (!echo && !CanApplyVolumeCalibration(false))
         return S_FALSE;
     bool applied = false;
     ApplyCalibrationChange([&] {
         const ModelPtr saline = GetModel(kSalineModel);
-        SetModelParam<18>(saline, vp);
-        SetModelParam<19>(saline, true);
+        SetModelParam<ModelParam::SalineParallelConductance>(saline, vp);
+        SetModelParam<ModelParam::ApplySalineCalibration>(saline, true);
         if (!CommitCalibration(saline))
             return false;
 
@@ -127,7 +129,7 @@ HRESULT TarvikDocument::OnApplySalineCalibration(double vp) {
 HRESULT TarvikDocument::OnDisableSalineCalibration() {
     ApplyCalibrationChange([&] {
         const ModelPtr saline = GetModel(kSalineModel);
-        SetModelParam<19>(saline, false);
+        SetModelParam<ModelParam::ApplySalineCalibration>(saline, false);
         saline->CommitChange();
         return SetUpVolumeChannel();
     });
@@ -140,16 +142,17 @@ HRESULT TarvikDocument::OnApplyCuvetteCalibration(double slope, double intercept
     const double volumeSlope = slope * Ovo::PrefixCodeScale(kMicro) / Ovo::PrefixCodeScale(kUnity);
     const double volumeIntercept = intercept * Ovo::PrefixCodeScale(kMicro);
     const ModelPtr held = GetModel(kCuvetteModel);
-    const bool echo = GetModelParam<17>(held) && ApproxEqual(GetModelParam<15>(held), volumeSlope) &&
-                      ApproxEqual(GetModelParam<16>(held), volumeIntercept);
+    const bool echo = GetModelParam<ModelParam::ApplyCuvetteCalibration>(held) &&
+                      ApproxEqual(GetModelParam<ModelParam::CuvetteSlope>(held), volumeSlope) &&
+                      ApproxEqual(GetModelParam<ModelParam::CuvetteIntercept>(held), volumeIntercept);
     if (!echo && !CanApplyVolumeCalibration(true))
         return S_FALSE;
     bool applied = false;
     ApplyCalibrationChange([&] {
         const ModelPtr cuvette = GetModel(kCuvetteModel);
-        SetModelParam<17>(cuvette, true);
-        SetModelParam<15>(cuvette, volumeSlope);
-        SetModelParam<16>(cuvette, volumeIntercept);
+        SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, true);
+        SetModelParam<ModelParam::CuvetteSlope>(cuvette, volumeSlope);
+        SetModelParam<ModelParam::CuvetteIntercept>(cuvette, volumeIntercept);
         if (!CommitCalibration(cuvette))
             return false;
         applied = true;
@@ -161,7 +164,7 @@ HRESULT TarvikDocument::OnApplyCuvetteCalibration(double slope, double intercept
 HRESULT TarvikDocument::OnDisableCuvetteCalibration() {
     ApplyCalibrationChange([&] {
         const ModelPtr cuvette = GetModel(kCuvetteModel);
-        SetModelParam<17>(cuvette, false);
+        SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, false);
         cuvette->CommitChange();
         return SetUpVolumeChannel();
     });
@@ -172,14 +175,14 @@ HRESULT TarvikDocument::OnDisableCuvetteCalibration() {
 
 HRESULT TarvikDocument::OnShowESPVRegression(bool show) {
     const ModelPtr loopView = GetModel(kLoopViewModel);
-    SetModelParam<21>(loopView, show);
+    SetModelParam<ModelParam::ShowEsRelation>(loopView, show);
     loopView->CommitChange();
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnShowEDPVRegression(bool show) {
     const ModelPtr loopView = GetModel(kLoopViewModel);
-    SetModelParam<22>(loopView, show);
+    SetModelParam<ModelParam::ShowEdRelation>(loopView, show);
     loopView->CommitChange();
     return S_OK;
 }
@@ -188,9 +191,9 @@ HRESULT TarvikDocument::OnShowEDPVRegression(bool show) {
 HRESULT TarvikDocument::OnSetESPVRegressionType(const Ovo::String& type) {
     const ModelPtr loopView = GetModel(kLoopViewModel);
     if (IsWord(type, u"Linear"))
-        SetModelParam<23>(loopView, 0);
+        SetModelParam<ModelParam::EsRelationType>(loopView, 0);
     else if (IsWord(type, u"Quadratic"))
-        SetModelParam<23>(loopView, 1);
+        SetModelParam<ModelParam::EsRelationType>(loopView, 1);
     loopView->CommitChange();
     return S_OK;
 }
@@ -198,9 +201,9 @@ HRESULT TarvikDocument::OnSetESPVRegressionType(const Ovo::String& type) {
 HRESULT TarvikDocument::OnSetEDPVRegressionType(const Ovo::String& type) {
     const ModelPtr loopView = GetModel(kLoopViewModel);
     if (IsWord(type, u"Linear"))
-        SetModelParam<24>(loopView, 0);
+        SetModelParam<ModelParam::EdRelationType>(loopView, 0);
     else if (IsWord(type, u"Exponential"))
-        SetModelParam<24>(loopView, 1);
+        SetModelParam<ModelParam::EdRelationType>(loopView, 1);
     loopView->CommitChange();
     return S_OK;
 }
@@ -208,14 +211,15 @@ HRESULT TarvikDocument::OnSetEDPVRegressionType(const Ovo::String& type) {
 // --- The table ------------------------------------------------------------------------------------
 
 // Row r of the table is loop r of the loop data: the loops are counted without the events that close
-// a block, which is the index every view and parameter 58 use.
+// a block, which is the index every view and SelectedLoop use.
 HRESULT TarvikDocument::OnTableRowSelected(std::uint32_t row) {
     const EventStats* stats = mData->GetVChanData().GetStats();
     if (stats == nullptr || row >= static_cast<std::uint32_t>(stats->included()))
         return S_OK;
     mChangeFlags |= kTableRowSelected;
-    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), static_cast<std::int32_t>(row)), *this,
-                   Target(), 0);
+    SendDocMessage(
+        Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::SelectLoop>(), static_cast<std::int32_t>(row)),
+        *this, Target(), 0);
     return S_OK;
 }
 
@@ -274,7 +278,7 @@ std::optional<double> TarvikDocument::SelectionConductance() {
 namespace {
 
 // Stores the recorded value of calibration point 0 or 1.
-template <ModelParamId First, ModelParamId Second>
+template <ModelParam First, ModelParam Second>
 void StorePoint(const ModelPtr& model, std::int32_t point, double value) {
     if (!model)
         return;
@@ -290,24 +294,30 @@ void StorePoint(const ModelPtr& model, std::int32_t point, double value) {
 HRESULT TarvikDocument::OnPressureValueFromSelection(std::int32_t point) {
     if (point != 0 && point != 1)
         return S_OK;
-    if (const auto mean = SelectionMean(static_cast<std::int32_t>(GetModelParam<1>(FindModel()))))
-        StorePoint<3, 5>(GetModel(kPressureModel), point, *mean);
+    if (const auto mean =
+            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(FindModel()))))
+        StorePoint<ModelParam::PressureFirstRecorded, ModelParam::PressureSecondRecorded>(
+            GetModel(kPressureModel), point, *mean);
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnConductanceValueFromSelection(std::int32_t point) {
     if (point != 0 && point != 1)
         return S_OK;
-    if (const auto mean = SelectionMean(static_cast<std::int32_t>(GetModelParam<2>(FindModel()))))
-        StorePoint<8, 10>(GetModel(kConductanceModel), point, *mean);
+    if (const auto mean =
+            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(FindModel()))))
+        StorePoint<ModelParam::ConductanceFirstRecorded, ModelParam::ConductanceSecondRecorded>(
+            GetModel(kConductanceModel), point, *mean);
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnVolumeValueFromSelection(std::int32_t point) {
     if (point != 0 && point != 1)
         return S_OK;
-    if (const auto mean = SelectionMean(static_cast<std::int32_t>(GetModelParam<2>(FindModel()))))
-        StorePoint<50, 51>(GetModel(kVolumeModel), point, *mean);
+    if (const auto mean =
+            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(FindModel()))))
+        StorePoint<ModelParam::VolumeFirstRecorded, ModelParam::VolumeSecondRecorded>(GetModel(kVolumeModel),
+                                                                                      point, *mean);
     return S_OK;
 }
 
@@ -339,7 +349,7 @@ HRESULT TarvikDocument::OnArrangeViews() {
                        entry.bottom * height / 100},
                   kPlaceFlags, kTarget);
     }
-    ForEachStepView(HostViewTree().Get(), layout, DocMsgId<12>());
+    ForEachStepView(HostViewTree().Get(), layout, DocMsgId<DocMsg::WorkflowPanelView>());
     return S_OK;
 }
 
@@ -353,7 +363,8 @@ HRESULT TarvikDocument::OnAddAnalyzedParallelConductance() {
     if (!std::isfinite(vp))
         return S_OK;
     const ModelPtr setup = FindModel(), saline = GetModel(kSalineModel);
-    const WordPair start = GetModelParam<59>(setup), end = GetModelParam<60>(setup);
+    const WordPair start = GetModelParam<ModelParam::AnalysisStart>(setup),
+                   end = GetModelParam<ModelParam::AnalysisEnd>(setup);
     BolusRecord bolus;
     bolus.members.max_load_factor(1.0f);
     bolus.members.rehash(11);
@@ -361,19 +372,19 @@ HRESULT TarvikDocument::OnAddAnalyzedParallelConductance() {
     bolus.word2 = start.second;
     bolus.word3 = end.first;
     bolus.word4 = end.second;
-    const IntSet loops = GetModelParam<61>(GetModel(kLoopViewModel));
+    const IntSet loops = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     bolus.members.insert(loops.begin(), loops.end());
     bolus.value = vp;
-    std::vector<BolusRecord> boluses = GetModelParam<40>(saline);
+    std::vector<BolusRecord> boluses = GetModelParam<ModelParam::SalineBoluses>(saline);
     for (const BolusRecord& known : boluses)
         if (known == bolus)
             return S_OK;
     boluses.push_back(bolus);
     const bool flag = mAnalysisFlag;
     mAnalysisFlag = true;
-    SetModelParam<40>(saline, boluses);
-    SetModelParam<41>(saline, IntSet{static_cast<std::int32_t>(boluses.size() - 1)});
-    SetModelParam<18>(saline, vp);
+    SetModelParam<ModelParam::SalineBoluses>(saline, boluses);
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{static_cast<std::int32_t>(boluses.size() - 1)});
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, vp);
     saline->CommitChange();
     mAnalysisFlag = flag;
     return S_OK;
@@ -381,14 +392,14 @@ HRESULT TarvikDocument::OnAddAnalyzedParallelConductance() {
 
 HRESULT TarvikDocument::OnRemoveParallelConductance(std::int32_t position) {
     const ModelPtr saline = GetModel(kSalineModel);
-    std::vector<BolusRecord> boluses = GetModelParam<40>(saline);
+    std::vector<BolusRecord> boluses = GetModelParam<ModelParam::SalineBoluses>(saline);
     if (IsHostBusy() || position < 1 || position > static_cast<std::int32_t>(boluses.size()))
         return S_OK;
     boluses.erase(boluses.begin() + (position - 1));
-    SetModelParam<40>(saline, boluses);
-    SetModelParam<41>(saline, IntSet{});
-    SetModelParam<18>(saline, EmptyValue());
-    SetModelParam<19>(saline, false);
+    SetModelParam<ModelParam::SalineBoluses>(saline, boluses);
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{});
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, EmptyValue());
+    SetModelParam<ModelParam::ApplySalineCalibration>(saline, false);
     saline->CommitChange();
     return S_OK;
 }
@@ -396,7 +407,7 @@ HRESULT TarvikDocument::OnRemoveParallelConductance(std::int32_t position) {
 // The value is in the volume channel's prefixed unit; the list keeps it unprefixed, as entered by hand.
 HRESULT TarvikDocument::OnEditParallelConductance(std::int32_t position, double value) {
     const ModelPtr saline = GetModel(kSalineModel);
-    std::vector<BolusRecord> boluses = GetModelParam<40>(saline);
+    std::vector<BolusRecord> boluses = GetModelParam<ModelParam::SalineBoluses>(saline);
     if (IsHostBusy() || position < 1 || position > static_cast<std::int32_t>(boluses.size()))
         return S_OK;
     BolusRecord& bolus = boluses[static_cast<std::size_t>(position - 1)];
@@ -405,9 +416,9 @@ HRESULT TarvikDocument::OnEditParallelConductance(std::int32_t position, double 
     bolus.word1 = bolus.word2 = bolus.word3 = bolus.word4 = BolusRecord::kUnset;
     bolus.members.clear();
     const double stored = bolus.value;
-    SetModelParam<40>(saline, boluses);
-    SetModelParam<41>(saline, IntSet{position - 1});
-    SetModelParam<18>(saline, stored);
+    SetModelParam<ModelParam::SalineBoluses>(saline, boluses);
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{position - 1});
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, stored);
     saline->CommitChange();
     return S_OK;
 }

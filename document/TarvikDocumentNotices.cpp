@@ -51,11 +51,12 @@ void TarvikDocument::ToggleOnlineMode(bool quiet) {
     const ModelPtr setup = FindModel();
     if (!setup)
         return;
-    const bool online = !GetModelParam<35>(setup);
-    const WordPair start = GetModelParam<59>(setup), end = GetModelParam<60>(setup);
+    const bool online = !GetModelParam<ModelParam::OnlineAnalysis>(setup);
+    const WordPair start = GetModelParam<ModelParam::AnalysisStart>(setup),
+                   end = GetModelParam<ModelParam::AnalysisEnd>(setup);
     const WordPair dataEnd = DataEnd();
     const bool noRegion = Record(start) == Record(end) && Tick(end) <= Tick(start);
-    const bool analysed = GetModelParam<39>(setup);
+    const bool analysed = GetModelParam<ModelParam::AnalysisExists>(setup);
     bool mustClear = false;
     if (online && analysed && !noRegion && !(end == dataEnd)) {
         if (quiet)
@@ -70,16 +71,16 @@ void TarvikDocument::ToggleOnlineMode(bool quiet) {
                         MB_ICONINFORMATION | MB_OKCANCEL | MB_TASKMODAL) != IDOK)
             return;
     }
-    SetModelParam<35>(setup, online);
+    SetModelParam<ModelParam::OnlineAnalysis>(setup, online);
     if (!online) {
-        SetModelParam<59>(setup, start);
-        SetModelParam<60>(setup, dataEnd);
+        SetModelParam<ModelParam::AnalysisStart>(setup, start);
+        SetModelParam<ModelParam::AnalysisEnd>(setup, dataEnd);
         WriteAnalysisFormulas();
     } else {
         WordPair newStart = noRegion ? dataEnd : start;
         if (mustClear) {
             mData->GetVChanData().ReleaseChannels();
-            SetModelParam<27>(setup, kWholeChannel);
+            SetModelParam<ModelParam::AnalysisRegion>(setup, kWholeChannel);
         }
         if (mustClear || !analysed) {
             newStart = WordPair{0, Record(dataEnd) + 1};
@@ -88,9 +89,9 @@ void TarvikDocument::ToggleOnlineMode(bool quiet) {
                 data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0)
                 newStart = WordPair{0, 0};
         }
-        SetModelParam<59>(setup, newStart);
-        SetModelParam<60>(setup, WordPair{kOpenEnd, kOpenEnd});
-        SetModelParam<39>(setup, true);
+        SetModelParam<ModelParam::AnalysisStart>(setup, newStart);
+        SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{kOpenEnd, kOpenEnd});
+        SetModelParam<ModelParam::AnalysisExists>(setup, true);
         UpdateAnalysis(true);
     }
     EnsureSettingsLoaded();
@@ -106,8 +107,8 @@ HRESULT TarvikDocument::OnToggleEventMarkers() {
     const ModelPtr setup = FindModel();
     if (!setup)
         return S_OK;
-    const bool show = !GetModelParam<36>(setup);
-    SetModelParam<36>(setup, show);
+    const bool show = !GetModelParam<ModelParam::ShowLoopMarkers>(setup);
+    SetModelParam<ModelParam::ShowLoopMarkers>(setup, show);
     mData->GetVChanData().MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel),
                                          static_cast<std::int32_t>(GetPressureChannel()), show);
     if (!mLoading)
@@ -119,7 +120,7 @@ HRESULT TarvikDocument::OnToggleEventMarkers() {
 // --- Host messages --------------------------------------------------------------------------------
 
 void TarvikDocument::OnDataRemoved(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    if (GetModelParam<39>(FindModel()))
+    if (GetModelParam<ModelParam::AnalysisExists>(FindModel()))
         ClearAnalysis();
 }
 
@@ -144,25 +145,29 @@ void TarvikDocument::OnUnitsChanged(std::uint32_t, std::uint32_t, std::uint32_t 
                 set(m);
                 m->CommitChange();
             };
-            off(kCuvetteModel, [](const ModelPtr& m) { SetModelParam<17>(m, false); });
-            off(kSalineModel, [](const ModelPtr& m) { SetModelParam<19>(m, false); });
-            off(kConductanceModel, [](const ModelPtr& m) { SetModelParam<12>(m, false); });
-            off(kVolumeModel, [](const ModelPtr& m) { SetModelParam<54>(m, false); });
-            off(kAlphaModel, [](const ModelPtr& m) { SetModelParam<43>(m, false); });
+            off(kCuvetteModel,
+                [](const ModelPtr& m) { SetModelParam<ModelParam::ApplyCuvetteCalibration>(m, false); });
+            off(kSalineModel,
+                [](const ModelPtr& m) { SetModelParam<ModelParam::ApplySalineCalibration>(m, false); });
+            off(kConductanceModel,
+                [](const ModelPtr& m) { SetModelParam<ModelParam::ApplyConductanceCalibration>(m, false); });
+            off(kVolumeModel,
+                [](const ModelPtr& m) { SetModelParam<ModelParam::ApplyVolumeCalibration>(m, false); });
+            off(kAlphaModel, [](const ModelPtr& m) { SetModelParam<ModelParam::ApplyAlpha>(m, false); });
         }
     }
     if (pressure && !mPressureCalibrator->Cache().IsCurrent(number)) {
         mPressureCalibrator->Cache().Drop(number);
         const ModelPtr model = GetModel(kPressureModel);
-        if (GetModelParam<7>(model)) {
-            SetModelParam<7>(model, false);
+        if (GetModelParam<ModelParam::ApplyPressureCalibration>(model)) {
+            SetModelParam<ModelParam::ApplyPressureCalibration>(model, false);
             model->CommitChange();
         }
     }
     if (pressure) {
         UpdateAnalysis(true);
     } else if (volume) {
-        CallHostDocument(DocMsgId<33>(), kVolumeUnitChanged);
+        CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), kVolumeUnitChanged);
         UpdateAnalysis(true);
     }
 }
@@ -172,7 +177,7 @@ void TarvikDocument::OnChannelsChanged(const ChannelsChangedData* data) {
     if (data == nullptr || data->count == 0 || !mInitialised || !mAttached || data->list == nullptr)
         return;
     VirtualChannelRef ecg; // none: (0x80000000, 0xC0000000), kind 0
-    const StringPair source = GetModelParam<29>(FindModel());
+    const StringPair source = GetModelParam<ModelParam::EcgEventSource>(FindModel());
     if (!source.first.IsEmpty()) {
         const auto channels =
             QueryInterfacePtr<IVirtualChannelService>(DocumentData(), IID_IVirtualChannelService);
@@ -267,7 +272,7 @@ void TarvikDocument::SelectLoop(std::int32_t index) {
     const ModelPtr setup = FindModel();
     if (!setup)
         return;
-    SetModelParam<58>(setup, index);
+    SetModelParam<ModelParam::SelectedLoop>(setup, index);
     setup->CommitChange();
     RefreshCalculation();
 }
@@ -308,12 +313,14 @@ void TarvikDocument::OnModelApplicable(const ModelNoticeData* data) {
         const auto micro = [](double value) {
             return RescaleValue(ScaledValue{value, Ovo::PrefixCodeScale(kUnity), 1.0}, kMicro, kUnity).value;
         };
-        SendDocMessage(Ovo::MakeMsgData2(DocMsgId<270>(), micro(GetModelParam<15>(*data->model)),
-                                         micro(GetModelParam<16>(*data->model))),
+        SendDocMessage(Ovo::MakeMsgData2(DocMsgId<DocMsg::ApplyCuvetteCalibration>(),
+                                         micro(GetModelParam<ModelParam::CuvetteSlope>(*data->model)),
+                                         micro(GetModelParam<ModelParam::CuvetteIntercept>(*data->model))),
                        *this, Target(), 0);
     } else if (id == kSalineModel) {
-        SendDocMessage(Ovo::MakeMsgData1(DocMsgId<262>(), GetModelParam<18>(*data->model)), *this, Target(),
-                       0);
+        SendDocMessage(Ovo::MakeMsgData1(DocMsgId<DocMsg::ApplySalineCalibration>(),
+                                         GetModelParam<ModelParam::SalineParallelConductance>(*data->model)),
+                       *this, Target(), 0);
     }
 }
 
@@ -323,9 +330,9 @@ void TarvikDocument::OnModelNotApplicable(const ModelNoticeData* data) {
     const std::int32_t id = data->model->GetModelId();
     RefreshCalibratorFor(id);
     if (id == kCuvetteModel)
-        SendAutomation(DocMsgId<271>());
+        SendAutomation(DocMsgId<DocMsg::DisableCuvetteCalibration>());
     else if (id == kSalineModel)
-        SendAutomation(DocMsgId<263>());
+        SendAutomation(DocMsgId<DocMsg::DisableSalineCalibration>());
 }
 
 void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
@@ -333,42 +340,42 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
         return;
     const ModelParamSet changed = data->Changed();
     Model& model = *data->model;
-    if (changed.Test(41)) {
-        const IntSet selected = GetModelParam<41>(model);
+    if (changed.Test(ModelParam::SelectedBoluses)) {
+        const IntSet selected = GetModelParam<ModelParam::SelectedBoluses>(model);
         if (selected.size() == 1)
             AnalyzeBolus(*selected.begin());
     }
-    if (changed.Test(25) || changed.Test(20)) {
-        if (GetModelParam<26>(GetModel(kWorkflowViewModel)))
-            SendAutomation(DocMsgId<280>());
+    if (changed.Test(ModelParam::CurrentStep) || changed.Test(ModelParam::AnalysisType)) {
+        if (GetModelParam<ModelParam::AutoTileViews>(GetModel(kWorkflowViewModel)))
+            SendAutomation(DocMsgId<DocMsg::ArrangeViews>());
         RefreshCommandStates();
     }
-    if (changed.Test(25)) {
-        const bool online = GetModelParam<35>(FindModel());
-        const std::int32_t step = GetModelParam<25>(model);
+    if (changed.Test(ModelParam::CurrentStep)) {
+        const bool online = GetModelParam<ModelParam::OnlineAnalysis>(FindModel());
+        const std::int32_t step = GetModelParam<ModelParam::CurrentStep>(model);
         if ((online && step != kSamplingStep) || (!online && step == kSamplingStep))
             ToggleOnlineMode(true);
     }
-    if (changed.Test(0))
+    if (changed.Test(ModelParam::WorkflowKind))
         ApplyCalibrationChange([this] {
             return UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(),
                                       static_cast<std::int32_t>(GetVolumeChannel()), *this);
         });
-    if (changed.Test(61)) {
-        const IntSet map = GetModelParam<61>(model);
+    if (changed.Test(ModelParam::LoopInclusion)) {
+        const IntSet map = GetModelParam<ModelParam::LoopInclusion>(model);
         const TarvikData::LoopsKept kept(*mData.Get());
         mData->ApplyLoopSelection(LoopIndexSet(map.begin(), map.end()));
         mChangeFlags |= kLoopDataStale;
         RefreshCalculation();
     }
-    if (changed.Test(58)) {
+    if (changed.Test(ModelParam::SelectedLoop)) {
         mChangeFlags |= kSelectedLoopChanged;
         RefreshCalculation();
     }
-    if (changed.Test(34)) {
+    if (changed.Test(ModelParam::WorkflowInUse)) {
         RefreshCommandStates();
-        if (!GetModelParam<34>(FindModel()))
-            ForEachWorkflowView(HostViewTree().Get(), DocMsgId<12>());
+        if (!GetModelParam<ModelParam::WorkflowInUse>(FindModel()))
+            ForEachWorkflowView(HostViewTree().Get(), DocMsgId<DocMsg::WorkflowPanelView>());
     }
 }
 
@@ -376,7 +383,7 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
 
 // A bolus index comes from the stored settings: anything outside the list is ignored.
 void TarvikDocument::AnalyzeBolus(std::int32_t index) {
-    const std::vector<BolusRecord> boluses = GetModelParam<40>(GetModel(kSalineModel));
+    const std::vector<BolusRecord> boluses = GetModelParam<ModelParam::SalineBoluses>(GetModel(kSalineModel));
     if (index < 0 || index >= static_cast<std::int32_t>(boluses.size()))
         return;
     const BolusRecord& bolus = boluses[static_cast<std::size_t>(index)];
@@ -395,7 +402,7 @@ void TarvikDocument::AnalyzeBolus(std::int32_t index) {
         ScrollToBolus(start, end);
     OnAnalyzeNow();
     const ModelPtr loopView = GetModel(kLoopViewModel);
-    SetModelParam<61>(loopView, bolus.members);
+    SetModelParam<ModelParam::LoopInclusion>(loopView, bolus.members);
     loopView->CommitChange();
 }
 

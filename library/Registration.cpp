@@ -30,8 +30,9 @@ bool RegisterClass(ICAFClassObject* classObject) {
 }
 
 bool RegisterFixedClasses() {
-    bool reached = RegisterClass(new ZARDocumentClass<TarvikDocument>(
-        Ovo::String(u"Tarvik Document"), kTarvikDocumentClassGuid, TarvikDocumentGUID, 0, 1, 0));
+    bool reached = RegisterClass(
+        new ZARDocumentClass<TarvikDocument>(Ovo::String(u"Tarvik Document"), kTarvikDocumentClassGuid,
+                                             TarvikDocumentGUID, DocMsgNumber(DocMsg::DocumentType), 1, 0));
     for (ICAFClassObject* classObject : MakeViewClassObjects())
         reached &= RegisterClass(classObject);
     return reached;

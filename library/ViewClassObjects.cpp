@@ -18,15 +18,19 @@ namespace Tarvik {
 std::vector<ICAFClassObject*> MakeViewClassObjects() {
     OWL::TModule* m = ModuleObject();
     return {
-        new ZAROwlDocViewClass<TarvikHemodynamicsTableView, 2>(u"Tarvik Hemodynamics TableView", m),
-        new ZAROwlDocViewClass<TarvikAnalysisGraphView, 4>(u"Loop View", m),
-        new ZAROwlDocViewClass<TarvikPRSWGraphView, 5>(u"Tarvik PRSW GraphView", m),
-        new ZAROwlDocViewClass<TarvikdPdTMaxEDVGraphView, 7>(u"Tarvik dP/dt Max versus EDV GraphView", m),
-        new ZAROwlDocViewClass<TarvikSalineCalGraphView, 8>(u"Tarvik Saline Calibration GraphView", m),
-        new ZAROwlDocViewClass<TarvikPVAEDVView, 9>(u"Tarvik PVA EDV View", m),
-        new ZAROwlDocViewClass<TarvikPVAESPView, 10>(u"Tarvik PVA ESP View", m),
-        new ZAROwlDocViewClass<CuvetteView, 11>(u"Tarvik Cuvette Calibration View", m),
-        new ZAROwlDocViewClass<WorkflowView, 12>(u"Tarvik Workflow", m),
+        new ZAROwlDocViewClass<TarvikHemodynamicsTableView, DocMsg::HemoTableView>(
+            u"Tarvik Hemodynamics TableView", m),
+        new ZAROwlDocViewClass<TarvikAnalysisGraphView, DocMsg::LoopView>(u"Loop View", m),
+        new ZAROwlDocViewClass<TarvikPRSWGraphView, DocMsg::PrswPlotView>(u"Tarvik PRSW GraphView", m),
+        new ZAROwlDocViewClass<TarvikdPdTMaxEDVGraphView, DocMsg::DpdtMaxEdvPlotView>(
+            u"Tarvik dP/dt Max versus EDV GraphView", m),
+        new ZAROwlDocViewClass<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>(
+            u"Tarvik Saline Calibration GraphView", m),
+        new ZAROwlDocViewClass<TarvikPVAEDVView, DocMsg::PvaEdvPlotView>(u"Tarvik PVA EDV View", m),
+        new ZAROwlDocViewClass<TarvikPVAESPView, DocMsg::PvaEspPlotView>(u"Tarvik PVA ESP View", m),
+        new ZAROwlDocViewClass<CuvetteView, DocMsg::CuvetteCalibrationView>(
+            u"Tarvik Cuvette Calibration View", m),
+        new ZAROwlDocViewClass<WorkflowView, DocMsg::WorkflowPanelView>(u"Tarvik Workflow", m),
         static_cast<ICAFClassObject*>(new StrevClient::TEventDrawClass<TarvikEventDrawPolicy>),
         static_cast<ICAFClassObject*>(new StrevClient::TEventDrawClass<TarvikEdpEventDrawPolicy>),
     };

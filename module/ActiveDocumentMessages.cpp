@@ -14,7 +14,7 @@ AbstractMessageBase* ActiveDocSpecificMessage::CreateCopy() const {
 }
 
 DWORD ActiveDocSpecificMessage::GetTypeIdRef() const {
-    return Tarvik::MsgIdClass<Tarvik::HostMsgGuid34A7, 1>::Id();
+    return Tarvik::MsgIdClass<Tarvik::HostMsgGuid34A7, Tarvik::kActiveDocMessageTypeNumber>::Id();
 }
 
 HRESULT ActiveDocSpecificMessage::GetText(IAutoOvoString** text) {

@@ -22,8 +22,8 @@ ChannelCalcBase::ChannelCalcBase(IChannelCalcContext* context, DWORD word1, DWOR
     IClassRegistry* registry = GetClassRegistry();
     ComPtr<IClassFactory> factory;
     if (registry != nullptr &&
-        SUCCEEDED(registry->GetService(MsgIdClass<HostMsgGuidC203, 17>::Id(), IID_IClassFactory,
-                                       factory.PutVoid())) &&
+        SUCCEEDED(registry->GetService(MsgIdClass<HostMsgGuidC203, kChannelFormulaClassNumber>::Id(),
+                                       IID_IClassFactory, factory.PutVoid())) &&
         factory)
         factory->CreateInstance(static_cast<IChannelCalc*>(this), IID_IUnknown, mInner.PutVoid());
     // The evaluator's interfaces count on the aggregate: give back the reference the query took.

@@ -162,9 +162,6 @@ template <DWORD Id> TarvikMessageId FixedId() {
 template <const GUID& Space, WORD N> TarvikMessageId SpaceId() {
     return MsgIdClass<Space, N>::Id();
 }
-template <WORD N> TarvikMessageId DocId() {
-    return MsgIdClass<TarvikDocumentGUID, N>::Id();
-}
 
 namespace detail {
 

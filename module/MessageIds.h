@@ -16,8 +16,7 @@ namespace Tarvik {
 
 using TarvikMessageId = DWORD;
 
-// The module's own space: menu commands 13 to 32, notifications 33 to 38,
-// automation messages 256 to 285.
+// The module's own space (DocMsg).
 inline constexpr GUID TarvikDocumentGUID = MakeGuid("{63A4A828-9A7F-4690-8267-4BA020CFC59B}");
 // Spaces of the host's notifications and messages.
 inline constexpr GUID HostMsgGuid3A7D = kRecordingNoticeSpace;
@@ -27,10 +26,13 @@ inline constexpr GUID HostMsgGuid659C = MakeGuid("{659C39BA-EB97-4486-842E-10E18
 inline constexpr GUID HostMsgGuidC203 = kGraphSpaceGuid; // also names the graph service
 // The space of the channel calculations' class ids.
 inline constexpr GUID HostMsgGuidC9C5 = MakeGuid("{C9C5B31B-1B21-478B-ACBE-2DEEA85A996E}");
+inline constexpr WORD kChannelCalculationClassNumber = 0;
+inline constexpr WORD kChannelCalculationSettingsClassNumber = 1;
 // The space of the module's own message objects' type id: the host's sampling
 // state space.
 inline constexpr GUID HostMsgGuid34A7 = MakeGuid("{34A74B90-0DBC-11D3-B870-008048C36FE8}");
-// The host's sampling requests: 47 start, 49 stop.
+inline constexpr WORD kActiveDocMessageTypeNumber = 1;
+// The host's sampling requests (kStartSamplingRequest, kStopSamplingRequest).
 inline constexpr GUID HostMsgGuid87D1 = kSamplingRequestSpace;
 
 constexpr TarvikMessageId MakeMessageId(WORD space, WORD n) {
@@ -72,9 +74,92 @@ template <const GUID& Space, WORD N> struct MsgIdClass {
     }
 };
 
-// Ids in the module's own space.
-template <WORD N> TarvikMessageId DocMsgId() {
-    return MsgIdClass<TarvikDocumentGUID, N>::Id();
+// The numbers of the module's own space (TarvikDocumentGUID). The values are fixed: the host keeps
+// view kinds and menu commands, and recorded scripts name the automation messages by them.
+enum class DocMsg : WORD {
+    // Type ids: the module's document among a host document's objects, and its loop data among the
+    // host document's child data (the same number as the PRSW plot's view kind).
+    DocumentType = 0,
+    LoopDataType = 5,
+
+    // View kinds.
+    HemoTableView = 2,
+    LoopView = 4,
+    PrswPlotView = 5,
+    DpdtMaxEdvPlotView = 7,
+    SalineCalibrationView = 8,
+    PvaEdvPlotView = 9,
+    PvaEspPlotView = 10,
+    CuvetteCalibrationView = 11,
+    WorkflowPanelView = 12,
+
+    // Menu commands (execute and enable).
+    SettingsCommand = 13,
+    OpenTableViewCommand = 14,
+    OpenLoopViewCommand = 15,
+    ShowLoopMarkersCommand = 17,
+    ReselectCommand = 18,
+    OnlineModeCommand = 19,
+    ClearAnalysisCommand = 20,
+    AnalyzeCommand = 21,
+    PlotsMenuCommand = 22, // the group of the view commands: the "Plots" menu and its enabler
+    OpenPrswPlotCommand = 23,
+    OpenDpdtPlotCommand = 24,
+    OpenPvaEdvPlotCommand = 25,
+    OpenPvaEspPlotCommand = 26,
+    OpenSalineViewCommand = 27,
+    OpenCuvetteViewCommand = 28,
+    CopyRegressionCommand = 30, // the graph views' "Copy PV Regression"
+    WorkflowCommand = 31,
+    WorkflowModeCommand = 32,
+
+    // Notifications.
+    DocumentChanged = 33,      // to the views: the word of change flags
+    ModelParamsChanged = 34,   // a model committed a change (ModelMessages.h)
+    StepMessageRaised = 35,    // a model's validation gave a message
+    ModelApplicable = 36,      // a model's step is complete
+    ModelNotApplicable = 37,   // a model's step is not complete
+    DocumentRecalibrated = 38, // the calibrations were applied again and the analysis re-run
+
+    // Automation messages (module/AutomationMessageClasses.cpp gives their names and parameters).
+    AddSelToCuvetteCalibration = 256,
+    AnalyzeNow = 257,
+    ClearAnalysis = 258,
+    ReselectAnalyzedRegion = 259,
+    ToggleOnlineMode = 260,
+    ToggleEventMarkers = 261,
+    ApplySalineCalibration = 262,
+    DisableSalineCalibration = 263,
+    ShowEspvRegression = 264,
+    ShowEdpvRegression = 265,
+    SetEspvRegressionType = 266,
+    SetEdpvRegressionType = 267,
+    SelectLoop = 268,
+    TableRowSelected = 269,
+    ApplyCuvetteCalibration = 270,
+    DisableCuvetteCalibration = 271,
+    CopyTableToDataPad = 272,
+    PressureValueFromSelection = 273,
+    ConductanceValueFromSelection = 274,
+    OpenSettings = 276,
+    ArrangeViews = 280,
+    AddAnalyzedParallelConductance = 281,
+    RemoveParallelConductance = 282,
+    VolumeValueFromSelection = 283,
+    OpenControlSoftware = 284,
+    EditParallelConductance = 285,
+};
+
+constexpr WORD DocMsgNumber(DocMsg m) {
+    return static_cast<WORD>(m);
+}
+
+// Ids in the module's own space: computed once, or (given at run time) each time.
+template <DocMsg N> TarvikMessageId DocMsgId() {
+    return MsgIdClass<TarvikDocumentGUID, DocMsgNumber(N)>::Id();
+}
+inline TarvikMessageId DocMsgId(DocMsg m) {
+    return MakeMessageId(MessageSpace(TarvikDocumentGUID), DocMsgNumber(m));
 }
 
 } // namespace Tarvik

@@ -15,6 +15,7 @@ namespace Tarvik {
 namespace {
 
 constexpr GUID kExtensionSpace = MakeGuid("{C3397303-5AAD-11D3-AB07-00A0CC40B4CE}");
+constexpr WORD kCalcObjectClassNumber = 1;
 constexpr std::size_t kMaxVersionText = 256;
 
 bool Contains(const std::u16string& text, const char16_t* part) {
@@ -88,7 +89,7 @@ void ModuleVersionText() {
 }
 
 DWORD CalcObjectClassId() {
-    return MsgIdClass<kExtensionSpace, 1>::Id();
+    return MsgIdClass<kExtensionSpace, kCalcObjectClassNumber>::Id();
 }
 
 bool GetChannelUnitText(IDocumentData* data, LONG channel, LONG record, Ovo::Unit& unit) {

@@ -124,8 +124,8 @@ DWORD MsgIdMessageClassObjectRootImpl::Id() const {
 }
 
 MsgIdMessageClassObject::MsgIdMessageClassObject(const MessageClassDef& def, String category)
-    : MsgIdMessageClassObjectRootImpl(def.number, String(def.name), std::move(category),
-                                      String(def.description), 0, 0, String()),
+    : MsgIdMessageClassObjectRootImpl(Tarvik::DocMsgNumber(def.message), String(def.name),
+                                      std::move(category), String(def.description), 0, 0, String()),
       mParams(def.params), mOptionB(def.optionB), mDefaultFlags(def.defaultFlags) {}
 
 String MsgIdMessageClassObject::DefaultParamText(bool fullNames) const {

@@ -11,6 +11,7 @@
 
 #include "core/LinkedList.h"
 #include "core/String.h"
+#include "module/MessageIds.h"
 #include "platform/vantrel/MessageFactory.h"
 
 namespace Ovo {
@@ -65,7 +66,7 @@ private:
 };
 
 struct MessageClassDef {
-    WORD number;
+    Tarvik::DocMsg message;
     const char16_t* name;
     const char16_t* description;
     std::vector<Param> params;

@@ -139,7 +139,7 @@ void SamplingControlPane::Clicked() {
     if (host && host->GetRecordingController(controller.Put()) == S_OK && controller && CanSample() != S_OK)
         return;
     const WORD space = Tarvik::MessageSpace(Tarvik::HostMsgGuid87D1);
-    const WORD request = HostSamples() ? 49 : 47;
+    const WORD request = HostSamples() ? kStopSamplingRequest : kStartSamplingRequest;
     ComPtr<Ovo::ActiveDocSpecificMessage> message(
         new Ovo::ActiveDocSpecificMessage(Tarvik::MakeMessageId(space, request), 0));
     Tarvik::ZARMessageSender sender;

@@ -238,16 +238,18 @@ std::vector<Ovo::String> SettingsPreview::BuildFormulaTexts() {
     // The maximum detector reads the first text's events ("vch" and the pressure channel's number).
     std::wostringstream reference;
     reference.imbue(std::locale::classic());
-    reference << L"vch" << Signed(GetModelParam<1>(mModel)) + 1;
-    texts.push_back(GetModelParam<28>(mModel) == kFromEcg
+    reference << L"vch" << Signed(GetModelParam<ModelParam::PressureChannel>(mModel)) + 1;
+    texts.push_back(GetModelParam<ModelParam::EndDiastoleSource>(mModel) == kFromEcg
                         ? Ovo::String()
                         : BuildMaxDetectorFormula(Ovo::String(reference.str()), mModel));
     return texts;
 }
 
 std::vector<PreviewLane> SettingsPreview::BuildLanes() {
-    return {{LoadModuleString(kPressureTitle), mModel ? GetModelParam<1>(mModel) : kNoChannel, 0xC0000000u},
-            {LoadModuleString(kVolumeTitle), mModel ? GetModelParam<2>(mModel) : kNoChannel, 0xC0000000u}};
+    return {{LoadModuleString(kPressureTitle),
+             mModel ? GetModelParam<ModelParam::PressureChannel>(mModel) : kNoChannel, 0xC0000000u},
+            {LoadModuleString(kVolumeTitle),
+             mModel ? GetModelParam<ModelParam::VolumeChannel>(mModel) : kNoChannel, 0xC0000000u}};
 }
 
 void SettingsPreview::CreateDrawers() {

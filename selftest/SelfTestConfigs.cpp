@@ -8,7 +8,7 @@ namespace Tarvik {
 ExtLib::EnumTestConfig MakeTestConfig(const Ovo::String& source, const Ovo::String& calculation,
                                       std::uint32_t samples) {
     ExtLib::EnumTestConfig config;
-    config.mEnumID = ExtLib::GetCalcGuidMsgId0();
+    config.mEnumID = ExtLib::FormulaCalcClassId();
     config.mExpressions = {source};
     config.mSourceIndices = {0};
     config.mArithString = calculation;

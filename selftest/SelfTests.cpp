@@ -125,7 +125,7 @@ void UnitTestBase::SetOwner(const Ovo::String& user, bool otherDomain) {
 }
 
 ETB::ETB() {
-    config.mEnumID = ExtLib::GetCalcGuidMsgId0();
+    config.mEnumID = ExtLib::FormulaCalcClassId();
 }
 
 void ETB::SetOwnerInfo() {

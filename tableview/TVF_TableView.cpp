@@ -27,9 +27,6 @@ using TVF_Grid::GridPos;
 
 namespace {
 
-constexpr WORD kChannelsChanged = 4;
-constexpr WORD kDocumentChanged = 0;
-
 // The grids' notices: their words are the notice's data.
 template <auto M> Tarvik::ZARCommandEntry GridNotice(DWORD id) {
     return Tarvik::TableRows<TVF_TableView>::Observer<M>([id] { return Tarvik::TarvikMessageId(id); });
@@ -53,11 +50,11 @@ Tarvik::ZARCommandTable& TVF_TableView::CommandTable() {
         Rows::Observer<&TVF_TableView::OnColumnMoved>(&Tarvik::FixedId<TVF_Grid::kColumnMovedNotice>),
         Rows::Observer<&TVF_TableView::OnGridClicked>(&Tarvik::FixedId<TVF_Grid::kClickedNotice>),
         Rows::Message<&TVF_TableView::MsgChannelsChanged>(
-            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kChannelsChanged>),
+            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kRefreshNotice>),
         Rows::Observer<&TVF_TableView::OnChannelsChangedNotice>(
-            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kChannelsChanged>),
+            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kRefreshNotice>),
         Rows::Message<&TVF_TableView::MsgNothing>(
-            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kDocumentChanged>),
+            &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kSelectionChangedNotice>),
         Rows::Message<&TVF_TableView::MsgCopy>(&Tarvik::FixedId<kCopyMessage>),
         Rows::Message<&TVF_TableView::MsgPrint>(&Tarvik::FixedId<kPrintMessage>),
         Rows::Message<&TVF_TableView::MsgPreview>(&Tarvik::FixedId<kPreviewMessage>),

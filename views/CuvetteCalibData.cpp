@@ -46,15 +46,15 @@ HRESULT CuvetteCalibData::QueryInterface(REFIID iid, void** out) {
 }
 
 DWORD CuvetteCalibData::RowCount() const {
-    return static_cast<DWORD>(GetModelParam<37>(mModel).size()) + 2;
+    return static_cast<DWORD>(GetModelParam<ModelParam::CuvetteWellVolumes>(mModel).size()) + 2;
 }
 
 DWORD CuvetteCalibData::ColumnCount() const {
-    return GetModelParam<38>(mModel).rows + 3;
+    return GetModelParam<ModelParam::CuvetteTable>(mModel).rows + 3;
 }
 
 Ovo::String CuvetteCalibData::CellText(DWORD row, DWORD column) const {
-    const Ovo::Unit volumeUnit = GetModelParam<33>(mModel);
+    const Ovo::Unit volumeUnit = GetModelParam<ModelParam::CuvetteVolumeUnit>(mModel);
     if (row == 0) {
         if (column == 0)
             return Ovo::String();
@@ -72,10 +72,10 @@ Ovo::String CuvetteCalibData::CellText(DWORD row, DWORD column) const {
         return Ovo::String(std::to_wstring(row));
     }
     if (column == 1) {
-        const std::vector<double> volumes = GetModelParam<37>(mModel);
+        const std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
         return row - 1 < volumes.size() ? Shown(volumes[row - 1], volumeUnit) : Ovo::String();
     }
-    const CuvetteTable table = GetModelParam<38>(mModel);
+    const CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     return Shown(table.GetCell(static_cast<std::int32_t>(row) - 1, static_cast<std::int32_t>(column) - 2),
                  mConductanceUnit);
 }
@@ -141,27 +141,27 @@ HRESULT CuvetteCalibData::GetItemText(DWORD, DWORD, DWORD, DWORD index, IAutoOvo
 }
 
 void CuvetteCalibData::InsertWell(std::int32_t index) {
-    std::vector<double> volumes = GetModelParam<37>(mModel);
+    std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     if (index < 0 || index > static_cast<std::int32_t>(volumes.size()))
         return;
     volumes.insert(volumes.begin() + index, EmptyValue());
-    CuvetteTable table = GetModelParam<38>(mModel);
+    CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     table.InsertColumn(index);
-    SetModelParam<37>(mModel, volumes);
-    SetModelParam<38>(mModel, table);
+    SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
+    SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
 }
 
 void CuvetteCalibData::RemoveWell(std::int32_t index) {
-    std::vector<double> volumes = GetModelParam<37>(mModel);
+    std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     if (index < 0 || index >= static_cast<std::int32_t>(volumes.size()) + 2)
         return;
     if (index < static_cast<std::int32_t>(volumes.size()))
         volumes.erase(volumes.begin() + index);
-    CuvetteTable table = GetModelParam<38>(mModel);
+    CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     table.RemoveColumn(index);
-    SetModelParam<37>(mModel, volumes);
-    SetModelParam<38>(mModel, table);
+    SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
+    SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The cuvette calibration's well table as the table framework reads it. Row 0 holds the column
 // titles, row r (1 to K) well r, row K + 1 is empty for a new well; column 0 the row number, column 1
-// the well's known volume (cuvette parameter 37, in the volume unit of parameter 33), column c (2 to
-// M + 1) the well's reading c - 1 (cell (c - 2, r - 1) of the reading table, parameter 38, in the
+// the well's known volume (CuvetteWellVolumes, in the volume unit of CuvetteVolumeUnit), column c (2 to
+// M + 1) the well's reading c - 1 (cell (c - 2, r - 1) of the reading table, CuvetteTable, in the
 // conductance unit), column M + 2 empty for a further reading. It keeps no values: the cuvette model
 // (5) holds them, in base units.
 

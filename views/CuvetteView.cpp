@@ -70,13 +70,14 @@ EV_WM_SIZE, EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
 ZARCommandTable& CuvetteView::CommandTable() {
     using Rows = TableRows<CuvetteView>;
     static ZARCommandTable table{
-        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 15>),
-        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 16>),
-        Rows::Observer<&CuvetteView::OnHostSelectionChanged>(&SpaceId<HostMsgGuid3A7D, 0>),
-        Rows::Observer<&CuvetteView::OnCalibrationApplied>(DocId<34>),
-        Rows::Observer<&CuvetteView::OnStepMessage>(DocId<35>),
-        Rows::Observer<&CuvetteView::OnModelReady>(DocId<36>),
-        Rows::Observer<&CuvetteView::OnModelReady>(DocId<37>),
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, kHostStateNotice>),
+        Rows::Observer<&CuvetteView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, kRecalculatedNotice>),
+        Rows::Observer<&CuvetteView::OnHostSelectionChanged>(
+            &SpaceId<HostMsgGuid3A7D, kSelectionChangedNotice>),
+        Rows::Observer<&CuvetteView::OnCalibrationApplied>(DocMsgId<DocMsg::ModelParamsChanged>),
+        Rows::Observer<&CuvetteView::OnStepMessage>(DocMsgId<DocMsg::StepMessageRaised>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelApplicable>),
+        Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelNotApplicable>),
     };
     return table;
 }
@@ -152,7 +153,7 @@ void CuvetteView::CleanupWindow() {
 
 bool CuvetteView::WorkflowInUse() const {
     TarvikDocument* document = ModuleDocument();
-    return document != nullptr && GetModelParam<34>(document->FindModel());
+    return document != nullptr && GetModelParam<ModelParam::WorkflowInUse>(document->FindModel());
 }
 
 bool CuvetteView::Busy() const {
@@ -167,7 +168,7 @@ void CuvetteView::LookUpConductanceUnit() {
     if (document == nullptr)
         return;
     if (WorkflowInUse()) {
-        mConductanceUnit = GetModelParam<13>(document->GetModel(kConductanceModel));
+        mConductanceUnit = GetModelParam<ModelParam::ConductanceUnit>(document->GetModel(kConductanceModel));
     } else {
         const std::uint32_t channel = document->GetVolumeChannel();
         mConductanceUnit =
@@ -184,7 +185,7 @@ void CuvetteView::LookUpConductanceUnit() {
 // --- The graph ------------------------------------------------------------------------------------------
 
 Ovo::Unit CuvetteView::GetYUnit() {
-    return mModel ? GetModelParam<33>(mModel) : Ovo::Unit(L"L", Ovo::Unit::kMicro);
+    return mModel ? GetModelParam<ModelParam::CuvetteVolumeUnit>(mModel) : Ovo::Unit(L"L", Ovo::Unit::kMicro);
 }
 
 double CuvetteView::VolumeScale() const {
@@ -275,7 +276,8 @@ void CuvetteView::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
 std::optional<CuvetteFit> CuvetteView::CalculateCalibration() const {
     if (!mModel)
         return std::nullopt;
-    return CalculateCuvetteCalibration(GetModelParam<37>(mModel), GetModelParam<38>(mModel));
+    return CalculateCuvetteCalibration(GetModelParam<ModelParam::CuvetteWellVolumes>(mModel),
+                                       GetModelParam<ModelParam::CuvetteTable>(mModel));
 }
 
 Ovo::String CuvetteView::CalculationText(const CuvetteFit& fit) const {
@@ -319,12 +321,12 @@ void CuvetteView::OnBeforeChanges(const std::bitset<128>&) {
 void CuvetteView::SyncCalculatedCalibration() {
     if (!mCalculated || !mModel || !WorkflowInUse())
         return;
-    if (ApproxEqual(GetModelParam<16>(mModel), mFit.intercept) &&
-        ApproxEqual(GetModelParam<15>(mModel), mFit.slope))
+    if (ApproxEqual(GetModelParam<ModelParam::CuvetteIntercept>(mModel), mFit.intercept) &&
+        ApproxEqual(GetModelParam<ModelParam::CuvetteSlope>(mModel), mFit.slope))
         return;
-    SetModelParam<16>(mModel, mFit.intercept);
-    SetModelParam<15>(mModel, mFit.slope);
-    SetModelParam<17>(mModel, false);
+    SetModelParam<ModelParam::CuvetteIntercept>(mModel, mFit.intercept);
+    SetModelParam<ModelParam::CuvetteSlope>(mModel, mFit.slope);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel, false);
     mModel->CommitChange();
 }
 
@@ -333,9 +335,9 @@ void CuvetteView::CmApply() {
     const std::optional<CuvetteFit> fit = CalculateCalibration();
     if (!fit || !mModel || document == nullptr || !IsVolumeCalibrationApplicable(*document))
         return;
-    SetModelParam<16>(mModel, fit->intercept);
-    SetModelParam<15>(mModel, fit->slope);
-    SetModelParam<17>(mModel, true);
+    SetModelParam<ModelParam::CuvetteIntercept>(mModel, fit->intercept);
+    SetModelParam<ModelParam::CuvetteSlope>(mModel, fit->slope);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel, true);
     mModel->CommitChange();
 }
 
@@ -348,11 +350,11 @@ void CuvetteView::CmEnable() {
         mEnable->Uncheck();
         return;
     }
-    if (checked && IsNaN(GetModelParam<15>(mModel)))
-        SetModelParam<15>(mModel, 1e-06);
-    if (checked && IsNaN(GetModelParam<16>(mModel)))
-        SetModelParam<16>(mModel, 0.0);
-    SetModelParam<17>(mModel, checked);
+    if (checked && IsNaN(GetModelParam<ModelParam::CuvetteSlope>(mModel)))
+        SetModelParam<ModelParam::CuvetteSlope>(mModel, 1e-06);
+    if (checked && IsNaN(GetModelParam<ModelParam::CuvetteIntercept>(mModel)))
+        SetModelParam<ModelParam::CuvetteIntercept>(mModel, 0.0);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel, checked);
     mModel->CommitChange();
 }
 
@@ -364,9 +366,9 @@ void CuvetteView::StoreTyped(OWL::TEdit& edit, bool slope) {
     const double volume = VolumeScale(), conductance = Ovo::SiPrefixScale(mConductanceUnit.prefix);
     const double base = IsNaN(typed) ? typed : slope ? typed * volume / conductance : typed * volume;
     if (slope)
-        SetModelParam<15>(mModel, base);
+        SetModelParam<ModelParam::CuvetteSlope>(mModel, base);
     else
-        SetModelParam<16>(mModel, base);
+        SetModelParam<ModelParam::CuvetteIntercept>(mModel, base);
     mModel->CommitChange();
     mStoringTyped = false;
 }
@@ -380,7 +382,8 @@ void CuvetteView::InterceptTyped() {
 }
 
 void CuvetteView::ShowEquation() {
-    const double slope = GetModelParam<15>(mModel), intercept = GetModelParam<16>(mModel);
+    const double slope = GetModelParam<ModelParam::CuvetteSlope>(mModel),
+                 intercept = GetModelParam<ModelParam::CuvetteIntercept>(mModel);
     const double volume = VolumeScale(), conductance = Ovo::SiPrefixScale(mConductanceUnit.prefix);
     SetWindowTextFromDouble(mSlope->GetHandle(), IsNaN(slope) ? slope : slope * conductance / volume);
     SetWindowTextFromDouble(mIntercept->GetHandle(), IsNaN(intercept) ? intercept : intercept / volume);
@@ -390,7 +393,8 @@ void CuvetteView::ShowEquation() {
 void CuvetteView::OnCalibrationApplied(const ModelParamsChangedData* data) {
     if (!mLayoutReady || !mModel || (data != nullptr && data->model != mModel.get()))
         return;
-    mEnable->SetCheck(GetModelParam<17>(mModel) ? BST_CHECKED : BST_UNCHECKED);
+    mEnable->SetCheck(GetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel) ? BST_CHECKED
+                                                                                 : BST_UNCHECKED);
     UpdateControlStates();
     if (!mStoringTyped)
         ShowEquation();
@@ -421,7 +425,8 @@ void CuvetteView::OnHostSelectionChanged() {
 void CuvetteView::UpdateControlStates() {
     if (!mLayoutReady || !mModel)
         return;
-    const bool busy = Busy(), applied = GetModelParam<17>(mModel), workflow = WorkflowInUse();
+    const bool busy = Busy(), applied = GetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel),
+               workflow = WorkflowInUse();
     mApply->EnableWindow(mCalculated && !busy);
     mApply->ShowWindow(mCalculated && !workflow ? SW_SHOW : SW_HIDE);
     mEnable->EnableWindow(!busy);

@@ -7,8 +7,8 @@
 // volumes, 38 the readings).
 //
 // The table is filled by typing, by "Set From Selection" (the mean of the host's selection on the
-// volume channel, through automation message 256 so that a script can do it), and by pasting a block
-// of numbers; the view fits volume = slope * conductance + intercept over every reading.
+// volume channel, through the automation message AddSelToCuvetteCalibration so that a script can do it), and
+// by pasting a block of numbers; the view fits volume = slope * conductance + intercept over every reading.
 
 #include <memory>
 #include <optional>
@@ -109,8 +109,8 @@ public:
     HRESULT OnCellActivated(DWORD tableIdAndHow, DWORD row, DWORD column);
     HRESULT OnCellTextEdited(DWORD tableId, DWORD row, DWORD column, IAutoOvoString* text);
     HRESULT OnTableAction(DWORD flags, DWORD action, DWORD row, DWORD column, DWORD item);
-    // "Set From Selection": sends automation message 256; the document's handler comes back to
-    // AddSelectionToTable.
+    // "Set From Selection": sends the automation message AddSelToCuvetteCalibration; the document's handler
+    // comes back to AddSelectionToTable.
     void CmSetFromSelection();
     // The host's selection on the volume channel into the selected cell, or a message box saying why
     // not.

@@ -175,16 +175,16 @@ void CuvetteView::StoreValue(DWORD row, DWORD column, double shown) {
     if (!mModel || row == 0 || column == 0)
         return;
     if (column == 1) {
-        std::vector<double> volumes = GetModelParam<37>(mModel);
+        std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
         if (volumes.size() < row)
             volumes.resize(row, EmptyValue());
         volumes[row - 1] = IsNaN(shown) ? shown : shown * VolumeScale();
-        SetModelParam<37>(mModel, volumes);
+        SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
     } else {
-        CuvetteTable table = GetModelParam<38>(mModel);
+        CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
         table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1,
                       IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
-        SetModelParam<38>(mModel, table);
+        SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     }
     mModel->CommitChange();
 }
@@ -203,7 +203,8 @@ void CuvetteView::AfterTableEdit() {
 void CuvetteView::CmSetFromSelection() {
     TarvikDocument* document = ModuleDocument();
     if (document != nullptr)
-        SendDocMessage(Ovo::MsgData0{DocMsgId<256>(), 0}, *this, document->Target(), 0);
+        SendDocMessage(Ovo::MsgData0{DocMsgId<DocMsg::AddSelToCuvetteCalibration>(), 0}, *this,
+                       document->Target(), 0);
 }
 
 void CuvetteView::UpdateSetFromSelectionState() {
@@ -249,7 +250,7 @@ void CuvetteView::SetCellFromSelection(DWORD row, DWORD column) {
     TarvikDocument* document = ModuleDocument();
     if (row < 1 || document == nullptr || !mModel)
         return;
-    CuvetteTable table = GetModelParam<38>(mModel);
+    CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     if (column < 2) {
         std::uint32_t m = 0;
         while (m < table.rows &&
@@ -261,12 +262,12 @@ void CuvetteView::SetCellFromSelection(DWORD row, DWORD column) {
     if (!mean)
         return;
     table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1, *mean);
-    SetModelParam<38>(mModel, table);
+    SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
     if (mManager)
         mManager->ColumnsChanged(0);
     document->EnsureSettingsLoaded();
-    const DWORD wells = static_cast<DWORD>(GetModelParam<37>(mModel).size());
+    const DWORD wells = static_cast<DWORD>(GetModelParam<ModelParam::CuvetteWellVolumes>(mModel).size());
     if (row < wells) {
         ++row;
     } else if (mData != nullptr && column + 1 < mData->ColumnCount()) {
@@ -326,8 +327,8 @@ bool CuvetteView::PasteWells() {
             }
     const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
     const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
-    std::vector<double> volumes = GetModelParam<37>(mModel);
-    CuvetteTable table = GetModelParam<38>(mModel);
+    std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
+    CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = 0; j < lines[i].size(); ++j) {
             const DWORD r = row + static_cast<DWORD>(i), c = column + static_cast<DWORD>(j);
@@ -341,8 +342,8 @@ bool CuvetteView::PasteWells() {
                               IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
             }
         }
-    SetModelParam<37>(mModel, volumes);
-    SetModelParam<38>(mModel, table);
+    SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
+    SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
     AfterTableEdit();
     return true;

@@ -93,8 +93,9 @@ void TableViewOptionsDialog::SetupWindow() {
     Ovo::DialogBase::SetupWindow();
     mHelpButton->SetGlyphBitmap(kHelpGlyphBitmap);
     mHelpButton->SetTipText(LoadModuleString(kHelpTip));
-    CheckDlgButton(GetHandle(), kSummaryBox, GetModelParam<56>(mModel) ? BST_CHECKED : BST_UNCHECKED);
-    const IntSet shown = GetModelParam<55>(mModel);
+    CheckDlgButton(GetHandle(), kSummaryBox,
+                   GetModelParam<ModelParam::ShowTableSummary>(mModel) ? BST_CHECKED : BST_UNCHECKED);
+    const IntSet shown = GetModelParam<ModelParam::TableColumns>(mModel);
     for (std::size_t i = 0; i < mBoxes.size(); ++i) {
         const std::int32_t param = ParamRows()[i].param;
         const bool available = !IsUnavailable(param);
@@ -114,10 +115,11 @@ bool TableViewOptionsDialog::CanClose() {
     if (!Ovo::DialogBase::CanClose())
         return false;
     const bool summary = IsDlgButtonChecked(GetHandle(), kSummaryBox) == BST_CHECKED;
-    if (!mModel->IsParamLocked(56) && GetModelParam<56>(mModel) != summary &&
-        SetModelParam<56>(mModel, summary))
+    if (!mModel->IsParamLocked(ModelParam::ShowTableSummary) &&
+        GetModelParam<ModelParam::ShowTableSummary>(mModel) != summary &&
+        SetModelParam<ModelParam::ShowTableSummary>(mModel, summary))
         mModel->CommitChange();
-    IntSet shown = GetModelParam<55>(mModel);
+    IntSet shown = GetModelParam<ModelParam::TableColumns>(mModel);
     for (const ParamRow& row : ParamRows()) {
         if (IsUnavailable(row.param))
             continue;
@@ -126,7 +128,7 @@ bool TableViewOptionsDialog::CanClose() {
         else
             shown.erase(row.param);
     }
-    if (SetModelParam<55>(mModel, shown))
+    if (SetModelParam<ModelParam::TableColumns>(mModel, shown))
         mModel->CommitChange();
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // "Tarvik Hemodynamics Options": which loop parameters the haemodynamics table
-// shows as columns (model 12 parameter 55) and whether it shows the summary
+// shows as columns (TableColumns) and whether it shows the summary
 // grid (56). The dialog edits a detached copy of the table's model; a
 // parameter the analysis cannot give (PVA, PE and CE without pressure-volume
 // area) is shown unchecked and disabled and keeps its membership of the set.

@@ -108,7 +108,7 @@ HRESULT OwlDocViewClassBase::AttachCommandTarget(ICAFCommandHandler* handler) {
     if (const WORD module = MessageSpace(TarvikDocumentGUID); mCommand && module != 0)
         for (const ViewCommandDescription& d : CommandDescriptions())
             AddHostMenuEntry(mCommand.Get(), ModuleInstance(), Ovo::String(d.path),
-                             MakeMessageId(module, d.number), d.textId, nullptr, 0, d.flags);
+                             MakeMessageId(module, DocMsgNumber(d.command)), d.textId, nullptr, 0, d.flags);
     return S_OK;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/CComObjectRoot.h"
 #include "core/String.h"
+#include "module/MessageIds.h"
 #include "platform/owl/TModule.h"
 #include "platform/vantrel/CommandService.h"
 #include "platform/vantrel/DocView.h"
@@ -19,11 +20,11 @@
 
 namespace Tarvik {
 
-// A menu command the views of a class announce to the host: its menu path, its number in the
+// A menu command the views of a class announce to the host: its menu path, its command in the
 // module's message space, the string id of its text and its menu flags.
 struct ViewCommandDescription {
     const char16_t* path;
-    WORD number;
+    DocMsg command;
     UINT textId;
     WORD flags;
 };

@@ -15,7 +15,7 @@ constexpr std::array<double, 10> kLadder{1, 2, 5, 10, 20, 50, 100, 200, 500, 100
 constexpr double kBeyondLadder = 2000.0;
 constexpr HostTickPosition kOrigin{0, 0};
 // The id under which the host document keeps its view of the recording.
-using RecordingViewId = MsgIdClass<HostMsgGuidC203, 2>;
+using RecordingViewId = MsgIdClass<HostMsgGuidC203, kRecordingViewNumber>;
 
 TickPosition FromHost(HostTickPosition p) {
     return {p.record, p.tick};

@@ -122,7 +122,7 @@ EV_WM_SIZE, EV_BN_CLICKED(TarvikAnalysisGraphView::kShowEspvrId, ToggleEspvr),
 ZARCommandTable& TarvikAnalysisGraphView::CommandTable() {
     using Rows = TableRows<TarvikAnalysisGraphView>;
     static ZARCommandTable table{
-        Rows::Observer<&TarvikAnalysisGraphView::OnModelParamsChanged>(&DocId<34>),
+        Rows::Observer<&TarvikAnalysisGraphView::OnModelParamsChanged>(&DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }
@@ -244,14 +244,16 @@ bool TarvikAnalysisGraphView::FollowsModel(const Model* model) {
     return ours;
 }
 
-// A change of the fit switches or types (21 to 24), of the workflow's step (25) or of the analysis
-// type (20) rebuilds the plot; any other change only brings the controls up to date.
+// A change of the fit switches or types, of the workflow's step or of the analysis type rebuilds the
+// plot; any other change only brings the controls up to date.
 void TarvikAnalysisGraphView::OnModelParamsChanged(const ModelParamsChangedData* data) {
     if (!mControlsReady || !FollowsModel(data->model))
         return;
     const ModelParamSet changed = data->Changed();
     bool rebuild = false;
-    for (const ModelParamId id : {20, 21, 22, 23, 24, 25})
+    for (const ModelParam id :
+         {ModelParam::AnalysisType, ModelParam::ShowEsRelation, ModelParam::ShowEdRelation,
+          ModelParam::EsRelationType, ModelParam::EdRelationType, ModelParam::CurrentStep})
         rebuild = rebuild || changed.Test(id);
     CopyFromModel(rebuild);
 }
@@ -363,7 +365,7 @@ bool TarvikAnalysisGraphView::FitDisplayAllowed() {
     if (document == nullptr)
         return false;
     const ModelPtr setup = document->FindModel();
-    if (!setup || !GetModelParam<34>(setup))
+    if (!setup || !GetModelParam<ModelParam::WorkflowInUse>(setup))
         return true;
     // The step models as they stand: a model not made yet holds its defaults.
     ModelPtr workflow, analysis;
@@ -373,7 +375,8 @@ bool TarvikAnalysisGraphView::FitDisplayAllowed() {
         else if (id == kAnalysisModel)
             analysis = model;
     });
-    return GetModelParam<25>(workflow) == kAnalyzeStep && GetModelParam<20>(analysis) == 1;
+    return GetModelParam<ModelParam::CurrentStep>(workflow) == kAnalyzeStep &&
+           GetModelParam<ModelParam::AnalysisType>(analysis) == 1;
 }
 
 bool TarvikAnalysisGraphView::ShowParam(bool endSystolic) {
@@ -381,7 +384,8 @@ bool TarvikAnalysisGraphView::ShowParam(bool endSystolic) {
     if (document == nullptr)
         return false;
     const ModelPtr loopView = document->GetModel(kLoopViewModel);
-    return endSystolic ? GetModelParam<21>(loopView) : GetModelParam<22>(loopView);
+    return endSystolic ? GetModelParam<ModelParam::ShowEsRelation>(loopView)
+                       : GetModelParam<ModelParam::ShowEdRelation>(loopView);
 }
 
 int TarvikAnalysisGraphView::TypeParam(bool endSystolic) {
@@ -389,7 +393,8 @@ int TarvikAnalysisGraphView::TypeParam(bool endSystolic) {
     if (document == nullptr)
         return 0;
     const ModelPtr loopView = document->GetModel(kLoopViewModel);
-    return endSystolic ? GetModelParam<23>(loopView) : GetModelParam<24>(loopView);
+    return endSystolic ? GetModelParam<ModelParam::EsRelationType>(loopView)
+                       : GetModelParam<ModelParam::EdRelationType>(loopView);
 }
 
 void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
@@ -401,7 +406,8 @@ void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
     const bool live = LiveSampling();
     if (live)
         n = std::min(n, kLiveLoops);
-    const std::int32_t current = document != nullptr ? GetModelParam<58>(document->FindModel()) : -1;
+    const std::int32_t current =
+        document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
     // The older loops first, the newest last among them, the current loop last of all.
     mTraceList.SetLoops(n, current >= 0);
     mTraceList.SetModified(true);
@@ -697,9 +703,11 @@ void TarvikAnalysisGraphView::ToggleFit(bool endSystolic) {
         return;
     const std::uint32_t show = ShowParam(endSystolic) ? 0 : 1;
     if (endSystolic)
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<264>(), show), *this, document->Target(), 0);
+        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::ShowEspvRegression>(), show), *this,
+                       document->Target(), 0);
     else
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<265>(), show), *this, document->Target(), 0);
+        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::ShowEdpvRegression>(), show), *this,
+                       document->Target(), 0);
 }
 
 void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
@@ -708,8 +716,9 @@ void TarvikAnalysisGraphView::FitTypeChanged(bool endSystolic) {
     if (document == nullptr || position < 0 || position > 1)
         return;
     Ovo::IOvoString* word = Text(position == 0 ? 143 : (endSystolic ? 144 : 145)).GetInterface();
-    const Ovo::MsgData1<IAutoOvoString*> record{endSystolic ? DocMsgId<266>() : DocMsgId<267>(), 0,
-                                                kParamString, word};
+    const Ovo::MsgData1<IAutoOvoString*> record{endSystolic ? DocMsgId<DocMsg::SetEspvRegressionType>()
+                                                            : DocMsgId<DocMsg::SetEdpvRegressionType>(),
+                                                0, kParamString, word};
     SendDocMessage(record, *this, document->Target(), 0);
     word->Release();
 }
@@ -753,7 +762,7 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
     const EventStats* stats = loops->GetVChanData().GetStats();
     const std::int32_t total = stats != nullptr ? stats->total() : 0;
     const ModelPtr setup = GetModelHolder();
-    const std::int32_t current = setup ? GetModelParam<58>(setup) : -1;
+    const std::int32_t current = setup ? GetModelParam<ModelParam::SelectedLoop>(setup) : -1;
     std::size_t used = 0;
     for (std::int32_t i = 0; i < total; ++i) {
         const auto state = static_cast<std::uint32_t>(stats->GetEventState(i));
@@ -793,13 +802,13 @@ void TarvikAnalysisGraphView::LoopSelectionChanged() {
     const ModelPtr& loopView = StepModel();
     if (!setup || !loopView)
         return;
-    IntSet excluded = GetModelParam<61>(loopView);
+    IntSet excluded = GetModelParam<ModelParam::LoopInclusion>(loopView);
     if (mItems[static_cast<std::size_t>(p)]->IsChecked())
         excluded.erase(p);
     else
         excluded.insert(p);
-    SetModelParam<58>(setup, p);
-    SetModelParam<61>(loopView, excluded);
+    SetModelParam<ModelParam::SelectedLoop>(setup, p);
+    SetModelParam<ModelParam::LoopInclusion>(loopView, excluded);
     loopView->CommitChange();
     setup->CommitChange();
 }

@@ -7,12 +7,12 @@
 // reports negative end-diastolic pressures or volumes.
 //
 // The list names every loop of the loop data with its number from 1; a loop the user excluded is
-// unchecked. Selecting an item makes its loop the current loop (set-up parameter 58); checking or
-// unchecking it takes the loop out of or puts it in the loop view's excluded set (parameter 61);
+// unchecked. Selecting an item makes its loop the current loop (SelectedLoop); checking or
+// unchecking it takes the loop out of or puts it in the loop view's excluded set (LoopInclusion);
 // both models then publish, and the document marks the loops again and tells its views. While the
 // host samples, new loops are appended to the list by the same rules.
 //
-// List positions are the loop data's loop indices, the indices parameters 58 and 61 hold: the
+// List positions are the loop data's loop indices, the indices SelectedLoop and LoopInclusion hold: the
 // trailing event after a block's last loop (state 2) is no loop and gets no item, and it has no loop
 // index either, so a loop after it keeps its own index in the list.
 //

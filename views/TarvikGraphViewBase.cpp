@@ -192,15 +192,18 @@ EV_WM_SIZE, EV_COMMAND(TarvikGraphViewBase::kHelpButtonId, ShowHelp), EV_WM_CTLC
 ZARCommandTable& TarvikGraphViewBase::CommandTable() {
     using Rows = TableRows<TarvikGraphViewBase>;
     static ZARCommandTable table{
-        Rows::Observer<&TarvikGraphViewBase::OnPreferredSizeQuery>(&FixedId<0x80080002>),
-        Rows::Observer<&TarvikGraphViewBase::OnRedrawNotice>(&SpaceId<HostMsgGuid3A7D, 5>),
-        Rows::Observer<&TarvikGraphViewBase::OnGraphRedrawNotice>(&SpaceId<HostMsgGuid3A7D, 7>),
-        Rows::Observer<&TarvikGraphViewBase::OnDisplaySettingsNotice>(&SpaceId<HostMsgGuid3A7D, 8>),
-        Rows::Message<&TarvikGraphViewBase::MsgCopyGraph>(&FixedId<0x80010008>),
-        Rows::Message<&TarvikGraphViewBase::PrintView>(&FixedId<0x8001000B>),
-        Rows::Message<&TarvikGraphViewBase::PreviewView>(&FixedId<0x8001000C>),
-        Rows::Command<&TarvikGraphViewBase::CopyRegressionCommand>(&DocId<30>),
-        Rows::Enabler<&TarvikGraphViewBase::UpdateCopyRegressionCommand>(&DocId<30>),
+        Rows::Observer<&TarvikGraphViewBase::OnPreferredSizeQuery>(&FixedId<kPreferredSizeQueryId>),
+        Rows::Observer<&TarvikGraphViewBase::OnRedrawNotice>(&SpaceId<HostMsgGuid3A7D, kRedrawNotice>),
+        Rows::Observer<&TarvikGraphViewBase::OnGraphRedrawNotice>(
+            &SpaceId<HostMsgGuid3A7D, kGraphRedrawNotice>),
+        Rows::Observer<&TarvikGraphViewBase::OnDisplaySettingsNotice>(
+            &SpaceId<HostMsgGuid3A7D, kDisplaySettingsNotice>),
+        Rows::Message<&TarvikGraphViewBase::MsgCopyGraph>(&FixedId<kCopyMessageId>),
+        Rows::Message<&TarvikGraphViewBase::PrintView>(&FixedId<kPrintMessageId>),
+        Rows::Message<&TarvikGraphViewBase::PreviewView>(&FixedId<kPreviewMessageId>),
+        Rows::Command<&TarvikGraphViewBase::CopyRegressionCommand>(&DocMsgId<DocMsg::CopyRegressionCommand>),
+        Rows::Enabler<&TarvikGraphViewBase::UpdateCopyRegressionCommand>(
+            &DocMsgId<DocMsg::CopyRegressionCommand>),
     };
     return table;
 }
@@ -247,7 +250,7 @@ int TarvikGraphViewBase::MeasureControlText(int id, HFONT font) {
 
 std::span<const ViewCommandDescription> TarvikGraphViewBase::GetCommandDescriptions() {
     static constexpr ViewCommandDescription kCommands[] = {
-        {u"Edit|Copy PV Regression^DATA_21", 30, kCopyRegressionFormat, 0},
+        {u"Edit|Copy PV Regression^DATA_21", DocMsg::CopyRegressionCommand, kCopyRegressionFormat, 0},
     };
     return kCommands;
 }
@@ -597,7 +600,8 @@ void TarvikGraphViewBase::PointClicked(const ViewPlotData& data, int i) {
     }
     if (loop < 0)
         return;
-    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<268>(), loop), *this, document->Target(), 2);
+    SendDocMessage(Ovo::MakeMsgData1<std::int32_t>(DocMsgId<DocMsg::SelectLoop>(), loop), *this,
+                   document->Target(), 2);
 }
 
 bool TarvikGraphViewBase::ReceiveMessage(const MessSys::Message& message) {

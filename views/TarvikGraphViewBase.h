@@ -231,7 +231,7 @@ public:
     void CopyRegressionCommand() { CopyRegressionToClipboard(); }
     void UpdateCopyRegressionCommand(ICommandState& state);
 
-    // Only the newest loops are shown: online mode (set-up parameter 35) while the host samples.
+    // Only the newest loops are shown: online mode (OnlineAnalysis) while the host samples.
     bool IsLatestLoopsOnly();
 
     // The regression line (the function-plot part): one grey segment across the shown x range.

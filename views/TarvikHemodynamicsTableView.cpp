@@ -28,9 +28,6 @@ constexpr DWORD kMainGrid = 8;
 constexpr DWORD kSummaryGrid = 0x10;
 constexpr DWORD kActionMainGrid = 8; // a selection or activation in the main grid
 constexpr DWORD kDoubleClick = 2;
-constexpr DWORD kSelectAllMessage = 0x8001000E;
-constexpr DWORD kSelectAllCommand = 0x80170008;
-constexpr WORD kChannelsChangedNotice = 5;
 constexpr UINT kHelpTip = 171;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CENTER;
 
@@ -73,11 +70,12 @@ EV_WM_SIZE, EV_COMMAND(TarvikHemodynamicsTableView::kExportButton, CmExport),
 ZARCommandTable& TarvikHemodynamicsTableView::CommandTable() {
     using Rows = TableRows<TarvikHemodynamicsTableView>;
     static ZARCommandTable table{
-        Rows::Enabler<&TarvikHemodynamicsTableView::CeSelectAll>(&FixedId<kSelectAllCommand>),
+        Rows::Enabler<&TarvikHemodynamicsTableView::CeSelectAll>(&FixedId<kSelectAllCommandId>),
         Rows::Observer<&TarvikHemodynamicsTableView::OnHostChannelsChanged>(
-            &SpaceId<HostMsgGuid3A7D, kChannelsChangedNotice>),
-        Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessage>),
-        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(&DocId<34>),
+            &SpaceId<HostMsgGuid3A7D, kRedrawNotice>),
+        Rows::Message<&TarvikHemodynamicsTableView::MsgSelectAll>(&FixedId<kSelectAllMessageId>),
+        Rows::Observer<&TarvikHemodynamicsTableView::OnModelParamsChanged>(
+            &DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }
@@ -169,14 +167,15 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
         return;
     const bool outer = !mDataChanging;
     mDataChanging = true;
-    mManager->SetStyle(GetModelParam<56>(table) ? kGridStyle | kSummaryStyleBit : kGridStyle);
+    mManager->SetStyle(GetModelParam<ModelParam::ShowTableSummary>(table) ? kGridStyle | kSummaryStyleBit
+                                                                          : kGridStyle);
     if ((flags & (kLoopPicked | kSelectedLoopChanged)) != 0) {
-        // Row r + 1 shows loop r, the index parameter 58 holds.
-        const std::int32_t row = GetModelParam<58>(document->FindModel());
+        // Row r + 1 shows loop r, the index SelectedLoop holds.
+        const std::int32_t row = GetModelParam<ModelParam::SelectedLoop>(document->FindModel());
         if (row >= 0)
             mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
     }
-    const bool latest = GetModelParam<57>(table);
+    const bool latest = GetModelParam<ModelParam::KeepLatestLoopInView>(table);
     mManager->SetAlwaysShowLatest(0, latest ? -1 : 0);
     if (!latest && document->LoopData().IsOnlineMode())
         mManager->ShowRow(0, static_cast<DWORD>(-1));
@@ -196,8 +195,9 @@ HRESULT TarvikHemodynamicsTableView::OnSelectionChanged(DWORD tableId, const Tab
     TarvikDocument* document = ModuleDocument();
     if (!mRefreshingSelection && main && range.endRow == range.firstRow + 1 && range.firstRow >= 1 &&
         !mDataChanging && document != nullptr)
-        SendDocMessage(Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<269>(), range.firstRow - 1), *document,
-                       document->Target(), 0);
+        SendDocMessage(
+            Ovo::MakeMsgData1<std::uint32_t>(DocMsgId<DocMsg::TableRowSelected>(), range.firstRow - 1),
+            *document, document->Target(), 0);
     return S_OK;
 }
 
@@ -209,7 +209,7 @@ HRESULT TarvikHemodynamicsTableView::OnCellActivated(DWORD tableIdAndHow, DWORD 
 
 HRESULT TarvikHemodynamicsTableView::OnAlwaysShowLatestToggled(SHORT on) {
     const ModelPtr table = TableModel();
-    if (table && SetModelParam<57>(table, on != 0))
+    if (table && SetModelParam<ModelParam::KeepLatestLoopInView>(table, on != 0))
         table->CommitChange();
     return S_OK;
 }
@@ -261,7 +261,8 @@ void TarvikHemodynamicsTableView::OnHostChannelsChanged() {
 void TarvikHemodynamicsTableView::CmExport() {
     const ModelPtr table = TableModel();
     if (mData != nullptr && table)
-        RunTableExport(GetHandle(), mManager.Get(), *mData, *mData, GetModelParam<56>(table));
+        RunTableExport(GetHandle(), mManager.Get(), *mData, *mData,
+                       GetModelParam<ModelParam::ShowTableSummary>(table));
 }
 
 void TarvikHemodynamicsTableView::CmHelp() {
@@ -282,7 +283,8 @@ void TarvikHemodynamicsTableView::CmOptions() {
 
 void TarvikHemodynamicsTableView::CmAddToDataPad() {
     if (TarvikDocument* document = ModuleDocument())
-        SendDocMessage(Ovo::MsgData0{DocMsgId<272>(), 0}, *document, document->Target(), 0);
+        SendDocMessage(Ovo::MsgData0{DocMsgId<DocMsg::CopyTableToDataPad>(), 0}, *document,
+                       document->Target(), 0);
 }
 
 } // namespace Tarvik

@@ -3,7 +3,7 @@
 // haemodynamics table (main grid of loops, summary grid below it) over the
 // document's table data; a strip below holds a help button and "Export...",
 // "Options..." and "Add to Data Pad". Selecting one loop row selects that loop
-// in the analysis (automation message 269), double-clicking a column title
+// in the analysis (automation message TableRowSelected), double-clicking a column title
 // formats the column, and the view follows the analysis and the table settings
 // (model 12: 55 the columns, 56 the summary grid, 57 always show the latest
 // row) when the document reports a change.

@@ -42,9 +42,12 @@ EV_WM_SIZE, EV_BN_CLICKED(TarvikSalineCalGraphView::kApplyButton, CmApply),
 ZARCommandTable& TarvikSalineCalGraphView::CommandTable() {
     using Rows = TableRows<TarvikSalineCalGraphView>;
     static ZARCommandTable table{
-        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 15>),
-        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(&SpaceId<HostMsgGuid4EC1, 16>),
-        Rows::Observer<&TarvikSalineCalGraphView::OnSalineParamsChanged>(DocId<34>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(
+            &SpaceId<HostMsgGuid4EC1, kHostStateNotice>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnHostStateChanged>(
+            &SpaceId<HostMsgGuid4EC1, kRecalculatedNotice>),
+        Rows::Observer<&TarvikSalineCalGraphView::OnSalineParamsChanged>(
+            DocMsgId<DocMsg::ModelParamsChanged>),
     };
     return table;
 }
@@ -75,7 +78,7 @@ bool TarvikSalineCalGraphView::IsCalibrationApplicable(TarvikDocument& document)
 
 bool TarvikSalineCalGraphView::WorkflowInUse() const {
     TarvikDocument* document = ModuleDocument();
-    return document != nullptr && GetModelParam<34>(document->FindModel());
+    return document != nullptr && GetModelParam<ModelParam::WorkflowInUse>(document->FindModel());
 }
 
 void TarvikSalineCalGraphView::SetupWindow() {
@@ -253,8 +256,8 @@ void TarvikSalineCalGraphView::CmApply() {
     TarvikDocument* document = ModuleDocument();
     if (!mCalculated || !mModel || document == nullptr || !IsCalibrationApplicable(*document))
         return;
-    SetModelParam<18>(mModel, mVp);
-    SetModelParam<19>(mModel, true);
+    SetModelParam<ModelParam::SalineParallelConductance>(mModel, mVp);
+    SetModelParam<ModelParam::ApplySalineCalibration>(mModel, true);
     mModel->CommitChange();
 }
 
@@ -267,9 +270,9 @@ void TarvikSalineCalGraphView::CmEnable() {
     if (checked && (document == nullptr || !IsCalibrationApplicable(*document))) {
         mEnable->Uncheck();
     } else {
-        if (checked && IsNaN(GetModelParam<18>(mModel)))
-            SetModelParam<18>(mModel, 0.0);
-        SetModelParam<19>(mModel, checked);
+        if (checked && IsNaN(GetModelParam<ModelParam::SalineParallelConductance>(mModel)))
+            SetModelParam<ModelParam::SalineParallelConductance>(mModel, 0.0);
+        SetModelParam<ModelParam::ApplySalineCalibration>(mModel, checked);
         mModel->CommitChange();
     }
     mChecking = false;
@@ -283,14 +286,14 @@ void TarvikSalineCalGraphView::VpTyped() {
     mTyping = true;
     const std::u16string text = mVpEdit->GetText();
     const double typed = GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
-    SetModelParam<18>(mModel,
-                      IsNaN(typed) ? typed : ToBaseScaledValue(MakeScaledValue(GetXUnit(), typed)).value);
+    SetModelParam<ModelParam::SalineParallelConductance>(
+        mModel, IsNaN(typed) ? typed : ToBaseScaledValue(MakeScaledValue(GetXUnit(), typed)).value);
     mModel->CommitChange();
     mTyping = false;
 }
 
 void TarvikSalineCalGraphView::ShowVpInEdit() {
-    const double vp = GetModelParam<18>(mModel);
+    const double vp = GetModelParam<ModelParam::SalineParallelConductance>(mModel);
     const double shown = IsNaN(vp) ? vp : RescaleToPrefix(GetXUnit(), ScaledValue{vp, 1.0, 1.0}).value;
     SetWindowTextFromDouble(mVpEdit->GetHandle(), shown);
 }
@@ -300,9 +303,10 @@ void TarvikSalineCalGraphView::OnSalineParamsChanged(const ModelParamsChangedDat
     if (!mLayoutReady || !mModel || (data != nullptr && data->model != mModel.get()))
         return;
     const ModelParamSet changed = data != nullptr ? data->Changed() : mModel->GetParamIdSet();
-    if (changed.Test(19))
-        mEnable->SetCheck(GetModelParam<19>(mModel) ? BST_CHECKED : BST_UNCHECKED);
-    if (changed.Test(18) && !mTyping)
+    if (changed.Test(ModelParam::ApplySalineCalibration))
+        mEnable->SetCheck(GetModelParam<ModelParam::ApplySalineCalibration>(mModel) ? BST_CHECKED
+                                                                                    : BST_UNCHECKED);
+    if (changed.Test(ModelParam::SalineParallelConductance) && !mTyping)
         ShowVpInEdit();
     UpdateControlStates();
 }
@@ -312,7 +316,7 @@ void TarvikSalineCalGraphView::UpdateControlStates() {
         return;
     TarvikDocument* document = ModuleDocument();
     const bool busy = document != nullptr && document->IsHostBusy();
-    const bool enabled = mModel && GetModelParam<19>(mModel);
+    const bool enabled = mModel && GetModelParam<ModelParam::ApplySalineCalibration>(mModel);
     const bool workflow = WorkflowInUse();
     mApply->EnableWindow(mCalculated && !busy);
     mApply->ShowWindow(!workflow && mCalculated ? SW_SHOW : SW_HIDE);

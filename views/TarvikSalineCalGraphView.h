@@ -4,7 +4,8 @@
 // along a straight line; where it meets the line of identity Ves = Ved lies the parallel volume Vp.
 // The view plots the loops (Ved, Ves), the fitted line and the identity line, shows the analysed
 // Vp, and with the guided workflow off lets the user switch the saline calibration on, type a Vp or
-// apply the analysed one (saline model 6: parameter 18 Vp in the unprefixed volume unit, 19 apply).
+// apply the analysed one (saline model: SalineParallelConductance, Vp in the unprefixed volume unit, and
+// ApplySalineCalibration).
 
 #include <memory>
 

@@ -16,11 +16,11 @@ Ovo::String LoadViewTitle(UINT id) {
 DEFINE_RESPONSE_TABLE1(TarvikViewBase, ViewBase)
 EV_WM_DESTROY, END_RESPONSE_TABLE;
 
-// The document's data-changed notification is number 33 of its space; its data word is the word of
-// change flags itself.
+// The document's data-changed notification: its data word is the word of change flags itself.
 ZARCommandTable& TarvikViewBase::CommandTable() {
     static ZARCommandTable table{
-        TableRows<TarvikViewBase>::Observer<&TarvikViewBase::OnDataChangedNotice>(&DocId<33>),
+        TableRows<TarvikViewBase>::Observer<&TarvikViewBase::OnDataChangedNotice>(
+            &DocMsgId<DocMsg::DocumentChanged>),
     };
     return table;
 }

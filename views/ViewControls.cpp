@@ -3,6 +3,7 @@
 #include "module/ModuleInstance.h"
 #include "platform/vantrel/DocumentClass.h"
 #include "platform/win32/com_ptr.h"
+#include "views/ViewBase.h"
 
 namespace Tarvik {
 
@@ -35,28 +36,28 @@ void ShowHostHelp(IUnknown* hostDocument, const Ovo::String& topic) {
         document->ShowHelp(u"TarvikHelp", topic.c_str());
 }
 
-void HostNotifyId4EC1_15(TarvikMessageId* id) {
-    *id = MsgIdClass<HostMsgGuid4EC1, 15>::Id();
+void HostStateNoticeId(TarvikMessageId* id) {
+    *id = MsgIdClass<HostMsgGuid4EC1, kHostStateNotice>::Id();
 }
 
-void HostNotifyId3A7D_0(TarvikMessageId* id) {
-    *id = MsgIdClass<HostMsgGuid3A7D, 0>::Id();
+void SelectionChangedNoticeId(TarvikMessageId* id) {
+    *id = MsgIdClass<HostMsgGuid3A7D, kSelectionChangedNotice>::Id();
 }
 
-void HostCommandId80170008(TarvikMessageId* id) {
-    *id = 0x80170008;
+void SelectAllCommandId(TarvikMessageId* id) {
+    *id = kSelectAllCommandId;
 }
 
-void HostMessageId8001000E(TarvikMessageId* id) {
-    *id = 0x8001000E;
+void SelectAllMessageId(TarvikMessageId* id) {
+    *id = kSelectAllMessageId;
 }
 
-void GetTarvikMsgId2(TarvikMessageId* id) {
-    *id = DocMsgId<2>();
+void HemoTableViewKind(TarvikMessageId* id) {
+    *id = DocMsgId<DocMsg::HemoTableView>();
 }
 
-void GetTarvikMsgId4(TarvikMessageId* id) {
-    *id = DocMsgId<4>();
+void LoopViewKind(TarvikMessageId* id) {
+    *id = DocMsgId<DocMsg::LoopView>();
 }
 
 } // namespace Tarvik

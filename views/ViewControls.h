@@ -24,11 +24,11 @@ std::unique_ptr<OWL::TEdit> CreateEditControl(OWL::TWindow* parent, int id);
 void ShowHostHelp(IUnknown* hostDocument, const Ovo::String& topic);
 
 // Each writes its id to *id.
-void HostNotifyId4EC1_15(TarvikMessageId* id); // number 15 of the recalculation notices
-void HostNotifyId3A7D_0(TarvikMessageId* id);  // number 0 of the recording notices
-void HostCommandId80170008(TarvikMessageId* id);
-void HostMessageId8001000E(TarvikMessageId* id);
-void GetTarvikMsgId2(TarvikMessageId* id);
-void GetTarvikMsgId4(TarvikMessageId* id);
+void HostStateNoticeId(TarvikMessageId* id);
+void SelectionChangedNoticeId(TarvikMessageId* id);
+void SelectAllCommandId(TarvikMessageId* id);
+void SelectAllMessageId(TarvikMessageId* id);
+void HemoTableViewKind(TarvikMessageId* id);
+void LoopViewKind(TarvikMessageId* id);
 
 } // namespace Tarvik

@@ -1,6 +1,6 @@
 #pragma once
-// The view class object of a module window class V: its type id is number N
-// of the module's id space, its class name string NameId of the string table
+// The view class object of a module window class V: its type id is the view
+// kind N of the module's id space, its class name string NameId of the string table
 // (V::GetTitle), and it makes ZAROwlDocView<V> views. Every module view
 // accepts the host's documents and the module's own.
 
@@ -15,7 +15,7 @@ inline constexpr GUID kHostDocumentInterface = MakeGuid("{CD8A64F4-48D2-11D1-8D0
 inline constexpr GUID kModuleDocumentInterface = MakeGuid("{89DC80D5-4B0B-474D-8F91-DFCFCC0FA54B}");
 inline constexpr const GUID* kViewDocumentInterfaces[] = {&kHostDocumentInterface, &kModuleDocumentInterface};
 
-template <class V, WORD N> class ZAROwlDocViewClass : public OwlDocViewClassBase {
+template <class V, DocMsg N> class ZAROwlDocViewClass : public OwlDocViewClassBase {
 public:
     ZAROwlDocViewClass(const char16_t* menuName, OWL::TModule* module)
         : OwlDocViewClassBase(V::GetTitle(), &kTarvikViewDocumentType, 1, Ovo::String(menuName), module) {}

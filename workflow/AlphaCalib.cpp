@@ -11,13 +11,13 @@ using namespace ModelState;
 AlphaCalib::AlphaCalib(ModelDocument* document)
     : ModelBase(document), mAlpha(EmptyValue()), mCatheterCO(EmptyValue()), mReferenceCO(EmptyValue()),
       mCatheterSV(EmptyValue()), mReferenceSV(EmptyValue()) {
-    Register<42>(mAlpha);
-    Register<43>(mApply);
-    Register<44>(mSource);
-    Register<45>(mCatheterCO);
-    Register<46>(mReferenceCO);
-    Register<47>(mCatheterSV);
-    Register<48>(mReferenceSV);
+    Register<ModelParam::Alpha>(mAlpha);
+    Register<ModelParam::ApplyAlpha>(mApply);
+    Register<ModelParam::AlphaSource>(mSource);
+    Register<ModelParam::CatheterCardiacOutput>(mCatheterCO);
+    Register<ModelParam::ReferenceCardiacOutput>(mReferenceCO);
+    Register<ModelParam::CatheterStrokeVolume>(mCatheterSV);
+    Register<ModelParam::ReferenceStrokeVolume>(mReferenceSV);
     for (std::int32_t observed : {kSetupModel, kCuvetteModel, kSalineModel, kVolumeModel, kConductanceModel})
         ObserveModel(observed);
 }
@@ -79,8 +79,8 @@ StepMessage AlphaCalib::CheckCanApply() {
 void AlphaCalib::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
     const std::int32_t from = source->GetModelId();
     if (from == kCuvetteModel || from == kSalineModel || from == kConductanceModel || from == kVolumeModel ||
-        changed.Test(2))
-        SetAndCommit<43>(false);
+        changed.Test(ModelParam::VolumeChannel))
+        SetAndCommit<ModelParam::ApplyAlpha>(false);
 }
 
 } // namespace Tarvik

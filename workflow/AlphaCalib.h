@@ -12,7 +12,8 @@ class AlphaCalib : public ModelBase<kAlphaModel> {
 public:
     explicit AlphaCalib(ModelDocument* document);
 
-    // 42 f64; 43 bool; 44 i32; 45, 46, 47, 48 f64.
+    // Alpha f64; ApplyAlpha bool; AlphaSource i32; CatheterCardiacOutput, ReferenceCardiacOutput,
+    // CatheterStrokeVolume, ReferenceStrokeVolume f64.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     StepMessage Validate() override;
@@ -23,13 +24,13 @@ public:
     static constexpr std::int32_t kFromStrokeVolume = 2;
 
 private:
-    double mAlpha;                            // 42
-    bool mApply = false;                      // 43
-    std::int32_t mSource = kFromStrokeVolume; // 44
-    double mCatheterCO;                       // 45
-    double mReferenceCO;                      // 46
-    double mCatheterSV;                       // 47
-    double mReferenceSV;                      // 48
+    double mAlpha;
+    bool mApply = false;
+    std::int32_t mSource = kFromStrokeVolume;
+    double mCatheterCO;
+    double mReferenceCO;
+    double mCatheterSV;
+    double mReferenceSV;
 };
 
 } // namespace Tarvik

@@ -5,7 +5,7 @@
 namespace Tarvik {
 
 AnalysisStep::AnalysisStep(ModelDocument* document) : ModelBase(document) {
-    Register<20>(mAnalysisType);
+    Register<ModelParam::AnalysisType>(mAnalysisType);
 }
 
 bool AnalysisStep::LoadState(Ovo::BinIStream& in, std::uint32_t) {

@@ -10,13 +10,13 @@ class AnalysisStep : public ModelBase<kAnalysisModel> {
 public:
     explicit AnalysisStep(ModelDocument* document);
 
-    // 20 i32.
+    // AnalysisType i32.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     StepMessage CheckCanApply() override { return StepMessage::Silent(); }
 
 private:
-    std::int32_t mAnalysisType = 0; // 20
+    std::int32_t mAnalysisType = 0;
 };
 
 } // namespace Tarvik

@@ -22,7 +22,7 @@ ComPtr<IDocumentChannels> Channels(ModelDocument& document) {
 }
 
 // The set-up model's channel of a role (1 pressure, 2 volume); false without one.
-template <ModelParamId Role> bool RoleChannel(ModelDocument& document, std::int32_t& channel) {
+template <ModelParam Role> bool RoleChannel(ModelDocument& document, std::int32_t& channel) {
     const ModelPtr setup = document.FindModel();
     if (!setup)
         return false;
@@ -83,12 +83,14 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel) {
 
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document) {
     std::int32_t channel = 0;
-    return RoleChannel<1>(document, channel) ? GetChannelUnit(document, channel) : Ovo::Unit();
+    return RoleChannel<ModelParam::PressureChannel>(document, channel) ? GetChannelUnit(document, channel)
+                                                                       : Ovo::Unit();
 }
 
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document) {
     std::int32_t channel = 0;
-    return RoleChannel<2>(document, channel) ? GetChannelUnit(document, channel) : Ovo::Unit();
+    return RoleChannel<ModelParam::VolumeChannel>(document, channel) ? GetChannelUnit(document, channel)
+                                                                     : Ovo::Unit();
 }
 
 double RawUnitFactor(ModelDocument& document, std::int32_t channel) {
@@ -130,7 +132,8 @@ bool ConfirmUnifyChannelUnits(ModelDocument& document) {
     std::int32_t channel = 0;
     IDocumentData* data = document.DocumentData();
     LONG records = 0;
-    if (!RoleChannel<2>(document, channel) || data == nullptr || FAILED(data->GetRecordCount(&records)))
+    if (!RoleChannel<ModelParam::VolumeChannel>(document, channel) || data == nullptr ||
+        FAILED(data->GetRecordCount(&records)))
         return false;
     ComPtr<IUnknown> first;
     bool consistent = true;
@@ -151,7 +154,7 @@ bool ConfirmUnifyChannelUnits(ModelDocument& document) {
 
 bool CheckVolumeCalibrationCompatible(ModelDocument& document) {
     std::int32_t channel = 0;
-    if (!RoleChannel<2>(document, channel) ||
+    if (!RoleChannel<ModelParam::VolumeChannel>(document, channel) ||
         IsChannelCalcCompatibleWithVolumeCalibration(document.DocumentData(), channel))
         return false;
     Ask(ChannelText(kIncompatibleCalculation, channel), MB_OK | MB_ICONERROR);
@@ -160,7 +163,7 @@ bool CheckVolumeCalibrationCompatible(ModelDocument& document) {
 
 bool IsVolumeCalibrationApplicable(ModelDocument& document) {
     const ModelPtr setup = document.FindModel();
-    if (setup && GetModelParam<34>(setup))
+    if (setup && GetModelParam<ModelParam::WorkflowInUse>(setup))
         return true;
     return !CheckVolumeCalibrationCompatible(document) && !ConfirmUnifyChannelUnits(document);
 }

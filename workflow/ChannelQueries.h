@@ -27,8 +27,8 @@ void GetChannelTitles(ModelDocument& document, std::vector<std::u16string>& titl
 // The channel's unit in the record where the analysed region starts; the
 // empty unit when the host has none there.
 Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel);
-// GetChannelUnit of the set-up model's pressure channel (parameter 1) and
-// volume channel (parameter 2, the conductance channel of small mammals); the
+// GetChannelUnit of the set-up model's pressure channel (PressureChannel) and
+// volume channel (VolumeChannel, the conductance channel of small mammals); the
 // empty unit while the set-up model or its channel is missing.
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document);
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document);

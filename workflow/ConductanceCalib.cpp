@@ -16,12 +16,12 @@ constexpr TwoPointTexts kTexts{22905, 413, 414, 415, 416, 417, 418};
 ConductanceCalib::ConductanceCalib(ModelDocument* document)
     : ModelBase(document), mRecorded1(EmptyValue()), mKnown1(EmptyValue()), mRecorded2(EmptyValue()),
       mKnown2(EmptyValue()), mUnit(Ovo::GetConductanceUnitChoices().front()) {
-    Register<8>(mRecorded1);
-    Register<9>(mKnown1);
-    Register<10>(mRecorded2);
-    Register<11>(mKnown2);
-    Register<12>(mApply);
-    Register<13>(mUnit);
+    Register<ModelParam::ConductanceFirstRecorded>(mRecorded1);
+    Register<ModelParam::ConductanceFirstKnown>(mKnown1);
+    Register<ModelParam::ConductanceSecondRecorded>(mRecorded2);
+    Register<ModelParam::ConductanceSecondKnown>(mKnown2);
+    Register<ModelParam::ApplyConductanceCalibration>(mApply);
+    Register<ModelParam::ConductanceUnit>(mUnit);
     ObserveModel(kSetupModel);
 }
 
@@ -53,8 +53,8 @@ StepMessage ConductanceCalib::CheckCanApply() {
 }
 
 void ConductanceCalib::OnModelParamsChanged(Model*, const ModelParamSet& changed) {
-    if (changed.Test(2))
-        SetAndCommit<12>(false);
+    if (changed.Test(ModelParam::VolumeChannel))
+        SetAndCommit<ModelParam::ApplyConductanceCalibration>(false);
 }
 
 } // namespace Tarvik

@@ -12,7 +12,9 @@ class ConductanceCalib : public ModelBase<kConductanceModel> {
 public:
     explicit ConductanceCalib(ModelDocument* document);
 
-    // 8, 9, 10, 11 f64; 12 bool; 13 as u32 prefix code and base text.
+    // ConductanceFirstRecorded, ConductanceFirstKnown, ConductanceSecondRecorded,
+    // ConductanceSecondKnown f64; ApplyConductanceCalibration bool; ConductanceUnit as u32 prefix
+    // code and base text.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     StepMessage Validate() override;
@@ -20,12 +22,12 @@ public:
     void OnModelParamsChanged(Model* source, const ModelParamSet& changed) override;
 
 private:
-    double mRecorded1;   // 8
-    double mKnown1;      // 9
-    double mRecorded2;   // 10
-    double mKnown2;      // 11
-    bool mApply = false; // 12
-    Ovo::Unit mUnit;     // 13
+    double mRecorded1;
+    double mKnown1;
+    double mRecorded2;
+    double mKnown2;
+    bool mApply = false;
+    Ovo::Unit mUnit;
 };
 
 } // namespace Tarvik

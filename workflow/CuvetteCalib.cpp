@@ -28,12 +28,12 @@ bool OutOfRange(double v) {
 
 CuvetteCalib::CuvetteCalib(ModelDocument* document)
     : ModelBase(document), mSlope(EmptyValue()), mIntercept(EmptyValue()), mUnit(L"L", Ovo::Unit::kMicro) {
-    Register<15>(mSlope);
-    Register<16>(mIntercept);
-    Register<17>(mApply);
-    Register<33>(mUnit);
-    Register<37>(mWells);
-    Register<38>(mTable);
+    Register<ModelParam::CuvetteSlope>(mSlope);
+    Register<ModelParam::CuvetteIntercept>(mIntercept);
+    Register<ModelParam::ApplyCuvetteCalibration>(mApply);
+    Register<ModelParam::CuvetteVolumeUnit>(mUnit);
+    Register<ModelParam::CuvetteWellVolumes>(mWells);
+    Register<ModelParam::CuvetteTable>(mTable);
     ObserveModel(kConductanceModel);
     ObserveModel(kSetupModel);
 }
@@ -116,10 +116,10 @@ StepMessage CuvetteCalib::CheckCanApply() {
 }
 
 void CuvetteCalib::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
-    if (changed.Test(34))
+    if (changed.Test(ModelParam::WorkflowInUse))
         NotifyParamsChanged(GetParamIdSet());
-    if (changed.Test(2) || source->GetModelId() == kConductanceModel)
-        SetAndCommit<17>(false);
+    if (changed.Test(ModelParam::VolumeChannel) || source->GetModelId() == kConductanceModel)
+        SetAndCommit<ModelParam::ApplyCuvetteCalibration>(false);
 }
 
 } // namespace Tarvik

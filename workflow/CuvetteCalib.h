@@ -13,7 +13,8 @@ class CuvetteCalib : public ModelBase<kCuvetteModel> {
 public:
     explicit CuvetteCalib(ModelDocument* document);
 
-    // 15, 16 f64; 17 bool; 33 unit; u32 N and N f64 of 37.
+    // CuvetteSlope, CuvetteIntercept f64; ApplyCuvetteCalibration bool; CuvetteVolumeUnit; u32 N and
+    // the N f64 of CuvetteWellVolumes.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     // u32 rows, u32 columns, then rows * columns f64 cells row by row (a missing cell is written
@@ -28,12 +29,12 @@ public:
     static constexpr double kLimit = 100000.0;
 
 private:
-    double mSlope;              // 15
-    double mIntercept;          // 16
-    bool mApply = false;        // 17
-    Ovo::Unit mUnit;            // 33
-    std::vector<double> mWells; // 37
-    CuvetteTable mTable;        // 38
+    double mSlope;
+    double mIntercept;
+    bool mApply = false;
+    Ovo::Unit mUnit;
+    std::vector<double> mWells;
+    CuvetteTable mTable;
 };
 
 } // namespace Tarvik

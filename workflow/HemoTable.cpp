@@ -10,16 +10,16 @@ constexpr std::int32_t kLastStored = 29;
 } // namespace
 
 HemoTable::HemoTable(ModelDocument* document) : ModelBase(document) {
-    Register<56>(mExportOption);
-    Register<57>(mViewOption);
-    Register<55>(mShown);
+    Register<ModelParam::ShowTableSummary>(mShowSummary);
+    Register<ModelParam::KeepLatestLoopInView>(mKeepLatestInView);
+    Register<ModelParam::TableColumns>(mShown);
     for (std::int32_t id = 0; id <= kLastStored; ++id)
         mShown.insert(id);
 }
 
 bool HemoTable::LoadState(Ovo::BinIStream& in, std::uint32_t) {
-    ModelState::Read(in, mExportOption);
-    ModelState::Read(in, mViewOption);
+    ModelState::Read(in, mShowSummary);
+    ModelState::Read(in, mKeepLatestInView);
     for (std::int32_t id = kFirstStored; id <= kLastStored && in.Good(); ++id) {
         bool shown = false;
         ModelState::Read(in, shown);
@@ -34,8 +34,8 @@ bool HemoTable::LoadState(Ovo::BinIStream& in, std::uint32_t) {
 }
 
 void HemoTable::SaveState(Ovo::BinOStream& out) const {
-    ModelState::Write(out, mExportOption);
-    ModelState::Write(out, mViewOption);
+    ModelState::Write(out, mShowSummary);
+    ModelState::Write(out, mKeepLatestInView);
     for (std::int32_t id = kFirstStored; id <= kLastStored; ++id)
         ModelState::Write(out, mShown.count(id) != 0);
 }

@@ -10,15 +10,15 @@ class HemoTable : public ModelBase<kHemoTableModel> {
 public:
     explicit HemoTable(ModelDocument* document);
 
-    // 56, 57 bool; then for each loop parameter 1 to 29 one byte, 1 when it is shown. Loading
-    // shows each id whose byte is non-zero and hides each whose byte is zero.
+    // ShowTableSummary, KeepLatestLoopInView bool; then for each loop parameter 1 to 29 one byte, 1 when it
+    // is shown. Loading shows each id whose byte is non-zero and hides each whose byte is zero.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
 
 private:
-    bool mExportOption = true; // 56
-    bool mViewOption = false;  // 57
-    IntSet mShown;             // 55
+    bool mShowSummary = true;
+    bool mKeepLatestInView = false;
+    IntSet mShown;
 };
 
 } // namespace Tarvik

@@ -10,11 +10,11 @@ namespace Tarvik {
 using namespace ModelState;
 
 LoopView::LoopView(ModelDocument* document) : ModelBase(document) {
-    Register<21>(mShowEspvr);
-    Register<22>(mShowEdpvr);
-    Register<23>(mEspvrType);
-    Register<24>(mEdpvrType);
-    Register<61>(mLoops);
+    Register<ModelParam::ShowEsRelation>(mShowEspvr);
+    Register<ModelParam::ShowEdRelation>(mShowEdpvr);
+    Register<ModelParam::EsRelationType>(mEspvrType);
+    Register<ModelParam::EdRelationType>(mEdpvrType);
+    Register<ModelParam::LoopInclusion>(mLoops);
 }
 
 bool LoopView::LoadState(Ovo::BinIStream& in, std::uint32_t) {

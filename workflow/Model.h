@@ -54,18 +54,18 @@ public:
     virtual void SaveExtraState(Ovo::BinOStream& out) const = 0;
     // Opens a change, taking a snapshot, unless one is open.
     virtual void BeginChange() = 0;
-    virtual bool IsParamLocked(ModelParamId id) = 0;
+    virtual bool IsParamLocked(ModelParam id) = 0;
 
     // The member holding parameter id when the model has it with kind K; null otherwise.
-    template <ModelParamKind K> ModelParamKindT<K>* GetParamPtr(ModelParamId id) {
+    template <ModelParamKind K> ModelParamKindT<K>* GetParamPtr(ModelParam id) {
         return static_cast<ModelParamKindT<K>*>(ParamAddress(id, K));
     }
-    template <ModelParamKind K> const ModelParamKindT<K>* GetParamPtr(ModelParamId id) const {
+    template <ModelParamKind K> const ModelParamKindT<K>* GetParamPtr(ModelParam id) const {
         return static_cast<const ModelParamKindT<K>*>(const_cast<Model*>(this)->ParamAddress(id, K));
     }
 
 protected:
-    virtual void* ParamAddress(ModelParamId id, ModelParamKind kind) = 0;
+    virtual void* ParamAddress(ModelParam id, ModelParamKind kind) = 0;
 };
 
 using ModelPtr = boost::shared_ptr<Model>;

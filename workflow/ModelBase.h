@@ -17,13 +17,13 @@ public:
 protected:
     explicit ModelBase(ModelDocument* document) : ModelBaseNoTpl(document) {}
 
-    template <ModelParamId P> void Register(ModelParamType<P>& member) {
+    template <ModelParam P> void Register(ModelParamType<P>& member) {
         static_assert(kParamModel<P> == N, "the parameter belongs to another model");
         RegisterParam(P, kParamKind<P>, &member);
     }
     // Sets parameter P through the change transaction and ends the change (how a model switches
     // itself off).
-    template <ModelParamId P> void SetAndCommit(const ModelParamType<P>& value) {
+    template <ModelParam P> void SetAndCommit(const ModelParamType<P>& value) {
         SetModelParam<P>(*this, value);
         CommitChange();
     }

@@ -11,7 +11,8 @@ namespace Tarvik {
 
 ZARCommandTable& ModelBaseNoTpl::CommandTable() {
     using Rows = TableRows<ModelBaseNoTpl>;
-    static ZARCommandTable table{Rows::Observer<&ModelBaseNoTpl::OnParamsChangedMessage>(DocId<34>)};
+    static ZARCommandTable table{
+        Rows::Observer<&ModelBaseNoTpl::OnParamsChangedMessage>(DocMsgId<DocMsg::ModelParamsChanged>)};
     return table;
 }
 
@@ -19,11 +20,11 @@ ModelBaseNoTpl::ModelBaseNoTpl(ModelDocument* document) : mDocument(document) {}
 
 ModelBaseNoTpl::~ModelBaseNoTpl() = default;
 
-void ModelBaseNoTpl::RegisterParam(ModelParamId id, ModelParamKind kind, void* member) {
+void ModelBaseNoTpl::RegisterParam(ModelParam id, ModelParamKind kind, void* member) {
     mParams[id] = ModelParamRef{kind, member};
 }
 
-void* ModelBaseNoTpl::ParamAddress(ModelParamId id, ModelParamKind kind) {
+void* ModelBaseNoTpl::ParamAddress(ModelParam id, ModelParamKind kind) {
     const auto it = mParams.find(id);
     return it != mParams.end() && it->second.kind == kind ? it->second.member : nullptr;
 }
@@ -39,13 +40,12 @@ ModelParamSet ModelBaseNoTpl::DiffModelParams(Model& a, Model& b) {
     if (a.GetModelId() != b.GetModelId())
         return ModelParamSet::All();
     ModelParamSet changed;
-    for (ModelParamId id : a.GetParamIdSet().Ids()) {
-        const bool equal =
-            VisitParamKind(kModelParams[static_cast<std::size_t>(id)].kind, [&]<ModelParamKind K>() {
-                const auto* x = a.GetParamPtr<K>(id);
-                const auto* y = b.GetParamPtr<K>(id);
-                return x != nullptr && y != nullptr && ParamValuesEqual<K>(*x, *y);
-            });
+    for (ModelParam id : a.GetParamIdSet().Ids()) {
+        const bool equal = VisitParamKind(ParamRow(id).kind, [&]<ModelParamKind K>() {
+            const auto* x = a.GetParamPtr<K>(id);
+            const auto* y = b.GetParamPtr<K>(id);
+            return x != nullptr && y != nullptr && ParamValuesEqual<K>(*x, *y);
+        });
         if (!equal)
             changed.Set(id);
     }
@@ -185,7 +185,7 @@ bool ModelBaseNoTpl::HasStepMessage(std::int32_t id) {
 
 bool ModelBaseNoTpl::IsWorkflowInUse() {
     const ModelPtr setup = mDocument != nullptr ? mDocument->FindModel() : ModelPtr();
-    const bool* inUse = setup ? setup->GetParamPtr<ModelParamKind::Bool>(34) : nullptr;
+    const bool* inUse = setup ? setup->GetParamPtr<ModelParamKind::Bool>(ModelParam::WorkflowInUse) : nullptr;
     return inUse != nullptr && *inUse;
 }
 

@@ -7,14 +7,15 @@
 //  - a setter (SetModelParam) calls BeginChange, which snapshots the model
 //    unless a change is open, then stores the value;
 //  - CommitChange ends it: no snapshot, or suspended (the snapshot is dropped):
-//    false. A validation message (GetStepMessage, which also sends 35): false,
+//    false. A validation message (GetStepMessage, which also sends
+//    StepMessageRaised): false,
 //    the change stays open. Otherwise the snapshot is dropped and, when any id
 //    differs from it (by the equality of its kind), the document's settings are
-//    brought up to date, then 34 with exactly those ids and 36 or 37 (by
-//    CheckCanApply) are sent: true. The notifying flag is set by the outermost
-//    commit only;
-//  - RollbackChange copies the snapshot back (sending 34 with the ids it
-//    restores) and drops it.
+//    brought up to date, then ModelParamsChanged with exactly those ids and
+//    ModelApplicable or ModelNotApplicable (by CheckCanApply) are sent: true. The notifying flag is set by
+//    the outermost commit only;
+//  - RollbackChange copies the snapshot back (sending ModelParamsChanged with
+//    the ids it restores) and drops it.
 
 #include <unordered_map>
 
@@ -42,7 +43,7 @@ public:
     bool LoadExtraState(Ovo::BinIStream&, std::uint32_t) override { return true; }
     void SaveExtraState(Ovo::BinOStream&) const override {}
     void BeginChange() override;
-    bool IsParamLocked(ModelParamId id) override { return IsParamReadOnly(id); }
+    bool IsParamLocked(ModelParam id) override { return IsParamReadOnly(id); }
 
     // The model's validation message; none by default.
     virtual StepMessage Validate() { return StepMessage::Empty(); }
@@ -50,7 +51,7 @@ public:
     virtual StepMessage CheckCanApply() { return StepMessage::Empty(); }
     // A model this one observes committed a change of the ids changed.
     virtual void OnModelParamsChanged(Model* source, const ModelParamSet& changed) {}
-    virtual bool IsParamReadOnly(ModelParamId id) { return false; }
+    virtual bool IsParamReadOnly(ModelParam id) { return false; }
 
     ModelDocument* Document() const { return mDocument; }
     bool HasOpenChange() const { return mSnapshot.get() != nullptr; }
@@ -69,16 +70,16 @@ protected:
 
     // Enters parameter id of kind into the store, pointing at member (a second registration replaces
     // the first). Concrete models register through ModelBase::Register.
-    void RegisterParam(ModelParamId id, ModelParamKind kind, void* member);
-    void* ParamAddress(ModelParamId id, ModelParamKind kind) override;
+    void RegisterParam(ModelParam id, ModelParamKind kind, void* member);
+    void* ParamAddress(ModelParam id, ModelParamKind kind) override;
 
     // Attaches this model as an observer of the document's model of id (made when missing).
     void ObserveModel(std::int32_t id);
     // Whether the document's model of id has a status message.
     bool HasStepMessage(std::int32_t id);
-    // Parameter 34 of the document's set-up model.
+    // WorkflowInUse of the document's set-up model.
     bool IsWorkflowInUse();
-    // Sends 34 with the given ids and this model as source, changing nothing.
+    // Sends ModelParamsChanged with the given ids and this model as source, changing nothing.
     void NotifyParamsChanged(const ModelParamSet& ids);
 
 private:
@@ -92,7 +93,7 @@ private:
         ZARSubject::Notify(id, reinterpret_cast<ULONG_PTR>(data));
     }
 
-    std::unordered_map<ModelParamId, ModelParamRef> mParams;
+    std::unordered_map<ModelParam, ModelParamRef> mParams;
     ModelDocument* mDocument;
     bool mSuspended = false;
     ModelPtr mSnapshot;

@@ -28,8 +28,8 @@ public:
     // the module's own analysis: choosing it would make the analysis depend on itself.
     virtual bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) = 0;
 
-    // The analysed region of the set-up model: parameters 59 and 60 (tick, record), and parameter
-    // 27 == 1 (the whole channel). Without a set-up model, an empty region.
+    // The analysed region of the set-up model: AnalysisStart and AnalysisEnd (tick, record), and
+    // AnalysisRegion == 1 (the whole channel). Without a set-up model, an empty region.
     void AnalysisRange(Position& start, Position& end, bool& wholeRecording) override;
 
 protected:

@@ -2,10 +2,10 @@
 // The notifications a step model sends its observers, in the module's message
 // space, and their data records (the notification's data word is the record's
 // address, valid during the notification).
-//   34 ModelParamsChanged   {model, changed ids as two words}
-//   35 StepMessageRaised    {model, caption, text}
-//   36 ModelApplicable      {model}
-//   37 ModelNotApplicable   {model}
+//   DocMsg::ModelParamsChanged   {model, changed ids as two words}
+//   DocMsg::StepMessageRaised    {model, caption, text}
+//   DocMsg::ModelApplicable      {model}
+//   DocMsg::ModelNotApplicable   {model}
 
 #include <cstdint>
 
@@ -18,16 +18,16 @@ namespace Tarvik {
 class Model;
 
 inline TarvikMessageId ModelParamsChangedMsgId() {
-    return DocMsgId<34>();
+    return DocMsgId<DocMsg::ModelParamsChanged>();
 }
 inline TarvikMessageId StepMessageRaisedMsgId() {
-    return DocMsgId<35>();
+    return DocMsgId<DocMsg::StepMessageRaised>();
 }
 inline TarvikMessageId ModelApplicableMsgId() {
-    return DocMsgId<36>();
+    return DocMsgId<DocMsg::ModelApplicable>();
 }
 inline TarvikMessageId ModelNotApplicableMsgId() {
-    return DocMsgId<37>();
+    return DocMsgId<DocMsg::ModelNotApplicable>();
 }
 
 struct ModelParamsChangedData {

@@ -1,6 +1,7 @@
 #pragma once
 // Typed access to a model's parameters by id, for code outside the model:
-//   SetModelParam<7>(model, true);   GetModelParam<38>(model)
+//   SetModelParam<ModelParam::ApplyPressureCalibration>(model, true);
+//   GetModelParam<ModelParam::CuvetteTable>(model)
 // A setter refused by IsParamLocked returns false and changes nothing; a value
 // equal to the member's (by its kind's equality) returns true and opens no
 // change; otherwise the model's change is opened (BeginChange), the value stored
@@ -13,7 +14,7 @@
 
 namespace Tarvik {
 
-template <ModelParamId P> bool SetModelParam(Model& model, const ModelParamType<P>& value) {
+template <ModelParam P> bool SetModelParam(Model& model, const ModelParamType<P>& value) {
     if (model.IsParamLocked(P))
         return false;
     ModelParamType<P>* member = model.GetParamPtr<kParamKind<P>>(P);
@@ -28,16 +29,16 @@ template <ModelParamId P> bool SetModelParam(Model& model, const ModelParamType<
     return true;
 }
 
-template <ModelParamId P> ModelParamType<P> GetModelParam(const Model& model) {
+template <ModelParam P> ModelParamType<P> GetModelParam(const Model& model) {
     const ModelParamType<P>* member = model.GetParamPtr<kParamKind<P>>(P);
     return member != nullptr ? *member : ModelParamType<P>{};
 }
 
-template <ModelParamId P> bool SetModelParam(const ModelPtr& model, const ModelParamType<P>& value) {
+template <ModelParam P> bool SetModelParam(const ModelPtr& model, const ModelParamType<P>& value) {
     return model && SetModelParam<P>(*model, value);
 }
 
-template <ModelParamId P> ModelParamType<P> GetModelParam(const ModelPtr& model) {
+template <ModelParam P> ModelParamType<P> GetModelParam(const ModelPtr& model) {
     return model ? GetModelParam<P>(*model) : ModelParamType<P>{};
 }
 

@@ -18,15 +18,15 @@ public:
     static ModelParamSet All();
 
     // std::out_of_range for an id outside 0 to 61.
-    void Set(ModelParamId id) { mBits.set(static_cast<std::size_t>(id)); }
+    void Set(ModelParam id) { mBits.set(ParamIndex(id)); }
     // False for an id outside 0 to 61.
-    bool Test(ModelParamId id) const {
-        return id >= 0 && id < kModelParamCount && mBits.test(static_cast<std::size_t>(id));
+    bool Test(ModelParam id) const {
+        return ParamNumber(id) >= 0 && ParamNumber(id) < kModelParamCount && mBits.test(ParamIndex(id));
     }
     bool Empty() const { return mBits.none(); }
     std::uint32_t Word(int index) const;
     // The ids in increasing order.
-    std::vector<ModelParamId> Ids() const;
+    std::vector<ModelParam> Ids() const;
 
     friend bool operator==(const ModelParamSet&, const ModelParamSet&) = default;
 

@@ -1,18 +1,93 @@
 #pragma once
-// The step models and their parameters. Each parameter id (0 to 61) belongs to
-// exactly one model and has one kind; this table is the one place that says
-// which. Step models register their members against it (checked when they are
-// compiled), and the typed setters and getters take their types from it.
+// The step models and their parameters. Each parameter (ModelParam, ids 0 to
+// 61) belongs to exactly one model and has one kind; the table below is the one
+// place that says which. Step models register their members against it (checked
+// when they are compiled), and the typed setters and getters take their types
+// from it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "workflow/ModelParamKind.h"
 
 namespace Tarvik {
 
-using ModelParamId = std::int32_t;
-inline constexpr ModelParamId kModelParamCount = 62;
+// The parameters. Each value is the parameter's id: the number persisted with the models' states
+// and sent in change sets (bit n of a ModelParamSet), so no value may change.
+enum class ModelParam : std::int32_t {
+    WorkflowKind = 0,           // 0 none chosen, 1 small mammal, 2 large mammal
+    PressureChannel = 1,        // 0-based channel index; WorkflowSetup::kNoChannel for none
+    VolumeChannel = 2,          // the conductance or volume channel, as PressureChannel
+    PressureFirstRecorded = 3,  // recorded (sampled) value of the first calibration point
+    PressureFirstKnown = 4,     // known pressure of the first point
+    PressureSecondRecorded = 5, // recorded value of the second point
+    PressureSecondKnown = 6,    // known pressure of the second point
+    ApplyPressureCalibration = 7,
+    ConductanceFirstRecorded = 8,   // recorded value of the first point
+    ConductanceFirstKnown = 9,      // known conductance of the first point, in ConductanceUnit's base unit
+    ConductanceSecondRecorded = 10, // recorded value of the second point
+    ConductanceSecondKnown = 11,    // known conductance of the second point
+    ApplyConductanceCalibration = 12,
+    ConductanceUnit = 13, // unit of the known conductances
+    SamplingDone = 14,    // the sampling step is done
+    CuvetteSlope = 15,    // volume per conductance
+    CuvetteIntercept = 16,
+    ApplyCuvetteCalibration = 17,
+    SalineParallelConductance = 18, // the parallel conductance (Vp) subtracted from the volume signal
+    ApplySalineCalibration = 19,    // subtract the parallel conductance
+    AnalysisType = 20,              // 0 loops, 1 also the relations (PRSW, PVA against EDV and ESP)
+    ShowEsRelation = 21,            // show the end-systolic pressure-volume relation
+    ShowEdRelation = 22,            // show the end-diastolic pressure-volume relation
+    EsRelationType = 23,            // 0 linear, 1 quadratic
+    EdRelationType = 24,            // 0 linear, 1 exponential
+    CurrentStep = 25,               // the workflow's current step, a step-dialog id
+    AutoTileViews = 26,             // arrange the views for each step (the workflow panel's tile box)
+    AnalysisRegion = 27,            // 0 the selection, 1 the whole channel
+    EndDiastoleSource = 28,         // 1 ECG events, otherwise the pressure signal
+    EcgEventSource = 29,            // the ECG event source: its first string names it
+    PeakMinHeight = 30,             // least peak height of the pressure-based end-diastole detector
+    PeakMinPeriod = 31,             // least period between peaks, in seconds (the detector's second argument)
+    PeakPeriodPrefix = 32,          // SI prefix code PeakMinPeriod is shown with: 7 milli, 8 none
+    CuvetteVolumeUnit = 33,         // unit of the well volumes
+    WorkflowInUse = 34,
+    OnlineAnalysis = 35, // analyse while sampling, with an open end
+    ShowLoopMarkers = 36,
+    CuvetteWellVolumes = 37, // one known volume per column (well) of CuvetteTable
+    CuvetteTable = 38,       // the cuvette calibration table
+    AnalysisExists = 39,
+    SalineBoluses = 40,   // the analysed saline boluses
+    SelectedBoluses = 41, // positions of the boluses selected in the saline step's list
+    Alpha = 42,           // the factor the volume is divided by
+    ApplyAlpha = 43,
+    AlphaSource = 44,           // 1 cardiac output, 2 stroke volume
+    CatheterCardiacOutput = 45, // cardiac output measured through the catheter
+    ReferenceCardiacOutput = 46,
+    CatheterStrokeVolume = 47, // stroke volume measured through the catheter
+    ReferenceStrokeVolume = 48,
+    VolumeUnit = 49,           // unit of the known volumes
+    VolumeFirstRecorded = 50,  // recorded value of the first point
+    VolumeSecondRecorded = 51, // recorded value of the second point
+    VolumeFirstKnown = 52,     // known volume of the first point, in VolumeUnit's base unit
+    VolumeSecondKnown = 53,    // known volume of the second point
+    ApplyVolumeCalibration = 54,
+    TableColumns = 55,         // the loop-parameter ids shown as columns of the haemodynamics table
+    ShowTableSummary = 56,     // the table shows (and exports) its summary rows
+    KeepLatestLoopInView = 57, // the table keeps its latest row in view
+    SelectedLoop = 58,         // index of the selected loop, -1 for none
+    AnalysisStart = 59,        // start of the analysed region: tick, record
+    AnalysisEnd = 60,          // end of the analysed region: tick, record
+    LoopInclusion = 61,        // loop indices excluded from or included in the results
+};
+inline constexpr std::int32_t kModelParamCount = 62;
+
+// The parameter's id as a number, and as an index (of kModelParams, of a ModelParamSet's bits).
+constexpr std::int32_t ParamNumber(ModelParam p) {
+    return static_cast<std::int32_t>(p);
+}
+constexpr std::size_t ParamIndex(ModelParam p) {
+    return static_cast<std::size_t>(p);
+}
 
 // Model ids (a separate numbering from the step-dialog ids of the workflow tables).
 enum ModelId : std::int32_t {
@@ -33,83 +108,100 @@ inline constexpr std::int32_t kFirstModelId = kSetupModel;
 inline constexpr std::int32_t kLastModelId = kHemoTableModel;
 
 struct ModelParamRow {
+    ModelParam param;
     std::int32_t model;
     ModelParamKind kind;
 };
 
 namespace detail {
 using K = ModelParamKind;
+using P = ModelParam;
 } // namespace detail
 
-// Row i is parameter id i.
+// Row i is parameter i.
 inline constexpr std::array<ModelParamRow, kModelParamCount> kModelParams{{
-    {kSetupModel, detail::K::Int},            // 0 workflow kind: 0 none, 1 small mammal, 2 large mammal
-    {kSetupModel, detail::K::Unsigned},       // 1 pressure source channel
-    {kSetupModel, detail::K::Unsigned},       // 2 volume (conductance or volume) source channel
-    {kPressureModel, detail::K::Double},      // 3 first point, recorded value
-    {kPressureModel, detail::K::Double},      // 4 first point, known value
-    {kPressureModel, detail::K::Double},      // 5 second point, recorded value
-    {kPressureModel, detail::K::Double},      // 6 second point, known value
-    {kPressureModel, detail::K::Bool},        // 7 apply the pressure calibration
-    {kConductanceModel, detail::K::Double},   // 8 first point, recorded value
-    {kConductanceModel, detail::K::Double},   // 9 first point, known value
-    {kConductanceModel, detail::K::Double},   // 10 second point, recorded value
-    {kConductanceModel, detail::K::Double},   // 11 second point, known value
-    {kConductanceModel, detail::K::Bool},     // 12 apply the conductance calibration
-    {kConductanceModel, detail::K::Unit},     // 13 unit of the known values
-    {kSamplingModel, detail::K::Bool},        // 14 sampling step done
-    {kCuvetteModel, detail::K::Double},       // 15 slope (volume per conductance)
-    {kCuvetteModel, detail::K::Double},       // 16 intercept
-    {kCuvetteModel, detail::K::Bool},         // 17 apply the cuvette calibration
-    {kSalineModel, detail::K::Double},        // 18 parallel conductance to subtract
-    {kSalineModel, detail::K::Bool},          // 19 apply the parallel-conductance correction
-    {kAnalysisModel, detail::K::Int},         // 20 analysis type, 0 or 1
-    {kLoopViewModel, detail::K::Bool},        // 21 show the end-systolic relation
-    {kLoopViewModel, detail::K::Bool},        // 22 show the end-diastolic relation
-    {kLoopViewModel, detail::K::Int},         // 23 end-systolic relation: 0 linear, 1 quadratic
-    {kLoopViewModel, detail::K::Int},         // 24 end-diastolic relation: 0 linear, 1 exponential
-    {kWorkflowViewModel, detail::K::Int},     // 25 current workflow step (a step-dialog id)
-    {kWorkflowViewModel, detail::K::Bool},    // 26 a workflow-panel flag
-    {kSetupModel, detail::K::Int},            // 27 analysis region: 0 selection, 1 whole channel
-    {kSetupModel, detail::K::Int},            // 28 end-diastolic point source: 1 ECG events
-    {kSetupModel, detail::K::StringPair},     // 29 the ECG event source
-    {kSetupModel, detail::K::Double},         // 30 peak height of the pressure-based detector
-    {kSetupModel, detail::K::Double},         // 31 second argument of the peak detector
-    {kSetupModel, detail::K::Int},            // 32 a set-up dialog setting
-    {kCuvetteModel, detail::K::Unit},         // 33 unit of the well volumes
-    {kSetupModel, detail::K::Bool},           // 34 workflow in use
-    {kSetupModel, detail::K::Bool},           // 35 online (open-ended) analysis
-    {kSetupModel, detail::K::Bool},           // 36 loop markers shown
-    {kCuvetteModel, detail::K::Doubles},      // 37 one value per well column
-    {kCuvetteModel, detail::K::CuvetteTable}, // 38 the cuvette calibration table
-    {kSetupModel, detail::K::Bool},           // 39 an analysis exists
-    {kSalineModel, detail::K::Boluses},       // 40 the analysed saline boluses
-    {kSalineModel, detail::K::IndexSet},      // 41 the boluses selected in the step's list
-    {kAlphaModel, detail::K::Double},         // 42 alpha
-    {kAlphaModel, detail::K::Bool},           // 43 apply alpha
-    {kAlphaModel, detail::K::Int},            // 44 source of alpha: 1 cardiac output, 2 stroke volume
-    {kAlphaModel, detail::K::Double},         // 45 cardiac output from the catheter
-    {kAlphaModel, detail::K::Double},         // 46 reference cardiac output
-    {kAlphaModel, detail::K::Double},         // 47 stroke volume from the catheter
-    {kAlphaModel, detail::K::Double},         // 48 reference stroke volume
-    {kVolumeModel, detail::K::Unit},          // 49 unit of the known values
-    {kVolumeModel, detail::K::Double},        // 50 first point, recorded value
-    {kVolumeModel, detail::K::Double},        // 51 second point, recorded value
-    {kVolumeModel, detail::K::Double},        // 52 first point, known value
-    {kVolumeModel, detail::K::Double},        // 53 second point, known value
-    {kVolumeModel, detail::K::Bool},          // 54 apply the volume calibration
-    {kHemoTableModel, detail::K::IdSet},      // 55 loop parameters shown as table columns
-    {kHemoTableModel, detail::K::Bool},       // 56 a table option read by the export
-    {kHemoTableModel, detail::K::Bool},       // 57 a table option set by the table view
-    {kSetupModel, detail::K::Int},            // 58 index of the selected loop (-1 none)
-    {kSetupModel, detail::K::WordPair},       // 59 analysis start: tick, record
-    {kSetupModel, detail::K::WordPair},       // 60 analysis end: tick, record
-    {kLoopViewModel, detail::K::IndexSet},    // 61 loop indices kept by the loop view's list
+    {detail::P::WorkflowKind, kSetupModel, detail::K::Int},
+    {detail::P::PressureChannel, kSetupModel, detail::K::Unsigned},
+    {detail::P::VolumeChannel, kSetupModel, detail::K::Unsigned},
+    {detail::P::PressureFirstRecorded, kPressureModel, detail::K::Double},
+    {detail::P::PressureFirstKnown, kPressureModel, detail::K::Double},
+    {detail::P::PressureSecondRecorded, kPressureModel, detail::K::Double},
+    {detail::P::PressureSecondKnown, kPressureModel, detail::K::Double},
+    {detail::P::ApplyPressureCalibration, kPressureModel, detail::K::Bool},
+    {detail::P::ConductanceFirstRecorded, kConductanceModel, detail::K::Double},
+    {detail::P::ConductanceFirstKnown, kConductanceModel, detail::K::Double},
+    {detail::P::ConductanceSecondRecorded, kConductanceModel, detail::K::Double},
+    {detail::P::ConductanceSecondKnown, kConductanceModel, detail::K::Double},
+    {detail::P::ApplyConductanceCalibration, kConductanceModel, detail::K::Bool},
+    {detail::P::ConductanceUnit, kConductanceModel, detail::K::Unit},
+    {detail::P::SamplingDone, kSamplingModel, detail::K::Bool},
+    {detail::P::CuvetteSlope, kCuvetteModel, detail::K::Double},
+    {detail::P::CuvetteIntercept, kCuvetteModel, detail::K::Double},
+    {detail::P::ApplyCuvetteCalibration, kCuvetteModel, detail::K::Bool},
+    {detail::P::SalineParallelConductance, kSalineModel, detail::K::Double},
+    {detail::P::ApplySalineCalibration, kSalineModel, detail::K::Bool},
+    {detail::P::AnalysisType, kAnalysisModel, detail::K::Int},
+    {detail::P::ShowEsRelation, kLoopViewModel, detail::K::Bool},
+    {detail::P::ShowEdRelation, kLoopViewModel, detail::K::Bool},
+    {detail::P::EsRelationType, kLoopViewModel, detail::K::Int},
+    {detail::P::EdRelationType, kLoopViewModel, detail::K::Int},
+    {detail::P::CurrentStep, kWorkflowViewModel, detail::K::Int},
+    {detail::P::AutoTileViews, kWorkflowViewModel, detail::K::Bool},
+    {detail::P::AnalysisRegion, kSetupModel, detail::K::Int},
+    {detail::P::EndDiastoleSource, kSetupModel, detail::K::Int},
+    {detail::P::EcgEventSource, kSetupModel, detail::K::StringPair},
+    {detail::P::PeakMinHeight, kSetupModel, detail::K::Double},
+    {detail::P::PeakMinPeriod, kSetupModel, detail::K::Double},
+    {detail::P::PeakPeriodPrefix, kSetupModel, detail::K::Int},
+    {detail::P::CuvetteVolumeUnit, kCuvetteModel, detail::K::Unit},
+    {detail::P::WorkflowInUse, kSetupModel, detail::K::Bool},
+    {detail::P::OnlineAnalysis, kSetupModel, detail::K::Bool},
+    {detail::P::ShowLoopMarkers, kSetupModel, detail::K::Bool},
+    {detail::P::CuvetteWellVolumes, kCuvetteModel, detail::K::Doubles},
+    {detail::P::CuvetteTable, kCuvetteModel, detail::K::CuvetteTable},
+    {detail::P::AnalysisExists, kSetupModel, detail::K::Bool},
+    {detail::P::SalineBoluses, kSalineModel, detail::K::Boluses},
+    {detail::P::SelectedBoluses, kSalineModel, detail::K::IndexSet},
+    {detail::P::Alpha, kAlphaModel, detail::K::Double},
+    {detail::P::ApplyAlpha, kAlphaModel, detail::K::Bool},
+    {detail::P::AlphaSource, kAlphaModel, detail::K::Int},
+    {detail::P::CatheterCardiacOutput, kAlphaModel, detail::K::Double},
+    {detail::P::ReferenceCardiacOutput, kAlphaModel, detail::K::Double},
+    {detail::P::CatheterStrokeVolume, kAlphaModel, detail::K::Double},
+    {detail::P::ReferenceStrokeVolume, kAlphaModel, detail::K::Double},
+    {detail::P::VolumeUnit, kVolumeModel, detail::K::Unit},
+    {detail::P::VolumeFirstRecorded, kVolumeModel, detail::K::Double},
+    {detail::P::VolumeSecondRecorded, kVolumeModel, detail::K::Double},
+    {detail::P::VolumeFirstKnown, kVolumeModel, detail::K::Double},
+    {detail::P::VolumeSecondKnown, kVolumeModel, detail::K::Double},
+    {detail::P::ApplyVolumeCalibration, kVolumeModel, detail::K::Bool},
+    {detail::P::TableColumns, kHemoTableModel, detail::K::IdSet},
+    {detail::P::ShowTableSummary, kHemoTableModel, detail::K::Bool},
+    {detail::P::KeepLatestLoopInView, kHemoTableModel, detail::K::Bool},
+    {detail::P::SelectedLoop, kSetupModel, detail::K::Int},
+    {detail::P::AnalysisStart, kSetupModel, detail::K::WordPair},
+    {detail::P::AnalysisEnd, kSetupModel, detail::K::WordPair},
+    {detail::P::LoopInclusion, kLoopViewModel, detail::K::IndexSet},
 }};
 
-template <ModelParamId P> constexpr ModelParamKind kParamKind = kModelParams[P].kind;
-template <ModelParamId P> constexpr std::int32_t kParamModel = kModelParams[P].model;
+namespace detail {
+constexpr bool RowsInIdOrder() {
+    for (std::size_t i = 0; i < kModelParams.size(); ++i)
+        if (ParamIndex(kModelParams[i].param) != i)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::RowsInIdOrder(), "row i of kModelParams must be parameter i");
+
+// The row of a parameter inside 0 to 61.
+constexpr const ModelParamRow& ParamRow(ModelParam p) {
+    return kModelParams[ParamIndex(p)];
+}
+
+template <ModelParam P> constexpr ModelParamKind kParamKind = ParamRow(P).kind;
+template <ModelParam P> constexpr std::int32_t kParamModel = ParamRow(P).model;
 // The C++ type of parameter P.
-template <ModelParamId P> using ModelParamType = ModelParamKindT<kParamKind<P>>;
+template <ModelParam P> using ModelParamType = ModelParamKindT<kParamKind<P>>;
 
 } // namespace Tarvik

@@ -14,11 +14,11 @@ constexpr TwoPointTexts kTexts{22905, 402, 403, 400, 401, 412, 411};
 PressureCalib::PressureCalib(ModelDocument* document)
     : ModelBase(document), mRecorded1(EmptyValue()), mKnown1(EmptyValue()), mRecorded2(EmptyValue()),
       mKnown2(EmptyValue()) {
-    Register<3>(mRecorded1);
-    Register<4>(mKnown1);
-    Register<5>(mRecorded2);
-    Register<6>(mKnown2);
-    Register<7>(mApply);
+    Register<ModelParam::PressureFirstRecorded>(mRecorded1);
+    Register<ModelParam::PressureFirstKnown>(mKnown1);
+    Register<ModelParam::PressureSecondRecorded>(mRecorded2);
+    Register<ModelParam::PressureSecondKnown>(mKnown2);
+    Register<ModelParam::ApplyPressureCalibration>(mApply);
     ObserveModel(kSetupModel);
 }
 
@@ -49,8 +49,8 @@ StepMessage PressureCalib::CheckCanApply() {
 }
 
 void PressureCalib::OnModelParamsChanged(Model*, const ModelParamSet& changed) {
-    if (changed.Test(1))
-        SetAndCommit<7>(false);
+    if (changed.Test(ModelParam::PressureChannel))
+        SetAndCommit<ModelParam::ApplyPressureCalibration>(false);
 }
 
 } // namespace Tarvik

@@ -11,7 +11,8 @@ class PressureCalib : public ModelBase<kPressureModel> {
 public:
     explicit PressureCalib(ModelDocument* document);
 
-    // 3, 4, 5, 6 f64; 7 bool.
+    // PressureFirstRecorded, PressureFirstKnown, PressureSecondRecorded, PressureSecondKnown f64;
+    // ApplyPressureCalibration bool.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     StepMessage Validate() override;
@@ -19,11 +20,11 @@ public:
     void OnModelParamsChanged(Model* source, const ModelParamSet& changed) override;
 
 private:
-    double mRecorded1;   // 3
-    double mKnown1;      // 4
-    double mRecorded2;   // 5
-    double mKnown2;      // 6
-    bool mApply = false; // 7
+    double mRecorded1;
+    double mKnown1;
+    double mRecorded2;
+    double mKnown2;
+    bool mApply = false;
 };
 
 } // namespace Tarvik

@@ -16,7 +16,7 @@ public:
     // points from the channel's conversion (fetched from the host when not cached); false when a
     // point is missing or the host makes no conversion.
     bool GetCalibratedConversion(std::int32_t channel, IUnknown** conversion) override;
-    // Parameter 7.
+    // ApplyPressureCalibration.
     bool IsApplied() override;
     // "mmHg" for any channel.
     Ovo::Unit GetUnit(std::int32_t channel) override;

@@ -18,10 +18,10 @@ constexpr std::uint32_t kBolusSetsVersion = 12;
 } // namespace
 
 SalineCalib::SalineCalib(ModelDocument* document) : ModelBase(document), mParallelConductance(EmptyValue()) {
-    Register<18>(mParallelConductance);
-    Register<19>(mApply);
-    Register<40>(mBoluses);
-    Register<41>(mSelected);
+    Register<ModelParam::SalineParallelConductance>(mParallelConductance);
+    Register<ModelParam::ApplySalineCalibration>(mApply);
+    Register<ModelParam::SalineBoluses>(mBoluses);
+    Register<ModelParam::SelectedBoluses>(mSelected);
     for (std::int32_t observed : {kSetupModel, kCuvetteModel, kVolumeModel})
         ObserveModel(observed);
 }
@@ -108,11 +108,12 @@ StepMessage SalineCalib::CheckCanApply() {
 }
 
 void SalineCalib::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
-    if (changed.Test(34))
+    if (changed.Test(ModelParam::WorkflowInUse))
         NotifyParamsChanged(GetParamIdSet());
     const std::int32_t from = source->GetModelId();
-    if (changed.Test(0) || from == kCuvetteModel || from == kVolumeModel || from == kConductanceModel)
-        SetAndCommit<19>(false);
+    if (changed.Test(ModelParam::WorkflowKind) || from == kCuvetteModel || from == kVolumeModel ||
+        from == kConductanceModel)
+        SetAndCommit<ModelParam::ApplySalineCalibration>(false);
 }
 
 } // namespace Tarvik

@@ -5,7 +5,7 @@
 namespace Tarvik {
 
 SamplingStep::SamplingStep(ModelDocument* document) : ModelBase(document) {
-    Register<14>(mDone);
+    Register<ModelParam::SamplingDone>(mDone);
     for (std::int32_t observed : {kPressureModel, kConductanceModel, kVolumeModel, kSetupModel})
         ObserveModel(observed);
 }
@@ -24,8 +24,9 @@ StepMessage SamplingStep::CheckCanApply() {
 }
 
 void SamplingStep::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
-    if (source->GetModelId() != kSetupModel || changed.Test(0) || changed.Test(1) || changed.Test(2))
-        SetAndCommit<14>(false);
+    if (source->GetModelId() != kSetupModel || changed.Test(ModelParam::WorkflowKind) ||
+        changed.Test(ModelParam::PressureChannel) || changed.Test(ModelParam::VolumeChannel))
+        SetAndCommit<ModelParam::SamplingDone>(false);
 }
 
 } // namespace Tarvik

@@ -12,7 +12,7 @@ class SamplingStep : public ModelBase<kSamplingModel> {
 public:
     explicit SamplingStep(ModelDocument* document);
 
-    // 14 bool.
+    // SamplingDone bool.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     // Complete when sampling is done.
@@ -20,7 +20,7 @@ public:
     void OnModelParamsChanged(Model* source, const ModelParamSet& changed) override;
 
 private:
-    bool mDone = false; // 14
+    bool mDone = false;
 };
 
 } // namespace Tarvik

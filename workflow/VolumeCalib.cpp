@@ -15,12 +15,12 @@ constexpr TwoPointTexts kTexts{22906, 442, 443, 444, 445, 446, 447};
 VolumeCalib::VolumeCalib(ModelDocument* document)
     : ModelBase(document), mRecorded1(EmptyValue()), mRecorded2(EmptyValue()), mKnown1(EmptyValue()),
       mKnown2(EmptyValue()), mUnit(L"L", L'm') {
-    Register<54>(mApply);
-    Register<50>(mRecorded1);
-    Register<51>(mRecorded2);
-    Register<52>(mKnown1);
-    Register<53>(mKnown2);
-    Register<49>(mUnit);
+    Register<ModelParam::ApplyVolumeCalibration>(mApply);
+    Register<ModelParam::VolumeFirstRecorded>(mRecorded1);
+    Register<ModelParam::VolumeSecondRecorded>(mRecorded2);
+    Register<ModelParam::VolumeFirstKnown>(mKnown1);
+    Register<ModelParam::VolumeSecondKnown>(mKnown2);
+    Register<ModelParam::VolumeUnit>(mUnit);
     ObserveModel(kSetupModel);
 }
 
@@ -56,8 +56,8 @@ StepMessage VolumeCalib::CheckCanApply() {
 }
 
 void VolumeCalib::OnModelParamsChanged(Model*, const ModelParamSet& changed) {
-    if (changed.Test(2))
-        SetAndCommit<54>(false);
+    if (changed.Test(ModelParam::VolumeChannel))
+        SetAndCommit<ModelParam::ApplyVolumeCalibration>(false);
 }
 
 } // namespace Tarvik

@@ -13,7 +13,8 @@ class VolumeCalib : public ModelBase<kVolumeModel> {
 public:
     explicit VolumeCalib(ModelDocument* document);
 
-    // 54 bool; 50, 51, 52, 53 f64; 49 as u32 prefix code and base text.
+    // ApplyVolumeCalibration bool; VolumeFirstRecorded, VolumeSecondRecorded, VolumeFirstKnown,
+    // VolumeSecondKnown f64; VolumeUnit as u32 prefix code and base text.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
     StepMessage Validate() override;
@@ -23,12 +24,12 @@ public:
 private:
     TwoPointValues Values() const;
 
-    bool mApply = false; // 54
-    double mRecorded1;   // 50
-    double mRecorded2;   // 51
-    double mKnown1;      // 52
-    double mKnown2;      // 53
-    Ovo::Unit mUnit;     // 49
+    bool mApply = false;
+    double mRecorded1;
+    double mRecorded2;
+    double mKnown1;
+    double mKnown2;
+    Ovo::Unit mUnit;
 };
 
 } // namespace Tarvik

@@ -29,8 +29,11 @@ VolumeCalibrator::VolumeCalibrator(ModelDocument& document)
       mSaline(document.GetModel(kSalineModel)), mAlpha(document.GetModel(kAlphaModel)) {}
 
 bool VolumeCalibrator::IsApplied() {
-    return GetModelParam<12>(mConductance) || GetModelParam<54>(mVolume) || GetModelParam<17>(mCuvette) ||
-           GetModelParam<19>(mSaline) || GetModelParam<43>(mAlpha);
+    return GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance) ||
+           GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume) ||
+           GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) ||
+           GetModelParam<ModelParam::ApplySalineCalibration>(mSaline) ||
+           GetModelParam<ModelParam::ApplyAlpha>(mAlpha);
 }
 
 std::int32_t VolumeCalibrator::Kind() {
@@ -38,17 +41,21 @@ std::int32_t VolumeCalibrator::Kind() {
 }
 
 bool VolumeCalibrator::InUse() {
-    return GetModelParam<34>(mDocument.FindModel());
+    return GetModelParam<ModelParam::WorkflowInUse>(mDocument.FindModel());
 }
 
 std::pair<double, double> VolumeCalibrator::GetConductanceTwoPoint() const {
-    return TwoPointLine(GetModelParam<8>(mConductance), GetModelParam<9>(mConductance),
-                        GetModelParam<10>(mConductance), GetModelParam<11>(mConductance));
+    return TwoPointLine(GetModelParam<ModelParam::ConductanceFirstRecorded>(mConductance),
+                        GetModelParam<ModelParam::ConductanceFirstKnown>(mConductance),
+                        GetModelParam<ModelParam::ConductanceSecondRecorded>(mConductance),
+                        GetModelParam<ModelParam::ConductanceSecondKnown>(mConductance));
 }
 
 std::pair<double, double> VolumeCalibrator::GetVolumeTwoPoint() const {
-    return TwoPointLine(GetModelParam<50>(mVolume), GetModelParam<52>(mVolume), GetModelParam<51>(mVolume),
-                        GetModelParam<53>(mVolume));
+    return TwoPointLine(GetModelParam<ModelParam::VolumeFirstRecorded>(mVolume),
+                        GetModelParam<ModelParam::VolumeFirstKnown>(mVolume),
+                        GetModelParam<ModelParam::VolumeSecondRecorded>(mVolume),
+                        GetModelParam<ModelParam::VolumeSecondKnown>(mVolume));
 }
 
 bool VolumeCalibrator::CachedConversion(std::int32_t channel, ConversionInfo& info) {
@@ -68,13 +75,13 @@ double VolumeCalibrator::FirstStage(std::int32_t channel, double x, double& u) {
     const std::int32_t kind = Kind();
     u = 1.0;
     ConversionInfo cached;
-    if (kind == 1 && GetModelParam<12>(mConductance)) {
+    if (kind == 1 && GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance)) {
         const auto [slope, offset] = GetConductanceTwoPoint();
-        u = Factor(GetModelParam<13>(mConductance));
+        u = Factor(GetModelParam<ModelParam::ConductanceUnit>(mConductance));
         x = (slope * x + offset) / u;
-    } else if (kind == 2 && GetModelParam<54>(mVolume)) {
+    } else if (kind == 2 && GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume)) {
         const auto [slope, offset] = GetVolumeTwoPoint();
-        u = Factor(GetModelParam<49>(mVolume));
+        u = Factor(GetModelParam<ModelParam::VolumeUnit>(mVolume));
         x = (slope * x + offset) / u;
     } else if (CachedConversion(channel, cached)) {
         // A conversion without a scaling of its own shows x in the raw unit's prefix, which is also
@@ -97,29 +104,30 @@ double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double fa
     const std::int32_t kind = Kind();
     double u = 1.0;
     x = FirstStage(channel, x, u);
-    if (GetModelParam<17>(mCuvette) && (kind == 1 || !inUse)) {
-        const double uc = Factor(GetModelParam<33>(mCuvette));
-        x = GetModelParam<16>(mCuvette) / uc + (GetModelParam<15>(mCuvette) / uc) * u * x;
+    if (GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && (kind == 1 || !inUse)) {
+        const double uc = Factor(GetModelParam<ModelParam::CuvetteVolumeUnit>(mCuvette));
+        x = GetModelParam<ModelParam::CuvetteIntercept>(mCuvette) / uc +
+            (GetModelParam<ModelParam::CuvetteSlope>(mCuvette) / uc) * u * x;
     }
-    if (GetModelParam<19>(mSaline))
-        x -= GetModelParam<18>(mSaline) / factor;
-    if (inUse && GetModelParam<43>(mAlpha))
-        x /= GetModelParam<42>(mAlpha);
+    if (GetModelParam<ModelParam::ApplySalineCalibration>(mSaline))
+        x -= GetModelParam<ModelParam::SalineParallelConductance>(mSaline) / factor;
+    if (inUse && GetModelParam<ModelParam::ApplyAlpha>(mAlpha))
+        x /= GetModelParam<ModelParam::Alpha>(mAlpha);
     return x;
 }
 
 Ovo::Unit VolumeCalibrator::GetUnit(std::int32_t channel) {
-    if (GetModelParam<17>(mCuvette) && (Kind() == 1 || !InUse()))
+    if (GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && (Kind() == 1 || !InUse()))
         return Ovo::Unit(L"L", Ovo::Unit::kMicro);
     return GetConductanceUnit(channel);
 }
 
 Ovo::Unit VolumeCalibrator::GetConductanceUnit(std::int32_t channel) {
     const std::int32_t kind = Kind();
-    if (kind == 1 && GetModelParam<12>(mConductance))
-        return GetModelParam<13>(mConductance);
-    if (kind == 2 && GetModelParam<54>(mVolume))
-        return GetModelParam<49>(mVolume);
+    if (kind == 1 && GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance))
+        return GetModelParam<ModelParam::ConductanceUnit>(mConductance);
+    if (kind == 2 && GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume))
+        return GetModelParam<ModelParam::VolumeUnit>(mVolume);
     ComPtr<IUnknown> conversion = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
     if (IDocumentData* data = mDocument.DocumentData(); !conversion && data != nullptr)
         data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, conversion.Put());
@@ -146,8 +154,9 @@ bool VolumeCalibrator::GetCalibratedConversion(std::int32_t channel, IUnknown** 
 }
 
 Ovo::String VolumeCalibrator::BuildVolumeCalcText(std::int32_t channel) {
-    const bool conductance = GetModelParam<12>(mConductance), volume = GetModelParam<54>(mVolume);
-    const bool cuvette = GetModelParam<17>(mCuvette);
+    const bool conductance = GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance),
+               volume = GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume);
+    const bool cuvette = GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette);
     const ComPtr<IUnknown> cached = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
     std::wostringstream text;
     text.imbue(std::locale::classic());
@@ -175,7 +184,8 @@ Ovo::String VolumeCalibrator::BuildVolumeCalcText(std::int32_t channel) {
         wrap(scaling.scale, scaling.offset);
     }
     if (cuvette)
-        wrap(GetModelParam<15>(mCuvette), GetModelParam<16>(mCuvette));
+        wrap(GetModelParam<ModelParam::CuvetteSlope>(mCuvette),
+             GetModelParam<ModelParam::CuvetteIntercept>(mCuvette));
     return Ovo::String(text.str());
 }
 

@@ -8,22 +8,22 @@ namespace Tarvik {
 using namespace ModelState;
 
 WorkflowSetup::WorkflowSetup(ModelDocument* document) : ModelBase(document) {
-    Register<34>(mWorkflowInUse);
-    Register<1>(mPressureChannel);
-    Register<2>(mVolumeChannel);
-    Register<0>(mWorkflowKind);
-    Register<27>(mRegionMode);
-    Register<28>(mEdpSource);
-    Register<29>(mEcgSource);
-    Register<30>(mPeakHeight);
-    Register<31>(mPeakSecond);
-    Register<32>(mSetupSetting);
-    Register<35>(mOnline);
-    Register<36>(mLoopMarkers);
-    Register<39>(mAnalysisExists);
-    Register<58>(mSelectedLoop);
-    Register<59>(mRegionStart);
-    Register<60>(mRegionEnd);
+    Register<ModelParam::WorkflowInUse>(mWorkflowInUse);
+    Register<ModelParam::PressureChannel>(mPressureChannel);
+    Register<ModelParam::VolumeChannel>(mVolumeChannel);
+    Register<ModelParam::WorkflowKind>(mWorkflowKind);
+    Register<ModelParam::AnalysisRegion>(mRegionMode);
+    Register<ModelParam::EndDiastoleSource>(mEdpSource);
+    Register<ModelParam::EcgEventSource>(mEcgSource);
+    Register<ModelParam::PeakMinHeight>(mPeakHeight);
+    Register<ModelParam::PeakMinPeriod>(mPeakSecond);
+    Register<ModelParam::PeakPeriodPrefix>(mPeakPeriodPrefix);
+    Register<ModelParam::OnlineAnalysis>(mOnline);
+    Register<ModelParam::ShowLoopMarkers>(mLoopMarkers);
+    Register<ModelParam::AnalysisExists>(mAnalysisExists);
+    Register<ModelParam::SelectedLoop>(mSelectedLoop);
+    Register<ModelParam::AnalysisStart>(mRegionStart);
+    Register<ModelParam::AnalysisEnd>(mRegionEnd);
 }
 
 bool WorkflowSetup::LoadState(Ovo::BinIStream& in, std::uint32_t) {
@@ -37,7 +37,7 @@ bool WorkflowSetup::LoadState(Ovo::BinIStream& in, std::uint32_t) {
         return false;
     Read(in, mPeakHeight);
     Read(in, mPeakSecond);
-    Read(in, mSetupSetting);
+    Read(in, mPeakPeriodPrefix);
     Read(in, mOnline);
     Read(in, mLoopMarkers);
     Read(in, mAnalysisExists);
@@ -54,7 +54,7 @@ void WorkflowSetup::SaveState(Ovo::BinOStream& out) const {
     Write(out, mEcgSource.first);
     Write(out, mPeakHeight);
     Write(out, mPeakSecond);
-    Write(out, mSetupSetting);
+    Write(out, mPeakPeriodPrefix);
     Write(out, mOnline);
     Write(out, mLoopMarkers);
     Write(out, mAnalysisExists);

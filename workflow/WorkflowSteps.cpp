@@ -59,19 +59,15 @@ constexpr std::int32_t kAnalyzeStep = 7;
 constexpr std::int32_t kAlphaStep = 8;
 
 std::int32_t CurrentStep(ModelDocument& document) {
-    return GetModelParam<25>(document.GetModel(kWorkflowViewModel));
+    return GetModelParam<ModelParam::CurrentStep>(document.GetModel(kWorkflowViewModel));
 }
 
 std::int32_t AnalysisType(ModelDocument& document) {
-    return GetModelParam<20>(document.GetModel(kAnalysisModel));
-}
-
-template <WORD N> TarvikMessageId View() {
-    return DocMsgId<N>();
+    return GetModelParam<ModelParam::AnalysisType>(document.GetModel(kAnalysisModel));
 }
 
 TarvikMessageId StrevView() {
-    return MsgIdClass<HostMsgGuidC203, 2>::Id();
+    return MsgIdClass<HostMsgGuidC203, kRecordingViewNumber>::Id();
 }
 
 bool OneOf(std::int32_t step, std::initializer_list<std::int32_t> steps) {
@@ -84,11 +80,11 @@ bool OneOf(std::int32_t step, std::initializer_list<std::int32_t> steps) {
 } // namespace
 
 bool IsWorkflowOff(ModelDocument& document) {
-    return !GetModelParam<34>(document.FindModel());
+    return !GetModelParam<ModelParam::WorkflowInUse>(document.FindModel());
 }
 
 std::int32_t GetWorkflowKind(ModelDocument& document) {
-    return IsWorkflowOff(document) ? 0 : GetModelParam<0>(document.FindModel());
+    return IsWorkflowOff(document) ? 0 : GetModelParam<ModelParam::WorkflowKind>(document.FindModel());
 }
 
 const WorkflowStepRow* GetWorkflowStepRow(std::int32_t kind, std::int32_t stepDialogId) {
@@ -118,18 +114,20 @@ bool IsCommandAllowedInStep(ModelDocument& document, TarvikMessageId command) {
     if (IsWorkflowOff(document))
         return true;
     const std::int32_t step = CurrentStep(document);
-    if (command == DocMsgId<14>())
+    if (command == DocMsgId<DocMsg::OpenTableViewCommand>())
         return OneOf(step, {kAnalyzeStep, kAlphaStep});
-    if (command == DocMsgId<21>())
+    if (command == DocMsgId<DocMsg::AnalyzeCommand>())
         return OneOf(step, {kAnalyzeStep, kAlphaStep, kSalineStep});
-    if (command == DocMsgId<23>() || command == DocMsgId<24>() || command == DocMsgId<25>() ||
-        command == DocMsgId<26>())
+    if (command == DocMsgId<DocMsg::OpenPrswPlotCommand>() ||
+        command == DocMsgId<DocMsg::OpenDpdtPlotCommand>() ||
+        command == DocMsgId<DocMsg::OpenPvaEdvPlotCommand>() ||
+        command == DocMsgId<DocMsg::OpenPvaEspPlotCommand>())
         return step == kAnalyzeStep;
-    if (command == DocMsgId<27>())
+    if (command == DocMsgId<DocMsg::OpenSalineViewCommand>())
         return step == kSalineStep;
-    if (command == DocMsgId<28>())
+    if (command == DocMsgId<DocMsg::OpenCuvetteViewCommand>())
         return step == kCuvetteStep;
-    if (command == DocMsgId<22>())
+    if (command == DocMsgId<DocMsg::PlotsMenuCommand>())
         return OneOf(step, {kSalineStep, kCuvetteStep, kAnalyzeStep}) &&
                !(step == kAnalyzeStep && AnalysisType(document) == 0);
     return true;
@@ -142,16 +140,20 @@ void BuildStepViewLayout(ModelDocument& document, std::vector<ViewPlacement>& li
     const std::int32_t step = CurrentStep(document);
     const std::int32_t type = step == kAnalyzeStep ? AnalysisType(document) : -1;
     if (step == kCuvetteStep) {
-        list = {{View<11>(), 0, 0, 100, 50}, {StrevView(), 0, 50, 100, 100}};
+        list = {{DocMsgId<DocMsg::CuvetteCalibrationView>(), 0, 0, 100, 50}, {StrevView(), 0, 50, 100, 100}};
     } else if (step == kSalineStep) {
-        list = {{View<8>(), 0, 0, 50, 60}, {View<4>(), 50, 0, 100, 60}, {StrevView(), 0, 60, 100, 100}};
+        list = {{DocMsgId<DocMsg::SalineCalibrationView>(), 0, 0, 50, 60},
+                {DocMsgId<DocMsg::LoopView>(), 50, 0, 100, 60},
+                {StrevView(), 0, 60, 100, 100}};
     } else if ((step == kAnalyzeStep && type == 0) || step == kAlphaStep) {
-        list = {{View<2>(), 0, 0, 100, 50}, {View<4>(), 0, 50, 40, 100}, {StrevView(), 40, 50, 100, 100}};
+        list = {{DocMsgId<DocMsg::HemoTableView>(), 0, 0, 100, 50},
+                {DocMsgId<DocMsg::LoopView>(), 0, 50, 40, 100},
+                {StrevView(), 40, 50, 100, 100}};
     } else if (step == kAnalyzeStep && type == 1) {
-        list = {{View<5>(), 0, 0, 33, 50},
-                {View<9>(), 33, 0, 66, 50},
-                {View<10>(), 66, 0, 100, 50},
-                {View<4>(), 0, 50, 40, 100},
+        list = {{DocMsgId<DocMsg::PrswPlotView>(), 0, 0, 33, 50},
+                {DocMsgId<DocMsg::PvaEdvPlotView>(), 33, 0, 66, 50},
+                {DocMsgId<DocMsg::PvaEspPlotView>(), 66, 0, 100, 50},
+                {DocMsgId<DocMsg::LoopView>(), 0, 50, 40, 100},
                 {StrevView(), 40, 50, 100, 100}};
     }
 }

@@ -37,7 +37,7 @@ struct ViewPlacement {
     friend bool operator==(const ViewPlacement&, const ViewPlacement&) = default;
 };
 
-// Parameter 34 (workflow in use) of the set-up model is false (or there is no set-up model).
+// WorkflowInUse of the set-up model is false (or there is no set-up model).
 bool IsWorkflowOff(ModelDocument& document);
 // 0 when the workflow is off, else the set-up model's workflow kind (1 small, 2 large mammal).
 std::int32_t GetWorkflowKind(ModelDocument& document);

@@ -5,19 +5,19 @@
 namespace Tarvik {
 
 WorkflowViewModel::WorkflowViewModel(ModelDocument* document) : ModelBase(document) {
-    Register<25>(mCurrentStep);
-    Register<26>(mPanelFlag);
+    Register<ModelParam::CurrentStep>(mCurrentStep);
+    Register<ModelParam::AutoTileViews>(mAutoTileViews);
 }
 
 bool WorkflowViewModel::LoadState(Ovo::BinIStream& in, std::uint32_t) {
     ModelState::Read(in, mCurrentStep);
-    ModelState::Read(in, mPanelFlag);
+    ModelState::Read(in, mAutoTileViews);
     return in.Good();
 }
 
 void WorkflowViewModel::SaveState(Ovo::BinOStream& out) const {
     ModelState::Write(out, mCurrentStep);
-    ModelState::Write(out, mPanelFlag);
+    ModelState::Write(out, mAutoTileViews);
 }
 
 } // namespace Tarvik

@@ -11,13 +11,13 @@ class WorkflowViewModel : public ModelBase<kWorkflowViewModel> {
 public:
     explicit WorkflowViewModel(ModelDocument* document);
 
-    // 25 i32; 26 bool.
+    // CurrentStep i32; AutoTileViews bool.
     bool LoadState(Ovo::BinIStream& in, std::uint32_t version) override;
     void SaveState(Ovo::BinOStream& out) const override;
 
 private:
-    std::int32_t mCurrentStep = 1; // 25
-    bool mPanelFlag = true;        // 26
+    std::int32_t mCurrentStep = 1;
+    bool mAutoTileViews = true;
 };
 
 } // namespace Tarvik

@@ -64,7 +64,7 @@ HRESULT FormulaDataAdder::MakeChannelSource(LONG channel, IUnknown** source) {
     Check(registry != nullptr, {kTestDataAdder, 92, "ObjectFactoryAccessor::Get()"},
           Ovo::String(u"ZAR.DLL couldnt be loaded?"));
     ComPtr<ICalcEnumClass2> factory;
-    registry->GetService(GetCalcGuidMsgId0(), IID_ICalcEnumClass2, factory.PutVoid());
+    registry->GetService(FormulaCalcClassId(), IID_ICalcEnumClass2, factory.PutVoid());
     ComPtr<ICalcEnum> formulaSource;
     if (factory)
         factory->CreateEnumerator(data.Get(), formulaSource.Put());

@@ -20,15 +20,15 @@ constexpr char kTestDataAdder[] = ".\\TestDataAdder";
 
 } // namespace
 
-DWORD GetCalcGuidMsgId0() {
+DWORD FormulaCalcClassId() {
     return Tarvik::MsgIdClass<kCalcObjectSpace, 0>::Id();
 }
 
-DWORD GetDocFactoryMsgId0() {
+DWORD TestDocumentFactoryKind() {
     return Tarvik::MsgIdClass<kTestDocumentFactoryGuid, 0>::Id();
 }
 
-DWORD GetExtGuidMsgId0() {
+DWORD TestConfigMessageId() {
     return Tarvik::MsgIdClass<kExtensionSpace, 0>::Id();
 }
 
@@ -42,7 +42,7 @@ ITestDocumentFactory* GetTestDocumentFactory() {
     IClassRegistry* registry = Tarvik::GetClassRegistry();
     if (!factory && registry) {
         void* out = nullptr;
-        registry->GetService(GetDocFactoryMsgId0(), IID_ITestDocumentFactory, &out);
+        registry->GetService(TestDocumentFactoryKind(), IID_ITestDocumentFactory, &out);
         factory = static_cast<ITestDocumentFactory*>(out);
         if (factory) {
             factory->Release(); // the host keeps its factory while the module is loaded

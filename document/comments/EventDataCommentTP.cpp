@@ -49,12 +49,12 @@ HRESULT EventDataCommentTP::SetEventTick(LONG tick) {
 }
 
 HRESULT EventDataCommentTP::GetMessageId(DWORD* id) {
-    *id = Tarvik::MsgIdClass<Tarvik::HostMsgGuidC203, 18>::Id();
+    *id = Tarvik::MsgIdClass<Tarvik::HostMsgGuidC203, kEventCommentNumber>::Id();
     return S_OK;
 }
 
 HRESULT EventDataCommentTP::GetStyle(DWORD* id, COLORREF* colour, DWORD* word) {
-    *id = Tarvik::MsgIdClass<Tarvik::HostMsgGuidC203, 18>::Id();
+    *id = Tarvik::MsgIdClass<Tarvik::HostMsgGuidC203, kEventCommentNumber>::Id();
     *colour = mColour;
     *word = 0;
     return S_OK;

@@ -16,9 +16,12 @@ using HWND = HWND__*;
 struct HDC__;
 using HDC = HDC__*;
 
-// The message space whose number names the graph service's class.
+// The message space whose number names the graph service's class, and other host classes and ids.
 inline constexpr GUID kGraphSpaceGuid = MakeGuid("{C203FC30-7AAA-11D3-80B9-005004AD3C53}");
+inline constexpr WORD kRecordingViewNumber = 2; // the recording view a host document keeps
 inline constexpr WORD kGraphServiceNumber = 9;
+inline constexpr WORD kChannelFormulaClassNumber = 17; // the evaluator of channel calculations
+inline constexpr WORD kEventCommentNumber = 18;        // the message id and style of event comments
 
 inline constexpr IID IID_IGraphService = MakeGuid("{EBAD47D2-A398-11D3-80C0-005004AD3C53}");
 inline constexpr IID IID_IScaleStrip = MakeGuid("{EBAD47D1-A398-11D3-80C0-005004AD3C53}");

@@ -74,8 +74,8 @@ protected:
     // The workflow in use, of this kind (1 small mammal, 2 large mammal).
     void SetKind(std::int32_t kind) {
         const Tarvik::ModelPtr setup = document->FindModel();
-        Tarvik::SetModelParam<34>(setup, true);
-        Tarvik::SetModelParam<0>(setup, kind);
+        Tarvik::SetModelParam<Tarvik::ModelParam::WorkflowInUse>(setup, true);
+        Tarvik::SetModelParam<Tarvik::ModelParam::WorkflowKind>(setup, kind);
         setup->CommitChange();
         Settle();
     }

@@ -42,7 +42,7 @@ protected:
 
     Tarvik::TarvikDocument& Analysed() {
         Tarvik::TarvikDocument& document = OpenWithStoredSetUp(*recording);
-        EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+        EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
         return document;
     }
     IUnknown* HostDocument() { return static_cast<IHostDocument*>(recordingDocument.Get()); }
@@ -176,7 +176,7 @@ TEST_F(ChannelCalculationHost, WithoutTheModulesDocumentAChannelShowsZeroAndPeRe
     recordingDocument->storeStream(0, TarvikTest::ReadBytes(TarvikTest::kDocumentData / "setup-stream0.bin"));
     recordingDocument->storeStream(1, TarvikTest::ReadBytes(TarvikTest::kDocumentData / "setup-stream1.bin"));
     OpenModule();
-    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
     const auto after = ComPtr<Vantrel::DerivedChannel>::Adopt(
         new Vantrel::DerivedChannel(ComPtr<Vantrel::VirtualChannelDocument>(&recordingDocument->data()), 1));
     channels.push_back(after);

@@ -66,7 +66,7 @@ TEST_F(DialogPictures, TheWorkflowPanelOfEachWorkflow) {
     for (std::int32_t kind : {1, 2}) {
         SCOPED_TRACE(kind);
         SetKind(kind);
-        SetModelParam<25>(document->GetModel(kWorkflowViewModel), 0);
+        SetModelParam<ModelParam::CurrentStep>(document->GetModel(kWorkflowViewModel), 0);
         document->GetModel(kWorkflowViewModel)->CommitChange();
         WorkflowPanel panel(*document);
         ASSERT_NE(panel.Create(section->GetHandle(), RECT{0, 0, 300, 560}), nullptr);
@@ -116,9 +116,9 @@ TEST_F(DialogPictures, TheSalineStepWithBolusesAndWithAWarning) {
     boluses[0].value = 2e-6;
     boluses[1].value = 5e-6;
     boluses[2].value = 4e-6;
-    SetModelParam<40>(saline, boluses);
-    SetModelParam<41>(saline, IntSet{0, 2});
-    SetModelParam<18>(saline, 3e-6);
+    SetModelParam<ModelParam::SalineBoluses>(saline, boluses);
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{0, 2});
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, 3e-6);
     saline->CommitChange();
     WorkflowPanel panel(*document);
     ASSERT_NE(panel.Create(section->GetHandle(), RECT{0, 0, 300, 720}), nullptr);
@@ -131,7 +131,7 @@ TEST_F(DialogPictures, TheSalineStepWithBolusesAndWithAWarning) {
     EXPECT_TRUE(Looks(panel.m_hWnd, "workflow-panel-saline"));
 
     HWND dialog = panel.Section(step).Content();
-    SetModelParam<18>(saline, NotANumberValue());
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, NotANumberValue());
     saline->CommitChange();
     user::Click(GetDlgItem(dialog, 1077), {3, 3});
     Settle();

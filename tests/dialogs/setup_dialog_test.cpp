@@ -93,19 +93,19 @@ TEST_F(SetupDialog, OkCopiesTheSettingsIntoTheDocumentAndAnalyses) {
     ASSERT_EQ(Dialogs().Shown().size(), 1u);
     EXPECT_EQ(Dialogs().Shown()[0].caption, u"Tarvik Settings ");
     EXPECT_EQ(host->Application().HelpShown(), std::vector<std::u16string>{u"PV_settings in TarvikHelp"});
-    EXPECT_EQ(GetModelParam<27>(setup), kWholeChannel);
-    EXPECT_EQ(GetModelParam<28>(setup), 0);
-    EXPECT_DOUBLE_EQ(GetModelParam<30>(setup), 25.0);
-    EXPECT_DOUBLE_EQ(GetModelParam<31>(setup), 0.04);
-    EXPECT_EQ(GetModelParam<32>(setup), 7);
-    EXPECT_TRUE(GetModelParam<39>(setup)) << "the settings were analysed";
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisRegion>(setup), kWholeChannel);
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PeakMinHeight>(setup), 25.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PeakMinPeriod>(setup), 0.04);
+    EXPECT_EQ(GetModelParam<ModelParam::PeakPeriodPrefix>(setup), 7);
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup)) << "the settings were analysed";
     EXPECT_NE(Formula(u"tarvik").find("CMPeakDet(ch1, 25, 0.04)"), std::string::npos) << Formula(u"tarvik");
 }
 
 TEST_F(SetupDialog, TheSameChannelTwiceKeepsTheDialogOpenAndCancelChangesNothing) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    const double peak = GetModelParam<30>(setup);
+    const double peak = GetModelParam<ModelParam::PeakMinHeight>(setup);
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
     Dialogs().Script([](HWND dialog) {
         user::ChooseItem(Control(dialog, kVolume), 0);
@@ -120,8 +120,8 @@ TEST_F(SetupDialog, TheSameChannelTwiceKeepsTheDialogOpenAndCancelChangesNothing
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, u"Tarvik");
     EXPECT_NE(boxes[0].text.find(u"source channels are the same"), std::u16string::npos);
-    EXPECT_EQ(GetModelParam<2>(setup), 1u);
-    EXPECT_EQ(GetModelParam<30>(setup), peak);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::PeakMinHeight>(setup), peak);
 }
 
 // A number that does not read or lies out of range is marked while it is typed (the peak height's
@@ -201,17 +201,17 @@ TEST_F(SetupDialog, TheEcgRadioChoosesAHostEventChannelAsQrsSource) {
     });
     ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
     const ModelPtr setup = document.FindModel();
-    EXPECT_EQ(GetModelParam<28>(setup), 1);
-    EXPECT_EQ(GetModelParam<29>(setup).first, Ovo::String(u"ecgwaves"));
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"));
     EXPECT_NE(Formula(u"tarvik").find("PVEcgEdpDet(ecgwaves"), std::string::npos) << Formula(u"tarvik");
 }
 
 TEST_F(SetupDialog, TheWorkflowModeDialogSwitchesTheWorkflowAndDefaultsTheChannels) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<34>(setup, true);
-    SetModelParam<1>(setup, kNoChannel);
-    SetModelParam<2>(setup, kNoChannel);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, true);
+    SetModelParam<ModelParam::PressureChannel>(setup, kNoChannel);
+    SetModelParam<ModelParam::VolumeChannel>(setup, kNoChannel);
     setup->CommitChange();
     Dialogs().Script([](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1069), BST_CHECKED);
@@ -219,15 +219,15 @@ TEST_F(SetupDialog, TheWorkflowModeDialogSwitchesTheWorkflowAndDefaultsTheChanne
         SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     });
     ASSERT_EQ(Zar().CommandUI().Execute(Id(32)), S_OK);
-    EXPECT_TRUE(GetModelParam<34>(setup)) << "Cancel leaves the workflow on";
+    EXPECT_TRUE(GetModelParam<ModelParam::WorkflowInUse>(setup)) << "Cancel leaves the workflow on";
     Dialogs().Script([](HWND dialog) {
         SendMessageW(GetDlgItem(dialog, 1069), BM_CLICK, 0, 0);
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
     ASSERT_EQ(Zar().CommandUI().Execute(Id(32)), S_OK);
-    EXPECT_FALSE(GetModelParam<34>(setup));
-    EXPECT_EQ(GetModelParam<1>(setup), 0u);
-    EXPECT_EQ(GetModelParam<2>(setup), 1u);
+    EXPECT_FALSE(GetModelParam<ModelParam::WorkflowInUse>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::PressureChannel>(setup), 0u);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 1u);
     ASSERT_NE(View(12), nullptr) << "the workflow panel";
     EXPECT_EQ(Dialogs().Shown()[1].caption, u"Tarvik Workflow Mode");
 }

@@ -22,7 +22,7 @@ protected:
         StepDialogTest::SetUp();
         document = &OpenWithSetUp();
     }
-    template <ModelParamId P> void Commit(std::int32_t model, const ModelParamType<P>& value) {
+    template <ModelParam P> void Commit(std::int32_t model, const ModelParamType<P>& value) {
         const ModelPtr m = document->GetModel(model);
         SetModelParam<P>(m, value);
         m->CommitChange();
@@ -46,23 +46,24 @@ TEST_F(StepDialogs, TheSetupStepShowsAndChoosesTheWorkflowAndChannels) {
     EXPECT_EQ(SendDlgItemMessageW(dialog, 1006, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(Selected(1005), 0);
     EXPECT_EQ(Selected(1006), 1);
-    EXPECT_EQ(Selected(1070), GetModelParam<0>(setup) - 1);
+    EXPECT_EQ(Selected(1070), GetModelParam<ModelParam::WorkflowKind>(setup) - 1);
 
     Choose(1070, 1);
-    EXPECT_EQ(GetModelParam<0>(setup), 2) << "Large mammal";
+    EXPECT_EQ(GetModelParam<ModelParam::WorkflowKind>(setup), 2) << "Large mammal";
     Choose(1006, 2);
-    EXPECT_EQ(GetModelParam<2>(setup), 2u);
-    EXPECT_EQ(GetModelParam<1>(setup), 0u) << "the same channel twice is not refused here";
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 2u);
+    EXPECT_EQ(GetModelParam<ModelParam::PressureChannel>(setup), 0u)
+        << "the same channel twice is not refused here";
 
     // A change from elsewhere reaches the dialog through the model's notification.
-    Commit<1>(kSetupModel, 0x80000000u);
+    Commit<ModelParam::PressureChannel>(kSetupModel, 0x80000000u);
     EXPECT_EQ(Selected(1005), -1) << "no channel: no selection";
-    Commit<0>(kSetupModel, 0);
+    Commit<ModelParam::WorkflowKind>(kSetupModel, 0);
     EXPECT_EQ(Selected(1070), -1);
 }
 
 TEST_F(StepDialogs, PressureBaseValuesAreStoredWithoutTheChannelPrefixAndTypingIsKept) {
-    Commit<1>(kSetupModel, 2u); // the ECG channel, in mV
+    Commit<ModelParam::PressureChannel>(kSetupModel, 2u); // the ECG channel, in mV
     const ModelPtr pressure = document->GetModel(kPressureModel);
     ASSERT_NE(Open(2), nullptr);
     EXPECT_EQ(Text(1109), u"mV");
@@ -70,19 +71,19 @@ TEST_F(StepDialogs, PressureBaseValuesAreStoredWithoutTheChannelPrefixAndTypingI
     EXPECT_EQ(Text(1083), u"mmHg");
 
     Type(1079, u"5");
-    EXPECT_DOUBLE_EQ(GetModelParam<3>(pressure), 0.005);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureFirstRecorded>(pressure), 0.005);
     EXPECT_EQ(Text(1079), u"5");
     Type(1078, u"1.");
-    EXPECT_DOUBLE_EQ(GetModelParam<4>(pressure), 1.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureFirstKnown>(pressure), 1.0);
     EXPECT_EQ(Text(1078), u"1.") << "the notification of the user's own change leaves the text as typed";
     Type(1081, u"abc");
-    EXPECT_TRUE(IsNotANumberValue(GetModelParam<5>(pressure)));
+    EXPECT_TRUE(IsNotANumberValue(GetModelParam<ModelParam::PressureSecondRecorded>(pressure)));
     EXPECT_EQ(Text(1081), u"abc");
 
     // A change from elsewhere is shown in the channel's unit.
-    Commit<5>(kPressureModel, 0.25);
+    Commit<ModelParam::PressureSecondRecorded>(kPressureModel, 0.25);
     EXPECT_EQ(Text(1081), u"250");
-    Commit<4>(kPressureModel, 100.0);
+    Commit<ModelParam::PressureFirstKnown>(kPressureModel, 100.0);
     EXPECT_EQ(Text(1078), u"100");
 }
 
@@ -93,7 +94,7 @@ TEST_F(StepDialogs, ApplyingPressureCalibrationFollowsTheModelsChecks) {
     // Values missing: the model cannot apply; the box is unchecked again and the message shown.
     Click(1077);
     EXPECT_FALSE(Checked(1077));
-    EXPECT_FALSE(GetModelParam<7>(pressure));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
     EXPECT_TRUE(Has(OpenBalloons(), u"Can't Apply Calibration"));
 
     // Equal base values: the validation refuses before anything is stored.
@@ -103,7 +104,7 @@ TEST_F(StepDialogs, ApplyingPressureCalibrationFollowsTheModelsChecks) {
     Type(1080, u"100");
     Click(1077);
     EXPECT_FALSE(Checked(1077));
-    EXPECT_FALSE(GetModelParam<7>(pressure));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
     EXPECT_TRUE(Has(OpenBalloons(), u"Invalid Calibration Value"));
     ASSERT_FALSE(section->messages.empty());
     EXPECT_EQ(section->messages.back(),
@@ -113,23 +114,23 @@ TEST_F(StepDialogs, ApplyingPressureCalibrationFollowsTheModelsChecks) {
     Type(1081, u"2");
     Click(1077);
     EXPECT_FALSE(Checked(1077));
-    EXPECT_FALSE(GetModelParam<7>(pressure));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
     EXPECT_TRUE(Has(OpenBalloons(), u"Can't Apply Calibration"));
 
     // Valid: applied, and the section turns ready.
-    Commit<0>(kSetupModel, 1);
+    Commit<ModelParam::WorkflowKind>(kSetupModel, 1);
     Click(1077);
 
     EXPECT_TRUE(Checked(1077));
-    EXPECT_TRUE(GetModelParam<7>(pressure));
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
     ASSERT_FALSE(section->ready.empty());
     EXPECT_TRUE(section->ready.back());
     EXPECT_TRUE(section->messages.back().empty()) << "the message is cleared";
 
     // Emptying a value withdraws the calibration.
     Type(1080, u"");
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<6>(pressure)));
-    EXPECT_FALSE(GetModelParam<7>(pressure));
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::PressureSecondKnown>(pressure)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
     EXPECT_FALSE(Checked(1077));
 }
 
@@ -138,9 +139,10 @@ TEST_F(StepDialogs, ClosingADialogDiscardsValuesThatDoNotValidate) {
     ASSERT_NE(Open(2), nullptr);
     Type(1079, u"3");
     Type(1081, u"3"); // equal base values: not published
-    EXPECT_DOUBLE_EQ(GetModelParam<5>(pressure), 3.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureSecondRecorded>(pressure), 3.0);
     Close();
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<5>(pressure))) << "back to the last published state";
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::PressureSecondRecorded>(pressure)))
+        << "back to the last published state";
     ASSERT_NE(Open(2), nullptr);
     EXPECT_EQ(Text(1079), u"3");
     EXPECT_EQ(Text(1081), u"");
@@ -151,11 +153,11 @@ TEST_F(StepDialogs, SetFromSelectionNeedsASelectionOnThePressureChannel) {
     ASSERT_NE(Open(2), nullptr);
     Click(1076);
     EXPECT_TRUE(Has(OpenBalloons(), u"No Pressure Selection"));
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<5>(pressure)));
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::PressureSecondRecorded>(pressure)));
 
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 400}));
     Click(1076);
-    const double mean = GetModelParam<5>(pressure);
+    const double mean = GetModelParam<ModelParam::PressureSecondRecorded>(pressure);
     EXPECT_GT(mean, 5.0) << "the selection's mean in mmHg";
     EXPECT_LT(mean, 150.0);
     EXPECT_EQ(Text(1081), FormatDoubleForDisplay(mean).ToU16String());
@@ -174,7 +176,7 @@ TEST_F(StepDialogs, TheSamplingLabelFollowsTheHostAndTheLaunchRowNeedsTheControl
 }
 
 TEST_F(StepDialogs, ConductanceValuesFollowTheChannelAndTheChosenUnit) {
-    Commit<2>(kSetupModel, 2u); // the second channel in mV
+    Commit<ModelParam::VolumeChannel>(kSetupModel, 2u); // the second channel in mV
     const ModelPtr conductance = document->GetModel(kConductanceModel);
     ASSERT_NE(Open(3), nullptr);
     EXPECT_EQ(Text(1109), u"mV");
@@ -182,21 +184,22 @@ TEST_F(StepDialogs, ConductanceValuesFollowTheChannelAndTheChosenUnit) {
     EXPECT_EQ(Selected(1106), 0);
 
     Type(1079, u"5");
-    EXPECT_DOUBLE_EQ(GetModelParam<8>(conductance), 0.005);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::ConductanceFirstRecorded>(conductance), 0.005);
     Type(1107, u"2");
-    EXPECT_DOUBLE_EQ(GetModelParam<9>(conductance), 0.002);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::ConductanceFirstKnown>(conductance), 0.002);
     Choose(1106, 1); // "RVU", without prefix: the number shown stays and now means RVU
     EXPECT_EQ(Text(1107), u"2");
-    EXPECT_DOUBLE_EQ(GetModelParam<9>(conductance), 2.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::ConductanceFirstKnown>(conductance), 2.0);
     EXPECT_EQ(Text(1084), u"RVU");
 
     Type(1081, u"1");
     Type(1108, u"10");
-    Commit<12>(kConductanceModel, true);
+    Commit<ModelParam::ApplyConductanceCalibration>(kConductanceModel, true);
     EXPECT_TRUE(Checked(1077));
     Type(1108, u"");
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<11>(conductance)));
-    EXPECT_FALSE(GetModelParam<12>(conductance)) << "an emptied value withdraws the calibration";
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::ConductanceSecondKnown>(conductance)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyConductanceCalibration>(conductance))
+        << "an emptied value withdraws the calibration";
     EXPECT_FALSE(Checked(1077));
     EXPECT_EQ(Text(1108), u"");
 }
@@ -204,7 +207,7 @@ TEST_F(StepDialogs, ConductanceValuesFollowTheChannelAndTheChosenUnit) {
 // The units beside the sampled values are the channel's also while the analysed region starts past
 // the recording's last record (record 3 of three), where the host has no unit to tell.
 TEST_F(StepDialogs, TheSampledValuesUnitIsTheChannelsWhereverTheRegionStarts) {
-    Commit<59>(kSetupModel, WordPair{0u, 3u});
+    Commit<ModelParam::AnalysisStart>(kSetupModel, WordPair{0u, 3u});
     ASSERT_NE(Open(9), nullptr);
     EXPECT_EQ(Text(1109), u"\u00B5L");
     EXPECT_EQ(Text(1110), u"\u00B5L");
@@ -216,12 +219,12 @@ TEST_F(StepDialogs, VolumeCalibrationKeepsItsOwnParameterOrder) {
     Choose(1106, 0);
     EXPECT_EQ(Text(1084), u"\u00B5L");
     Type(1127, u"250");
-    EXPECT_DOUBLE_EQ(GetModelParam<52>(volume), 0.00025);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::VolumeFirstKnown>(volume), 0.00025);
     Choose(1106, 1); // mL
     EXPECT_EQ(Text(1127), u"250");
-    EXPECT_DOUBLE_EQ(GetModelParam<52>(volume), 0.25);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::VolumeFirstKnown>(volume), 0.25);
 
-    Commit<53>(kVolumeModel, 0.5);
+    Commit<ModelParam::VolumeSecondKnown>(kVolumeModel, 0.5);
     EXPECT_EQ(Text(1128), u"500");
     EXPECT_EQ(Text(1081), u"") << "parameter 53 is the second known volume, not the second sampled value";
 
@@ -232,8 +235,8 @@ TEST_F(StepDialogs, VolumeCalibrationKeepsItsOwnParameterOrder) {
 TEST_F(StepDialogs, TheSamplingStepTellsWhatToSampleAndMarksSamplingComplete) {
     const ModelPtr sampling = document->GetModel(kSamplingModel);
     for (std::int32_t kind : {1, 2}) {
-        Commit<34>(kSetupModel, true);
-        Commit<0>(kSetupModel, kind);
+        Commit<ModelParam::WorkflowInUse>(kSetupModel, true);
+        Commit<ModelParam::WorkflowKind>(kSetupModel, kind);
         ASSERT_NE(Open(4), nullptr);
         EXPECT_EQ(Text(1074).find(u"cuvette well") != std::u16string::npos, kind == 1) << kind;
         EXPECT_EQ(Text(1093), u"Start sampling:");
@@ -241,82 +244,82 @@ TEST_F(StepDialogs, TheSamplingStepTellsWhatToSampleAndMarksSamplingComplete) {
     }
     ASSERT_NE(Open(4), nullptr);
     Click(1077);
-    EXPECT_TRUE(GetModelParam<14>(sampling));
+    EXPECT_TRUE(GetModelParam<ModelParam::SamplingDone>(sampling));
     EXPECT_TRUE(Checked(1077));
     Click(1077);
-    EXPECT_FALSE(GetModelParam<14>(sampling));
+    EXPECT_FALSE(GetModelParam<ModelParam::SamplingDone>(sampling));
 }
 
 TEST_F(StepDialogs, CuvetteSlopeAndInterceptAreScaledByTheirUnits) {
     const ModelPtr cuvette = document->GetModel(kCuvetteModel);
-    Commit<33>(kCuvetteModel, Ovo::Unit(L"L", L'\u00B5'));
-    Commit<13>(kConductanceModel, Ovo::Unit(L"S", L'm'));
+    Commit<ModelParam::CuvetteVolumeUnit>(kCuvetteModel, Ovo::Unit(L"L", L'\u00B5'));
+    Commit<ModelParam::ConductanceUnit>(kConductanceModel, Ovo::Unit(L"S", L'm'));
     ASSERT_NE(Open(5), nullptr);
     EXPECT_EQ(Text(1111), u"\u00D7 1 mS +");
     Type(1113, u"2");
-    EXPECT_DOUBLE_EQ(GetModelParam<15>(cuvette), 0.002);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CuvetteSlope>(cuvette), 0.002);
     Type(1114, u"3.");
-    EXPECT_DOUBLE_EQ(GetModelParam<16>(cuvette), 3e-6);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CuvetteIntercept>(cuvette), 3e-6);
     EXPECT_EQ(Text(1114), u"3.");
     Type(1114, u"xyz");
-    EXPECT_TRUE(IsNotANumberValue(GetModelParam<16>(cuvette)));
+    EXPECT_TRUE(IsNotANumberValue(GetModelParam<ModelParam::CuvetteIntercept>(cuvette)));
     EXPECT_EQ(Text(1114), u"xyz");
     Click(1077);
     EXPECT_FALSE(Checked(1077));
     EXPECT_TRUE(Has(OpenBalloons(), u"Not A Number"));
 
-    Commit<15>(kCuvetteModel, 0.004);
-    Commit<16>(kCuvetteModel, 5e-6);
+    Commit<ModelParam::CuvetteSlope>(kCuvetteModel, 0.004);
+    Commit<ModelParam::CuvetteIntercept>(kCuvetteModel, 5e-6);
     EXPECT_EQ(Text(1113), u"4");
     EXPECT_EQ(Text(1114), u"5");
 }
 
 TEST_F(StepDialogs, AlphaIsTheCatheterValueOverTheReference) {
     const ModelPtr alpha = document->GetModel(kAlphaModel);
-    Commit<44>(kAlphaModel, 0);
+    Commit<ModelParam::AlphaSource>(kAlphaModel, 0);
     ASSERT_NE(Open(8), nullptr);
     EXPECT_EQ(Selected(1115), -1) << "no source chosen";
     EXPECT_EQ(Text(1116), u"");
 
     Choose(1115, 1); // "Cardiac Output"
-    EXPECT_EQ(GetModelParam<44>(alpha), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::AlphaSource>(alpha), 1);
     EXPECT_EQ(Text(1116), u"CO[Corvane]:");
     EXPECT_EQ(Text(1120), u"CO[Ref]:");
     Type(1117, u"9");
     Type(1121, u"10");
-    EXPECT_DOUBLE_EQ(GetModelParam<45>(alpha), 9.0);
-    EXPECT_DOUBLE_EQ(GetModelParam<46>(alpha), 10.0);
-    EXPECT_DOUBLE_EQ(GetModelParam<42>(alpha), 0.9);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CatheterCardiacOutput>(alpha), 9.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::ReferenceCardiacOutput>(alpha), 10.0);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::Alpha>(alpha), 0.9);
     EXPECT_EQ(Text(1123), u"= 0.9");
     Type(1121, u"0");
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<42>(alpha)));
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::Alpha>(alpha)));
     EXPECT_EQ(Text(1123), u"");
 
     // Another source shows its own values, and alpha follows them.
-    Commit<47>(kAlphaModel, 3.0);
-    Commit<48>(kAlphaModel, 4.0);
+    Commit<ModelParam::CatheterStrokeVolume>(kAlphaModel, 3.0);
+    Commit<ModelParam::ReferenceStrokeVolume>(kAlphaModel, 4.0);
     Choose(1115, 0); // "Stroke Volume"
-    EXPECT_EQ(GetModelParam<44>(alpha), 2);
+    EXPECT_EQ(GetModelParam<ModelParam::AlphaSource>(alpha), 2);
     EXPECT_EQ(Text(1116), u"SV[Corvane]:");
     EXPECT_EQ(Text(1117), u"3");
     EXPECT_EQ(Text(1121), u"4");
-    EXPECT_DOUBLE_EQ(GetModelParam<42>(alpha), 0.75);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::Alpha>(alpha), 0.75);
 }
 
 TEST_F(StepDialogs, TheAnalyseStepChoosesTheTypeAndAnalyses) {
     const ModelPtr analysis = document->GetModel(kAnalysisModel);
-    Commit<20>(kAnalysisModel, 7);
+    Commit<ModelParam::AnalysisType>(kAnalysisModel, 7);
     ASSERT_NE(Open(7), nullptr);
     EXPECT_EQ(Selected(1095), -1);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 1095, CB_GETCOUNT, 0, 0), 2);
     Choose(1095, 1);
-    EXPECT_EQ(GetModelParam<20>(analysis), 1) << "Occlusion";
-    Commit<20>(kAnalysisModel, 0);
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisType>(analysis), 1) << "Occlusion";
+    Commit<ModelParam::AnalysisType>(kAnalysisModel, 0);
     EXPECT_EQ(Selected(1095), 0);
 
-    EXPECT_FALSE(GetModelParam<39>(document->FindModel()));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document->FindModel()));
     Click(1098);
-    EXPECT_TRUE(GetModelParam<39>(document->FindModel())) << "the document analysed";
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document->FindModel())) << "the document analysed";
     Click(1094); // the stand-in host has no analysis manager: nothing happens
 }
 
@@ -368,7 +371,8 @@ protected:
     }
     std::vector<double> Boluses() const {
         std::vector<double> values;
-        for (const BolusRecord& bolus : GetModelParam<40>(document->GetModel(kSalineModel)))
+        for (const BolusRecord& bolus :
+             GetModelParam<ModelParam::SalineBoluses>(document->GetModel(kSalineModel)))
             values.push_back(bolus.value);
         return values;
     }
@@ -376,32 +380,32 @@ protected:
 
 TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheList) {
     const ModelPtr saline = document->GetModel(kSalineModel);
-    Commit<40>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
+    Commit<ModelParam::SalineBoluses>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
     ASSERT_NE(Open(6), nullptr);
     ASSERT_EQ(SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(Row(0), u"2 \u00B5L");
     EXPECT_EQ(Row(2), u"4 \u00B5L");
     EXPECT_EQ(Text(1102), u"");
-    EXPECT_TRUE(IsEmptyValue(GetModelParam<18>(saline)));
+    EXPECT_TRUE(IsEmptyValue(GetModelParam<ModelParam::SalineParallelConductance>(saline)));
 
     ClickRow(0);
     user::KeyDown(VK_CONTROL);
     ClickRow(2);
     user::KeyUp(VK_CONTROL);
-    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{0, 2}));
-    EXPECT_DOUBLE_EQ(GetModelParam<18>(saline), 3e-6);
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedBoluses>(saline), (IntSet{0, 2}));
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 3e-6);
     EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L");
 
     // A selection set from outside is shown exactly, without being written back row by row.
-    Commit<41>(kSalineModel, IntSet{1, 2});
+    Commit<ModelParam::SelectedBoluses>(kSalineModel, IntSet{1, 2});
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{1, 2}));
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedBoluses>(saline), (IntSet{1, 2}));
 
     ClickRow(1); // alone
-    EXPECT_EQ(GetModelParam<41>(saline), (IntSet{1}));
-    EXPECT_DOUBLE_EQ(GetModelParam<18>(saline), 5e-6);
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedBoluses>(saline), (IntSet{1}));
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 5e-6);
     Click(1077);
-    EXPECT_TRUE(GetModelParam<19>(saline));
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
     EXPECT_TRUE(Checked(1077));
 }
 
@@ -409,10 +413,10 @@ TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheLi
 // value the model holds: the label no longer shows the one it replaced.
 TEST_F(SalineStepDialog, AParallelConductanceThatIsNoNumberEmptiesTheValueShown) {
     const ModelPtr saline = document->GetModel(kSalineModel);
-    Commit<18>(kSalineModel, 3e-6);
+    Commit<ModelParam::SalineParallelConductance>(kSalineModel, 3e-6);
     ASSERT_NE(Open(6), nullptr);
     EXPECT_EQ(Text(1102), u"Parallel Conductance: 3 \u00B5L");
-    SetModelParam<18>(saline, NotANumberValue());
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, NotANumberValue());
     EXPECT_FALSE(saline->CommitChange());
     user::Desktop::Current().Pump();
     EXPECT_EQ(Text(1102), u"");
@@ -421,7 +425,7 @@ TEST_F(SalineStepDialog, AParallelConductanceThatIsNoNumberEmptiesTheValueShown)
 }
 
 TEST_F(SalineStepDialog, TheMenuEditsAndDeletesTheRowUnderThePointerAndNoneAwayFromTheRows) {
-    Commit<40>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
+    Commit<ModelParam::SalineBoluses>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
     ASSERT_NE(Open(6), nullptr);
     RECT client{};
     GetClientRect(List(), &client);

@@ -48,13 +48,15 @@ protected:
         Pump();
     }
     HWND Content(std::size_t index) { return panel->Section(index).Content(); }
-    std::int32_t OpenStep() { return GetModelParam<25>(document->GetModel(kWorkflowViewModel)); }
+    std::int32_t OpenStep() {
+        return GetModelParam<ModelParam::CurrentStep>(document->GetModel(kWorkflowViewModel));
+    }
 
     std::unique_ptr<WorkflowPanel> panel;
 };
 
 TEST_F(Panel, ListsTheStepsOfEachWorkflow) {
-    SetModelParam<34>(document->FindModel(), false);
+    SetModelParam<ModelParam::WorkflowInUse>(document->FindModel(), false);
     document->FindModel()->CommitChange();
     Make();
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Setup Tarvik"}) << "the workflow off";
@@ -109,7 +111,7 @@ TEST_F(Panel, ChangingTheWorkflowKeepsTheOpenSetupStep) {
     SendMessageW(setup, WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(setup, 1070)));
     Pump();
-    EXPECT_EQ(GetModelParam<0>(document->FindModel()), 2);
+    EXPECT_EQ(GetModelParam<ModelParam::WorkflowKind>(document->FindModel()), 2);
     EXPECT_EQ(panel->SectionCount(), 7u);
     EXPECT_EQ(Content(0), setup) << "the set-up section and its dialog stay";
     EXPECT_EQ(GetWindowTextString(panel->Section(2).m_hWnd), u"Volume calibration");
@@ -123,15 +125,15 @@ TEST_F(Panel, EachSectionShowsWhetherItsStepCanBeApplied) {
 
     // The pressure step becomes applicable while its section is closed.
     const ModelPtr pressure = document->GetModel(kPressureModel);
-    SetModelParam<3>(pressure, 0.0);
-    SetModelParam<4>(pressure, 0.0);
-    SetModelParam<5>(pressure, 1.0);
-    SetModelParam<6>(pressure, 100.0);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     pressure->CommitChange();
     Pump();
     EXPECT_TRUE(panel->Section(1).IsDone());
-    SetModelParam<6>(pressure, EmptyValue());
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, EmptyValue());
     pressure->CommitChange();
     Pump();
     EXPECT_FALSE(panel->Section(1).IsDone());
@@ -141,10 +143,10 @@ TEST_F(Panel, TileViewsHelpAndClose) {
     SetKind(1);
     Make();
     const ModelPtr workflow = document->GetModel(kWorkflowViewModel);
-    const bool tiled = GetModelParam<26>(workflow);
+    const bool tiled = GetModelParam<ModelParam::AutoTileViews>(workflow);
     user::Click(GetDlgItem(panel->m_hWnd, 1), {3, 3});
     Pump();
-    EXPECT_EQ(GetModelParam<26>(workflow), !tiled);
+    EXPECT_EQ(GetModelParam<ModelParam::AutoTileViews>(workflow), !tiled);
 
     OpenSection(6);
     user::Click(GetDlgItem(panel->m_hWnd, 2), {3, 3});

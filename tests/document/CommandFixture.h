@@ -50,14 +50,14 @@ protected:
     // Commits a workflow step (with the workflow in use, a small-mammal one).
     void EnterStep(Tarvik::TarvikDocument& document, std::int32_t step, std::int32_t analysisType = 1) {
         const Tarvik::ModelPtr setup = document.FindModel();
-        Tarvik::SetModelParam<0>(setup, 1);
-        Tarvik::SetModelParam<34>(setup, true);
+        Tarvik::SetModelParam<Tarvik::ModelParam::WorkflowKind>(setup, 1);
+        Tarvik::SetModelParam<Tarvik::ModelParam::WorkflowInUse>(setup, true);
         setup->CommitChange();
         const Tarvik::ModelPtr analysis = document.GetModel(Tarvik::kAnalysisModel);
-        Tarvik::SetModelParam<20>(analysis, analysisType);
+        Tarvik::SetModelParam<Tarvik::ModelParam::AnalysisType>(analysis, analysisType);
         analysis->CommitChange();
         const Tarvik::ModelPtr workflow = document.GetModel(Tarvik::kWorkflowViewModel);
-        Tarvik::SetModelParam<25>(workflow, step);
+        Tarvik::SetModelParam<Tarvik::ModelParam::CurrentStep>(workflow, step);
         workflow->CommitChange();
     }
 

@@ -398,8 +398,8 @@ protected:
 
     Tarvik::TarvikDocument& Analysed(bool markers) {
         Tarvik::TarvikDocument& document = OpenWithSetUp();
-        Tarvik::SetModelParam<36>(document.FindModel(), markers);
-        EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+        Tarvik::SetModelParam<Tarvik::ModelParam::ShowLoopMarkers>(document.FindModel(), markers);
+        EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
         return document;
     }
     // The label the host's trace gives the marker of a loop: its number among the loops the statistics
@@ -470,10 +470,11 @@ TEST_F(LoopComments, ACommentGoesOnceTheLoopsAreFoundAnew) {
     Tarvik::TarvikDocument& document = Analysed(true);
     Pick(document, 3);
     ASSERT_EQ(recordingDocument->comments().size(), 1u);
-    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
     EXPECT_EQ(recordingDocument->comments().size(), 1u) << "the same loops";
-    Tarvik::SetModelParam<30>(document.FindModel(), 30.0); // another peak height
-    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>()));
+    // Another peak height.
+    Tarvik::SetModelParam<Tarvik::ModelParam::PeakMinHeight>(document.FindModel(), 30.0);
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
     EXPECT_EQ(recordingDocument->comments().size(), 0u);
     Pick(document, 2);
     EXPECT_EQ(recordingDocument->comments().size(), 1u);
@@ -529,7 +530,7 @@ TEST_F(LoopComments, AClickedLoopMarkerBecomesTheCommentOfItsLoop) {
     HostTickPosition at{};
     trace.comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
     EXPECT_EQ(at.record, position.record);
-    EXPECT_EQ(Tarvik::GetModelParam<58>(document.FindModel()), kLoop);
+    EXPECT_EQ(Tarvik::GetModelParam<Tarvik::ModelParam::SelectedLoop>(document.FindModel()), kLoop);
 }
 
 TEST_F(LoopComments, WithoutMarkersShownNoCommentIsSent) {

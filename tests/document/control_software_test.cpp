@@ -218,11 +218,12 @@ protected:
 };
 
 TEST_F(OpenControlSoftwareCommand, StartsTheProgramAndReportsSuccessEvenWithoutIt) {
-    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<284>())) << "handled without the program";
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::OpenControlSoftware>()))
+        << "handled without the program";
     EXPECT_TRUE(shell::Launches().empty());
 
     testsupport::InstallStandIn((mTemp.Path() / kInstalled).parent_path());
-    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<284>()));
+    EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::OpenControlSoftware>()));
     ASSERT_EQ(shell::Launches().size(), 1u);
     EXPECT_EQ(shell::Launches()[0].file, mTemp.Text(kInstalled));
 }

@@ -56,7 +56,7 @@ protected:
     std::vector<std::uint32_t> ChangeNotices() {
         std::vector<std::uint32_t> flags;
         for (const auto& notice : recordingDocument->notices())
-            if (notice.id == DocMsgId<33>())
+            if (notice.id == DocMsgId<DocMsg::DocumentChanged>())
                 flags.push_back(static_cast<std::uint32_t>(notice.payload));
         return flags;
     }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(DocumentAnalysis, AnalyzeWritesTheFormulasAndCollectsTheLoopsVantrelPrints) {
     TarvikDocument& document = OpenWithSetUp(*recording);
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<257>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
 
     EXPECT_EQ(Formula(u"tarvik"), kAnalyzer);
     EXPECT_EQ(Formula(u"pvvolumewithoutvp"), "ch(2, \"base\")") << "the volume channel's unit was fetched";
@@ -122,16 +122,16 @@ TEST_F(DocumentAnalysis, AnalyzeWritesTheFormulasAndCollectsTheLoopsVantrelPrint
 // data do, and are those the complete recording gives.
 TEST_F(DocumentAnalysis, SampledOnlineInBlocksTheSameLoopsArrive) {
     TarvikDocument& offline = OpenWithSetUp(*recording);
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<257>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
     const std::vector<Loop> expected = LoopsOf(offline.LoopData());
     recordingDocument->closeModuleDocument();
 
     Vantrel::Recording sampled(recording->channels());
     TarvikDocument& document = OpenWithSetUp(sampled);
     const ModelPtr setup = document.FindModel();
-    SetModelParam<35>(setup, true);
+    SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
     ASSERT_TRUE(setup->CommitChange());
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<257>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
     recordingDocument->notifyDataChanged(); // the host re-registers the online sink
 
     const Vantrel::Record& source = recording->record(0);

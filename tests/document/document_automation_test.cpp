@@ -73,11 +73,13 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
     recording =
         TarvikTest::WithChannelUnit(*recording, 1, "mS"); // a cuvette calibration converts conductance
     TarvikDocument& document = OpenAndAnalyse();
-    SetModelParam<34>(document.FindModel(), false); // without the workflow every calibration may apply
+    SetModelParam<ModelParam::WorkflowInUse>(document.FindModel(),
+                                             false); // without the workflow every calibration may apply
     document.FindModel()->CommitChange();
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 400}));
-    const double pressurePoint = GetModelParam<3>(document.GetModel(kPressureModel));
-    const bool markers = GetModelParam<36>(document.FindModel());
+    const double pressurePoint =
+        GetModelParam<ModelParam::PressureFirstRecorded>(document.GetModel(kPressureModel));
+    const bool markers = GetModelParam<ModelParam::ShowLoopMarkers>(document.FindModel());
     const auto cuvette = [&] { return document.GetModel(kCuvetteModel); };
     const auto saline = [&] { return document.GetModel(kSalineModel); };
     const auto loopView = [&] { return document.GetModel(kLoopViewModel); };
@@ -90,95 +92,105 @@ TEST_F(DocumentAutomation, EachHandlerChangesItsModels) {
         {u"ApplyTarvikCuvetteCalibration",
          {Argument::Number(2), Argument::Number(3)},
          [&](TarvikDocument&) {
-             return near(GetModelParam<15>(cuvette()), 2e-6) && near(GetModelParam<16>(cuvette()), 3e-6) &&
-                    GetModelParam<17>(cuvette());
+             return near(GetModelParam<ModelParam::CuvetteSlope>(cuvette()), 2e-6) &&
+                    near(GetModelParam<ModelParam::CuvetteIntercept>(cuvette()), 3e-6) &&
+                    GetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette());
          }},
         {u"DisableTarvikCuvetteCalibration",
          {},
-         [&](TarvikDocument&) { return !GetModelParam<17>(cuvette()); }},
+         [&](TarvikDocument&) { return !GetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette()); }},
         {u"ApplyTarvikSalineCalibration",
          {Argument::Number(5e-6)},
-         [&](TarvikDocument&) { return GetModelParam<18>(saline()) == 5e-6 && GetModelParam<19>(saline()); }},
+         [&](TarvikDocument&) {
+             return GetModelParam<ModelParam::SalineParallelConductance>(saline()) == 5e-6 &&
+                    GetModelParam<ModelParam::ApplySalineCalibration>(saline());
+         }},
         {u"DisableTarvikSalineCalibration",
          {},
-         [&](TarvikDocument&) { return !GetModelParam<19>(saline()); }},
+         [&](TarvikDocument&) { return !GetModelParam<ModelParam::ApplySalineCalibration>(saline()); }},
         {u"ShowESPVRegression",
          {Argument::Bool(true)},
-         [&](TarvikDocument&) { return GetModelParam<21>(loopView()); }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::ShowEsRelation>(loopView()); }},
         {u"ShowEDPVRegression",
          {Argument::Bool(false)},
-         [&](TarvikDocument&) { return !GetModelParam<22>(loopView()); }},
+         [&](TarvikDocument&) { return !GetModelParam<ModelParam::ShowEdRelation>(loopView()); }},
         {u"SetESPVRegressionType",
          {Argument::Text(u"Quadratic")},
-         [&](TarvikDocument&) { return GetModelParam<23>(loopView()) == 1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::EsRelationType>(loopView()) == 1; }},
         {u"SetESPVRegressionType",
          {Argument::Text(u"Lin")},
          [&](TarvikDocument&) {
-             return GetModelParam<23>(loopView()) == 1;
+             return GetModelParam<ModelParam::EsRelationType>(loopView()) == 1;
          }}, // an unknown text changes nothing
         {u"SetEDPVRegressionType",
          {Argument::Text(u"exponential")},
-         [&](TarvikDocument&) { return GetModelParam<24>(loopView()) == 1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::EdRelationType>(loopView()) == 1; }},
         {u"SelectATarvik",
          {Argument::Long(2)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == 2; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == 2; }},
         {u"SelectATarvik",
          {Argument::Long(loops)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == -1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == -1; }},
         {u"SelectATarvik",
          {Argument::Long(loops - 1)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == loops - 1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == loops - 1; }},
         {u"SelectATarvik",
          {Argument::Long(3)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == 3; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == 3; }},
         {u"SelectATarvik",
          {Argument::Long(-7)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == -1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == -1; }},
         {u"TarvikTableRowSelected",
          {Argument::Long(0)},
-         [&](TarvikDocument&) { return GetModelParam<58>(setup()) == 0; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SelectedLoop>(setup()) == 0; }},
         {u"SetTarvikPressureValueFromSel",
          {Argument::Long(2)},
          [&](TarvikDocument& d) {
-             const double point = GetModelParam<3>(d.GetModel(kPressureModel));
+             const double point =
+                 GetModelParam<ModelParam::PressureFirstRecorded>(d.GetModel(kPressureModel));
              return point == pressurePoint || (std::isnan(point) && std::isnan(pressurePoint));
          }},
         {u"SetTarvikPressureValueFromSel",
          {Argument::Long(0)},
          [&](TarvikDocument& d) {
-             const double mean = GetModelParam<3>(d.GetModel(kPressureModel));
+             const double mean = GetModelParam<ModelParam::PressureFirstRecorded>(d.GetModel(kPressureModel));
              return mean > 5.0 && mean < 150.0; // a mouse's ventricular pressure in mmHg
          }},
         {u"SetTarvikVolumeValueFromSel",
          {Argument::Long(1)},
-         [&](TarvikDocument& d) { return std::isfinite(GetModelParam<51>(d.GetModel(kVolumeModel))); }},
+         [&](TarvikDocument& d) {
+             return std::isfinite(GetModelParam<ModelParam::VolumeSecondRecorded>(d.GetModel(kVolumeModel)));
+         }},
         {u"AddAnalyzedParallelConductance",
          {},
          [&](TarvikDocument&) {
-             const auto boluses = GetModelParam<40>(saline());
-             return boluses.size() == 1 && GetModelParam<41>(saline()) == IntSet{0} &&
-                    GetModelParam<18>(saline()) == boluses[0].value && boluses[0].word1 == 0;
+             const auto boluses = GetModelParam<ModelParam::SalineBoluses>(saline());
+             return boluses.size() == 1 &&
+                    GetModelParam<ModelParam::SelectedBoluses>(saline()) == IntSet{0} &&
+                    GetModelParam<ModelParam::SalineParallelConductance>(saline()) == boluses[0].value &&
+                    boluses[0].word1 == 0;
          }},
         {u"EditParallelConductanceInList",
          {Argument::Long(1), Argument::Number(4.5)},
          [&](TarvikDocument&) {
-             const auto boluses = GetModelParam<40>(saline());
+             const auto boluses = GetModelParam<ModelParam::SalineBoluses>(saline());
              // In the volume channel's unit, mS.
              return near(boluses.at(0).value, 4.5e-3) && boluses[0].word1 == BolusRecord::kUnset &&
-                    near(GetModelParam<18>(saline()), 4.5e-3);
+                    near(GetModelParam<ModelParam::SalineParallelConductance>(saline()), 4.5e-3);
          }},
         {u"RemoveParallelConductanceFromList",
          {Argument::Long(0)},
-         [&](TarvikDocument&) { return GetModelParam<40>(saline()).size() == 1; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::SalineBoluses>(saline()).size() == 1; }},
         {u"RemoveParallelConductanceFromList",
          {Argument::Long(1)},
          [&](TarvikDocument&) {
-             return GetModelParam<40>(saline()).empty() && std::isnan(GetModelParam<18>(saline())) &&
-                    !GetModelParam<19>(saline());
+             return GetModelParam<ModelParam::SalineBoluses>(saline()).empty() &&
+                    std::isnan(GetModelParam<ModelParam::SalineParallelConductance>(saline())) &&
+                    !GetModelParam<ModelParam::ApplySalineCalibration>(saline());
          }},
         {u"ToggleTarvikEventMarkers",
          {},
-         [&](TarvikDocument&) { return GetModelParam<36>(setup()) != markers; }},
+         [&](TarvikDocument&) { return GetModelParam<ModelParam::ShowLoopMarkers>(setup()) != markers; }},
     };
     for (const Effect& effect : effects) {
         SCOPED_TRACE(
@@ -220,7 +232,8 @@ std::vector<double> BlockValues(const std::vector<std::uint8_t>& block) {
 TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithItsValues) {
     recording = TarvikTest::WithChannelUnit(*recording, 1, "mS");
     TarvikDocument& document = OpenAndAnalyse();
-    SetModelParam<34>(document.FindModel(), false); // no workflow step to complete before a calibration
+    SetModelParam<ModelParam::WorkflowInUse>(document.FindModel(),
+                                             false); // no workflow step to complete before a calibration
     document.FindModel()->CommitChange();
     const std::pair<const char16_t*, std::vector<Argument>> calls[] = {
         {u"AddSelToTarvikCuvetteCalibration", {}},
@@ -286,7 +299,7 @@ TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithI
     EXPECT_NE(macro.find(u"Call Doc.ApplyTarvikSalineCalibration(Vp:=1234.57)"), std::u16string::npos);
     EXPECT_NE(macro.find(u"Call Doc.SetEDPVRegressionType(RegressionType:=\"Exponential\")"),
               std::u16string::npos);
-    EXPECT_EQ(GetModelParam<24>(document.GetModel(kLoopViewModel)), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(document.GetModel(kLoopViewModel)), 1);
 }
 
 } // namespace
@@ -302,7 +315,7 @@ TEST_F(DocumentAutomation, OnlineModeStartsWhereSamplingWillContinueOrClearsAfte
     const std::uint32_t ticks = static_cast<std::uint32_t>(recording->record(2).tickCount());
     const WordPair dataEnd{ticks, 2}, open{kOpenEnd, kOpenEnd}, nextRecord{0, 3};
     const auto analyseSelection = [this](TarvikDocument& d) {
-        SetModelParam<27>(d.FindModel(), kSelectionRegion);
+        SetModelParam<ModelParam::AnalysisRegion>(d.FindModel(), kSelectionRegion);
         d.FindModel()->CommitChange();
         recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}));
         Call(u"AnalyzeTarvikNow");
@@ -344,10 +357,10 @@ TEST_F(DocumentAutomation, OnlineModeStartsWhereSamplingWillContinueOrClearsAfte
         EXPECT_EQ(Call(u"ToggleTarvikOnlineMode").delivery, S_OK);
         EXPECT_EQ(boxes.Shown().size(), asked + (c.answer != 0 ? 1 : 0));
         const ModelPtr setup = document.FindModel();
-        EXPECT_EQ(GetModelParam<35>(setup), c.online);
-        EXPECT_EQ(GetModelParam<59>(setup), c.start);
-        EXPECT_EQ(GetModelParam<60>(setup), c.end);
-        EXPECT_EQ(GetModelParam<27>(setup), c.region);
+        EXPECT_EQ(GetModelParam<ModelParam::OnlineAnalysis>(setup), c.online);
+        EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), c.start);
+        EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), c.end);
+        EXPECT_EQ(GetModelParam<ModelParam::AnalysisRegion>(setup), c.region);
     }
 }
 
@@ -355,27 +368,28 @@ TEST_F(DocumentAutomation, OnlineModeStartsWhereSamplingWillContinueOrClearsAfte
 // analysed region would not continue.
 TEST_F(DocumentAutomation, TheSamplingStepSwitchesQuietly) {
     TarvikDocument& document = OpenAndAnalyse();
-    SetModelParam<27>(document.FindModel(), kSelectionRegion);
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), kSelectionRegion);
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}));
     Call(u"AnalyzeTarvikNow");
     EnterStep(document, 4);
-    EXPECT_FALSE(GetModelParam<35>(document.FindModel()));
+    EXPECT_FALSE(GetModelParam<ModelParam::OnlineAnalysis>(document.FindModel()));
     EXPECT_TRUE(user::Desktop::Current().MessageBoxes().Shown().empty());
-    SetModelParam<27>(document.FindModel(), kWholeChannel);
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), kWholeChannel);
     document.FindModel()->CommitChange();
     Call(u"AnalyzeTarvikNow");
     EnterStep(document, 7);
     EnterStep(document, 4);
-    EXPECT_TRUE(GetModelParam<35>(document.FindModel()));
+    EXPECT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(document.FindModel()));
     EnterStep(document, 7);
-    EXPECT_FALSE(GetModelParam<35>(document.FindModel())) << "leaving the sampling step switches it off";
+    EXPECT_FALSE(GetModelParam<ModelParam::OnlineAnalysis>(document.FindModel()))
+        << "leaving the sampling step switches it off";
 }
 
 // Selecting one saline bolus of the step's list analyses its region (shown around its middle) and
 // applies its loop map; an index that the stored settings made negative is ignored.
 TEST_F(DocumentAutomation, OneSelectedBolusIsAnalysedAndABadIndexIgnored) {
     TarvikDocument& document = OpenAndAnalyse();
-    SetModelParam<27>(document.FindModel(), kSelectionRegion);
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), kSelectionRegion);
     document.FindModel()->CommitChange();
     BolusRecord bolus;
     bolus.value = 1e-6;
@@ -385,18 +399,18 @@ TEST_F(DocumentAutomation, OneSelectedBolusIsAnalysedAndABadIndexIgnored) {
     bolus.word4 = 1;
     bolus.members = {0};
     const ModelPtr saline = document.GetModel(kSalineModel);
-    SetModelParam<40>(saline, std::vector<BolusRecord>{bolus});
-    SetModelParam<41>(saline, IntSet{-3});
+    SetModelParam<ModelParam::SalineBoluses>(saline, std::vector<BolusRecord>{bolus});
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{-3});
     saline->CommitChange();
     EXPECT_TRUE(recordingDocument->shownPositions().empty()) << "a negative index selects no bolus";
-    SetModelParam<41>(saline, IntSet{0});
+    SetModelParam<ModelParam::SelectedBoluses>(saline, IntSet{0});
     saline->CommitChange();
     ASSERT_EQ(recordingDocument->shownPositions().size(), 1u);
     EXPECT_EQ(recordingDocument->shownPositions()[0].record, 1);
     EXPECT_EQ(recordingDocument->shownPositions()[0].tick, 200);
-    EXPECT_EQ(GetModelParam<59>(document.FindModel()), (WordPair{100, 1}));
-    EXPECT_EQ(GetModelParam<60>(document.FindModel()), (WordPair{301, 1}));
-    EXPECT_EQ(GetModelParam<61>(document.GetModel(kLoopViewModel)), IntSet{0});
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(document.FindModel()), (WordPair{100, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(document.FindModel()), (WordPair{301, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::LoopInclusion>(document.GetModel(kLoopViewModel)), IntSet{0});
 }
 
 } // namespace
@@ -458,17 +472,19 @@ TEST_F(DocumentAutomation, ACalibrationThatCannotApplyIsRefusedWithItsMessage) {
         recording = TarvikTest::WithChannelUnit(*earlierRecordings.back(), 1, c.volumeUnit);
         TarvikDocument& document = recordingDocument ? Reopen() : OpenAndAnalyse();
         const ModelPtr setup = document.FindModel();
-        SetModelParam<0>(setup, 1);
-        SetModelParam<34>(setup, c.workflow);
+        SetModelParam<ModelParam::WorkflowKind>(setup, 1);
+        SetModelParam<ModelParam::WorkflowInUse>(setup, c.workflow);
         if (c.noVolumeChannel)
-            SetModelParam<2>(setup, WorkflowSetup::kNoChannel);
+            SetModelParam<ModelParam::VolumeChannel>(setup, WorkflowSetup::kNoChannel);
         setup->CommitChange();
         const ModelPtr cuvette = document.GetModel(kCuvetteModel), saline = document.GetModel(kSalineModel);
         const auto held = [&] {
-            return std::vector<double>{GetModelParam<15>(cuvette), GetModelParam<16>(cuvette),
-                                       static_cast<double>(GetModelParam<17>(cuvette)),
-                                       GetModelParam<18>(saline),
-                                       static_cast<double>(GetModelParam<19>(saline))};
+            return std::vector<double>{
+                GetModelParam<ModelParam::CuvetteSlope>(cuvette),
+                GetModelParam<ModelParam::CuvetteIntercept>(cuvette),
+                static_cast<double>(GetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette)),
+                GetModelParam<ModelParam::SalineParallelConductance>(saline),
+                static_cast<double>(GetModelParam<ModelParam::ApplySalineCalibration>(saline))};
         };
         const std::vector<double> before = held();
         user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();

@@ -53,7 +53,7 @@ TEST_F(DocumentClass, IsTypeGuidByPointerOrByValue) {
     EXPECT_EQ(cls->IsTypeGuid(nullptr), S_FALSE);
     DWORD id = 0;
     cls->GetClassId(&id);
-    EXPECT_EQ(id, DocMsgId<0>());
+    EXPECT_EQ(id, DocMsgId<DocMsg::DocumentType>());
 }
 
 TEST_F(DocumentClass, TheHostsInnerPartAnswersWhatTheMapDoesNot) {
@@ -74,7 +74,7 @@ TEST_F(DocumentClass, WithoutTheDocClassServiceTheClassHasNoInnerPart) {
     EXPECT_EQ(cls->Inner(), nullptr);
     void* out = &out;
     EXPECT_EQ(cls->QueryInterface(IID_IHostDocHandler, &out), E_NOINTERFACE);
-    EXPECT_EQ(cls->OnCommand(DocMsgId<21>()), S_FALSE) << "no host handler, no rows";
+    EXPECT_EQ(cls->OnCommand(DocMsgId<DocMsg::AnalyzeCommand>()), S_FALSE) << "no host handler, no rows";
 }
 
 TEST_F(DocumentClass, AttachingACommandTargetTwiceKeepsTheSecondCommandObject) {
@@ -120,11 +120,11 @@ TEST_F(DocumentClass, CreatesDocumentsThatTheHostRegisters) {
 TEST_F(DocumentClass, AMenuCommandReachesTheActiveDocumentAndItsAutomationMessage) {
     DocClass cls;
     Zar().Documents().OpenDocument(cls.p);
-    EXPECT_EQ(cls->OnCommand(DocMsgId<21>()), S_OK);
+    EXPECT_EQ(cls->OnCommand(DocMsgId<DocMsg::AnalyzeCommand>()), S_OK);
     ASSERT_EQ(Zar().Dispatcher().Dispatched().size(), 1u);
-    EXPECT_EQ(Zar().Dispatcher().Dispatched()[0].id, DocMsgId<257>());
+    EXPECT_EQ(Zar().Dispatcher().Dispatched()[0].id, DocMsgId<DocMsg::AnalyzeNow>());
     EXPECT_TRUE(Zar().Dispatcher().Dispatched()[0].handled);
-    EXPECT_EQ(cls->OnCommand(DocMsgId<29>()), S_FALSE) << "no row for command 29";
+    EXPECT_EQ(cls->OnCommand(DocMsgId(static_cast<DocMsg>(29))), S_FALSE) << "no row for command 29";
 }
 
 TEST_F(DocumentClass, ADocumentMakesItsSetUpModelAndEachOtherModelOnFirstRequest) {

@@ -98,7 +98,7 @@ TEST_F(DocumentCommands, ItemStatesFollowTheWorkflowStep) {
         SCOPED_TRACE(s.step);
         const int notices = Zar().CommandUI().StateChangeNotices();
         if (s.step == 0) {
-            SetModelParam<34>(document.FindModel(), false); // refreshes the states
+            SetModelParam<ModelParam::WorkflowInUse>(document.FindModel(), false); // refreshes the states
             document.FindModel()->CommitChange();
         } else {
             EnterStep(document, s.step);
@@ -119,25 +119,26 @@ TEST_F(DocumentCommands, EnablersFollowTheHostTheWorkflowAndTheSetUp) {
     recordingDocument->setSettingsLocked(true);
     EXPECT_FALSE(*Update(13).enabled);
     EXPECT_TRUE(*Update(22).enabled);
-    const bool workflow = GetModelParam<34>(setup);
+    const bool workflow = GetModelParam<ModelParam::WorkflowInUse>(setup);
     EXPECT_EQ(*Update(31).enabled, workflow);
-    SetModelParam<34>(setup, !workflow);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, !workflow);
     setup->CommitChange();
     EXPECT_EQ(*Update(31).enabled, !workflow);
-    EXPECT_EQ(*Update(19).checked, GetModelParam<35>(setup));
-    const bool markers = GetModelParam<36>(setup);
+    EXPECT_EQ(*Update(19).checked, GetModelParam<ModelParam::OnlineAnalysis>(setup));
+    const bool markers = GetModelParam<ModelParam::ShowLoopMarkers>(setup);
     EXPECT_EQ(*Update(17).checked, markers);
     EXPECT_EQ(Zar().CommandUI().Execute(Id(17)), S_OK); // sends ToggleTarvikEventMarkers
-    EXPECT_EQ(GetModelParam<36>(setup), !markers);
+    EXPECT_EQ(GetModelParam<ModelParam::ShowLoopMarkers>(setup), !markers);
     EXPECT_EQ(*Update(17).checked, !markers);
     recordingDocument->setBusy(true);
     for (WORD n : {17, 19, 32})
         EXPECT_FALSE(*Update(n).enabled) << n;
     EXPECT_EQ(Zar().CommandUI().Execute(Id(17)), S_OK);
-    EXPECT_EQ(GetModelParam<36>(setup), !markers) << "nothing changes while the host is busy";
+    EXPECT_EQ(GetModelParam<ModelParam::ShowLoopMarkers>(setup), !markers)
+        << "nothing changes while the host is busy";
     recordingDocument->setBusy(false);
     EXPECT_EQ(Zar().CommandUI().Execute(Id(17)), S_OK);
-    EXPECT_EQ(GetModelParam<36>(setup), markers) << "toggled twice";
+    EXPECT_EQ(GetModelParam<ModelParam::ShowLoopMarkers>(setup), markers) << "toggled twice";
 }
 
 TEST_F(DocumentCommands, ViewCommandsOpenTheirKindsAndTheSalineViewFloatsCentred) {
@@ -177,7 +178,7 @@ TEST_F(DocumentCommands, ViewCommandsOpenTheirKindsAndTheSalineViewFloatsCentred
 TEST_F(DocumentCommands, ThePlotsPopupOffersTheStepsChoicesAndOpensTheOneChosen) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<34>(setup, false);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, false);
     setup->CommitChange();
     user::ScriptedMenus& menus = user::Desktop::Current().Menus();
     menus.Answer(3);
@@ -199,10 +200,10 @@ TEST_F(DocumentCommands, ThePlotsPopupOffersTheStepsChoicesAndOpensTheOneChosen)
     EXPECT_EQ(View(9)->opens, 1);
 
     // In the workflow's saline step only the saline calibration view is offered, still as choice 5.
-    SetModelParam<34>(setup, true);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, true);
     setup->CommitChange();
     const ModelPtr workflow = document.GetModel(kWorkflowViewModel);
-    SetModelParam<25>(workflow, 6);
+    SetModelParam<ModelParam::CurrentStep>(workflow, 6);
     workflow->CommitChange();
     menus.Answer(5);
     EXPECT_EQ(Zar().CommandUI().ShowPopup(Id(22), nullptr), 5u);
@@ -216,25 +217,26 @@ TEST_F(DocumentCommands, ANewVolumeUnitSwitchesOffTheCalibrationsBuiltOnTheOldOn
     TarvikDocument& document = OpenWithSetUp();
     ASSERT_TRUE(recordingDocument->sendMessage(Id(257)));
     const ModelPtr volume = document.GetModel(kVolumeModel);
-    SetModelParam<50>(volume, 0.0);
-    SetModelParam<51>(volume, 10.0);
-    SetModelParam<52>(volume, 0.0);
-    SetModelParam<53>(volume, 20.0);
-    SetModelParam<54>(volume, true);
+    SetModelParam<ModelParam::VolumeFirstRecorded>(volume, 0.0);
+    SetModelParam<ModelParam::VolumeSecondRecorded>(volume, 10.0);
+    SetModelParam<ModelParam::VolumeFirstKnown>(volume, 0.0);
+    SetModelParam<ModelParam::VolumeSecondKnown>(volume, 20.0);
+    SetModelParam<ModelParam::ApplyVolumeCalibration>(volume, true);
     volume->CommitChange();
     const ModelPtr saline = document.GetModel(kSalineModel);
-    SetModelParam<18>(saline, 1e-6);
-    SetModelParam<19>(saline, true);
+    SetModelParam<ModelParam::SalineParallelConductance>(saline, 1e-6);
+    SetModelParam<ModelParam::ApplySalineCalibration>(saline, true);
     saline->CommitChange();
     ASSERT_TRUE(document.GetVolumeCalibrator().IsApplied());
     const std::size_t notices = recordingDocument->notices().size();
     const LONG channel = static_cast<LONG>(document.GetVolumeChannel());
     recordingDocument->changeChannelUnit(channel);
-    EXPECT_FALSE(GetModelParam<17>(document.GetModel(kCuvetteModel)));
-    EXPECT_FALSE(GetModelParam<19>(saline));
-    EXPECT_FALSE(GetModelParam<12>(document.GetModel(kConductanceModel)));
-    EXPECT_FALSE(GetModelParam<54>(volume));
-    EXPECT_FALSE(GetModelParam<43>(document.GetModel(kAlphaModel)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyCuvetteCalibration>(document.GetModel(kCuvetteModel)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    EXPECT_FALSE(
+        GetModelParam<ModelParam::ApplyConductanceCalibration>(document.GetModel(kConductanceModel)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyVolumeCalibration>(volume));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyAlpha>(document.GetModel(kAlphaModel)));
     const auto& sent = recordingDocument->notices();
     const auto unitNotice = std::find_if(sent.begin() + static_cast<std::ptrdiff_t>(notices), sent.end(),
                                          [](const Vantrel::DocumentNotice& n) { return n.payload == 0x100; });
@@ -254,8 +256,8 @@ TEST_F(DocumentCommands, TheEcgSourceGoneWarnsAtTheNextUpdateAndUnrelatedChannel
     ASSERT_EQ(recordingDocument->data().defineChannel(u"ecgwaves", u"ECG R waves", u"CMPeakDet(ch3, 0.5, 0)"),
               S_OK);
     const ModelPtr setup = document.FindModel();
-    SetModelParam<28>(setup, 1);
-    SetModelParam<29>(setup, StringPair{Ovo::String(u"ecgwaves"), Ovo::String()});
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 1);
+    SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{Ovo::String(u"ecgwaves"), Ovo::String()});
     setup->CommitChange();
     ASSERT_TRUE(recordingDocument->sendMessage(Id(257)));
     const VirtualChannelRef ecg = recordingDocument->data().channel(u"ecgwaves")->ref;
@@ -270,8 +272,9 @@ TEST_F(DocumentCommands, TheEcgSourceGoneWarnsAtTheNextUpdateAndUnrelatedChannel
     ASSERT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
     EXPECT_NE(user::Desktop::Current().MessageBoxes().Shown()[0].text.find(u"gone away"),
               std::u16string::npos);
-    EXPECT_EQ(GetModelParam<28>(setup), 0) << "end-diastole comes from the pressure signal now";
-    EXPECT_TRUE(GetModelParam<29>(setup).first.IsEmpty());
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 0)
+        << "end-diastole comes from the pressure signal now";
+    EXPECT_TRUE(GetModelParam<ModelParam::EcgEventSource>(setup).first.IsEmpty());
     recordingDocument->notifyChannelsChanged(0x80000000, {VirtualChannelRef{40, 0}});
     EXPECT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
 }

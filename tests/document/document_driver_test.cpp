@@ -58,16 +58,16 @@ protected:
         return OpenModule();
     }
 
-    bool Analyze() { return recordingDocument->sendMessage(DocMsgId<257>()); }
+    bool Analyze() { return recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()); }
 
     bool Dispatched(DWORD id) {
         const auto& all = Zar().Dispatcher().Dispatched();
         return std::any_of(all.begin(), all.end(), [id](const auto& m) { return m.id == id; });
     }
 
-    State Enable(TarvikDocument& document, WORD command) {
+    State Enable(TarvikDocument& document, DocMsg command) {
         State state;
-        document.OnCommandUpdate(DocMsgId<0>() | command, &state);
+        document.OnCommandUpdate(DocMsgId(command), &state);
         return state;
     }
 
@@ -92,10 +92,10 @@ TEST_F(DocumentDriver, CancellingTheProgressClearsTheAnalysis) {
     Zar().Progress().cancelAt(50);
     ASSERT_TRUE(Analyze());
     EXPECT_EQ(Zar().Progress().opened()[0]->percents, (std::vector<LONG>{33, 66}));
-    EXPECT_TRUE(Dispatched(DocMsgId<258>()));
-    EXPECT_FALSE(GetModelParam<39>(document.FindModel()));
-    EXPECT_FALSE(Enable(document, 20).enabled);
-    EXPECT_FALSE(Enable(document, 18).enabled);
+    EXPECT_TRUE(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ReselectCommand).enabled);
     EXPECT_EQ(Formula(u"tarvik"), "") << "the formulas were removed";
 }
 
@@ -104,8 +104,8 @@ TEST_F(DocumentDriver, WithoutAProgressIndicatorTheCollectionIsNeverCancelled) {
     Zar().Classes().RemoveService(
         (static_cast<DWORD>(Zar().MessageIds().NumberOf(kProgressClassGuid)) << 16) | kProgressClassNumber);
     ASSERT_TRUE(Analyze());
-    EXPECT_FALSE(Dispatched(DocMsgId<258>()));
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
+    EXPECT_FALSE(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
     EXPECT_FALSE(document.LoopData().GetLoopPosition(0).IsNone());
 }
 
@@ -124,7 +124,7 @@ TEST_F(DocumentDriver, ACalibrationChangeKeepsTheSelectedLoops) {
     EXPECT_EQ(selected, (LoopIndexSet{2, 5}));
     const auto& after = recordingDocument->notices();
     ASSERT_GT(after.size(), notices);
-    EXPECT_EQ(after.back().id, DocMsgId<33>());
+    EXPECT_EQ(after.back().id, DocMsgId<DocMsg::DocumentChanged>());
     EXPECT_EQ(after.back().payload, 8u);
     recordingDocument->setBusy(true);
     EXPECT_FALSE(document.ApplyCalibrationChange([] { return true; }));
@@ -133,53 +133,53 @@ TEST_F(DocumentDriver, ACalibrationChangeKeepsTheSelectedLoops) {
 TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<27>(setup, 0);
+    SetModelParam<ModelParam::AnalysisRegion>(setup, 0);
     ASSERT_TRUE(setup->CommitChange());
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{0, 0}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{0, 0}));
-    EXPECT_TRUE(GetModelParam<39>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{0, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{0, 0}));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
     ASSERT_EQ(Zar().Progress().opened().size(), 1u);
     EXPECT_TRUE(Zar().Progress().opened()[0]->percents.empty()) << "a region without ticks reports nothing";
-    EXPECT_FALSE(Enable(document, 20).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
     EXPECT_EQ(document.LoopData().GetLoopPosition(0), TickPosition::None());
 
     recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}));
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{100, 1}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{2000, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{100, 1}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{2000, 1}));
     for (std::int32_t i = 0; !document.LoopData().GetLoopPosition(i).IsNone(); ++i)
         EXPECT_EQ(document.LoopData().GetLoopPosition(i).record, 1) << "nothing past the region's record";
-    EXPECT_TRUE(Enable(document, 20).enabled);
-    EXPECT_TRUE(Enable(document, 18).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ReselectCommand).enabled);
 }
 
 TEST_F(DocumentDriver, TheAnalyzeItemNamesItsRegionAndEveryItemWaitsWhileTheHostIsBusy) {
     TarvikDocument& document = OpenWithSetUp();
-    State analyze = Enable(document, 21);
+    State analyze = Enable(document, DocMsg::AnalyzeCommand);
     EXPECT_TRUE(analyze.enabled);
     EXPECT_EQ(analyze.text, Ovo::String(u"&Analyze Channel"));
-    SetModelParam<27>(document.FindModel(), 0);
-    EXPECT_EQ(Enable(document, 21).text, Ovo::String(u"&Analyze Selection"));
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), 0);
+    EXPECT_EQ(Enable(document, DocMsg::AnalyzeCommand).text, Ovo::String(u"&Analyze Selection"));
     document.FindModel()->RollbackChange();
     ASSERT_TRUE(Analyze());
-    EXPECT_TRUE(Enable(document, 20).enabled);
+    EXPECT_TRUE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
 
     recordingDocument->setBusy(true);
-    EXPECT_FALSE(Enable(document, 21).enabled);
-    EXPECT_FALSE(Enable(document, 20).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::AnalyzeCommand).enabled);
+    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
     const std::size_t opened = Zar().Progress().opened().size();
     ASSERT_TRUE(Analyze()) << "handled, whatever it did";
-    EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<258>()));
+    EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::ClearAnalysis>()));
     EXPECT_EQ(Zar().Progress().opened().size(), opened);
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
 }
 
 TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressure) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<28>(setup, 1);
-    SetModelParam<29>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 1);
+    SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
     ASSERT_TRUE(setup->CommitChange());
     document.OnEcgSourceLost();
     user::Desktop::Current().MessageBoxes().SetDefault(IDOK);
@@ -192,7 +192,7 @@ TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressur
               u"An ECG event source that Tarvik was using has gone away.\n\nTarvik will now attempt "
               u"to determine end-diastole using the pressure signal.");
     EXPECT_EQ(shown[0].style, MB_ICONWARNING | MB_OK);
-    EXPECT_EQ(GetModelParam<28>(setup), 0);
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 0);
     EXPECT_EQ(Formula(u"tarvik").find("PVEdpDet(ch1"), 25u);
 }
 
@@ -206,11 +206,11 @@ TEST_F(DocumentDriver, SettingsAreReadOnceAndNeverOverAnOpenChange) {
     TarvikDocument& document = OpenModule();
     EXPECT_EQ(recordingDocument->settingsReads(), 2);
     EXPECT_TRUE(document.SettingsLoaded());
-    EXPECT_EQ(GetModelParam<2>(document.FindModel()), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(document.FindModel()), 1u);
     ASSERT_TRUE(Analyze());
     EXPECT_EQ(recordingDocument->settingsReads(), 2);
-    EXPECT_TRUE(GetModelParam<39>(document.FindModel()));
-    EXPECT_EQ(GetModelParam<60>(document.FindModel()), (WordPair{2666, 2}));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(document.FindModel()), (WordPair{2666, 2}));
     recordingDocument->closeModuleDocument();
 
     OpenWithSetUp();
@@ -234,8 +234,8 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     EXPECT_EQ(Zar().Progress().opened().size(), 2u) << "the rerun collected the loops again";
     EXPECT_EQ(manager.pending(), 0u) << "a rerun asks for no further rerun";
     const auto& notices = recordingDocument->notices();
-    EXPECT_TRUE(
-        std::any_of(notices.begin(), notices.end(), [](const auto& n) { return n.id == DocMsgId<38>(); }));
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                            [](const auto& n) { return n.id == DocMsgId<DocMsg::DocumentRecalibrated>(); }));
 
     manager.setActive(0, false);
     manager.requestClear(0);
@@ -247,14 +247,14 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     manager.runPending();
     EXPECT_EQ(manager.clients()[0].regionItem, 4);
     EXPECT_EQ(manager.clients()[0].regionEnd.record, 2);
-    EXPECT_FALSE(
-        GetModelParam<39>(dynamic_cast<TarvikDocument*>(recordingDocument->moduleDocument())->FindModel()));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(
+        dynamic_cast<TarvikDocument*>(recordingDocument->moduleDocument())->FindModel()));
 }
 
 TEST_F(DocumentDriver, ReselectSelectsTheRegionInBothChannels) {
     OpenWithSetUp();
     ASSERT_TRUE(Analyze());
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<259>()));
+    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::ReselectAnalyzedRegion>()));
     const auto& calls = recordingDocument->viewCalls();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].slot, 17);
@@ -299,11 +299,11 @@ TEST_F(DocumentDriver, UnitsReachRecordedChannelsAtOnceAndComputedChannelsByMess
     TarvikDocument& document = OpenWithSetUp();
     ASSERT_TRUE(Analyze());
     const ModelPtr pressure = document.GetModel(kPressureModel);
-    SetModelParam<3>(pressure, 0.0);
-    SetModelParam<4>(pressure, 0.0);
-    SetModelParam<5>(pressure, 1.0);
-    SetModelParam<6>(pressure, 100.0);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     Vantrel::VirtualChannelDocument& data = recordingDocument->data();
     ASSERT_TRUE(pressure->CommitChange()); // the document applies a calibration the model says applies
     ASSERT_NE(data.appliedUnit(0), nullptr) << "a recorded channel takes the unit at once";
@@ -340,7 +340,7 @@ TEST_F(DocumentDriver, OnlyChannelsComputedFromTheAnalysisDependOnIt) {
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(data.channel(u"sw")->ref.channel, 0xC0000000));
     EXPECT_FALSE(document.IsChannelFlaggedAtPosition(data.channel(u"peaks")->ref.channel, 0xC0000000));
     const ModelPtr setup = document.FindModel();
-    SetModelParam<30>(setup, 25.0);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 25.0);
     EXPECT_TRUE(setup->CommitChange()) << "the analysed channels may stay in the set-up";
     data.failCalculationSources(true);
     EXPECT_TRUE(document.IsChannelFlaggedAtPosition(1, 0xC0000000)) << "the host cannot tell its sources";

@@ -33,15 +33,15 @@ struct TextCase {
 // The examples' settings: pressure channel index 0, volume 1, peak height 20 and 0.5, start at
 // record 0 tick 1000, online.
 void Examples(const ModelPtr& setup) {
-    SetModelParam<1>(setup, 0u);
-    SetModelParam<2>(setup, 1u);
-    SetModelParam<30>(setup, 20.0);
-    SetModelParam<31>(setup, 0.5);
-    SetModelParam<59>(setup, WordPair{1000, 0});
-    SetModelParam<60>(setup, WordPair{500, 2});
-    SetModelParam<35>(setup, true);
-    SetModelParam<27>(setup, 1);
-    SetModelParam<28>(setup, 0);
+    SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+    SetModelParam<ModelParam::VolumeChannel>(setup, 1u);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 20.0);
+    SetModelParam<ModelParam::PeakMinPeriod>(setup, 0.5);
+    SetModelParam<ModelParam::AnalysisStart>(setup, WordPair{1000, 0});
+    SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{500, 2});
+    SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
+    SetModelParam<ModelParam::AnalysisRegion>(setup, 1);
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 0);
 }
 
 TEST_F(FormulaTexts, TheTextsOfTheDetectorsAndTheAnalyser) {
@@ -57,27 +57,29 @@ TEST_F(FormulaTexts, TheTextsOfTheDetectorsAndTheAnalyser) {
          "-1), 0, "
          "1000, -1, -1)"},
         {"limits omitted", none, MakeEdpDetectorFormula, "PVEdpDet(ch1, CMPeakDet(ch1, 20, 0.5), 20)"},
-        {"channel index 9", [](const ModelPtr& s) { SetModelParam<1>(s, 9u); }, MakeEdpDetectorFormula,
-         "PVEdpDet(ch10, CMPeakDet(ch10, 20, 0.5), 20)"},
-        {"the whole channel", [](const ModelPtr& s) { SetModelParam<35>(s, false); }, withLimits,
-         "PVEdpDet(ch1, CMPeakDet(ch1, 20, 0.5), 20, 0, 1000, 2147483647, 2147483647)"},
+        {"channel index 9", [](const ModelPtr& s) { SetModelParam<ModelParam::PressureChannel>(s, 9u); },
+         MakeEdpDetectorFormula, "PVEdpDet(ch10, CMPeakDet(ch10, 20, 0.5), 20)"},
+        {"the whole channel", [](const ModelPtr& s) { SetModelParam<ModelParam::OnlineAnalysis>(s, false); },
+         withLimits, "PVEdpDet(ch1, CMPeakDet(ch1, 20, 0.5), 20, 0, 1000, 2147483647, 2147483647)"},
         {"a selection",
          [](const ModelPtr& s) {
-             SetModelParam<35>(s, false);
-             SetModelParam<27>(s, 0);
-             SetModelParam<59>(s, WordPair{0, 0});
+             SetModelParam<ModelParam::OnlineAnalysis>(s, false);
+             SetModelParam<ModelParam::AnalysisRegion>(s, 0);
+             SetModelParam<ModelParam::AnalysisStart>(s, WordPair{0, 0});
          },
          withLimits, "PVEdpDet(ch1, CMPeakDet(ch1, 20, 0.5), 20, 0, 0, 2, 500)"},
-        {"a small height", [](const ModelPtr& s) { SetModelParam<30>(s, 0.0001); }, MakeEdpDetectorFormula,
-         "PVEdpDet(ch1, CMPeakDet(ch1, 0.0001, 0.5), 0.0001)"},
-        {"a smaller height", [](const ModelPtr& s) { SetModelParam<30>(s, 1e-5); }, MakeEdpDetectorFormula,
-         "PVEdpDet(ch1, CMPeakDet(ch1, 1e-05, 0.5), 1e-05)"},
-        {"six significant digits", [](const ModelPtr& s) { SetModelParam<30>(s, 123.456789); },
+        {"a small height", [](const ModelPtr& s) { SetModelParam<ModelParam::PeakMinHeight>(s, 0.0001); },
+         MakeEdpDetectorFormula, "PVEdpDet(ch1, CMPeakDet(ch1, 0.0001, 0.5), 0.0001)"},
+        {"a smaller height", [](const ModelPtr& s) { SetModelParam<ModelParam::PeakMinHeight>(s, 1e-5); },
+         MakeEdpDetectorFormula, "PVEdpDet(ch1, CMPeakDet(ch1, 1e-05, 0.5), 1e-05)"},
+        {"six significant digits",
+         [](const ModelPtr& s) { SetModelParam<ModelParam::PeakMinHeight>(s, 123.456789); },
          MakeEdpDetectorFormula, "PVEdpDet(ch1, CMPeakDet(ch1, 123.457, 0.5), 123.457)"},
         {"ECG events",
          [](const ModelPtr& s) {
-             SetModelParam<28>(s, 1);
-             SetModelParam<29>(s, StringPair{Ovo::String(u"ECG R waves"), Ovo::String()});
+             SetModelParam<ModelParam::EndDiastoleSource>(s, 1);
+             SetModelParam<ModelParam::EcgEventSource>(
+                 s, StringPair{Ovo::String(u"ECG R waves"), Ovo::String()});
          },
          MakeEdpDetectorFormula, "PVEcgEdpDet(ECG R waves)"},
         {"maximum detector", none,

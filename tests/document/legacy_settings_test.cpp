@@ -63,17 +63,18 @@ TEST_F(LegacySettings, VersionOneHoldsTheChannelsTheRegionAndTheDetector) {
     s.Words(23, 1).U32(0); // 23 column flags, the trailer
     ASSERT_EQ(Load(0, s.Get()), S_OK);
     const ModelPtr setup = Model(kSetupModel);
-    EXPECT_FALSE(GetModelParam<34>(setup)) << "the workflow is off";
-    EXPECT_EQ(GetModelParam<1>(setup), 0u);
-    EXPECT_EQ(GetModelParam<2>(setup), 1u);
-    EXPECT_EQ(GetModelParam<30>(setup), 20.0) << "the unscaled pressure channel leaves the height";
-    EXPECT_EQ(GetModelParam<31>(setup), 0.5);
-    EXPECT_TRUE(GetModelParam<39>(setup));
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{100, 0}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{900, 0}));
-    EXPECT_EQ(GetModelParam<27>(setup), 1);
-    EXPECT_EQ(GetModelParam<28>(setup), 0) << "no ECG source before version 10";
-    EXPECT_EQ(GetModelParam<58>(setup), -1);
+    EXPECT_FALSE(GetModelParam<ModelParam::WorkflowInUse>(setup)) << "the workflow is off";
+    EXPECT_EQ(GetModelParam<ModelParam::PressureChannel>(setup), 0u);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::PeakMinHeight>(setup), 20.0)
+        << "the unscaled pressure channel leaves the height";
+    EXPECT_EQ(GetModelParam<ModelParam::PeakMinPeriod>(setup), 0.5);
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{100, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{900, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisRegion>(setup), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 0) << "no ECG source before version 10";
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedLoop>(setup), -1);
     EXPECT_FALSE(setup->CommitChange()) << "committed by the reader";
 }
 
@@ -85,12 +86,12 @@ TEST_F(LegacySettings, AnOnlineSelectionOfVersionElevenBecomesTheWholeChannel) {
     s.U32(0).U32(0).Flag(false).F64(0).Flag(true).Flag(false).Text(u"ECG").U32(0);
     ASSERT_EQ(Load(0, s.Get()), S_OK);
     const ModelPtr setup = Model(kSetupModel);
-    EXPECT_EQ(GetModelParam<27>(setup), 1);
-    EXPECT_FALSE(GetModelParam<35>(setup));
-    EXPECT_FALSE(GetModelParam<39>(setup));
-    EXPECT_EQ(GetModelParam<59>(setup), (WordPair{0, 0}));
-    EXPECT_EQ(GetModelParam<60>(setup), (WordPair{0, 0}));
-    EXPECT_EQ(GetModelParam<29>(setup).first, Ovo::String(u"ECG"));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisRegion>(setup), 1);
+    EXPECT_FALSE(GetModelParam<ModelParam::OnlineAnalysis>(setup));
+    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{0, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{0, 0}));
+    EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ECG"));
 }
 
 TEST_F(LegacySettings, RelationTypesAndTheColumnsAVersionDoesNotHold) {
@@ -99,9 +100,9 @@ TEST_F(LegacySettings, RelationTypesAndTheColumnsAVersionDoesNotHold) {
         std::int32_t expectEspvr, expectEdpvr;
     };
     for (const Case c : {Case{1, 2, 1, 1}, Case{0, 0, 0, 0}, Case{7, 3, 0, 1}}) {
-        SetModelParam<23>(Model(kLoopViewModel), 0);
-        SetModelParam<24>(Model(kLoopViewModel), 1);
-        SetModelParam<55>(Model(kHemoTableModel), IntSet{});
+        SetModelParam<ModelParam::EsRelationType>(Model(kLoopViewModel), 0);
+        SetModelParam<ModelParam::EdRelationType>(Model(kLoopViewModel), 1);
+        SetModelParam<ModelParam::TableColumns>(Model(kHemoTableModel), IntSet{});
         Model(kLoopViewModel)->CommitChange();
         Model(kHemoTableModel)->CommitChange();
         StreamBuilder s = MainHead(2);
@@ -110,9 +111,9 @@ TEST_F(LegacySettings, RelationTypesAndTheColumnsAVersionDoesNotHold) {
             s.Flag(flag != 4); // column 5 hidden
         s.U32(0);
         ASSERT_EQ(Load(0, s.Get()), S_OK);
-        EXPECT_EQ(GetModelParam<23>(Model(kLoopViewModel)), c.expectEspvr) << c.espvr;
-        EXPECT_EQ(GetModelParam<24>(Model(kLoopViewModel)), c.expectEdpvr) << c.edpvr;
-        const IntSet shown = GetModelParam<55>(Model(kHemoTableModel));
+        EXPECT_EQ(GetModelParam<ModelParam::EsRelationType>(Model(kLoopViewModel)), c.expectEspvr) << c.espvr;
+        EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(Model(kLoopViewModel)), c.expectEdpvr) << c.edpvr;
+        const IntSet shown = GetModelParam<ModelParam::TableColumns>(Model(kHemoTableModel));
         for (std::int32_t id = 0; id <= 29; ++id)
             EXPECT_EQ(shown.count(id), id == 5 ? 0u : 1u) << "column " << id;
     }
@@ -124,7 +125,7 @@ TEST_F(LegacySettings, OldCuvetteVolumesAreMicrolitres) {
     s.U32(1).U32(3).Text(u"12.5").Text(u"").Text(u"x");
     s.U32(0).Text(u"").Words(3, 0).U32(123456).U32(0);
     ASSERT_EQ(Load(0, s.Get()), S_OK);
-    const std::vector<double> volumes = GetModelParam<37>(Model(kCuvetteModel));
+    const std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(Model(kCuvetteModel));
     ASSERT_EQ(volumes.size(), 3u);
     EXPECT_DOUBLE_EQ(volumes[0], 1.25e-5);
     EXPECT_TRUE(IsEmptyValue(volumes[1]));
@@ -234,12 +235,12 @@ TEST_F(LegacySettings, StreamOneMarksLoopsAndReadsTheOldCuvetteTable) {
     s.Text(u"a").Text(u"5").Text(u"0.25").Text(u"b").Text(u"x").Text(u"");
     s.F64(0).F64(3).U32(123456); // slope 0 becomes 1 below version 6
     ASSERT_EQ(Load(1, s.Get()), S_OK);
-    EXPECT_EQ(GetModelParam<61>(Model(kLoopViewModel)), (IntSet{0, 2}));
+    EXPECT_EQ(GetModelParam<ModelParam::LoopInclusion>(Model(kLoopViewModel)), (IntSet{0, 2}));
     const ModelPtr cuvette = Model(kCuvetteModel);
-    const std::vector<double> volumes = GetModelParam<37>(cuvette);
+    const std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette);
     ASSERT_GE(volumes.size(), 1u);
     EXPECT_EQ(volumes[0], 5.0);
-    const CuvetteTable table = GetModelParam<38>(cuvette);
+    const CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(cuvette);
     EXPECT_EQ(table.GetCell(0, 0), 0.25);
     EXPECT_TRUE(IsEmptyValue(table.GetCell(1, 0)));
 }
@@ -260,8 +261,8 @@ TEST_F(LegacySettings, OldCuvetteCalibrationsMoveOntoTheChannelsConversion) {
     line.Query<IUnitConversion>(IID_IUnitConversion)->GetConversionInfo(nullptr, nullptr, &scaling, nullptr);
     const double F = scaling.scale, O = scaling.offset, P = 1e-3;
 
-    SetModelParam<2>(Model(kSetupModel), 0u); // the volume channel is channel 1, mmHg
-    SetModelParam<1>(Model(kSetupModel), 1u);
+    SetModelParam<ModelParam::VolumeChannel>(Model(kSetupModel), 0u); // the volume channel is channel 1, mmHg
+    SetModelParam<ModelParam::PressureChannel>(Model(kSetupModel), 1u);
     ASSERT_TRUE(Model(kSetupModel)->CommitChange());
     StreamBuilder s;
     s.U32(7).U32(0).U32(0).U32(0).U32(1).U32(1).U32(3).Text(u"").Text(u"").Text(u"3");
@@ -269,9 +270,9 @@ TEST_F(LegacySettings, OldCuvetteCalibrationsMoveOntoTheChannelsConversion) {
     s.U32(0).U32(0).U32(INT_MAX).U32(INT_MAX).U32(123456);
     ASSERT_EQ(Load(1, s.Get()), S_OK);
     const ModelPtr cuvette = Model(kCuvetteModel);
-    EXPECT_DOUBLE_EQ(GetModelParam<15>(cuvette), 4 / F / P);
-    EXPECT_DOUBLE_EQ(GetModelParam<16>(cuvette), 10 - O * 4 / F);
-    EXPECT_DOUBLE_EQ(GetModelParam<38>(cuvette).GetCell(0, 0), (3 * F + O) * P);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CuvetteSlope>(cuvette), 4 / F / P);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CuvetteIntercept>(cuvette), 10 - O * 4 / F);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::CuvetteTable>(cuvette).GetCell(0, 0), (3 * F + O) * P);
 }
 
 } // namespace

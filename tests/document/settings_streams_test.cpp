@@ -54,9 +54,9 @@ protected:
     // The set-up of the golden set-up streams: pressure channel 1, volume channel 2, whole channel.
     void SetUpChannels() {
         const ModelPtr setup = Document().FindModel();
-        SetModelParam<1>(setup, 0u);
-        SetModelParam<2>(setup, 1u);
-        SetModelParam<27>(setup, 1);
+        SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+        SetModelParam<ModelParam::VolumeChannel>(setup, 1u);
+        SetModelParam<ModelParam::AnalysisRegion>(setup, 1);
         ASSERT_TRUE(setup->CommitChange());
     }
 
@@ -115,8 +115,9 @@ TEST_F(SettingsStreams, GoldenStreamsRoundTripThroughAFreshDocument) {
         recordingDocument->closeModuleDocument();
     }
     OpenModule();
-    EXPECT_EQ(GetModelParam<2>(Document().FindModel()), 1u) << "the set-up stream was read at opening";
-    EXPECT_EQ(GetModelParam<27>(Document().FindModel()), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(Document().FindModel()), 1u)
+        << "the set-up stream was read at opening";
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisRegion>(Document().FindModel()), 1);
 }
 
 TEST_F(SettingsStreams, RefusesNewerVersionsTrailersThatDifferAndUnknownModels) {
@@ -225,10 +226,10 @@ TEST_F(SettingsStreams, InitNewAfterALoadResetsEveryModelKeepingItsIdentity) {
     recordingDocument->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
     TarvikDocument& document = OpenModule();
     const ModelPtr setup = document.FindModel();
-    ASSERT_EQ(GetModelParam<2>(setup), 1u);
+    ASSERT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 1u);
     EXPECT_EQ(Persist(0)->InitNew(), S_OK);
     EXPECT_EQ(document.FindModel(), setup);
-    EXPECT_EQ(GetModelParam<2>(setup), 0x80000000u);
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 0x80000000u);
     EXPECT_EQ(Save(0), ReadBytes(kDocumentData / "fresh-stream0.bin"));
 }
 

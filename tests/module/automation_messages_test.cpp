@@ -56,7 +56,7 @@ TEST_F(AutomationMessages, TheTwentySixClassesHaveTheirNumbersTextsAndOptions) {
         EXPECT_EQ(classes.Find(missing), nullptr) << missing;
     DWORD id = 0;
     Class(257).GetMessageId(&id);
-    EXPECT_EQ(id, DocMsgId<257>());
+    EXPECT_EQ(id, DocMsgId<DocMsg::AnalyzeNow>());
     BSTR name = nullptr, category = nullptr;
     Class(257).GetName(&name);
     Class(257).GetCategory(&category);
@@ -84,20 +84,22 @@ TEST_F(AutomationMessages, DefaultsAreRecordedWithTheParametersFirstWords) {
 }
 
 TEST_F(AutomationMessages, AMessagesValuesAreRecordedFromItsData) {
-    const Ovo::MsgData2<std::int32_t, double> edit{DocMsgId<285>(), 0, kParamLong | (kParamDouble << 4), 2,
-                                                   1.5};
+    const Ovo::MsgData2<std::int32_t, double> edit{DocMsgId<DocMsg::EditParallelConductance>(), 0,
+                                                   kParamLong | (kParamDouble << 4), 2, 1.5};
     EXPECT_EQ(MessageText(285, edit),
               u"Call Doc.EditParallelConductanceInList(position:=2, parallelConductance:=1.5)\n");
 
     Ovo::String withComma(u"Lin,ear");
     Ovo::IOvoString* text = withComma.GetInterface();
-    const Ovo::MsgData1<IAutoOvoString*> type{DocMsgId<266>(), 0, kParamString, text};
+    const Ovo::MsgData1<IAutoOvoString*> type{DocMsgId<DocMsg::SetEspvRegressionType>(), 0, kParamString,
+                                              text};
     EXPECT_EQ(MessageText(266, type), u"Call Doc.SetESPVRegressionType(RegressionType:=\"Lin,ear\")\n");
 
     Ovo::String marker(u"{{x}}");
     Ovo::IOvoString* markerText = marker.GetInterface();
     HRESULT hr = S_OK;
-    const Ovo::MsgData1<IAutoOvoString*> bad{DocMsgId<266>(), 0, kParamString, markerText};
+    const Ovo::MsgData1<IAutoOvoString*> bad{DocMsgId<DocMsg::SetEspvRegressionType>(), 0, kParamString,
+                                             markerText};
     EXPECT_EQ(MessageText(266, bad, &hr), u"");
     EXPECT_EQ(hr, E_INVALIDARG) << "a group marker in a value cannot be written";
     text->Release();
@@ -234,7 +236,7 @@ constexpr CommandRow kCommands[] = {
 };
 // clang-format on
 
-DWORD DocMsgId(WORD n) {
+DWORD IdOfNumber(WORD n) {
     return MakeMessageId(MessageSpace(TarvikDocumentGUID), n);
 }
 
@@ -260,13 +262,13 @@ TEST_F(AutomationMessages, EachCommandMakesItsMessageFromAsManyArgumentsAsItHasP
         ASSERT_NE(message, nullptr);
         message->Release();
         const Vantrel::CreatedMessage& made = Zar().Messages().Created().back();
-        EXPECT_EQ(made.id, DocMsgId(row.number));
+        EXPECT_EQ(made.id, IdOfNumber(row.number));
         EXPECT_EQ(made.flags, row.number == 276 ? 4u : 0u);
         EXPECT_EQ(made.hasTarget, 0u);
         EXPECT_EQ(FirstWord(made.data), row.typeCode);
     }
     const auto& slope = Zar().Messages().Created()[14];
-    ASSERT_EQ(slope.id, DocMsgId(270));
+    ASSERT_EQ(slope.id, IdOfNumber(270));
     double values[2];
     std::memcpy(values, slope.data.data() + 4, sizeof values);
     EXPECT_EQ(values[0], 1.0) << "the slope comes first";
@@ -327,7 +329,8 @@ TEST_F(AutomationMessages, AMessageForATargetRecordsTheTargetsName) {
     Zar().MessageIds().NameId(view, u"Loop View");
     IMessage* message = nullptr;
     const DWORD block = 0;
-    Zar().Messages().CreateMessage(DocMsgId(257), kMessageRecordsTarget, view, 1, nullptr, &block, &message);
+    Zar().Messages().CreateMessage(DocMsgId<DocMsg::AnalyzeNow>(), kMessageRecordsTarget, view, 1, nullptr,
+                                   &block, &message);
     auto recorder = ComPtr<Vantrel::ScriptRecorder>::Adopt(new Vantrel::ScriptRecorder);
     EXPECT_EQ(Class(257).GetMessageText(0, message, recorder.Get(), 0), S_OK);
     message->Release();

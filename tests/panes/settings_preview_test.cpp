@@ -175,7 +175,7 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     row.Start();
     ASSERT_TRUE(recording->sampling());
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
-    SetModelParam<1>(setup, 7u); // a pressure channel the recording does not have
+    SetModelParam<ModelParam::PressureChannel>(setup, 7u); // a pressure channel the recording does not have
     preview.Refresh();
     Settle();
     const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
@@ -186,8 +186,8 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     EXPECT_TRUE(preview.Window()->BackgroundOnly()) << "nothing of the refused text is shown";
     EXPECT_TRUE(recording->sampling()) << "sampling goes on";
 
-    SetModelParam<1>(setup, 0u);
-    SetModelParam<30>(setup, 25.0);
+    SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 25.0);
     preview.Refresh();
     Settle();
     EXPECT_FALSE(preview.Window()->BackgroundOnly());

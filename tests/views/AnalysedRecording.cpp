@@ -35,7 +35,7 @@ void AnalysedRecording::SetUp() {
     }
     ASSERT_EQ(mParts->document->openModuleDocument(mParts->documentClass.Get()), S_OK);
     BeforeAnalysis(Document());
-    ASSERT_TRUE(mParts->document->sendMessage(Tarvik::DocMsgId<257>()));
+    ASSERT_TRUE(mParts->document->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
 }
 
 std::unique_ptr<Vantrel::Recording> AnalysedRecording::MakeRecording() {

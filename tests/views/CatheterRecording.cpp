@@ -47,10 +47,10 @@ bool CatheterRecording::Analyse() {
 void CatheterRecording::BeforeAnalysis(Tarvik::TarvikDocument& document) {
     using namespace Tarvik;
     const ModelPtr setup = document.FindModel();
-    SetModelParam<34>(setup, false);
-    SetModelParam<1>(setup, 0u);
-    SetModelParam<2>(setup, 1u);
-    SetModelParam<27>(setup, kSelectionRegion);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, false);
+    SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+    SetModelParam<ModelParam::VolumeChannel>(setup, 1u);
+    SetModelParam<ModelParam::AnalysisRegion>(setup, kSelectionRegion);
     setup->CommitChange();
     SelectInHost(0, kBolusStart, kBolusEnd);
     // µL per unprefixed conductance unit, µL.

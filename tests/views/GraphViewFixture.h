@@ -33,11 +33,11 @@ protected:
         document = &Document();
         // The workflow is not in use, so the fits show whatever step it was in; both fits linear.
         const ModelPtr setup = document->FindModel();
-        SetModelParam<34>(setup, false);
+        SetModelParam<ModelParam::WorkflowInUse>(setup, false);
         setup->CommitChange();
         const ModelPtr loopView = document->GetModel(kLoopViewModel);
-        SetModelParam<23>(loopView, 0);
-        SetModelParam<24>(loopView, 0);
+        SetModelParam<ModelParam::EsRelationType>(loopView, 0);
+        SetModelParam<ModelParam::EdRelationType>(loopView, 0);
         loopView->CommitChange();
         ASSERT_GT(document->LoopData().GetVChanData().GetStats()->included(), 3);
     }
@@ -49,10 +49,10 @@ protected:
         user::Desktop::Reset();
     }
 
-    template <class V, DWORD Kind> V& Open() {
+    template <class V, DocMsg Kind> V& Open() {
         viewClass = new ZAROwlDocViewClass<V, Kind>(u"Graph", &module);
         viewClass->AddRef();
-        window = OpenView(viewClass, Kind);
+        window = OpenView(viewClass, DocMsgNumber(Kind));
         EXPECT_NE(window, nullptr);
         RECT client{};
         GetClientRect(GetParent(window), &client);

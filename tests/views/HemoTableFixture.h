@@ -32,7 +32,9 @@ protected:
     // The recording cut into three records, before the document is opened.
     void InThreeRecords() { recording = InBlocks(*recording); }
     // Runs AnalyzeTarvikNow.
-    void Analyse() { ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<257>())); }
+    void Analyse() {
+        ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
+    }
 
     DWORD Columns() {
         DWORD n = 0;

@@ -39,10 +39,10 @@ protected:
         user::Desktop::Reset();
     }
 
-    template <class V, DWORD Kind> V& Open(int width = 600, int height = 420) {
+    template <class V, DocMsg Kind> V& Open(int width = 600, int height = 420) {
         viewClass = new ZAROwlDocViewClass<V, Kind>(u"Calibration", &module);
         viewClass->AddRef();
-        window = OpenView(viewClass, Kind);
+        window = OpenView(viewClass, DocMsgNumber(Kind));
         EXPECT_NE(window, nullptr);
         MoveWindow(window, 0, 0, width, height, TRUE);
         Pump();
@@ -83,7 +83,7 @@ protected:
 // the generator's parallel volume; Apply subtracts it from the volume channel, and every analysed
 // volume moves down by it.
 TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
-    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    auto& view = Open<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>();
     ASSERT_TRUE(view.VpCalculated());
     // The bolus's loops span a few microlitres and are extrapolated about thirty to the identity: the
     // loops' volumes, a sample off their true end-diastole and end-systole, carry it within 0.5 µL.
@@ -95,8 +95,8 @@ TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
     const double before = MeanVed();
     Click(TarvikSalineCalGraphView::kApplyButton);
     const ModelPtr saline = document->GetModel(kSalineModel);
-    EXPECT_TRUE(GetModelParam<19>(saline));
-    EXPECT_NEAR(GetModelParam<18>(saline), view.AnalysedVp(), 1e-18);
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    EXPECT_NEAR(GetModelParam<ModelParam::SalineParallelConductance>(saline), view.AnalysedVp(), 1e-18);
     EXPECT_EQ(SendMessageW(Control(TarvikSalineCalGraphView::kEnableBox), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_NEAR(MeanVed(), before - view.AnalysedVp() * 1e6, 1e-3) << "microlitres";
 }
@@ -105,27 +105,27 @@ TEST_F(CalibrationViews, TheSalineViewFindsTheParallelVolumeAndAppliesIt) {
 // unprefixed; with the guided workflow the calibration's controls go and the analysed text stays; a
 // stretch of too few loops gives no Vp and says why.
 TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
-    auto& view = Open<TarvikSalineCalGraphView, 8>();
+    auto& view = Open<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>();
     const ModelPtr saline = document->GetModel(kSalineModel);
-    ASSERT_TRUE(std::isnan(GetModelParam<18>(saline)));
+    ASSERT_TRUE(std::isnan(GetModelParam<ModelParam::SalineParallelConductance>(saline)));
     Click(TarvikSalineCalGraphView::kEnableBox);
-    EXPECT_TRUE(GetModelParam<19>(saline));
-    EXPECT_EQ(GetModelParam<18>(saline), 0.0);
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    EXPECT_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 0.0);
     EXPECT_TRUE(IsWindowEnabled(Control(TarvikSalineCalGraphView::kVpEdit)));
     SetWindowTextW(Control(TarvikSalineCalGraphView::kVpEdit), u"12.5");
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(TarvikSalineCalGraphView::kVpEdit, EN_CHANGE),
                  reinterpret_cast<LPARAM>(Control(TarvikSalineCalGraphView::kVpEdit)));
-    EXPECT_NEAR(GetModelParam<18>(saline), 12.5e-6, 1e-18);
+    EXPECT_NEAR(GetModelParam<ModelParam::SalineParallelConductance>(saline), 12.5e-6, 1e-18);
     EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kVpEdit)), u"12.5") << "not rewritten while typing";
 
-    SetModelParam<34>(document->FindModel(), true);
+    SetModelParam<ModelParam::WorkflowInUse>(document->FindModel(), true);
     document->FindModel()->CommitChange();
     view.UpdateControlStates();
     for (const int id : {TarvikSalineCalGraphView::kEnableBox, TarvikSalineCalGraphView::kVpEdit,
                          TarvikSalineCalGraphView::kAppliedLabel, TarvikSalineCalGraphView::kApplyButton})
         EXPECT_FALSE(IsWindowVisible(Control(id))) << id;
     EXPECT_TRUE(IsWindowVisible(Control(TarvikSalineCalGraphView::kAnalysedText)));
-    SetModelParam<34>(document->FindModel(), false);
+    SetModelParam<ModelParam::WorkflowInUse>(document->FindModel(), false);
     document->FindModel()->CommitChange();
 
     SelectInHost(0, 7000, 7130); // one beat
@@ -142,7 +142,7 @@ protected:
     bool AppliesCuvette() override { return false; }
 
     CuvetteView& OpenCuvette() {
-        CuvetteView& view = Open<CuvetteView, 11>(630, 440);
+        CuvetteView& view = Open<CuvetteView, DocMsg::CuvetteCalibrationView>(630, 440);
         KeepViewAs(11);
         return view;
     }
@@ -198,10 +198,10 @@ TEST_F(CuvetteViews, WellsFromTheSelectionGiveTheRelationThatApplyPutsOnTheChann
 
     Click(CuvetteView::kApplyButton);
     const ModelPtr cuvette = document->GetModel(kCuvetteModel);
-    ASSERT_TRUE(GetModelParam<17>(cuvette));
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette));
     const std::vector<double> byView = VolumesOfLoops();
     ASSERT_GT(byView.size(), 20u);
-    SetModelParam<17>(cuvette, false);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, false);
     cuvette->CommitChange();
     ASSERT_EQ(document->OnApplyCuvetteCalibration(kCuvetteSlope * 1000.0, kCuvetteIntercept), S_OK);
     const std::vector<double> byMacro = VolumesOfLoops();
@@ -251,12 +251,12 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
         if (c.says != nullptr) {
             ASSERT_EQ(boxes.Shown().size(), shown + 1);
             EXPECT_NE(boxes.Shown().back().text.find(c.says), std::u16string::npos);
-            EXPECT_TRUE(GetModelParam<37>(cuvette).empty());
-            EXPECT_EQ(GetModelParam<38>(cuvette).rows, 0u);
+            EXPECT_TRUE(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).empty());
+            EXPECT_EQ(GetModelParam<ModelParam::CuvetteTable>(cuvette).rows, 0u);
             continue;
         }
         EXPECT_EQ(boxes.Shown().size(), shown);
-        EXPECT_EQ(GetModelParam<37>(cuvette).size(), 2u);
+        EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 2u);
         EXPECT_EQ(view.WellTable()->CellText(1, 3).ToU16String(), u"0.71");
         EXPECT_EQ(view.WellTable()->CellText(2, 2).ToU16String(), u"1.2");
         EXPECT_TRUE(view.WellTable()->CellText(2, 3).IsEmpty());
@@ -270,10 +270,10 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     boxes.Answer(IDNO);
     EXPECT_FALSE(view.ConfirmAndDeleteRow(1));
     EXPECT_NE(boxes.Shown().back().text.find(u"delete row 1?"), std::u16string::npos);
-    EXPECT_EQ(GetModelParam<37>(cuvette).size(), 2u);
+    EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 2u);
     boxes.Answer(IDYES);
     EXPECT_TRUE(view.ConfirmAndDeleteRow(1));
-    EXPECT_EQ(GetModelParam<37>(cuvette).size(), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
     EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
 }
@@ -304,7 +304,7 @@ TEST_F(CuvetteViews, SetFromSelectionNamesWhatIsMissing) {
         ASSERT_TRUE(Send(256));
         ASSERT_EQ(boxes.Shown().size(), shown + 1);
         EXPECT_EQ(boxes.Shown().back().text.substr(0, std::u16string(c.says).size()), c.says);
-        EXPECT_EQ(GetModelParam<38>(cuvette).rows, 0u);
+        EXPECT_EQ(GetModelParam<ModelParam::CuvetteTable>(cuvette).rows, 0u);
     }
 }
 

@@ -98,7 +98,7 @@ protected:
 TEST_F(EventDrawing, LoopLabelsNameTheLoopItsValueAndItsPeriod) {
     LoopDrawClass drawClass;
     EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 4; Value = 87.5; Period = 0.2 s");
-    EXPECT_EQ(owner.askedFor, DocMsgId<5>());
+    EXPECT_EQ(owner.askedFor, DocMsgId<DocMsg::LoopDataType>());
     EXPECT_EQ(Label(drawClass, 0, 200, &event), u"Tarvik: 2; Value = 87.5; Period = 0.2 s");
     event.state = TarvikEvent::Marked;
     EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 4, Excluded. Value = 87.5; Period = 0.2 s");

@@ -41,7 +41,7 @@ using namespace Tarvik;
 using GraphViews = TarvikTest::GraphViewFixture;
 
 TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations) {
-    auto& loopView = Open<TarvikAnalysisGraphView, 4>();
+    auto& loopView = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
     ZOzuve1::Graph2DWindow& graph = *loopView.GraphWindow();
     const int loops = loopView.LoopCount();
     EXPECT_EQ(loopView.LoopList().GetCount(), loops);
@@ -49,7 +49,8 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     // The fits are shown at first; the user unticks the ESPVR and ticks it again: each time the view
     // asks the document, which stores the switch.
     const ModelPtr model = document->GetModel(kLoopViewModel);
-    ASSERT_TRUE(GetModelParam<21>(model) && GetModelParam<22>(model));
+    ASSERT_TRUE(GetModelParam<ModelParam::ShowEsRelation>(model) &&
+                GetModelParam<ModelParam::ShowEdRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
     // One plotter draws every loop's trace (and the current loop's), then come the two point sets and
     // the two fit lines.
@@ -58,7 +59,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
-    EXPECT_FALSE(GetModelParam<21>(model));
+    EXPECT_FALSE(GetModelParam<ModelParam::ShowEsRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1);
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
@@ -90,7 +91,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     loopView.EspvrTypeBox().SetSelIndex(1);
     loopView.EspvrTypeChanged();
     ASSERT_EQ(Sent(266).size(), 1u);
-    EXPECT_EQ(GetModelParam<23>(model), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EsRelationType>(model), 1);
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -101,7 +102,7 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     // With the exponential EDPVR too, both curves start at volume 0 and end inside the plot.
     loopView.EdpvrTypeBox().SetSelIndex(1);
     loopView.EdpvrTypeChanged();
-    EXPECT_EQ(GetModelParam<24>(model), 1);
+    EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(model), 1);
     Pump();
     EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "loop-view-nonlinear"));
     {
@@ -140,13 +141,13 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     SendMessageW(loopView.ShowEdpvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(265).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(265)[0]), 0u);
-    EXPECT_FALSE(GetModelParam<22>(model));
+    EXPECT_FALSE(GetModelParam<ModelParam::ShowEdRelation>(model));
     ASSERT_TRUE(loopView.GetRegressionText(copied));
     EXPECT_EQ(copied.ToU16String(), TarvikAnalysisGraphView::QuadraticText(c, q2).ToU16String());
 }
 
 TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
-    auto& loopView = Open<TarvikAnalysisGraphView, 4>();
+    auto& loopView = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
     ZOzuve1::Graph2DWindow& graph = *loopView.GraphWindow();
     graph.OWL::TWindow::Invalidate(true);
     Pump();
@@ -176,11 +177,11 @@ TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
     const auto selected = Sent(268);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(static_cast<std::int32_t>(FirstWord(selected[0])), chosen);
-    EXPECT_EQ(GetModelParam<58>(document->FindModel()), chosen);
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedLoop>(document->FindModel()), chosen);
 }
 
 TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMouse) {
-    auto& prsw = Open<TarvikPRSWGraphView, 5>();
+    auto& prsw = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *prsw.GraphWindow();
     EXPECT_EQ(prsw.GetYUnitText().ToU16String(), u"mmHg*" + prsw.GetXUnitText().ToU16String());
     double b = 0, a = 0, r = 0;
@@ -246,7 +247,7 @@ public:
 };
 
 TEST_F(GraphViews, DrawingStopsAfterSevenHundredMillisecondsAndSaysSo) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     ASSERT_GE(plot.LoopCount(), 30);
     struct Case {
@@ -281,7 +282,7 @@ TEST_F(GraphViews, OnAScreenDrawingStopsAtItsBudgetOnTheRealClock) {
     struct Stop {
         ~Stop() { display::Stop(); }
     } stop;
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     ASSERT_GE((plot.LoopCount() + 9) / 10, 3);
     plot.pause = std::chrono::milliseconds(400);
@@ -295,7 +296,7 @@ TEST_F(GraphViews, OnAScreenDrawingStopsAtItsBudgetOnTheRealClock) {
 }
 
 TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     plot.step = 701;
     plot.fetched = 0;
     plot.OnDocumentDataChanged(0);
@@ -320,7 +321,7 @@ TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {
 }
 
 TEST_F(GraphViews, AutoscaleShowsTwiceTheDataSpanAndKeepsTheUsersZoom) {
-    auto& plot = Open<SlowPlot, 5>();
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
     ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
     struct Case {
         std::array<float, 4> range;
@@ -376,7 +377,7 @@ using namespace Tarvik;
 
 // What the host asks of every graph view, shown on the PRSW plot.
 TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     const auto observer = QueryInterfacePtr<IObserver>(plot.Proxy()->ObserverPart(), IID_IObserver);
     ASSERT_TRUE(observer);
 
@@ -424,11 +425,11 @@ TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
         return item.path == u"Edit|Copy PV Regression^DATA_21";
     });
     ASSERT_NE(copy, items.end());
-    EXPECT_EQ(copy->commandId, DocMsgId<30>());
+    EXPECT_EQ(copy->commandId, DocMsgId<DocMsg::CopyRegressionCommand>());
 }
 
 TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboard) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     // The host's copy command reaches the view as a message.
     IMessage* message = nullptr;
     ASSERT_EQ(Zar().Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);

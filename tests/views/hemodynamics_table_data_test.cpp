@@ -55,7 +55,7 @@ TEST_F(HemoTableFixture, AnAnalysedRecordingGivesOneRowPerLoopAndASummaryOfItsLo
     Analyse();
     TarvikData& loops = document.LoopData();
     // The user unchecks the third loop in the loop view.
-    SetModelParam<61>(document.GetModel(kLoopViewModel), IntSet{2});
+    SetModelParam<ModelParam::LoopInclusion>(document.GetModel(kLoopViewModel), IntSet{2});
     document.GetModel(kLoopViewModel)->CommitChange();
 
     const DWORD columns = Columns();
@@ -131,9 +131,9 @@ TEST_F(HemoTableFixture, TheColumnsAreTheShownParametersThatTheAnalysisCanGive) 
     TarvikDocument& document = OpenDocument();
     Analyse();
     const ModelPtr setup = document.FindModel();
-    SetModelParam<34>(setup, false); // no workflow: the analysis gives every parameter
+    SetModelParam<ModelParam::WorkflowInUse>(setup, false); // no workflow: the analysis gives every parameter
     setup->CommitChange();
-    SetModelParam<55>(Table(document), IntSet{0, LP_SV, LP_PVA, LP_CE, LP_Tau});
+    SetModelParam<ModelParam::TableColumns>(Table(document), IntSet{0, LP_SV, LP_PVA, LP_CE, LP_Tau});
     Table(document)->CommitChange();
     ASSERT_EQ(Columns(), 5u);
     EXPECT_EQ(Cell(kMain, 0, 1), u"SV (\u00B5L)");
@@ -144,9 +144,9 @@ TEST_F(HemoTableFixture, TheColumnsAreTheShownParametersThatTheAnalysisCanGive) 
     EXPECT_EQ(Cell(kMain, 1, 5), u"") << "beyond the column list";
 
     // A workflow whose analysis step does not compute pressure-volume area hides PVA, PE and CE.
-    SetModelParam<34>(setup, true);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, true);
     setup->CommitChange();
-    SetModelParam<20>(document.GetModel(kAnalysisModel), 0);
+    SetModelParam<ModelParam::AnalysisType>(document.GetModel(kAnalysisModel), 0);
     document.GetModel(kAnalysisModel)->CommitChange();
     ASSERT_EQ(Columns(), 3u);
     EXPECT_EQ(data->ParamIdOfColumn(2), LP_Tau);
@@ -181,11 +181,11 @@ TEST_F(HemoTableFixture, AColumnFormatChangesItsCellsAndSummaryAndOutlivesHiding
     EXPECT_EQ(mean.size(), 2u) << "a mean of about 20 uL in two figures";
 
     // Hidden and shown again, the column keeps its format; "Apply to all columns" reaches it hidden.
-    SetModelParam<55>(Table(document), IntSet{0, LP_HR});
+    SetModelParam<ModelParam::TableColumns>(Table(document), IntSet{0, LP_HR});
     Table(document)->CommitChange();
     Columns();
     data->SetFiguresOfAllColumns(6);
-    SetModelParam<55>(Table(document), IntSet{0, LP_HR, LP_SV});
+    SetModelParam<ModelParam::TableColumns>(Table(document), IntSet{0, LP_HR, LP_SV});
     Table(document)->CommitChange();
     Columns();
     EXPECT_EQ(data->FormatOf(LP_SV).significantFigures, 6u);

@@ -76,7 +76,7 @@ protected:
         const TableCellRange range{1, first, end};
         return view->ActionHandler()->OnSelectionChanged(table, &range, 1);
     }
-    std::int32_t CurrentLoop() { return GetModelParam<58>(document->FindModel()); }
+    std::int32_t CurrentLoop() { return GetModelParam<ModelParam::SelectedLoop>(document->FindModel()); }
     static RECT RectOf(HWND window) {
         RECT r{};
         GetWindowRect(window, &r);
@@ -251,10 +251,10 @@ TEST_F(HemoTableView, TheOptionsDialogChoosesTheColumnsAndTheSummaryAndCancelCha
 
     ASSERT_EQ(Columns(), 2u) << "the loop number and SV";
     EXPECT_EQ(data->ParamIdOfColumn(1), LP_SV);
-    const IntSet shown = GetModelParam<55>(Table(*document));
+    const IntSet shown = GetModelParam<ModelParam::TableColumns>(Table(*document));
     EXPECT_EQ(shown.count(LP_PVA), 1u) << "the unavailable parameters keep their membership";
     EXPECT_EQ(shown.count(LP_HR), 0u);
-    EXPECT_FALSE(GetModelParam<56>(Table(*document)));
+    EXPECT_FALSE(GetModelParam<ModelParam::ShowTableSummary>(Table(*document)));
     EXPECT_EQ(Grid().Style(), TarvikHemodynamicsTableView::kGridStyle) << "the summary grid hidden";
     const std::u16string text = Shown();
     EXPECT_EQ(text.substr(0, 19), u"\tSV (\u00B5L)\r\n1\t21.52\r\n");
@@ -264,11 +264,11 @@ TEST_F(HemoTableView, TheOptionsDialogChoosesTheColumnsAndTheSummaryAndCancelCha
 TEST_F(HemoTableView, TheAlwaysShowLatestToggleIsKeptInTheTableSettings) {
     Open();
     view->ActionHandler()->OnAlwaysShowLatestToggled(8, 1);
-    EXPECT_TRUE(GetModelParam<57>(Table(*document)));
+    EXPECT_TRUE(GetModelParam<ModelParam::KeepLatestLoopInView>(Table(*document)));
     view->OnDocumentDataChanged(0);
     EXPECT_TRUE(Grid().AlwaysShowLatest());
     view->ActionHandler()->OnAlwaysShowLatestToggled(8, 0);
-    EXPECT_FALSE(GetModelParam<57>(Table(*document)));
+    EXPECT_FALSE(GetModelParam<ModelParam::KeepLatestLoopInView>(Table(*document)));
 }
 
 TEST_F(HemoTableView, TheExportButtonWritesTheTableAsShown) {

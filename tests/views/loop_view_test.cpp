@@ -22,7 +22,7 @@ public:
     explicit LoopView(int records = 1) : GraphViewFixture(records) {}
 
 protected:
-    TarvikAnalysisGraphView& OpenLoopView() { return Open<TarvikAnalysisGraphView, 4>(); }
+    TarvikAnalysisGraphView& OpenLoopView() { return Open<TarvikAnalysisGraphView, DocMsg::LoopView>(); }
     // The user selects list item p (a click beside its box).
     void SelectItem(TarvikAnalysisGraphView& view, int p) {
         view.LoopList().SetSelIndex(p);
@@ -35,7 +35,7 @@ protected:
         view.LoopList().SetSelIndex(p);
         SendMessageW(view.LoopList().GetHandle(), WM_CHAR, u' ', 0);
     }
-    std::int32_t CurrentLoop() { return GetModelParam<58>(document->FindModel()); }
+    std::int32_t CurrentLoop() { return GetModelParam<ModelParam::SelectedLoop>(document->FindModel()); }
     std::u16string ItemText(TarvikAnalysisGraphView& view, int p) {
         return view.LoopList().GetItem(p)->GetText();
     }
@@ -79,14 +79,14 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         bool shown;
     };
     const ModelPtr setup = document->FindModel();
-    SetModelParam<34>(setup, true);
+    SetModelParam<ModelParam::WorkflowInUse>(setup, true);
     setup->CommitChange();
     for (const Case k : {Case{7, 1, true}, Case{4, 1, false}, Case{7, 0, false}}) {
         const ModelPtr workflow = document->GetModel(kWorkflowViewModel);
         const ModelPtr analysis = document->GetModel(kAnalysisModel);
-        SetModelParam<25>(workflow, k.step);
+        SetModelParam<ModelParam::CurrentStep>(workflow, k.step);
         workflow->CommitChange();
-        SetModelParam<20>(analysis, k.type);
+        SetModelParam<ModelParam::AnalysisType>(analysis, k.type);
         analysis->CommitChange();
         EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
             << k.step << " " << k.type;
@@ -110,7 +110,7 @@ TEST_F(LoopViewInThreeRecords, AnItemIsTheLoopOfItsIndexInEveryRecord) {
     EXPECT_EQ(CurrentLoop(), loop);
     EXPECT_EQ(ItemText(view, loop), Number(loop + 1));
     ToggleItem(view, loop);
-    EXPECT_EQ(GetModelParam<61>(document->GetModel(kLoopViewModel)), IntSet{loop});
+    EXPECT_EQ(GetModelParam<ModelParam::LoopInclusion>(document->GetModel(kLoopViewModel)), IntSet{loop});
     TarvikEvent event;
     ASSERT_TRUE(loops.GetVChanData().GetLoop(loop, event));
     EXPECT_EQ(event.state, static_cast<std::uint32_t>(TarvikEvent::Marked))
@@ -129,9 +129,9 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     const ModelPtr setup = document->FindModel();
     const EventStats* stats = document->LoopData().GetVChanData().GetStats();
     const std::int32_t all = stats->included();
-    const WordPair end = GetModelParam<60>(setup);
+    const WordPair end = GetModelParam<ModelParam::AnalysisEnd>(setup);
     // The analysis so far ends with the first record.
-    SetModelParam<60>(setup, WordPair{0, 1});
+    SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{0, 1});
     document->CollectLoops(document->GetPressureChannel());
     stats = document->LoopData().GetVChanData().GetStats();
     const std::int32_t first = stats->included();
@@ -141,10 +141,10 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     ASSERT_FALSE(view.LoopList().GetItem(1)->IsChecked());
 
     // Sampling in online mode: the rest arrives.
-    SetModelParam<35>(setup, true);
+    SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
     setup->CommitChange();
     SetHostBusy(true);
-    SetModelParam<60>(setup, end);
+    SetModelParam<ModelParam::AnalysisEnd>(setup, end);
     document->CollectLoops(document->GetPressureChannel());
     ASSERT_EQ(view.LoopList().GetCount(), all);
     EXPECT_FALSE(view.LoopList().GetItem(1)->IsChecked()) << "the items there keep their state";

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(ViewBases, AViewOfAStepObservesItsModelAndOneWithoutAStepNothing) {
     {
-        auto& table = Open<TarvikHemodynamicsTableView, 2>();
+        auto& table = Open<TarvikHemodynamicsTableView, DocMsg::HemoTableView>();
         EXPECT_EQ(table.ModuleDocument(), document);
         ASSERT_TRUE(table.StepModel());
         EXPECT_EQ(table.StepModel().get(), document->GetModel(kHemoTableModel).get());
@@ -31,14 +31,14 @@ TEST_F(ViewBases, AViewOfAStepObservesItsModelAndOneWithoutAStepNothing) {
         CloseView();
         viewClass->Release();
     }
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     EXPECT_FALSE(plot.StepModel());
     EXPECT_FALSE(Zar().Subjects().IsRegistered(ObserverOf(plot), ModelParamsChangedMsgId()));
     EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), 0);
 }
 
 TEST_F(ViewBases, AChildControlsTextAndItsWidthAreEmptyForNoSuchControl) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     EXPECT_EQ(plot.GetDlgItemString(4711).Length(), 0u);
     SetWindowTextW(plot.HelpButton()->GetHandle(), u"Help me");
     EXPECT_EQ(plot.GetDlgItemString(TarvikGraphViewBase::kHelpButtonId).ToU16String(), u"Help me");
@@ -58,7 +58,7 @@ TEST_F(ViewBases, AChildControlsTextAndItsWidthAreEmptyForNoSuchControl) {
 }
 
 TEST_F(ViewBases, TheControlCreatorsMakeUnplacedControlsWithTheirCaptions) {
-    auto& plot = Open<TarvikPRSWGraphView, 5>();
+    auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     const auto box = CreateCheckBoxControl(146, &plot, 700);
     const auto button = CreateButtonControl(&plot, 701, 0);
     const auto label = CreateStaticControl(147, &plot, 702);

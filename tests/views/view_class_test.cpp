@@ -18,8 +18,8 @@
 namespace {
 
 using namespace Tarvik;
-using LoopViewClass = ZAROwlDocViewClass<TarvikAnalysisGraphView, 4>;
-using WorkflowViewClass = ZAROwlDocViewClass<WorkflowView, 12>;
+using LoopViewClass = ZAROwlDocViewClass<TarvikAnalysisGraphView, DocMsg::LoopView>;
+using WorkflowViewClass = ZAROwlDocViewClass<WorkflowView, DocMsg::WorkflowPanelView>;
 
 HINSTANCE const kInstance = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7A770000});
 
@@ -138,7 +138,7 @@ TEST_F(Views, ViewsAndTheirClassesAreListedInTheObjectRegistryWhileTheyLive) {
 
 TEST_F(Views, TheHostOpensAViewThroughTheClassObjectTheModuleRegistered) {
     ASSERT_EQ(RegisterClassObjects(&host->Application()), S_OK);
-    ICAFClassObject* registered = Zar().Classes().FindClass(DocMsgId<12>());
+    ICAFClassObject* registered = Zar().Classes().FindClass(DocMsgId<DocMsg::WorkflowPanelView>());
     ASSERT_NE(registered, nullptr);
     ComPtr<IDocViewClass> workflow;
     ASSERT_EQ(registered->QueryInterface(IID_IDocViewClass, reinterpret_cast<void**>(workflow.Put())), S_OK);
@@ -199,7 +199,7 @@ TEST_F(Views, AViewClassNamesItselfAcceptsTheModulesDocumentsAndCountsLocks) {
     EXPECT_EQ(flags, 1u);
     DWORD typeId = 0;
     viewClass->GetClassId(&typeId);
-    EXPECT_EQ(typeId, DocMsgId<12>());
+    EXPECT_EQ(typeId, DocMsgId<DocMsg::WorkflowPanelView>());
     HINSTANCE resources = nullptr;
     viewClass->GetResourceModule(&resources);
     EXPECT_EQ(resources, kInstance);
@@ -265,7 +265,7 @@ public:
 };
 
 TEST_F(Views, TheViewBaseAnswersThePrintStateInTheHostsLanguage) {
-    auto* viewClass = Make(new ZAROwlDocViewClass<PrintableView, 4>(u"Loop View", &module));
+    auto* viewClass = Make(new ZAROwlDocViewClass<PrintableView, DocMsg::LoopView>(u"Loop View", &module));
     auto view = Vantrel::OpenView(*viewClass, Doc(), *frame, 1, 4);
     ASSERT_TRUE(view);
     auto* window = static_cast<ViewBase*>(OWL::GetWindowPtr(ViewWindow()));
@@ -293,17 +293,17 @@ public:
 };
 
 TEST_F(Views, TheDocumentsDataChangedNotificationReachesTheViewThroughTheViewBasesTable) {
-    auto* viewClass = Make(new ZAROwlDocViewClass<ListeningView, 4>(u"Loop View", &module));
+    auto* viewClass = Make(new ZAROwlDocViewClass<ListeningView, DocMsg::LoopView>(u"Loop View", &module));
     auto view = Vantrel::OpenView(*viewClass, Doc(), *frame, 1, 4);
     ASSERT_TRUE(view);
     auto* window = static_cast<ListeningView*>(OWL::GetWindowPtr(ViewWindow()));
     ASSERT_NE(window, nullptr);
     window->heard.clear(); // the view's set-up refreshed it once
     // The document sends the flags word itself as the notification's data.
-    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<33>(), 0x24);
+    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<DocMsg::DocumentChanged>(), 0x24);
     // A model's parameter change is the loop view's own row, and of no model of its document here.
     const ModelParamsChangedData change{nullptr, {0x24, 0}};
-    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<34>(),
+    ZAREventHandler::FireObserverEvent(*window, nullptr, DocMsgId<DocMsg::ModelParamsChanged>(),
                                        reinterpret_cast<ULONG_PTR>(&change));
     EXPECT_EQ(window->heard, std::vector<std::uint32_t>{0x24});
     // The view base's own rows still answer behind it.

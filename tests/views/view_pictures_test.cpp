@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(ViewPictures, TheLoopViewWithLinearFitsAndSomeLoopsLeftOut) {
-    auto& view = Open<TarvikAnalysisGraphView, 4>();
+    auto& view = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
     Uncheck(view, 0);
     Uncheck(view, 3);
     Uncheck(view, 4);
@@ -37,19 +37,19 @@ TEST_F(ViewPictures, TheLoopViewWithLinearFitsAndSomeLoopsLeftOut) {
 }
 
 TEST_F(ViewPictures, TheRelationPlots) {
-    Open<TarvikPRSWGraphView, 5>();
+    Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     EXPECT_TRUE(golden::Matches(Picture(), "prsw-plot"));
     CloseView();
     viewClass->Release();
-    Open<TarvikdPdTMaxEDVGraphView, 7>();
+    Open<TarvikdPdTMaxEDVGraphView, DocMsg::DpdtMaxEdvPlotView>();
     EXPECT_TRUE(golden::Matches(Picture(), "dpdt-max-edv-plot"));
     CloseView();
     viewClass->Release();
-    Open<TarvikPVAEDVView, 9>();
+    Open<TarvikPVAEDVView, DocMsg::PvaEdvPlotView>();
     EXPECT_TRUE(golden::Matches(Picture(), "pva-edv-plot"));
     CloseView();
     viewClass->Release();
-    Open<TarvikPVAESPView, 10>();
+    Open<TarvikPVAESPView, DocMsg::PvaEspPlotView>();
     EXPECT_TRUE(golden::Matches(Picture(), "pva-esp-plot"));
 }
 

@@ -20,8 +20,8 @@ HRESULT Recorder::QueryInterface(REFIID iid, void** out) {
 
 std::string IdsText(const ModelParamSet& ids) {
     std::string text;
-    for (ModelParamId id : ids.Ids())
-        text += (text.empty() ? "" : ",") + std::to_string(id);
+    for (ModelParam id : ids.Ids())
+        text += (text.empty() ? "" : ",") + std::to_string(ParamNumber(id));
     return text;
 }
 

@@ -87,22 +87,22 @@ protected:
     // The pressure step's two points and its apply flag.
     void PressurePoints(double raw1, double known1, double raw2, double known2, bool apply = true) {
         const ModelPtr pressure = Model<kPressureModel>();
-        SetModelParam<3>(pressure, raw1);
-        SetModelParam<4>(pressure, known1);
-        SetModelParam<5>(pressure, raw2);
-        SetModelParam<6>(pressure, known2);
-        SetModelParam<7>(pressure, apply);
+        SetModelParam<ModelParam::PressureFirstRecorded>(pressure, raw1);
+        SetModelParam<ModelParam::PressureFirstKnown>(pressure, known1);
+        SetModelParam<ModelParam::PressureSecondRecorded>(pressure, raw2);
+        SetModelParam<ModelParam::PressureSecondKnown>(pressure, known2);
+        SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, apply);
     }
 
     // The small-mammal workflow with the conductance line 1 -> 0.002 S, 2 -> 0.004 S shown in mS.
     void ConductanceLine() {
-        SetModelParam<0>(Model<kSetupModel>(), 1);
+        SetModelParam<ModelParam::WorkflowKind>(Model<kSetupModel>(), 1);
         const ModelPtr conductance = Model<kConductanceModel>();
-        SetModelParam<8>(conductance, 1.0);
-        SetModelParam<9>(conductance, 0.002);
-        SetModelParam<10>(conductance, 2.0);
-        SetModelParam<11>(conductance, 0.004);
-        SetModelParam<12>(conductance, true);
+        SetModelParam<ModelParam::ConductanceFirstRecorded>(conductance, 1.0);
+        SetModelParam<ModelParam::ConductanceFirstKnown>(conductance, 0.002);
+        SetModelParam<ModelParam::ConductanceSecondRecorded>(conductance, 2.0);
+        SetModelParam<ModelParam::ConductanceSecondKnown>(conductance, 0.004);
+        SetModelParam<ModelParam::ApplyConductanceCalibration>(conductance, true);
     }
 
     ChannelUnits data;
@@ -181,15 +181,15 @@ TEST_F(Calibrators, VolumeRunsItsStagesInOrder) {
     EXPECT_EQ(calibrator.GetUnit(0).Text(), L"mS");
 
     // Saline: Vp 0.00002 in a unit of microlitres (factor 1e-6) takes 20 off.
-    SetModelParam<18>(Model<kSalineModel>(), 0.00002);
-    SetModelParam<19>(Model<kSalineModel>(), true);
+    SetModelParam<ModelParam::SalineParallelConductance>(Model<kSalineModel>(), 0.00002);
+    SetModelParam<ModelParam::ApplySalineCalibration>(Model<kSalineModel>(), true);
     EXPECT_NEAR(calibrator.ComputeVolume(0, 1.5, 1e-6), 3.0 - 20.0, 1e-9);
 
     // Alpha divides while the workflow is in use only.
-    SetModelParam<42>(Model<kAlphaModel>(), 2.0);
-    SetModelParam<43>(Model<kAlphaModel>(), true);
+    SetModelParam<ModelParam::Alpha>(Model<kAlphaModel>(), 2.0);
+    SetModelParam<ModelParam::ApplyAlpha>(Model<kAlphaModel>(), true);
     EXPECT_NEAR(calibrator.ComputeVolume(0, 1.5, 1e-6), -8.5, 1e-9);
-    SetModelParam<34>(Model<kSetupModel>(), false);
+    SetModelParam<ModelParam::WorkflowInUse>(Model<kSetupModel>(), false);
     EXPECT_DOUBLE_EQ(calibrator.ComputeVolume(0, 1.5, 1e-6), 1.5 - 20.0)
         << "workflow off: no conductance stage (small needs the workflow), no alpha";
 }
@@ -198,25 +198,25 @@ TEST_F(Calibrators, TheCuvetteStageRunsForSmallMammalsAndWithTheWorkflowOff) {
     VolumeCalibrator calibrator(*document);
     ConductanceLine();
     const ModelPtr cuvette = Model<kCuvetteModel>();
-    SetModelParam<15>(cuvette, 1500.0);
-    SetModelParam<16>(cuvette, 12.5);
-    SetModelParam<17>(cuvette, true);
+    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 1500.0);
+    SetModelParam<ModelParam::CuvetteIntercept>(cuvette, 12.5);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, true);
     // x = intercept / uc + (slope / uc) u x with uc = 1e-6 (µL) and u = 1e-3 (mS): 3 mS -> 0.003 S.
     EXPECT_NEAR(calibrator.ComputeVolume(0, 1.5, 1.0), 12.5e6 + 1500e6 * 0.003, 1e-3);
     EXPECT_EQ(calibrator.GetUnit(0).Text(), std::wstring(1, Ovo::Unit::kMicro) + L"L");
 
     // Large mammals: the volume line, and no cuvette stage though its flag is set.
-    SetModelParam<0>(Model<kSetupModel>(), 2);
+    SetModelParam<ModelParam::WorkflowKind>(Model<kSetupModel>(), 2);
     const ModelPtr volume = Model<kVolumeModel>();
-    SetModelParam<50>(volume, 1.0);
-    SetModelParam<51>(volume, 2.0);
-    SetModelParam<52>(volume, 0.001);
-    SetModelParam<53>(volume, 0.003);
-    SetModelParam<54>(volume, true);
+    SetModelParam<ModelParam::VolumeFirstRecorded>(volume, 1.0);
+    SetModelParam<ModelParam::VolumeSecondRecorded>(volume, 2.0);
+    SetModelParam<ModelParam::VolumeFirstKnown>(volume, 0.001);
+    SetModelParam<ModelParam::VolumeSecondKnown>(volume, 0.003);
+    SetModelParam<ModelParam::ApplyVolumeCalibration>(volume, true);
     EXPECT_NEAR(calibrator.ComputeVolume(0, 1.5, 1.0), 2.0, 1e-12) << "0.002 L in mL";
     EXPECT_EQ(calibrator.GetUnit(0).Text(), L"mL");
 
-    SetModelParam<34>(Model<kSetupModel>(), false);
+    SetModelParam<ModelParam::WorkflowInUse>(Model<kSetupModel>(), false);
     EXPECT_NEAR(calibrator.ComputeVolume(0, 1.5, 1.0), 12.5e6 + 1500e6 * 1.5, 1e-3)
         << "workflow off: cuvette stage on the raw value";
 }
@@ -237,11 +237,11 @@ TEST_F(Calibrators, VolumeUsesTheChannelsOwnScalingWithoutATwoPointStage) {
 TEST_F(Calibrators, APrefixedChannelWithoutScalingIsCalibratedInItsOwnUnit) {
     data.units[1] = UnitConversion::fromText("uL");
     VolumeCalibrator calibrator(*document);
-    SetModelParam<34>(Model<kSetupModel>(), false);
+    SetModelParam<ModelParam::WorkflowInUse>(Model<kSetupModel>(), false);
     ASSERT_TRUE(calibrator.Cache().Fetch(1));
     EXPECT_NEAR(calibrator.ComputeVolume(1, 30e-6, 1e-6), 30.0, 1e-9) << "30 µL in raw base units";
-    SetModelParam<18>(Model<kSalineModel>(), 10e-6);
-    SetModelParam<19>(Model<kSalineModel>(), true);
+    SetModelParam<ModelParam::SalineParallelConductance>(Model<kSalineModel>(), 10e-6);
+    SetModelParam<ModelParam::ApplySalineCalibration>(Model<kSalineModel>(), true);
     EXPECT_EQ(calibrator.GetUnit(1).Text(), L"\u00B5L");
     EXPECT_NEAR(calibrator.ComputeVolume(1, 30e-6, 1e-6), 20.0, 1e-9);
     ComPtr<IUnknown> conversion;
@@ -260,11 +260,11 @@ TEST_F(Calibrators, VolumeTextsForTheAnalysis) {
 
     ConductanceLine();
     const ModelPtr cuvette = Model<kCuvetteModel>();
-    SetModelParam<15>(cuvette, 1500.0);
-    SetModelParam<16>(cuvette, 12.5);
-    SetModelParam<17>(cuvette, true);
+    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 1500.0);
+    SetModelParam<ModelParam::CuvetteIntercept>(cuvette, 12.5);
+    SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, true);
     EXPECT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(), "(1500 * (0.002 * ch(2, \"base\") + 0) + 12.5)");
-    SetModelParam<15>(cuvette, 0.123456789);
+    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 0.123456789);
     EXPECT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(),
               "(0.123457 * (0.002 * ch(2, \"base\") + 0) + 12.5)");
 }
@@ -283,8 +283,8 @@ TEST_F(Calibrators, VolumeConversionIsTheLineOfTheChain) {
     for (double raw : {0.0, 1.0, 2.5})
         EXPECT_NEAR(line->shown(raw), calibrator.ComputeVolume(1, raw, 1e-3), 1e-9) << raw;
 
-    SetModelParam<42>(Model<kAlphaModel>(), EmptyValue());
-    SetModelParam<43>(Model<kAlphaModel>(), true);
+    SetModelParam<ModelParam::Alpha>(Model<kAlphaModel>(), EmptyValue());
+    SetModelParam<ModelParam::ApplyAlpha>(Model<kAlphaModel>(), true);
     EXPECT_FALSE(calibrator.GetCalibratedConversion(1, conversion.Put()))
         << "an empty alpha makes the chain NaN";
 }

@@ -36,13 +36,13 @@ protected:
         document->data = data.Get();
         document->channelCount = 3;
         const ModelPtr setup = Model<kSetupModel>();
-        SetModelParam<1>(setup, 0u);
-        SetModelParam<2>(setup, 2u);
+        SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+        SetModelParam<ModelParam::VolumeChannel>(setup, 2u);
         setup->CommitChange();
     }
     void AnalyseFrom(std::uint32_t record) {
         const ModelPtr setup = Model<kSetupModel>();
-        SetModelParam<59>(setup, WordPair{0, record});
+        SetModelParam<ModelParam::AnalysisStart>(setup, WordPair{0, record});
         setup->CommitChange();
     }
     user::ScriptedMessageBoxes& Boxes() { return user::Desktop::Current().MessageBoxes(); }
@@ -76,7 +76,7 @@ TEST_F(ChannelQueries, TheRoleChannelsUnitsAreReadWhereTheAnalysisStarts) {
         << "past the last record: the channel's unit in any record";
     EXPECT_EQ(GetChannelUnit(*document, 7), Ovo::Unit()) << "no such channel";
     const ModelPtr setup = Model<kSetupModel>();
-    SetModelParam<1>(setup, WorkflowSetup::kNoChannel);
+    SetModelParam<ModelParam::PressureChannel>(setup, WorkflowSetup::kNoChannel);
     setup->CommitChange();
     EXPECT_EQ(GetPressureChannelUnit(*document), Ovo::Unit()) << "no pressure channel chosen";
 }

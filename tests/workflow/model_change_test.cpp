@@ -25,19 +25,19 @@ protected:
     // Completes the set-up step (kind, two different channels), so that calibrations can apply.
     void CompleteSetup() {
         const ModelPtr setup = Model<kSetupModel>();
-        SetModelParam<0>(setup, 1);
-        SetModelParam<1>(setup, 0u);
-        SetModelParam<2>(setup, 1u);
+        SetModelParam<ModelParam::WorkflowKind>(setup, 1);
+        SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+        SetModelParam<ModelParam::VolumeChannel>(setup, 1u);
         setup->CommitChange();
         recorder.log.clear();
     }
 
     // Commits all four pressure points, then forgets what was sent.
     void CommitPoints() {
-        SetModelParam<3>(pressure, 1.0);
-        SetModelParam<4>(pressure, 0.0);
-        SetModelParam<5>(pressure, 2.0);
-        SetModelParam<6>(pressure, 50.0);
+        SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 1.0);
+        SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+        SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 2.0);
+        SetModelParam<ModelParam::PressureSecondKnown>(pressure, 50.0);
         pressure->CommitChange();
         recorder.log.clear();
     }
@@ -54,34 +54,35 @@ protected:
 };
 
 TEST_F(ModelChange, ACommitSendsExactlyTheChangedIdsThenWhetherTheStepApplies) {
-    ASSERT_TRUE(SetModelParam<3>(pressure, 1.0));
-    ASSERT_TRUE(SetModelParam<5>(pressure, 2.0));
+    ASSERT_TRUE(SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 1.0));
+    ASSERT_TRUE(SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 2.0));
     EXPECT_TRUE(pressure->CommitChange());
     // Ids 4 and 6 hold the empty value in the model and its snapshot: a NaN never equals itself.
     EXPECT_EQ(recorder.log, (Strings{"settings", "34 3,4,5,6", "37"})) << "the set-up step is not complete";
     EXPECT_FALSE(Base().HasOpenChange());
 
     CompleteSetup();
-    SetModelParam<4>(pressure, 0.0);
-    SetModelParam<6>(pressure, 100.0);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     EXPECT_TRUE(pressure->CommitChange());
     EXPECT_EQ(recorder.log, (Strings{"settings", "34 4,6,7", "36"}));
 
     recorder.log.clear();
-    SetModelParam<5>(pressure, 2.0 + 1e-14); // ApproxEqual to what it holds: no change opens
+    SetModelParam<ModelParam::PressureSecondRecorded>(
+        pressure, 2.0 + 1e-14); // ApproxEqual to what it holds: no change opens
     EXPECT_FALSE(Base().HasOpenChange());
-    SetModelParam<5>(pressure, 3.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 3.0);
     EXPECT_TRUE(pressure->CommitChange());
     EXPECT_EQ(recorder.log, (Strings{"settings", "34 5", "36"}));
 }
 
 TEST_F(ModelChange, AValueSetAndSetBackSendsNothing) {
     CommitPoints();
-    SetModelParam<3>(pressure, 7.0);
-    SetModelParam<7>(pressure, true);
-    SetModelParam<3>(pressure, 1.0);
-    SetModelParam<7>(pressure, false);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 7.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, false);
     EXPECT_FALSE(pressure->CommitChange());
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_FALSE(Base().HasOpenChange());
@@ -89,23 +90,23 @@ TEST_F(ModelChange, AValueSetAndSetBackSendsNothing) {
 }
 
 TEST_F(ModelChange, ACommitRefusedByValidationSendsOnlyTheMessageAndKeepsTheChangeOpen) {
-    SetModelParam<3>(pressure, 1.0);
-    SetModelParam<5>(pressure, 2.0);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 2.0);
     pressure->CommitChange();
     recorder.log.clear();
 
-    SetModelParam<5>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 1.0);
     EXPECT_FALSE(pressure->CommitChange());
     EXPECT_EQ(recorder.log,
               (Strings{"35 Invalid Calibration Value | The base pressure values cannot be equal."}));
     EXPECT_TRUE(Base().HasOpenChange());
-    SetModelParam<3>(pressure, 9.0);
-    EXPECT_EQ(GetModelParam<5>(pressure), 1.0);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 9.0);
+    EXPECT_EQ(GetModelParam<ModelParam::PressureSecondRecorded>(pressure), 1.0);
 
     recorder.log.clear();
     pressure->RollbackChange();
-    EXPECT_EQ(GetModelParam<3>(pressure), 1.0);
-    EXPECT_EQ(GetModelParam<5>(pressure), 2.0);
+    EXPECT_EQ(GetModelParam<ModelParam::PressureFirstRecorded>(pressure), 1.0);
+    EXPECT_EQ(GetModelParam<ModelParam::PressureSecondRecorded>(pressure), 2.0);
     EXPECT_FALSE(Base().HasOpenChange());
     // The copy back reports what it restored (and the empty points, which never equal themselves).
     EXPECT_EQ(recorder.log, (Strings{"34 3,4,5,6"}));
@@ -113,11 +114,11 @@ TEST_F(ModelChange, ACommitRefusedByValidationSendsOnlyTheMessageAndKeepsTheChan
 
 TEST_F(ModelChange, ASuspendedCommitSendsNothingAndDropsTheChange) {
     pressure->SetSuspended(true);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     EXPECT_FALSE(pressure->CommitChange());
     EXPECT_FALSE(Base().HasOpenChange());
     pressure->RollbackChange();
-    EXPECT_TRUE(GetModelParam<7>(pressure)) << "nothing to roll back to";
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure)) << "nothing to roll back to";
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_EQ(document->settingsUpdates, 0);
 }
@@ -130,11 +131,11 @@ TEST_F(ModelChange, ANestedCommitLeavesTheNotifyingFlagToTheOuterOne) {
         if (id != ModelParamsChangedMsgId() || innerCommitted)
             return;
         EXPECT_TRUE(pressure->IsNotifying());
-        SetModelParam<6>(pressure, 100.0);
+        SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
         innerCommitted = pressure->CommitChange();
         notifyingAfterInner = pressure->IsNotifying();
     };
-    SetModelParam<4>(pressure, 10.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 10.0);
     EXPECT_TRUE(pressure->CommitChange());
     EXPECT_TRUE(innerCommitted);
     EXPECT_TRUE(notifyingAfterInner) << "the outer commit is still notifying";
@@ -144,21 +145,21 @@ TEST_F(ModelChange, ANestedCommitLeavesTheNotifyingFlagToTheOuterOne) {
 
 TEST_F(ModelChange, CopiesTakeTheWholeStateOfAModelOfTheSameIdOnly) {
     const ModelPtr other = MakeModelSharedPtr(CreateRegisteredObject(kPressureModel, document.get()));
-    SetModelParam<3>(*other, 4.0);
-    SetModelParam<7>(*other, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(*other, 4.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(*other, true);
     EXPECT_FALSE(pressure->CopyStateFrom(Model<kConductanceModel>().get()));
     EXPECT_FALSE(pressure->CopyStateFrom(nullptr));
     EXPECT_TRUE(recorder.log.empty());
 
     ASSERT_TRUE(pressure->CopyStateFrom(other.get()));
-    EXPECT_EQ(GetModelParam<3>(pressure), 4.0);
-    EXPECT_TRUE(GetModelParam<7>(pressure));
-    EXPECT_TRUE(IsNaN(GetModelParam<4>(pressure)));
+    EXPECT_EQ(GetModelParam<ModelParam::PressureFirstRecorded>(pressure), 4.0);
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+    EXPECT_TRUE(IsNaN(GetModelParam<ModelParam::PressureFirstKnown>(pressure)));
     EXPECT_EQ(recorder.log, (Strings{"34 3,4,5,6,7"}));
 
-    SetModelParam<4>(*other, 1.0);
-    SetModelParam<5>(*other, 2.0);
-    SetModelParam<6>(*other, 3.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(*other, 1.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(*other, 2.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(*other, 3.0);
     pressure->CopyStateFrom(other.get());
     recorder.log.clear();
     EXPECT_TRUE(pressure->CopyStateFrom(other.get()));
@@ -171,23 +172,25 @@ TEST_F(ModelChange, CopiesTakeTheWholeStateOfAModelOfTheSameIdOnly) {
 
 TEST_F(ModelChange, AModelHearsTheModelsItObservesExceptWhileSettingsLoad) {
     CompleteSetup();
-    SetModelParam<3>(pressure, 1.0);
-    SetModelParam<4>(pressure, 0.0);
-    SetModelParam<5>(pressure, 2.0);
-    SetModelParam<6>(pressure, 100.0);
-    SetModelParam<7>(pressure, true);
+    SetModelParam<ModelParam::PressureFirstRecorded>(pressure, 1.0);
+    SetModelParam<ModelParam::PressureFirstKnown>(pressure, 0.0);
+    SetModelParam<ModelParam::PressureSecondRecorded>(pressure, 2.0);
+    SetModelParam<ModelParam::PressureSecondKnown>(pressure, 100.0);
+    SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
     pressure->CommitChange();
     const ModelPtr setup = Model<kSetupModel>();
 
     document->loading = true;
-    SetModelParam<1>(setup, 2u);
+    SetModelParam<ModelParam::PressureChannel>(setup, 2u);
     setup->CommitChange();
-    EXPECT_TRUE(GetModelParam<7>(pressure)) << "ignored during a settings load";
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure))
+        << "ignored during a settings load";
 
     document->loading = false;
-    SetModelParam<1>(setup, 3u);
+    SetModelParam<ModelParam::PressureChannel>(setup, 3u);
     setup->CommitChange();
-    EXPECT_FALSE(GetModelParam<7>(pressure)) << "a new pressure channel switches the calibration off";
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure))
+        << "a new pressure channel switches the calibration off";
 }
 
 TEST_F(ModelChange, ADocumentKeepsOneModelPerIdAndFindsOnlyTheSetUpModel) {

@@ -20,14 +20,14 @@ TEST_F(ModelParams, EveryModelHoldsExactlyTheParametersTheTableGivesIt) {
         ASSERT_TRUE(model) << id;
         EXPECT_EQ(model->GetModelId(), id);
         ModelParamSet expected;
-        for (ModelParamId p = 0; p < kModelParamCount; ++p) {
-            if (kModelParams[static_cast<std::size_t>(p)].model != id)
+        for (const ModelParamRow& row : kModelParams) {
+            if (row.model != id)
                 continue;
-            expected.Set(p);
-            const bool registered =
-                VisitParamKind(kModelParams[static_cast<std::size_t>(p)].kind,
-                               [&]<ModelParamKind K>() { return model->GetParamPtr<K>(p) != nullptr; });
-            EXPECT_TRUE(registered) << "model " << id << " id " << p << " with the table's kind";
+            expected.Set(row.param);
+            const bool registered = VisitParamKind(
+                row.kind, [&]<ModelParamKind K>() { return model->GetParamPtr<K>(row.param) != nullptr; });
+            EXPECT_TRUE(registered) << "model " << id << " id " << ParamNumber(row.param)
+                                    << " with the table's kind";
         }
         EXPECT_EQ(IdsText(model->GetParamIdSet()), IdsText(expected)) << "model " << id;
     }
@@ -37,27 +37,32 @@ TEST_F(ModelParams, EveryModelHoldsExactlyTheParametersTheTableGivesIt) {
 
 TEST_F(ModelParams, TypedAccessAnswersOnlyTheRegisteredKind) {
     const ModelPtr pressure = Model<kPressureModel>();
-    EXPECT_NE(pressure->GetParamPtr<ModelParamKind::Double>(3), nullptr);
-    EXPECT_EQ(pressure->GetParamPtr<ModelParamKind::Bool>(3), nullptr) << "right id, wrong kind";
-    EXPECT_EQ(pressure->GetParamPtr<ModelParamKind::Double>(8), nullptr) << "another model's id";
+    EXPECT_NE(pressure->GetParamPtr<ModelParamKind::Double>(ModelParam::PressureFirstRecorded), nullptr);
+    EXPECT_EQ(pressure->GetParamPtr<ModelParamKind::Bool>(ModelParam::PressureFirstRecorded), nullptr)
+        << "right id, wrong kind";
+    EXPECT_EQ(pressure->GetParamPtr<ModelParamKind::Double>(ModelParam::ConductanceFirstRecorded), nullptr)
+        << "another model's id";
     const ModelPtr table = Model<kHemoTableModel>();
-    EXPECT_NE(table->GetParamPtr<ModelParamKind::IdSet>(55), nullptr);
-    EXPECT_EQ(table->GetParamPtr<ModelParamKind::IndexSet>(55), nullptr)
+    EXPECT_NE(table->GetParamPtr<ModelParamKind::IdSet>(ModelParam::TableColumns), nullptr);
+    EXPECT_EQ(table->GetParamPtr<ModelParamKind::IndexSet>(ModelParam::TableColumns), nullptr)
         << "kinds 8 and 10 share a type only";
-    EXPECT_FALSE(SetModelParam<8>(pressure, 1.0)) << "a setter on a model without the id changes nothing";
-    EXPECT_EQ(GetModelParam<55>(table).size(), 30u) << "ids 0 to 29 shown by default";
+    EXPECT_FALSE(SetModelParam<ModelParam::ConductanceFirstRecorded>(pressure, 1.0))
+        << "a setter on a model without the id changes nothing";
+    EXPECT_EQ(GetModelParam<ModelParam::TableColumns>(table).size(), 30u) << "ids 0 to 29 shown by default";
 }
 
 TEST_F(ModelParams, IdSetsTravelAsTwoWords) {
     ModelParamSet ids;
-    for (ModelParamId id : {0, 31, 32, 61})
+    // Ids 0, 31, 32 and 61: the first and the last bit of each word.
+    for (ModelParam id : {ModelParam::WorkflowKind, ModelParam::PeakMinPeriod, ModelParam::PeakPeriodPrefix,
+                          ModelParam::LoopInclusion})
         ids.Set(id);
     EXPECT_EQ(ids.Word(0), 0x80000001u);
     EXPECT_EQ(ids.Word(1), 0x20000001u);
     EXPECT_EQ(ModelParamSet::FromWords(ids.Word(0), ids.Word(1)), ids);
-    EXPECT_THROW(ids.Set(62), std::out_of_range);
-    EXPECT_THROW(ids.Set(-1), std::out_of_range);
-    EXPECT_FALSE(ids.Test(62));
+    EXPECT_THROW(ids.Set(static_cast<ModelParam>(62)), std::out_of_range);
+    EXPECT_THROW(ids.Set(static_cast<ModelParam>(-1)), std::out_of_range);
+    EXPECT_FALSE(ids.Test(static_cast<ModelParam>(62)));
 }
 
 BolusRecord Bolus(double value, std::uint32_t word, IntSet members = {}) {

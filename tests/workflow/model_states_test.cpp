@@ -66,7 +66,7 @@ bool Load(Tarvik::Model& model, bool extra, const Bytes& bytes, std::uint32_t ve
     return model.LoadState(in, version ? version : ModelBaseNoTpl::kStateVersion);
 }
 
-template <ModelParamId P> auto Set(ModelParamType<P> value) {
+template <ModelParam P> auto Set(ModelParamType<P> value) {
     return [value](TestModelDocument& d) { SetModelParam<P>(d.GetModel(kParamModel<P>), value); };
 }
 template <class... Steps> auto All(Steps... steps) {
@@ -129,9 +129,15 @@ std::vector<Golden> ModelStates::Goldens() {
          " 00 00 00 00 00 00 00 00"
          " 00 00 00 00 00 00 00 00"},
         {"set-up", 1,
-         All(Set<34>(false), Set<1>(2u), Set<2>(0u), Set<0>(2), Set<27>(1), Set<28>(1),
-             Set<29>({u"Ecg", u"x"}), Set<30>(12.5), Set<31>(-1.0), Set<32>(3), Set<35>(true), Set<36>(false),
-             Set<39>(true), Set<58>(4), Set<59>({100, 3}), Set<60>({0x7FFFFFFF, 0x7FFFFFFF})),
+         All(Set<ModelParam::WorkflowInUse>(false), Set<ModelParam::PressureChannel>(2u),
+             Set<ModelParam::VolumeChannel>(0u), Set<ModelParam::WorkflowKind>(2),
+             Set<ModelParam::AnalysisRegion>(1), Set<ModelParam::EndDiastoleSource>(1),
+             Set<ModelParam::EcgEventSource>({u"Ecg", u"x"}), Set<ModelParam::PeakMinHeight>(12.5),
+             Set<ModelParam::PeakMinPeriod>(-1.0), Set<ModelParam::PeakPeriodPrefix>(3),
+             Set<ModelParam::OnlineAnalysis>(true), Set<ModelParam::ShowLoopMarkers>(false),
+             Set<ModelParam::AnalysisExists>(true), Set<ModelParam::SelectedLoop>(4),
+             Set<ModelParam::AnalysisStart>({100, 3}),
+             Set<ModelParam::AnalysisEnd>({0x7FFFFFFF, 0x7FFFFFFF})),
          "00"
          " 02 00 00 00"
          " 00 00 00 00"
@@ -148,7 +154,10 @@ std::vector<Golden> ModelStates::Goldens() {
          " 03 00 00 00 64 00 00 00"
          " FF FF FF 7F FF FF FF 7F"},
         {"pressure", 2, Fresh, kEmpty4 + " 00", ""},
-        {"pressure", 2, All(Set<3>(0.5), Set<4>(0.0), Set<5>(1.5), Set<6>(100.0), Set<7>(true)),
+        {"pressure", 2,
+         All(Set<ModelParam::PressureFirstRecorded>(0.5), Set<ModelParam::PressureFirstKnown>(0.0),
+             Set<ModelParam::PressureSecondRecorded>(1.5), Set<ModelParam::PressureSecondKnown>(100.0),
+             Set<ModelParam::ApplyPressureCalibration>(true)),
          "00 00 00 00 00 00 E0 3F"
          " 00 00 00 00 00 00 00 00"
          " 00 00 00 00 00 00 F8 3F"
@@ -159,14 +168,17 @@ std::vector<Golden> ModelStates::Goldens() {
          kEmpty4 + " 00"
                    " 07 00 00 00 01 00 00 80 02 00 00 00 FE FF FF FF 53 00 00 00",
          ""},
-        {"conductance", 3, All(Set<8>(NotANumberValue()), Set<12>(true), Set<13>(Ovo::Unit(L"RVU"))),
+        {"conductance", 3,
+         All(Set<ModelParam::ConductanceFirstRecorded>(NotANumberValue()),
+             Set<ModelParam::ApplyConductanceCalibration>(true),
+             Set<ModelParam::ConductanceUnit>(Ovo::Unit(L"RVU"))),
          // The not-a-number value survives bit for bit; RVU has no prefix (code 1).
          "00 00 00 00 00 60 F8 7F " + kEmpty + " " + kEmpty + " " + kEmpty +
              " 01"
              " 01 00 00 00 01 00 00 80 04 00 00 00 FC FF FF FF 52 00 56 00 55 00 00 00",
          ""},
         {"sampling", 4, Fresh, "00", ""},
-        {"sampling", 4, Set<14>(true), "01", ""},
+        {"sampling", 4, Set<ModelParam::SamplingDone>(true), "01", ""},
         {"cuvette", 5, Fresh,
          kEmpty + " " + kEmpty +
              " 00"
@@ -174,7 +186,9 @@ std::vector<Golden> ModelStates::Goldens() {
              " 00 00 00 00",
          "00 00 00 00 00 00 00 00"},
         {"cuvette", 5,
-         All(Set<15>(1500.0), Set<16>(12.5), Set<17>(true), Set<37>({1.0, 2.0}), Set<38>(table)),
+         All(Set<ModelParam::CuvetteSlope>(1500.0), Set<ModelParam::CuvetteIntercept>(12.5),
+             Set<ModelParam::ApplyCuvetteCalibration>(true), Set<ModelParam::CuvetteWellVolumes>({1.0, 2.0}),
+             Set<ModelParam::CuvetteTable>(table)),
          "00 00 00 00 00 70 97 40"
          " 00 00 00 00 00 00 29 40"
          " 01"
@@ -189,7 +203,10 @@ std::vector<Golden> ModelStates::Goldens() {
         {"saline", 6, Fresh, kEmpty + " 00 00",
          "00 00 00 00"
          " 00 00 00 00"},
-        {"saline", 6, All(Set<18>(0.00002), Set<19>(true), Set<40>({bolus}), Set<41>({0})),
+        {"saline", 6,
+         All(Set<ModelParam::SalineParallelConductance>(0.00002),
+             Set<ModelParam::ApplySalineCalibration>(true), Set<ModelParam::SalineBoluses>({bolus}),
+             Set<ModelParam::SelectedBoluses>({0})),
          "F1 68 E3 88 B5 F8 F4 3E"
          " 01 00",
          // One bolus: value, words 2, 1, 4, 3; the selection {0}; the bolus's set {7}.
@@ -199,19 +216,24 @@ std::vector<Golden> ModelStates::Goldens() {
          " 01 00 00 00 00 00 00 00"
          " 01 00 00 00 07 00 00 00"},
         {"analysis", 7, Fresh, "00 00 00 00", ""},
-        {"analysis", 7, Set<20>(1), "01 00 00 00", ""},
+        {"analysis", 7, Set<ModelParam::AnalysisType>(1), "01 00 00 00", ""},
         {"loop view", 8, Fresh, "01 01 00 00 00 00 01 00 00 00", "00 00 00 00"},
-        {"loop view", 8, All(Set<21>(false), Set<23>(1), Set<24>(0), Set<61>({9})),
+        {"loop view", 8,
+         All(Set<ModelParam::ShowEsRelation>(false), Set<ModelParam::EsRelationType>(1),
+             Set<ModelParam::EdRelationType>(0), Set<ModelParam::LoopInclusion>({9})),
          "00 01 01 00 00 00 00 00 00 00", "01 00 00 00 09 00 00 00"},
         {"workflow view", 9, Fresh, "01 00 00 00 01", ""},
-        {"workflow view", 9, All(Set<25>(7), Set<26>(false)), "07 00 00 00 00", ""},
+        {"workflow view", 9, All(Set<ModelParam::CurrentStep>(7), Set<ModelParam::AutoTileViews>(false)),
+         "07 00 00 00 00", ""},
         {"alpha", 10, Fresh,
          kEmpty +
              " 00"
              " 02 00 00 00 " +
              kEmpty4,
          ""},
-        {"alpha", 10, All(Set<42>(1.5), Set<43>(true), Set<44>(1), Set<45>(6.0), Set<46>(4.0)),
+        {"alpha", 10,
+         All(Set<ModelParam::Alpha>(1.5), Set<ModelParam::ApplyAlpha>(true), Set<ModelParam::AlphaSource>(1),
+             Set<ModelParam::CatheterCardiacOutput>(6.0), Set<ModelParam::ReferenceCardiacOutput>(4.0)),
          "00 00 00 00 00 00 F8 3F"
          " 01"
          " 01 00 00 00"
@@ -221,7 +243,10 @@ std::vector<Golden> ModelStates::Goldens() {
          ""},
         {"volume", 11, Fresh,
          "00 " + kEmpty4 + " 07 00 00 00 01 00 00 80 02 00 00 00 FE FF FF FF 4C 00 00 00", ""},
-        {"volume", 11, All(Set<54>(true), Set<50>(1.0), Set<51>(2.0), Set<52>(3.0), Set<53>(4.0)),
+        {"volume", 11,
+         All(Set<ModelParam::ApplyVolumeCalibration>(true), Set<ModelParam::VolumeFirstRecorded>(1.0),
+             Set<ModelParam::VolumeSecondRecorded>(2.0), Set<ModelParam::VolumeFirstKnown>(3.0),
+             Set<ModelParam::VolumeSecondKnown>(4.0)),
          "01"
          " 00 00 00 00 00 00 F0 3F"
          " 00 00 00 00 00 00 00 40"
@@ -230,7 +255,9 @@ std::vector<Golden> ModelStates::Goldens() {
          " 07 00 00 00 01 00 00 80 02 00 00 00 FE FF FF FF 4C 00 00 00",
          ""},
         {"haemodynamics table", 12, Fresh, "01 00" + Repeat("01", 29), ""},
-        {"haemodynamics table", 12, All(Set<56>(false), Set<57>(true), Set<55>({0, 1, 29})),
+        {"haemodynamics table", 12,
+         All(Set<ModelParam::ShowTableSummary>(false), Set<ModelParam::KeepLatestLoopInView>(true),
+             Set<ModelParam::TableColumns>({0, 1, 29})),
          "00 01"
          " 01" +
              Repeat("00", 27) + " 01",
@@ -281,8 +308,8 @@ TEST_F(ModelStates, SalineListsAreReadByTheStreamsVersion) {
     boluses[0].members = {5};
     boluses[1].value = 2.0;
     boluses[1].members = {6};
-    SetModelParam<40>(saline, boluses);
-    SetModelParam<41>(saline, {1});
+    SetModelParam<ModelParam::SalineBoluses>(saline, boluses);
+    SetModelParam<ModelParam::SelectedBoluses>(saline, {1});
     saline->CommitChange();
     const std::string before = Hex(Save(*saline, true));
 
@@ -299,7 +326,7 @@ TEST_F(ModelStates, SalineListsAreReadByTheStreamsVersion) {
         v11.F64(10.0 + i).U32(20 + i).U32(30 + i).U32(40 + i).U32(50 + i); // words 2, 1, 4, 3
     v11.U32(1).U32(2);
     ASSERT_TRUE(Load(*saline, true, v11.bytes, 11));
-    const std::vector<BolusRecord> read = GetModelParam<40>(saline);
+    const std::vector<BolusRecord> read = GetModelParam<ModelParam::SalineBoluses>(saline);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[2].value, 12.0);
     EXPECT_EQ(read[2].word1, 32u);
@@ -309,15 +336,15 @@ TEST_F(ModelStates, SalineListsAreReadByTheStreamsVersion) {
     EXPECT_EQ(read[0].members, IntSet{5});
     EXPECT_EQ(read[1].members, IntSet{6});
     EXPECT_TRUE(read[2].members.empty()) << "a new bolus has an empty set";
-    EXPECT_EQ(GetModelParam<41>(saline), IntSet{2});
+    EXPECT_EQ(GetModelParam<ModelParam::SelectedBoluses>(saline), IntSet{2});
 
     // 12: each bolus's set too.
     Writer v12;
     v12.U32(1).F64(0.5).U32(1).U32(2).U32(3).U32(4).U32(0).U32(2).U32(8).U32(9);
     ASSERT_TRUE(Load(*saline, true, v12.bytes, 12));
-    ASSERT_EQ(GetModelParam<40>(saline).size(), 1u);
-    EXPECT_EQ(GetModelParam<40>(saline)[0].members, (IntSet{8, 9}));
-    EXPECT_TRUE(GetModelParam<41>(saline).empty());
+    ASSERT_EQ(GetModelParam<ModelParam::SalineBoluses>(saline).size(), 1u);
+    EXPECT_EQ(GetModelParam<ModelParam::SalineBoluses>(saline)[0].members, (IntSet{8, 9}));
+    EXPECT_TRUE(GetModelParam<ModelParam::SelectedBoluses>(saline).empty());
 }
 
 TEST_F(ModelStates, LoadedListsReplaceWhatTheModelsHeld) {
@@ -329,13 +356,14 @@ TEST_F(ModelStates, LoadedListsReplaceWhatTheModelsHeld) {
     for (std::int32_t id = 0; id <= 29; ++id)
         if (id != 26)
             expected.insert(id);
-    EXPECT_EQ(GetModelParam<55>(table), expected) << "id 0 is never stored and keeps its place";
+    EXPECT_EQ(GetModelParam<ModelParam::TableColumns>(table), expected)
+        << "id 0 is never stored and keeps its place";
 
     const ModelPtr loops = Model<kLoopViewModel>();
-    SetModelParam<61>(loops, {1, 2});
+    SetModelParam<ModelParam::LoopInclusion>(loops, {1, 2});
     loops->CommitChange();
     ASSERT_TRUE(Load(*loops, true, FromHex("00 00 00 00")));
-    EXPECT_TRUE(GetModelParam<61>(loops).empty());
+    EXPECT_TRUE(GetModelParam<ModelParam::LoopInclusion>(loops).empty());
 }
 
 TEST(IntSetState, ASetIsSavedAsTheSameBytesHoweverItWasFilled) {

@@ -51,7 +51,7 @@ protected:
 };
 
 // Sets parameter P of the document's model that owns it.
-template <ModelParamId P> auto Set(ModelParamType<P> value) {
+template <ModelParam P> auto Set(ModelParamType<P> value) {
     return [value](TarvikTest::TestModelDocument& d) { SetModelParam<P>(d.GetModel(kParamModel<P>), value); };
 }
 
@@ -59,7 +59,8 @@ template <class... Steps> auto All(Steps... steps) {
     return [=](TarvikTest::TestModelDocument& d) { (steps(d), ...); };
 }
 
-const auto CompleteSetup = All(Set<0>(1), Set<1>(0u), Set<2>(1u));
+const auto CompleteSetup = All(Set<ModelParam::WorkflowKind>(1), Set<ModelParam::PressureChannel>(0u),
+                               Set<ModelParam::VolumeChannel>(1u));
 const auto Nothing = [](TarvikTest::TestModelDocument&) {};
 const double kNotANumber = NotANumberValue();
 
@@ -67,129 +68,176 @@ TEST_F(StepMessages, SetUpStep) {
     Check({
         {"fresh", Nothing, 1, "none", "silent"},
         {"kind and two channels", CompleteSetup, 1, "none", "none"},
-        {"one channel not chosen", All(Set<0>(1), Set<1>(0u)), 1, "none", "silent"},
-        {"the same channel twice", All(CompleteSetup, Set<2>(0u), Set<30>(kNotANumber)), 1,
+        {"one channel not chosen",
+         All(Set<ModelParam::WorkflowKind>(1), Set<ModelParam::PressureChannel>(0u)), 1, "none", "silent"},
+        {"the same channel twice",
+         All(CompleteSetup, Set<ModelParam::VolumeChannel>(0u), Set<ModelParam::PeakMinHeight>(kNotANumber)),
+         1,
          "Invalid Channel Selection | The pressure and volume source channels are the same. You must select "
          "different source channels before continuing.",
          "Not A Number | The text entered is not a number."},
-        {"a channel one past the last", All(CompleteSetup, Set<2>(4u)), 1, "silent", "none"},
+        {"a channel one past the last", All(CompleteSetup, Set<ModelParam::VolumeChannel>(4u)), 1, "silent",
+         "none"},
         {"a channel the analysis computes",
          All(CompleteSetup, [](TarvikTest::TestModelDocument& d) { d.flagged = {1}; }), 1,
          "Tarvik | These settings will create a circular dependancy. Choose Pressure and Volume channels "
          "that "
          "don't depend on the PV analysis.",
          "none"},
-        {"a peak height that is no number", All(CompleteSetup, Set<30>(kNotANumber)), 1,
-         "Not A Number | The text entered is not a number.",
+        {"a peak height that is no number", All(CompleteSetup, Set<ModelParam::PeakMinHeight>(kNotANumber)),
+         1, "Not A Number | The text entered is not a number.",
          "Not A Number | The text entered is not a number."},
-        {"an empty peak height", All(CompleteSetup, Set<30>(EmptyValue())), 1, "none",
+        {"an empty peak height", All(CompleteSetup, Set<ModelParam::PeakMinHeight>(EmptyValue())), 1, "none",
          "Not A Number | The text entered is not a number."},
-        {"a second argument that is no number", All(CompleteSetup, Set<31>(kNotANumber)), 1,
+        {"a second argument that is no number",
+         All(CompleteSetup, Set<ModelParam::PeakMinPeriod>(kNotANumber)), 1,
          "Not A Number | The text entered is not a number.",
          "Not A Number | The text entered is not a number."},
         {"sampling not done", Nothing, 4, "none", "silent"},
-        {"sampling done", Set<14>(true), 4, "none", "none"},
-        {"the analyze step never completes", Set<20>(1), 7, "none", "silent"},
+        {"sampling done", Set<ModelParam::SamplingDone>(true), 4, "none", "none"},
+        {"the analyze step never completes", Set<ModelParam::AnalysisType>(1), 7, "none", "silent"},
     });
 }
 
 TEST_F(StepMessages, TwoPointCalibrations) {
-    const auto Pressure = All(Set<3>(1.0), Set<4>(0.0), Set<5>(2.0), Set<6>(100.0));
+    const auto Pressure =
+        All(Set<ModelParam::PressureFirstRecorded>(1.0), Set<ModelParam::PressureFirstKnown>(0.0),
+            Set<ModelParam::PressureSecondRecorded>(2.0), Set<ModelParam::PressureSecondKnown>(100.0));
     Check({
         {"pressure in a new document", Nothing, 2, "none",
          "Can't Apply Calibration | Complete the setup step before applying pressure calibration."},
         {"pressure after set-up", CompleteSetup, 2, "none",
          "Can't Apply Calibration | Fill in all the pressure calibration boxes before applying."},
         {"pressure filled in", All(CompleteSetup, Pressure), 2, "none", "silent"},
-        {"pressure applied", All(CompleteSetup, Pressure, Set<7>(true)), 2, "none", "none"},
-        {"pressure with the workflow off", All(Set<34>(false), Pressure), 2, "none", "silent"},
-        {"first base pressure", All(Pressure, Set<3>(kNotANumber)), 2,
+        {"pressure applied", All(CompleteSetup, Pressure, Set<ModelParam::ApplyPressureCalibration>(true)), 2,
+         "none", "none"},
+        {"pressure with the workflow off", All(Set<ModelParam::WorkflowInUse>(false), Pressure), 2, "none",
+         "silent"},
+        {"first base pressure", All(Pressure, Set<ModelParam::PressureFirstRecorded>(kNotANumber)), 2,
          "Not A Number | The first base pressure value is not a number.",
          "Can't Apply Calibration | Complete the setup step before applying pressure calibration."},
-        {"second base before first converted", All(Set<5>(kNotANumber), Set<4>(kNotANumber)), 2,
-         "Not A Number | The second base pressure value is not a number.",
+        {"second base before first converted",
+         All(Set<ModelParam::PressureSecondRecorded>(kNotANumber),
+             Set<ModelParam::PressureFirstKnown>(kNotANumber)),
+         2, "Not A Number | The second base pressure value is not a number.",
          "Can't Apply Calibration | Complete the setup step before applying pressure calibration."},
-        {"first converted pressure", All(CompleteSetup, Set<4>(kNotANumber)), 2,
+        {"first converted pressure", All(CompleteSetup, Set<ModelParam::PressureFirstKnown>(kNotANumber)), 2,
          "Not A Number | The first converted pressure value is not a number.",
          "Can't Apply Calibration | Fill in all the pressure calibration boxes before applying."},
-        {"equal base pressures", All(CompleteSetup, Pressure, Set<5>(1.0 + 1e-14), Set<6>(0.0)), 2,
-         "Invalid Calibration Value | The base pressure values cannot be equal.", "silent"},
-        {"equal converted pressures", All(CompleteSetup, Pressure, Set<6>(0.0)), 2,
-         "Invalid Calibration Value | The converted pressure values cannot be equal.", "silent"},
-        {"second converted conductance", All(CompleteSetup, Set<11>(kNotANumber)), 3,
+        {"equal base pressures",
+         All(CompleteSetup, Pressure, Set<ModelParam::PressureSecondRecorded>(1.0 + 1e-14),
+             Set<ModelParam::PressureSecondKnown>(0.0)),
+         2, "Invalid Calibration Value | The base pressure values cannot be equal.", "silent"},
+        {"equal converted pressures", All(CompleteSetup, Pressure, Set<ModelParam::PressureSecondKnown>(0.0)),
+         2, "Invalid Calibration Value | The converted pressure values cannot be equal.", "silent"},
+        {"second converted conductance",
+         All(CompleteSetup, Set<ModelParam::ConductanceSecondKnown>(kNotANumber)), 3,
          "Not A Number | The second converted conductance value is not a number.",
          "Can't Apply Calibration | Fill in all the conductance calibration boxes before applying."},
         {"conductance in a new document", Nothing, 3, "none",
          "Can't Apply Calibration | Complete the setup step before applying conductance calibration."},
-        {"equal base conductances", All(Set<8>(3.0), Set<10>(3.0)), 3,
-         "Invalid Calibration Value | The base conductance values cannot be equal.",
+        {"equal base conductances",
+         All(Set<ModelParam::ConductanceFirstRecorded>(3.0), Set<ModelParam::ConductanceSecondRecorded>(3.0)),
+         3, "Invalid Calibration Value | The base conductance values cannot be equal.",
          "Can't Apply Calibration | Complete the setup step before applying conductance calibration."},
-        {"first base volume", Set<50>(kNotANumber), 11,
+        {"first base volume", Set<ModelParam::VolumeFirstRecorded>(kNotANumber), 11,
          "The text entered is not a number. | The first base volume value is not a number.",
          "Can't Apply Calibration | Complete the setup step before applying volume calibration."},
-        {"volume keeps recorded, recorded, known, known", All(Set<50>(1.0), Set<51>(1.0)), 11,
+        {"volume keeps recorded, recorded, known, known",
+         All(Set<ModelParam::VolumeFirstRecorded>(1.0), Set<ModelParam::VolumeSecondRecorded>(1.0)), 11,
          "Invalid Calibration Value | The base volume values cannot be equal.",
          "Can't Apply Calibration | Complete the setup step before applying volume calibration."},
         {"equal converted volumes",
-         All(CompleteSetup, Set<50>(1.0), Set<51>(2.0), Set<52>(5.0), Set<53>(5.0)), 11,
-         "Invalid Calibration Value | The converted volume values cannot be equal.", "silent"},
+         All(CompleteSetup, Set<ModelParam::VolumeFirstRecorded>(1.0),
+             Set<ModelParam::VolumeSecondRecorded>(2.0), Set<ModelParam::VolumeFirstKnown>(5.0),
+             Set<ModelParam::VolumeSecondKnown>(5.0)),
+         11, "Invalid Calibration Value | The converted volume values cannot be equal.", "silent"},
     });
 }
 
 TEST_F(StepMessages, CuvetteSalineAndAlpha) {
-    const auto Conductance =
-        All(CompleteSetup, Set<8>(1.0), Set<9>(0.002), Set<10>(2.0), Set<11>(0.004), Set<12>(true));
-    const auto Cuvette = All(Set<15>(1500.0), Set<16>(12.5));
+    const auto Conductance = All(
+        CompleteSetup, Set<ModelParam::ConductanceFirstRecorded>(1.0),
+        Set<ModelParam::ConductanceFirstKnown>(0.002), Set<ModelParam::ConductanceSecondRecorded>(2.0),
+        Set<ModelParam::ConductanceSecondKnown>(0.004), Set<ModelParam::ApplyConductanceCalibration>(true));
+    const auto Cuvette = All(Set<ModelParam::CuvetteSlope>(1500.0), Set<ModelParam::CuvetteIntercept>(12.5));
     Check({
-        {"slope at the limit", All(Conductance, Set<15>(100000.0), Set<16>(-100000.0)), 5, "none", "silent"},
-        {"slope beyond the limit", Set<15>(100000.5), 5,
+        {"slope at the limit",
+         All(Conductance, Set<ModelParam::CuvetteSlope>(100000.0),
+             Set<ModelParam::CuvetteIntercept>(-100000.0)),
+         5, "none", "silent"},
+        {"slope beyond the limit", Set<ModelParam::CuvetteSlope>(100000.5), 5,
          "Out of Range | The slope must be between -100000 and 100000.",
          "Can't Apply Calibration | Complete the conductance calibration step before applying cuvette "
          "calibration."},
-        {"slope zero below 1e-32", All(Conductance, Set<15>(1e-40), Set<16>(EmptyValue())), 5,
-         "Invalid Slope | The slope can not be zero.",
+        {"slope zero below 1e-32",
+         All(Conductance, Set<ModelParam::CuvetteSlope>(1e-40),
+             Set<ModelParam::CuvetteIntercept>(EmptyValue())),
+         5, "Invalid Slope | The slope can not be zero.",
          "Can't Apply Calibration | Fill in all the cuvette calibration boxes before applying."},
-        {"slope 1e-15 is not zero", All(Conductance, Set<15>(1e-15), Set<16>(0.0), Set<17>(true)), 5, "none",
-         "none"},
-        {"slope that is no number", Set<15>(kNotANumber), 5,
+        {"slope 1e-15 is not zero",
+         All(Conductance, Set<ModelParam::CuvetteSlope>(1e-15), Set<ModelParam::CuvetteIntercept>(0.0),
+             Set<ModelParam::ApplyCuvetteCalibration>(true)),
+         5, "none", "none"},
+        {"slope that is no number", Set<ModelParam::CuvetteSlope>(kNotANumber), 5,
          "Not A Number | The slope entered is not a number.",
          "Can't Apply Calibration | Complete the conductance calibration step before applying cuvette "
          "calibration."},
-        {"intercept that is no number", All(Set<15>(0.0), Set<16>(kNotANumber)), 5,
+        {"intercept that is no number",
+         All(Set<ModelParam::CuvetteSlope>(0.0), Set<ModelParam::CuvetteIntercept>(kNotANumber)), 5,
          "Not A Number | The intercept entered is not a number.",
          "Can't Apply Calibration | Complete the conductance calibration step before applying cuvette "
          "calibration."},
-        {"intercept beyond the limit", All(Set<34>(false), Set<15>(1.0), Set<16>(-100001.0)), 5,
-         "Out of Range | The intercept must be between -100000 and 100000.", "silent"},
-        {"parallel conductance that is no number", Set<18>(kNotANumber), 6,
+        {"intercept beyond the limit",
+         All(Set<ModelParam::WorkflowInUse>(false), Set<ModelParam::CuvetteSlope>(1.0),
+             Set<ModelParam::CuvetteIntercept>(-100001.0)),
+         5, "Out of Range | The intercept must be between -100000 and 100000.", "silent"},
+        {"parallel conductance that is no number", Set<ModelParam::SalineParallelConductance>(kNotANumber), 6,
          "Not A Number | The parallel conductance value is not a number.",
          "Can't Apply Calibration | Enter a value for parallel conductance before applying."},
-        {"saline before the cuvette step", All(CompleteSetup, Set<18>(0.00002)), 6, "none",
+        {"saline before the cuvette step",
+         All(CompleteSetup, Set<ModelParam::SalineParallelConductance>(0.00002)), 6, "none",
          "Can't Apply Calibration | Complete the cuvette calibration step before applying saline "
          "calibration."},
-        {"saline after the cuvette step", All(Conductance, Cuvette, Set<17>(true)), 6, "none",
+        {"saline after the cuvette step",
+         All(Conductance, Cuvette, Set<ModelParam::ApplyCuvetteCalibration>(true)), 6, "none",
          "Can't Apply Calibration | Enter a value for parallel conductance before applying."},
-        {"saline in the large-mammal workflow", Set<0>(2), 6, "none",
+        {"saline in the large-mammal workflow", Set<ModelParam::WorkflowKind>(2), 6, "none",
          "Can't Apply Calibration | Complete the volume calibration step before applying saline "
          "calibration."},
-        {"saline with the workflow off", All(Set<34>(false), Set<18>(0.00002)), 6, "none", "silent"},
-        {"saline applied", All(Set<34>(false), Set<18>(0.00002), Set<19>(true)), 6, "none", "none"},
-        {"alpha below zero", Set<42>(-0.5), 10, "Out of Range | The alpha factor must be greater than 0",
+        {"saline with the workflow off",
+         All(Set<ModelParam::WorkflowInUse>(false), Set<ModelParam::SalineParallelConductance>(0.00002)), 6,
+         "none", "silent"},
+        {"saline applied",
+         All(Set<ModelParam::WorkflowInUse>(false), Set<ModelParam::SalineParallelConductance>(0.00002),
+             Set<ModelParam::ApplySalineCalibration>(true)),
+         6, "none", "none"},
+        {"alpha below zero", Set<ModelParam::Alpha>(-0.5), 10,
+         "Out of Range | The alpha factor must be greater than 0", "silent"},
+        {"alpha zero", Set<ModelParam::Alpha>(0.0), 10, "Out of Range | Alpha can not be exactly 0.0",
          "silent"},
-        {"alpha zero", Set<42>(0.0), 10, "Out of Range | Alpha can not be exactly 0.0", "silent"},
-        {"alpha that is no number", Set<42>(kNotANumber), 10,
+        {"alpha that is no number", Set<ModelParam::Alpha>(kNotANumber), 10,
          "Not A Number | The alpha value is not a number.",
          "Can't Apply Calibration | Fill in all the alpha calibration boxes before applying."},
         {"empty alpha", Nothing, 10, "none",
          "Can't Apply Calibration | Fill in all the alpha calibration boxes before applying."},
-        {"catheter cardiac output", All(Set<42>(1.2), Set<44>(1), Set<45>(kNotANumber), Set<47>(kNotANumber)),
+        {"catheter cardiac output",
+         All(Set<ModelParam::Alpha>(1.2), Set<ModelParam::AlphaSource>(1),
+             Set<ModelParam::CatheterCardiacOutput>(kNotANumber),
+             Set<ModelParam::CatheterStrokeVolume>(kNotANumber)),
          10, "Not A Number | The base cardiac output value is not a number.", "silent"},
-        {"reference cardiac output", All(Set<42>(1.2), Set<44>(1), Set<46>(kNotANumber)), 10,
-         "Not A Number | The scaled cardiac output value is not a number.", "silent"},
-        {"catheter stroke volume", All(Set<42>(1.2), Set<45>(kNotANumber), Set<47>(kNotANumber)), 10,
-         "Not A Number | The base stroke volume value is not a number.", "silent"},
-        {"reference stroke volume", All(Set<42>(1.2), Set<48>(kNotANumber), Set<43>(true)), 10,
-         "Not A Number | The scaled stroke volume value is not a number.", "none"},
+        {"reference cardiac output",
+         All(Set<ModelParam::Alpha>(1.2), Set<ModelParam::AlphaSource>(1),
+             Set<ModelParam::ReferenceCardiacOutput>(kNotANumber)),
+         10, "Not A Number | The scaled cardiac output value is not a number.", "silent"},
+        {"catheter stroke volume",
+         All(Set<ModelParam::Alpha>(1.2), Set<ModelParam::CatheterCardiacOutput>(kNotANumber),
+             Set<ModelParam::CatheterStrokeVolume>(kNotANumber)),
+         10, "Not A Number | The base stroke volume value is not a number.", "silent"},
+        {"reference stroke volume",
+         All(Set<ModelParam::Alpha>(1.2), Set<ModelParam::ReferenceStrokeVolume>(kNotANumber),
+             Set<ModelParam::ApplyAlpha>(true)),
+         10, "Not A Number | The scaled stroke volume value is not a number.", "none"},
     });
 }
 
@@ -199,11 +247,20 @@ protected:
     void ApplyEverything() {
         document = std::make_unique<TarvikTest::TestModelDocument>();
         document->loading = true; // models do not react while the flags are set
-        All(CompleteSetup, Set<3>(1.0), Set<4>(0.0), Set<5>(2.0), Set<6>(100.0), Set<7>(true), Set<8>(1.0),
-            Set<9>(0.002), Set<10>(2.0), Set<11>(0.004), Set<12>(true), Set<50>(1.0), Set<51>(2.0),
-            Set<52>(0.5), Set<53>(1.0), Set<54>(true), Set<15>(1500.0), Set<16>(12.5), Set<17>(true),
-            Set<18>(0.00002), Set<19>(true), Set<42>(1.5), Set<47>(30.0), Set<48>(20.0), Set<43>(true),
-            Set<14>(true))(*document);
+        All(CompleteSetup, Set<ModelParam::PressureFirstRecorded>(1.0),
+            Set<ModelParam::PressureFirstKnown>(0.0), Set<ModelParam::PressureSecondRecorded>(2.0),
+            Set<ModelParam::PressureSecondKnown>(100.0), Set<ModelParam::ApplyPressureCalibration>(true),
+            Set<ModelParam::ConductanceFirstRecorded>(1.0), Set<ModelParam::ConductanceFirstKnown>(0.002),
+            Set<ModelParam::ConductanceSecondRecorded>(2.0), Set<ModelParam::ConductanceSecondKnown>(0.004),
+            Set<ModelParam::ApplyConductanceCalibration>(true), Set<ModelParam::VolumeFirstRecorded>(1.0),
+            Set<ModelParam::VolumeSecondRecorded>(2.0), Set<ModelParam::VolumeFirstKnown>(0.5),
+            Set<ModelParam::VolumeSecondKnown>(1.0), Set<ModelParam::ApplyVolumeCalibration>(true),
+            Set<ModelParam::CuvetteSlope>(1500.0), Set<ModelParam::CuvetteIntercept>(12.5),
+            Set<ModelParam::ApplyCuvetteCalibration>(true),
+            Set<ModelParam::SalineParallelConductance>(0.00002),
+            Set<ModelParam::ApplySalineCalibration>(true), Set<ModelParam::Alpha>(1.5),
+            Set<ModelParam::CatheterStrokeVolume>(30.0), Set<ModelParam::ReferenceStrokeVolume>(20.0),
+            Set<ModelParam::ApplyAlpha>(true), Set<ModelParam::SamplingDone>(true))(*document);
         for (std::int32_t id = kFirstModelId; id <= kLastModelId; ++id)
             document->GetModel(id)->CommitChange();
         document->loading = false;
@@ -212,18 +269,18 @@ protected:
     // The apply flags (and sampling's done flag) that are now clear, as text: "7 14".
     std::string Cleared() {
         std::string text;
-        const auto flag = [&](ModelParamId id, bool set) {
-            if (!set)
-                text += (text.empty() ? "" : " ") + std::to_string(id);
-        };
-        flag(7, GetModelParam<7>(Model<kPressureModel>()));
-        flag(12, GetModelParam<12>(Model<kConductanceModel>()));
-        flag(54, GetModelParam<54>(Model<kVolumeModel>()));
-        flag(17, GetModelParam<17>(Model<kCuvetteModel>()));
-        flag(19, GetModelParam<19>(Model<kSalineModel>()));
-        flag(43, GetModelParam<43>(Model<kAlphaModel>()));
-        flag(14, GetModelParam<14>(Model<kSamplingModel>()));
+        AddIfClear<ModelParam::ApplyPressureCalibration>(text);
+        AddIfClear<ModelParam::ApplyConductanceCalibration>(text);
+        AddIfClear<ModelParam::ApplyVolumeCalibration>(text);
+        AddIfClear<ModelParam::ApplyCuvetteCalibration>(text);
+        AddIfClear<ModelParam::ApplySalineCalibration>(text);
+        AddIfClear<ModelParam::ApplyAlpha>(text);
+        AddIfClear<ModelParam::SamplingDone>(text);
         return text;
+    }
+    template <ModelParam P> void AddIfClear(std::string& text) {
+        if (!GetModelParam<P>(Model<kParamModel<P>>()))
+            text += (text.empty() ? "" : " ") + std::to_string(ParamNumber(P));
     }
 };
 
@@ -235,19 +292,20 @@ TEST_F(SwitchOff, AChangeSwitchesOffTheCalibrationsBuiltOnIt) {
         std::string cleared;
     } cases[] = {
         {"nothing changes", Nothing, kSetupModel, ""},
-        {"pressure channel", Set<1>(3u), kSetupModel, "7 14"},
+        {"pressure channel", Set<ModelParam::PressureChannel>(3u), kSetupModel, "7 14"},
         // Conductance and volume go, and each model built on them follows.
-        {"volume channel", Set<2>(3u), kSetupModel, "12 54 17 19 43 14"},
-        {"workflow kind", Set<0>(2), kSetupModel, "19 43 14"},
+        {"volume channel", Set<ModelParam::VolumeChannel>(3u), kSetupModel, "12 54 17 19 43 14"},
+        {"workflow kind", Set<ModelParam::WorkflowKind>(2), kSetupModel, "19 43 14"},
         // Cuvette and saline re-announce every parameter, which their observers take as a change.
-        {"workflow in use", Set<34>(false), kSetupModel, "19 43"},
-        {"loop markers", Set<36>(false), kSetupModel, ""},
-        {"pressure points", Set<4>(10.0), kPressureModel, "14"},
-        {"conductance points", Set<9>(0.001), kConductanceModel, "17 19 43 14"},
-        {"volume points", Set<52>(0.2), kVolumeModel, "19 43 14"},
-        {"cuvette slope", Set<15>(1400.0), kCuvetteModel, "19 43"},
-        {"parallel conductance", Set<18>(0.00003), kSalineModel, "43"},
-        {"alpha", Set<42>(1.4), kAlphaModel, ""},
+        {"workflow in use", Set<ModelParam::WorkflowInUse>(false), kSetupModel, "19 43"},
+        {"loop markers", Set<ModelParam::ShowLoopMarkers>(false), kSetupModel, ""},
+        {"pressure points", Set<ModelParam::PressureFirstKnown>(10.0), kPressureModel, "14"},
+        {"conductance points", Set<ModelParam::ConductanceFirstKnown>(0.001), kConductanceModel,
+         "17 19 43 14"},
+        {"volume points", Set<ModelParam::VolumeFirstKnown>(0.2), kVolumeModel, "19 43 14"},
+        {"cuvette slope", Set<ModelParam::CuvetteSlope>(1400.0), kCuvetteModel, "19 43"},
+        {"parallel conductance", Set<ModelParam::SalineParallelConductance>(0.00003), kSalineModel, "43"},
+        {"alpha", Set<ModelParam::Alpha>(1.4), kAlphaModel, ""},
     };
     for (const Case& c : cases) {
         ApplyEverything();

@@ -17,10 +17,10 @@ protected:
     // type type.
     void Use(std::int32_t kind, std::int32_t step = 1, std::int32_t type = 0) {
         const ModelPtr setup = Model<kSetupModel>();
-        SetModelParam<34>(setup, kind != 0);
-        SetModelParam<0>(setup, kind);
-        SetModelParam<25>(Model<kWorkflowViewModel>(), step);
-        SetModelParam<20>(Model<kAnalysisModel>(), type);
+        SetModelParam<ModelParam::WorkflowInUse>(setup, kind != 0);
+        SetModelParam<ModelParam::WorkflowKind>(setup, kind);
+        SetModelParam<ModelParam::CurrentStep>(Model<kWorkflowViewModel>(), step);
+        SetModelParam<ModelParam::AnalysisType>(Model<kAnalysisModel>(), type);
     }
 
     std::string Titles() {
@@ -41,7 +41,7 @@ TEST_F(WorkflowSteps, TitlesFollowTheTableOfTheWorkflowKind) {
                         "Alpha calibration|Analyze|||");
     Use(0);
     EXPECT_EQ(Titles(), "|Setup Tarvik|||||||||");
-    SetModelParam<34>(Model<kSetupModel>(), true); // on, but no kind chosen
+    SetModelParam<ModelParam::WorkflowInUse>(Model<kSetupModel>(), true); // on, but no kind chosen
     EXPECT_EQ(Titles(), "|Setup Tarvik|||||||||");
 }
 

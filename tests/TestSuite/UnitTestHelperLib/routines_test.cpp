@@ -30,7 +30,7 @@ protected:
     /// One source channel sin(30 t) at 1000 Hz, records of 2000 ticks, and text evaluated on them.
     static EnumTestConfig Config(const Ovo::String& text) {
         EnumTestConfig config;
-        config.mEnumID = GetCalcGuidMsgId0();
+        config.mEnumID = FormulaCalcClassId();
         config.mExpressions = {Ovo::String(u"sin(30*t)")};
         config.mSourceIndices = {0};
         config.mArithString = text;
