@@ -2,23 +2,19 @@
 
 #include "host/files/RegularFile.h"
 #include "host/recording/HeaderRows.h"
-#include "host/recording/LargePages.h"
-#include "host/recording/PlainRows.h"
+#include "host/recording/ParallelRows.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/TimeAxis.h"
+#include "host/recording/TimeColumn.h"
 #include "host/recording/Workers.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <limits>
-#include <memory>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -40,23 +36,8 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Plain rows are read a stretch of text at a time, the first this long, each longer than the last
-// (longerStretch); stretches at least this long are read by several threads.
-constexpr std::size_t kFirstStretch = 64 * 1024;     // bytes
-constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
-// The first stretch threads read while every line has been a row: each stretch costs waking them,
-// growing the columns and a wait for the slowest, and after this one a text of up to 130 MB is read
-// in one more.
-constexpr std::size_t kFirstParallelStretch = 2 * 1024 * 1024; // bytes
-constexpr std::size_t kLongestStretch = std::size_t{1} << 30;  // bytes
-// The room for samples the first rows are read into.
-constexpr std::size_t kFirstRows = 16384;
 // Rows fewer than this are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
-// The parts of a stretch read by several threads, for each thread: many, so that a thread whose
-// processor is held up (a virtual one can be, for milliseconds) holds up little of the stretch while
-// the others take the parts left.
-constexpr std::size_t kStretchPartsPerThread = 8;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
 struct Failure {
@@ -233,214 +214,11 @@ private:
 bool isWhiteSpace(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
-
-// Reads the plain rows that start at row and before stop, at most `most` of them: their times into
-// times, each row's samples given to store(values). Moves row to where they end and returns how many
-// there were.
-template <class Store>
-std::size_t readPlainRowsInto(const char*& row, const char* stop, const char* end, const RowShape& shape,
-                              std::size_t most, TimeColumn& times, const Store& store) {
-    PlainRow values;
-    std::size_t rows = 0;
-    while (row < stop && rows < most) {
-        const char* next = readPlainRow(row, end, shape, values);
-        if (!next)
-            break;
-        if (shape.timeColumn < shape.columns)
-            times.push(values.time);
-        store(values);
-        ++rows;
-        row = next;
-    }
-    return rows;
-}
-
-// The LF characters in [first, last): counted in runs short enough for a byte to hold each run's
-// count, which compilers vectorise.
-std::size_t countLines(const char* first, const char* last) {
-    constexpr std::ptrdiff_t kRun = 255;
-    std::size_t lines = 0;
-    for (; last - first >= kRun; first += kRun) {
-        unsigned char run = 0;
-        for (std::ptrdiff_t k = 0; k < kRun; ++k)
-            run = static_cast<unsigned char>(run + (first[k] == '\n' ? 1 : 0));
-        lines += run;
-    }
-    return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
-}
-
-// The stretch of text read after one of the given length whose lines were all rows: twice as long
-// (the first that threads read kFirstParallelStretch while no line of the text has been other than a
-// row), or once threads read them (each stretch costs waking them and a wait for the slowest), 64
-// times as long while no line has been other than a row, four times after one was: a text in blocks
-// has its lines counted ahead little further than its blocks reach.
-std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
-    if (stretch < kParallelStretch) {
-        const std::size_t twice = 2 * stretch;
-        return twice >= kParallelStretch && !metOtherLines ? std::max(twice, kFirstParallelStretch) : twice;
-    }
-    return std::min((metOtherLines ? 4 : 64) * stretch, kLongestStretch);
-}
-
-// Where the whole lines from row on end, before stop: after the last LF before it (row when none).
-const char* wholeLinesEnd(const char* row, const char* stop) {
-    while (stop != row && stop[-1] != '\n')
-        --stop;
-    return stop;
-}
-
-// A text mapped from a file whose bytes can also be copied without touching its pages: copy(offset,
-// to, bytes) copies what lies at begin + offset and returns the bytes copied, fewer where the file
-// came up short. Threads that go through a part of the text once read copies of it a piece at a time
-// into memory of their own, which stays mapped: each first touch of a mapped page costs a page fault,
-// and those of one mapping are not served in parallel.
-struct CopiedText {
-    const char* begin = nullptr;
-    std::function<std::size_t(std::size_t offset, char* to, std::size_t bytes)> copy;
-};
-
-// A piece of a copied text, with room after it that readPlainRow may read ahead into.
-constexpr std::size_t kCopiedPiece = 64 * 1024;
-constexpr std::size_t kPieceRoom = 512;
-// The rows whose samples a thread gathers before it copies them to the columns.
-constexpr std::size_t kFewRows = 512;
-
-// What a thread that reads a part of a text writes before its rows reach the columns: the piece of
-// the text it copied, and the samples of its last few rows.
-struct ThreadRoom {
-    std::array<char, kCopiedPiece + kPieceRoom> piece;
-    float samples[RowShape::kMostColumns][kFewRows];
-};
-
-// The calling thread's room, the same on each call from it. Each first touch of a small page costs a
-// page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
-// rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
-// of them cost one fault. A thread beyond them has room of its own.
-ThreadRoom& threadRoom() {
-    constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
-    static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
-    static std::atomic<std::size_t> taken{0};
-    thread_local std::unique_ptr<ThreadRoom> own;
-    thread_local ThreadRoom* room = nullptr;
-    if (room == nullptr) {
-        if (const std::size_t slot = taken.fetch_add(1); slot < kRooms) {
-            room = rooms + slot;
-        } else {
-            own = std::make_unique_for_overwrite<ThreadRoom>();
-            room = own.get();
-        }
-    }
-    return *room;
-}
-
-// The LF characters of the copied text in [first, last).
-std::size_t countCopiedLines(const CopiedText& text, const char* first, const char* last) {
-    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
-    std::size_t lines = 0;
-    for (auto at = static_cast<std::size_t>(first - text.begin),
-              end = static_cast<std::size_t>(last - text.begin);
-         at < end;) {
-        const std::size_t got = text.copy(at, piece.data(), std::min(kCopiedPiece, end - at));
-        if (got == 0)
-            break;
-        lines += countLines(piece.data(), piece.data() + got);
-        at += got;
-    }
-    return lines;
-}
-
-// Reads the plain rows that start at row and before stop, a line end, at most `most` of them, as
-// readPlainRowsInto does but from copies of the text: the rows of a piece at a time, and the line it
-// ends inside carried over to the next. Moves row to where they end and returns how many there were.
-template <class Store>
-std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char* stop, const RowShape& shape,
-                           std::size_t most, TimeColumn& times, const Store& store) {
-    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
-    const auto end = static_cast<std::size_t>(stop - text.begin);
-    std::size_t held = 0; // bytes of the line carried over, at the start of the piece
-    std::size_t rows = 0;
-    for (;;) {
-        const std::size_t from = static_cast<std::size_t>(row - text.begin) + held;
-        const std::size_t wanted = std::min(kCopiedPiece - held, end - from);
-        const std::size_t got = wanted > 0 ? text.copy(from, piece.data() + held, wanted) : 0;
-        const std::size_t valid = held + got;
-        std::memset(piece.data() + valid, 0, kPieceRoom);
-        // Whole lines only: up to the last line end, unless the piece reaches stop.
-        const char* const first = piece.data();
-        const char* const last = from + got != end ? wholeLinesEnd(first, first + valid) : first + valid;
-        if (last == first)
-            break; // a line longer than a piece, which is no plain row, or nothing left
-        const char* next = first;
-        rows += readPlainRowsInto(next, last, first + valid + kPieceRoom, shape, most - rows, times, store);
-        row += next - first;
-        if (next != last || got < wanted)
-            break; // a line that is not a row, or the copy came up short
-        held = static_cast<std::size_t>(first + valid - last);
-        std::memmove(piece.data(), last, held);
-    }
-    return rows;
-}
-
-// Where the first line that starts at or after at starts, before last: at itself where a line starts
-// there, last where none does. The bytes looked at are copies where the text can be copied.
-const char* lineStartFrom(const CopiedText* copied, const char* first, const char* at, const char* last) {
-    if (at == first || at == last)
-        return at;
-    if (copied == nullptr) {
-        if (at[-1] == '\n')
-            return at;
-        const void* const end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
-        return end != nullptr ? static_cast<const char*>(end) + 1 : last;
-    }
-    constexpr std::size_t kLook = 4096;
-    char* const piece = threadRoom().piece.data();
-    for (const char* from = at - 1; from < last;) {
-        const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece,
-                                             std::min(kLook, static_cast<std::size_t>(last - from)));
-        if (got == 0)
-            break;
-        if (const void* end = std::memchr(piece, '\n', got))
-            return from + (static_cast<const char*>(end) - piece) + 1;
-        from += got;
-    }
-    return last;
-}
-
-// The whole lines from first to last cut into parts, each starting at a line (the first after its
-// share of the bytes), and the lines of each part once counted. Counting a part finds where it starts.
-struct CountedLines {
-    CountedLines() = default;
-    CountedLines(const char* first, const char* last, std::size_t parts)
-        : starts(parts + 1, last), lines(parts, 0), mFirst(first), mLast(last) {
-        starts[0] = first;
-    }
-    // Finds where the part starts and counts its lines; each part once, on any thread.
-    void count(std::size_t part, const CopiedText* copied) {
-        const char* const from = part > 0 ? lineStartFrom(copied, mFirst, share(part), mLast) : mFirst;
-        const char* const to =
-            part + 1 < lines.size() ? lineStartFrom(copied, mFirst, share(part + 1), mLast) : mLast;
-        starts[part] = from;
-        lines[part] = copied != nullptr ? countCopiedLines(*copied, from, to) : countLines(from, to);
-    }
-
-    std::vector<const char*> starts;
-    std::vector<std::size_t> lines;
-
-private:
-    // Where the part would start were its share of the bytes to start a line.
-    const char* share(std::size_t part) const {
-        return mFirst + static_cast<std::size_t>(mLast - mFirst) * part / lines.size();
-    }
-
-    const char* mFirst = nullptr;
-    const char* mLast = nullptr;
-};
-
 class Importer {
 public:
     // copied: the text the lines are read from, where its bytes can be copied.
     Importer(LineReader& lines, const ImportOptions& options, const CopiedText* copied)
-        : mLines(lines), mOptions(options), mCopied(copied) {}
+        : mLines(lines), mOptions(options), mPlainRows(copied) {}
 
     Recording run();
 
@@ -454,20 +232,6 @@ private:
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
     void readPlainRows(char delimiter);
-    void growColumns(std::size_t rows, Workers* pool);
-    // The room a column of size samples takes to hold rows rows: all the rows expected at least, and
-    // twice what it holds, so that its moves stay few.
-    std::size_t columnRoom(std::size_t size, std::size_t rows) const {
-        return std::max({rows, 2 * size, mExpectedRows});
-    }
-    void pushSample(std::size_t column, float sample) {
-        SampleColumn& samples = mColumns[column];
-        if (samples.size() == samples.capacity())
-            samples.reserve(columnRoom(samples.size(), samples.size() + 1));
-        samples.push_back(sample);
-    }
-    const char* readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                    const RowShape& shape, const char* nextLast);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
     void readRow(std::string_view line, char delimiter);
@@ -483,11 +247,10 @@ private:
     double typicalStep(std::span<const Block> blocks) const;
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
     Recording makeRecording(const std::vector<double>& periods);
-    Workers* workers(bool any = false) const;
+    Workers* workers() const;
 
     LineReader& mLines;
     const ImportOptions& mOptions;
-    const CopiedText* mCopied;
     Header mHeader;
     bool mDecimalComma = false;
     std::string mCell;         // a cell with its decimal comma made a point
@@ -497,12 +260,8 @@ private:
     double mClockDays = 0.0;   // seconds added to clock times past a midnight
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
-    std::vector<SampleColumn> mColumns;   // one per column; the time column's stays empty
-    std::size_t mStretch = kFirstStretch; // of text whose plain rows are read next
-    bool mMetOtherLines = false;          // a line among the rows was not a plain row
-    std::size_t mRowBytes = 1;            // the bytes of a row, as far as seen
-    std::size_t mExpectedRows = 0;        // in the whole text, as far as seen
-    CountedLines mCounted;                // the lines of the next stretch, where they were counted ahead
+    RowColumns mColumns; // one per column; the time column's stays empty
+    ParallelRows mPlainRows;
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
     std::vector<std::optional<double>> mRegularPeriods;
@@ -724,17 +483,9 @@ void Importer::findTimeColumn(Header& header) const {
 // line is held back while it is all white space, as the end of the text would drop it. The rows
 // found before the header was known come first.
 void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
-    mColumns.resize(mHeader.columns.size());
-    // Rows tend to be alike; the first one gives the number to reserve room for. Room reserved and
-    // never written takes no memory.
-    mRowBytes = rows.back().text.size() + 1;
-    mExpectedRows = mLines.remainingBytes() / mRowBytes + rows.size();
-    // The first rows, read by one thread, go to room in small pages: a fresh large page can take it
-    // milliseconds where the system is virtualised, and the threads reading the rest of a large text
-    // take the columns' large pages side by side (growColumns).
-    for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mHeader.timeColumn)
-            mColumns[c].reserve(std::min(mExpectedRows, kFirstRows));
+    // Rows tend to be alike; the first one gives the number to make room for.
+    const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
+    mColumns = RowColumns(mHeader.columns.size(), mHeader.timeColumn, expectedRows);
     for (const NumberedLine& row : rows) {
         mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
@@ -761,184 +512,22 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 
 // Rows of plain decimals inside a block, read straight from the text the reader holds, as readLine
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
-// readLine takes that one. The rows are read a stretch of text at a time, each longer than the last
-// while every line is a row; long ones are split among threads. A line that is not a row costs
-// at most the stretch it ends, and the stretches start short again after it.
+// readLine takes that one.
 void Importer::readPlainRows(char delimiter) {
-    mCounted = {}; // counted in text the reader no longer holds
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
-    const std::string_view text = mLines.buffered();
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* row = begin;
-    const std::size_t rowsBefore = mRows;
-    while (row != end) {
-        const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
-        bool stopped = false; // by a line that is not a plain row
-        if (mStretch >= kParallelStretch && mBlocks.back().rows < kMostRows - mStretch &&
-            workers(true) != nullptr) {
-            const char* const last = wholeLinesEnd(row, stop);
-            if (last == row)
-                break;
-            const std::size_t next = longerStretch(mStretch, mMetOtherLines);
-            row = readPlainRowsAtOnce(
-                row, last, end, shape,
-                wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
-            stopped = row != last;
-        } else {
-            const std::size_t rows = readPlainRowsInto(row, stop, end, shape, kMostRows - mBlocks.back().rows,
-                                                       mTimes, [this, &shape](const PlainRow& values) {
-                                                           for (std::size_t c = 0; c < shape.columns; ++c)
-                                                               if (c != shape.timeColumn)
-                                                                   pushSample(c, values.samples[c]);
-                                                       });
-            mBlocks.back().rows += rows;
-            mRows += rows;
-            // A line the reader holds only the start of may yet be a row.
-            if (row < stop && !std::memchr(row, '\n', static_cast<std::size_t>(end - row)))
-                break;
-            stopped = row < stop;
-        }
-        if (stopped) {
-            mStretch = kFirstStretch;
-            mMetOtherLines = true;
-            break;
-        }
-        mStretch = longerStretch(mStretch, mMetOtherLines);
-    }
-    if (mRows > rowsBefore) {
-        mLines.skipLines(static_cast<std::size_t>(row - begin),
-                         static_cast<std::int64_t>(mRows - rowsBefore));
-        mLine = mLines.lineNumber();
-    }
-}
-
-// Threads for the work on many rows, where there are rows enough (or any, when asked for) and
-// processors for them.
-Workers* Importer::workers(bool any) const {
-    return any || mRows >= kManyRows ? sharedWorkers() : nullptr;
-}
-
-// The plain rows of the whole lines from first to last, each part of them read by a worker straight
-// into its place in the columns: the lines of each part are counted first, and where every line is a
-// row, a part's rows follow those of the parts before it. The lines of the next stretch, up to
-// nextLast, are counted while these rows are read: each stretch takes the workers once. The columns
-// grow without zeros first. A text that can be copied is read from copies. Returns where the rows end
-// (last, or the line that is not one); the columns are cut back to the rows before it.
-const char* Importer::readPlainRowsAtOnce(const char* first, const char* last, const char* end,
-                                          const RowShape& shape, const char* nextLast) {
-    Workers& pool = *workers(true);
-    const std::size_t parts = kStretchPartsPerThread * pool.Threads();
-    const auto bytes = static_cast<std::size_t>(last - first);
-    std::vector<std::size_t> samples; // the columns that hold samples
-    for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mHeader.timeColumn)
-            samples.push_back(c);
-    if (mCounted.starts.empty() || mCounted.starts.front() != first || mCounted.starts.back() != last) {
-        mCounted = CountedLines(first, last, parts);
-        pool.Run(parts, [&](std::size_t p) { mCounted.count(p, mCopied); });
-    }
-    const std::vector<const char*> starts = std::move(mCounted.starts);
-    // The row each part's first row takes, were every line a row.
-    std::vector<std::size_t> firstRows(parts + 1, mRows);
-    for (std::size_t p = 0; p < parts; ++p)
-        firstRows[p + 1] = firstRows[p] + mCounted.lines[p];
-    const std::size_t rows = firstRows[parts];
-    std::vector<float*> to(mColumns.size(), nullptr);
-    growColumns(rows, &pool);
-    for (const std::size_t c : samples) {
-        mColumns[c].resize(rows);
-        to[c] = mColumns[c].data();
-    }
-    mCounted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
-    const std::size_t counting = mCounted.lines.size();
-    struct alignas(64) PartRows {
-        TimeColumn times;
-        std::size_t rows = 0;
-        const char* reached = nullptr;
-    };
-    std::vector<PartRows> read(parts);
-    // Parts after one that met a line that is not a row are of no use.
-    std::atomic<std::size_t> firstStopped{parts};
-    pool.Run(parts + counting, [&](std::size_t p) {
-        if (p >= parts) {
-            mCounted.count(p - parts, mCopied);
-            return;
-        }
-        if (p > firstStopped.load(std::memory_order_relaxed))
-            return;
-        TimeColumn times(mHeader.timeScale);
-        const char* row = starts[p];
-        // The samples are gathered a few rows at a time, and copied to the columns together: whole cache
-        // lines written at once, never read.
-        float(&few)[RowShape::kMostColumns][kFewRows] = threadRoom().samples;
-        std::size_t held = 0;
-        std::size_t at = firstRows[p];
-        const auto copy = [&] {
-            for (const std::size_t c : samples)
-                std::memcpy(to[c] + at, few[c], held * sizeof(float));
-            at += std::exchange(held, 0);
-        };
-        const auto store = [&](const PlainRow& values) {
-            for (const std::size_t c : samples)
-                few[c][held] = values.samples[c];
-            if (++held == kFewRows)
-                copy();
-        };
-        // No more rows than lines counted, whatever the text holds now.
-        const std::size_t most = firstRows[p + 1] - firstRows[p];
-        const std::size_t count =
-            mCopied != nullptr ? readCopiedRows(*mCopied, row, starts[p + 1], shape, most, times, store)
-                               : readPlainRowsInto(row, starts[p + 1], end, shape, most, times, store);
-        copy();
-        read[p] = {std::move(times), count, row};
-        if (row != starts[p + 1]) {
-            std::size_t stopped = firstStopped.load(std::memory_order_relaxed);
-            while (p < stopped && !firstStopped.compare_exchange_weak(stopped, p))
-                ;
-        }
-    });
-    // The parts' rows follow each other up to the first part that met a line that is not a row.
-    const char* reached = first;
-    for (std::size_t p = 0; p < parts; ++p) {
-        const PartRows& part = read[p];
-        mTimes.append(part.times);
-        mBlocks.back().rows += part.rows;
-        mRows += part.rows;
-        reached = part.reached;
-        if (reached != starts[p + 1])
-            break;
-    }
-    if (mRows < rows) {
-        for (const std::size_t c : samples)
-            mColumns[c].resize(mRows);
-    } else {
-        mRowBytes = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, rows - firstRows[0]));
-    }
-    return reached;
-}
-
-// Room in the sample columns for rows rows at least: for all the rows expected, once the first are
-// read. Each column moved is moved on a thread of its own where workers are given: the first touch of
-// a fresh large page can take milliseconds where the system is virtualised.
-void Importer::growColumns(std::size_t rows, Workers* pool) {
-    std::vector<std::size_t> growing;
-    for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mHeader.timeColumn && mColumns[c].capacity() < rows)
-            growing.push_back(c);
-    const auto grow = [&](std::size_t k) {
-        SampleColumn& column = mColumns[growing[k]];
-        SampleColumn grown;
-        grown.reserve(columnRoom(column.size(), rows));
-        grown.assign(column.begin(), column.end());
-        column.swap(grown);
-    };
-    if (pool != nullptr && growing.size() > 1) {
-        pool->Run(growing.size(), grow);
+    const ParallelRows::Read read =
+        mPlainRows.read(mLines.buffered(), shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
+    if (read.rows == 0)
         return;
-    }
-    for (std::size_t k = 0; k < growing.size(); ++k)
-        grow(k);
+    mBlocks.back().rows += read.rows;
+    mRows += read.rows;
+    mLines.skipLines(read.bytes, static_cast<std::int64_t>(read.rows));
+    mLine = mLines.lineNumber();
+}
+
+// Threads for the work on many rows, where there are rows enough and processors for them.
+Workers* Importer::workers() const {
+    return mRows >= kManyRows ? sharedWorkers() : nullptr;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -1039,7 +628,7 @@ bool Importer::takeNumber(std::size_t column, const PlainDecimal& number) {
     float sample = 0.0F;
     if (!plainDecimalValue(number, sample))
         return false;
-    pushSample(column, sample);
+    mColumns.push(column, sample);
     return true;
 }
 
@@ -1059,7 +648,7 @@ void Importer::takeCell(std::size_t column, std::string_view cell) {
             badCell(column, cell);
         sample = std::numeric_limits<float>::quiet_NaN();
     }
-    pushSample(column, sample);
+    mColumns.push(column, sample);
 }
 
 // With a decimal comma, a cell's comma is read as the point and a point makes it no number.

@@ -78,9 +78,6 @@ public:
     friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) noexcept { return true; }
 };
 
-/// One channel's samples in a record. Grown by resize, its new samples are undefined until written.
-using SampleColumn = std::vector<float, LargePageAllocator<float>>;
-
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
 /// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Large pages

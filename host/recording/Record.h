@@ -2,7 +2,7 @@
 
 #include "host/recording/Comment.h"
 #include "host/recording/Event.h"
-#include "host/recording/LargePages.h"
+#include "host/recording/SampleColumn.h"
 #include "host/recording/Tick.h"
 
 #include <cstddef>

@@ -44,6 +44,8 @@ public:
     void append(const TimeColumn& other);
 
     std::size_t size() const { return mSize; }
+    /// Seconds per unit of the column.
+    double scale() const { return mScale; }
     /// The times of rows first .. first + count - 1, in seconds, to out.
     void copy(std::size_t first, std::size_t count, double* out) const;
     /// The first row i of from .. to - 1 (from at least 1) whose time and the previous row's make

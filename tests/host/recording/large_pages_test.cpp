@@ -1,4 +1,5 @@
 #include "host/recording/LargePages.h"
+#include "host/recording/SampleColumn.h"
 
 #include <algorithm>
 #include <cstddef>

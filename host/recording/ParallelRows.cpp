@@ -1,0 +1,418 @@
+#include "host/recording/ParallelRows.h"
+
+#include "host/recording/LargePages.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace Vantrel {
+
+namespace {
+
+// Plain rows are read a stretch of text at a time, the first this long, each longer than the last
+// (longerStretch); stretches at least this long are read by several threads.
+constexpr std::size_t kFirstStretch = 64 * 1024;     // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
+// The first stretch threads read while every line has been a row: each stretch costs waking them,
+// growing the columns and a wait for the slowest, and after this one a text of up to 130 MB is read
+// in one more.
+constexpr std::size_t kFirstParallelStretch = 2 * 1024 * 1024; // bytes
+constexpr std::size_t kLongestStretch = std::size_t{1} << 30;  // bytes
+// The room for samples the first rows are read into.
+constexpr std::size_t kFirstRows = 16384;
+// The parts of a stretch read by several threads, for each thread: many, so that a thread whose
+// processor is held up (a virtual one can be, for milliseconds) holds up little of the stretch while
+// the others take the parts left.
+constexpr std::size_t kStretchPartsPerThread = 8;
+
+// Reads the plain rows that start at row and before stop, at most `most` of them: their times into
+// times, each row's samples given to store(values). Moves row to where they end and returns how many
+// there were.
+template <class Store>
+std::size_t readPlainRowsInto(const char*& row, const char* stop, const char* end, const RowShape& shape,
+                              std::size_t most, TimeColumn& times, const Store& store) {
+    PlainRow values;
+    std::size_t rows = 0;
+    while (row < stop && rows < most) {
+        const char* next = readPlainRow(row, end, shape, values);
+        if (!next)
+            break;
+        if (shape.timeColumn < shape.columns)
+            times.push(values.time);
+        store(values);
+        ++rows;
+        row = next;
+    }
+    return rows;
+}
+
+// The LF characters in [first, last): counted in runs short enough for a byte to hold each run's
+// count, which compilers vectorise.
+std::size_t countLines(const char* first, const char* last) {
+    constexpr std::ptrdiff_t kRun = 255;
+    std::size_t lines = 0;
+    for (; last - first >= kRun; first += kRun) {
+        unsigned char run = 0;
+        for (std::ptrdiff_t k = 0; k < kRun; ++k)
+            run = static_cast<unsigned char>(run + (first[k] == '\n' ? 1 : 0));
+        lines += run;
+    }
+    return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
+}
+
+// The stretch of text read after one of the given length whose lines were all rows: twice as long
+// (the first that threads read kFirstParallelStretch while no line of the text has been other than a
+// row), or once threads read them (each stretch costs waking them and a wait for the slowest), 64
+// times as long while no line has been other than a row, four times after one was: a text in blocks
+// has its lines counted ahead little further than its blocks reach.
+std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
+    if (stretch < kParallelStretch) {
+        const std::size_t twice = 2 * stretch;
+        return twice >= kParallelStretch && !metOtherLines ? std::max(twice, kFirstParallelStretch) : twice;
+    }
+    return std::min((metOtherLines ? 4 : 64) * stretch, kLongestStretch);
+}
+
+// Where the whole lines from row on end, before stop: after the last LF before it (row when none).
+const char* wholeLinesEnd(const char* row, const char* stop) {
+    while (stop != row && stop[-1] != '\n')
+        --stop;
+    return stop;
+}
+
+// A piece of a copied text, with room after it that readPlainRow may read ahead into.
+constexpr std::size_t kCopiedPiece = 64 * 1024;
+constexpr std::size_t kPieceRoom = 512;
+// The rows whose samples a thread gathers before it copies them to the columns.
+constexpr std::size_t kFewRows = 512;
+
+// What a thread that reads a part of a text writes before its rows reach the columns: the piece of
+// the text it copied, and the samples of its last few rows.
+struct ThreadRoom {
+    std::array<char, kCopiedPiece + kPieceRoom> piece;
+    float samples[RowShape::kMostColumns][kFewRows];
+};
+
+// The calling thread's room, the same on each call from it. Each first touch of a small page costs a
+// page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
+// rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
+// of them cost one fault. A thread beyond them has room of its own.
+ThreadRoom& threadRoom() {
+    constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
+    static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
+    static std::atomic<std::size_t> taken{0};
+    thread_local std::unique_ptr<ThreadRoom> own;
+    thread_local ThreadRoom* room = nullptr;
+    if (room == nullptr) {
+        if (const std::size_t slot = taken.fetch_add(1); slot < kRooms) {
+            room = rooms + slot;
+        } else {
+            own = std::make_unique_for_overwrite<ThreadRoom>();
+            room = own.get();
+        }
+    }
+    return *room;
+}
+
+// The LF characters of the copied text in [first, last).
+std::size_t countCopiedLines(const CopiedText& text, const char* first, const char* last) {
+    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
+    std::size_t lines = 0;
+    for (auto at = static_cast<std::size_t>(first - text.begin),
+              end = static_cast<std::size_t>(last - text.begin);
+         at < end;) {
+        const std::size_t got = text.copy(at, piece.data(), std::min(kCopiedPiece, end - at));
+        if (got == 0)
+            break;
+        lines += countLines(piece.data(), piece.data() + got);
+        at += got;
+    }
+    return lines;
+}
+
+// Reads the plain rows that start at row and before stop, a line end, at most `most` of them, as
+// readPlainRowsInto does but from copies of the text: the rows of a piece at a time, and the line it
+// ends inside carried over to the next. Moves row to where they end and returns how many there were.
+template <class Store>
+std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char* stop, const RowShape& shape,
+                           std::size_t most, TimeColumn& times, const Store& store) {
+    std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
+    const auto end = static_cast<std::size_t>(stop - text.begin);
+    std::size_t held = 0; // bytes of the line carried over, at the start of the piece
+    std::size_t rows = 0;
+    for (;;) {
+        const std::size_t from = static_cast<std::size_t>(row - text.begin) + held;
+        const std::size_t wanted = std::min(kCopiedPiece - held, end - from);
+        const std::size_t got = wanted > 0 ? text.copy(from, piece.data() + held, wanted) : 0;
+        const std::size_t valid = held + got;
+        std::memset(piece.data() + valid, 0, kPieceRoom);
+        // Whole lines only: up to the last line end, unless the piece reaches stop.
+        const char* const first = piece.data();
+        const char* const last = from + got != end ? wholeLinesEnd(first, first + valid) : first + valid;
+        if (last == first)
+            break; // a line longer than a piece, which is no plain row, or nothing left
+        const char* next = first;
+        rows += readPlainRowsInto(next, last, first + valid + kPieceRoom, shape, most - rows, times, store);
+        row += next - first;
+        if (next != last || got < wanted)
+            break; // a line that is not a row, or the copy came up short
+        held = static_cast<std::size_t>(first + valid - last);
+        std::memmove(piece.data(), last, held);
+    }
+    return rows;
+}
+
+// Where the first line that starts at or after at starts, before last: at itself where a line starts
+// there, last where none does. The bytes looked at are copies where the text can be copied.
+const char* lineStartFrom(const CopiedText* copied, const char* first, const char* at, const char* last) {
+    if (at == first || at == last)
+        return at;
+    if (copied == nullptr) {
+        if (at[-1] == '\n')
+            return at;
+        const void* const end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
+        return end != nullptr ? static_cast<const char*>(end) + 1 : last;
+    }
+    constexpr std::size_t kLook = 4096;
+    char* const piece = threadRoom().piece.data();
+    for (const char* from = at - 1; from < last;) {
+        const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece,
+                                             std::min(kLook, static_cast<std::size_t>(last - from)));
+        if (got == 0)
+            break;
+        if (const void* end = std::memchr(piece, '\n', got))
+            return from + (static_cast<const char*>(end) - piece) + 1;
+        from += got;
+    }
+    return last;
+}
+
+// The whole lines from first to last cut into parts, each starting at a line (the first after its
+// share of the bytes), and the lines of each part once counted. Counting a part finds where it starts.
+struct CountedLines {
+    CountedLines() = default;
+    CountedLines(const char* first, const char* last, std::size_t parts)
+        : starts(parts + 1, last), lines(parts, 0), mFirst(first), mLast(last) {
+        starts[0] = first;
+    }
+    // Finds where the part starts and counts its lines; each part once, on any thread.
+    void count(std::size_t part, const CopiedText* copied) {
+        const char* const from = part > 0 ? lineStartFrom(copied, mFirst, share(part), mLast) : mFirst;
+        const char* const to =
+            part + 1 < lines.size() ? lineStartFrom(copied, mFirst, share(part + 1), mLast) : mLast;
+        starts[part] = from;
+        lines[part] = copied != nullptr ? countCopiedLines(*copied, from, to) : countLines(from, to);
+    }
+
+    std::vector<const char*> starts;
+    std::vector<std::size_t> lines;
+
+private:
+    // Where the part would start were its share of the bytes to start a line.
+    const char* share(std::size_t part) const {
+        return mFirst + static_cast<std::size_t>(mLast - mFirst) * part / lines.size();
+    }
+
+    const char* mFirst = nullptr;
+    const char* mLast = nullptr;
+};
+
+// One read's text, and where its rows go.
+struct Reading {
+    const CopiedText* copied;
+    const RowShape& shape;
+    const char* end; // of the text
+    RowColumns& columns;
+    TimeColumn& times;
+    std::size_t rows = 0; // read so far
+    CountedLines counted; // the lines of the next stretch, where they were counted ahead
+};
+
+// The plain rows of the whole lines from first to last, each part of them read by a worker straight
+// into its place in the columns: the lines of each part are counted first, and where every line is a
+// row, a part's rows follow those of the parts before it. The lines of the next stretch, up to
+// nextLast, are counted while these rows are read: each stretch takes the workers once. The columns
+// grow without zeros first. A text that can be copied is read from copies. Returns where the rows end
+// (last, or the line that is not one); the columns are cut back to the rows before it.
+const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const char* last,
+                       const char* nextLast) {
+    const RowShape& shape = reading.shape;
+    const CopiedText* const copied = reading.copied;
+    RowColumns& columns = reading.columns;
+    CountedLines& counted = reading.counted;
+    const std::size_t parts = kStretchPartsPerThread * pool.Threads();
+    std::vector<std::size_t> samples; // the columns that hold samples
+    for (std::size_t c = 0; c < shape.columns; ++c)
+        if (c != shape.timeColumn)
+            samples.push_back(c);
+    if (counted.starts.empty() || counted.starts.front() != first || counted.starts.back() != last) {
+        counted = CountedLines(first, last, parts);
+        pool.Run(parts, [&](std::size_t p) { counted.count(p, copied); });
+    }
+    const std::vector<const char*> starts = std::move(counted.starts);
+    // The row each part's first row takes, were every line a row.
+    std::vector<std::size_t> firstRows(parts + 1, columns.rows());
+    for (std::size_t p = 0; p < parts; ++p)
+        firstRows[p + 1] = firstRows[p] + counted.lines[p];
+    const std::size_t rows = firstRows[parts];
+    std::vector<float*> to(shape.columns, nullptr);
+    columns.reserve(rows, &pool);
+    for (const std::size_t c : samples) {
+        columns[c].resize(rows);
+        to[c] = columns[c].data();
+    }
+    counted = nextLast != last ? CountedLines(last, nextLast, parts) : CountedLines();
+    const std::size_t counting = counted.lines.size();
+    struct alignas(64) PartRows {
+        TimeColumn times;
+        std::size_t rows = 0;
+        const char* reached = nullptr;
+    };
+    std::vector<PartRows> read(parts);
+    // Parts after one that met a line that is not a row are of no use.
+    std::atomic<std::size_t> firstStopped{parts};
+    pool.Run(parts + counting, [&](std::size_t p) {
+        if (p >= parts) {
+            counted.count(p - parts, copied);
+            return;
+        }
+        if (p > firstStopped.load(std::memory_order_relaxed))
+            return;
+        TimeColumn times(reading.times.scale());
+        const char* row = starts[p];
+        // The samples are gathered a few rows at a time, and copied to the columns together: whole cache
+        // lines written at once, never read.
+        float(&few)[RowShape::kMostColumns][kFewRows] = threadRoom().samples;
+        std::size_t held = 0;
+        std::size_t at = firstRows[p];
+        const auto copy = [&] {
+            for (const std::size_t c : samples)
+                std::memcpy(to[c] + at, few[c], held * sizeof(float));
+            at += std::exchange(held, 0);
+        };
+        const auto store = [&](const PlainRow& values) {
+            for (const std::size_t c : samples)
+                few[c][held] = values.samples[c];
+            if (++held == kFewRows)
+                copy();
+        };
+        // No more rows than lines counted, whatever the text holds now.
+        const std::size_t most = firstRows[p + 1] - firstRows[p];
+        const std::size_t count =
+            copied != nullptr ? readCopiedRows(*copied, row, starts[p + 1], shape, most, times, store)
+                              : readPlainRowsInto(row, starts[p + 1], reading.end, shape, most, times, store);
+        copy();
+        read[p] = {std::move(times), count, row};
+        if (row != starts[p + 1]) {
+            std::size_t stopped = firstStopped.load(std::memory_order_relaxed);
+            while (p < stopped && !firstStopped.compare_exchange_weak(stopped, p))
+                ;
+        }
+    });
+    // The parts' rows follow each other up to the first part that met a line that is not a row.
+    const char* reached = first;
+    std::size_t taken = firstRows[0];
+    for (std::size_t p = 0; p < parts; ++p) {
+        const PartRows& part = read[p];
+        reading.times.append(part.times);
+        reading.rows += part.rows;
+        taken += part.rows;
+        reached = part.reached;
+        if (reached != starts[p + 1])
+            break;
+    }
+    if (taken < rows)
+        for (const std::size_t c : samples)
+            columns[c].resize(taken);
+    return reached;
+}
+
+} // namespace
+
+// The first rows, read by one thread, go to room in small pages: a fresh large page can take it
+// milliseconds where the system is virtualised, and the threads reading the rest of a large text
+// take the columns' large pages side by side (reserve). Room reserved and never written takes no
+// memory.
+RowColumns::RowColumns(std::size_t columns, std::size_t timeColumn, std::size_t expectedRows)
+    : mColumns(columns), mTimeColumn(timeColumn), mExpectedRows(expectedRows) {
+    for (std::size_t c = 0; c < mColumns.size(); ++c)
+        if (c != mTimeColumn)
+            mColumns[c].reserve(std::min(mExpectedRows, kFirstRows));
+}
+
+std::size_t RowColumns::rows() const {
+    return mColumns[mTimeColumn == 0 ? 1 : 0].size();
+}
+
+// The first touch of a fresh large page can take milliseconds where the system is virtualised: the
+// columns' are touched on threads of their own.
+void RowColumns::reserve(std::size_t rows, Workers* workers) {
+    std::vector<std::size_t> growing;
+    for (std::size_t c = 0; c < mColumns.size(); ++c)
+        if (c != mTimeColumn && mColumns[c].capacity() < rows)
+            growing.push_back(c);
+    const auto grow = [&](std::size_t k) {
+        SampleColumn& column = mColumns[growing[k]];
+        SampleColumn grown;
+        grown.reserve(room(column.size(), rows));
+        grown.assign(column.begin(), column.end());
+        column.swap(grown);
+    };
+    if (workers != nullptr && growing.size() > 1) {
+        workers->Run(growing.size(), grow);
+        return;
+    }
+    for (std::size_t k = 0; k < growing.size(); ++k)
+        grow(k);
+}
+
+ParallelRows::ParallelRows(const CopiedText* copied) : mCopied(copied), mStretch(kFirstStretch) {}
+
+// A line that is not a row costs at most the stretch it ends, and the stretches start short again
+// after it.
+ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& shape, std::size_t most,
+                                      RowColumns& columns, TimeColumn& times) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    Reading reading{mCopied, shape, end, columns, times, 0, {}};
+    const char* row = begin;
+    while (row != end) {
+        const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
+        bool stopped = false; // by a line that is not a plain row
+        Workers* const pool =
+            mStretch >= kParallelStretch && mStretch < most - reading.rows ? sharedWorkers() : nullptr;
+        if (pool != nullptr) {
+            const char* const last = wholeLinesEnd(row, stop);
+            if (last == row)
+                break;
+            const std::size_t next = longerStretch(mStretch, mMetOtherLines);
+            row =
+                readAtOnce(reading, *pool, row, last,
+                           wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
+            stopped = row != last;
+        } else {
+            reading.rows += readPlainRowsInto(row, stop, end, shape, most - reading.rows, times,
+                                              [&](const PlainRow& values) {
+                                                  for (std::size_t c = 0; c < shape.columns; ++c)
+                                                      if (c != shape.timeColumn)
+                                                          columns.push(c, values.samples[c]);
+                                              });
+            // A line the text holds only the start of may yet be a row.
+            if (row < stop && !std::memchr(row, '\n', static_cast<std::size_t>(end - row)))
+                break;
+            stopped = row < stop;
+        }
+        if (stopped) {
+            mStretch = kFirstStretch;
+            mMetOtherLines = true;
+            break;
+        }
+        mStretch = longerStretch(mStretch, mMetOtherLines);
+    }
+    return {reading.rows, static_cast<std::size_t>(row - begin)};
+}
+
+} // namespace Vantrel

@@ -1,0 +1,189 @@
+#include "host/recording/ParallelRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel {
+namespace {
+
+constexpr std::size_t kNoTime = std::numeric_limits<std::size_t>::max();
+
+// Rows of plain decimals of every length (so that a stretch or a part of one ends anywhere in a
+// line), now and then with CR LF; a line that is no plain row after each of the rows given; and a
+// last row cut before its line end.
+std::string plainRows(const RowShape& shape, std::size_t rows,
+                      const std::vector<std::size_t>& otherLinesAfter, std::mt19937_64& random) {
+    std::string text;
+    std::size_t other = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t c = 0; c < shape.columns; ++c) {
+            if (c > 0)
+                text += shape.delimiter;
+            if (c == shape.timeColumn) {
+                text += std::to_string(i / 1000) + shape.point + std::to_string(1000 + i % 1000).substr(1);
+                continue;
+            }
+            if (random() % 3 == 0)
+                text += '-';
+            // Below 2^24: every sample a float holds exactly, and so a plain decimal.
+            std::string digits = std::to_string(random() % 10000000 >> (random() % 24));
+            if (random() % 4 != 0)
+                digits.insert(random() % (digits.size() + 1), 1, shape.point);
+            text += digits;
+        }
+        text += random() % 50 == 0 ? "\r\n" : "\n";
+        if (other < otherLinesAfter.size() && otherLinesAfter[other] == i) {
+            text += std::string("1") + shape.delimiter + shape.delimiter + "2\n";
+            ++other;
+        }
+    }
+    return text + "12" + shape.point + "5";
+}
+
+// What reading a text's plain rows gave: what each read took, the samples and the times.
+struct Reads {
+    std::vector<std::pair<std::size_t, std::size_t>> taken; // rows and bytes, read after read
+    std::vector<std::vector<float>> samples;
+    std::vector<double> times;
+};
+
+// Reads the plain rows of the text at most `most` of them, as the import does: where a read stops at
+// a line that is not a row, that line is passed over and the rows after it read next.
+template <class Read>
+Reads readAll(std::string_view text, const RowShape& shape, std::size_t most, const Read& read) {
+    RowColumns columns(shape.columns, shape.timeColumn, 1000);
+    TimeColumn times(1e-3);
+    Reads reads;
+    std::size_t rows = 0;
+    for (std::size_t at = 0; at < text.size() && rows < most;) {
+        const ParallelRows::Read taken = read(text.substr(at), most - rows, columns, times);
+        reads.taken.emplace_back(taken.rows, taken.bytes);
+        rows += taken.rows;
+        at += taken.bytes;
+        const std::size_t lineEnd = text.find('\n', at);
+        if (lineEnd == std::string_view::npos)
+            break;
+        at = lineEnd + 1;
+    }
+    for (std::size_t c = 0; c < shape.columns; ++c)
+        reads.samples.emplace_back(columns[c].begin(), columns[c].end());
+    reads.times.resize(times.size());
+    times.copy(0, times.size(), reads.times.data());
+    return reads;
+}
+
+// The first index at which two columns differ in a bit, or their common length; only a difference
+// is looked for element by element.
+template <class T> std::size_t firstDifference(const std::vector<T>& a, const std::vector<T>& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    if (common == 0 || std::memcmp(a.data(), b.data(), common * sizeof(T)) == 0)
+        return common;
+    std::size_t at = 0;
+    while (std::memcmp(&a[at], &b[at], sizeof(T)) == 0)
+        ++at;
+    return at;
+}
+
+void expectSameReads(const Reads& got, const Reads& expected) {
+    ASSERT_EQ(got.taken, expected.taken);
+    ASSERT_EQ(got.times.size(), expected.times.size());
+    const std::size_t time = firstDifference(got.times, expected.times);
+    ASSERT_EQ(time, got.times.size())
+        << "time of row " << time << ": " << got.times[time] << " for " << expected.times[time];
+    ASSERT_EQ(got.samples.size(), expected.samples.size());
+    for (std::size_t c = 0; c < got.samples.size(); ++c) {
+        ASSERT_EQ(got.samples[c].size(), expected.samples[c].size()) << "column " << c;
+        const std::size_t row = firstDifference(got.samples[c], expected.samples[c]);
+        ASSERT_EQ(row, got.samples[c].size()) << "column " << c << ", row " << row << ": "
+                                              << got.samples[c][row] << " for " << expected.samples[c][row];
+    }
+}
+
+// The rows a text holds read one after the other by readPlainRow, by one thread, up to the first
+// line that is not a row: what every way of reading them must give.
+ParallelRows::Read readRowByRow(std::string_view text, const RowShape& shape, std::size_t most,
+                                RowColumns& columns, TimeColumn& times) {
+    const char* row = text.data();
+    const char* const end = row + text.size();
+    std::size_t rows = 0;
+    PlainRow values;
+    while (rows < most) {
+        const char* const next = readPlainRow(row, end, shape, values);
+        if (next == nullptr)
+            break;
+        if (shape.timeColumn < shape.columns)
+            times.push(values.time);
+        for (std::size_t c = 0; c < shape.columns; ++c)
+            if (c != shape.timeColumn)
+                columns.push(c, values.samples[c]);
+        ++rows;
+        row = next;
+    }
+    return {rows, static_cast<std::size_t>(row - text.data())};
+}
+
+// Megabytes of rows read by threads, each its parts of a stretch, from the text or from copies of it,
+// or by one thread a stretch at a time, give the rows readPlainRow gives one after the other: stretches
+// and parts ending anywhere in a line, lines that are not rows deep inside a stretch, a limit on the
+// rows that falls inside one, a last line cut short.
+TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
+    const struct {
+        const char* name;
+        RowShape shape;
+        std::size_t most;
+        std::vector<std::size_t> otherLinesAfter;
+    } cases[] = {
+        {"time first", {3, 0, ',', '.'}, kNoTime, {}},
+        {"lines that are not rows", {3, 0, ',', '.'}, kNoTime, {9000, 9001, 60017, 73456, 100000}},
+        {"at most 90 001 rows", {3, 0, ',', '.'}, 90001, {}},
+        {"no time column, decimal commas", {4, kNoTime, ';', ','}, kNoTime, {70000}},
+        {"time in the middle, tabs", {5, 2, '\t', '.'}, kNoTime, {50}},
+    };
+    Workers threads(4);
+    // More threads than the process keeps rooms for in a large page: some read into rooms of their own.
+    Workers many(24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 random(17);
+        const std::string text = plainRows(c.shape, 120000, c.otherLinesAfter, random);
+        const Reads expected =
+            readAll(text, c.shape, c.most,
+                    [&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
+                        return readRowByRow(rows, c.shape, most, columns, times);
+                    });
+        ASSERT_EQ(expected.taken.size(), c.otherLinesAfter.size() + 1);
+        const CopiedText copied{text.data(), [&text](std::size_t offset, char* to, std::size_t bytes) {
+                                    const std::size_t got = std::min(bytes, text.size() - offset);
+                                    std::memcpy(to, text.data() + offset, got);
+                                    return got;
+                                }};
+        const struct {
+            Workers* workers;
+            const CopiedText* copied;
+        } ways[] = {{nullptr, nullptr}, {&threads, nullptr}, {&threads, &copied}, {&many, &copied}};
+        for (const auto& [workers, copies] : ways) {
+            SCOPED_TRACE(
+                (workers ? std::to_string(workers->Threads()) + " threads" : std::string("one thread")) +
+                (copies ? ", from copies" : ""));
+            const ScopedSharedWorkers shared(workers);
+            ParallelRows reader(copies);
+            expectSameReads(
+                readAll(text, c.shape, c.most,
+                        [&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
+                            return reader.read(rows, c.shape, most, columns, times);
+                        }),
+                expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vantrel
