@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/String.h"
+#include "platform/vantrel/HostCommands.h"
 #include "platform/vantrel/ISampleBlocks.h"
 #include "platform/win32/com_ptr.h"
 
@@ -13,9 +14,6 @@ namespace Tarvik {
 
 class CalibratorBase;
 class ZARDocument;
-
-// The message id of a unit change.
-inline constexpr DWORD kUnitChangeMessage = 0x800C0083;
 
 #pragma pack(push, 1)
 // The unit-change message: the channel, whether the new conversion scales, its two points as

@@ -55,9 +55,9 @@ Tarvik::ZARCommandTable& TVF_TableView::CommandTable() {
             &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kRefreshNotice>),
         Rows::Message<&TVF_TableView::MsgNothing>(
             &Tarvik::SpaceId<Tarvik::HostMsgGuid3A7D, kSelectionChangedNotice>),
-        Rows::Message<&TVF_TableView::MsgCopy>(&Tarvik::FixedId<kCopyMessage>),
-        Rows::Message<&TVF_TableView::MsgPrint>(&Tarvik::FixedId<kPrintMessage>),
-        Rows::Message<&TVF_TableView::MsgPreview>(&Tarvik::FixedId<kPreviewMessage>),
+        Rows::Message<&TVF_TableView::MsgCopy>(&Tarvik::FixedId<kCopyMessageId>),
+        Rows::Message<&TVF_TableView::MsgPrint>(&Tarvik::FixedId<kPrintMessageId>),
+        Rows::Message<&TVF_TableView::MsgPreview>(&Tarvik::FixedId<kPreviewMessageId>),
     };
     return table;
 }

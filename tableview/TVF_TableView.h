@@ -16,6 +16,7 @@
 #include "module/ZARProxyEventHandler.h"
 #include "module/ZARSubject.h"
 #include "platform/owl/TWindow.h"
+#include "platform/vantrel/HostCommands.h"
 #include "platform/vantrel/IPrintout.h"
 #include "platform/vantrel/TableHost.h"
 #include "platform/win32/com_ptr.h"
@@ -31,9 +32,6 @@ class TVF_TableView : public OWL::TWindow, public Tarvik::ZARSubject, public Tar
 public:
     static constexpr DWORD kMainTable = 8;
     static constexpr DWORD kFixedTable = 16;
-    static constexpr DWORD kCopyMessage = 0x80010008;
-    static constexpr DWORD kPrintMessage = 0x8001000B;
-    static constexpr DWORD kPreviewMessage = 0x8001000C;
 
     // Registers its message handler with the host services (an IMessageHandler: its AddHandler).
     TVF_TableView(HWND parent, ITableViewMgrInternal* manager, IUnknown* hostDocument,

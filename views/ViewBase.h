@@ -10,22 +10,10 @@
 #include "module/ZARProxyEventHandler.h"
 #include "platform/owl/TWindow.h"
 #include "platform/vantrel/DocView.h"
+#include "platform/vantrel/HostCommands.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
-
-// The host's command ids whose state the view base answers, and the message it passes on.
-inline constexpr DWORD kCopyCommandId = 0x80170004;
-inline constexpr DWORD kPrintCommandId = 0x80170000;
-inline constexpr DWORD kThirdCommandId = 0x80170001;
-inline constexpr DWORD kViewDefaultMessageId = 0x8001000D;
-// Further host command and message ids some views answer.
-inline constexpr DWORD kSelectAllCommandId = 0x80170008;
-inline constexpr DWORD kCopyMessageId = 0x80010008;
-inline constexpr DWORD kPrintMessageId = 0x8001000B;
-inline constexpr DWORD kPreviewMessageId = 0x8001000C;
-inline constexpr DWORD kSelectAllMessageId = 0x8001000E;
-inline constexpr DWORD kPreferredSizeQueryId = 0x80080002; // three words
 
 class ViewBase : public OWL::TWindow, public ZARCppEventHandler {
 public:

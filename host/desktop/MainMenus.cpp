@@ -24,6 +24,7 @@
 #include "platform/user/menu_api.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/HostCommands.h"
 #include "platform/win32/utf.h"
 
 namespace Vantrel {
@@ -53,7 +54,6 @@ constexpr WORD kOfferedBits = 0x000A;
 // The flag of a menu entry whose command fills a sub-menu of its own.
 constexpr WORD kPopupEntry = 0x0200;
 // The host's copy command, which views answer.
-constexpr DWORD kCopyMessage = 0x80010008;
 
 UINT Grey(bool enabled) {
     return enabled ? MF_ENABLED : MF_GRAYED;
@@ -352,8 +352,8 @@ void MainWindow::CopyFromView() {
         const auto handler = QueryInterfacePtr<IMessageHandler>(view->Unknown(), IID_IMessageHandler);
         ComPtr<IMessage> message;
         const DWORD none = 0;
-        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessage, 0, 0, 0, nullptr,
-                                                                              &none, message.Put())))
+        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessageId, 0, 0, 0,
+                                                                              nullptr, &none, message.Put())))
             mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get());
     }
 }

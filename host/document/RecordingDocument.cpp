@@ -2,6 +2,7 @@
 
 #include "host/document/ChannelCalculations.h"
 #include "platform/vantrel/GraphService.h"
+#include "platform/vantrel/HostCommands.h"
 
 #include "host/engine/CalcObject.h"
 #include "host/framework/Text.h"
@@ -248,15 +249,18 @@ void RecordingDocument::changeChannelUnit(LONG channel) {
 }
 
 void RecordingDocument::notifyUnitsChanged(LONG channel) {
-    notifyModule(hostMessageId(kRecordingNoticeSpace, 34), {0, 0, static_cast<DWORD>(channel)});
+    notifyModule(hostMessageId(kRecordingNoticeSpace, kUnitsChangedNotice),
+                 {0, 0, static_cast<DWORD>(channel)});
 }
 
 void RecordingDocument::notifyDataRemoved(bool wholeRecording) {
-    notifyModule(hostMessageId(kRecordingNoticeSpace, wholeRecording ? 16 : 14), {0, 0, 0, 0});
+    notifyModule(
+        hostMessageId(kRecordingNoticeSpace, wholeRecording ? kAllDataRemovedNotice : kDataRemovedNotice),
+        {0, 0, 0, 0});
 }
 
 void RecordingDocument::notifyChannelSettingsChanged(LONG channel) {
-    notifyModule(hostMessageId(kRecordingNoticeSpace, 20), {static_cast<DWORD>(channel)});
+    notifyModule(hostMessageId(kRecordingNoticeSpace, kChannelSettingsNotice), {static_cast<DWORD>(channel)});
 }
 
 void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<VirtualChannelRef>& channels) {
@@ -266,20 +270,21 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
     data.count = static_cast<DWORD>(channels.size());
     const auto observer = mModule.Query<IObserver>(IID_IObserver);
     if (observer)
-        observer->Notify(static_cast<ISubject*>(this), hostMessageId(kRecordingNoticeSpace, 51), 0,
+        observer->Notify(static_cast<ISubject*>(this),
+                         hostMessageId(kRecordingNoticeSpace, kChannelsChangedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
 }
 
 void RecordingDocument::notifyRecalculated() {
-    notifyModule(hostMessageId(kRecalculationNoticeSpace, 16), {0});
+    notifyModule(hostMessageId(kRecalculationNoticeSpace, kRecalculatedNotice), {0});
 }
 
 void RecordingDocument::markPosition(DWORD first, DWORD second) {
-    notifyModule(hostMessageId(kMarkedPositionSpace, 12), {first, second});
+    notifyModule(hostMessageId(kMarkedPositionSpace, kPositionMarkedNotice), {first, second});
 }
 
 void RecordingDocument::clearMarkedPosition() {
-    notifyModule(hostMessageId(kMarkedPositionSpace, 13), {0});
+    notifyModule(hostMessageId(kMarkedPositionSpace, kMarkClearedNotice), {0});
 }
 
 void RecordingDocument::activateEvent(IUnknown* drawing) {
@@ -287,7 +292,8 @@ void RecordingDocument::activateEvent(IUnknown* drawing) {
     data.drawing = drawing;
     const auto observer = mModule.Query<IObserver>(IID_IObserver);
     if (observer)
-        observer->Notify(static_cast<ISubject*>(this), hostMessageId(kRecordingNoticeSpace, 44), 0,
+        observer->Notify(static_cast<ISubject*>(this),
+                         hostMessageId(kRecordingNoticeSpace, kEventActivatedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
 }
 
@@ -544,14 +550,13 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
     if (!message || FAILED(message->GetId(&id)))
         return 0;
     mHostMessages.push_back(ReadHostMessage(message));
-    constexpr DWORD kUnitChange = 0x800C0083;
     if (id == kShowComment2MessageId) {
         const bool taken = mComments.take(message) == S_OK;
         if (taken && mListener)
             mListener->redraw();
         return taken ? 1 : 0;
     }
-    if (id == kUnitChange)
+    if (id == kUnitChangeMessage)
         return applyUnitChange(message) ? 1 : 0;
     if (applySamplingRequest(id))
         return 1;
@@ -683,11 +688,11 @@ void RecordingDocument::setSampledRecording(std::shared_ptr<const Recording> sou
 
 bool RecordingDocument::applySamplingRequest(DWORD id) {
     const DWORD space = static_cast<DWORD>(mFramework.MessageIds().NumberOf(kSamplingRequestSpace)) << 16;
-    if (id == (space | 47)) {
+    if (id == (space | kStartSamplingRequest)) {
         mController->Start();
         return true;
     }
-    if (id == (space | 49)) {
+    if (id == (space | kStopSamplingRequest)) {
         mController->Pause();
         return true;
     }

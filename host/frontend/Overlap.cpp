@@ -108,11 +108,12 @@ BesideAnalysis::BesideAnalysis(const Recording& recording, const AnalysisRequest
         mLimits = std::make_unique<LimitsCheck>(recording, *request.channels);
     if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
         mEarlyChannel = request.channels->pressure;
-        mEarlyBeats = std::async(std::launch::async, [&recording, limits = mLimits.get(), channel = *mEarlyChannel] {
-            if (limits != nullptr)
-                limits->tryRun();
-            return findPressureBeats(recording, channel, std::nullopt);
-        });
+        mEarlyBeats =
+            std::async(std::launch::async, [&recording, limits = mLimits.get(), channel = *mEarlyChannel] {
+                if (limits != nullptr)
+                    limits->tryRun();
+                return findPressureBeats(recording, channel, std::nullopt);
+            });
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "host/recording/LargePages.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace Vantrel {
@@ -16,5 +18,11 @@ template <class T> using BulkAllocator = LargePageAllocator<T>;
 
 /// A vector of bulk data: grown by resize, its new elements are undefined until written.
 template <class T> using BulkVector = std::vector<T, BulkAllocator<T>>;
+
+/// Room for count elements of a bulk vector that many elements will fill at once: a block of its own
+/// (a large page at least), so that its first touch costs one page fault.
+template <class T> void reserveBulkBlock(BulkVector<T>& vector, std::size_t count) {
+    vector.reserve(std::max(count, kLargePage / sizeof(T)));
+}
 
 } // namespace Vantrel

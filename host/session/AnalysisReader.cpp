@@ -251,7 +251,7 @@ private:
             if (j == 0) {
                 // Many rows take a large page of their own, faulted in at once.
                 if (rows >= kManyLoops)
-                    table.rows.reserve(std::max(rows, kLargePage / sizeof(LoopRow)));
+                    reserveBulkBlock(table.rows, rows);
                 table.rows.resize(rows);
                 for (std::size_t r = 0; r < records.size(); ++r)
                     fillRows(table, static_cast<std::int32_t>(r), records[r]);

@@ -102,69 +102,71 @@ void prepareDialogs() {
 
 void answerSettings(const AnalysisRequest& request, const Recording& recording,
                     const std::u16string& ecgTitle, bool& accepted, std::exception_ptr& refused) {
-    user::Desktop::Current().Dialogs().Script([&request, &recording, ecgTitle, &accepted,
-                                               &refused](HWND dialog) {
-        user::Desktop& desktop = user::Desktop::Current();
-        // id: a SettingsControl, or IDOK and IDCANCEL.
-        const auto click = [&](auto id) {
-            SendMessageW(GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0);
-            desktop.Pump();
-        };
-        const auto type = [&](SettingsControl id, double value) {
-            SetWindowTextW(control(dialog, id), typedNumber(value).c_str());
-            desktop.Pump();
-        };
-        if (request.channels) {
-            user::ChooseItem(control(dialog, SettingsControl::PressureChannel),
-                             static_cast<int>(request.channels->pressure));
-            user::ChooseItem(control(dialog, SettingsControl::VolumeChannel), static_cast<int>(request.channels->volume));
-            desktop.Pump();
-        }
-        if (request.selection)
-            click(SettingsControl::Selection);
-        else if (!request.settings)
-            click(SettingsControl::WholeChannel);
-        if (request.peakHeight || request.minPeriod)
-            click(SettingsControl::PressureDetection);
-        if (request.peakHeight) {
-            // The dialog takes the height in the pressure unit's base (Pa for kPa) and the module
-            // compares it with the channel's values as recorded: the number typed is the height
-            // asked for over the unit's prefix, so that the module detects at that height.
-            const auto pressure = SendMessageW(control(dialog, SettingsControl::PressureChannel), CB_GETCURSEL, 0, 0);
-            double prefix = 1.0;
-            if (pressure >= 0 && static_cast<std::size_t>(pressure) < recording.channelCount())
-                prefix = prefixCodeFactor(
-                    UnitName::split(recording.channels()[static_cast<std::size_t>(pressure)].unit).first);
-            type(SettingsControl::PeakHeight, *request.peakHeight / prefix);
-        }
-        if (request.minPeriod) {
-            const HWND unit = control(dialog, SettingsControl::PeriodUnit);
-            user::ChooseItem(unit, itemWithText(unit, u"s"));
-            desktop.Pump();
-            type(SettingsControl::Period, *request.minPeriod);
-        }
-        if (request.channels && request.channels->ecg) {
-            click(SettingsControl::EcgDetection);
-            user::ChooseItem(control(dialog, SettingsControl::QrsChannel),
-                             itemWithText(control(dialog, SettingsControl::QrsChannel), ecgTitle));
-            desktop.Pump();
-        } else if (request.channels) {
-            click(SettingsControl::PressureDetection);
-        }
-        if (request.beforeAnalysis) {
-            try {
-                request.beforeAnalysis();
-            } catch (...) {
-                refused = std::current_exception();
-                click(IDCANCEL);
-                return;
+    user::Desktop::Current().Dialogs().Script(
+        [&request, &recording, ecgTitle, &accepted, &refused](HWND dialog) {
+            user::Desktop& desktop = user::Desktop::Current();
+            // id: a SettingsControl, or IDOK and IDCANCEL.
+            const auto click = [&](auto id) {
+                SendMessageW(GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0);
+                desktop.Pump();
+            };
+            const auto type = [&](SettingsControl id, double value) {
+                SetWindowTextW(control(dialog, id), typedNumber(value).c_str());
+                desktop.Pump();
+            };
+            if (request.channels) {
+                user::ChooseItem(control(dialog, SettingsControl::PressureChannel),
+                                 static_cast<int>(request.channels->pressure));
+                user::ChooseItem(control(dialog, SettingsControl::VolumeChannel),
+                                 static_cast<int>(request.channels->volume));
+                desktop.Pump();
             }
-        }
-        click(IDOK);
-        accepted = !IsWindowVisible(dialog);
-        if (!accepted)
-            click(IDCANCEL);
-    });
+            if (request.selection)
+                click(SettingsControl::Selection);
+            else if (!request.settings)
+                click(SettingsControl::WholeChannel);
+            if (request.peakHeight || request.minPeriod)
+                click(SettingsControl::PressureDetection);
+            if (request.peakHeight) {
+                // The dialog takes the height in the pressure unit's base (Pa for kPa) and the module
+                // compares it with the channel's values as recorded: the number typed is the height
+                // asked for over the unit's prefix, so that the module detects at that height.
+                const auto pressure =
+                    SendMessageW(control(dialog, SettingsControl::PressureChannel), CB_GETCURSEL, 0, 0);
+                double prefix = 1.0;
+                if (pressure >= 0 && static_cast<std::size_t>(pressure) < recording.channelCount())
+                    prefix = prefixCodeFactor(
+                        UnitName::split(recording.channels()[static_cast<std::size_t>(pressure)].unit).first);
+                type(SettingsControl::PeakHeight, *request.peakHeight / prefix);
+            }
+            if (request.minPeriod) {
+                const HWND unit = control(dialog, SettingsControl::PeriodUnit);
+                user::ChooseItem(unit, itemWithText(unit, u"s"));
+                desktop.Pump();
+                type(SettingsControl::Period, *request.minPeriod);
+            }
+            if (request.channels && request.channels->ecg) {
+                click(SettingsControl::EcgDetection);
+                user::ChooseItem(control(dialog, SettingsControl::QrsChannel),
+                                 itemWithText(control(dialog, SettingsControl::QrsChannel), ecgTitle));
+                desktop.Pump();
+            } else if (request.channels) {
+                click(SettingsControl::PressureDetection);
+            }
+            if (request.beforeAnalysis) {
+                try {
+                    request.beforeAnalysis();
+                } catch (...) {
+                    refused = std::current_exception();
+                    click(IDCANCEL);
+                    return;
+                }
+            }
+            click(IDOK);
+            accepted = !IsWindowVisible(dialog);
+            if (!accepted)
+                click(IDCANCEL);
+        });
 }
 
 // The command is number 32 of the document class's message space.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/recording/LargePages.h"
+#include "host/recording/BulkMemory.h"
 #include "host/session/LoopValues.h"
 
 #include <cstdint>
@@ -59,8 +59,8 @@ struct RelationValue {
 /// The results of an analysis: every loop found, and the relation fits where they exist.
 struct LoopTable {
     std::vector<NamedColumn> columns;
-    /// Many rows may be given a large page of their own (see LargePageAllocator).
-    std::vector<LoopRow, LargePageAllocator<LoopRow>> rows;
+    /// Many rows are bulk data (see BulkAllocator).
+    BulkVector<LoopRow> rows;
     /// The parameter values of the rows, in the order of columns; a row or column beyond them has
     /// none (NaN, see value).
     LoopValues values;

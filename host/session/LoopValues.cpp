@@ -22,7 +22,7 @@ LoopValues LoopValues::unwritten(std::size_t columns, std::size_t rows) {
     values.mRows = rows;
     // Values of more than a few small pages take a large page of their own, faulted in at once.
     if (columns * rows * sizeof(double) >= kManyValuesBytes)
-        values.mValues.reserve(std::max(columns * rows, kLargePage / sizeof(double)));
+        reserveBulkBlock(values.mValues, columns * rows);
     values.mValues.resize(columns * rows);
     return values;
 }

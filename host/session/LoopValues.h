@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/recording/LargePages.h"
+#include "host/recording/BulkMemory.h"
 
 #include <cstddef>
 #include <limits>
@@ -36,7 +36,7 @@ public:
 private:
     std::size_t mColumns = 0;
     std::size_t mRows = 0;
-    std::vector<double, LargePageAllocator<double>> mValues;
+    BulkVector<double> mValues;
 };
 
 } // namespace Vantrel

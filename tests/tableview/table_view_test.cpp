@@ -84,13 +84,13 @@ TEST_F(TableViewTest, ColumnMovesChangeTheManagersOrderOnlyUnderBit4) {
 TEST_F(TableViewTest, TheCopyMessagePutsTabSeparatedTablesOnTheClipboard) {
     Make(0x27A);
     EXPECT_EQ(services.handlers.size(), 1u) << "the view registered its handler with the host";
-    Send(TVF_TableView::kCopyMessage);
+    Send(kCopyMessageId);
     const auto text = user::Desktop::Current().ClipboardState().Text();
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, Expected(main, 5, u"R1", u"R2") + u"\n" + Expected(summary, 2, u"Avg", u"Max"));
     user::Desktop::Current().ClipboardState().SetRefuseOpen(true);
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
-    Send(TVF_TableView::kCopyMessage);
+    Send(kCopyMessageId);
     ASSERT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
     const auto& box = user::Desktop::Current().MessageBoxes().Shown()[0];
     EXPECT_EQ(box.text, u"Unable to copy to clipboard at present");
@@ -187,7 +187,7 @@ TEST_F(TableViewTest, AWideLongTablePrintsEveryRowTitlesOnTopAndLabelsOnTheLeft)
     printer.dpi = 100;
     printer.printable = SIZE{600, 500};
     Make(0x278);
-    Send(TVF_TableView::kPrintMessage);
+    Send(kPrintMessageId);
     const auto& jobs = host->Application().Printer().Jobs();
     ASSERT_EQ(jobs.size(), 1u) << "no summary rows, nothing selected: the main grid";
     const Vantrel::PrintJob& job = jobs[0];
@@ -301,7 +301,7 @@ TEST_F(TableViewTest, ASelectionPrintsExactlyItsRowsUnlessBit8AndTinyPagesTakeOn
         if (c.select)
             grid.Selection().SetRange({10, 1}, {13, 1}, {1, 1}, {4, 1});
         const size_t before = host->Application().Printer().Jobs().size();
-        Send(TVF_TableView::kPrintMessage);
+        Send(kPrintMessageId);
         ASSERT_EQ(host->Application().Printer().Jobs().size(), before + 1);
         const Vantrel::PrintJob& job = host->Application().Printer().Jobs().back();
 
@@ -419,7 +419,7 @@ TEST_F(TableViewTest, InvalidatingACellRepaintsThatCellOnly) {
 // The preview message previews the main grid and, shown, the fixed grid, titled by the document.
 TEST_F(TableViewTest, ThePreviewMessagePreviewsBothGrids) {
     Make(0x27A);
-    Send(TVF_TableView::kPreviewMessage);
+    Send(kPreviewMessageId);
     const auto& jobs = host->Application().Printer().Jobs();
     ASSERT_EQ(jobs.size(), 2u);
     for (const auto& job : jobs) {
