@@ -79,27 +79,8 @@ private:
 Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
              const ClassRegistry& classes, std::function<void()> selected)
     : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
-    long long total = 0;
-    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
-        mStarts.push_back(total);
-        total += recording.record(r).tickCount();
-    }
-    mStarts.push_back(total);
-    for (std::size_t c = 0; c < recording.channelCount(); ++c) {
-        double low = std::numeric_limits<double>::infinity(), high = -low;
-        for (std::int32_t r = 0; r < recording.recordCount(); ++r)
-            for (const float v : recording.record(r).samples(c))
-                if (std::isfinite(v)) {
-                    low = std::min<double>(low, v);
-                    high = std::max<double>(high, v);
-                }
-        if (!(low <= high))
-            low = 0.0, high = 1.0;
-        if (high - low < 1e-12)
-            low -= 1.0, high += 1.0;
-        const double margin = (high - low) * 0.06;
-        mLanes.push_back(Lane{low - margin, high + margin});
-    }
+    mLanes.resize(recording.channelCount(), Lane{0.0, 1.0, 1.0, 0.0});
+    TakeIn();
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
                                  kScrollHeight, Handle(), nullptr, nullptr, nullptr);
@@ -108,6 +89,56 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
 }
 
 Chart::~Chart() = default;
+
+void Chart::TakeIn() {
+    mStarts.clear();
+    long long total = 0;
+    for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+        mStarts.push_back(total);
+        total += mRecording.record(r).tickCount();
+    }
+    mStarts.push_back(total);
+    mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), 0);
+    for (std::size_t c = 0; c < mLanes.size(); ++c) {
+        Lane& lane = mLanes[c];
+        for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
+            const auto samples = mRecording.record(r).samples(c);
+            for (auto i = static_cast<std::size_t>(mScanned[static_cast<std::size_t>(r)]); i < samples.size();
+                 ++i)
+                if (const float v = samples[i]; !std::isfinite(v)) {
+                    continue;
+                } else if (lane.least > lane.most) {
+                    lane.least = lane.most = v;
+                } else {
+                    lane.least = std::min<double>(lane.least, v);
+                    lane.most = std::max<double>(lane.most, v);
+                }
+        }
+        double low = lane.least, high = lane.most;
+        if (!(low <= high))
+            low = 0.0, high = 1.0;
+        if (high - low < 1e-12)
+            low -= 1.0, high += 1.0;
+        const double margin = (high - low) * 0.06;
+        lane.low = low - margin;
+        lane.high = high + margin;
+    }
+    for (std::int32_t r = 0; r < mRecording.recordCount(); ++r)
+        mScanned[static_cast<std::size_t>(r)] = mRecording.record(r).tickCount();
+}
+
+void Chart::Grew() {
+    const RECT area = TraceArea();
+    const bool atEnd = mFirst + (area.right - area.left) * mPerPixel >= Total() - 0.5;
+    TakeIn();
+    if (mWhole)
+        ShowAll();
+    else if (atEnd)
+        SetView(Total() - (area.right - area.left) * mPerPixel, mPerPixel);
+    else
+        UpdateScrollBar();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
 
 RECT Chart::TraceArea() const {
     RECT client{};
@@ -125,6 +156,8 @@ RECT Chart::LaneRect(std::size_t channel) const {
 }
 
 double Chart::Global(HostTickPosition position) const {
+    if (mRecording.recordCount() == 0)
+        return 0.0;
     const auto r =
         static_cast<std::size_t>(std::clamp<LONG>(position.record, 0, mRecording.recordCount() - 1));
     return static_cast<double>(mStarts[r]) + position.tick;

@@ -45,6 +45,9 @@ public:
     void ShowPosition(HostTickPosition position);
     // The document's selection or its events changed: draw again.
     void Refresh();
+    // Samples arrived (sampling): the strips take in their values; a chart that showed the whole
+    // recording shows it whole again, one that showed its end keeps showing the end.
+    void Grew();
 
     // Where things are, in the chart's client coordinates: the traces' rectangle, and the x of a
     // position (none when it does not show).
@@ -58,8 +61,11 @@ protected:
 
 private:
     struct Lane {
-        double low = 0.0, high = 1.0; // the values at the strip's bottom and top
+        double low = 0.0, high = 1.0;   // the values at the strip's bottom and top
+        double least = 0.0, most = 0.0; // the finite values seen (least > most: none yet)
     };
+    // The records' starts and the lanes' ranges over the samples not yet taken in.
+    void TakeIn();
 
     void Layout();
     void Paint();
@@ -93,9 +99,10 @@ private:
     std::vector<long long> mStarts; // each record's first global sample, and the total last
     std::vector<Lane> mLanes;
     HWND mScrollBar = nullptr;
-    double mFirst = 0.0;    // the global sample at the traces' left edge
-    double mPerPixel = 1.0; // samples per pixel
-    bool mWhole = true;     // the whole recording shows
+    double mFirst = 0.0;             // the global sample at the traces' left edge
+    double mPerPixel = 1.0;          // samples per pixel
+    bool mWhole = true;              // the whole recording shows
+    std::vector<long long> mScanned; // each record's samples taken into the lanes' ranges
     std::optional<int> mDragFrom;
     int mDragTo = 0;
 };

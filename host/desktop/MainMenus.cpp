@@ -14,6 +14,7 @@
 #include "host/files/OutputFile.h"
 #include "host/framework/Framework.h"
 #include "host/framework/HostApplication.h"
+#include "host/recording/DelimitedExport.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/RecordingFile.h"
@@ -115,6 +116,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"Sa&ve Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
+        AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | Grey(open), kCloseRecording, u"&Close");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -200,6 +202,8 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
 }
 
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
+    if (SamplingCommand(id))
+        return;
     switch (id) {
     case kOpenRecording:
         OpenRecordingFile();
@@ -214,7 +218,8 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         ExportTable();
         return;
     case kCloseRecording:
-        Close();
+        if (MaySetAside())
+            Close();
         return;
     case kExit:
         PostMessageW(Handle(), WM_CLOSE, 0, 0);
@@ -262,7 +267,7 @@ void MainWindow::OpenRecordingFile() {
     const auto path = AskForFile(
         Handle(), false, u"Open Recording",
         Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
-    if (!path)
+    if (!path || !MaySetAside())
         return;
     try {
         Open(*path, readRecordingFile(*path));
@@ -344,6 +349,30 @@ void MainWindow::ExportTable() {
     }
 }
 
+// The recording as delimited text, which File > Open Recording reads back as the same records.
+void MainWindow::SaveRecordingAs() {
+    if (!mSession || mSession->GetRecording().recordCount() == 0)
+        return;
+    const auto path = AskForFile(
+        Handle(), true, u"Save Recording As",
+        Filter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}), u"csv");
+    if (!path)
+        return;
+    ExportOptions options;
+    if (path->extension() == ".tsv")
+        options.delimiter = Delimiter::Tab;
+    try {
+        writeOutputFile(*path, exportDelimitedRecording(mSession->GetRecording(), options));
+    } catch (const std::exception& error) {
+        Failed(u"Save Recording As", error.what());
+        return;
+    }
+    mSession->SetPath(*path);
+    mRecordingChanged = false;
+    UpdateTitle();
+    UpdateStatus();
+}
+
 // The active view is sent the host's copy command.
 void MainWindow::CopyFromView() {
     for (const auto& view : mViews) {
@@ -368,6 +397,8 @@ void MainWindow::About() {
 
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
+    if (message.message == WM_KEYDOWN && IsWindow(Handle()) && SamplingKey(static_cast<int>(message.wParam)))
+        return true;
     if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);

@@ -10,6 +10,7 @@
 #include "host/desktop/HelpWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/RecordingFollower.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
@@ -125,6 +126,8 @@ HWND MainWindow::WorkspaceWindow() const {
 void MainWindow::Open(const std::filesystem::path& path, Recording recording,
                       const std::optional<SettingsStreams>& settings) {
     Close();
+    mDevice.reset();
+    mRecordingChanged = false;
     try {
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
                                              mWorkspace->Handle());
@@ -147,6 +150,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
                                      mSession->Document(), mModule.framework().Classes(),
                                      [this] { UpdateStatus(); });
     mChartFrame->SetContent(mChart->Handle());
+    FollowRecording();
     Activate(mChartFrame.get());
     SetFocus(mChart->Handle());
     UpdateTitle();
@@ -154,6 +158,10 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
 }
 
 void MainWindow::CloseWindowsOfRecording() {
+    // Sampling ends with the record complete; the recording no longer follows the windows.
+    if (Sampling())
+        mSession->Document().controller().Pause();
+    mFollower.reset();
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();
@@ -250,7 +258,7 @@ void MainWindow::UpdateStatus() {
         if (selection->first.record == selection->second.record)
             text += u" (" + Seconds(to - from) + u")";
     }
-    mStatus->SetText(text);
+    mStatus->SetText(text + SamplingStatus());
 }
 
 // --- Frames ---------------------------------------------------------------------------------------
@@ -494,7 +502,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         CloseView(static_cast<DWORD>(wParam));
         return 0;
     case WM_CLOSE:
-        DestroyWindow(Handle());
+        if (MaySetAside())
+            DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
         Close();

@@ -15,6 +15,7 @@
 
 #include "host/desktop/HostWindow.h"
 #include "host/document/RecordingDocument.h"
+#include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
@@ -29,6 +30,7 @@ class HelpWindow;
 class MenuBar;
 class ModuleHost;
 class ModuleView;
+class RecordingFollower;
 class Session;
 class StatusLine;
 class Workspace;
@@ -45,6 +47,17 @@ public:
               const std::optional<SettingsStreams>& settings = std::nullopt);
     // Closes the recording with its views.
     void Close();
+    // Opens a new, empty recording that samples from the device (Sampling.cpp), the one a replay
+    // plays read already or read here; a message box says why when the device cannot be made (its
+    // recording cannot be read, say).
+    void OpenDevice(const DeviceSpec& spec, const std::optional<SettingsStreams>& settings = std::nullopt,
+                    std::shared_ptr<const Recording> replayed = {});
+    // Whether the open recording has a device, and whether it samples now.
+    bool HasDevice() const { return mDevice.has_value(); }
+    bool Sampling() const;
+    // Starts or stops sampling; switches the simulated catheter's occlusion.
+    void ToggleSampling();
+    void ToggleOcclusion();
     // Runs the desktop's messages until the window is closed.
     void Run();
 
@@ -100,6 +113,20 @@ private:
     HMENU ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups);
     void Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups);
     void OpenRecordingFile();
+    // Sampling (Sampling.cpp): the File menu's items and the commands and keys they run.
+    void AppendSamplingItems(HMENU menu);
+    bool SamplingCommand(UINT id);
+    bool SamplingKey(int key);
+    void ChooseDevice();
+    void SaveRecordingAs();
+    // Follows the recording while it grows: the chart and the status line.
+    void FollowSampling();
+    void FollowRecording();
+    std::u16string SamplingStatus() const;
+    // Before the open recording goes (Unsaved.cpp): asks whether to save the module's settings and
+    // the sampled recording when either is not saved; false when the user cancelled, or cancelled a
+    // save.
+    bool MaySetAside();
     void OpenSettingsFile();
     void SaveSettingsFile();
     void ExportTable();
@@ -123,6 +150,10 @@ private:
     std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     bool mStatusShown = true;
+    std::optional<DeviceSpec> mDevice; // the device of the open recording
+    DeviceSpec mLastDevice;            // what File > Sampling... offers first
+    std::unique_ptr<RecordingFollower> mFollower;
+    bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
     int mCascade = 0;
 };
 

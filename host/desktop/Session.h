@@ -28,6 +28,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     const std::filesystem::path& Path() const { return mPath; }
+    // The recording was saved as path.
+    void SetPath(std::filesystem::path path) { mPath = std::move(path); }
     Recording& GetRecording() { return *mRecording; }
     RecordingDocument& Document() { return *mDocument.Get(); }
     // The host document as the module's views are given it.

@@ -309,20 +309,33 @@ bool RecordingDocument::sendMessage(DWORD id) {
     return mFramework.Dispatcher().Dispatch(message.Get(), handler.Get()) == S_OK;
 }
 
-HRESULT RecordingDocument::saveSettings() {
+ComPtr<IPersistStreamInit> RecordingDocument::settingsObject(LONG index) {
     const auto document = mModule.Query<ICustomDocument2>(IID_ICustomDocument2);
-    if (!document)
+    ComPtr<IPersist> persist;
+    DWORD word = 0;
+    if (!document || document->GetSettingsObject(index, kSettingsObjectKind, &word, persist.Put()) != S_OK ||
+        !persist)
+        return {};
+    return persist.Query<IPersistStreamInit>(IID_IPersistStreamInit);
+}
+
+bool RecordingDocument::settingsChanged() {
+    for (LONG index = 0; index < 2; ++index)
+        if (const auto stream = settingsObject(index); stream && stream->IsDirty() == S_OK)
+            return true;
+    return false;
+}
+
+HRESULT RecordingDocument::saveSettings() {
+    if (!mModule.Query<ICustomDocument2>(IID_ICustomDocument2))
         return E_UNEXPECTED;
     HRESULT result = S_OK;
     for (LONG index = 0; index < 2; ++index) {
-        ComPtr<IPersist> persist;
-        DWORD word = 0;
-        if (document->GetSettingsObject(index, kSettingsObjectKind, &word, persist.Put()) != S_OK ||
-            !persist) {
+        const auto stream = settingsObject(index);
+        if (!stream) {
             result = SUCCEEDED(result) ? E_FAIL : result;
             continue;
         }
-        const auto stream = persist.Query<IPersistStreamInit>(IID_IPersistStreamInit);
         MemoryStream* memory = MemoryStream::Create();
         const HRESULT saved = stream ? stream->Save(memory, TRUE) : E_NOINTERFACE;
         if (saved == S_OK)
@@ -681,9 +694,13 @@ namespace Vantrel {
 
 void RecordingDocument::setSampledRecording(std::shared_ptr<const Recording> source, double speed,
                                             UINT periodMs) {
+    setDevice(std::make_unique<ReplayFeed>(std::move(source)), speed, periodMs);
+}
+
+void RecordingDocument::setDevice(std::unique_ptr<SampleFeed> feed, double speed, UINT periodMs) {
     mController->Pause();
-    mController = ComPtr<RecordingController>::Adopt(new RecordingController(
-        std::make_unique<RecordingReplay>(mRecording, std::move(source), speed, periodMs)));
+    mController = ComPtr<RecordingController>::Adopt(
+        new RecordingController(std::make_unique<Sampler>(mRecording, std::move(feed), speed, periodMs)));
 }
 
 bool RecordingDocument::applySamplingRequest(DWORD id) {
@@ -702,7 +719,7 @@ bool RecordingDocument::applySamplingRequest(DWORD id) {
 HRESULT RecordingDocument::GetDeviceCount(LONG* count) {
     if (!count)
         return E_POINTER;
-    *count = mController->Replay() ? 1 : 0;
+    *count = mController->Device() ? 1 : 0;
     return S_OK;
 }
 

@@ -75,8 +75,8 @@ struct ViewCall {
 /// gives the channel the conversion through its points; a comment's message gives the trace view the
 /// comment; a sampling request (47 start, 49 stop of the sampling space) starts or pauses sampling.
 ///
-/// It samples (ISamplingHost, ISamplingSource) when it is given a recording to replay: its recording
-/// controller then plays that recording into this one as a device would sample it. Record sources it
+/// It samples (ISamplingHost, ISamplingSource) when it is given a device (a simulated catheter, a
+/// recording to replay): its recording controller then samples from it into this recording. Record sources it
 /// makes for panes (ISamplingSource) evaluate formula texts over the recording with the document's
 /// calculation classes; a text may name an earlier one's events as "vchN", N being the number of the
 /// recorded channel the earlier text read first ("ch" N). The document's data interface (IRecordData,
@@ -116,6 +116,9 @@ public:
     /// Stores what the module's two settings objects save; the first failure (nothing stored for
     /// that stream then).
     HRESULT saveSettings();
+    /// Whether the module's settings changed since they were saved or loaded (its settings objects
+    /// say they are dirty).
+    bool settingsChanged();
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
 
@@ -144,6 +147,9 @@ public:
     /// From now on the host can sample: its device replays source (which must have samples) at speed
     /// (1: the source's own rate), appending every periodMs of the window layer's clock.
     void setSampledRecording(std::shared_ptr<const Recording> source, double speed = 1.0, UINT periodMs = 50);
+    /// From now on the host samples from feed's device at speed (1: real time), appending every
+    /// periodMs of the window layer's clock.
+    void setDevice(std::unique_ptr<SampleFeed> feed, double speed = 1.0, UINT periodMs = 50);
     RecordingController& controller() { return *mController.Get(); }
 
     // --- Storage.
@@ -260,6 +266,8 @@ private:
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
     bool applySamplingRequest(DWORD id);
+    // The module's settings object of stream index; null when it has none.
+    ComPtr<IPersistStreamInit> settingsObject(LONG index);
     // What a record source of this document computes for a calculation object (see the class).
     HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
                      std::vector<std::vector<Tick>>& events, std::u16string& name, std::string& error);

@@ -24,7 +24,7 @@ struct Command {
 
 /// Reads the arguments after the program name:
 ///   vantrel --help | --version
-///   vantrel open [RECORDING] [--settings FILE] [--rate HZ]
+///   vantrel open [RECORDING | --device SPEC] [--settings FILE] [--rate HZ]
 ///   vantrel analyze [RECORDING] [--pressure CH] [--volume CH] [--ecg CH] [--rate HZ]
 ///                   [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]
 ///                   [--run MACRO]

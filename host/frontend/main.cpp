@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     const Vantrel::DesktopRunner openDesktop = [&module](const Vantrel::AnalyzeOptions& options,
                                                          std::ostream& err) {
         module = std::make_unique<Vantrel::ModuleHost>();
-        return Vantrel::runDesktop(*module, {options.recording, options.sampleRate, options.settings}, err);
+        return Vantrel::runDesktop(
+            *module, {options.recording, options.sampleRate, options.settings, options.device}, err);
     };
     Vantrel::Leftovers leftovers;
     const bool atOnce = Vantrel::endsAtOnce();

@@ -168,6 +168,6 @@ int main(int argc, char** argv) {
             return true;
         },
         [] { user::Desktop::Current().Attach(nullptr); }};
-    return Vantrel::runDesktop(module, {options.recording, options.sampleRate, options.settings}, std::cerr,
-                               screen);
+    return Vantrel::runDesktop(
+        module, {options.recording, options.sampleRate, options.settings, options.device}, std::cerr, screen);
 }
