@@ -397,8 +397,6 @@ void MainWindow::About() {
 
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
-    if (message.message == WM_KEYDOWN && IsWindow(Handle()) && SamplingKey(static_cast<int>(message.wParam)))
-        return true;
     if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);

@@ -161,7 +161,7 @@ void MainWindow::CloseWindowsOfRecording() {
     // Sampling ends with the record complete; the recording no longer follows the windows.
     if (Sampling())
         mSession->Document().controller().Pause();
-    mFollower.reset();
+    StopFollowing();
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();

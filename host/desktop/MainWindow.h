@@ -58,6 +58,8 @@ public:
     // Starts or stops sampling; switches the simulated catheter's occlusion.
     void ToggleSampling();
     void ToggleOcclusion();
+    // F5 and F6 while the recording has a device; true when the key was taken.
+    bool SamplingKey(int key);
     // Runs the desktop's messages until the window is closed.
     void Run();
 
@@ -116,12 +118,12 @@ private:
     // Sampling (Sampling.cpp): the File menu's items and the commands and keys they run.
     void AppendSamplingItems(HMENU menu);
     bool SamplingCommand(UINT id);
-    bool SamplingKey(int key);
     void ChooseDevice();
     void SaveRecordingAs();
     // Follows the recording while it grows: the chart and the status line.
     void FollowSampling();
     void FollowRecording();
+    void StopFollowing();
     std::u16string SamplingStatus() const;
     // Before the open recording goes (Unsaved.cpp): asks whether to save the module's settings and
     // the sampled recording when either is not saved; false when the user cancelled, or cancelled a

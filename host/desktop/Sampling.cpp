@@ -23,13 +23,35 @@ namespace {
 
 enum SamplingMenuCommand : UINT { kChooseDevice = 110, kStartStop, kOcclusion, kSaveRecording };
 
+MainWindow* gKeysGoTo = nullptr; // the window whose recording F5 and F6 sample
+
+// F5 and F6 reach the main window before any view's own keyboard handling sees them, unless a modal
+// dialog holds the main window.
+LRESULT KeyHook(int code, WPARAM key, LPARAM flags) {
+    if (code == HC_ACTION && gKeysGoTo != nullptr && IsWindowEnabled(gKeysGoTo->Handle()) &&
+        (key == VK_F5 || key == VK_F6)) {
+        const bool down = (static_cast<DWORD>(flags) & 0x80000000u) == 0;
+        return !down || gKeysGoTo->SamplingKey(static_cast<int>(key)) ? 1 : 0;
+    }
+    return CallNextHookEx(nullptr, code, key, flags);
+}
+
 } // namespace
 
 void MainWindow::FollowRecording() {
+    static const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD, &KeyHook, nullptr, 0);
+    static_cast<void>(hook);
+    gKeysGoTo = this;
     mFollower.reset();
     if (mSession)
         mFollower =
             std::make_unique<RecordingFollower>(mSession->GetRecording(), [this] { FollowSampling(); });
+}
+
+void MainWindow::StopFollowing() {
+    mFollower.reset();
+    if (gKeysGoTo == this)
+        gKeysGoTo = nullptr;
 }
 
 void MainWindow::FollowSampling() {

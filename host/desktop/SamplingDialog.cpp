@@ -197,7 +197,7 @@ std::vector<BYTE> Template() {
         {u"ComboBox", u"", kAnimal, list, 85, 35, 90, 60},
         {u"Static", u"&Heart rate:", 0xFFFF, child | SS_LEFT, 20, 55, 60, 8},
         {u"Edit", u"", kRate, field, 85, 53, 40, 12},
-        {u"Static", u"beats/min (empty: the animal's own)", 0xFFFF, child | SS_LEFT, 130, 55, 115, 8},
+        {u"Static", u"beats/min (empty: at rest)", 0xFFFF, child | SS_LEFT, 130, 55, 115, 8},
         {u"Static", u"&Noise:", 0xFFFF, child | SS_LEFT, 20, 73, 60, 8},
         {u"Edit", u"", kNoise, field, 85, 71, 40, 12},
         {u"Static", u"mmHg", 0xFFFF, child | SS_LEFT, 130, 73, 60, 8},

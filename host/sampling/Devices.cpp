@@ -1,5 +1,6 @@
 #include "host/sampling/Devices.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,8 +53,11 @@ std::string Shortest(double value) {
 PvSim::SimParams ParamsOf(const DeviceSpec& spec) {
     const AnimalName& animal = Named(spec.animal);
     PvSim::SimParams params = PvSim::SimParams::steadyPreset(animal.simulated);
-    if (spec.heartRate > 0.0)
+    if (spec.heartRate > 0.0) {
         params.heartRate = spec.heartRate;
+        params.leadIn =
+            std::min(params.leadIn, 30.0 / spec.heartRate); // the first R wave within the first beat
+    }
     params.pressureNoise = spec.noise;
     params.volumeNoise = spec.noise * animal.volume / 100.0;
     params.ecgNoise = spec.noise * 0.01;
@@ -177,7 +181,7 @@ std::u16string CatheterFeed::name() const {
     const std::string animal =
         mSpec.animal == DeviceSpec::Animal::Large ? "large animal" : std::string(Named(mSpec.animal).name);
     const std::string text = "Simulated catheter (" + animal + ", " +
-                             std::to_string(std::lround(mGenerator->heartRate())) + " beats/min)";
+                             std::to_string(std::lround(mGenerator->heartRate())) + " bpm)";
     return win32::Utf8ToUtf16(text);
 }
 

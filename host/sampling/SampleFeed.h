@@ -22,7 +22,7 @@ public:
     // Appends the next count samples to each of columns (one per channel; a channel the device
     // lacks gets NaN).
     virtual void next(std::int64_t count, std::vector<std::vector<float>>& columns) = 0;
-    // What the device is, for people ("Simulated catheter (mouse, 500 beats/min)").
+    // What the device is, for people ("Simulated catheter (mouse, 500 bpm)").
     virtual std::u16string name() const = 0;
 };
 

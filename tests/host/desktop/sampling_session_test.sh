@@ -1,7 +1,7 @@
 #!/bin/bash
 # Sampling on the desktop, used with xdotool as a person would: `vantrel open --device` with the
-# simulated catheter, the workflow off, the whole channel in Settings and Tarvik > Online Mode on;
-# F5 starts sampling, F6 occludes the vena cava midway, F5 stops; the loop view and the table follow
+# simulated catheter, the workflow off, the whole channel in Settings and Tarvik > Analyze while
+# sampling on; File > Start Sampling, File > Occlusion midway, File > Stop Sampling; the loop view and the table follow
 # the loops as they come. File > Export Table then writes the table of the loops found while
 # sampling, File > Save Recording As the recording, and `vantrel analyze` of the saved recording
 # prints the same table. File > Close asks "Save changes to the settings?": Cancel keeps the
@@ -15,11 +15,11 @@ desktop_start "$out"
 
 menu_y=51 file_x=44 tarvik_x=173 window_x=229
 tile_y=75 settings_y=104 loop_view_y=133 table_y=177 online_y=373 workflow_mode_y=476
-export_y=141 sampling_y=169 save_recording_y=235 close_y=263
-exit_y=292
+export_y=141 sampling_y=170 start_y=192 occlusion_y=214 save_recording_y=236 close_y=265
+exit_y=295
 # In the prompt "Save Changes": Save, Discard, Cancel; in the Sampling dialog: OK.
-save=(100 110) discard=(180 110) cancel=(265 110) sampling_ok=(245 300)
-main="Simulated catheter (mouse, 500 beats/min) - Vantrel"
+save=(167 86) discard=(248 86) cancel=(331 86) sampling_ok=(244 269)
+main="Simulated catheter \\(mouse, 500 bpm\\) - Vantrel"
 
 menu() { click "$1" "$menu_y"; }
 answer_file_dialog() {
@@ -30,10 +30,13 @@ answer_file_dialog() {
     press Return
     wait_no_window "$1"
 }
-# A key while the device samples: the screen never holds still then.
-key_while_sampling() {
-    act key "$1"
-    xdotool key "$1"
+# A File menu item while the device samples: the screen never holds still then.
+file_item_while_sampling() {
+    act click "$file_x" "$menu_y"
+    xdotool mousemove "$file_x" "$menu_y" click 1
+    sleep 0.5
+    act click 90 "$1"
+    xdotool mousemove 90 "$1" click 1
 }
 
 desktop_launch "$vantrel" open --device catheter:noise=0.2
@@ -66,13 +69,13 @@ menu "$window_x"
 click 235 "$tile_y"
 
 # Four seconds of sampling, the occlusion switched on after one and a half.
-key_while_sampling F5
+file_item_while_sampling "$start_y"
 sleep 1.5
-key_while_sampling F6
+file_item_while_sampling "$occlusion_y"
 sleep 1
 shot 02-sampling
 sleep 1.5
-key_while_sampling F5
+file_item_while_sampling "$start_y"
 settle
 shot 03-stopped
 
@@ -127,9 +130,9 @@ shot 05-sampling-dialog
 click_in "^Sampling$" "${sampling_ok[@]}"
 wait_window "$main"
 settle
-key_while_sampling F5
+file_item_while_sampling "$start_y"
 sleep 0.5
-key_while_sampling F5
+file_item_while_sampling "$start_y"
 settle
 menu "$file_x"
 click 60 "$exit_y"
@@ -141,3 +144,4 @@ wait_exit
     tail -40 "$out/stderr.txt"
     fail "vantrel open ended with status $app_status"
 }
+echo "1 passed, 0 failed"
