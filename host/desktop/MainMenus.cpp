@@ -5,6 +5,7 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
@@ -58,35 +59,6 @@ constexpr WORD kPopupEntry = 0x0200;
 
 UINT Grey(bool enabled) {
     return enabled ? MF_ENABLED : MF_GRAYED;
-}
-
-// Asks for a file; none when the user cancelled.
-std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
-                                                const std::u16string& filter, const char16_t* extension) {
-    std::u16string buffer(1024, u'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.lpstrTitle = title;
-    dialog.lpstrDefExt = extension;
-    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
-        return std::nullopt;
-    return std::filesystem::path(win32::Utf16ToUtf8(std::u16string(buffer.c_str())));
-}
-
-// A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
-std::u16string Filter(std::initializer_list<const char16_t*> parts) {
-    std::u16string filter;
-    for (const char16_t* part : parts) {
-        filter += part;
-        filter += u'\0';
-    }
-    return filter;
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/HostDialogs.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/button.h"
 #include "platform/user/combobox.h"
-#include "platform/user/commdlg_api.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
@@ -74,21 +74,10 @@ void EnableFields(HWND dialog) {
 }
 
 void Browse(HWND dialog) {
-    std::u16string buffer(1024, u'\0');
-    std::u16string filter;
-    for (const char16_t* part : {u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"})
-        (filter += part) += u'\0';
-    OPENFILENAMEW request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = dialog;
-    request.lpstrFilter = filter.c_str();
-    request.nFilterIndex = 1;
-    request.lpstrFile = buffer.data();
-    request.nMaxFile = static_cast<DWORD>(buffer.size());
-    request.lpstrTitle = u"Recording to Replay";
-    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (GetOpenFileNameW(&request))
-        SetDlgItemTextW(dialog, kFile, buffer.c_str());
+    if (const auto path = AskForFile(
+            dialog, false, u"Recording to Replay",
+            Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv"))
+        SetDlgItemTextW(dialog, kFile, win32::Utf8ToUtf16(path->string()).c_str());
 }
 
 // The device of the fields; none, after a message, when a field holds what the device cannot take.
@@ -178,14 +167,8 @@ INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-std::vector<BYTE> Template() {
-    user::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.cx = 250;
-    t.cy = 178;
-    t.caption = u"Sampling";
-    t.pointSize = 8;
-    t.fontFace = u"MS Shell Dlg";
+user::DialogTemplate Template() {
+    user::DialogTemplate t = ModalTemplate(u"Sampling", 250, 178);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD field = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     const DWORD list = child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
@@ -213,17 +196,14 @@ std::vector<BYTE> Template() {
         {u"Button", u"OK", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 138, 158, 50, 14},
         {u"Button", u"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 193, 158, 50, 14},
     };
-    return t.Build();
+    return t;
 }
 
 } // namespace
 
 std::optional<DeviceSpec> AskForDevice(HWND owner, const DeviceSpec& current) {
-    const std::vector<BYTE> bytes = Template();
     Exchange exchange{current};
-    const INT_PTR answer =
-        DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
-                                &Procedure, reinterpret_cast<LPARAM>(&exchange));
+    const INT_PTR answer = RunModal(Template(), owner, &Procedure, reinterpret_cast<LPARAM>(&exchange));
     if (answer != IDOK)
         return std::nullopt;
     return exchange.spec;

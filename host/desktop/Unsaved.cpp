@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Session.h"
 #include "platform/user/DialogTemplate.h"
@@ -33,13 +34,7 @@ INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // "Save changes to the settings?" with Save (IDYES), Discard (IDNO) and Cancel (IDCANCEL).
 int AskToSave(HWND owner, const std::u16string& what) {
-    user::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.cx = 230;
-    t.cy = 74;
-    t.caption = u"Save Changes";
-    t.pointSize = 8;
-    t.fontFace = u"MS Shell Dlg";
+    user::DialogTemplate t = ModalTemplate(u"Save Changes", 230, 74);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
         {u"Static", u"Save changes to the settings?", 0xFFFF, child | SS_LEFT, 10, 9, 210, 9},

@@ -18,6 +18,9 @@
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
 #   type_text TEXT / press KEY   keyboard input, then settle
 #   shot NAME                    the screen into OUT/NAME.png
+#   answer_file_dialog TITLE PATH
+#                                the file dialog of that title answered with PATH typed into its
+#                                name field and Return
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
 #                                (desktop_replay) with open's ARGS: each screenshot compared
@@ -195,6 +198,14 @@ press() {
     act key "$1"
     xdotool key "$1"
     settle "$before"
+}
+answer_file_dialog() {
+    wait_window "$1"
+    settle
+    click_still_in "$1" 186 201
+    type_text "$2"
+    press Return
+    wait_no_window "$1"
 }
 shot() {
     act shot "$1"

@@ -25,15 +25,6 @@ whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
 open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=265 exit_y=295
 
 menu() { click "$1" "$menu_y"; }
-# The file dialog of that title: the name typed into its name field, then Return.
-answer_file_dialog() {
-    wait_window "$1"
-    settle
-    click_still_in "$1" 186 201
-    type_text "$2"
-    press Return
-    wait_no_window "$1"
-}
 settings_dialog() {
     menu "$tarvik_x"
     click 197 "$settings_y"

@@ -22,14 +22,6 @@ save=(167 86) discard=(248 86) cancel=(331 86) sampling_ok=(244 269)
 main="Simulated catheter \\(mouse, 500 bpm\\) - Vantrel"
 
 menu() { click "$1" "$menu_y"; }
-answer_file_dialog() {
-    wait_window "$1"
-    settle
-    click_still_in "$1" 186 201
-    type_text "$2"
-    press Return
-    wait_no_window "$1"
-}
 # A File menu item while the device samples: the screen never holds still then.
 file_item_while_sampling() {
     act click "$file_x" "$menu_y"
