@@ -50,8 +50,8 @@ user::DialogTemplate ModalTemplate(std::u16string caption, short cx, short cy) {
 
 INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedure, LPARAM lParam) {
     const std::vector<BYTE> bytes = dialog.Build();
-    return DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, procedure,
-                                   lParam);
+    return DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+                                   procedure, lParam);
 }
 
 } // namespace Vantrel

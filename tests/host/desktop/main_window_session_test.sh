@@ -171,9 +171,14 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
     fail "the recording opened again with the saved settings gives another table"
 }
-# File > Exit: the program ends with status 0, having freed what the closed recording held.
+# File > Exit asks first, the settings having been analysed again since they were opened: Discard
+# ends the program with status 0, having freed what the closed recording held.
 menu "$file_x"
-click_last 60 "$exit_y"
+click 60 "$exit_y"
+wait_window "Save Changes"
+settle
+origin=($(window_origin "Save Changes"))
+click_last $((origin[0] + 248)) $((origin[1] + 86))
 wait_exit
 [ "$app_status" = 0 ] || {
     tail -40 "$out/stderr.txt"
