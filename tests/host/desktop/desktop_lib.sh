@@ -62,7 +62,7 @@ load_factor() {
     local cores load
     cores=$(nproc 2>/dev/null || echo 1)
     read -r load _ </proc/loadavg
-    awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f == int(f) ? f : int(f) + 1; print f < 1 ? 1 : f > 8 ? 8 : f }'
+    awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f == int(f) ? f : int(f) + 1; print (f < 1 ? 1 : (f > 8 ? 8 : f)) }'
 }
 
 # The Xvfb started is running and answers.

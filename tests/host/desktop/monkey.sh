@@ -5,9 +5,12 @@
 # shown with the last actions before it and the report, and its folder is kept in OUT; the last line
 # gives the figures: actions, minutes, runs, crashes, sanitizer reports, hangs. Fails when any of the
 # last three is not 0.
+# The monkey saves and exports wherever the file dialogs let it go, over any file it may write: each
+# run has a private view of the file system in which only its own folder is writable (a mount
+# namespace, unshare). Where none can be made the monkey does not run (exit 77, skipped).
 # usage: monkey.sh MONKEY VANTREL OUT [--seconds N] [--seed S]
 set -u
-monkey=$1 vantrel=$2 out=$3
+monkey=$(realpath "$1") vantrel=$(realpath "$2") out=$(realpath -m "$3")
 shift 3
 seconds=60 seed=1
 while (($#)); do
@@ -18,8 +21,19 @@ while (($#)); do
     esac
 done
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$here/../lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$here/../../lsan.supp}
 rm -rf "$out" && mkdir -p "$out/files"
+
+# confined FOLDER COMMAND...: COMMAND in FOLDER, with the whole file system read-only but FOLDER; unshare
+# and sh each take the place of the one before, so that COMMAND is the process started.
+confined=(unshare --mount --propagation private -- sh -c
+    'dir=$1; shift; mount --bind "$dir" "$dir" && mount -o remount,bind,ro / && cd "$dir" && exec "$@"' confined)
+mkdir -p "$out/probe"
+if ! "${confined[@]}" "$out/probe" sh -c 'touch inside && ! touch ../outside 2>/dev/null'; then
+    echo "skipped: no private, read-only view of the file system for the monkey (unshare needs root)"
+    exit 77
+fi
+rm -rf "$out/probe"
 
 # What a person may open from the File menu: good files and bad ones.
 files=$out/files
@@ -44,14 +58,14 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
     run=$out/run-$seed
     mkdir -p "$run"
     # A run that outlives its time by far hangs: it is stopped with a stack.
-    timeout --signal=ABRT $((left + 120)) "$monkey" "$seed" "$left" "$run" "${all[@]}" \
+    timeout --signal=ABRT $((left + 120)) "${confined[@]}" "$run" "$monkey" "$seed" "$left" "$run" "${all[@]}" \
         >"$run/stdout.txt" 2>"$run/stderr.txt"
     status=$?
     runs=$((runs + 1))
     done_actions=$(wc -l <"$run/actions.txt" 2>/dev/null || echo 0)
     actions=$((actions + done_actions))
     kind=
-    if grep -q "Sanitizer\|runtime error:" "$run/stderr.txt"; then
+    if grep -q "ERROR: [A-Za-z]*Sanitizer\|runtime error:" "$run/stderr.txt"; then
         kind="a sanitizer's report" reports=$((reports + 1))
     fi
     if [ "$status" = 124 ]; then
