@@ -433,7 +433,21 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
          {},
          2,
          0,
-         "a line of 5000009 bytes before the first row of numbers"},
+         "the line has more than 4194304 bytes"},
+        // Comments and rows were read whole however long; a file of zeros took minutes and its size in
+        // memory before it was refused.
+        {"a comment too long",
+         "# " + std::string(5'000'000, 'x') + "\nTime (s),P\n0,1\n",
+         {},
+         1,
+         0,
+         "the line has more than 4194304 bytes"},
+        {"a row too long",
+         "Time (s),P\n0,1\n" + std::string(5'000'000, '\0') + "\n",
+         {},
+         3,
+         0,
+         "the line has more than 4194304 bytes"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
