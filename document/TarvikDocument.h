@@ -163,6 +163,9 @@ public:
     void ClearAnalysis();
     // Applies the calibrations' units to the channels again, then reruns the analysis.
     void RecalibrateAndReanalyse();
+    // Applies the calibrations' units to the volume and pressure channels, as loaded settings hold
+    // them: the current layout loads the models without the notices that apply a calibration.
+    void ApplyLoadedCalibrations();
     std::uint32_t ChangeFlagsWord() const { return mChangeFlags; }
     TarvikData& LoopData() { return *mData.Get(); }
 

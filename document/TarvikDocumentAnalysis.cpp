@@ -364,13 +364,17 @@ void TarvikDocument::RefreshCalculation() {
 
 // --- The analysis manager's client ----------------------------------------------------------------
 
-void TarvikDocument::RecalibrateAndReanalyse() {
-    const bool setBusy = !mBusy;
-    mBusy = true;
+void TarvikDocument::ApplyLoadedCalibrations() {
     UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(), static_cast<std::int32_t>(GetVolumeChannel()),
                        *this);
     UpdateChannelUnits(*mPressureCalibrator, HostDataInterface(),
                        static_cast<std::int32_t>(GetPressureChannel()), *this);
+}
+
+void TarvikDocument::RecalibrateAndReanalyse() {
+    const bool setBusy = !mBusy;
+    mBusy = true;
+    ApplyLoadedCalibrations();
     if (setBusy)
         mBusy = false;
     const bool rerunning = mRerunning;

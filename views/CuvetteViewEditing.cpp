@@ -21,6 +21,7 @@
 #include "views/CuvetteView.h"
 #include "views/CuvetteViewParts.h"
 #include "workflow/ChannelQueries.h"
+#include "workflow/CuvettePaste.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/VolumeCalibrator.h"
 #include "workflow/WorkflowSetup.h"
@@ -51,35 +52,6 @@ std::u16string ClipboardText(HWND owner) {
     }
     CloseClipboard();
     return text;
-}
-
-// The lines of a text (line ends \r\n or \n) and the tab-separated cells of each; a last empty line
-// does not count.
-std::vector<std::vector<std::u16string>> Cells(const std::u16string& text) {
-    std::vector<std::vector<std::u16string>> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        std::u16string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r')
-            line.pop_back();
-        std::vector<std::u16string> cells;
-        std::size_t from = 0;
-        for (std::size_t tab = line.find(u'\t'); tab != std::u16string::npos; tab = line.find(u'\t', from)) {
-            cells.push_back(line.substr(from, tab - from));
-            from = tab + 1;
-        }
-        cells.push_back(line.substr(from));
-        lines.push_back(std::move(cells));
-        start = end + 1;
-    }
-    return lines;
-}
-
-double Parsed(const std::u16string& text) {
-    return GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
 }
 
 } // namespace
@@ -166,7 +138,7 @@ HRESULT CuvetteView::OnTableAction(DWORD, DWORD action, DWORD row, DWORD column,
 void CuvetteView::StoreCell(DWORD row, DWORD column, const Ovo::String* text) {
     if (row == 0 || column == 0)
         return;
-    StoreValue(row, column, text != nullptr ? Parsed(text->ToU16String()) : EmptyValue());
+    StoreValue(row, column, text != nullptr ? ReadCuvetteCell(text->ToU16String()) : EmptyValue());
     AfterTableEdit();
 }
 
@@ -307,41 +279,27 @@ bool CuvetteView::ConfirmAndDeleteRow(DWORD row) {
 // --- Paste ------------------------------------------------------------------------------------------------
 
 bool CuvetteView::PasteWells() {
-    const std::u16string text = ClipboardText(GetHandle());
-    const auto lines = Cells(text);
-    if (lines.empty() || !mModel) {
+    const CuvettePaste paste = ReadCuvettePaste(ClipboardText(GetHandle()));
+    if (paste.lines.empty() || !mModel) {
         ShowCuvetteMessage(kNothingToPaste);
         return false;
     }
     // Every cell is checked before any is stored.
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (const std::u16string& cell : lines[i])
-            if (IsNotANumberValue(Parsed(cell))) {
-                Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
-                message << static_cast<std::int32_t>(i + 1);
-                message.EndArgument();
-                message << Ovo::String(cell);
-                MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
-                            MB_OK | MB_ICONSTOP);
-                return false;
-            }
+    if (!paste.Readable()) {
+        Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
+        message << static_cast<std::int32_t>(paste.badLine);
+        message.EndArgument();
+        message << Ovo::String(paste.badCell);
+        MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
+                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
     const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
     const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
     std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t j = 0; j < lines[i].size(); ++j) {
-            const DWORD r = row + static_cast<DWORD>(i), c = column + static_cast<DWORD>(j);
-            const double shown = Parsed(lines[i][j]);
-            if (c == 1) {
-                if (volumes.size() < r)
-                    volumes.resize(r, EmptyValue());
-                volumes[r - 1] = IsNaN(shown) ? shown : shown * VolumeScale();
-            } else {
-                table.SetCell(static_cast<std::int32_t>(c) - 2, static_cast<std::int32_t>(r) - 1,
-                              IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
-            }
-        }
+    ApplyCuvettePaste(paste, row, column, VolumeScale(), Ovo::SiPrefixScale(mConductanceUnit.prefix), volumes,
+                      table);
     SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
     SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();

@@ -95,6 +95,9 @@ void MainWindow::Failed(const std::u16string& what, const std::string& why) {
 }
 
 void MainWindow::ShowMenu(int index, POINT at) {
+    // While a modal dialog runs the menus wait for it: their commands close or open what it shows.
+    if (!IsWindowEnabled(Handle()))
+        return;
     std::vector<std::pair<UINT, HMENU>> popups; // the module's sub-menus: their command, the menu
     HMENU menu = BuildMenu(index, popups);
     const UINT chosen = static_cast<UINT>(
@@ -368,7 +371,7 @@ void MainWindow::About() {
 
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
-    if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()))
+    if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()) || !IsWindowEnabled(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);
     if (key == VK_F10) {

@@ -494,6 +494,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         CloseView(static_cast<DWORD>(wParam));
         return 0;
     case WM_CLOSE:
+        // Closed by the window manager while a modal dialog runs (the window is disabled then): the
+        // program ends as on a signal, the dialog cancelled by its loop first and the recording closed
+        // after it, never under the dialog that shows it.
+        if (!IsWindowEnabled(Handle())) {
+            PostQuitMessage(0);
+            return 0;
+        }
         DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:

@@ -531,6 +531,13 @@ HRESULT RecordingDocument::SelectValueRange(LONG channel, const double* range) {
 
 HRESULT RecordingDocument::SelectRange(DWORD, const SelectionKind*, HostTickPosition start,
                                        HostTickPosition end) {
+    // A stretch of records the recording does not have (the one that settings of another recording
+    // keep, or none) selects nothing: the selection stays as it was.
+    const auto inside = [this](HostTickPosition p) {
+        return p.record >= 0 && p.record < mRecording.recordCount() && p.tick >= 0;
+    };
+    if (!inside(start) || !inside(end))
+        return E_INVALIDARG;
     ViewCall call{29};
     call.start = start;
     call.end = end;

@@ -234,12 +234,21 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
         const std::string text = value(option);
         if (slot)
             throw UsageError("option " + std::string(option) + " given twice");
+        // What the module's Settings dialog takes: a height of 1e-9 to 1000 in the pressure channel's
+        // unit, a period of 0 to 10000 s; beyond them it keeps itself open with a warning.
+        constexpr double kLowestHeight = 1e-9, kHighestHeight = 1000.0, kLongestPeriod = 10000.0;
         double number = 0.0;
         if (!parseNumberCell(text, number) || !std::isfinite(number) ||
             (height ? number <= 0.0 : number < 0.0))
             throw UsageError(std::string(option) +
                              (height ? " takes a positive height in the pressure channel's unit, not "
                                      : " takes a number of seconds, 0 or more, not ") +
+                             quotedForMessage(text));
+        if (height ? number < kLowestHeight || number > kHighestHeight : number > kLongestPeriod)
+            throw UsageError(std::string(option) +
+                             (height
+                                  ? " takes a height from 1e-09 to 1000 in the pressure channel's unit, not "
+                                  : " takes at most 10000 seconds, not ") +
                              quotedForMessage(text));
         slot = number;
     } else if (option == "--from" || option == "--to") {

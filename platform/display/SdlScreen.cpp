@@ -46,6 +46,19 @@ bool Framed(const user::Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
 }
 
+// Tells the window manager that window belongs to owner (WM_TRANSIENT_FOR): kept above it, raised and
+// iconified with it. On X11 only.
+void KeepAbove(SDL_Window* window, SDL_Window* owner) {
+    SDL_SysWMinfo of, by;
+    SDL_VERSION(&of.version);
+    SDL_VERSION(&by.version);
+    if (SDL_GetWindowWMInfo(window, &of) != SDL_TRUE || SDL_GetWindowWMInfo(owner, &by) != SDL_TRUE ||
+        of.subsystem != SDL_SYSWM_X11 || by.subsystem != SDL_SYSWM_X11)
+        return;
+    XSetTransientForHint(of.info.x11.display, of.info.x11.window, by.info.x11.window);
+    XFlush(of.info.x11.display);
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -207,6 +220,16 @@ private:
                 return;
             n.title = w.text;
             n.content = content;
+            // Its surface first: SDL may make the X window anew for it, without what it was told.
+            SDL_GetWindowSurface(n.window);
+            // Windows keeps an owned window above its owner: the window manager is told so, and keeps a
+            // modal dialog above the main window it disables however the main window is raised.
+            if (n.framed && w.owner != nullptr)
+                if (const user::Window* owner = d.Windows().Find(w.owner)) {
+                    const auto top = mNatives.find(d.Windows().TopLevelOf(*owner).handle);
+                    if (top != mNatives.end())
+                        KeepAbove(n.window, top->second.window);
+                }
             mById[SDL_GetWindowID(n.window)] = w.handle;
             it = mNatives.emplace(w.handle, n).first;
         }

@@ -53,9 +53,11 @@ export_table() {
 # The lines of a table that name the ESPVR.
 espvr() { grep '^ESPVR' "$1"; }
 
+step "open the sample"
 desktop_launch "$vantrel" open
 wait_window "mouse-occlusion.csv - Vantrel"
 settle
+step "the workflow off, analysed, the views tiled"
 # The workflow off, the whole channel, Analyze Channel; the loop view and the table, tiled.
 menu "$tarvik_x"
 click 218 "$workflow_mode_y"
@@ -76,6 +78,7 @@ menu "$window_x"
 click 235 "$tile_y"
 shot 01-analysed
 
+step "a row of the table clicked"
 # A click on the table's row of loop 3: the loop view's list selects loop 3 (its item turns the
 # selection's colour) and its plot draws that loop in the current loop's colour.
 list_item_y() { echo $((120 + ($1 - 1) * 16)); }
@@ -89,6 +92,7 @@ click 57 557
 shot 02-row-3-clicked
 selected_item 3 || fail "a click on the table's row of loop 3 did not select loop 3 in the loop view"
 
+step "loops unchecked in the loop view"
 # Loops 15 to 17 unchecked in the loop view's list: the ESPVR changes, and the exported table is the
 # one `vantrel analyze --exclude 15-17` prints.
 "$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
@@ -103,6 +107,7 @@ cmp -s "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" || {
     diff "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" | head -20
     fail "the exported table differs from vantrel analyze --exclude's"
 }
+step "the loop view closed"
 # Closed, the loop view leaves its loops unchecked; File > Export Table still marks them.
 click 1200 76
 export_table "$out/exported-after-close.tsv"
@@ -116,6 +121,7 @@ shot 04-loop-view-again
 for y in 172 188 204; do click 89 $y; done
 click 775 128
 
+step "a stretch selected and analysed"
 # A stretch dragged across the chart (x = 139 + 58.75 t while the tiled chart shows the whole
 # recording) and analysed: the table holds the loops that open and close inside it, and no other.
 settings_dialog "${selection[@]}"
@@ -144,6 +150,7 @@ awk -F'\t' -v x1=300 -v x2=450 '
             }
     }' "$out/analyzed.tsv" "$out/exported-selection.tsv" || fail "the selection's table holds other loops"
 
+step "File > Save Settings..."
 # File > Save Settings keeps the selection's analysis: `vantrel analyze --settings` prints its table.
 menu "$file_x"
 click 90 "$save_settings_y"
@@ -154,6 +161,7 @@ wait_file "$out/saved.vset"
 cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 
+step "File > Close, the recording and the settings opened again"
 # File > Close empties the window; the recording and the settings opened again through the File
 # menu and analysed give the same table.
 menu "$file_x"
@@ -180,6 +188,7 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
     fail "the recording opened again with the saved settings gives another table"
 }
+step "File > Exit"
 # File > Exit: the program ends with status 0, having freed what the closed recording held.
 menu "$file_x"
 click_last 60 "$exit_y"
@@ -188,6 +197,7 @@ wait_exit
     tail -40 "$out/stderr.txt"
     fail "vantrel open ended with status $app_status"
 }
+step "the same input replayed headless"
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done

@@ -12,15 +12,18 @@ source "$(dirname "$0")/desktop_lib.sh"
 desktop_start "$out"
 main="mouse-occlusion.csv - Vantrel"
 
+step "open the sample"
 desktop_launch "$vantrel" open
 wait_window "$main"
 settle
 shot 01-opened
 # Tarvik > Workflow: the workflow panel docked at the right.
+step "Tarvik > Workflow"
 click 173 51
 click 190 75
 shot 02-workflow-panel
 # The module's menu, then Workflow mode...: the workflow off, every command offered.
+step "Tarvik > Workflow mode..."
 click 173 51
 shot 03-module-menu
 click 218 476
@@ -32,6 +35,7 @@ click_in "Tarvik Workflow Mode" 219 141
 wait_no_window "Tarvik Workflow Mode"
 settle
 # Settings...: the whole channel, OK.
+step "Tarvik > Settings..."
 click 173 51
 click 197 104
 wait_window "Tarvik Settings"
@@ -54,10 +58,12 @@ click_in "Tarvik Settings" 533 513
 wait_no_window "Tarvik Settings"
 settle
 # Analyze Channel: the loop markers on the pressure strip.
+step "Tarvik > Analyze Channel"
 click 173 51
 click 218 447
 shot 06-analysed
 # The loop view and the haemodynamics table, tiled with the chart.
+step "the views, tiled"
 click 173 51
 click 200 133
 click 173 51
@@ -66,6 +72,7 @@ click 229 51
 click 235 75
 shot 07-tiled
 # File > Export Table...: a path typed into the save dialog.
+step "File > Export Table..."
 click 44 51
 click 90 141
 wait_window "Export Table"
@@ -82,6 +89,7 @@ cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
     fail "the exported table differs from vantrel analyze's"
 }
 # File > Save Settings...: the settings the window analysed with give vantrel analyze the same table.
+step "File > Save Settings..."
 click 44 51
 click 90 118
 wait_window "Save Settings"
@@ -97,6 +105,7 @@ wait_file "$out/saved.vset"
 cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 # File > Exit ends the program with status 0.
+step "File > Exit"
 click 44 51
 click_last 60 198
 wait_exit
@@ -105,6 +114,7 @@ wait_exit
     fail "vantrel open ended with status $app_status after File > Exit"
 }
 # The same input on a headless screen: the same screens, and the same files written.
+step "the same input replayed headless"
 mv "$out/exported.tsv" "$out/exported-on-screen.tsv"
 mv "$out/saved.vset" "$out/saved-on-screen.vset"
 compare_headless "$replay"
@@ -112,6 +122,7 @@ cmp -s "$out/exported.tsv" "$out/exported-on-screen.tsv" || fail "the headless r
 cmp -s "$out/saved.vset" "$out/saved-on-screen.vset" || fail "the headless replay saved other settings"
 
 # SIGTERM while the Settings dialog is open closes the dialog and the window, with status 0.
+step "SIGTERM under the Settings dialog"
 desktop_launch "$vantrel" open
 wait_window "$main"
 settle

@@ -169,4 +169,37 @@ TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
     document.Reset(); // before the recording it reads
 }
 
+// What the document told the windows of the selection.
+class SelectionListener final : public RecordingDocumentListener {
+public:
+    void viewMessage(const HostMessageRecord&) override {}
+    void redraw() override {}
+    void showPosition(HostTickPosition) override {}
+    void selectionChanged() override { ++changes; }
+    int changes = 0;
+};
+
+// Settings of another recording keep a stretch in records this one lacks, and Tarvik > Reselect
+// Analyzed Data selected it: the main window's status line then asked for a record that is not there
+// and the program ended on the exception. Such a stretch selects nothing.
+TEST_F(ModuleDocument, AStretchInRecordsTheRecordingLacksSelectsNothing) {
+    RecordingDocument& opened = Open(*sample, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    SelectionListener listener;
+    opened.setListener(&listener);
+    const SelectionKind* kind = nullptr;
+    constexpr LONG kNone = 2147483647;
+    for (const auto& [from, to] : {std::pair{HostTickPosition{1, 0}, HostTickPosition{1, 900}},
+                                   {HostTickPosition{0, 0}, HostTickPosition{kNone, kNone}},
+                                   {HostTickPosition{-1, 5}, HostTickPosition{0, 10}},
+                                   {HostTickPosition{0, -3}, HostTickPosition{0, 10}}}) {
+        EXPECT_EQ(opened.SelectRange(0, kind, from, to), E_INVALIDARG);
+        EXPECT_FALSE(opened.selection().has_value());
+    }
+    EXPECT_EQ(listener.changes, 0);
+    ASSERT_EQ(opened.SelectRange(0, kind, HostTickPosition{0, 100}, HostTickPosition{0, 900}), S_OK);
+    EXPECT_EQ(opened.selection()->second.tick, 900);
+    EXPECT_EQ(listener.changes, 1);
+    opened.setListener(nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // what the controls report, and the X window shows what the dialog painted.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -113,11 +114,15 @@ protected:
     void Act(std::vector<std::string> args, bool xdotool = true) {
         if (xdotool)
             args.insert(args.begin(), "xdotool");
+        std::string step;
+        for (const std::string& a : args)
+            step += (step.empty() ? "" : " ") + a;
         const pid_t pid = XServer::Spawn(args);
-        ASSERT_GT(pid, 0);
+        ASSERT_GT(pid, 0) << step;
         std::optional<int> status;
-        ASSERT_TRUE(RunUntil([&] { return (status = XServer::Ended(pid)).has_value(); }, 20000));
-        EXPECT_EQ(*status, 0);
+        ASSERT_TRUE(RunUntil([&] { return (status = XServer::Ended(pid)).has_value(); }, 60000))
+            << "\"" << step << "\" did not end within a minute";
+        EXPECT_EQ(*status, 0) << step;
         Settle();
     }
 
@@ -184,13 +189,23 @@ TEST_F(DisplayTest, TheTimerWaitsForItsTimeOnTheRealClock) {
 TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
     static pid_t sClicker = -1;
     sClicker = -1;
-    // The procedure clicks OK from outside as soon as the dialog is up.
+    // The modal loop ends with this when the click has not reached OK in time.
+    constexpr INT_PTR kNoClick = 1000;
+    constexpr UINT_PTR kDeadline = 0x7E57;
+    // The procedure clicks OK from outside once the dialog's X window is viewable (however long a busy
+    // machine takes to map it), and gives up after a minute.
     const DLGPROC proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message == WM_TIMER && wParam == kDeadline) {
+            EndDialog(dialog, kNoClick);
+            return TRUE;
+        }
         const INT_PTR answer = demo::DemoProc(dialog, message, wParam, lParam);
         if (message == WM_INITDIALOG) {
             const POINT ok = CentreOf(GetDlgItem(dialog, IDOK));
-            sClicker = XServer::Spawn(
-                {"xdotool", "sleep", "0.8", "mousemove", Number(ok.x), Number(ok.y), "click", "1"});
+            sClicker = XServer::Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                       "^Display demonstration$", "mousemove", Number(ok.x), Number(ok.y),
+                                       "click", "1"});
+            SetTimer(dialog, kDeadline, 60000, nullptr);
         }
         return answer;
     };
@@ -201,7 +216,10 @@ TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
                                 reinterpret_cast<LPARAM>(&events));
     ASSERT_GT(sClicker, 0);
     int status = 0;
+    if (result == kNoClick)
+        kill(sClicker, SIGTERM);
     waitpid(sClicker, &status, 0);
+    ASSERT_NE(result, kNoClick) << "the click on OK did not reach the dialog within a minute of its opening";
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(user::Desktop::Current().Dialogs().Shown().size(), 1u);
     EXPECT_EQ(user::Desktop::Current().Dialogs().Shown()[0].caption, u"Display demonstration");
