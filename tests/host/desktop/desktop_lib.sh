@@ -27,6 +27,7 @@
 #   answer_file_dialog TITLE PATH  the file dialog of that title: PATH typed into its name field, Return
 #   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
 #                                window at its first place, no window manager)
+#   exit_from_menu               File > Exit: the program ends with status 0 (else its last errors)
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
 # desktop_replay.
@@ -257,4 +258,14 @@ workflow_off() {
     click_in "Tarvik Workflow Mode" 219 141
     wait_no_window "Tarvik Workflow Mode"
     settle
+}
+
+exit_from_menu() {
+    click 44 51
+    click_last 60 198
+    wait_exit
+    [ "$app_status" = 0 ] || {
+        tail -40 "$desktop_out/stderr.txt"
+        fail "vantrel open ended with status $app_status"
+    }
 }

@@ -27,7 +27,7 @@ recording=$out/ecg-artefacts.csv
 }
 
 menu_y=51 file_x=44 tarvik_x=173
-settings_y=104 analyze_y=447 export_y=141 exit_y=198 open_recording_y=75
+settings_y=104 analyze_y=447 export_y=141 open_recording_y=75
 # In the Settings dialog: Whole channel, Find from ECG signal, its list of R-wave channels, OK.
 whole_channel=(423 41) from_ecg=(28 415) ecg_list=(230 444) settings_ok=(533 513)
 
@@ -107,13 +107,7 @@ shot 05-no-r-waves
 awk -v share="$(marked_share 05-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
     fail "the chart still marks loops of the recording closed"
 
-menu "$file_x"
-click_last 60 "$exit_y"
-wait_exit
-[ "$app_status" = 0 ] || {
-    tail -40 "$out/stderr.txt"
-    fail "vantrel open ended with status $app_status"
-}
+exit_from_menu
 mv "$out/exported.tsv" "$out/on-screen-exported.tsv"
 compare_headless "$replay" "$recording"
 cmp -s "$out/exported.tsv" "$out/on-screen-exported.tsv" || fail "the headless replay wrote another table"

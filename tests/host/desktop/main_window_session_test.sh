@@ -22,7 +22,7 @@ tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169
 
 menu() { click "$1" "$menu_y"; }
 settings_dialog() {
@@ -165,13 +165,7 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     fail "the recording opened again with the saved settings gives another table"
 }
 # File > Exit: the program ends with status 0, having freed what the closed recording held.
-menu "$file_x"
-click_last 60 "$exit_y"
-wait_exit
-[ "$app_status" = 0 ] || {
-    tail -40 "$out/stderr.txt"
-    fail "vantrel open ended with status $app_status"
-}
+exit_from_menu
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done
