@@ -349,16 +349,18 @@ void TarvikDocument::RefreshChannelDrawings() {
         host->Redraw(0);
 }
 
+// The loop data is recalculated before the views hear of the change: a view that draws the
+// pressure-volume areas reads them computed from the relations over the loops it is told of.
 void TarvikDocument::RefreshCalculation() {
     const std::uint32_t flags = mChangeFlags;
-    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
-    const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
-    if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
-        ShowLoopEventComment(mData->GetLoopPosition(selected));
     if (!IsHostBusy() && (flags & kLoopDataStale) != 0) {
         mData->Recalculate();
         mData->ClearLoopMap();
     }
+    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
+    const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
+    if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
+        ShowLoopEventComment(mData->GetLoopPosition(selected));
     mChangeFlags = 0;
 }
 

@@ -27,6 +27,8 @@ constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
 constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
+constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
+constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
 
 // The smallest step of 1, 2 or 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -209,6 +211,11 @@ void Chart::Refresh() {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
+    mMarked = std::move(loops);
+    Refresh();
+}
+
 void Chart::UpdateScrollBar() {
     const RECT area = TraceArea();
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
@@ -281,9 +288,11 @@ void Chart::Paint() {
     HGDIOBJ oldFont = SelectObject(dc, UiFont());
     SetBkMode(dc, TRANSPARENT);
     const RECT area = TraceArea();
+    PaintMarkedLoops(dc, area, false);
     PaintSelection(dc, area);
     for (std::size_t c = 0; c < mLanes.size(); ++c)
         PaintLane(dc, c, LaneRect(c));
+    PaintMarkedLoops(dc, area, true);
     PaintComments(dc, area);
     PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
     SelectObject(dc, oldFont);
@@ -311,6 +320,42 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
         FillRect(dc, &band, brush);
         DeleteObject(brush);
     }
+}
+
+// Shaded where the loop's samples lie, behind the traces; or over them, "loop 5 ?" along the top
+// where there is room for it.
+void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
+    std::vector<std::pair<int, std::int64_t>> labels; // the band's left edge, the loop
+    HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
+    for (const MarkedLoop& loop : mMarked) {
+        if (loop.record < 0 || loop.record >= mRecording.recordCount() || loop.endTick <= loop.firstTick)
+            continue;
+        const double start = static_cast<double>(mStarts[static_cast<std::size_t>(loop.record)]);
+        const double a = std::max<double>(area.left, XOfGlobal(start + static_cast<double>(loop.firstTick)));
+        const double b = std::min<double>(area.right, XOfGlobal(start + static_cast<double>(loop.endTick)));
+        if (b < a)
+            continue;
+        const int left = static_cast<int>(std::lround(a));
+        RECT band{left, area.top, std::max(left + 1, static_cast<int>(std::lround(b))), area.bottom};
+        if (!labelled)
+            FillRect(dc, &band, brush);
+        labels.emplace_back(left, loop.loop);
+    }
+    DeleteObject(brush);
+    if (!labelled)
+        return;
+    SetTextColor(dc, kMarkedLoopText);
+    int labelledTo = area.left - 1;
+    for (const auto& [left, loop] : labels) {
+        if (left <= labelledTo)
+            continue;
+        const std::u16string label = u"loop " + win32::Utf8ToUtf16(std::to_string(loop)) + u" ?";
+        Text(dc, left + 2, area.top + 1, TA_LEFT | TA_TOP, label);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+        labelledTo = left + 2 + extent.cx + 4;
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {

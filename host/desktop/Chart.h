@@ -9,6 +9,7 @@
 // loop markers) with the module's drawing class, and over the traces the
 // comments the module gave the document.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,16 @@ public:
     void ShowPosition(HostTickPosition position);
     // The document's selection or its events changed: draw again.
     void Refresh();
+    // A loop of the analysis that looks implausible: its number and samples ([firstTick, endTick) of
+    // record). The chart shades each behind the traces and names it above them.
+    struct MarkedLoop {
+        std::int64_t loop = 0;
+        std::int32_t record = 0;
+        std::int64_t firstTick = 0;
+        std::int64_t endTick = 0;
+    };
+    void MarkLoops(std::vector<MarkedLoop> loops);
+    const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
 
     // Where things are, in the chart's client coordinates: the traces' rectangle, and the x of a
     // position (none when it does not show).
@@ -70,6 +81,7 @@ private:
     void PaintComments(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
+    void PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const;
     RECT LaneRect(std::size_t channel) const;
 
     // Global sample numbers: the records' samples end to end.
@@ -96,6 +108,7 @@ private:
     double mFirst = 0.0;    // the global sample at the traces' left edge
     double mPerPixel = 1.0; // samples per pixel
     bool mWhole = true;     // the whole recording shows
+    std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
     int mDragTo = 0;
 };

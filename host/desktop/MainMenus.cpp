@@ -326,10 +326,8 @@ void MainWindow::SaveSettingsFile() {
 void MainWindow::ExportTable() {
     if (!mSession)
         return;
-    AnalysisOutcome analysis;
-    try {
-        analysis = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
-    } catch (const std::runtime_error&) {
+    const std::optional<AnalysisOutcome> analysis = ReadJudgedAnalysis();
+    if (!analysis) {
         Failed(u"Export Table",
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
@@ -341,7 +339,7 @@ void MainWindow::ExportTable() {
         return;
     const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
     try {
-        writeOutputFile(*path, formatLoopTable(analysis.table, format));
+        writeOutputFile(*path, formatLoopTable(analysis->table, format));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }

@@ -13,6 +13,10 @@
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
+#include "host/session/AnalysisFormulas.h"
+#include "host/session/AnalysisNote.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/LoopPlausibility.h"
 #include "host/session/LoopView.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/gdi.h"
@@ -32,7 +36,8 @@ constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
 constexpr WORD kLoopViewNumber = 4;
 constexpr int kCascadeStep = 26;
-constexpr UINT kCloseViewMessage = WM_APP + 1; // wParam: the kind of the view the user closed
+constexpr UINT kCloseViewMessage = WM_APP + 1;       // wParam: the kind of the view the user closed
+constexpr UINT kAnalysisChangedMessage = WM_APP + 2; // the analysis may have changed
 
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
@@ -154,6 +159,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
 }
 
 void MainWindow::CloseWindowsOfRecording() {
+    mAnalysisNote.clear();
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();
@@ -250,6 +256,8 @@ void MainWindow::UpdateStatus() {
         if (selection->first.record == selection->second.record)
             text += u" (" + Seconds(to - from) + u")";
     }
+    if (!mAnalysisNote.empty())
+        text += u"    " + mAnalysisNote;
     mStatus->SetText(text);
 }
 
@@ -427,6 +435,7 @@ void MainWindow::ShowHelp(std::u16string topic, std::u16string file) {
 // --- What the module asks of the windows ----------------------------------------------------------
 
 void MainWindow::viewMessage(const HostMessageRecord& message) {
+    AnalysisMayHaveChanged();
     const DWORD kind = message.words.size() >= 2 ? message.words[1] : 0;
     switch (message.id) {
     case kOpenViewMessage:
@@ -459,6 +468,69 @@ void MainWindow::viewMessage(const HostMessageRecord& message) {
 void MainWindow::redraw() {
     if (mChart)
         mChart->Refresh();
+    AnalysisMayHaveChanged();
+}
+
+// --- The analysis ---------------------------------------------------------------------------------
+
+void MainWindow::AnalysisMayHaveChanged() {
+    if (mAnalysisNotePending || mReadingAnalysis || !mSession)
+        return;
+    mAnalysisNotePending = true;
+    PostMessageW(Handle(), kAnalysisChangedMessage, 0, 0);
+}
+
+std::optional<AnalysisOutcome> MainWindow::ReadJudgedAnalysis() {
+    if (!mSession)
+        return std::nullopt;
+    const bool reading = mReadingAnalysis;
+    mReadingAnalysis = true; // reading computes channels, which asks for a redraw
+    std::optional<AnalysisOutcome> outcome;
+    try {
+        outcome = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
+        judgeLoops(outcome->table, mSession->GetRecording(), outcome->channels);
+    } catch (const std::runtime_error&) {
+        outcome.reset(); // not analysed
+    }
+    mReadingAnalysis = reading;
+    return outcome;
+}
+
+void MainWindow::ReadAnalysisNote() {
+    mAnalysisNotePending = false;
+    if (!mSession)
+        return;
+    const std::optional<AnalysisOutcome> outcome = ReadJudgedAnalysis();
+    std::vector<Chart::MarkedLoop> marked;
+    mAnalysisNote.clear();
+    mReadingAnalysis = true; // the R waves may be computed now
+    if (outcome) {
+        const Recording& recording = mSession->GetRecording();
+        std::optional<std::size_t> rWaves;
+        if (outcome->channels.ecg) {
+            // The R waves the host found over the recording, for a note on why they gave no loops.
+            const std::u16string name = rWaveChannel(recording, *outcome->channels.ecg).name;
+            const VirtualChannelDocument::Channel* waves = mSession->Document().data().channel(name);
+            if (waves != nullptr && waves->calculation && waves->calculation->eventSize() > 0) {
+                rWaves = 0;
+                for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+                    try {
+                        if (const auto bytes = mSession->Document().data().channelEvents(name, r))
+                            *rWaves += bytes->size() / waves->calculation->eventSize();
+                    } catch (const std::exception&) {
+                    }
+                }
+            }
+        }
+        mAnalysisNote = win32::Utf8ToUtf16(analysisNote(*outcome, recording, rWaves));
+        for (const LoopRow& row : outcome->table.rows)
+            if (!row.excluded && !row.doubts.empty())
+                marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+    }
+    mReadingAnalysis = false;
+    if (mChart)
+        mChart->MarkLoops(std::move(marked));
+    UpdateStatus();
 }
 
 void MainWindow::showPosition(HostTickPosition position) {
@@ -492,6 +564,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kCloseViewMessage:
         CloseView(static_cast<DWORD>(wParam));
+        return 0;
+    case kAnalysisChangedMessage:
+        ReadAnalysisNote();
         return 0;
     case WM_CLOSE:
         // Closed by the window manager while a modal dialog runs (the window is disabled then): the

@@ -16,6 +16,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/document/RecordingDocument.h"
 #include "host/session/AnalysisTypes.h"
+#include "host/session/LoopAnalyzer.h"
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -109,6 +110,13 @@ private:
     void Failed(const std::u16string& what, const std::string& why);
     // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
     std::vector<LoopRange> ExcludedLoops() const;
+    // The module's analysis as the command line reads it, the loops judged; none before an analysis.
+    std::optional<AnalysisOutcome> ReadJudgedAnalysis();
+    // The analysis may have changed: its note and the chart's marks are read again once the messages
+    // waiting have been handled.
+    void AnalysisMayHaveChanged();
+    // Reads the analysis into the status line's note and the chart's marks.
+    void ReadAnalysisNote();
 
     ModuleHost& mModule;
     std::unique_ptr<MenuBar> mMenuBar;
@@ -122,6 +130,9 @@ private:
     std::unique_ptr<ModuleView> mPanel;
     std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
+    std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
+    bool mAnalysisNotePending = false;
+    bool mReadingAnalysis = false;
     bool mStatusShown = true;
     int mCascade = 0;
 };

@@ -85,6 +85,13 @@ public:
     void setEventsDiscarded(std::function<void()> discarded) { mEventsDiscarded = std::move(discarded); }
     /// The child data of a type id the module handed over (not add-referenced), or null.
     IUnknown* childData(DWORD typeId) const;
+    /// The interface iid of the first child data the module handed over that answers it, or null.
+    template <class I> ComPtr<I> childDataAnswering(REFIID iid) const {
+        for (const auto& [type, data] : mChildData)
+            if (ComPtr<I> answer = QueryInterfacePtr<I>(data.Get(), iid))
+                return answer;
+        return {};
+    }
     /// The unit conversion a channel was given, or null (not add-referenced).
     IUnknown* appliedUnit(LONG channel) const;
     /// Gives a channel a unit conversion from now on; E_INVALIDARG for an unknown channel.

@@ -166,6 +166,16 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
            "); try --peak-height " + roundedNumberText(beats.suggestedPeakHeight());
 }
 
+// Why the R waves of an ECG gave fewer loops than the pressure has beats: each record's R waves open
+// its loops and close the last one.
+std::string ecgBeatsText(const Recording& recording, std::size_t ecg, std::size_t loops,
+                         std::int32_t records) {
+    return channelText(recording, ecg) + " shows R waves at only " +
+           std::to_string(loops + static_cast<std::size_t>(records)) +
+           " of them; check that it is this heart's ECG (--ecg), or leave out --ecg to find end-diastole "
+           "from the pressure";
+}
+
 // Why a recording gave no loops, for the one line that says so.
 std::string noLoopsText(const std::filesystem::path& path, const Recording& recording,
                         const AnalysisOutcome& outcome, const PressureBeats& beats,
@@ -205,13 +215,20 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
     if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
         err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
     const std::vector<std::string> poor = poorFits(table.relations);
-    if (poor.empty())
-        return;
-    std::string list;
-    for (const std::string& fit : poor)
-        list += (list.empty() ? "" : ", ") + fit;
-    err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
-        << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
+    if (!poor.empty()) {
+        std::string list;
+        for (const std::string& fit : poor)
+            list += (list.empty() ? "" : ", ") + fit;
+        err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
+            << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
+    }
+    if (!table.relationDoubts.empty()) {
+        std::string list;
+        for (const std::string& doubt : table.relationDoubts)
+            list += (list.empty() ? "" : "; ") + doubt;
+        err << "vantrel: warning: " << path.string() << ": the relations cannot be a heart's: " << list
+            << '\n';
+    }
 }
 
 std::string timeText(const RecordingTime& time) {
@@ -443,10 +460,14 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();
     int status = 0;
-    if (!outcome.channels.ecg && fewLoops(outcome.table.rows.size(), beats, records)) {
+    if (fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
             << beats.count << " beats: "
-            << oneLine(beatsText(recording, outcome.channels.pressure, beats, options.minPeriod)) << '\n';
+            << oneLine(
+                   outcome.channels.ecg
+                       ? ecgBeatsText(recording, *outcome.channels.ecg, outcome.table.rows.size(), records)
+                       : beatsText(recording, outcome.channels.pressure, beats, options.minPeriod))
+            << '\n';
         status = kFewLoops;
     }
     if (leftovers != nullptr) {

@@ -1,7 +1,7 @@
 #pragma once
 // The reading of an analysis the module's document holds: its loops (the events of the module's loop
 // channel), each loop parameter through the module's selectors, the channels and the stretch the
-// module analysed, and the relations of its pressure-volume-area text.
+// module analysed, and the relations its loop data fitted.
 
 #include "host/session/LoopAnalyzer.h"
 

@@ -20,8 +20,6 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kEcgWaves = u"ecgwaves";
-
 // Windows of the host while it runs: the main window, its client area and the recording's data window.
 class HostWindows {
 public:
@@ -108,12 +106,8 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     Automation automation(mModule.framework(), *handler.Get());
     std::u16string ecgTitle;
     if (request.channels && request.channels->ecg) {
-        const ChannelInfo& ecg = recording.channels()[*request.channels->ecg];
-        ecgTitle = Utf8ToUtf16(ecg.title + " R waves");
-        const std::string formula = "CMPeakDet(ch" + std::to_string(*request.channels->ecg + 1) + ", " +
-                                    std::to_string(rWaveHeight(recording, *request.channels->ecg)) + ", 0)";
-        if (FAILED(document->data().defineChannel(kEcgWaves, ecgTitle, Utf8ToUtf16(formula))))
-            throw std::runtime_error("the ECG channel's R waves cannot be found: " + formula);
+        defineRWaveChannel(*document, recording, *request.channels->ecg);
+        ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
     }
     // Kept settings analyse the region they were saved with, selected again as a user does with
     // Reselect; otherwise the stretch asked for is the host's selection.

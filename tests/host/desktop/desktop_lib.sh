@@ -29,6 +29,10 @@
 #                                with the same screen drawn headless, and that with every window
 #                                painted again from scratch (what differs was left stale)
 #   fail MESSAGE                 FAILED at the step: MESSAGE, exit 1
+#   answer_file_dialog TITLE PATH  the file dialog of that title: PATH typed into its name field, Return
+#   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
+#                                window at its first place, no window manager)
+#   exit_from_menu               File > Exit: the program ends with status 0 (else its last errors)
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
 # desktop_replay. The X server is checked before every use: one that ended is reported as such, never
@@ -306,4 +310,34 @@ pixels_differing() {
     local count
     count=$(compare -metric AE -fuzz 10% "$1" "$2" "$3" 2>&1 >/dev/null)
     echo "${count%%[ .]*}"
+}
+
+answer_file_dialog() {
+    wait_window "$1"
+    settle
+    click_still_in "$1" 186 201
+    type_text "$2"
+    press Return
+    wait_no_window "$1"
+}
+
+workflow_off() {
+    click 173 51
+    click 218 476
+    wait_window "Tarvik Workflow Mode"
+    settle
+    click_in "Tarvik Workflow Mode" 18 98
+    click_in "Tarvik Workflow Mode" 219 141
+    wait_no_window "Tarvik Workflow Mode"
+    settle
+}
+
+exit_from_menu() {
+    click 44 51
+    click_last 60 198
+    wait_exit
+    [ "$app_status" = 0 ] || {
+        tail -40 "$desktop_out/stderr.txt"
+        fail "vantrel open ended with status $app_status"
+    }
 }

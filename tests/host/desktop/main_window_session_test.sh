@@ -19,21 +19,12 @@ desktop_start "$out"
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
+settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169
 
 menu() { click "$1" "$menu_y"; }
-# The file dialog of that title: the name typed into its name field, then Return.
-answer_file_dialog() {
-    wait_window "$1"
-    settle
-    click_still_in "$1" 186 201
-    type_text "$2"
-    press Return
-    wait_no_window "$1"
-}
 settings_dialog() {
     menu "$tarvik_x"
     click 197 "$settings_y"
@@ -59,14 +50,7 @@ wait_window "mouse-occlusion.csv - Vantrel"
 settle
 step "the workflow off, analysed, the views tiled"
 # The workflow off, the whole channel, Analyze Channel; the loop view and the table, tiled.
-menu "$tarvik_x"
-click 218 "$workflow_mode_y"
-wait_window "Tarvik Workflow Mode"
-settle
-click_in "Tarvik Workflow Mode" 18 98
-click_in "Tarvik Workflow Mode" 219 141
-wait_no_window "Tarvik Workflow Mode"
-settle
+workflow_off
 settings_dialog "${whole_channel[@]}"
 menu "$tarvik_x"
 click 218 "$analyze_y"
@@ -190,13 +174,7 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
 }
 step "File > Exit"
 # File > Exit: the program ends with status 0, having freed what the closed recording held.
-menu "$file_x"
-click_last 60 "$exit_y"
-wait_exit
-[ "$app_status" = 0 ] || {
-    tail -40 "$out/stderr.txt"
-    fail "vantrel open ended with status $app_status"
-}
+exit_from_menu
 step "the same input replayed headless"
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
