@@ -93,22 +93,40 @@ Ovo::Unit GetVolumeChannelUnit(ModelDocument& document) {
                                                                      : Ovo::Unit();
 }
 
-double RawUnitFactor(ModelDocument& document, std::int32_t channel) {
-    ComPtr<IUnknown> unit;
+Ovo::Unit GetRecordedUnit(ModelDocument& document, std::int32_t channel) {
+    ComPtr<IUnknown> object;
     IDocumentData* data = document.DocumentData();
+    Ovo::Unit unit;
     if (data == nullptr ||
-        data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, unit.Put()) != S_OK || !unit)
-        return 1.0;
-    if (const auto conversion = unit.Query<IUnitConversion>(IID_IUnitConversion)) {
+        data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, object.Put()) != S_OK || !object)
+        return unit;
+    if (const auto conversion = object.Query<IUnitConversion>(IID_IUnitConversion)) {
         UnitRawInfo raw;
         raw.flags = 0;
-        if (SUCCEEDED(conversion->GetConversionInfo(&raw, nullptr, nullptr, nullptr)))
-            return Ovo::PrefixCodeScale(raw.prefixCode);
+        ComPtr<IAutoOvoString> name;
+        if (SUCCEEDED(conversion->GetConversionInfo(&raw, name.Put(), nullptr, nullptr))) {
+            unit.base = Ovo::String(name.Get()).ToWString();
+            unit.SetPrefixCode(raw.prefixCode);
+            return unit;
+        }
     }
-    Ovo::Unit named;
-    return Ovo::UnitNameToUnit(unit.Query<IUnitName>(IID_IUnitName).Get(), named)
-               ? Ovo::SiPrefixScale(named.prefix)
-               : 1.0;
+    return Ovo::UnitNameToUnit(object.Query<IUnitName>(IID_IUnitName).Get(), unit) ? unit : Ovo::Unit();
+}
+
+Ovo::Unit GetPressureRecordedUnit(ModelDocument& document) {
+    std::int32_t channel = 0;
+    return RoleChannel<ModelParam::PressureChannel>(document, channel) ? GetRecordedUnit(document, channel)
+                                                                       : Ovo::Unit();
+}
+
+Ovo::Unit GetVolumeRecordedUnit(ModelDocument& document) {
+    std::int32_t channel = 0;
+    return RoleChannel<ModelParam::VolumeChannel>(document, channel) ? GetRecordedUnit(document, channel)
+                                                                     : Ovo::Unit();
+}
+
+double RawUnitFactor(ModelDocument& document, std::int32_t channel) {
+    return Ovo::SiPrefixScale(GetRecordedUnit(document, channel).prefix);
 }
 
 bool HasSelection(ModelDocument& document, std::int32_t channel) {
