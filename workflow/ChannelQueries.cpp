@@ -33,6 +33,13 @@ template <ModelParam Role> bool RoleChannel(ModelDocument& document, std::int32_
     return true;
 }
 
+// The unit `of` gives for the set-up model's channel of a role; the empty unit without one.
+template <ModelParam Role>
+Ovo::Unit RoleUnit(ModelDocument& document, Ovo::Unit (*of)(ModelDocument&, std::int32_t)) {
+    std::int32_t channel = 0;
+    return RoleChannel<Role>(document, channel) ? of(document, channel) : Ovo::Unit();
+}
+
 // Text id with %1 = the channel's number as the user counts.
 Ovo::String ChannelText(UINT id, std::int32_t channel) {
     Ovo::OFormatStringStream text(LoadModuleString(id));
@@ -82,15 +89,11 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel) {
 }
 
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::PressureChannel>(document, channel) ? GetChannelUnit(document, channel)
-                                                                       : Ovo::Unit();
+    return RoleUnit<ModelParam::PressureChannel>(document, GetChannelUnit);
 }
 
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::VolumeChannel>(document, channel) ? GetChannelUnit(document, channel)
-                                                                     : Ovo::Unit();
+    return RoleUnit<ModelParam::VolumeChannel>(document, GetChannelUnit);
 }
 
 Ovo::Unit GetRecordedUnit(ModelDocument& document, std::int32_t channel) {
@@ -114,15 +117,11 @@ Ovo::Unit GetRecordedUnit(ModelDocument& document, std::int32_t channel) {
 }
 
 Ovo::Unit GetPressureRecordedUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::PressureChannel>(document, channel) ? GetRecordedUnit(document, channel)
-                                                                       : Ovo::Unit();
+    return RoleUnit<ModelParam::PressureChannel>(document, GetRecordedUnit);
 }
 
 Ovo::Unit GetVolumeRecordedUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::VolumeChannel>(document, channel) ? GetRecordedUnit(document, channel)
-                                                                     : Ovo::Unit();
+    return RoleUnit<ModelParam::VolumeChannel>(document, GetRecordedUnit);
 }
 
 double RawUnitFactor(ModelDocument& document, std::int32_t channel) {

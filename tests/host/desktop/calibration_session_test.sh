@@ -39,26 +39,34 @@ keyboard_to_main() {
     local id
     id=$(xdotool search --name " - Vantrel\$" 2>/dev/null | head -1)
     [ -n "$id" ] && xdotool windowfocus "$id" 2>/dev/null
-    echo "$(xdotool getwindowfocus getwindowname 2>&1)" >>"$out/keyboard.txt"
+}
+# Text typed as it is, a leading minus too.
+type_number() {
+    act type "$1"
+    xdotool type --delay 20 -- "$1"
+    settle
 }
 # A field of the main window clicked, then text typed into it.
 type_into() {
     click_still "$1" "$2"
     keyboard_to_main
-    type_text "$3"
+    type_number "$3"
 }
-# A number field's text replaced as a person does: a click in it, End (the caret may be there
-# already), Shift+Home, the new text typed over the selection.
+# A number field's text replaced as a person does: a click in it, Home, the new text typed before
+# the old, which Delete then removes. The field never holds a text that is no number: emptied, it
+# would turn the calibration off.
 replace_text() {
+    local i
     click_still "$1" "$2"
     keyboard_to_main
-    act key End
-    xdotool key End
+    act key Home
+    xdotool key Home
     settle
+    type_number "$3"
     keyboard_to_main
-    press shift+Home
-    keyboard_to_main
-    type_text "$3"
+    for i in $(seq 16); do act key Delete; done
+    xdotool key --delay 10 --repeat 16 Delete
+    settle
 }
 # The file dialog of that title: the name typed into its name field, then Return.
 answer_file_dialog() {

@@ -16,8 +16,7 @@
 #   click_in NAME DX DY          click at DX,DY from the top-left corner of the window named NAME
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
-#   type_text TEXT / press KEY   keyboard input, then settle (KEY an xdotool key name, "shift+" before
-#                                it for the key with Shift held)
+#   type_text TEXT / press KEY   keyboard input, then settle
 #   shot NAME                    the screen into OUT/NAME.png
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
@@ -187,7 +186,7 @@ drag() {
 }
 type_text() {
     act type "$1"
-    xdotool type --delay 20 -- "$1"
+    xdotool type --delay 20 "$1"
     settle
 }
 press() {

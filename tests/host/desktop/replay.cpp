@@ -5,10 +5,10 @@
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
 // ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
-// xdotool key name, "shift+NAME" with Shift held) and "shot NAME" (the screen into OUT/NAME.png, then every
-// window painted again from scratch into OUT/NAME-repainted.png). An action is taken when the window is idle
-// and the timers due within a second of the last action have run, as a person waits for the screen to hold
-// still; when the actions run out the program is asked to quit.
+// xdotool key name) and "shot NAME" (the screen into OUT/NAME.png, then every window painted again
+// from scratch into OUT/NAME-repainted.png). An action is taken when the
+// window is idle and the timers due within a second of the last action have run, as a person waits
+// for the screen to hold still; when the actions run out the program is asked to quit.
 
 #include <chrono>
 #include <cstdio>
@@ -76,10 +76,6 @@ public:
 
 private:
     void Act() {
-        if (mShiftHeld) {
-            user::KeyUp(VK_SHIFT);
-            mShiftHeld = false;
-        }
         if (mActions.empty()) {
             if (mQuitting)
                 throw std::runtime_error("desktop_replay: the window stays open after the actions ran out");
@@ -111,11 +107,7 @@ private:
         } else if (verb == "key") {
             std::string name;
             in >> name;
-            // The window reads Shift's state as it takes the key: Shift is let go with the next action.
-            mShiftHeld = name.rfind("shift+", 0) == 0;
-            if (mShiftHeld)
-                user::KeyDown(VK_SHIFT);
-            user::PressKey(KeyOf(mShiftHeld ? name.substr(6) : name));
+            user::PressKey(KeyOf(name));
         } else if (verb == "shot") {
             std::string name;
             in >> name;
@@ -143,7 +135,6 @@ private:
     std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     std::uint64_t mLast = 0;
     bool mQuitting = false;
-    bool mShiftHeld = false;
     std::optional<std::u16string> mClipboard;
 };
 
