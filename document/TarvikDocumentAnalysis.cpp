@@ -324,6 +324,10 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     mChangeFlags |= kInclusionApplied;
     const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
+    // The fits of the loops read were made before the user's exclusions were marked on them again:
+    // made anew without the excluded loops, as when the user excludes them.
+    if (!included.empty())
+        mChangeFlags |= kLoopDataStale;
     RefreshCalculation();
     mChangeFlags &= ~static_cast<std::uint32_t>(kInclusionApplied);
     RefreshChannelDrawings();

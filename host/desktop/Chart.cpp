@@ -88,19 +88,17 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
     }
     mStarts.push_back(total);
     for (std::size_t c = 0; c < recording.channelCount(); ++c) {
-        double low = std::numeric_limits<double>::infinity(), high = -low;
+        Lane lane;
+        lane.recordedLow = std::numeric_limits<float>::infinity();
+        lane.recordedHigh = -lane.recordedLow;
         for (std::int32_t r = 0; r < recording.recordCount(); ++r)
             for (const float v : recording.record(r).samples(c))
                 if (std::isfinite(v)) {
-                    low = std::min<double>(low, v);
-                    high = std::max<double>(high, v);
+                    lane.recordedLow = std::min(lane.recordedLow, v);
+                    lane.recordedHigh = std::max(lane.recordedHigh, v);
                 }
-        if (!(low <= high))
-            low = 0.0, high = 1.0;
-        if (high - low < 1e-12)
-            low -= 1.0, high += 1.0;
-        const double margin = (high - low) * 0.06;
-        mLanes.push_back(Lane{low - margin, high + margin});
+        lane.strip = ShownStrip(c, lane);
+        mLanes.push_back(lane);
     }
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
@@ -110,6 +108,30 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
 }
 
 Chart::~Chart() = default;
+
+Chart::Strip Chart::ShownStrip(std::size_t channel, const Lane& lane) const {
+    const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
+    double low = 0.0, high = 1.0;
+    if (lane.recordedLow <= lane.recordedHigh) {
+        low = std::min(shown(lane.recordedLow), shown(lane.recordedHigh));
+        high = std::max(shown(lane.recordedLow), shown(lane.recordedHigh));
+    }
+    if (!(high - low >= 1e-12 * std::max(1.0, std::abs(high))))
+        low -= 1.0, high += 1.0;
+    const double margin = (high - low) * 0.06;
+    return Strip{shown.unit, low - margin, high + margin};
+}
+
+Chart::Strip Chart::StripOf(std::size_t channel) const {
+    return mLanes.at(channel).strip;
+}
+
+void Chart::ShownChanged(std::size_t channel) {
+    if (channel >= mLanes.size())
+        return;
+    mLanes[channel].strip = ShownStrip(channel, mLanes[channel]);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
 
 RECT Chart::TraceArea() const {
     RECT client{};
@@ -381,7 +403,7 @@ void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
 
 void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     const ChannelInfo& info = mRecording.channels()[channel];
-    const Lane& lane = mLanes[channel];
+    const Strip& lane = mLanes[channel].strip;
     {
         Pen edge(dc, GetSysColor(COLOR_BTNSHADOW));
         Line(dc, scale.left, scale.bottom - 1, scale.right, scale.bottom - 1);
@@ -392,8 +414,8 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
     SelectObject(dc, old);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    if (!info.unit.empty())
-        Text(dc, 6, scale.top + 17, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.unit));
+    if (!lane.unit.empty())
+        Text(dc, 6, scale.top + 17, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(lane.unit));
     const int height = scale.bottom - scale.top;
     if (height < 2 * kMinValueTickSpacing)
         return;
@@ -410,11 +432,13 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
 }
 
 void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
-    const Lane& scale = mLanes[channel];
+    const Strip& scale = mLanes[channel].strip;
+    const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
     const double height = lane.bottom - lane.top - 1;
-    const auto yOf = [&](double v) {
+    // y of a sample as recorded, at its value as shown.
+    const auto yOf = [&](double sample) {
         return static_cast<int>(
-            std::lround(lane.bottom - 1 - (v - scale.low) / (scale.high - scale.low) * height));
+            std::lround(lane.bottom - 1 - (shown(sample) - scale.low) / (scale.high - scale.low) * height));
     };
     Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
     std::vector<POINT> points;

@@ -1,7 +1,8 @@
 #pragma once
 // The recording's chart, the host's trace view: one strip per channel with its
 // name, unit and scale, the time axis under them, a scroll bar; records lie end
-// to end, a line between them. The chart shows the whole recording at first;
+// to end, a line between them. A channel shows its values as the document shows
+// them (through a calibration the module gave it, in its unit). The chart shows the whole recording at first;
 // the wheel (and the View menu, and the arrow keys) scrolls it, Ctrl with the
 // wheel (and + and -) zooms around the pointer. Dragging across the traces
 // selects a stretch, which becomes the document's selection; a click clears
@@ -57,6 +58,16 @@ public:
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
 
+    // The channel is shown anew (another unit conversion): its strip takes its values and unit.
+    void ShownChanged(std::size_t channel);
+
+    // What a channel's strip shows: the unit and the values at its bottom and top.
+    struct Strip {
+        std::string unit;
+        double low = 0.0, high = 1.0;
+    };
+    Strip StripOf(std::size_t channel) const;
+
     // Where things are, in the chart's client coordinates: the traces' rectangle, and the x of a
     // position (none when it does not show).
     RECT TraceArea() const;
@@ -69,8 +80,11 @@ protected:
 
 private:
     struct Lane {
-        double low = 0.0, high = 1.0; // the values at the strip's bottom and top
+        float recordedLow = 0.0f, recordedHigh = 0.0f; // the extremes of the samples as recorded
+        Strip strip;
     };
+    // The strip of a lane: the channel's extremes as shown, with a margin.
+    Strip ShownStrip(std::size_t channel, const Lane& lane) const;
 
     void Layout();
     void Paint();

@@ -182,13 +182,20 @@ void MainWindow::Close() {
 }
 
 void MainWindow::Run() {
+    RunAnalysisQueue();
     MSG message;
     while (IsWindow(Handle()) && GetMessageW(&message, nullptr, 0, 0)) {
-        if (PreTranslate(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        if (!PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        RunAnalysisQueue();
     }
+}
+
+void MainWindow::RunAnalysisQueue() {
+    if (mSession)
+        mSession->Document().runAnalysisQueue();
 }
 
 // --- Layout ---------------------------------------------------------------------------------------
@@ -542,6 +549,11 @@ void MainWindow::selectionChanged() {
     if (mChart)
         mChart->Refresh();
     UpdateStatus();
+}
+
+void MainWindow::channelShownChanged(LONG channel) {
+    if (mChart && channel >= 0)
+        mChart->ShownChanged(static_cast<std::size_t>(channel));
 }
 
 // --- Messages -------------------------------------------------------------------------------------

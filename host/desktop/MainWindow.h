@@ -46,8 +46,12 @@ public:
               const std::optional<SettingsStreams>& settings = std::nullopt);
     // Closes the recording with its views.
     void Close();
-    // Runs the desktop's messages until the window is closed.
+    // Runs the desktop's messages until the window is closed; after each, what the module asked the
+    // analysis manager for meanwhile.
     void Run();
+    // Answers what the module asked the open recording's analysis manager for (a rerun after its
+    // settings were loaded, say), as the host does once the command, load or notice that asked is done.
+    void RunAnalysisQueue();
 
     // What is on the screen, for those who look at it.
     Session* CurrentSession() { return mSession.get(); }
@@ -79,6 +83,7 @@ private:
     void redraw() override;
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
+    void channelShownChanged(LONG channel) override;
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();

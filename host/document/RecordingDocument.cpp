@@ -136,7 +136,12 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mData->setOwner(static_cast<IHostDocument*>(this));
     // A comment marks an event of the events shown: once they are computed anew it marks nothing.
     mData->setEventsDiscarded([this] { mComments.clear(); });
+    mData->setUnitApplied([this](LONG channel) {
+        if (mListener)
+            mListener->channelShownChanged(channel);
+    });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
+    mDrawSource->SetShownChannels(shownChannels());
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
     // The manager reaches the document through this object, which outlives it.
@@ -148,6 +153,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
 
 RecordingDocument::~RecordingDocument() {
     mData->setEventsDiscarded({});
+    mData->setUnitApplied({});
     closeModuleDocument();
     mData->setOwner(nullptr);
     mManager->forgetDocument();
@@ -186,6 +192,11 @@ void* RecordingDocument::find(REFIID iid) {
     if (iid == IID_ISamplingSource)
         return static_cast<ISamplingSource*>(this);
     return nullptr;
+}
+
+// Kept by a record source: it keeps the data whose channels it shows.
+std::function<ShownChannel(LONG)> RecordingDocument::shownChannels() const {
+    return [data = mData](LONG channel) { return data->shownChannel(channel); };
 }
 
 bool RecordingDocument::busy() const {
@@ -738,6 +749,7 @@ HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
         [this, names](IUnknown* calculation, std::vector<std::vector<Tick>>& events, std::u16string& name,
                       std::string& error) { return evaluate(calculation, *names, events, name, error); });
     made->SetSamplingOwner(ComPtr<IUnknown>(static_cast<IHostDocument*>(this)));
+    made->SetShownChannels(shownChannels());
     *source = static_cast<IRecordSource*>(made.Detach());
     return S_OK;
 }

@@ -18,6 +18,7 @@
 #include "platform/vantrel/Subject.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     virtual void showPosition(HostTickPosition position) = 0;
     /// The module selected a stretch of the recording.
     virtual void selectionChanged() = 0;
+    /// A channel is shown anew: it was given another unit conversion (a calibration applied or
+    /// turned off).
+    virtual void channelShownChanged(LONG channel) = 0;
 
 protected:
     ~RecordingDocumentListener() = default;
@@ -81,6 +85,10 @@ struct ViewCall {
 /// calculation classes; a text may name an earlier one's events as "vchN", N being the number of the
 /// recorded channel the earlier text read first ("ch" N). The document's data interface (IRecordData,
 /// also its online-data source) is a record source over the recording.
+///
+/// A recorded channel given a unit conversion (a calibration the module installs) is shown through it
+/// to every reader: the record sources of panes and the document's own, its data (VirtualChannelDocument),
+/// and the listener, which is told when a channel is shown anew.
 ///
 /// The module's document is opened in it as the host opens it: made by the module's document class
 /// with this object as its creator, its virtual channels defined (document slot 14), the stored
@@ -118,6 +126,14 @@ public:
     HRESULT saveSettings();
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
+
+    // --- The analysis manager's queue.
+    /// Answers what the module's document asked the analysis manager for since the last call: a rerun
+    /// (asked after its settings were loaded, among them the calibrations the analysis takes, and after
+    /// each settings change), a clear, a region report. Vantrel answers them once the command, load or
+    /// notice that asked is done; the front ends call this then. Requests made meanwhile wait for the
+    /// next call. Returns how many were answered.
+    int runAnalysisQueue() { return mManager->runPending(); }
 
     // --- The host's notices about the recording, sent as the host sends them when it changes.
     /// A channel's unit changed (the channel is given a plain unit of its own first, as a user's unit
@@ -259,6 +275,8 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
+    // How the document's channels are shown, for a record source.
+    std::function<ShownChannel(LONG)> shownChannels() const;
     bool applySamplingRequest(DWORD id);
     // What a record source of this document computes for a calculation object (see the class).
     HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,

@@ -4,7 +4,6 @@
 #include "host/engine/EventBytes.h"
 #include "host/engine/RecordRun.h"
 #include "host/framework/Text.h"
-#include "host/framework/UnitConversion.h"
 #include "host/recording/Workers.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/ModuleHost.h"
@@ -46,15 +45,8 @@ int timeDecimals(const Recording& recording) {
 // The channel with the unit it shows: a calibration the module applied (a conductance channel turned
 // into volume, say) names its unit; otherwise the recorded one.
 ChannelInfo shownChannel(RecordingDocument& document, const Recording& recording, std::size_t channel) {
-    static constexpr const char* kPrefixes[] = {"", "a", "f", "p", "n", "u", "m", "", "k", "M", "G"};
     ChannelInfo info = recording.channels().at(channel);
-    const ConversionRecord* applied =
-        UnitConversion::recordOf(document.data().appliedUnit(static_cast<LONG>(channel)));
-    if (applied == nullptr || applied->scaling.hasScaling == 0)
-        return info;
-    const LONG code = applied->scaling.prefixCode;
-    info.unit =
-        std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(applied->scaledUnit);
+    info.unit = document.data().shownChannel(static_cast<LONG>(channel)).unit;
     return info;
 }
 
@@ -326,6 +318,11 @@ void prepareAnalysisReader() {
 
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
                              const std::vector<LoopRange>& excluded) {
+    return readAnalysis(module.parameterNamer(), document, recording, excluded);
+}
+
+AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
+                             const Recording& recording, const std::vector<LoopRange>& excluded) {
     AnalysisOutcome outcome;
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     if (loops == nullptr)
@@ -334,9 +331,8 @@ AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, co
     outcome.region = regionOf(loops->formula, recording);
     LoopTable& table = outcome.table;
     table.timeDecimals = timeDecimals(recording);
-    const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
+    const ChannelInfo pressure = shownChannel(document, recording, outcome.channels.pressure);
     const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
-    const LoopParameterNamer namer = module.parameterNamer();
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);

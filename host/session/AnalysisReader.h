@@ -21,5 +21,8 @@ void prepareAnalysisReader();
 /// std::runtime_error when the document holds no analysis that can be read.
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
                              const std::vector<LoopRange>& excluded);
+/// The same, the parameters named by namer (ModuleHost::parameterNamer).
+AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
+                             const Recording& recording, const std::vector<LoopRange>& excluded);
 
 } // namespace Vantrel
