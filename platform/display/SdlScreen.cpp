@@ -17,6 +17,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/Keys.h"
+#include "platform/display/X11Clipboard.h"
 #include "platform/display/XErrors.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
@@ -127,19 +128,34 @@ public:
         Poll();
     }
 
-    std::optional<std::u16string> ClipboardText() override {
-        if (SDL_HasClipboardText() != SDL_TRUE)
-            return std::nullopt;
-        char* text = SDL_GetClipboardText();
-        if (text == nullptr)
-            return std::nullopt;
-        std::u16string out = win32::Utf8ToUtf16(text);
-        SDL_free(text);
-        return out;
+    // On X11 the clipboard has a connection of its own (every format); elsewhere SDL's text.
+    void SetClipboard(std::vector<user::ClipboardFormat> formats) override {
+        if (mClipboard) {
+            mClipboard->Set(std::move(formats));
+            return;
+        }
+        for (const user::ClipboardFormat& f : formats)
+            if (f.type == user::kClipboardText) {
+                mPublished = std::string(f.bytes.begin(), f.bytes.end());
+                SDL_SetClipboardText(mPublished.c_str());
+            }
     }
 
-    void SetClipboardText(const std::u16string& text) override {
-        SDL_SetClipboardText(win32::Utf16ToUtf8(text).c_str());
+    bool OwnsClipboard() override {
+        if (mClipboard)
+            return mClipboard->Owned();
+        return SdlText() == std::optional<std::string>(mPublished);
+    }
+
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string& type) override {
+        if (mClipboard)
+            return mClipboard->Get(type);
+        if (type != user::kClipboardText)
+            return std::nullopt;
+        const std::optional<std::string> text = SdlText();
+        if (!text)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(text->begin(), text->end());
     }
 
     unsigned long X11Window(HWND hwnd) {
@@ -403,7 +419,23 @@ private:
         }
     }
 
+    static std::optional<std::string> SdlText() {
+        if (SDL_HasClipboardText() != SDL_TRUE)
+            return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (text == nullptr)
+            return std::nullopt;
+        std::string out = text;
+        SDL_free(text);
+        return out;
+    }
+
     std::uint64_t mStart;
+    std::unique_ptr<X11Clipboard> mClipboard =
+        std::string_view(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11"
+            ? X11Clipboard::Open()
+            : nullptr;
+    std::string mPublished;
     std::map<HWND, Native> mNatives;
     std::map<Uint32, HWND> mById;
     HCURSOR mShape = nullptr;

@@ -71,8 +71,13 @@ public:
         mLast = Now();
     }
 
-    std::optional<std::u16string> ClipboardText() override { return mClipboard; }
-    void SetClipboardText(const std::u16string& text) override { mClipboard = text; }
+    void SetClipboard(std::vector<user::ClipboardFormat> formats) override {
+        mClipboard = std::move(formats);
+    }
+    bool OwnsClipboard() override { return true; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     void Act() {
@@ -135,7 +140,7 @@ private:
     std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     std::uint64_t mLast = 0;
     bool mQuitting = false;
-    std::optional<std::u16string> mClipboard;
+    std::vector<user::ClipboardFormat> mClipboard;
 };
 
 } // namespace
