@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "host/framework/HostApplication.h"
 #include "host/session/ModuleHost.h"
+#include "platform/win32/utf.h"
 
 namespace Vantrel {
 
@@ -20,6 +22,8 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
     mDocument = ComPtr<RecordingDocument>::Adopt(
         new RecordingDocument(module.framework(), *mRecording, module.calcClasses(), kDocumentId));
     mDocument->setDataWindow(dataWindow);
+    mDocument->setName(win32::Utf8ToUtf16(mPath.filename().string()));
+    mDocument->setDataPad(&module.application().Pad());
     mDocument->setListener(listener);
     if (settings)
         for (int s = 0; s < 2; ++s)

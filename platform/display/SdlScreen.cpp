@@ -96,10 +96,20 @@ public:
 
     std::uint64_t Now() override { return SDL_GetTicks64() - mStart; }
 
+    // Windows gives GetKeyState the keys as they were when the message being handled was sent: a
+    // key waits while those before it are queued, so that Ctrl+C arrives with Ctrl still down
+    // however fast the keys came.
     void Poll() override {
         SDL_Event e;
-        while (SDL_PollEvent(&e) != 0)
+        while (!KeysQueued() && SDL_PollEvent(&e) != 0)
             Handle(e);
+    }
+
+    static bool KeysQueued() {
+        return user::Desktop::Current()
+            .Queue()
+            .Next([](const MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST; }, false)
+            .has_value();
     }
 
     void Present() override {
@@ -176,8 +186,11 @@ private:
     void Sync() {
         user::Desktop& d = user::Desktop::Current();
         const std::vector<HWND> tops = d.Windows().TopLevel();
+        SDL_Window* keyboard = SDL_GetKeyboardFocus();
+        bool focusGone = false;
         for (auto it = mNatives.begin(); it != mNatives.end();) {
             if (d.Windows().Find(it->first) == nullptr) {
+                focusGone = focusGone || it->second.window == keyboard;
                 SDL_DestroyWindow(it->second.window);
                 it = mNatives.erase(it);
             } else {
@@ -188,19 +201,42 @@ private:
         for (auto h = tops.rbegin(); h != tops.rend(); ++h) {
             const user::Window* w = d.Windows().Find(*h);
             if (w != nullptr && !w->destroyed)
-                SyncOne(d, *w);
+                focusGone = SyncOne(d, *w, keyboard) || focusGone;
+        }
+        mRefocus = mRefocus || focusGone;
+        if (mRefocus)
+            FocusActive(d, tops);
+    }
+
+    // X gives the keyboard of a window that goes to its parent, the root window, where no window
+    // manager passes it on. As Windows activates the next window when the active one goes, the
+    // keyboard goes to the active window, else to the topmost enabled framed one, once shown.
+    void FocusActive(user::Desktop& d, const std::vector<HWND>& tops) {
+        std::vector<HWND> order{GetActiveWindow()};
+        order.insert(order.end(), tops.begin(), tops.end());
+        for (HWND h : order) {
+            const user::Window* w = d.Windows().Find(h);
+            auto it = mNatives.find(h);
+            if (w != nullptr && !w->destroyed && (w->style & WS_DISABLED) == 0 && it != mNatives.end() &&
+                it->second.shown && it->second.framed) {
+                SDL_SetWindowInputFocus(it->second.window);
+                mRefocus = false;
+                return;
+            }
         }
     }
 
-    void SyncOne(user::Desktop& d, const user::Window& w) {
+    // Whether the window hid the native window that had the keyboard.
+    bool SyncOne(user::Desktop& d, const user::Window& w, SDL_Window* keyboard) {
         const bool visible = (w.style & WS_VISIBLE) != 0 && (w.style & WS_MINIMIZE) == 0;
         auto it = mNatives.find(w.handle);
         if (!visible) {
             if (it != mNatives.end() && it->second.shown) {
                 SDL_HideWindow(it->second.window);
                 it->second.shown = false;
+                return it->second.window == keyboard;
             }
-            return;
+            return false;
         }
         const RECT content = user::ShownArea(w);
         const int width = std::max<int>(1, content.right - content.left);
@@ -220,7 +256,7 @@ private:
             n.window = SDL_CreateWindow(win32::Utf16ToUtf8(w.text).c_str(), content.left, content.top, width,
                                         height, flags);
             if (n.window == nullptr)
-                return;
+                return false;
             n.title = w.text;
             n.content = content;
             mById[SDL_GetWindowID(n.window)] = w.handle;
@@ -251,6 +287,7 @@ private:
             n.version = version;
             Show(d, w, n);
         }
+        return false;
     }
 
     // Copies the window's pixels under the native window's content to it.
@@ -438,6 +475,8 @@ private:
     std::string mPublished;
     std::map<HWND, Native> mNatives;
     std::map<Uint32, HWND> mById;
+    // A native window that had the keyboard went; the active window takes it when it can.
+    bool mRefocus = false;
     HCURSOR mShape = nullptr;
     std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
     bool mPresenting = false;

@@ -127,7 +127,8 @@ public:
         }
         Wake();
         std::unique_lock lock(mMutex);
-        mDone.wait_until(lock, request->deadline + std::chrono::milliseconds(200), [&] { return request->done; });
+        mDone.wait_until(lock, request->deadline + std::chrono::milliseconds(200),
+                         [&] { return request->done; });
         if (!request->done)
             request->abandoned = true;
         type = request->type;
@@ -180,9 +181,10 @@ private:
                     return;
                 TakeRequests();
                 if (mCurrent)
-                    timeout = static_cast<int>(std::max<long long>(
-                        0, std::chrono::duration_cast<std::chrono::milliseconds>(mCurrent->deadline - Clock::now())
-                               .count()));
+                    timeout = static_cast<int>(
+                        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   mCurrent->deadline - Clock::now())
+                                                   .count()));
             }
             XFlush(mX);
             if (XPending(mX) == 0) {
@@ -252,8 +254,8 @@ private:
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(mX, window, property, offset, 1 << 20, False, AnyPropertyType, &type, &format,
-                                   &items, &after, &data) != Success)
+            if (XGetWindowProperty(mX, window, property, offset, 1 << 20, False, AnyPropertyType, &type,
+                                   &format, &items, &after, &data) != Success)
                 return std::nullopt;
             const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
             if (data != nullptr) {
@@ -383,7 +385,8 @@ private:
                         targets.insert(targets.end(), {mUtf8, XA_STRING, mText});
                 }
                 XChangeProperty(mX, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<unsigned char*>(targets.data()), static_cast<int>(targets.size()));
+                                reinterpret_cast<unsigned char*>(targets.data()),
+                                static_cast<int>(targets.size()));
                 reply.property = property;
             } else if (r.target == mTimestamp) {
                 long time = static_cast<long>(mOwnTime);

@@ -23,26 +23,6 @@ void SetColour(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The cairo faces of the four pinned faces, made once.
 cairo_font_face_t* CairoFace(int index) {
     static cairo_font_face_t* faces[4] = {};
@@ -70,8 +50,8 @@ public:
         cairo_clip(mCr);
     }
 
-    void Shape(const std::vector<std::vector<VecPoint>>& figures, bool closed, const std::optional<VecFill>& fill,
-               const std::optional<VecStroke>& stroke) override {
+    void Shape(const std::vector<std::vector<VecPoint>>& figures, bool closed,
+               const std::optional<VecFill>& fill, const std::optional<VecStroke>& stroke) override {
         cairo_new_path(mCr);
         for (const auto& figure : figures) {
             for (std::size_t i = 0; i < figure.size(); ++i)
@@ -108,7 +88,8 @@ public:
         cairo_set_font_face(mCr, CairoFace(index));
         cairo_matrix_t m;
         // The oblique faces slant the upright glyphs: x += 0.2 y.
-        cairo_matrix_init(&m, t.em, 0, FontEngine::Instance().Face(index).Slanted() ? -0.2 * t.em : 0, t.em, 0, 0);
+        cairo_matrix_init(&m, t.em, 0, FontEngine::Instance().Face(index).Slanted() ? -0.2 * t.em : 0, t.em,
+                          0, 0);
         cairo_set_font_matrix(mCr, &m);
         SetColour(mCr, t.color);
         FontFace& face = FontEngine::Instance().Face(index);
@@ -118,19 +99,20 @@ public:
         double pen = t.x;
         for (std::size_t i = 0; i < t.chars.size(); ++i) {
             glyphs.push_back(cairo_glyph_t{face.GlyphIndex(t.chars[i]), pen, t.baseline});
-            const std::string bytes = Utf8(t.chars[i]);
-            utf8 += bytes;
-            clusters.push_back(cairo_text_cluster_t{static_cast<int>(bytes.size()), 1});
+            const std::size_t before = utf8.size();
+            AppendUtf8(utf8, t.chars[i]);
+            clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), 1});
             pen += t.advances[i];
         }
         cairo_show_text_glyphs(mCr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                               static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
-                               cairo_text_cluster_flags_t{});
+                               static_cast<int>(glyphs.size()), clusters.data(),
+                               static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
         cairo_restore(mCr);
     }
 
     void Picture(double x, double y, double width, double height, const Surface& pixels) override {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height());
+        cairo_surface_t* image =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height());
         cairo_surface_flush(image);
         unsigned char* data = cairo_image_surface_get_data(image);
         const int stride = cairo_image_surface_get_stride(image);
@@ -140,7 +122,8 @@ public:
                 const Pixel p = pixels.Get(col, row);
                 const std::uint32_t a = (p >> 24) & 0xFF;
                 auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-                out[col] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+                out[col] =
+                    (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
             }
         }
         cairo_surface_mark_dirty(image);
@@ -157,7 +140,8 @@ public:
 
     void Gradient(double x, double y, double width, double height, COLORREF from, COLORREF to,
                   bool vertical) override {
-        cairo_pattern_t* p = cairo_pattern_create_linear(x, y, vertical ? x : x + width, vertical ? y + height : y);
+        cairo_pattern_t* p =
+            cairo_pattern_create_linear(x, y, vertical ? x : x + width, vertical ? y + height : y);
         cairo_pattern_add_color_stop_rgb(p, 0, (from & 0xFF) / 255.0, ((from >> 8) & 0xFF) / 255.0,
                                          ((from >> 16) & 0xFF) / 255.0);
         cairo_pattern_add_color_stop_rgb(p, 1, (to & 0xFF) / 255.0, ((to >> 8) & 0xFF) / 255.0,
@@ -190,8 +174,8 @@ extern "C" bool TarvikMetafilesPdf(const gdi::PdfPage* pages, std::size_t count,
     const auto points = [](LONG hundredths) { return hundredths * kPointsPerHundredthMm; };
     out->clear();
     const RECT& first = pages[0].paper;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&Append, out, points(first.right - first.left),
-                                                                   points(first.bottom - first.top));
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        &Append, out, points(first.right - first.left), points(first.bottom - first.top));
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vantrel");
     if (!title->empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title->c_str());
@@ -199,7 +183,8 @@ extern "C" bool TarvikMetafilesPdf(const gdi::PdfPage* pages, std::size_t count,
     for (std::size_t i = 0; i < count; ++i) {
         const MetafileContents& c = *pages[i].contents;
         const RECT& paper = pages[i].paper;
-        cairo_pdf_surface_set_size(surface, points(paper.right - paper.left), points(paper.bottom - paper.top));
+        cairo_pdf_surface_set_size(surface, points(paper.right - paper.left),
+                                   points(paper.bottom - paper.top));
         const RECT frame = FramePixels(c);
         cairo_save(cr);
         cairo_translate(cr, points(-paper.left), points(-paper.top));

@@ -147,7 +147,8 @@ private:
     HGDIOBJ Font(const LOGFONTW& requested) {
         LOGFONTW lf = requested;
         if (!mIdentity) {
-            lf.lfHeight = lf.lfHeight == 0 ? 0 : (lf.lfHeight < 0 ? -1 : 1) * std::max(1, Y(std::abs(lf.lfHeight)));
+            lf.lfHeight =
+                lf.lfHeight == 0 ? 0 : (lf.lfHeight < 0 ? -1 : 1) * std::max(1, Y(std::abs(lf.lfHeight)));
             lf.lfWidth = X(lf.lfWidth);
         }
         std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
@@ -256,8 +257,8 @@ private:
             SetStretchBltMode(mDc, v[0]);
             break;
         case MetaOp::SetViewportOrg:
-            SetViewportOrgEx(mDc, Saturate(std::int64_t{X(v[0])} + mBase.x), Saturate(std::int64_t{Y(v[1])} + mBase.y),
-                             nullptr);
+            SetViewportOrgEx(mDc, Saturate(std::int64_t{X(v[0])} + mBase.x),
+                             Saturate(std::int64_t{Y(v[1])} + mBase.y), nullptr);
             break;
         case MetaOp::SetWindowOrg:
             SetWindowOrgEx(mDc, X(v[0]), Y(v[1]), nullptr);

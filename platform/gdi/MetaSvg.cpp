@@ -27,24 +27,6 @@ std::string Colour(COLORREF c) {
     return text;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A character as XML text: markup characters escaped, control characters left out.
 void AppendXml(std::string& out, char32_t c) {
     switch (c) {
@@ -86,8 +68,8 @@ public:
         mOut << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                 "version=\"1.1\" width=\""
-             << Number(widthMm) << "mm\" height=\"" << Number(heightMm) << "mm\" viewBox=\"0 0 " << Number(width)
-             << ' ' << Number(height) << "\">\n";
+             << Number(widthMm) << "mm\" height=\"" << Number(heightMm) << "mm\" viewBox=\"0 0 "
+             << Number(width) << ' ' << Number(height) << "\">\n";
     }
 
     std::string Finish() {
@@ -101,18 +83,20 @@ public:
         if (clip == nullptr || clip->IsEmpty())
             return;
         const RECT b = clip->Bounds();
-        if (clip->Rects().size() == 1 && b.left <= 0 && b.top <= 0 && b.right >= mWidth && b.bottom >= mHeight)
+        if (clip->Rects().size() == 1 && b.left <= 0 && b.top <= 0 && b.right >= mWidth &&
+            b.bottom >= mHeight)
             return;
         const int id = ++mClips;
         mOut << "<clipPath id=\"c" << id << "\"><path d=\"";
         for (const RECT& r : clip->Rects())
-            mOut << 'M' << r.left << ' ' << r.top << 'H' << r.right << 'V' << r.bottom << 'H' << r.left << 'Z';
+            mOut << 'M' << r.left << ' ' << r.top << 'H' << r.right << 'V' << r.bottom << 'H' << r.left
+                 << 'Z';
         mOut << "\"/></clipPath>\n<g clip-path=\"url(#c" << id << ")\">\n";
         mGroupOpen = true;
     }
 
-    void Shape(const std::vector<std::vector<VecPoint>>& figures, bool closed, const std::optional<VecFill>& fill,
-               const std::optional<VecStroke>& stroke) override {
+    void Shape(const std::vector<std::vector<VecPoint>>& figures, bool closed,
+               const std::optional<VecFill>& fill, const std::optional<VecStroke>& stroke) override {
         mOut << "<path d=\"";
         for (const auto& figure : figures) {
             for (std::size_t i = 0; i < figure.size(); ++i)
@@ -126,7 +110,8 @@ public:
         else if (fill)
             mOut << " fill-rule=\"evenodd\"";
         if (stroke) {
-            mOut << " stroke=\"" << Colour(stroke->color) << "\" stroke-width=\"" << Number(stroke->width) << '"';
+            mOut << " stroke=\"" << Colour(stroke->color) << "\" stroke-width=\"" << Number(stroke->width)
+                 << '"';
             mOut << (stroke->roundEnds ? " stroke-linecap=\"round\" stroke-linejoin=\"round\""
                                        : " stroke-linecap=\"butt\" stroke-linejoin=\"miter\"");
             if (!stroke->dashes.empty()) {
@@ -144,7 +129,8 @@ public:
     // element, so that the text is found and copied whole.
     void Text(const VecText& t) override {
         mOut << "<text y=\"" << Number(t.baseline)
-             << "\" font-family=\"Tahoma, 'DejaVu Sans', Verdana, sans-serif\" font-size=\"" << Number(t.em) << '"';
+             << "\" font-family=\"Tahoma, 'DejaVu Sans', Verdana, sans-serif\" font-size=\"" << Number(t.em)
+             << '"';
         if (t.face & 1)
             mOut << " font-weight=\"bold\"";
         if (t.face & 2)
@@ -175,8 +161,8 @@ public:
     void Gradient(double x, double y, double width, double height, COLORREF from, COLORREF to,
                   bool vertical) override {
         const int id = ++mGradients;
-        mOut << "<linearGradient id=\"g" << id << "\" x1=\"0\" y1=\"0\" x2=\"" << (vertical ? 0 : 1) << "\" y2=\""
-             << (vertical ? 1 : 0) << "\"><stop offset=\"0\" stop-color=\"" << Colour(from)
+        mOut << "<linearGradient id=\"g" << id << "\" x1=\"0\" y1=\"0\" x2=\"" << (vertical ? 0 : 1)
+             << "\" y2=\"" << (vertical ? 1 : 0) << "\"><stop offset=\"0\" stop-color=\"" << Colour(from)
              << "\"/><stop offset=\"1\" stop-color=\"" << Colour(to) << "\"/></linearGradient>\n";
         mOut << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width)
              << "\" height=\"" << Number(height) << "\" fill=\"url(#g" << id << ")\"/>\n";

@@ -181,8 +181,8 @@ private:
             return;
         }
         const double shift = State().pen.object->PixelWidth() % 2 == 1 ? 0.5 : 0.0;
-        mCanvas.Shape({Box(b.left + shift, b.top + shift, b.right - 1 + shift, b.bottom - 1 + shift)}, true, fill,
-                      pen);
+        mCanvas.Shape({Box(b.left + shift, b.top + shift, b.right - 1 + shift, b.bottom - 1 + shift)}, true,
+                      fill, pen);
     }
 
     void Ellipse(const MetaRecord& r) {
@@ -213,8 +213,9 @@ private:
         FontObject& font = *State().font.object;
         const TEXTMETRICW& tm = font.Metrics();
         if (State().bkMode == OPAQUE) {
-            RECT cell = run.Turned(RECT{static_cast<LONG>(x), static_cast<LONG>(top),
-                                        static_cast<LONG>(x + run.Width()), static_cast<LONG>(top + tm.tmHeight)});
+            RECT cell =
+                run.Turned(RECT{static_cast<LONG>(x), static_cast<LONG>(top),
+                                static_cast<LONG>(x + run.Width()), static_cast<LONG>(top + tm.tmHeight)});
             FillDevice(cell, State().bkColor);
         }
         VecText t;
@@ -325,7 +326,8 @@ private:
                 unsigned alpha = 255;
                 if (mono)
                     p = PixelFromColor(white ? State().bkColor : State().textColor);
-                if (kind == BlitKind::Transparent && (p & kRgbMask) == PixelFromColor(static_cast<COLORREF>(r.v[8])))
+                if (kind == BlitKind::Transparent &&
+                    (p & kRgbMask) == PixelFromColor(static_cast<COLORREF>(r.v[8])))
                     alpha = 0;
                 if (kind == BlitKind::Alpha) {
                     const unsigned constant = static_cast<unsigned>(r.v[8] & 0xFF);

@@ -73,12 +73,13 @@ HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* frame, LPCWSTR) 
         contents.frame = *frame;
         contents.givenFrame = *frame;
     } else {
-        contents.frame = RECT{0, 0, contents.reference.Query(HORZSIZE) * 100,
-                              contents.reference.Query(VERTSIZE) * 100};
+        contents.frame =
+            RECT{0, 0, contents.reference.Query(HORZSIZE) * 100, contents.reference.Query(VERTSIZE) * 100};
     }
     const RECT bounds = FramePixels(contents);
     const DeviceCaps caps = contents.reference;
-    auto dc = std::make_shared<DeviceContext>(caps, std::make_unique<MetaRecorder>(std::move(contents)), bounds);
+    auto dc =
+        std::make_shared<DeviceContext>(caps, std::make_unique<MetaRecorder>(std::move(contents)), bounds);
     SelectDefaults(*dc);
     return static_cast<HDC>(ObjectTable::Instance().Add(std::move(dc)));
 }
@@ -102,7 +103,8 @@ HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE metafile, LPCWSTR file) {
     const auto m = MetafileOf(metafile);
     if (!m || file != nullptr)
         return nullptr;
-    return static_cast<HENHMETAFILE>(ObjectTable::Instance().Add(std::make_shared<MetafileObject>(m->Shared())));
+    return static_cast<HENHMETAFILE>(
+        ObjectTable::Instance().Add(std::make_shared<MetafileObject>(m->Shared())));
 }
 
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header) {
@@ -168,9 +170,9 @@ std::vector<std::uint8_t> EnhMetaFilesPdf(std::span<const HENHMETAFILE> pages, s
     }
     static const auto writer = [] {
         const HMODULE library = LoadLibraryW(TARVIK_PDF_LIBRARY_PATH);
-        return library != nullptr
-                   ? reinterpret_cast<decltype(&TarvikMetafilesPdf)>(GetProcAddress(library, "TarvikMetafilesPdf"))
-                   : nullptr;
+        return library != nullptr ? reinterpret_cast<decltype(&TarvikMetafilesPdf)>(
+                                        GetProcAddress(library, "TarvikMetafilesPdf"))
+                                  : nullptr;
     }();
     if (writer == nullptr)
         throw std::runtime_error("the PDF writer's library cannot be loaded");

@@ -75,7 +75,7 @@ std::string EnhMetaFileSvg(HENHMETAFILE metafile);
 // title (UTF-8) becomes the document's. Throws std::invalid_argument for an
 // unknown handle, no page or papers that do not match the pages, and
 // std::runtime_error when the document cannot be made.
-std::vector<std::uint8_t> EnhMetaFilesPdf(std::span<const HENHMETAFILE> pages, std::span<const RECT> papers = {},
-                                          const std::string& title = {});
+std::vector<std::uint8_t> EnhMetaFilesPdf(std::span<const HENHMETAFILE> pages,
+                                          std::span<const RECT> papers = {}, const std::string& title = {});
 
 } // namespace gdi

@@ -17,6 +17,7 @@
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
 #   type_text TEXT / press KEY   keyboard input, then settle
+#   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
@@ -183,6 +184,12 @@ drag() {
     xdotool mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
     xdotool mousemove "$3" "$4" mouseup 1
     settle "$before"
+}
+# A key that may leave the screen as it was (Ctrl+C), then settle.
+press_still() {
+    act key "$1"
+    xdotool key "$1"
+    settle
 }
 type_text() {
     act type "$1"

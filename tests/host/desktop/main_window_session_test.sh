@@ -22,7 +22,7 @@ tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169 exit_y=198
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 print_y=171 preview_y=192 picture_y=214 close_y=243 exit_y=272
 
 menu() { click "$1" "$menu_y"; }
 # The file dialog of that title: the name typed into its name field, then Return.

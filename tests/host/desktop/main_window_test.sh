@@ -98,7 +98,7 @@ cmp -s "$out/exported.tsv" "$out/analyzed-with-settings.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 # File > Exit ends the program with status 0.
 click 44 51
-click_last 60 198
+click_last 60 272
 wait_exit
 [ "$app_status" = 0 ] || {
     cat "$desktop_out/stderr.txt"

@@ -272,30 +272,32 @@ class MetafilePlayback : public ::testing::TestWithParam<Drawing> {};
 TEST_P(MetafilePlayback, DrawsThePixelsOfTheDirectDrawing) {
     const int live = gdi::LiveObjectCount();
     {
-    Canvas direct(kWidth, kHeight);
-    GetParam().draw(direct.dc());
-    HENHMETAFILE picture = Record(GetParam().draw);
-    ASSERT_NE(picture, nullptr);
-    Canvas played(kWidth, kHeight);
-    const RECT all{0, 0, kWidth, kHeight};
-    ASSERT_TRUE(PlayEnhMetaFile(played.dc(), picture, &all));
-    EXPECT_EQ(played.Snapshot(), direct.Snapshot());
-    EXPECT_GT(direct.NotEqual(RGB(255, 255, 255)).size(), 20u) << "the drawing draws";
+        Canvas direct(kWidth, kHeight);
+        GetParam().draw(direct.dc());
+        HENHMETAFILE picture = Record(GetParam().draw);
+        ASSERT_NE(picture, nullptr);
+        Canvas played(kWidth, kHeight);
+        const RECT all{0, 0, kWidth, kHeight};
+        ASSERT_TRUE(PlayEnhMetaFile(played.dc(), picture, &all));
+        EXPECT_EQ(played.Snapshot(), direct.Snapshot());
+        EXPECT_GT(direct.NotEqual(RGB(255, 255, 255)).size(), 20u) << "the drawing draws";
 
-    // Played at an offset on a larger canvas, the same pixels stand offset.
-    Canvas offset(kWidth + 20, kHeight + 10);
-    const RECT moved{20, 10, kWidth + 20, kHeight + 10};
-    ASSERT_TRUE(PlayEnhMetaFile(offset.dc(), picture, &moved));
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            ASSERT_EQ(offset.At(x + 20, y + 10), direct.At(x, y)) << x << "," << y;
-    DeleteEnhMetaFile(picture);
+        // Played at an offset on a larger canvas, the same pixels stand offset.
+        Canvas offset(kWidth + 20, kHeight + 10);
+        const RECT moved{20, 10, kWidth + 20, kHeight + 10};
+        ASSERT_TRUE(PlayEnhMetaFile(offset.dc(), picture, &moved));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(offset.At(x + 20, y + 10), direct.At(x, y)) << x << "," << y;
+        DeleteEnhMetaFile(picture);
     }
     EXPECT_EQ(gdi::LiveObjectCount(), live) << "recording and playing leave no objects behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPrimitive, MetafilePlayback, ::testing::ValuesIn(kDrawings),
-                         [](const ::testing::TestParamInfo<Drawing>& info) { return "Drawing" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return "Drawing" + std::to_string(info.index);
+                         });
 
 TEST(Metafile, KeepsObjectsAsTheyWereWhenDrawnWith) {
     HENHMETAFILE picture = Record([](HDC dc) {
@@ -496,12 +498,14 @@ TEST(MetafileAsSvg, RendersCloseToThePixelsDrawn) {
         else
             text += svg[at];
     EXPECT_EQ(text, "SW = 67.1 * EDV - 1017, r\u00b2 = 0.98") << "text stays text, in UTF-8";
-    EXPECT_NE(svg.find("rotate(-90 12.5 110.5)"), std::string::npos) << "the turned label turns about its point";
+    EXPECT_NE(svg.find("rotate(-90 12.5 110.5)"), std::string::npos)
+        << "the turned label turns about its point";
     const Folder folder;
     std::ofstream(folder.path / "figure.svg") << svg;
     const std::string png = (folder.path / "figure.png").string();
-    ASSERT_EQ(std::system(folder.Run("rsvg-convert -w 320 -h 240 -b white -o " + png + " " +
-                                     (folder.path / "figure.svg").string())
+    ASSERT_EQ(std::system(folder
+                              .Run("rsvg-convert -w 320 -h 240 -b white -o " + png + " " +
+                                   (folder.path / "figure.svg").string())
                               .c_str()),
               0);
     const gdi::Surface rendered = gdi::LoadPng(png);
@@ -527,11 +531,12 @@ TEST(MetafileAsPdf, PagesRenderCloseToThePixelsDrawnAndKeepTheirText) {
     EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-");
     const Folder folder;
     const std::string file = (folder.path / "figure.pdf").string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()),
-                                                static_cast<std::streamsize>(pdf.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
     // 320 screen pixels at 96 dpi.
-    ASSERT_EQ(std::system(folder.Run("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + file + " " +
-                                     (folder.path / "page").string())
+    ASSERT_EQ(std::system(folder
+                              .Run("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + file + " " +
+                                   (folder.path / "page").string())
                               .c_str()),
               0);
     const gdi::Surface rendered = gdi::LoadPng((folder.path / "page.png").string());
@@ -541,7 +546,8 @@ TEST(MetafileAsPdf, PagesRenderCloseToThePixelsDrawnAndKeepTheirText) {
     if (const char* keep = std::getenv("TARVIK_SCREENSHOTS"))
         std::filesystem::copy_file(folder.path / "page.png", std::string(keep) + "/metafile-figure-pdf.png",
                                    std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(std::system(folder.Run("pdftotext " + file + " " + (folder.path / "text.txt").string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system(folder.Run("pdftotext " + file + " " + (folder.path / "text.txt").string()).c_str()), 0);
     std::ifstream in(folder.path / "text.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("SW = 67.1 * EDV - 1017"), std::string::npos);
