@@ -139,7 +139,8 @@ protected:
             return 0;
         case WM_MOUSEMOVE:
             if (mSelecting)
-                if (const std::optional<POINT> cell = CellAt(lParam, true); cell && (cell->x != mEnd.x || cell->y != mEnd.y)) {
+                if (const std::optional<POINT> cell = CellAt(lParam, true);
+                    cell && (cell->x != mEnd.x || cell->y != mEnd.y)) {
                     mEnd = *cell;
                     InvalidateRect(Handle(), nullptr, FALSE);
                 }
@@ -180,11 +181,15 @@ private:
     void UpdateScrollBars() {
         const SIZE extent = mPad.Extent();
         const SIZE visible = Visible();
-        for (const auto& [bar, count, shown, pos] :
-             {std::tuple{SB_VERT, extent.cy, visible.cy, &mTop}, std::tuple{SB_HORZ, extent.cx, visible.cx, &mLeft}}) {
-            SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                            std::max<int>(0, std::max<int>(count, *pos + shown) - 1), static_cast<UINT>(shown),
-                            *pos, 0};
+        for (const auto& [bar, count, shown, pos] : {std::tuple{SB_VERT, extent.cy, visible.cy, &mTop},
+                                                     std::tuple{SB_HORZ, extent.cx, visible.cx, &mLeft}}) {
+            SCROLLINFO info{sizeof info,
+                            SIF_RANGE | SIF_PAGE | SIF_POS,
+                            0,
+                            std::max<int>(0, std::max<int>(count, *pos + shown) - 1),
+                            static_cast<UINT>(shown),
+                            *pos,
+                            0};
             *pos = SetScrollInfo(Handle(), bar, &info, TRUE);
         }
     }
@@ -240,7 +245,8 @@ private:
         FillRect(dc, &left, GetSysColorBrush(COLOR_3DFACE));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (LONG c = 0; c <= visible.cx; ++c) {
-            RECT cell{kRowHeaderWidth + c * kColumnWidth, 0, kRowHeaderWidth + (c + 1) * kColumnWidth, kRowHeight};
+            RECT cell{kRowHeaderWidth + c * kColumnWidth, 0, kRowHeaderWidth + (c + 1) * kColumnWidth,
+                      kRowHeight};
             const std::u16string name = ColumnName(mLeft + c);
             DrawTextW(dc, name.c_str(), -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
@@ -256,12 +262,13 @@ private:
                 const LONG row = mTop + r, column = mLeft + c;
                 RECT cell{kRowHeaderWidth + c * kColumnWidth, kRowHeight + r * kRowHeight,
                           kRowHeaderWidth + (c + 1) * kColumnWidth, kRowHeight + (r + 1) * kRowHeight};
-                if (selected && column >= selected->left && column < selected->right && row >= selected->top &&
-                    row < selected->bottom)
+                if (selected && column >= selected->left && column < selected->right &&
+                    row >= selected->top && row < selected->bottom)
                     FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
                 const std::u16string text = mPad.Cell(row, column);
                 RECT inside{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
-                DrawTextW(dc, text.c_str(), -1, &inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                DrawTextW(dc, text.c_str(), -1, &inside,
+                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
             }
         for (LONG c = 0; c <= visible.cx + 1; ++c) {
             MoveToEx(dc, kRowHeaderWidth + c * kColumnWidth - 1, 0, nullptr);
@@ -291,9 +298,9 @@ DataPadWindow::DataPadWindow(HWND parent, DataPad& pad) : mPad(pad) {
            COLOR_3DFACE);
     const char16_t* texts[] = {u"&Export...", u"&Copy", u"C&lear"};
     for (int i = 0; i < 3; ++i) {
-        mButtons[i] = CreateWindowExW(0, u"Button", texts[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                      8 + 88 * i, 5, 80, kButtonHeight, Handle(),
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), nullptr, nullptr);
+        mButtons[i] = CreateWindowExW(
+            0, u"Button", texts[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 8 + 88 * i, 5, 80,
+            kButtonHeight, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), nullptr, nullptr);
         SendMessageW(mButtons[i], WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), TRUE);
     }
     mSheet = std::make_unique<Sheet>(Handle(), mPad);
@@ -309,10 +316,14 @@ std::optional<RECT> DataPadWindow::Selection() const {
     return mSheet->Selection();
 }
 
+// Also on the WM_SIZE that creating the window sends, before the sheet is made.
 void DataPadWindow::Layout() {
+    if (!mSheet)
+        return;
     RECT client{};
     GetClientRect(Handle(), &client);
-    MoveWindow(mSheet->Handle(), 0, kButtonBar, client.right, std::max<LONG>(0, client.bottom - kButtonBar), TRUE);
+    MoveWindow(mSheet->Handle(), 0, kButtonBar, client.right, std::max<LONG>(0, client.bottom - kButtonBar),
+               TRUE);
 }
 
 void DataPadWindow::Copy() {
@@ -336,13 +347,15 @@ void DataPadWindow::Copy() {
 void DataPadWindow::Export() {
     const auto path = AskForFile(
         Handle(), true, u"Export Data Pad",
-        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}), u"tsv");
+        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
+        u"tsv");
     if (!path)
         return;
     try {
         writeOutputFile(*path, DataPadText(mPad, path->extension() == ".csv" ? u',' : u'\t'));
     } catch (const FileError& error) {
-        MessageBoxW(Handle(), win32::Utf8ToUtf16(error.what()).c_str(), u"Export Data Pad", MB_OK | MB_ICONERROR);
+        MessageBoxW(Handle(), win32::Utf8ToUtf16(error.what()).c_str(), u"Export Data Pad",
+                    MB_OK | MB_ICONERROR);
     }
 }
 

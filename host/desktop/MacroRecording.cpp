@@ -9,7 +9,8 @@ namespace Vantrel {
 
 MacroRecording::MacroRecording(Framework& framework, IMessageHandler* document)
     : mFramework(framework), mDocument(document) {
-    mFramework.Dispatcher().SetWatcher([this](IMessage* message, IMessageHandler* target) { Watch(message, target); });
+    mFramework.Dispatcher().SetWatcher(
+        [this](IMessage* message, IMessageHandler* target) { Watch(message, target); });
 }
 
 MacroRecording::~MacroRecording() {

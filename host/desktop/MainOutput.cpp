@@ -55,8 +55,8 @@ bool MainWindow::SendToView(ModuleView& view, DWORD messageId) {
     const auto handler = QueryInterfacePtr<IMessageHandler>(view.Unknown(), IID_IMessageHandler);
     ComPtr<IMessage> message;
     const DWORD none = 0;
-    if (!handler ||
-        FAILED(mModule.framework().Messages().CreateMessage(messageId, 0, 0, 0, nullptr, &none, message.Put())))
+    if (!handler || FAILED(mModule.framework().Messages().CreateMessage(messageId, 0, 0, 0, nullptr, &none,
+                                                                        message.Put())))
         return false;
     return mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get()) == S_OK;
 }
@@ -162,8 +162,8 @@ void MainWindow::ShowViewMenu(ModuleView& view, POINT at) {
     AppendViewCommands(menu, &view);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendOutputCommands(menu, &view);
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr));
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr));
     DestroyMenu(menu);
     if (chosen != 0)
         RunViewCommand(chosen);
@@ -193,7 +193,8 @@ void MainWindow::PrintView(bool preview) {
     printer.BeginBatch();
     SendToView(*view, preview ? kPreviewMessageId : kPrintMessageId);
     const std::vector<PrintJob> jobs = printer.EndBatch();
-    if (jobs.empty() || std::all_of(jobs.begin(), jobs.end(), [](const PrintJob& j) { return j.pages.empty(); })) {
+    if (jobs.empty() ||
+        std::all_of(jobs.begin(), jobs.end(), [](const PrintJob& j) { return j.pages.empty(); })) {
         Failed(preview ? u"Print Preview" : u"Print", "The view printed no pages.");
         return;
     }
@@ -237,8 +238,8 @@ void MainWindow::ExportPicture() {
     if (view == nullptr)
         return;
     const auto path = AskForFile(Handle(), true, u"Export Picture",
-                                 FileFilter({u"PNG picture (*.png)", u"*.png", u"SVG drawing (*.svg)", u"*.svg",
-                                             u"PDF document (*.pdf)", u"*.pdf"}),
+                                 FileFilter({u"PNG picture (*.png)", u"*.png", u"SVG drawing (*.svg)",
+                                             u"*.svg", u"PDF document (*.pdf)", u"*.pdf"}),
                                  u"png");
     if (!path)
         return;
@@ -249,7 +250,9 @@ void MainWindow::ExportPicture() {
     PrinterSetup screen;
     screen.dpi = kScreenDpi;
     screen.printable = SIZE{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)};
-    const auto hundredths = [](LONG pixels) { return static_cast<LONG>(std::lround(pixels * 2540.0 / kScreenDpi)); };
+    const auto hundredths = [](LONG pixels) {
+        return static_cast<LONG>(std::lround(pixels * 2540.0 / kScreenDpi));
+    };
     screen.paper = RECT{0, 0, hundredths(screen.printable.cx), hundredths(screen.printable.cy)};
     printer.Setup() = screen;
     printer.BeginBatch();
@@ -268,8 +271,8 @@ void MainWindow::ExportPicture() {
         else if (extension == ".pdf")
             writeOutputFile(*path, Text(PrintedPdf(jobs)));
         else
-            writeOutputFile(*path,
-                            Text(gdi::EncodePng(gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
+            writeOutputFile(*path, Text(gdi::EncodePng(
+                                       gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
     } catch (const FileError& error) {
         Failed(u"Export Picture", error.what());
     } catch (const std::exception& error) {
@@ -281,7 +284,8 @@ void MainWindow::ShowDataPad() {
     if (!mDataPadFrame) {
         ChildFrame::Events events{[this] { Activate(mDataPadFrame.get()); },
                                   [this] { PostMessageW(Handle(), kCloseDataPadMessage, 0, 0); }};
-        mDataPadFrame = std::make_unique<ChildFrame>(WorkspaceWindow(), NextViewRect(), u"Data Pad", std::move(events));
+        mDataPadFrame =
+            std::make_unique<ChildFrame>(WorkspaceWindow(), NextViewRect(), u"Data Pad", std::move(events));
         mDataPad = std::make_unique<DataPadWindow>(mDataPadFrame->Client(), mModule.application().Pad());
         mDataPadFrame->SetContent(mDataPad->Handle());
         ++mCascade;

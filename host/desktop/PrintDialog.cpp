@@ -26,9 +26,9 @@ std::u16string PaperText(const PrinterSetup& setup) {
     const double width = (setup.paper.right - setup.paper.left) / 100.0;
     const double length = (setup.paper.bottom - setup.paper.top) / 100.0;
     char text[96];
-    const char* name = std::abs(width - 210) < 1 && std::abs(length - 297) < 1         ? "A4 paper"
+    const char* name = std::abs(width - 210) < 1 && std::abs(length - 297) < 1       ? "A4 paper"
                        : std::abs(width - 215.9) < 1 && std::abs(length - 279.4) < 1 ? "Letter paper"
-                                                                                       : "Paper";
+                                                                                     : "Paper";
     std::snprintf(text, sizeof text, "%s (%.0f x %.0f mm), drawn at %d dpi", name, width, length, setup.dpi);
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
@@ -38,7 +38,8 @@ void ShowPaper(HWND dialog) {
     const LRESULT at = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
     if (choice == nullptr || at < 0 || static_cast<std::size_t>(at) >= choice->destinations->size())
         return;
-    SetDlgItemTextW(dialog, kPaper, PaperText((*choice->destinations)[static_cast<std::size_t>(at)].setup).c_str());
+    SetDlgItemTextW(dialog, kPaper,
+                    PaperText((*choice->destinations)[static_cast<std::size_t>(at)].setup).c_str());
 }
 
 INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,8 +98,8 @@ std::optional<PrintDestination> AskPrintDestination(HWND owner, const std::u16st
     };
     const std::vector<BYTE> bytes = t.Build();
     Choice choice{&destinations};
-    if (DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, &PrintProc,
-                                reinterpret_cast<LPARAM>(&choice)) != IDOK)
+    if (DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+                                &PrintProc, reinterpret_cast<LPARAM>(&choice)) != IDOK)
         return std::nullopt;
     return destinations[choice.chosen];
 }

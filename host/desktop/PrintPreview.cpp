@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kPrint = 100, kPrevious = 101, kNext = 102, kPageNumber = 103, kPage = 104;
 constexpr const char16_t* kPageClass = u"VantrelPreviewPage";
-constexpr int kGap = 12;    // pixels around the paper
-constexpr int kShadow = 4;  // the paper's shadow
+constexpr int kGap = 12;   // pixels around the paper
+constexpr int kShadow = 4; // the paper's shadow
 
 struct Page {
     const PrintJob* job;
@@ -43,7 +43,8 @@ struct Preview {
 RECT PaperRect(const Preview& p, const RECT& client) {
     const PrinterSetup& setup = p.pages[p.shown].job->setup;
     const double width = setup.paper.right - setup.paper.left, length = setup.paper.bottom - setup.paper.top;
-    const double roomX = std::max<LONG>(1, client.right - 2 * kGap), roomY = std::max<LONG>(1, client.bottom - 2 * kGap);
+    const double roomX = std::max<LONG>(1, client.right - 2 * kGap),
+                 roomY = std::max<LONG>(1, client.bottom - 2 * kGap);
     const double scale = std::min(roomX / width, roomY / length);
     const LONG w = std::lround(width * scale), h = std::lround(length * scale);
     const LONG left = (client.right - w) / 2, top = (client.bottom - h) / 2;
@@ -57,13 +58,15 @@ void PaintPage(HWND window, HDC dc, Preview& p) {
     if (p.pages.empty())
         return;
     const RECT paper = PaperRect(p, client);
-    const RECT shadow{paper.left + kShadow, paper.top + kShadow, paper.right + kShadow, paper.bottom + kShadow};
+    const RECT shadow{paper.left + kShadow, paper.top + kShadow, paper.right + kShadow,
+                      paper.bottom + kShadow};
     FillRect(dc, &shadow, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
     FillRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     const Page& page = p.pages[p.shown];
     const PrinterSetup& setup = page.job->setup;
     // The printable area on the paper, as the paper is shown.
-    const double perHundredth = static_cast<double>(paper.right - paper.left) / (setup.paper.right - setup.paper.left);
+    const double perHundredth =
+        static_cast<double>(paper.right - paper.left) / (setup.paper.right - setup.paper.left);
     const LONG left = paper.left + std::lround(-setup.paper.left * perHundredth);
     const LONG top = paper.top + std::lround(-setup.paper.top * perHundredth);
     const LONG width = std::lround(setup.printable.cx * 2540.0 / setup.dpi * perHundredth);
@@ -72,7 +75,8 @@ void PaintPage(HWND window, HDC dc, Preview& p) {
         return;
     if (!p.drawn || p.drawnPage != p.shown || p.drawnFor.cx != width || p.drawnFor.cy != height) {
         const double scale = 2.0 * width / setup.printable.cx;
-        p.drawn = std::make_shared<gdi::Surface>(gdi::RenderEnhMetaFile(page.job->pages[page.index].get(), scale));
+        p.drawn =
+            std::make_shared<gdi::Surface>(gdi::RenderEnhMetaFile(page.job->pages[page.index].get(), scale));
         p.drawnPage = p.shown;
         p.drawnFor = SIZE{width, height};
     }

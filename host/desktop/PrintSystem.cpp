@@ -21,7 +21,8 @@ void Describe(cups_dest_t& dest, VantrelPrinter& out) {
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dest);
     if (info == nullptr)
         return;
-    if (ipp_attribute_t* resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, &dest, info, "printer-resolution")) {
+    if (ipp_attribute_t* resolution =
+            cupsFindDestDefault(CUPS_HTTP_DEFAULT, &dest, info, "printer-resolution")) {
         int y = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
         const int x = ippGetResolution(resolution, 0, &y, &units);
@@ -58,7 +59,8 @@ int VantrelListPrinters(VantrelPrinter* printers, int room) {
     return count;
 }
 
-bool VantrelPrintPdf(const char* destination, const char* path, const char* title, char* why, std::size_t room) {
+bool VantrelPrintPdf(const char* destination, const char* path, const char* title, char* why,
+                     std::size_t room) {
     std::string name = destination;
     std::string instance;
     if (const auto slash = name.find('/'); slash != std::string::npos) {
@@ -67,7 +69,8 @@ bool VantrelPrintPdf(const char* destination, const char* path, const char* titl
     }
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t* dest = cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
+    cups_dest_t* dest =
+        cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
     if (dest == nullptr) {
         cupsFreeDests(count, dests);
         Copy("the printer \"" + std::string(destination) + "\" is not known to the print system", why, room);

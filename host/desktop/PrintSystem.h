@@ -9,8 +9,8 @@ extern "C" {
 struct VantrelPrinter {
     char name[256]; // the destination, with its instance after a '/'
     int isDefault;
-    int dpi;             // 0: not known
-    long width, length;  // the default paper, hundredths of a millimetre; 0: not known
+    int dpi;                       // 0: not known
+    long width, length;            // the default paper, hundredths of a millimetre; 0: not known
     long left, top, right, bottom; // its margins, hundredths of a millimetre
 };
 
@@ -18,5 +18,6 @@ struct VantrelPrinter {
 int VantrelListPrinters(VantrelPrinter* printers, int room);
 // Prints the PDF file at path on the destination as a job titled title; true, or false with the
 // reason in why (room bytes, terminated).
-bool VantrelPrintPdf(const char* destination, const char* path, const char* title, char* why, std::size_t room);
+bool VantrelPrintPdf(const char* destination, const char* path, const char* title, char* why,
+                     std::size_t room);
 }

@@ -32,8 +32,10 @@ const PrintSystem& printSystem() {
         const HMODULE module = LoadLibraryW(TARVIK_PRINTERS_PATH);
         if (module == nullptr)
             return entries;
-        entries.list = reinterpret_cast<decltype(&VantrelListPrinters)>(GetProcAddress(module, "VantrelListPrinters"));
-        entries.print = reinterpret_cast<decltype(&VantrelPrintPdf)>(GetProcAddress(module, "VantrelPrintPdf"));
+        entries.list =
+            reinterpret_cast<decltype(&VantrelListPrinters)>(GetProcAddress(module, "VantrelListPrinters"));
+        entries.print =
+            reinterpret_cast<decltype(&VantrelPrintPdf)>(GetProcAddress(module, "VantrelPrintPdf"));
         return entries.list && entries.print ? entries : PrintSystem{};
     }();
     return system;
@@ -107,9 +109,8 @@ std::string PrintOnPrinter(const PrintDestination& destination, const std::u16st
     const bool written = write(fd, pdf.data(), pdf.size()) == static_cast<ssize_t>(pdf.size());
     close(fd);
     char why[512] = "";
-    const bool printed =
-        written && system.print(destination.printer.c_str(), path.c_str(), win32::Utf16ToUtf8(title).c_str(), why,
-                                sizeof why);
+    const bool printed = written && system.print(destination.printer.c_str(), path.c_str(),
+                                                 win32::Utf16ToUtf8(title).c_str(), why, sizeof why);
     std::filesystem::remove(path);
     if (!written)
         return "the document to print could not be written in " + folder.string();

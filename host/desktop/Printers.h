@@ -11,8 +11,8 @@
 namespace Vantrel {
 
 struct PrintDestination {
-    std::u16string shown;    // "Save as PDF", or the printer's name
-    std::string printer;     // the print system's destination; empty: a PDF file
+    std::u16string shown; // "Save as PDF", or the printer's name
+    std::string printer;  // the print system's destination; empty: a PDF file
     bool isDefault = false;
     PrinterSetup setup;
 };

@@ -91,14 +91,16 @@ void RunChosen(HWND dialog, Run& run) {
             break;
         const TestCaseResult result = run.runner->run(c);
         failed += result.passed ? 0 : 1;
-        const std::u16string line =
-            result.passed ? u"passed  " + Text(c)
-                          : u"FAILED  " + Text(c) + u": " + Text(result.message.empty() ? "no message" : result.message);
+        const std::u16string line = result.passed
+                                        ? u"passed  " + Text(c)
+                                        : u"FAILED  " + Text(c) + u": " +
+                                              Text(result.message.empty() ? "no message" : result.message);
         SendDlgItemMessageW(dialog, kResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         ++run.done;
     }
     run.running = false;
-    const std::u16string summary = Text(std::to_string(run.done)) + (run.done == 1 ? u" case: " : u" cases: ") +
+    const std::u16string summary = Text(std::to_string(run.done)) +
+                                   (run.done == 1 ? u" case: " : u" cases: ") +
                                    Text(std::to_string(run.done - static_cast<std::size_t>(failed))) +
                                    u" passed, " + Text(std::to_string(failed)) + u" failed";
     SetDlgItemTextW(dialog, kStatus, summary.c_str());

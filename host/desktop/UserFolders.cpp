@@ -33,7 +33,8 @@ std::filesystem::path Named(const std::filesystem::path& file, const std::filesy
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.starts_with("$HOME"))
-            return home.empty() ? std::filesystem::path() : std::filesystem::path(home.string() + value.substr(5));
+            return home.empty() ? std::filesystem::path()
+                                : std::filesystem::path(home.string() + value.substr(5));
         return value.starts_with("/") ? std::filesystem::path(value) : std::filesystem::path();
     }
     return {};

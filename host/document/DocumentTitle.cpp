@@ -25,7 +25,8 @@ public:
         *title = nullptr;
         ComPtr<IDocumentName> named;
         IAutoOvoString* name = nullptr;
-        if (FAILED(mDocument->QueryInterface(IID_IDocumentName, named.PutVoid())) || FAILED(named->GetName(&name)))
+        if (FAILED(mDocument->QueryInterface(IID_IDocumentName, named.PutVoid())) ||
+            FAILED(named->GetName(&name)))
             return E_FAIL;
         BSTR text = nullptr;
         name->GetBSTR(&text);

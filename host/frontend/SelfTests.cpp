@@ -33,10 +33,12 @@ int runSelfTests(const std::vector<IUnitTest*>& tests, bool list, const std::vec
     for (const std::string& name : names) {
         const auto before = chosen.size();
         for (const std::string& c : cases)
-            if ((c == name || TestOf(c) == name) && std::find(chosen.begin(), chosen.end(), c) == chosen.end())
+            if ((c == name || TestOf(c) == name) &&
+                std::find(chosen.begin(), chosen.end(), c) == chosen.end())
                 chosen.push_back(c);
         if (chosen.size() == before) {
-            err << "vantrel: no self-test or case is named \"" << name << "\"; 'vantrel selftest --list' lists them\n";
+            err << "vantrel: no self-test or case is named \"" << name
+                << "\"; 'vantrel selftest --list' lists them\n";
             return 2;
         }
     }
@@ -49,12 +51,13 @@ int runSelfTests(const std::vector<IUnitTest*>& tests, bool list, const std::vec
             out << "passed  " << c << '\n';
         } else {
             ++failed;
-            out << "FAILED  " << c << ": " << (result.message.empty() ? "no message" : result.message) << '\n';
+            out << "FAILED  " << c << ": " << (result.message.empty() ? "no message" : result.message)
+                << '\n';
         }
         out.flush();
     }
-    out << chosen.size() << (chosen.size() == 1 ? " case: " : " cases: ") << chosen.size() - failed << " passed, "
-        << failed << " failed\n";
+    out << chosen.size() << (chosen.size() == 1 ? " case: " : " cases: ") << chosen.size() - failed
+        << " passed, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;
 }
 

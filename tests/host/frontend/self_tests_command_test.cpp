@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/com/ComObject.h"
+#include "host/framework/Text.h"
 #include "host/frontend/CommandLine.h"
 #include "host/frontend/SelfTests.h"
-#include "host/framework/Text.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
@@ -94,7 +94,9 @@ TEST(SelfTestCommand, ListsTestsAndCasesAndRefusesAnUnknownName) {
     EXPECT_TRUE(good->runs.empty()) << "listing runs nothing";
     const Outcome unknown = SelfTest({good.Get()}, false, {"Good::Third"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.err, "vantrel: no self-test or case is named \"Good::Third\"; 'vantrel selftest --list' lists them\n");
+    EXPECT_EQ(
+        unknown.err,
+        "vantrel: no self-test or case is named \"Good::Third\"; 'vantrel selftest --list' lists them\n");
     EXPECT_TRUE(good->runs.empty()) << "nothing runs before every name is known";
 }
 
