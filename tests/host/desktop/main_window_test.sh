@@ -98,6 +98,8 @@ wait_no_window "Export Data Pad"
 wait_file "$out/data-pad.csv"
 [ "$(awk -F, 'NR == 2 { print NF }' "$out/data-pad.csv")" = 30 ] || fail "the Data Pad's export lost columns"
 agrees_with_analysis , "$out/data-pad.csv" "$out/analyzed.tsv" || fail "the Data Pad's export differs from vantrel analyze"
+# The Data Pad closed by its frame's close box.
+click 775 129
 # Macro > Record, the loop view's ESPVR made quadratic, Macro > Stop Recording...: the macro makes
 # `vantrel analyze --run` print the table File > Export Table writes now, byte for byte.
 click 268 51
