@@ -5,6 +5,7 @@
 // whole sheet) on the clipboard as tab-separated text; Export... writes the whole sheet as
 // tab-separated or comma-separated text; Clear empties it.
 
+#include <memory>
 #include <optional>
 #include <string>
 
