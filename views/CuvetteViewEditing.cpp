@@ -36,6 +36,7 @@ constexpr UINT kNoSelection = 170;     // "There must first be a selection in ch
 constexpr UINT kDeleteQuestion = 155;  // "Are you sure you want to delete row %1?"
 constexpr UINT kClipboardBusy = 472;   // "Unable to copy to clipboard at present"
 constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste ..."
+constexpr UINT kNoSamples = 475;       // "The selection in channel %1 holds no samples to average ..."
 constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
 
@@ -231,8 +232,10 @@ void CuvetteView::SetCellFromSelection(DWORD row, DWORD column) {
         column = m + 2;
     }
     const std::optional<double> mean = document->SelectionConductance();
-    if (!mean)
+    if (!mean) {
+        ShowCuvetteMessage(kNoSamples, static_cast<std::int32_t>(document->GetVolumeChannel()) + 1);
         return;
+    }
     table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1, *mean);
     SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
@@ -322,32 +325,38 @@ Ovo::String CuvetteView::TableText() const {
     return Ovo::String(text);
 }
 
-// The question first, then the clipboard, open only while it is written.
-void CuvetteView::CopyGraph() {
+// The question first, then the clipboard, open only while it is written: a clipboard held open across
+// a modal dialog would keep every other program from it.
+bool CuvetteView::CopyGraph() {
     const DocumentUi& ui = GetDocumentUi();
     int choice = mCopyChoice;
     if (ui.runResultsCopyDialog == nullptr || ui.runResultsCopyDialog(this, choice) != IDOK)
-        return;
+        return false;
     mCopyChoice = choice;
-    if (choice != 1)
-        return; // the graph: the clipboard takes no pictures yet
-    const Ovo::String text = TableText();
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (!OpenClipboard(GetHandle())) {
         SetCursor(previous);
         ShowCuvetteMessage(kClipboardBusy);
-        return;
+        return false;
     }
     EmptyClipboard();
-    const std::size_t bytes = (text.Length() + 1) * sizeof(char16_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
-            GlobalFree(memory);
+    bool copied = false;
+    if (choice != 1) {
+        copied = CopyAsMetafile();
+    } else {
+        const Ovo::String text = TableText();
+        const std::size_t bytes = (text.Length() + 1) * sizeof(char16_t);
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+            GlobalUnlock(memory);
+            copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!copied)
+                GlobalFree(memory);
+        }
     }
     CloseClipboard();
     SetCursor(previous);
+    return copied;
 }
 
 } // namespace Tarvik

@@ -292,6 +292,7 @@ void Chart::Select(int from, int to) {
         const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
         mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
     }
+    mDocument.notifySelectionChanged();
     InvalidateRect(Handle(), nullptr, FALSE);
     if (mSelected)
         mSelected();

@@ -5,6 +5,7 @@
 
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Screen.h"
+#include "host/desktop/UserFolders.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/RecordingFile.h"
 #include "platform/win32/modules.h"
@@ -75,6 +76,7 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
         err << "vantrel: no display to show the window on" << (why.empty() ? "" : ": " + why) << '\n';
         return 1;
     }
+    TellShellTheUserFolders();
     {
         MainWindow window(module);
         window.Open(path, std::move(recording), settings);

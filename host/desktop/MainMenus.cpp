@@ -5,9 +5,11 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
+#include "host/desktop/FileDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/SelfTestDialog.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/files/FileError.h"
@@ -38,7 +40,6 @@ enum MenuCommand : UINT {
     kExportTable,
     kCloseRecording,
     kExit,
-    kCopy = 200,
     kZoomIn = 300,
     kZoomOut,
     kWholeRecording,
@@ -46,9 +47,14 @@ enum MenuCommand : UINT {
     kTile = 400,
     kFirstWindow = 410, // then one a window of the Window menu
     kAbout = 500,
+    kSelfTests,
+    kRecordMacro = 600,
+    kStopMacro,
+    kRunMacro,
 };
 
-constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kHelpMenu = 5;
+constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kMacroMenu = 5,
+              kHelpMenu = 6;
 // The bits of a menu item's state the module sets while a command is offered in the workflow's step.
 constexpr WORD kOfferedBits = 0x000A;
 // The flag of a menu entry whose command fills a sub-menu of its own.
@@ -57,35 +63,6 @@ constexpr WORD kPopupEntry = 0x0200;
 
 UINT Grey(bool enabled) {
     return enabled ? MF_ENABLED : MF_GRAYED;
-}
-
-// Asks for a file; none when the user cancelled.
-std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
-                                                const std::u16string& filter, const char16_t* extension) {
-    std::u16string buffer(1024, u'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.lpstrTitle = title;
-    dialog.lpstrDefExt = extension;
-    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
-        return std::nullopt;
-    return std::filesystem::path(win32::Utf16ToUtf8(std::u16string(buffer.c_str())));
-}
-
-// A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
-std::u16string Filter(std::initializer_list<const char16_t*> parts) {
-    std::u16string filter;
-    for (const char16_t* part : parts) {
-        filter += part;
-        filter += u'\0';
-    }
-    return filter;
 }
 
 } // namespace
@@ -119,16 +96,15 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"Sa&ve Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendOutputCommands(menu, ActiveView());
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | Grey(open), kCloseRecording, u"&Close");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, kExit, u"E&xit");
         break;
-    case kEditMenu: {
-        const bool view = std::any_of(mViews.begin(), mViews.end(),
-                                      [this](const auto& v) { return &v->Frame() == mActive; });
-        AppendMenuW(menu, MF_STRING | Grey(view), kCopy, u"&Copy");
+    case kEditMenu:
+        AppendViewCommands(menu, ActiveView());
         break;
-    }
     case kViewMenu:
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomIn, u"Zoom &In\t+");
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomOut, u"Zoom &Out\t-");
@@ -136,6 +112,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
                     u"&Status Line");
+        AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -153,7 +130,15 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         }
         break;
     }
+    case kMacroMenu:
+        AppendMenuW(menu, MF_STRING | Grey(open && !mMacro), kRecordMacro, u"&Record");
+        AppendMenuW(menu, MF_STRING | Grey(mMacro != nullptr), kStopMacro, u"&Stop Recording...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | Grey(open && !mMacro), kRunMacro, u"R&un...");
+        break;
     case kHelpMenu:
+        AppendMenuW(menu, MF_STRING, kSelfTests, u"Run &Self-Tests...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, kAbout, u"&About Vantrel...");
         break;
     default:
@@ -203,6 +188,8 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
 }
 
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
+    if (RunViewCommand(id))
+        return;
     switch (id) {
     case kOpenRecording:
         OpenRecordingFile();
@@ -222,9 +209,6 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kExit:
         PostMessageW(Handle(), WM_CLOSE, 0, 0);
         return;
-    case kCopy:
-        CopyFromView();
-        return;
     case kZoomIn:
     case kZoomOut:
     case kWholeRecording:
@@ -240,6 +224,18 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kAbout:
         About();
+        return;
+    case kSelfTests:
+        RunSelfTestsDialog(Handle(), mModule.selfTests());
+        return;
+    case kRecordMacro:
+        RecordMacro();
+        return;
+    case kStopMacro:
+        StopMacro();
+        return;
+    case kRunMacro:
+        RunMacroFile();
         return;
     default:
         break;
@@ -264,7 +260,7 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
 void MainWindow::OpenRecordingFile() {
     const auto path = AskForFile(
         Handle(), false, u"Open Recording",
-        Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
+        FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
     if (!path)
         return;
     try {
@@ -278,7 +274,7 @@ void MainWindow::OpenSettingsFile() {
     if (!mSession)
         return;
     const auto path = AskForFile(Handle(), false, u"Open Settings",
-                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+                                 FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
     if (!path)
         return;
     SettingsStreams settings;
@@ -300,7 +296,7 @@ void MainWindow::SaveSettingsFile() {
     if (!mSession)
         return;
     const auto path = AskForFile(Handle(), true, u"Save Settings",
-                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+                                 FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
     if (!path)
         return;
     const std::optional<SettingsStreams> streams = mSession->Settings();
@@ -334,7 +330,8 @@ void MainWindow::ExportTable() {
     }
     const auto path = AskForFile(
         Handle(), true, u"Export Table",
-        Filter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}), u"tsv");
+        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
+        u"tsv");
     if (!path)
         return;
     const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
@@ -342,20 +339,6 @@ void MainWindow::ExportTable() {
         writeOutputFile(*path, formatLoopTable(analysis->table, format));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
-    }
-}
-
-// The active view is sent the host's copy command.
-void MainWindow::CopyFromView() {
-    for (const auto& view : mViews) {
-        if (&view->Frame() != mActive)
-            continue;
-        const auto handler = QueryInterfacePtr<IMessageHandler>(view->Unknown(), IID_IMessageHandler);
-        ComPtr<IMessage> message;
-        const DWORD none = 0;
-        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessageId, 0, 0, 0,
-                                                                              nullptr, &none, message.Put())))
-            mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get());
     }
 }
 
@@ -369,6 +352,9 @@ void MainWindow::About() {
 
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
+        IsWindowEnabled(Handle()))
+        return CopyShortcut(message.hwnd);
     if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()) || !IsWindowEnabled(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);

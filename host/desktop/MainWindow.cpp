@@ -7,9 +7,12 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
+#include "host/desktop/DataPadWindow.h"
 #include "host/desktop/HelpWindow.h"
+#include "host/desktop/MacroRecording.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/PrintDialog.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
@@ -98,7 +101,8 @@ public:
 MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     Create(kClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
            COLOR_BTNFACE);
-    std::vector<std::u16string> titles{u"&File", u"&Edit", u"&View", u"&Tarvik", u"&Window", u"&Help"};
+    std::vector<std::u16string> titles{u"&File",   u"&Edit",  u"&View", u"&Tarvik",
+                                       u"&Window", u"&Macro", u"&Help"};
     mMenuBar =
         std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
     mWorkspace = std::make_unique<Workspace>(Handle());
@@ -106,6 +110,11 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
+    // A printout the module prints by itself (not through the File menu) goes where the user says.
+    mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
+        if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
+            DeliverJobs({job}, *destination);
+    });
     gShown = this;
     static HHOOK hook = SetWindowsHookExW(WH_MOUSE, &MouseHook, nullptr, 0);
     static_cast<void>(hook);
@@ -114,7 +123,10 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 }
 
 MainWindow::~MainWindow() {
+    mModule.application().Printer().SetDeliver({});
     Close();
+    mDataPad.reset();
+    mDataPadFrame.reset();
     if (gShown == this)
         gShown = nullptr;
     mModule.application().SetMainWindow(nullptr);
@@ -265,6 +277,8 @@ void MainWindow::UpdateStatus() {
     }
     if (!mAnalysisNote.empty())
         text += u"    " + mAnalysisNote;
+    if (mMacro)
+        text = u"Recording a macro    " + text;
     mStatus->SetText(text);
 }
 
@@ -277,6 +291,8 @@ std::vector<ChildFrame*> MainWindow::Frames() const {
     for (const auto& view : mViews)
         if (IsWindowVisible(view->Frame().Handle()))
             frames.push_back(&view->Frame());
+    if (mDataPadFrame && IsWindowVisible(mDataPadFrame->Handle()))
+        frames.push_back(mDataPadFrame.get());
     return frames;
 }
 
@@ -367,8 +383,9 @@ void MainWindow::OpenView(DWORD kind) {
         return;
     }
     ++mCascade;
-    if (mViews.back()->Frame().Title() == u"View")
-        mViews.back()->Frame().SetTitle(ViewTitle(static_cast<WORD>(kind & 0xFFFF)));
+    // The host names its frames by the view's kind: the title a view gives is its document's name.
+    if (const std::u16string title = ViewTitle(static_cast<WORD>(kind & 0xFFFF)); title != u"View")
+        mViews.back()->Frame().SetTitle(title);
     Activate(&mViews.back()->Frame());
 }
 
@@ -571,6 +588,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             for (const auto& view : mViews)
                 if (w == view->Frame().Handle())
                     Activate(&view->Frame());
+            if (mDataPadFrame && w == mDataPadFrame->Handle())
+                Activate(mDataPadFrame.get());
         }
         return 0;
     }
@@ -579,6 +598,18 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kAnalysisChangedMessage:
         ReadAnalysisNote();
+        return 0;
+    case kCloseDataPadMessage:
+        CloseDataPad();
+        return 0;
+    case WM_CONTEXTMENU:
+        // A right-click a view left to its parents: the view's menu.
+        for (HWND w = reinterpret_cast<HWND>(wParam); w != nullptr && IsWindow(w); w = GetParent(w))
+            for (const auto& view : mViews)
+                if (w == view->Window()) {
+                    ShowViewMenu(*view, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                    return 0;
+                }
         return 0;
     case WM_CLOSE:
         // Closed by the window manager while a modal dialog runs (the window is disabled then): the

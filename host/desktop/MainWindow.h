@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/desktop/HostWindow.h"
+#include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/LoopAnalyzer.h"
@@ -26,7 +27,9 @@ namespace Vantrel {
 
 class Chart;
 class ChildFrame;
+class DataPadWindow;
 class HelpWindow;
+class MacroRecording;
 class MenuBar;
 class ModuleHost;
 class ModuleView;
@@ -66,6 +69,7 @@ public:
     HelpWindow& Help() { return *mHelp; }
     ChildFrame* ActiveFrame() const { return mActive; }
 
+    DataPadWindow* DataPad() const { return mDataPad.get(); }
     // Shows a help topic of a help file.
     void ShowHelp(std::u16string topic, std::u16string file);
     // Arranges the chart and the views side by side in the workspace.
@@ -100,6 +104,40 @@ private:
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
 
+    // What leaves the program from the active view (MainOutput.cpp).
+    static constexpr UINT kPrintView = 110, kPreviewView = 111, kExportPicture = 112;
+    static constexpr UINT kViewCopy = 200, kViewSelectAll = 201;
+    static constexpr UINT kDataPadCommand = 304;
+    static constexpr UINT kFirstViewCommand = 0x1000;    // then the module's Edit commands, by item
+    static constexpr UINT kCloseDataPadMessage = 0x8002; // WM_APP + 2
+    struct ViewCommand {
+        UINT menuId;
+        DWORD commandId; // the module's, 0 for the host's own
+        std::u16string text;
+        bool enabled;
+    };
+    ModuleView* ActiveView() const;
+    // Sends the view a host message (copy, print ...); true when it handled it.
+    bool SendToView(ModuleView& view, DWORD messageId);
+    std::vector<ViewCommand> ViewCommands(ModuleView& view);
+    void AppendViewCommands(HMENU menu, ModuleView* view);
+    void AppendOutputCommands(HMENU menu, ModuleView* view);
+    // A command of those menus; false for another.
+    bool RunViewCommand(UINT id);
+    void ShowViewMenu(ModuleView& view, POINT at);
+    // Ctrl+C pressed with the focus in focus; true when the active view copied.
+    bool CopyShortcut(HWND focus);
+    void PrintView(bool preview);
+    void DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination);
+    void ExportPicture();
+    void ShowDataPad();
+    void CloseDataPad();
+
+    // Macros (MainMacros.cpp).
+    void RecordMacro();
+    void StopMacro();
+    void RunMacroFile();
+
     // Menus (MainMenus.cpp).
     void ShowMenu(int index, POINT at);
     HMENU BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popups);
@@ -109,7 +147,6 @@ private:
     void OpenSettingsFile();
     void SaveSettingsFile();
     void ExportTable();
-    void CopyFromView();
     void About();
     bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
@@ -133,6 +170,9 @@ private:
     std::unique_ptr<Chart> mChart;
     std::vector<std::unique_ptr<ModuleView>> mViews;
     std::unique_ptr<ModuleView> mPanel;
+    std::unique_ptr<ChildFrame> mDataPadFrame;
+    std::unique_ptr<DataPadWindow> mDataPad;
+    std::unique_ptr<MacroRecording> mMacro;
     std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)

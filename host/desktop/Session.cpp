@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "host/session/AnalysisFormulas.h"
+#include "host/framework/HostApplication.h"
 #include "host/session/ModuleHost.h"
+#include "platform/win32/utf.h"
 
 namespace Vantrel {
 
@@ -21,6 +23,8 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
     mDocument = ComPtr<RecordingDocument>::Adopt(
         new RecordingDocument(module.framework(), *mRecording, module.calcClasses(), kDocumentId));
     mDocument->setDataWindow(dataWindow);
+    mDocument->setName(win32::Utf8ToUtf16(mPath.filename().string()));
+    mDocument->setDataPad(&module.application().Pad());
     mDocument->setListener(listener);
     // The R waves of each ECG channel, before the module's document opens, so that its Settings offer
     // them and settings that name them find them. A channel the host cannot define is not offered.

@@ -1,6 +1,7 @@
 #include "host/document/RecordingDocument.h"
 
 #include "host/document/ChannelCalculations.h"
+#include "host/document/DocumentTitle.h"
 #include "platform/vantrel/GraphService.h"
 #include "platform/vantrel/HostCommands.h"
 
@@ -8,6 +9,7 @@
 #include "host/framework/Text.h"
 #include "host/framework/UnitName.h"
 #include "platform/vantrel/IAnalysisManager.h"
+#include "platform/vantrel/IDocumentChannels.h"
 #include "platform/vantrel/IOnlineDataSink.h"
 #include "platform/vantrel/IUnitService.h"
 #include "platform/win32/persist.h"
@@ -167,7 +169,11 @@ HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
         return static_cast<IChannelLookup*>(mData.Get())->QueryInterface(iid, out);
     if (iid == IID_IRecordData)
         return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
-    return hr;
+    if (iid == IID_IDocumentChannels)
+        return static_cast<IDocumentData*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IDataPad && mDataPad != nullptr)
+        return mDataPad->QueryInterface(iid, out);
+    return QueryTitleInterface(iid, static_cast<IHostDocument*>(this), out);
 }
 
 void* RecordingDocument::find(REFIID iid) {
@@ -191,6 +197,10 @@ void* RecordingDocument::find(REFIID iid) {
         return static_cast<ISamplingHost*>(this);
     if (iid == IID_ISamplingSource)
         return static_cast<ISamplingSource*>(this);
+    if (iid == IID_ITableHostDocument)
+        return static_cast<ITableHostDocument*>(this);
+    if (iid == IID_IDocumentName)
+        return static_cast<IDocumentName*>(this);
     return nullptr;
 }
 
@@ -286,6 +296,10 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
                          reinterpret_cast<ULONG_PTR>(&data));
 }
 
+void RecordingDocument::notifySelectionChanged() {
+    notifyModule(hostMessageId(kRecordingNoticeSpace, kSelectionChangedNotice), {0});
+}
+
 void RecordingDocument::notifyRecalculated() {
     notifyModule(hostMessageId(kRecalculationNoticeSpace, kRecalculatedNotice), {0});
 }
@@ -373,6 +387,21 @@ HRESULT RecordingDocument::GetDataSource(IUnknown** dataSource) {
         return E_POINTER;
     *dataSource = static_cast<IDocumentData*>(mData.Get());
     (*dataSource)->AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetDocumentObject(IUnknown** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = static_cast<IHostDocument*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetName(IAutoOvoString** name) {
+    if (name == nullptr)
+        return E_POINTER;
+    *name = MakeString(mName);
     return S_OK;
 }
 

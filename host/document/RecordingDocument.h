@@ -16,6 +16,7 @@
 #include "platform/vantrel/IMessageHandler.h"
 #include "platform/vantrel/ISampling.h"
 #include "platform/vantrel/Subject.h"
+#include "platform/vantrel/TableHost.h"
 
 #include <array>
 #include <functional>
@@ -97,7 +98,8 @@ struct ViewCall {
 /// object.
 class RecordingDocument
     : public ComObject<IHostDocument, IHostDocObject, ISubject, IDocumentStorage, IRecordingView,
-                       IMessageHandler, IChildDataHost, IHostDataWindow, ISamplingHost, ISamplingSource> {
+                       IMessageHandler, IChildDataHost, IHostDataWindow, ISamplingHost, ISamplingSource,
+                       ITableHostDocument, IDocumentName> {
 public:
     /// classes: the calculation classes the document's formulas may name. id: the document's id.
     RecordingDocument(Framework& framework, Recording& recording, ComPtr<ICalcService> classes, DWORD id);
@@ -148,6 +150,8 @@ public:
     void notifyChannelsChanged(DWORD flags, const std::vector<VirtualChannelRef>& channels);
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
+    /// The user selected another stretch of the recording, or none (0).
+    void notifySelectionChanged();
     /// A position marked and cleared (DE25 12 and 13).
     void markPosition(DWORD first, DWORD second);
     void clearMarkedPosition();
@@ -218,6 +222,18 @@ public:
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
 
+    /// The document's name (its file's name), its title in views and printouts; and the Data Pad its
+    /// tables add to (the application's), not held: it must outlive the document.
+    void setName(std::u16string name) { mName = std::move(name); }
+    void setDataPad(IDataPad* pad) { mDataPad = pad; }
+
+    const std::u16string& name() const { return mName; }
+
+    // ITableHostDocument (the document object is this one), IDocumentName; the title interface of
+    // views (IHostDocumentEx) is an object of its own (DocumentTitle.h).
+    HRESULT GetDocumentObject(IUnknown** object) override;
+    HRESULT GetName(IAutoOvoString** name) override;
+
     // IHostDocument
     HRESULT GetDocumentId(DWORD* id) override;
     HRESULT GetDataSource(IUnknown** dataSource) override;
@@ -266,6 +282,8 @@ public:
     HRESULT OpenConnection(ISamplingConnection** connection) override;
 
 private:
+    std::u16string mName;
+    IDataPad* mDataPad = nullptr;
     class State;
     class Selection;
     class Services;

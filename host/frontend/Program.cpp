@@ -480,7 +480,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
 }
 
 int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer,
-        const DesktopRunner& openDesktop, Leftovers* leftovers) {
+        const DesktopRunner& openDesktop, Leftovers* leftovers, const SelfTestRunner& runSelfTests) {
     switch (command.kind) {
     case Command::Kind::Help:
         out << programHelp();
@@ -500,6 +500,13 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
         if (!openDesktop)
             throw Failure{"this vantrel cannot show windows"};
         return openDesktop(command.analyze, err);
+    case Command::Kind::SelfTestHelp:
+        out << selfTestHelp();
+        break;
+    case Command::Kind::SelfTest:
+        if (!runSelfTests)
+            throw Failure{"this vantrel cannot run the module's self-tests"};
+        return runSelfTests(command.listSelfTests, command.selfTests, out, err);
     }
     return 0;
 }
@@ -507,7 +514,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
 } // namespace
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers) {
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers,
+               const SelfTestRunner& runSelfTests) {
     Command command;
     try {
         command = parseCommandLine(arguments);
@@ -517,7 +525,7 @@ int runProgram(std::span<const std::string_view> arguments, std::ostream& out, s
     }
     int status = kFailure;
     try {
-        status = run(command, out, err, makeAnalyzer, openDesktop, leftovers);
+        status = run(command, out, err, makeAnalyzer, openDesktop, leftovers, runSelfTests);
     } catch (const Failure& failure) {
         err << "vantrel: " << oneLine(failure.message) << '\n';
         return failure.status;

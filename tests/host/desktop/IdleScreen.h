@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/user/Screen.h"
 
@@ -34,17 +36,33 @@ public:
         mLast = Now();
     }
 
-    std::optional<std::u16string> ClipboardText() override { return mClipboard; }
-    void SetClipboardText(const std::u16string& text) override { mClipboard = text; }
+    // The clipboard: what the program put there, until the actions offer text as another program would.
+    void SetClipboard(std::vector<user::ClipboardFormat> formats) override {
+        mClipboard = std::move(formats);
+        mOwned = true;
+    }
+    bool OwnsClipboard() override { return mOwned; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string& type) override {
+        for (const user::ClipboardFormat& format : mClipboard)
+            if (format.type == type)
+                return format.bytes;
+        return std::nullopt;
+    }
 
 protected:
     // The next action: input given, or the program asked to end.
     virtual void Act() = 0;
 
-    std::optional<std::u16string> mClipboard;
+    // Text another program offers on the clipboard.
+    void OfferText(const std::string& utf8) {
+        mClipboard = {user::ClipboardFormat{user::kClipboardText, {utf8.begin(), utf8.end()}}};
+        mOwned = false;
+    }
 
 private:
     std::uint64_t mSettleMs;
     std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     std::uint64_t mLast = 0;
+    std::vector<user::ClipboardFormat> mClipboard;
+    bool mOwned = false;
 };

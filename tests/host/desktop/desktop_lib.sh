@@ -22,6 +22,7 @@
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
 #   type_text TEXT / press KEY   keyboard input, then settle
+#   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
@@ -258,6 +259,38 @@ drag() {
     xdo mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
     xdo mousemove "$3" "$4" mouseup 1
     settle "$before"
+}
+# Whether a table that left the desktop (TABLE: a line of column titles, then lines led by a loop's
+# number; cells separated by SEP) shows for its first loop the values vantrel analyze wrote
+# (ANALYZED), to the four digits shown, in 20 columns at least; says where not.
+agrees_with_analysis() {
+    awk -v sep="$1" '
+        BEGIN { FS = sep }
+        FNR == NR { sub(/\r$/, ""); $0 = $0 }
+        FNR == 1 && FNR != NR { FS = "\t"; $0 = $0 }
+        FNR == NR && !titled { if ($0 == "") next; titled = 1
+            for (i = 2; i <= NF; i++) { name = $i; gsub("µ", "u", name); title[i] = name }; next }
+        FNR == NR && loop == "" && $1 ~ /^[0-9]+$/ { loop = $1; for (i = 2; i <= NF; i++) shown[i] = $i; next }
+        FNR == NR { next }
+        FNR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
+        $1 == loop {
+            found = 1
+            for (i in title) {
+                if (!(title[i] in column) || shown[i] == "") continue
+                v = $(column[title[i]]); d = shown[i] - v; if (d < 0) d = -d; if (v < 0) v = -v
+                if (d > 5e-4 * v + 1e-9) { print title[i] ": " shown[i] " shown, " $(column[title[i]]) " analysed"; failed = 1; exit }
+                compared++
+            }
+        }
+        END { if (!failed && (!found || compared < 20)) { print "loop " loop ": " compared " values compared"; failed = 1 }
+              exit failed }
+    ' "$2" "$3"
+}
+# A key that may leave the screen as it was (Ctrl+C), then settle.
+press_still() {
+    act key "$1"
+    xdotool key "$1"
+    settle
 }
 type_text() {
     act type "$1"

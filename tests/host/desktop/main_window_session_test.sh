@@ -1,9 +1,10 @@
 #!/bin/bash
 # A physiologist's session in the main window on a private X server, used with xdotool as a person
 # would: analyse the sample, open the loop view and the haemodynamics table; a click on a row of the
-# table marks that loop in the loop view; three loops unchecked in the loop view's list change the
-# ESPVR, and File > Export Table then writes what `vantrel analyze --exclude` of the same loops
-# prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
+# table marks that loop in the loop view; Ctrl+C in the loop view and in the table gives other
+# programs its picture (SVG, PNG) and its text, and its print preview prints it into a PDF; three
+# loops unchecked in the loop view's list change the ESPVR, and File > Export Table then writes what
+# `vantrel analyze --exclude` of the same loops prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
 # loops inside it; File > Save Settings, File > Close, the recording and the settings opened again
 # and analysed give the same table. Screenshots of each step go to OUT, and each is compared with
 # the same screen drawn headless by REPLAY.
@@ -22,7 +23,7 @@ tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=169
+open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 print_y=171 preview_y=192 picture_y=214 close_y=243 exit_y=272
 
 menu() { click "$1" "$menu_y"; }
 settings_dialog() {
@@ -76,10 +77,58 @@ click 57 557
 shot 02-row-3-clicked
 selected_item 3 || fail "a click on the table's row of loop 3 did not select loop 3 in the loop view"
 
+"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
+
+step "the loop view and the table copied, printed"
+# What leaves the program, read by other programs. Ctrl+C with the loop view active puts its graph
+# on the desktop's clipboard as SVG and PNG (xclip reads them); the SVG drawn by rsvg-convert is the
+# PNG's picture: both scaled to a quarter, under 1% of the pixels differ by more than 15% (a blank
+# picture differs in a fifth, one shifted by 12 pixels in a tenth).
+if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command -v pdftoppm >/dev/null; then
+    click_still 800 76
+    press_still ctrl+c
+    xclip -o -selection clipboard -t TARGETS | grep -qx 'image/svg+xml' || fail "Ctrl+C put no SVG on the clipboard"
+    xclip -o -selection clipboard -t image/svg+xml >"$out/copied.svg"
+    xclip -o -selection clipboard -t image/png >"$out/copied.png"
+    rsvg-convert "$out/copied.svg" -o "$out/copied-svg.png" || fail "the copied SVG does not render"
+    size=$(identify -format %wx%h "$out/copied.png")
+    convert "$out/copied-svg.png" -crop "$size+0+0" +repage -resize 25% "$out/svg-quarter.png"
+    convert "$out/copied.png" -resize 25% "$out/png-quarter.png"
+    differ=$(compare -metric AE -fuzz 15% "$out/svg-quarter.png" "$out/png-quarter.png" null: 2>&1)
+    pixels=$(identify -format '%[fx:w*h]' "$out/png-quarter.png")
+    [ "$differ" -lt $((pixels / 100)) ] || fail "the copied SVG differs from the PNG in $differ of $pixels pixels"
+    # Ctrl+C in the table, a row clicked: the row as text, each value the one vantrel analyze gives
+    # its loop, to the four digits shown.
+    click_still 300 557
+    press_still ctrl+c
+    xclip -o -selection clipboard >"$out/copied-table.txt"
+    agrees_with_analysis $'\t' "$out/copied-table.txt" "$out/analyzed.tsv" ||
+        fail "the table's copy differs from vantrel analyze"
+    # File > Print Preview of the loop view, then Print... from it and Save as PDF: one page, titled
+    # with the recording's name, that draws the loops (the ESPVR's red points).
+    click_still 800 76
+    menu "$file_x"
+    click 90 "$preview_y"
+    wait_window "Print Preview"
+    settle
+    shot 02-print-preview
+    click_in "Print Preview" 47 22
+    wait_window "^Print$"
+    settle
+    click_in "^Print$" 213 208
+    answer_file_dialog "Save as PDF" "$out/loop-view.pdf"
+    wait_file "$out/loop-view.pdf"
+    pdfinfo "$out/loop-view.pdf" | grep -q '^Pages: *1$' || fail "the printed loop view is not one page"
+    pdfinfo "$out/loop-view.pdf" | grep -q '^Title: *mouse-occlusion.csv: Loop View$' ||
+        fail "the printed loop view is not titled with the recording's name"
+    pdftoppm -r 50 -png -singlefile "$out/loop-view.pdf" "$out/loop-view-page"
+    red=$(convert "$out/loop-view-page.png" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:mean*w*h]' info:)
+    [ "${red%.*}" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
+fi
+
 step "loops unchecked in the loop view"
 # Loops 15 to 17 unchecked in the loop view's list: the ESPVR changes, and the exported table is the
 # one `vantrel analyze --exclude 15-17` prints.
-"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
 "$vantrel" analyze --exclude 15-17 >"$out/analyzed-excluded.tsv" 2>/dev/null ||
     fail "vantrel analyze --exclude failed"
 for loop in 15 16 17; do click 632 "$(list_item_y $loop)"; done
@@ -179,6 +228,8 @@ step "the same input replayed headless"
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done
+# The printed PDF holds its time of printing: the replay prints it again, over no file.
+[ -f "$out/loop-view.pdf" ] && mv "$out/loop-view.pdf" "$out/on-screen-loop-view.pdf"
 compare_headless "$replay"
 for file in $written; do
     cmp -s "$out/$file" "$out/on-screen-$file" || fail "the headless replay wrote another $file"

@@ -188,7 +188,7 @@ private:
             for (int i = 0; i < 3000; ++i)
                 text += win32::Utf8ToUtf16(std::to_string(i * 0.001)) + u"\r\n";
         Log("clipboard " + std::to_string(text.size()) + " characters");
-        mClipboard = text;
+        OfferText(win32::Utf16ToUtf8(text));
         Key("ctrl+v", 'V', VK_LCONTROL);
     }
 

@@ -5,11 +5,12 @@
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
 // ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
-// xdotool key name), "close" (the main window's close box) and "shot NAME" (the screen into OUT/NAME.png,
-// then every window painted again from scratch into OUT/NAME-repainted.png). An action is taken when the
-// window is idle and the timers due within a second of the last action have run, as a person waits
-// for the screen to hold still; when the actions run out the program is asked to quit.
+// xdotool key name, or ctrl+LETTER), "close" (the main window's close box) and "shot NAME" (the screen into
+// OUT/NAME.png, then every window painted again from scratch into OUT/NAME-repainted.png). An action is
+// taken when the window is idle and the timers due within a second of the last action have run, as a
+// person waits for the screen to hold still; when the actions run out the program is asked to quit.
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -87,7 +88,14 @@ private:
         } else if (verb == "key") {
             std::string name;
             in >> name;
-            user::PressKey(KeyOf(name));
+            // "ctrl+c": the letter pressed while Ctrl is held.
+            if (name.size() == 6 && name.starts_with("ctrl+")) {
+                user::KeyDown(VK_CONTROL);
+                user::PressKey(std::toupper(static_cast<unsigned char>(name[5])));
+                user::KeyUp(VK_CONTROL);
+            } else {
+                user::PressKey(KeyOf(name));
+            }
         } else if (verb == "close") {
             // The window manager's close box of the main window.
             PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
