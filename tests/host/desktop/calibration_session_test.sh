@@ -22,7 +22,8 @@ menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
 workflow_y=76 settings_y=104 loop_view_y=133 table_y=177 saline_y=207 cuvette_y=229 workflow_mode_y=476
-open_recording_y=75 save_settings_y=118 export_y=141 exit_y=198
+open_recording_y=$file_open_recording_y save_settings_y=$file_save_settings_y export_y=$file_export_y
+exit_y=$file_exit_y
 # The workflow panel: its combo boxes (the box, then the item chosen) and the pressure step's fields.
 workflow_kind=(1090 174 1045 194) pressure_channel=(1090 201 1029 220) volume_channel=(1090 227 1029 262)
 pressure_section=(967 273)

@@ -40,6 +40,9 @@
 # handed to xdotool or import.
 
 desktop_timeout=${DESKTOP_TIMEOUT:-60}
+# The File menu's items: y on the screen, the main window at its first place.
+file_open_recording_y=75 file_open_settings_y=96 file_save_settings_y=118 file_export_y=141
+file_print_y=171 file_preview_y=192 file_picture_y=214 file_close_y=243 file_exit_y=272
 desktop_still=3 # checks 0.2 s apart that find the screen and the program still
 # ctest gives the tests' leak check; the same one when a test is run by hand.
 desktop_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -367,7 +370,7 @@ workflow_off() {
 
 exit_from_menu() {
     click 44 51
-    click_last 60 198
+    click_last 60 "$file_exit_y"
     wait_exit
     [ "$app_status" = 0 ] || {
         tail -40 "$desktop_out/stderr.txt"

@@ -23,7 +23,8 @@ tile_y=75
 settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 print_y=171 preview_y=192 picture_y=214 close_y=243 exit_y=272
+open_recording_y=$file_open_recording_y open_settings_y=$file_open_settings_y save_settings_y=$file_save_settings_y
+export_y=$file_export_y preview_y=$file_preview_y close_y=$file_close_y
 
 menu() { click "$1" "$menu_y"; }
 settings_dialog() {
