@@ -50,8 +50,7 @@ public:
     // The units of the workflow's pressure and volume channels; empty when not known.
     virtual Ovo::Unit GetPressureUnit() = 0;
     virtual Ovo::Unit GetVolumeUnit() = 0;
-    // value := scale * value + offset of the channel's unit conversion, the host's line from raw to
-    // shown values (unchanged when the channel has none).
+    // A value of the channel as the analysis read it, in the units the channel shows.
     virtual void ApplyChannelScaling(std::uint32_t channel, double& value) = 0;
     // Loads the document's persisted settings once; called when the user's loop selection changes.
     virtual void EnsureSettingsLoaded() = 0;

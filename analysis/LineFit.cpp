@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace Tarvik {
 
@@ -22,7 +23,21 @@ void LineFit::Add(double x, double y) {
     mSxx += x * x;
     mSyy += y * y;
     mSxy += x * y;
+    mLowX = mN == 0 ? x : std::fmin(mLowX, x);
+    mHighX = mN == 0 ? x : std::fmax(mHighX, x);
     mN += 1;
+}
+
+double LineFit::lowestX() const {
+    return mN > 0 ? mLowX : std::numeric_limits<double>::quiet_NaN();
+}
+
+double LineFit::highestX() const {
+    return mN > 0 ? mHighX : std::numeric_limits<double>::quiet_NaN();
+}
+
+double LineFit::meanX() const {
+    return mN > 0 ? mSx / mN : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool LineFit::Solve(double& intercept, double& slope, double& rSquared) const {

@@ -18,9 +18,14 @@ public:
     bool Solve(double& intercept, double& slope, double& rSquared) const;
 
     std::int32_t count() const { return mN; }
+    // The smallest, largest and mean x of the points taken; NaN for none.
+    double lowestX() const;
+    double highestX() const;
+    double meanX() const;
 
 private:
     double mSx = 0.0, mSy = 0.0, mSxx = 0.0, mSyy = 0.0, mSxy = 0.0;
+    double mLowX = 0.0, mHighX = 0.0;
     std::int32_t mN = 0;
 };
 

@@ -22,39 +22,40 @@ struct PVRelation {
     double Pressure(double v) const;
 };
 
-// Root of f by the secant method from x0 and x1: steps x1 -= f(x1) (x1 - x0) / (f(x1) - f(x0)) until a
-// step is below 5e-11 in magnitude (the root is then x1, the step not applied), at most 100 steps.
-// False, with the last x1 in root, when it does not converge or a step is not finite.
-template <class F> bool SecantRoot(F f, double x0, double x1, double& root) {
-    constexpr double kTolerance = 5e-11;
-    constexpr int kMaxSteps = 100;
-    double f0 = f(x0);
-    for (int step = 0; step < kMaxSteps; ++step) {
-        const double f1 = f(x1);
-        const double delta = f1 * (x1 - x0) / (f1 - f0);
-        if (delta < kTolerance && delta > -kTolerance) {
-            root = x1;
-            return true;
-        }
-        if (!(delta - delta == 0.0)) // NaN or infinite
-            break;
-        x0 = x1;
-        f0 = f1;
-        x1 -= delta;
-    }
-    root = x1;
-    return false;
-}
+// The volumes the intersection of the relations is looked for in: from the smallest end-systolic to
+// the largest end-diastolic volume of the loops the relations rest on, widened on either side by
+// kIntersectionMargin times the larger of that span and the largest end-diastolic volume's magnitude,
+// so that the search reaches below zero volume, where a heart's V0 lies, however its volumes are
+// offset. None when the loops give no finite volumes.
+inline constexpr double kIntersectionMargin = 1.0;
+struct VolumeRange {
+    double low = 0.0;
+    double high = 0.0;
+};
+std::optional<VolumeRange> IntersectionRange(double smallestVes, double largestVed);
 
-// The volume and pressure where the end-systolic relation es meets the end-diastolic relation ed.
-// Two lines meet in closed form (false when their slopes are equal). Otherwise the secant search runs
-// from 0 and vStart (the largest end-diastolic volume), for a quadratic ESPVR from below its vertex
-// -p1 / (2 p2) when that lies lower and the parabola opens downward, so that it finds the crossing on
-// the rising limb. The pressure is es's at the volume found. None when the search does not converge.
+// The grid the intersection is first bracketed on, the bisection's tolerance and the test the point
+// found must pass: the search interval is cut into kIntersectionSteps steps; bisection stops once the
+// bracket is kVolumeTolerance of the interval wide; the two curves' pressures at the volume found
+// must then agree within kPressureTolerance of the larger of that pressure and 1 (in the pressure's
+// unit), so that the point lies on both curves.
+inline constexpr int kIntersectionSteps = 4096;
+inline constexpr double kVolumeTolerance = 1e-14;
+inline constexpr double kPressureTolerance = 1e-9;
+
+// The volume and pressure where the end-systolic relation es meets the end-diastolic relation ed
+// inside range: the crossing at which the ESPVR rises from below the EDPVR to above it (below the
+// point the loops' pressures fall to the EDPVR when filling, above it they are ejected against the
+// ESPVR), the highest such crossing in the range when a quadratic or an exponential gives several.
+// The crossing is bracketed on a grid from the top of the range down and then bisected (a sign change
+// of es - ed between two grid points). None when there is no such crossing in the range (the curves
+// do not meet there, or the ESPVR falls through the EDPVR, as one with a negative slope does) or the
+// point found is not on both curves within kPressureTolerance. The pressure is es's at the volume.
 struct PVPoint {
     double volume = 0.0;
     double pressure = 0.0;
 };
-std::optional<PVPoint> IntersectRelations(const PVRelation& es, const PVRelation& ed, double vStart);
+std::optional<PVPoint> IntersectRelations(const PVRelation& es, const PVRelation& ed,
+                                          const VolumeRange& range);
 
 } // namespace Tarvik

@@ -28,11 +28,12 @@ TarvikData::TarvikData(ILoopDataDocument& document)
 // A copy holds no enumerator of its own: the original's stays with the original, so that the two
 // never pull from one enumerator.
 TarvikData::TarvikData(const TarvikData& other)
-    : IStrevDataChildData(other), mDocument(other.mDocument), mReaderRecord(other.mReaderRecord),
-      mReaderRecordEnd(other.mReaderRecordEnd), mReaderEventSize(other.mReaderEventSize),
-      mPressures(other.mPressures), mVolumes(other.mVolumes), mVisibleParamIds(other.mVisibleParamIds),
-      mExtents(other.mExtents), mIntersectionVolume(other.mIntersectionVolume),
-      mIntersectionPressure(other.mIntersectionPressure), mIntersectionValid(other.mIntersectionValid),
+    : IStrevDataChildData(other), IPvRelations(other), mDocument(other.mDocument),
+      mReaderRecord(other.mReaderRecord), mReaderRecordEnd(other.mReaderRecordEnd),
+      mReaderEventSize(other.mReaderEventSize), mPressures(other.mPressures), mVolumes(other.mVolumes),
+      mVisibleParamIds(other.mVisibleParamIds), mExtents(other.mExtents),
+      mIntersectionVolume(other.mIntersectionVolume), mIntersectionPressure(other.mIntersectionPressure),
+      mIntersectionValid(other.mIntersectionValid), mIntersectionSearched(other.mIntersectionSearched),
       mSalineExtentsValid(other.mSalineExtentsValid), mTraceLimit(other.mTraceLimit), mVchan(other.mVchan),
       mLoopParamStats(other.mLoopParamStats), mPvaParamStats(other.mPvaParamStats) {
     std::copy(std::begin(other.mViewFloats), std::end(other.mViewFloats), mViewFloats);
@@ -42,9 +43,12 @@ HRESULT TarvikData::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IStrevDataChildData)
+    if (iid == IID_IUnknown || iid == IID_IStrevDataChildData)
+        *out = static_cast<IStrevDataChildData*>(this);
+    else if (iid == IID_IPvRelations)
+        *out = static_cast<IPvRelations*>(this);
+    else
         return E_NOINTERFACE;
-    *out = static_cast<IStrevDataChildData*>(this);
     AddRef();
     return S_OK;
 }

@@ -2,11 +2,13 @@
 
 #include "analysis/CurveFitMemo.h"
 #include "analysis/ILoopDataDocument.h"
+#include "analysis/PVRelation.h"
 #include "analysis/ParamStats.h"
 #include "analysis/PlotExtent.h"
 #include "analysis/PlotKind.h"
 #include "analysis/TickPosition.h"
 #include "analysis/VChanData.h"
+#include "platform/vantrel/IPvRelations.h"
 #include "platform/vantrel/IStrevDataChildData.h"
 #include "platform/win32/com_ptr.h"
 
@@ -14,19 +16,22 @@
 #include <boost/unordered_set.hpp>
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace Tarvik {
 
 using LoopIndexSet = boost::unordered_set<std::int32_t>;
+class LineFit;
 
 // The analysis result of one document as the views see it: the loops of the current analysis (read
 // through the "tarvik" virtual channel and counted by the event statistics), the extents of the
 // plotted quantities, cached per-parameter statistics, the straight-line relations over loops and the
 // nonlinear pressure-volume relation fits with their intersection. Loop values stay in the channels'
-// units; display units come from the document's channel scaling where a view asks for them. Used only
-// from the host's calls; no lock. Nothing throws out of it.
-class TarvikData final : public IStrevDataChildData {
+// units; display units come from the document's channel scaling where a view asks for them. The host
+// reads the relations the views draw through IPvRelations. Used only from the host's calls; no lock.
+// Nothing throws out of it.
+class TarvikData final : public IStrevDataChildData, public IPvRelations {
 public:
     // An x value of a loop for FitPVALine.
     using LoopAccessor = double (*)(const TarvikEvent&);
@@ -41,6 +46,10 @@ public:
     ULONG Release() override;
     HRESULT GetTypeId(DWORD* id) override;
     HRESULT Clone(IUnknown* host, IStrevDataChildData** copy) override;
+    // IPvRelations: the relations in the channels' units, as the formula of the "pva" channel takes
+    // them, fitted by the operations below.
+    HRESULT GetRelation(std::int32_t relation, PvRelationFit* fit) override;
+    HRESULT GetIntersection(PvIntersection* meet) override;
 
     // --- Reading an analysis: ResetRanges, per record OpenEventSource and ReadRecordEvents, Recalculate.
     // Opens the loop events of channel (source kind `source`, e.g. kEventSourceVirtual) in record from
@@ -158,11 +167,15 @@ public:
     // written whenever points sufficed, also when the fit failed. rSquared may be null; when given,
     // failing statistics fail the fit. rawUnits false: points in display units.
     bool FitQuadraticRelation(std::vector<double>& params, double* rSquared, bool rawUnits);
-    // EDPVR Ped = amplitude e^(rate Ved): at least 2 points with Ped > 0 for the start. A negative
+    // EDPVR Ped = amplitude e^(rate Ved) through the points with Ped > 0 (in the channel's units): an
+    // exponential cannot reach zero or a negative pressure, so a loop whose end-diastolic pressure
+    // lies there (noise about zero, a zero offset) takes no part. At least 2 such points. A negative
     // amplitude fails the fit (both still written). rSquared is written only when the statistics
     // can be formed (more points than 2); outputs may be null.
     bool FitExponentialRelation(double* amplitude, double* rate, double* rSquared, bool rawUnits);
-    // Where the chosen ESPVR and EDPVR meet, in the channels' units; cached until Recalculate.
+    // Where the chosen ESPVR and EDPVR meet, in the channels' units (IntersectRelations over the
+    // IntersectionRange of the loops' volumes); cached until Recalculate. False when they do not meet
+    // there: the pressure-volume area, PE and CE are then not computed.
     bool FitPressureVolumeRelations(double& pressure, double& volume);
 
     // While one lives, the ESPVR and EDPVR fits of its data read the loops once, at the first fit,
@@ -235,12 +248,19 @@ private:
     const ParamStats& ParamStatsFor(std::int32_t id, bool pva);
     std::int32_t TotalCount() const;
 
-    template <class Points>
-    bool FitGlobalLine(Points points, double& intercept, double& slope, double& rSquared);
-    bool FitLoopLine(bool withoutVP, double TarvikEvent::*x, double TarvikEvent::*y, double& intercept,
-                     double& slope, double& rSquared);
-    bool FitIncludedLine(bool endSystolic, double& intercept, double& slope, double& rSquared);
-    void CollectRelationData(bool endSystolic, bool rawUnits, std::vector<double>& x, std::vector<double>& y);
+    // The line through the points of the loops by global index (points(i, loop, x, y)).
+    template <class Points> LineFit GlobalLine(Points points);
+    LineFit LoopLine(bool withoutVP, double TarvikEvent::*x, double TarvikEvent::*y);
+    LineFit PVALine(LoopAccessor x);
+    // The line through (Ves, Pes) or (Ved, Ped) of the usable loops.
+    LineFit IncludedLine(bool endSystolic);
+    // (Ves, Pes) or (Ved, Ped) of the usable loops with finite values (positivePressure: and a
+    // pressure above 0), in display units unless rawUnits.
+    void CollectRelationData(bool endSystolic, bool rawUnits, bool positivePressure, std::vector<double>& x,
+                             std::vector<double>& y);
+    // The figures of a line and of the ESPVR and EDPVR of the chosen types, for IPvRelations.
+    PvRelationFit LineFigures(const LineFit& line);
+    PvRelationFit RelationFigures(bool endSystolic);
     // (Ves, Pes) and (Ved, Ped) of a loop, in the channels' units.
     struct RelationPoint {
         double ves, pes, ved, ped;
@@ -264,6 +284,9 @@ private:
     double mIntersectionVolume = 0.0;
     double mIntersectionPressure = 0.0;
     std::uint16_t mIntersectionValid = 0;
+    // The volumes the last FitPressureVolumeRelations searched; NaN when it searched none.
+    VolumeRange mIntersectionSearched{std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::quiet_NaN()};
     std::vector<RelationPoint> mRelationPoints;
     bool mKeepRelationPoints = false;
     bool mRelationPointsRead = false;

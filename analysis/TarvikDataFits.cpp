@@ -7,7 +7,9 @@
 #include "analysis/PVRelation.h"
 #include "analysis/QuadraticFunc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvik {
 
@@ -23,9 +25,8 @@ double Single(double v) {
 
 } // namespace
 
-// points(i, x, y): the point of loop i by global index; false when the loop cannot be read.
-template <class Points>
-bool TarvikData::FitGlobalLine(Points points, double& intercept, double& slope, double& rSquared) {
+// points(i, loop, x, y): the point of loop i by global index; false when the loop cannot be read.
+template <class Points> LineFit TarvikData::GlobalLine(Points points) {
     const std::int32_t total = TotalCount();
     LineFit line;
     TarvikEvent loop;
@@ -34,63 +35,60 @@ bool TarvikData::FitGlobalLine(Points points, double& intercept, double& slope, 
         if (points(i, loop, x, y) && loop.state == TarvikEvent::Valid)
             line.Add(Single(x), Single(y));
     }
-    return line.Solve(intercept, slope, rSquared);
+    return line;
 }
 
 // The line through (x, y) of the loops by global index, read with or without volume correction.
-bool TarvikData::FitLoopLine(bool withoutVP, double TarvikEvent::*x, double TarvikEvent::*y,
-                             double& intercept, double& slope, double& rSquared) {
-    return FitGlobalLine(
-        [this, withoutVP, x, y](std::int32_t i, TarvikEvent& loop, double& px, double& py) {
-            if (!(withoutVP ? mVchan.GetLoopWithoutVPByIndex(i, loop) : mVchan.GetLoopByIndex(i, loop)))
-                return false;
-            px = loop.*x;
-            py = loop.*y;
-            return true;
-        },
-        intercept, slope, rSquared);
+LineFit TarvikData::LoopLine(bool withoutVP, double TarvikEvent::*x, double TarvikEvent::*y) {
+    return GlobalLine([this, withoutVP, x, y](std::int32_t i, TarvikEvent& loop, double& px, double& py) {
+        if (!(withoutVP ? mVchan.GetLoopWithoutVPByIndex(i, loop) : mVchan.GetLoopByIndex(i, loop)))
+            return false;
+        px = loop.*x;
+        py = loop.*y;
+        return true;
+    });
 }
 
-bool TarvikData::FitPRSWLine(double& intercept, double& slope, double& rSquared) {
-    return FitLoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw, intercept, slope, rSquared);
+LineFit TarvikData::PVALine(LoopAccessor accessor) {
+    return GlobalLine([this, accessor](std::int32_t i, TarvikEvent& loop, double& x, double& y) {
+        PVAEvent pva;
+        if (!mVchan.GetLoopByIndex(i, loop) || !mVchan.GetPVAByIndex(i, pva))
+            return false;
+        x = accessor(loop);
+        y = pva.pva;
+        return true;
+    });
 }
 
-bool TarvikData::FitdPdtMaxEDVLine(double& intercept, double& slope, double& rSquared) {
-    return FitLoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax, intercept, slope, rSquared);
-}
-
-bool TarvikData::FitSalineLine(double& intercept, double& slope, double& rSquared) {
-    return FitLoopLine(true, &TarvikEvent::ved, &TarvikEvent::ves, intercept, slope, rSquared);
-}
-
-bool TarvikData::FitPVALine(LoopAccessor accessor, double& intercept, double& slope, double& rSquared) {
-    if (!accessor)
-        return false;
-    return FitGlobalLine(
-        [this, accessor](std::int32_t i, TarvikEvent& loop, double& x, double& y) {
-            PVAEvent pva;
-            if (!mVchan.GetLoopByIndex(i, loop) || !mVchan.GetPVAByIndex(i, pva))
-                return false;
-            x = accessor(loop);
-            y = pva.pva;
-            return true;
-        },
-        intercept, slope, rSquared);
-}
-
-bool TarvikData::FitIncludedLine(bool endSystolic, double& intercept, double& slope, double& rSquared) {
+LineFit TarvikData::IncludedLine(bool endSystolic) {
     LineFit line;
     for (const RelationPoint& p : UsableRelationPoints())
         line.Add(Single(endSystolic ? p.ves : p.ved), Single(endSystolic ? p.pes : p.ped));
-    return line.Solve(intercept, slope, rSquared);
+    return line;
+}
+
+bool TarvikData::FitPRSWLine(double& intercept, double& slope, double& rSquared) {
+    return LoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw).Solve(intercept, slope, rSquared);
+}
+
+bool TarvikData::FitdPdtMaxEDVLine(double& intercept, double& slope, double& rSquared) {
+    return LoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax).Solve(intercept, slope, rSquared);
+}
+
+bool TarvikData::FitSalineLine(double& intercept, double& slope, double& rSquared) {
+    return LoopLine(true, &TarvikEvent::ved, &TarvikEvent::ves).Solve(intercept, slope, rSquared);
+}
+
+bool TarvikData::FitPVALine(LoopAccessor accessor, double& intercept, double& slope, double& rSquared) {
+    return accessor != nullptr && PVALine(accessor).Solve(intercept, slope, rSquared);
 }
 
 bool TarvikData::FitLinearEDPVR(double& intercept, double& slope, double& rSquared) {
-    return FitIncludedLine(false, intercept, slope, rSquared);
+    return IncludedLine(false).Solve(intercept, slope, rSquared);
 }
 
 bool TarvikData::FitLinearESPVR(double& intercept, double& slope, double& rSquared) {
-    return FitIncludedLine(true, intercept, slope, rSquared);
+    return IncludedLine(true).Solve(intercept, slope, rSquared);
 }
 
 TarvikData::RelationPointsKept::RelationPointsKept(TarvikData& data)
@@ -120,9 +118,8 @@ const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints()
     return mRelationPoints;
 }
 
-// (Ves, Pes) or (Ved, Ped) of the usable loops with finite values, in display units unless rawUnits.
-void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, std::vector<double>& x,
-                                     std::vector<double>& y) {
+void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, bool positivePressure,
+                                     std::vector<double>& x, std::vector<double>& y) {
     const std::uint32_t volumeChannel = mDocument.GetVolumeChannel();
     const std::uint32_t pressureChannel = mDocument.GetPressureChannel();
     const std::vector<RelationPoint>& points = UsableRelationPoints();
@@ -131,7 +128,7 @@ void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, std::vecto
     for (const RelationPoint& point : points) {
         double v = endSystolic ? point.ves : point.ved;
         double p = endSystolic ? point.pes : point.ped;
-        if (!std::isfinite(v) || !std::isfinite(p))
+        if (!std::isfinite(v) || !std::isfinite(p) || (positivePressure && !(p > 0.0)))
             continue;
         if (!rawUnits) {
             mDocument.ApplyChannelScaling(volumeChannel, v);
@@ -144,7 +141,7 @@ void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, std::vecto
 
 bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSquared, bool rawUnits) {
     std::vector<double> x, y;
-    CollectRelationData(true, rawUnits, x, y);
+    CollectRelationData(true, rawUnits, false, x, y);
     if (x.size() < kQuadraticMinimumPoints)
         return false;
     const QuadraticFunc model;
@@ -159,7 +156,7 @@ bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSqua
 
 bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double* rSquared, bool rawUnits) {
     std::vector<double> x, y;
-    CollectRelationData(false, rawUnits, x, y);
+    CollectRelationData(false, rawUnits, true, x, y);
     if (x.size() < kExponentialMinimumPoints)
         return false;
     const ExponFunc model;
@@ -181,9 +178,10 @@ bool TarvikData::FitPressureVolumeRelations(double& pressure, double& volume) {
         volume = mIntersectionVolume;
         return true;
     }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    mIntersectionSearched = {kNaN, kNaN};
     const std::int32_t esType = mDocument.GetEspvrType();
     const std::int32_t edType = mDocument.GetEdpvrType();
-    const double vStart = mExtents.ved.maximum;
     PVRelation es, ed;
     double a = 0.0, b = 0.0, r = 0.0;
     if (edType == EdpvrExponential) {
@@ -210,7 +208,18 @@ bool TarvikData::FitPressureVolumeRelations(double& pressure, double& volume) {
     } else {
         return false;
     }
-    const std::optional<PVPoint> meet = IntersectRelations(es, ed, vStart);
+    double smallestVes = std::numeric_limits<double>::infinity(), largestVed = -smallestVes;
+    for (const RelationPoint& point : UsableRelationPoints()) {
+        if (std::isfinite(point.ves) && std::isfinite(point.pes))
+            smallestVes = std::min(smallestVes, point.ves);
+        if (std::isfinite(point.ved) && std::isfinite(point.ped))
+            largestVed = std::max(largestVed, point.ved);
+    }
+    const std::optional<VolumeRange> range = IntersectionRange(smallestVes, largestVed);
+    if (!range)
+        return false;
+    mIntersectionSearched = *range;
+    const std::optional<PVPoint> meet = IntersectRelations(es, ed, *range);
     if (!meet)
         return false;
     mIntersectionVolume = volume = meet->volume;

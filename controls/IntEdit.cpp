@@ -1,8 +1,7 @@
 #include "controls/IntEdit.h"
 
-#include <cwchar>
-
 #include "controls/LongRangeValidatorErrProv.h"
+#include "controls/NumberFields.h"
 
 IntEdit::IntEdit(OWL::TWindow* parent) : ValidatingEdit(parent) {
     SetValidator(new OvoControls::OvoRangeValidator(1, 10));
@@ -16,12 +15,7 @@ void IntEdit::SetupWindow() {
 bool IntEdit::IsTextValid() {
     WCHAR text[30] = {};
     GetWindowText(text, 30);
-    wchar_t wide[30] = {};
-    for (int i = 0; i < 30; ++i)
-        wide[i] = static_cast<wchar_t>(text[i]);
-    wchar_t* end = nullptr;
-    std::wcstol(wide, &end, 10);
-    return end != wide && *end == 0;
+    return IsIntegerText(text);
 }
 
 void IntEdit::SetErrorProvider(OvoControls::ErrorProvider* provider) {

@@ -1,5 +1,12 @@
 #include "controls/NumberFields.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+
 #include "core/NumberText.h"
 #include "core/NumericHelpers.h"
 #include "platform/user/window_api.h"
@@ -12,4 +19,34 @@ void SetWindowTextFromDouble(HWND window, double value) {
     if (IsNaN(value))
         return;
     SetWindowTextW(window, FormatDoubleForDisplay(value).c_str());
+}
+
+namespace {
+
+std::wstring Wide(std::u16string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
+bool ReadLeadingNumber(std::u16string_view text, double& value) {
+    std::wistringstream in(Wide(text));
+    in.imbue(std::locale::classic());
+    return static_cast<bool>(in >> value);
+}
+
+bool IsIntegerText(std::u16string_view text) {
+    const std::wstring wide = Wide(text.substr(0, text.find(u'\0')));
+    wchar_t* end = nullptr;
+    std::wcstol(wide.c_str(), &end, 10);
+    return end != wide.c_str() && *end == 0;
+}
+
+float ReadFloatField(std::u16string_view text, double factor) {
+    const std::wstring wide = Wide(text.substr(0, text.find(u'\0')));
+    const double value = std::wcstod(wide.c_str(), nullptr) * factor;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (IsNaN(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }

@@ -83,7 +83,7 @@ void PressureStep::OnModelChanged(const ModelParamSet& changed) {
                                                                                           : BST_UNCHECKED);
     if (IsUpdatingModel())
         return;
-    const double factor = PrefixFactor(GetPressureChannelUnit(Document()));
+    const double factor = PrefixFactor(GetPressureRecordedUnit(Document()));
     if (changed.Test(ModelParam::PressureFirstRecorded))
         SetWindowTextFromDouble(
             GetDlgItem(kBase1),
@@ -108,7 +108,7 @@ void PressureStep::AfterStepMessage() {
 LRESULT PressureStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
     StoreFromEdit([&] {
         Model& model = StepModel();
-        const double factor = PrefixFactor(GetPressureChannelUnit(Document()));
+        const double factor = PrefixFactor(GetPressureRecordedUnit(Document()));
         const double value = GetEditValue(id);
         if (IsEmptyValue(value))
             SetModelParam<ModelParam::ApplyPressureCalibration>(model, false);

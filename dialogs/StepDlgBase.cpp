@@ -283,9 +283,10 @@ void StepDlgCore::UpdateChannelUnitLabels() {
     const StepDlgTables tables = Tables();
     if (tables.unitLabels.empty())
         return;
+    // The recorded values are in the channel's recorded unit, whatever unit a calibration shows it in.
     const Ovo::Unit unit = tables.unitChannel == UnitLabelChannel::kPressure
-                               ? GetPressureChannelUnit(Document())
-                               : GetVolumeChannelUnit(Document());
+                               ? GetPressureRecordedUnit(Document())
+                               : GetVolumeRecordedUnit(Document());
     const std::wstring text = unit.Text();
     const std::u16string label(text.begin(), text.end());
     for (int id : tables.unitLabels)

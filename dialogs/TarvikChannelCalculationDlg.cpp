@@ -6,6 +6,7 @@
 
 #include "analysis/LoopParamNames.h"
 #include "analysis/TarvikData.h"
+#include "controls/NumberFields.h"
 #include "core/NumberText.h"
 #include "core/NumericHelpers.h"
 #include "document/HostLoopData.h"
@@ -131,8 +132,12 @@ void TarvikChannelCalculationDlg::ReadControls() {
     const double factor = UnitFactor();
     mSettings.decimals = static_cast<float>(std::wcstol(Text(*mDecimals).c_str(), nullptr, 10));
     mSettings.enabled = mAutoScale->GetCheck() == OWL::BF_CHECKED;
-    mSettings.bottom = static_cast<float>(std::wcstod(Text(*mBottom).c_str(), nullptr) * factor);
-    mSettings.top = static_cast<float>(std::wcstod(Text(*mTop).c_str(), nullptr) * factor);
+    const auto field = [](const OWL::TEdit& edit) {
+        const std::wstring text = Text(edit);
+        return std::u16string(text.begin(), text.end());
+    };
+    mSettings.bottom = ReadFloatField(field(*mBottom), factor);
+    mSettings.top = ReadFloatField(field(*mTop), factor);
 }
 
 void TarvikChannelCalculationDlg::ShowValues() {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "controls/DialogSettingsWarningDlg.h"
+#include "controls/NumberFields.h"
 #include "core/NumberText.h"
 #include "core/OFormatStringStream.h"
 #include "core/ResourceStrings.h"
@@ -50,13 +51,6 @@ constexpr std::int32_t kMilli = 7, kUnity = 8;
 constexpr std::int32_t kFromEcg = 1;
 constexpr double kMinPeakHeight = 1e-9, kMaxPeakHeight = 1000.0; // base units of the pressure channel
 constexpr double kMaxPeriod = 10000.0;                           // seconds
-
-// The first number of the text; characters after it are ignored.
-bool ReadNumber(const std::u16string& text, double& value) {
-    std::wistringstream in(std::wstring(text.begin(), text.end()));
-    in.imbue(std::locale::classic());
-    return static_cast<bool>(in >> value);
-}
 
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     const auto lower = [](char16_t c) {
@@ -256,7 +250,7 @@ double TarvikSetupDialog::PressurePrefixScale() {
 
 int TarvikSetupDialog::ParseMinPeakHeight(double& value) {
     double number = 0.0;
-    if (!mMinPeakHeight->IsWindow() || !ReadNumber(mMinPeakHeight->GetText(), number))
+    if (!mMinPeakHeight->IsWindow() || !ReadLeadingNumber(mMinPeakHeight->GetText(), number))
         return 1;
     value = number * PressurePrefixScale();
     return value >= kMinPeakHeight && value <= kMaxPeakHeight ? 0 : 2;
@@ -264,7 +258,7 @@ int TarvikSetupDialog::ParseMinPeakHeight(double& value) {
 
 int TarvikSetupDialog::ParseMinPeriod(double& value) {
     double number = 0.0;
-    if (!mMinPeriod->IsWindow() || !ReadNumber(mMinPeriod->GetText(), number))
+    if (!mMinPeriod->IsWindow() || !ReadLeadingNumber(mMinPeriod->GetText(), number))
         return 1;
     value = GetModelParam<ModelParam::PeakPeriodPrefix>(mModel) == kMilli ? number / 1000.0 : number;
     return value >= 0.0 && value <= kMaxPeriod ? 0 : 2;

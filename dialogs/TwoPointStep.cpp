@@ -83,7 +83,7 @@ template <class T> void TwoPointStep<T>::OnModelChanged(const ModelParamSet& cha
     }
     if (this->IsUpdatingModel())
         return;
-    const double channel = 1.0 / Factor(GetVolumeChannelUnit(this->Document()));
+    const double channel = 1.0 / Factor(GetVolumeRecordedUnit(this->Document()));
     const double known = 1.0 / Factor(unit);
     const auto show = [&](int id, double value, double factor) {
         SetWindowTextFromDouble(this->GetDlgItem(id), ScaleValue(value, factor));
@@ -111,7 +111,7 @@ template <class T> LRESULT TwoPointStep<T>::OnEditChange(WORD, WORD id, HWND, BO
         const double value = this->GetEditValue(id);
         if (IsEmptyValue(value))
             SetModelParam<T::kApply>(model, false);
-        const double channel = Factor(GetVolumeChannelUnit(this->Document()));
+        const double channel = Factor(GetVolumeRecordedUnit(this->Document()));
         const double known = Factor(GetModelParam<T::kUnit>(model));
         if (id == kSampledEdit1)
             SetModelParam<T::kSampled1>(model, ScaleValue(value, channel));

@@ -556,11 +556,14 @@ void ApplyExtra(ExtraSettings& s, TarvikDocument& document) {
             ApplyCuvetteTable(s, cuvette);
         SetIf<ModelParam::AnalysisStart>(setup, s.start);
         SetIf<ModelParam::AnalysisEnd>(setup, s.end);
+        const auto volumeChannel = static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup));
+        Ovo::ChannelUnitCache& volumeUnits = document.GetVolumeCalibrator().Cache();
         if (s.volumeUnits)
-            document.GetVolumeCalibrator().Cache().TakeUnits(*s.volumeUnits);
-        else
-            document.GetVolumeCalibrator().Cache().Fetch(
-                static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup)));
+            volumeUnits.TakeUnits(*s.volumeUnits);
+        else if (!ComPtr<IUnknown>::Adopt(volumeUnits.Find(volumeChannel)))
+            // Held already when stream 0 applied a calibration: fetched now, the channel's unit would
+            // be the calibrated one, and the calibration would be applied to it a second time.
+            volumeUnits.Fetch(volumeChannel);
         if (s.version < 9)
             ConvertLegacyCuvetteCalibration(document);
         document.GetPressureCalibrator().Cache().Fetch(

@@ -32,6 +32,9 @@ HRESULT PersistSettings::Load(IStream* stream) {
     document.SetLoading(true);
     const HRESULT hr = LoadSettingsStream(document, stream, mExtra);
     document.SetLoading(false);
+    // The channels show the calibrations the settings apply, before anything is analysed with them.
+    if (hr == S_OK)
+        document.ApplyLoadedCalibrations();
     return hr;
 }
 

@@ -401,15 +401,9 @@ bool ConversionLine(IUnknown* conversion, double& scale, double& offset) {
 
 } // namespace
 
-// The host's conversions map raw to shown values as scale * raw + offset, the offset in shown units;
-// a line written (value + o) * s has o = offset / scale.
-void TarvikDocument::ApplyChannelScaling(std::uint32_t channel, double& value) {
-    double scale = 1.0, offset = 0.0;
-    const ComPtr<IUnknown> conversion = GetChannelUnitConversion(static_cast<std::int32_t>(channel));
-    if (ConversionLine(conversion.Get(), scale, offset))
-        value = scale * value + offset;
-}
+void TarvikDocument::ApplyChannelScaling(std::uint32_t, double&) {}
 
+// The host's conversions map raw to shown values as scale * raw + offset, the offset in shown units.
 void TarvikDocument::ApplyInverseChannelScaling(std::uint32_t channel, double& value) {
     double scale = 1.0, offset = 0.0;
     const ComPtr<IUnknown> conversion = GetChannelUnitConversion(static_cast<std::int32_t>(channel));

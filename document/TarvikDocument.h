@@ -117,11 +117,13 @@ public:
     ComPtr<IUnknown> GetChannelUnitConversion(std::int32_t channel);
     // The host's conversion of a channel in a record (data interface operation 17); may be null.
     ComPtr<IUnknown> GetChannelConversionAt(LONG record, LONG channel, DWORD flags);
-    // value := scale * value + offset of the channel's conversion (the host's line from raw to
-    // shown values); unchanged without one.
+    // A value the analysis read from the channel, in the units the channel shows: the value itself.
+    // The host reads each channel through its unit conversion wherever it hands out its values (its
+    // calculation engine's "chN", its sample blocks), so a calibration the host installed is in the
+    // loop data already; converting here would apply it a second time.
     void ApplyChannelScaling(std::uint32_t channel, double& value) override;
-    // The inverse: value := (value - offset) / scale; unchanged without a conversion or for a
-    // line without slope.
+    // value := (value - offset) / scale of the channel's conversion (the host's line from raw to shown
+    // values); unchanged without a conversion or for a line without slope.
     void ApplyInverseChannelScaling(std::uint32_t channel, double& value);
 
     // --- The analysis.
@@ -163,6 +165,9 @@ public:
     void ClearAnalysis();
     // Applies the calibrations' units to the channels again, then reruns the analysis.
     void RecalibrateAndReanalyse();
+    // Applies the calibrations' units to the volume and pressure channels, as loaded settings hold
+    // them: the current layout loads the models without the notices that apply a calibration.
+    void ApplyLoadedCalibrations();
     std::uint32_t ChangeFlagsWord() const { return mChangeFlags; }
     TarvikData& LoopData() { return *mData.Get(); }
 
@@ -328,6 +333,11 @@ private:
     // A refused calibration: a message box owned by the host's main window, stop icon.
     void ShowCalibrationRefusal(const Ovo::String& caption, const Ovo::String& text);
     std::optional<double> SelectionMean(std::int32_t channel);
+    // The selection's mean as a two-point calibration's recorded value: SelectionMean taken to the
+    // digits the calibration steps show it in (the channel's recorded unit), so that the number a step
+    // shows is the number the calibration uses. A point typed as shown is then the same number, which
+    // the step refuses as equal, instead of a near-equal one that gives an absurd line.
+    std::optional<double> SelectionPoint(std::int32_t channel);
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();
     void MarkSettingsDirty();

@@ -324,6 +324,10 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     mChangeFlags |= kInclusionApplied;
     const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
+    // The fits of the loops read were made before the user's exclusions were marked on them again:
+    // made anew without the excluded loops, as when the user excludes them.
+    if (!included.empty())
+        mChangeFlags |= kLoopDataStale;
     RefreshCalculation();
     mChangeFlags &= ~static_cast<std::uint32_t>(kInclusionApplied);
     RefreshChannelDrawings();
@@ -349,28 +353,34 @@ void TarvikDocument::RefreshChannelDrawings() {
         host->Redraw(0);
 }
 
+// The loop data is recalculated before the views hear of the change: a view that draws the
+// pressure-volume areas reads them computed from the relations over the loops it is told of.
 void TarvikDocument::RefreshCalculation() {
     const std::uint32_t flags = mChangeFlags;
-    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
-    const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
-    if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
-        ShowLoopEventComment(mData->GetLoopPosition(selected));
     if (!IsHostBusy() && (flags & kLoopDataStale) != 0) {
         mData->Recalculate();
         mData->ClearLoopMap();
     }
+    CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), flags);
+    const std::int32_t selected = GetModelParam<ModelParam::SelectedLoop>(FindModel());
+    if (selected >= 0 && (flags & (kSelectedLoopChanged | kTableRowSelected)) != 0)
+        ShowLoopEventComment(mData->GetLoopPosition(selected));
     mChangeFlags = 0;
 }
 
 // --- The analysis manager's client ----------------------------------------------------------------
 
-void TarvikDocument::RecalibrateAndReanalyse() {
-    const bool setBusy = !mBusy;
-    mBusy = true;
+void TarvikDocument::ApplyLoadedCalibrations() {
     UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(), static_cast<std::int32_t>(GetVolumeChannel()),
                        *this);
     UpdateChannelUnits(*mPressureCalibrator, HostDataInterface(),
                        static_cast<std::int32_t>(GetPressureChannel()), *this);
+}
+
+void TarvikDocument::RecalibrateAndReanalyse() {
+    const bool setBusy = !mBusy;
+    mBusy = true;
+    ApplyLoadedCalibrations();
     if (setBusy)
         mBusy = false;
     const bool rerunning = mRerunning;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/MsgData.h"
+#include "core/NumberText.h"
 #include "core/NumericHelpers.h"
 #include "core/OFormatStringStream.h"
 #include "core/ScaledValue.h"
@@ -275,49 +276,51 @@ std::optional<double> TarvikDocument::SelectionConductance() {
     return mVolumeCalibrator->ComputeConductance(static_cast<std::int32_t>(channel), *raw);
 }
 
+std::optional<double> TarvikDocument::SelectionPoint(std::int32_t channel) {
+    const std::optional<double> mean = SelectionMean(channel);
+    if (!mean || std::isnan(*mean))
+        return mean;
+    const double factor = RawUnitFactor(*this, channel);
+    return GetWindowTextAsDouble(FormatDoubleForDisplay(*mean / factor).ToWString()) * factor;
+}
+
 namespace {
 
 // Stores the recorded value of calibration point 0 or 1.
 template <ModelParam First, ModelParam Second>
-void StorePoint(const ModelPtr& model, std::int32_t point, double value) {
-    if (!model)
+void StorePoint(const ModelPtr& model, std::int32_t point, std::optional<double> value) {
+    if (!model || !value || (point != 0 && point != 1))
         return;
     if (point == 0)
-        SetModelParam<First>(model, value);
+        SetModelParam<First>(model, *value);
     else
-        SetModelParam<Second>(model, value);
+        SetModelParam<Second>(model, *value);
     model->CommitChange();
 }
 
 } // namespace
 
 HRESULT TarvikDocument::OnPressureValueFromSelection(std::int32_t point) {
-    if (point != 0 && point != 1)
-        return S_OK;
-    if (const auto mean =
-            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(FindModel()))))
+    if (point == 0 || point == 1)
         StorePoint<ModelParam::PressureFirstRecorded, ModelParam::PressureSecondRecorded>(
-            GetModel(kPressureModel), point, *mean);
+            GetModel(kPressureModel), point,
+            SelectionPoint(
+                static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(FindModel()))));
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnConductanceValueFromSelection(std::int32_t point) {
-    if (point != 0 && point != 1)
-        return S_OK;
-    if (const auto mean =
-            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(FindModel()))))
+    if (point == 0 || point == 1)
         StorePoint<ModelParam::ConductanceFirstRecorded, ModelParam::ConductanceSecondRecorded>(
-            GetModel(kConductanceModel), point, *mean);
+            GetModel(kConductanceModel), point,
+            SelectionPoint(static_cast<std::int32_t>(GetVolumeChannel())));
     return S_OK;
 }
 
 HRESULT TarvikDocument::OnVolumeValueFromSelection(std::int32_t point) {
-    if (point != 0 && point != 1)
-        return S_OK;
-    if (const auto mean =
-            SelectionMean(static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(FindModel()))))
-        StorePoint<ModelParam::VolumeFirstRecorded, ModelParam::VolumeSecondRecorded>(GetModel(kVolumeModel),
-                                                                                      point, *mean);
+    if (point == 0 || point == 1)
+        StorePoint<ModelParam::VolumeFirstRecorded, ModelParam::VolumeSecondRecorded>(
+            GetModel(kVolumeModel), point, SelectionPoint(static_cast<std::int32_t>(GetVolumeChannel())));
     return S_OK;
 }
 

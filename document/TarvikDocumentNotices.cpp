@@ -368,6 +368,11 @@ void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {
         mChangeFlags |= kLoopDataStale;
         RefreshCalculation();
     }
+    if (changed.Test(ModelParam::EsRelationType) || changed.Test(ModelParam::EdRelationType)) {
+        // The pressure-volume areas follow the new relations, and every view that shows them is told.
+        mChangeFlags |= kLoopDataStale;
+        RefreshCalculation();
+    }
     if (changed.Test(ModelParam::SelectedLoop)) {
         mChangeFlags |= kSelectedLoopChanged;
         RefreshCalculation();

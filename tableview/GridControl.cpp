@@ -196,6 +196,12 @@ DWORD GridControl::CellFlags(int row, int dataColumn) const {
                          static_cast<DWORD>(dataColumn + mColumnOrigin));
 }
 
+bool GridControl::HasChoices(DWORD row, DWORD column) const {
+    DWORD count = 0;
+    return mActions != nullptr && mLists != nullptr &&
+           SUCCEEDED(mLists->GetItemCount(0, row, column, &count)) && count > 0;
+}
+
 int GridControl::ChooseFromList(DWORD row, DWORD column, HWND owner) const {
     DWORD count = 0;
     if (mActions == nullptr || mLists == nullptr || FAILED(mLists->GetItemCount(0, row, column, &count)) ||

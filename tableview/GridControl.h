@@ -125,6 +125,8 @@ public:
     // cursor (ids 1, 2, ...): the index chosen, or -1 when nothing was (no
     // handler, no generator, no items).
     int ChooseFromList(DWORD row, DWORD column, HWND owner) const;
+    // Whether the cell is a list cell with choices to offer.
+    bool HasChoices(DWORD row, DWORD column) const;
     // The flags of a cell by outer row and data column id; 0 without a source.
     DWORD CellFlags(int row, int dataColumn) const;
 
@@ -165,7 +167,8 @@ protected:
     void SetupWindow() override;
     void EvWindowPosChanged(const WINDOWPOS& pos);
     bool EvEraseBkgnd(HDC) { return true; }
-    void EvContextMenu(HWND, const OWL::TPoint&) {}
+    // A right-click the panes leave goes on to the windows around the grid (the host's menu for the view).
+    void EvContextMenu(HWND, const OWL::TPoint&) { DefaultProcessing(); }
     void EvLButtonDown(UINT, const OWL::TPoint&) { OnClicked(); }
     // The snap toolbar's toggle: flips the flag and tells the action handler.
     void CmToggleLatest();

@@ -131,10 +131,16 @@ void GridPane::EvRButtonUp(UINT, const OWL::TPoint& p) {
     DefaultProcessing();
 }
 
+// A list cell's choices; any other cell leaves the right-click to the windows around the grid (the
+// host's menu for the view).
 void GridPane::EvContextMenu(HWND, const OWL::TPoint&) {
     const SelectionRange& range = mGrid.Selection().Range();
-    if (!range.IsValid() || !range.IsSingleCell())
+    if (!range.IsValid() || !range.IsSingleCell() ||
+        !mGrid.HasChoices(static_cast<DWORD>(range.rowStart.index),
+                          static_cast<DWORD>(range.colStart.index))) {
+        DefaultProcessing();
         return;
+    }
     const int row = range.rowStart.index;
     const int col = range.colStart.index;
     const int item = mGrid.ChooseFromList(static_cast<DWORD>(row), static_cast<DWORD>(col), GetParentH());

@@ -124,19 +124,22 @@ Ovo::String ReadPad(IDataPad& pad, LONG row, LONG column) {
     return text;
 }
 
-void WritePad(IDataPad& pad, LONG row, LONG column, const Ovo::String& text) {
+HRESULT WritePad(IDataPad& pad, LONG row, LONG column, const Ovo::String& text) {
     IAutoOvoString* value = text.GetInterface();
-    pad.SetCellText(0, 0, row, column, value, 0xFFFF);
+    const HRESULT hr = pad.SetCellText(0, 0, row, column, value, 0xFFFF);
     if (value != nullptr)
         value->Release();
+    return hr;
 }
 
-// The row after the first two empty rows in a row.
-LONG FreeRow(IDataPad& pad) {
+// The row after the first two empty rows in a row, over the columns A to Z and those a block of
+// `columns` columns writes.
+LONG FreeRow(IDataPad& pad, LONG columns) {
+    const LONG searched = std::max(kDataPadSearchedColumns, columns);
     int empty = 0;
     for (LONG r = 0; r < kDataPadRows; ++r) {
         bool blank = true;
-        for (LONG c = 0; c < kDataPadColumns && blank; ++c)
+        for (LONG c = 0; c < searched && blank; ++c)
             blank = ReadPad(pad, r, c).IsEmpty();
         empty = blank ? empty + 1 : 0;
         if (empty == 2)
@@ -185,17 +188,25 @@ HRESULT AddToDataPad(GridControl& grid, IDataPad& pad, const ExportOptions& opti
         if (memory != S_OK)
             return memory;
         Progress progress(Ovo::String(u"Adding to Data Pad"));
-        LONG at = FreeRow(pad);
+        // Every column goes to the pad: a cell it refuses (a block wider than the sheet) fails the export.
+        const auto columns = static_cast<LONG>(b.columns.size());
+        LONG at = FreeRow(pad, columns);
         if (options.includeTitles && at < kDataPadRows) {
-            for (std::size_t i = 0; i < b.columns.size(); ++i)
-                WritePad(pad, at, static_cast<LONG>(i), Title(grid, b.columns[i]));
+            for (LONG i = 0; i < columns; ++i)
+                if (const HRESULT hr =
+                        WritePad(pad, at, i, Title(grid, b.columns[static_cast<std::size_t>(i)]));
+                    FAILED(hr))
+                    return hr;
             ++at;
         }
         for (DWORD row = b.firstRow; row < b.endRow; ++row) {
             if (at >= kDataPadRows)
                 return S_FALSE;
-            for (std::size_t i = 0; i < b.columns.size() && static_cast<LONG>(i) < kDataPadColumns; ++i)
-                WritePad(pad, at, static_cast<LONG>(i), Cell(grid, row, b.columns[i], false));
+            for (LONG i = 0; i < columns; ++i)
+                if (const HRESULT hr =
+                        WritePad(pad, at, i, Cell(grid, row, b.columns[static_cast<std::size_t>(i)], false));
+                    FAILED(hr))
+                    return hr;
             ++at;
             if (progress.RowDone(row - b.firstRow + 1, b.endRow - b.firstRow))
                 break;

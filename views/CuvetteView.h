@@ -122,8 +122,9 @@ public:
     // lines are wells, tab-separated cells the known volume and the readings, in the units shown. A
     // text that is not such a block changes nothing and says where it is wrong.
     bool PasteWells();
-    // Asks what to copy (graph or table); the table as tab-separated text with a line per row.
-    void CopyGraph();
+    // Asks what to copy (graph or table): the graph as the graph views copy it, the table as
+    // tab-separated text with a line per row.
+    bool CopyGraph() override;
     Ovo::String TableText() const;
     void UpdateSetFromSelectionState();
 

@@ -21,6 +21,7 @@
 #include "views/CuvetteView.h"
 #include "views/CuvetteViewParts.h"
 #include "workflow/ChannelQueries.h"
+#include "workflow/CuvettePaste.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/VolumeCalibrator.h"
 #include "workflow/WorkflowSetup.h"
@@ -35,6 +36,7 @@ constexpr UINT kNoSelection = 170;     // "There must first be a selection in ch
 constexpr UINT kDeleteQuestion = 155;  // "Are you sure you want to delete row %1?"
 constexpr UINT kClipboardBusy = 472;   // "Unable to copy to clipboard at present"
 constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste ..."
+constexpr UINT kNoSamples = 475;       // "The selection in channel %1 holds no samples to average ..."
 constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
 
@@ -51,35 +53,6 @@ std::u16string ClipboardText(HWND owner) {
     }
     CloseClipboard();
     return text;
-}
-
-// The lines of a text (line ends \r\n or \n) and the tab-separated cells of each; a last empty line
-// does not count.
-std::vector<std::vector<std::u16string>> Cells(const std::u16string& text) {
-    std::vector<std::vector<std::u16string>> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        std::u16string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r')
-            line.pop_back();
-        std::vector<std::u16string> cells;
-        std::size_t from = 0;
-        for (std::size_t tab = line.find(u'\t'); tab != std::u16string::npos; tab = line.find(u'\t', from)) {
-            cells.push_back(line.substr(from, tab - from));
-            from = tab + 1;
-        }
-        cells.push_back(line.substr(from));
-        lines.push_back(std::move(cells));
-        start = end + 1;
-    }
-    return lines;
-}
-
-double Parsed(const std::u16string& text) {
-    return GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
 }
 
 } // namespace
@@ -166,7 +139,7 @@ HRESULT CuvetteView::OnTableAction(DWORD, DWORD action, DWORD row, DWORD column,
 void CuvetteView::StoreCell(DWORD row, DWORD column, const Ovo::String* text) {
     if (row == 0 || column == 0)
         return;
-    StoreValue(row, column, text != nullptr ? Parsed(text->ToU16String()) : EmptyValue());
+    StoreValue(row, column, text != nullptr ? ReadCuvetteCell(text->ToU16String()) : EmptyValue());
     AfterTableEdit();
 }
 
@@ -259,8 +232,10 @@ void CuvetteView::SetCellFromSelection(DWORD row, DWORD column) {
         column = m + 2;
     }
     const std::optional<double> mean = document->SelectionConductance();
-    if (!mean)
+    if (!mean) {
+        ShowCuvetteMessage(kNoSamples, static_cast<std::int32_t>(document->GetVolumeChannel()) + 1);
         return;
+    }
     table.SetCell(static_cast<std::int32_t>(column) - 2, static_cast<std::int32_t>(row) - 1, *mean);
     SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
@@ -307,41 +282,27 @@ bool CuvetteView::ConfirmAndDeleteRow(DWORD row) {
 // --- Paste ------------------------------------------------------------------------------------------------
 
 bool CuvetteView::PasteWells() {
-    const std::u16string text = ClipboardText(GetHandle());
-    const auto lines = Cells(text);
-    if (lines.empty() || !mModel) {
+    const CuvettePaste paste = ReadCuvettePaste(ClipboardText(GetHandle()));
+    if (paste.lines.empty() || !mModel) {
         ShowCuvetteMessage(kNothingToPaste);
         return false;
     }
     // Every cell is checked before any is stored.
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (const std::u16string& cell : lines[i])
-            if (IsNotANumberValue(Parsed(cell))) {
-                Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
-                message << static_cast<std::int32_t>(i + 1);
-                message.EndArgument();
-                message << Ovo::String(cell);
-                MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
-                            MB_OK | MB_ICONSTOP);
-                return false;
-            }
+    if (!paste.Readable()) {
+        Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
+        message << static_cast<std::int32_t>(paste.badLine);
+        message.EndArgument();
+        message << Ovo::String(paste.badCell);
+        MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
+                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
     const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
     const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
     std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t j = 0; j < lines[i].size(); ++j) {
-            const DWORD r = row + static_cast<DWORD>(i), c = column + static_cast<DWORD>(j);
-            const double shown = Parsed(lines[i][j]);
-            if (c == 1) {
-                if (volumes.size() < r)
-                    volumes.resize(r, EmptyValue());
-                volumes[r - 1] = IsNaN(shown) ? shown : shown * VolumeScale();
-            } else {
-                table.SetCell(static_cast<std::int32_t>(c) - 2, static_cast<std::int32_t>(r) - 1,
-                              IsNaN(shown) ? shown : shown * Ovo::SiPrefixScale(mConductanceUnit.prefix));
-            }
-        }
+    ApplyCuvettePaste(paste, row, column, VolumeScale(), Ovo::SiPrefixScale(mConductanceUnit.prefix), volumes,
+                      table);
     SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
     SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();
@@ -364,32 +325,38 @@ Ovo::String CuvetteView::TableText() const {
     return Ovo::String(text);
 }
 
-// The question first, then the clipboard, open only while it is written.
-void CuvetteView::CopyGraph() {
+// The question first, then the clipboard, open only while it is written: a clipboard held open across
+// a modal dialog would keep every other program from it.
+bool CuvetteView::CopyGraph() {
     const DocumentUi& ui = GetDocumentUi();
     int choice = mCopyChoice;
     if (ui.runResultsCopyDialog == nullptr || ui.runResultsCopyDialog(this, choice) != IDOK)
-        return;
+        return false;
     mCopyChoice = choice;
-    if (choice != 1)
-        return; // the graph: the clipboard takes no pictures yet
-    const Ovo::String text = TableText();
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (!OpenClipboard(GetHandle())) {
         SetCursor(previous);
         ShowCuvetteMessage(kClipboardBusy);
-        return;
+        return false;
     }
     EmptyClipboard();
-    const std::size_t bytes = (text.Length() + 1) * sizeof(char16_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
-            GlobalFree(memory);
+    bool copied = false;
+    if (choice != 1) {
+        copied = CopyAsMetafile();
+    } else {
+        const Ovo::String text = TableText();
+        const std::size_t bytes = (text.Length() + 1) * sizeof(char16_t);
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+            GlobalUnlock(memory);
+            copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!copied)
+                GlobalFree(memory);
+        }
     }
     CloseClipboard();
     SetCursor(previous);
+    return copied;
 }
 
 } // namespace Tarvik

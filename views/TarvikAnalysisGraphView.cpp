@@ -749,8 +749,10 @@ void TarvikAnalysisGraphView::OnDocumentDataChanged(std::uint32_t flags) {
 }
 
 void TarvikAnalysisGraphView::EmptyLoopList() {
-    if (mLoopList->IsWindow())
+    if (mLoopList->IsWindow()) {
+        mLoopListTop = std::max(0, mLoopList->GetTopIndex());
         mLoopList->ClearList();
+    }
     mItems.clear();
 }
 
@@ -788,6 +790,10 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
         for (int p = mLoopList->GetCount() - 1; p >= static_cast<int>(used); --p)
             mLoopList->DetachItem(p);
         mItems.resize(used);
+        // A rerun refills the list: it stays where the user scrolled it.
+        if (mLoopListTop > 0 && used > 0)
+            mLoopList->SetTopIndex(std::min(mLoopListTop, static_cast<int>(used) - 1));
+        mLoopListTop = 0;
     }
     if (current >= 0 && static_cast<std::size_t>(current) < mItems.size())
         mLoopList->SetSelIndex(current);

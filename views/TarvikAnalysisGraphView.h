@@ -238,6 +238,7 @@ private:
     OWL::TComboBox* mEspvrType;
     OWL::TComboBox* mEdpvrType;
     std::vector<std::unique_ptr<OWL::TCheckListItem>> mItems;
+    int mLoopListTop = 0; // the item shown first when the list was emptied, shown first again
     bool mFitDisplayAllowed = false;
     bool mControlsReady = false;
 

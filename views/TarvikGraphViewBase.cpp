@@ -20,6 +20,7 @@
 #include "module/ModuleInstance.h"
 #include "module/SendDocMessage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
@@ -669,55 +670,35 @@ bool TarvikGraphViewBase::CopyRegressionToClipboard() {
 
 // --- Output -------------------------------------------------------------------------------------------
 
-namespace {
-
-// The pixels of a 32-bit bottom-up DIB section as a packed DIB in movable global memory; null when
-// there is no memory.
-HGLOBAL PackedDib(const BITMAPINFOHEADER& header, const void* bits) {
-    const std::size_t pixels =
-        static_cast<std::size_t>(header.biWidth) * static_cast<std::size_t>(header.biHeight) * 4;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof header + pixels);
-    if (memory == nullptr)
-        return nullptr;
-    auto* out = static_cast<BYTE*>(GlobalLock(memory));
-    std::memcpy(out, &header, sizeof header);
-    std::memcpy(out + sizeof header, bits, pixels);
-    GlobalUnlock(memory);
-    return memory;
+bool TarvikGraphViewBase::CopyGraph() {
+    if (!OpenClipboard(GetHandle()))
+        return false;
+    EmptyClipboard();
+    const bool copied = CopyAsMetafile();
+    CloseClipboard();
+    return copied;
 }
 
-} // namespace
-
-// The picture is a bitmap of the view's size at the screen's resolution (96 dpi: 3780 pixels per
-// metre), the graph drawn on white as for printing.
-bool TarvikGraphViewBase::CopyGraph() {
+bool TarvikGraphViewBase::CopyAsMetafile() {
     const OWL::TRect client = GetClientRect();
     const LONG w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
         return false;
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 3780, 3780, 0, 0};
-    void* bits = nullptr;
-    const HDC screen = GetDC(GetHandle());
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    ReleaseDC(GetHandle(), screen);
-    if (bitmap == nullptr || memory == nullptr) {
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-        if (memory != nullptr)
-            DeleteDC(memory);
+    const HDC reference = GetDC(GetHandle());
+    const RECT frame{0, 0, w * GetDeviceCaps(reference, HORZSIZE) * 100 / GetDeviceCaps(reference, HORZRES),
+                     h * GetDeviceCaps(reference, VERTSIZE) * 100 / GetDeviceCaps(reference, VERTRES)};
+    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
+    ReleaseDC(GetHandle(), reference);
+    if (dc == nullptr)
         return false;
-    }
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    const RECT all{0, 0, w, h};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RenderToDC(memory, all, nullptr);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    HGLOBAL block = PackedDib(info.bmiHeader, bits);
-    DeleteObject(bitmap);
-    return block != nullptr && PutOnClipboard(GetHandle(), CF_DIB, block);
+    RenderToDC(dc, RECT{0, 0, w, h}, nullptr);
+    const HENHMETAFILE picture = CloseEnhMetaFile(dc);
+    if (picture == nullptr)
+        return false;
+    if (SetClipboardData(CF_ENHMETAFILE, picture) != nullptr)
+        return true;
+    DeleteEnhMetaFile(picture);
+    return false;
 }
 
 void TarvikGraphViewBasePrintout::DrawPage(UINT, OWL::TDC& dc, DWORD) {

@@ -215,17 +215,22 @@ public:
     // Draws the graph again into dc over rect, as the screen shows it but without the drawing budget:
     // the printout's page and the clipboard's picture. attributeDc: the printer's context in a
     // preview, else null.
-    void RenderToDC(HDC dc, const RECT& rect, HDC attributeDc);
-    // Puts the graph on the clipboard as a device-independent bitmap (CF_DIB) of the view's size,
-    // drawn as for printing; false when the clipboard cannot be had.
-    bool CopyGraph();
-    HRESULT MsgCopyGraph() {
+    virtual void RenderToDC(HDC dc, const RECT& rect, HDC attributeDc);
+    // The host's copy command: the clipboard, opened for the view's window and emptied, takes the graph
+    // as an enhanced metafile (CopyAsMetafile); false when the clipboard cannot be had. A view that
+    // copies something else too asks first.
+    virtual bool CopyGraph();
+    // With the clipboard open and emptied: the graph drawn into an enhanced metafile of the view's
+    // size, its frame in 0.01 mm from the screen's size per pixel, put on it as CF_ENHMETAFILE.
+    bool CopyAsMetafile();
+    // The host's copy, print and preview messages, answered through the operations above.
+    virtual HRESULT MsgCopyGraph() {
         CopyGraph();
         return S_OK;
     }
     // Hands the host's print service a printout of the view: printed at once, or previewed.
-    HRESULT PrintView();
-    HRESULT PreviewView();
+    virtual HRESULT PrintView();
+    virtual HRESULT PreviewView();
     Ovo::String PrintoutTitle() const;
     // The copy-regression command: copies, and is enabled with "Copy %1 Regression" as its text.
     void CopyRegressionCommand() { CopyRegressionToClipboard(); }

@@ -117,9 +117,15 @@ DWORD TarvikHemodynamicsTableView::RowCount(DWORD tableId) const {
 }
 
 void TarvikHemodynamicsTableView::SetupWindow() {
+    // A host that gives the view no host view of its own has the table's handler put behind the
+    // view's: the host's copy, print and preview messages, which the view leaves to the handlers
+    // behind it, reach the table.
+    const ComPtr<IHostView> hostView = GetHostView();
+    IUnknown* services = hostView             ? static_cast<IUnknown*>(hostView.Get())
+                         : Proxy() != nullptr ? static_cast<IUnknown*>(Proxy()->HandlerPart())
+                                              : nullptr;
     if (mManager && mData != nullptr)
-        mManager->CreateView(kGridStyle, GetHandle(), Document(), GetHostView().Get(), mData, mData,
-                             &mActions, nullptr);
+        mManager->CreateView(kGridStyle, GetHandle(), Document(), services, mData, mData, &mActions, nullptr);
     TitledView<109>::SetupWindow();
     for (OWL::TButton* button : {mExportButton, mOptionsButton, mDataPadButton})
         button->SetWindowFont(ButtonFont(), false);

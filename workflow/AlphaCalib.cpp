@@ -60,12 +60,17 @@ StepMessage AlphaCalib::Validate() {
             return StepMessage(22905, 426);
         if (IsNotANumberValue(mReferenceCO))
             return StepMessage(22905, 427);
+        // Alpha is the catheter's value over the reference: a reference of 0 gives none to apply.
+        if (ApproxEqual(mReferenceCO, 0.0))
+            return StepMessage(22949, 485);
     }
     if (mSource == kFromStrokeVolume) {
         if (IsNotANumberValue(mCatheterSV))
             return StepMessage(22905, 428);
         if (IsNotANumberValue(mReferenceSV))
             return StepMessage(22905, 429);
+        if (ApproxEqual(mReferenceSV, 0.0))
+            return StepMessage(22949, 486);
     }
     return StepMessage::Empty();
 }

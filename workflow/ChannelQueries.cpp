@@ -33,6 +33,13 @@ template <ModelParam Role> bool RoleChannel(ModelDocument& document, std::int32_
     return true;
 }
 
+// The unit `of` gives for the set-up model's channel of a role; the empty unit without one.
+template <ModelParam Role>
+Ovo::Unit RoleUnit(ModelDocument& document, Ovo::Unit (*of)(ModelDocument&, std::int32_t)) {
+    std::int32_t channel = 0;
+    return RoleChannel<Role>(document, channel) ? of(document, channel) : Ovo::Unit();
+}
+
 // Text id with %1 = the channel's number as the user counts.
 Ovo::String ChannelText(UINT id, std::int32_t channel) {
     Ovo::OFormatStringStream text(LoadModuleString(id));
@@ -82,33 +89,43 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel) {
 }
 
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::PressureChannel>(document, channel) ? GetChannelUnit(document, channel)
-                                                                       : Ovo::Unit();
+    return RoleUnit<ModelParam::PressureChannel>(document, GetChannelUnit);
 }
 
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document) {
-    std::int32_t channel = 0;
-    return RoleChannel<ModelParam::VolumeChannel>(document, channel) ? GetChannelUnit(document, channel)
-                                                                     : Ovo::Unit();
+    return RoleUnit<ModelParam::VolumeChannel>(document, GetChannelUnit);
+}
+
+Ovo::Unit GetRecordedUnit(ModelDocument& document, std::int32_t channel) {
+    ComPtr<IUnknown> object;
+    IDocumentData* data = document.DocumentData();
+    Ovo::Unit unit;
+    if (data == nullptr ||
+        data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, object.Put()) != S_OK || !object)
+        return unit;
+    if (const auto conversion = object.Query<IUnitConversion>(IID_IUnitConversion)) {
+        UnitRawInfo raw;
+        raw.flags = 0;
+        ComPtr<IAutoOvoString> name;
+        if (SUCCEEDED(conversion->GetConversionInfo(&raw, name.Put(), nullptr, nullptr))) {
+            unit.base = Ovo::String(name.Get()).ToWString();
+            unit.SetPrefixCode(raw.prefixCode);
+            return unit;
+        }
+    }
+    return Ovo::UnitNameToUnit(object.Query<IUnitName>(IID_IUnitName).Get(), unit) ? unit : Ovo::Unit();
+}
+
+Ovo::Unit GetPressureRecordedUnit(ModelDocument& document) {
+    return RoleUnit<ModelParam::PressureChannel>(document, GetRecordedUnit);
+}
+
+Ovo::Unit GetVolumeRecordedUnit(ModelDocument& document) {
+    return RoleUnit<ModelParam::VolumeChannel>(document, GetRecordedUnit);
 }
 
 double RawUnitFactor(ModelDocument& document, std::int32_t channel) {
-    ComPtr<IUnknown> unit;
-    IDocumentData* data = document.DocumentData();
-    if (data == nullptr ||
-        data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, unit.Put()) != S_OK || !unit)
-        return 1.0;
-    if (const auto conversion = unit.Query<IUnitConversion>(IID_IUnitConversion)) {
-        UnitRawInfo raw;
-        raw.flags = 0;
-        if (SUCCEEDED(conversion->GetConversionInfo(&raw, nullptr, nullptr, nullptr)))
-            return Ovo::PrefixCodeScale(raw.prefixCode);
-    }
-    Ovo::Unit named;
-    return Ovo::UnitNameToUnit(unit.Query<IUnitName>(IID_IUnitName).Get(), named)
-               ? Ovo::SiPrefixScale(named.prefix)
-               : 1.0;
+    return Ovo::SiPrefixScale(GetRecordedUnit(document, channel).prefix);
 }
 
 bool HasSelection(ModelDocument& document, std::int32_t channel) {

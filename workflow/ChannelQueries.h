@@ -33,6 +33,14 @@ Ovo::Unit GetChannelUnit(ModelDocument& document, std::int32_t channel);
 Ovo::Unit GetPressureChannelUnit(ModelDocument& document);
 Ovo::Unit GetVolumeChannelUnit(ModelDocument& document);
 
+// The unit the channel's numbers were recorded in: the raw unit of its conversion, whatever unit a
+// calibration shows it in; the unit it shows when the host gives no conversion; the empty unit
+// without either. A calibration is made from the recorded numbers: its steps take them in this unit.
+Ovo::Unit GetRecordedUnit(ModelDocument& document, std::int32_t channel);
+// GetRecordedUnit of the set-up model's pressure and volume channel; the empty unit without one.
+Ovo::Unit GetPressureRecordedUnit(ModelDocument& document);
+Ovo::Unit GetVolumeRecordedUnit(ModelDocument& document);
+
 // The factor from the channel's recorded numbers to its raw unit without prefix: the prefix of the
 // raw unit of its conversion (10^-6 for a channel recorded in µL); 1 when the host gives none.
 double RawUnitFactor(ModelDocument& document, std::int32_t channel);

@@ -1,6 +1,5 @@
 #include "workflow/CuvetteCalib.h"
 
-#include "core/OFormatStringStream.h"
 #include "module/ModuleInstance.h"
 #include "workflow/ModelState.h"
 
@@ -9,16 +8,6 @@ namespace Tarvik {
 using namespace ModelState;
 
 namespace {
-
-// The format of string id with the two bounds in place of %1 and %2.
-Ovo::String BoundsText(UINT id) {
-    Ovo::OFormatStringStream format(LoadModuleString(id));
-    format << -CuvetteCalib::kLimit;
-    format.EndArgument();
-    format << CuvetteCalib::kLimit;
-    format.EndArgument();
-    return format.str();
-}
 
 bool OutOfRange(double v) {
     return v < -CuvetteCalib::kLimit || v > CuvetteCalib::kLimit;
@@ -99,11 +88,11 @@ StepMessage CuvetteCalib::Validate() {
     if (IsNotANumberValue(mIntercept))
         return StepMessage(22905, 22926);
     if (OutOfRange(mSlope))
-        return StepMessage(LoadModuleString(22907), BoundsText(22923));
+        return StepMessage::OutOfRange(22923, -kLimit, kLimit);
     if (ApproxEqual(mSlope, 0.0))
         return StepMessage(22927, 22928);
     if (OutOfRange(mIntercept))
-        return StepMessage(LoadModuleString(22907), BoundsText(22924));
+        return StepMessage::OutOfRange(22924, -kLimit, kLimit);
     return StepMessage::Empty();
 }
 

@@ -31,10 +31,14 @@ void CuvetteTable::SetCell(std::int32_t row, std::int32_t column, double value) 
     if (row < 0 || column < 0)
         return;
     const auto r = static_cast<std::uint32_t>(row), c = static_cast<std::uint32_t>(column);
-    if (r >= rows || c >= columns || std::size_t{rows} * columns > cells.size())
-        Relayout(std::max(rows, r + 1), std::max(columns, c + 1),
-                 [](std::uint32_t old) { return std::int64_t{old}; });
+    Grow(r + 1, c + 1);
     cells[std::size_t{r} * columns + c] = value;
+}
+
+void CuvetteTable::Grow(std::uint32_t atLeastRows, std::uint32_t atLeastColumns) {
+    if (atLeastRows > rows || atLeastColumns > columns || std::size_t{rows} * columns > cells.size())
+        Relayout(std::max(rows, atLeastRows), std::max(columns, atLeastColumns),
+                 [](std::uint32_t old) { return std::int64_t{old}; });
 }
 
 void CuvetteTable::RemoveColumn(std::int32_t column) {

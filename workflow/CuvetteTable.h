@@ -20,6 +20,9 @@ struct CuvetteTable {
     // columns when the cell lies outside it (existing cells keep their row and column, new ones are
     // empty). A negative row or column changes nothing.
     void SetCell(std::int32_t row, std::int32_t column, double value);
+    // Grows the table to at least rows by columns as SetCell grows it, at once: a paste of many cells
+    // grows it first, so that each cell is then stored without laying the table out again.
+    void Grow(std::uint32_t atLeastRows, std::uint32_t atLeastColumns);
     // Drops the column's cells; nothing for a column outside the table.
     void RemoveColumn(std::int32_t column);
     // Places an empty column at index, moving the columns from there one to the right; the column

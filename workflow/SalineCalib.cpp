@@ -91,7 +91,11 @@ void SalineCalib::SaveExtraState(Ovo::BinOStream& out) const {
 
 StepMessage SalineCalib::Validate() {
     // An edit field stores the not-a-number value for text it cannot read as a number.
-    return IsNotANumberValue(mParallelConductance) ? StepMessage(22905, 421) : StepMessage::Empty();
+    if (IsNotANumberValue(mParallelConductance))
+        return StepMessage(22905, 421);
+    if (mParallelConductance < -kLimit || mParallelConductance > kLimit)
+        return StepMessage::OutOfRange(476, -kLimit, kLimit);
+    return StepMessage::Empty();
 }
 
 StepMessage SalineCalib::CheckCanApply() {

@@ -26,6 +26,11 @@ public:
     StepMessage CheckCanApply() override;
     void OnModelParamsChanged(Model* source, const ModelParamSet& changed) override;
 
+    // The bound of Vp's magnitude in unprefixed units: a litre (or a siemens, a volt) of tissue around
+    // the blood is far beyond any heart's, and in microlitres or nanolitres a larger Vp leaves volumes
+    // beyond what the analysis computes in single precision.
+    static constexpr double kLimit = 1.0;
+
 private:
     double mParallelConductance;
     bool mApply = false;

@@ -21,6 +21,8 @@ public:
     static const StepMessage& Empty();
     // A message present with empty texts.
     static StepMessage Silent() { return StepMessage(Ovo::String(), Ovo::String()); }
+    // "Out of Range" (22907) with the text of string textId, its %1 and %2 the bounds.
+    static StepMessage OutOfRange(UINT textId, double low, double high);
 
     bool HasMessage() const { return mFlag; }
     const Ovo::String& Caption() const { return mCaption; }

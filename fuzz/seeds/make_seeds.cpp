@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz harnesses (fuzz/<harness>/corpus/seed-*) with the project's
 // own writers: the delimited-text export of generated recordings, the storage streams, the channel
 // unit cache's Save, the analysis formulas (also as channel lists), the calculation classes' GetArgs and the
-// automation messages' parameter texts. scripts/make-fuzz-seeds runs it; the seeds are committed.
+// automation messages' parameter texts, old settings layouts of every version, and small texts of
+// link files, number fields and pastes. scripts/make-fuzz-seeds runs it; the seeds are committed.
 
 #include "analysis/CalcEnumClasses.h"
 #include "core/ChannelUnitCache.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,6 +363,28 @@ void settingsSeeds() {
     all.emplace_back(
         "old-14-8",
         KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion14().Get()), extra8Bytes}, std::nullopt});
+    // Every old version of each stream, beside the other stream of the same age.
+    const auto extraOf = [&](std::uint32_t v) {
+        std::vector<std::uint8_t> bytes = old(TarvikTest::ExtraOfVersion(v, v < 8).Get());
+        if (v >= 8) {
+            bytes.insert(bytes.end(), unitRecord.begin(), unitRecord.end());
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(123456u >> (8 * i)));
+        }
+        return bytes;
+    };
+    for (std::uint32_t v = 1; v <= 16; ++v)
+        all.emplace_back("old-main-" + std::to_string(v),
+                         KeptSettings{SettingsStreams{old(TarvikTest::MainOfVersion(v).Get()),
+                                                      extraOf(std::min<std::uint32_t>(9, (v + 1) / 2))},
+                                      std::nullopt});
+    for (std::uint32_t v = 1; v <= 9; ++v)
+        all.emplace_back(
+            "old-extra-" + std::to_string(v),
+            KeptSettings{
+                SettingsStreams{old(TarvikTest::MainOfVersion(std::min<std::uint32_t>(16, 2 * v)).Get()),
+                                extraOf(v)},
+                std::nullopt});
     for (const auto& [name, kept] : all) {
         seed("settings_file", name, with(1, settingsFileText(kept)));
         const SettingsStreams& streams = kept.streams;
@@ -383,7 +407,7 @@ void macroSeeds() {
          }},
         {"calibrations",
          [](Automation& a) {
-             a.Call(u"ApplyTarvikSalineCalibration", std::vector{Argument::Number(1234.5678)});
+             a.Call(u"ApplyTarvikSalineCalibration", std::vector{Argument::Number(0.0012345678)});
              a.Call(u"ApplyTarvikCuvetteCalibration",
                     std::vector{Argument::Number(0.001234567), Argument::Number(-2.5)});
              a.Call(u"DisableTarvikCuvetteCalibration", {});
@@ -401,6 +425,83 @@ void macroSeeds() {
 }
 
 } // namespace
+
+// Text as two bytes a character, as the harnesses of edit fields and pastes take it.
+std::string utf16(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t c : text)
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return bytes;
+}
+
+std::string word16(std::uint16_t value) {
+    return bytes({static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)});
+}
+
+// The readers of a growing or large recording, a link file, the number fields and a paste into the
+// cuvette well table.
+void readerSeeds() {
+    const std::string rows = exported(firstTicks(mouse(0.3), 300), Delimiter::Comma, true, 3);
+    // growing_recording: the read at which the file changes, how, the text it grows by, a length to
+    // cut it to, the recording.
+    const auto growing = [&](const char* name, unsigned char at, unsigned char how, const std::string& grown,
+                             std::uint16_t cut, const std::string& text) {
+        seed("growing_recording", name,
+             bytes({at, how, static_cast<unsigned char>(grown.size())}) + grown + word16(cut) + text);
+    };
+    growing("paused-mid-number", 0, 1, "", 0, rows + "0.300,12.");
+    growing("grows-at-read-2", 2, 1, "36\n0.301,1,2,3\n", 0, rows + "0.300,12.");
+    growing("cut-short", 1, 5, "", 1000, rows);
+    growing("mapped-grows", 3, 3, "5,1\n", 0, rows + "0.3");
+    growing("mapped-cut", 2, 7, "", 3000, rows);
+    std::string carriageReturns = rows;
+    std::replace(carriageReturns.begin(), carriageReturns.end(), '\n', '\r');
+    growing("cr-only", 0, 0, "", 0, carriageReturns);
+    // large_recording: the size, the bytes of the first repetition left out, a header and rows.
+    seed("large_recording", "mouse-steady", with(0, word16(0) + rows));
+    seed("large_recording", "mouse-steady-blocks", with(1, word16(77) + rows + "\n"));
+    seed("large_recording", "semicolon-two-decimals",
+         with(0, word16(13) + exported(firstTicks(mouse(0.3), 200), Delimiter::Semicolon, true, 2)));
+    seed("large_recording", "tab-untimed",
+         with(2, word16(5) + exported(firstTicks(mouse(0.3), 250), Delimiter::Tab, false, 3)));
+    // shell_link: the size of GetPath's buffer, then the link file.
+    seed("shell_link", "folder", with(0x20, "/usr/share/fonts\n"));
+    seed("shell_link", "cut-to-the-buffer", with(5, "/tmp/a-long-name-cut-to-the-buffer.csv\r\n"));
+    seed("shell_link", "utf8-and-blanks",
+         with(static_cast<char>(0xFF), "\xC2\xB5 link to \xE2\x82\xAC.csv \t\r\nsecond\n"));
+    seed("shell_link", "empty", with(0, ""));
+    // number_fields: the unit's factor, a double whose shortest text reads back, the field's text.
+    const auto field = [&](const char* name, unsigned char factor, double number, std::u16string_view text) {
+        std::string raw(sizeof number, '\0');
+        std::memcpy(raw.data(), &number, sizeof number);
+        seed("number_fields", name, with(static_cast<char>(factor), raw + utf16(text)));
+    };
+    field("height", 0, 20.0, u"20");
+    field("height-with-unit", 1, 2.5, u"2.5 mmHg");
+    field("integer", 0, 7.0, u"  -42");
+    field("large-limit", 6, 1e300, u"1e300");
+    field("no-number", 2, -0.0, u"x12");
+    field("pico", 4, 1e-12, u"1e-12");
+    // cuvette_paste: the cell the paste starts at, the table and volumes held, the clipboard's text.
+    const auto paste = [&](const char* name, std::initializer_list<unsigned char> head,
+                           std::u16string_view text) {
+        seed("cuvette_paste", name, bytes(head) + utf16(text));
+    };
+    paste("wells", {0, 0, 2, 2, 2, 3}, u"50\t0.41\t0.42\r\n100\t0.83\t0.85\r\n150\t1.2\t1.25\r\n");
+    std::u16string well, column;
+    for (int i = 0; i < 400; ++i) {
+        const std::string value = std::to_string(i * 0.01);
+        well += (i == 0 ? u"" : u"\t") + std::u16string(value.begin(), value.end());
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const std::string value = std::to_string(i * 0.001);
+        column += std::u16string(value.begin(), value.end()) + u"\n";
+    }
+    paste("one-well", {0, 1, 0, 0}, well + u"\n");
+    paste("a-recordings-column", {3, 0, 1, 1, 0}, column);
+    paste("no-number", {0, 0, 0, 0}, u"1\t2\r\nx\ty\r\n");
+    paste("empty-cells", {1, 2, 3, 3, 3, 2}, u"\t\t\r\n\r\n-\tNaN\r\n");
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -422,5 +523,6 @@ int main(int argc, char** argv) {
     columnStateSeeds();
     settingsSeeds();
     macroSeeds();
+    readerSeeds();
     return 0;
 }

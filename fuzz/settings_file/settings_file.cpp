@@ -1,8 +1,9 @@
 // A settings file, whatever its bytes, through `vantrel analyze --settings FILE --save-settings SAVED
-// -o LOOPS` with the loaded module on a small recording: the command analyses and writes every output,
-// or fails (status 1, or 3 for no loops) with one line on standard error and every output as it was.
-// Settings it saved are taken again and saved as the same bytes; the settings file is never changed
-// and no temporary file is left.
+// -o LOOPS` with the loaded module on a recording of a few loops: the command analyses and writes every
+// output, or fails (status 1, or 3 for no loops) with one line on standard error and every output as
+// it was. Settings it saved are taken again: they analyse to the same table (settings of an old layout
+// analysed otherwise than the settings they saved) and save as the same bytes; the settings file is
+// never changed and no temporary file is left.
 
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
@@ -56,7 +57,7 @@ std::vector<std::string> failures(const std::string& err) {
 // so that changed streams reach the module; the rest is the settings file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path folder = Fuzz::folder();
-    Fuzz::write(folder / "recording.csv", Fuzz::smallRecordingText());
+    Fuzz::write(folder / "recording.csv", Fuzz::loopRecordingText());
     const bool checksummed = size > 0 && (data[0] & 1) != 0;
     std::string bytes(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
     if (checksummed && bytes.size() >= 4) {
@@ -84,10 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "a status the program documents: " + std::to_string(run.status));
     FUZZ_CHECK(failed.size() == (run.status == 4 ? 1U : 0U), "one line for too few loops only: " + run.err);
     FUZZ_CHECK(Fuzz::contents(loops).starts_with("loop\trecord"), "the loop table is written");
-    const std::string first = Fuzz::contents(saved);
+    const std::string first = Fuzz::contents(saved), table = Fuzz::contents(loops);
     const fs::path again = folder / "again.vset";
     const Run second = analyze(saved, again, loops);
     FUZZ_CHECK(second.status == run.status, "saved settings analyse again as they did: " + second.err);
+    FUZZ_CHECK(Fuzz::contents(loops) == table, "to the same table:\n" + table.substr(0, 600) + "\nthen\n" +
+                                                   Fuzz::contents(loops).substr(0, 600));
     FUZZ_CHECK(Fuzz::contents(again) == first, "and save as the same bytes");
     fs::remove(again);
     return 0;

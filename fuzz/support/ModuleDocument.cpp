@@ -2,6 +2,8 @@
 
 #include "host/document/RecordingDocument.h"
 #include "host/recording/DelimitedExport.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/msgbox_api.h"
 #include "tools/pvsim/Simulation.h"
 
 namespace Fuzz {
@@ -60,13 +62,29 @@ const Vantrel::Recording& smallRecording() {
     return recording;
 }
 
+namespace {
+
+std::string recordingText(const Vantrel::Recording& recording) {
+    Vantrel::ExportOptions options;
+    options.delimiter = Vantrel::Delimiter::Comma;
+    options.timeColumn = true;
+    options.decimals = 3;
+    return Vantrel::exportDelimitedText(recording, 0, options);
+}
+
+} // namespace
+
 const std::string& smallRecordingText() {
+    static const std::string text = recordingText(smallRecording());
+    return text;
+}
+
+const std::string& loopRecordingText() {
     static const std::string text = [] {
-        Vantrel::ExportOptions options;
-        options.delimiter = Vantrel::Delimiter::Comma;
-        options.timeColumn = true;
-        options.decimals = 3;
-        return Vantrel::exportDelimitedText(smallRecording(), 0, options);
+        PvSim::SimParams params = PvSim::SimParams::steadyPreset();
+        params.duration = 2.0;
+        params.warmupBeats = 5;
+        return recordingText(PvSim::simulate(params).recording);
     }();
     return text;
 }
@@ -91,7 +109,11 @@ std::u16string recordedMacro(const std::function<void(Vantrel::Automation&)>& ca
     const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
     Vantrel::ScriptRecorder recorder;
     Vantrel::Automation automation(loadedModule().framework(), *handler.Get(), &recorder);
+    // A call the document refuses is recorded all the same; its message box is answered.
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    boxes.SetDefault(IDOK);
     calls(automation);
+    boxes.SetDefault(0);
     return recorder.Script();
 }
 

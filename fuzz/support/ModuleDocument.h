@@ -21,6 +21,8 @@ Vantrel::ModuleHost& loadedModule();
 const Vantrel::Recording& smallRecording();
 /// smallRecording() as the comma-separated text `vantrel analyze` reads.
 const std::string& smallRecordingText();
+/// 2 s of the same heart, in which the analysis finds loops, as that text.
+const std::string& loopRecordingText();
 
 /// What the module's document did with settings streams stored with the recording document.
 struct SettingsRoundTrip {

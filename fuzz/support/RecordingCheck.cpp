@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Fuzz {
 
@@ -94,6 +95,43 @@ void checkExportReadsBack(const Recording& recording, const ExportOptions& optio
                 FUZZ_CHECK(sameSample(a[i], b[i], options.decimals),
                            which + "sample " + std::to_string(i) + " of channel " + std::to_string(c + 1) +
                                ": " + numberText(a[i]) + " came back as " + numberText(b[i]));
+        }
+    }
+}
+
+std::string textAsTheFileIsRead(std::string_view text) {
+    std::string kept(text.substr(0, text.find_last_of("\r\n") + 1));
+    const std::string_view head = text.substr(0, 65536);
+    if (head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos)
+        std::replace(kept.begin(), kept.end(), '\r', '\n');
+    return kept;
+}
+
+void checkSameImport(const ImportResult& a, const ImportResult& b, const std::string& paths) {
+    FUZZ_CHECK(a.ok() == b.ok(), paths + ": both read or both refuse");
+    if (!a.ok()) {
+        FUZZ_CHECK(a.error().text() == b.error().text(),
+                   paths + ": the same refusal: " + a.error().text() + " | " + b.error().text());
+        return;
+    }
+    const Recording& x = a.recording();
+    const Recording& y = b.recording();
+    FUZZ_CHECK(x.channelCount() == y.channelCount() && x.recordCount() == y.recordCount(),
+               paths + ": the same channels and records");
+    for (std::size_t c = 0; c < x.channelCount(); ++c)
+        FUZZ_CHECK(x.channels()[c].title == y.channels()[c].title &&
+                       x.channels()[c].unit == y.channels()[c].unit,
+                   paths + ": the same channel names and units");
+    for (std::int32_t r = 0; r < x.recordCount(); ++r) {
+        const Record& p = x.record(r);
+        const Record& q = y.record(r);
+        FUZZ_CHECK(p.tickCount() == q.tickCount() && p.startTime() == q.startTime() &&
+                       p.tickPeriod() == q.tickPeriod(),
+                   paths + ": the same ticks, start and period of record " + std::to_string(r));
+        for (std::size_t c = 0; c < p.channelCount(); ++c) {
+            const auto s = p.samples(c), t = q.samples(c);
+            FUZZ_CHECK(s.size() == t.size() && std::memcmp(s.data(), t.data(), s.size_bytes()) == 0,
+                       paths + ": the same samples of record " + std::to_string(r));
         }
     }
 }

@@ -2,7 +2,11 @@
 // The round trip of a recording through the delimited-text export and import.
 
 #include "host/recording/ExportOptions.h"
+#include "host/recording/ImportResult.h"
 #include "host/recording/Recording.h"
+
+#include <string>
+#include <string_view>
 
 namespace Fuzz {
 
@@ -23,5 +27,14 @@ inline constexpr double kSnapTolerance = 1e-6;
 /// among others takes their typical rate, so its own is checked only when they share it. Lets the
 /// export's std::invalid_argument through.
 void checkExportReadsBack(const Vantrel::Recording& recording, const Vantrel::ExportOptions& options);
+
+/// The text a recording file holding text is read as: up to its last line end, lines in "\r" alone
+/// read as "\n" where the file's head has no other line end.
+std::string textAsTheFileIsRead(std::string_view text);
+
+/// Two imports of the same text by different paths gave the same: both the same refusal, or the same
+/// recording (channels, records, start times and tick periods, and every sample bit for bit).
+void checkSameImport(const Vantrel::ImportResult& a, const Vantrel::ImportResult& b,
+                     const std::string& paths);
 
 } // namespace Fuzz

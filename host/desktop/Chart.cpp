@@ -27,6 +27,8 @@ constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
 constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
+constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
+constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
 
 // The smallest step of 1, 2 or 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -79,7 +81,7 @@ private:
 Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
              const ClassRegistry& classes, std::function<void()> selected)
     : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
-    mLanes.resize(recording.channelCount(), Lane{0.0, 1.0, 1.0, 0.0});
+    mLanes.resize(recording.channelCount());
     TakeIn();
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
@@ -105,26 +107,39 @@ void Chart::TakeIn() {
             const auto samples = mRecording.record(r).samples(c);
             for (auto i = static_cast<std::size_t>(mScanned[static_cast<std::size_t>(r)]); i < samples.size();
                  ++i)
-                if (const float v = samples[i]; !std::isfinite(v)) {
-                    continue;
-                } else if (lane.least > lane.most) {
-                    lane.least = lane.most = v;
-                } else {
-                    lane.least = std::min<double>(lane.least, v);
-                    lane.most = std::max<double>(lane.most, v);
+                if (const float v = samples[i]; std::isfinite(v)) {
+                    lane.recordedLow = std::min(lane.recordedLow, v);
+                    lane.recordedHigh = std::max(lane.recordedHigh, v);
                 }
         }
-        double low = lane.least, high = lane.most;
-        if (!(low <= high))
-            low = 0.0, high = 1.0;
-        if (high - low < 1e-12)
-            low -= 1.0, high += 1.0;
-        const double margin = (high - low) * 0.06;
-        lane.low = low - margin;
-        lane.high = high + margin;
+        lane.strip = ShownStrip(c, lane);
     }
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r)
         mScanned[static_cast<std::size_t>(r)] = mRecording.record(r).tickCount();
+}
+
+Chart::Strip Chart::ShownStrip(std::size_t channel, const Lane& lane) const {
+    const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
+    double low = 0.0, high = 1.0;
+    if (lane.recordedLow <= lane.recordedHigh) {
+        low = std::min(shown(lane.recordedLow), shown(lane.recordedHigh));
+        high = std::max(shown(lane.recordedLow), shown(lane.recordedHigh));
+    }
+    if (!(high - low >= 1e-12 * std::max(1.0, std::abs(high))))
+        low -= 1.0, high += 1.0;
+    const double margin = (high - low) * 0.06;
+    return Strip{shown.unit, low - margin, high + margin};
+}
+
+Chart::Strip Chart::StripOf(std::size_t channel) const {
+    return mLanes.at(channel).strip;
+}
+
+void Chart::ShownChanged(std::size_t channel) {
+    if (channel >= mLanes.size())
+        return;
+    mLanes[channel].strip = ShownStrip(channel, mLanes[channel]);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void Chart::Grew() {
@@ -242,6 +257,11 @@ void Chart::Refresh() {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
+    mMarked = std::move(loops);
+    Refresh();
+}
+
 void Chart::UpdateScrollBar() {
     const RECT area = TraceArea();
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
@@ -296,6 +316,7 @@ void Chart::Select(int from, int to) {
         const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
         mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
     }
+    mDocument.notifySelectionChanged();
     InvalidateRect(Handle(), nullptr, FALSE);
     if (mSelected)
         mSelected();
@@ -314,9 +335,11 @@ void Chart::Paint() {
     HGDIOBJ oldFont = SelectObject(dc, UiFont());
     SetBkMode(dc, TRANSPARENT);
     const RECT area = TraceArea();
+    PaintMarkedLoops(dc, area, false);
     PaintSelection(dc, area);
     for (std::size_t c = 0; c < mLanes.size(); ++c)
         PaintLane(dc, c, LaneRect(c));
+    PaintMarkedLoops(dc, area, true);
     PaintComments(dc, area);
     PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
     SelectObject(dc, oldFont);
@@ -346,6 +369,42 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
     }
 }
 
+// Shaded where the loop's samples lie, behind the traces; or over them, "loop 5 ?" along the top
+// where there is room for it.
+void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
+    std::vector<std::pair<int, std::int64_t>> labels; // the band's left edge, the loop
+    HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
+    for (const MarkedLoop& loop : mMarked) {
+        if (loop.record < 0 || loop.record >= mRecording.recordCount() || loop.endTick <= loop.firstTick)
+            continue;
+        const double start = static_cast<double>(mStarts[static_cast<std::size_t>(loop.record)]);
+        const double a = std::max<double>(area.left, XOfGlobal(start + static_cast<double>(loop.firstTick)));
+        const double b = std::min<double>(area.right, XOfGlobal(start + static_cast<double>(loop.endTick)));
+        if (b < a)
+            continue;
+        const int left = static_cast<int>(std::lround(a));
+        RECT band{left, area.top, std::max(left + 1, static_cast<int>(std::lround(b))), area.bottom};
+        if (!labelled)
+            FillRect(dc, &band, brush);
+        labels.emplace_back(left, loop.loop);
+    }
+    DeleteObject(brush);
+    if (!labelled)
+        return;
+    SetTextColor(dc, kMarkedLoopText);
+    int labelledTo = area.left - 1;
+    for (const auto& [left, loop] : labels) {
+        if (left <= labelledTo)
+            continue;
+        const std::u16string label = u"loop " + win32::Utf8ToUtf16(std::to_string(loop)) + u" ?";
+        Text(dc, left + 2, area.top + 1, TA_LEFT | TA_TOP, label);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+        labelledTo = left + 2 + extent.cx + 4;
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+}
+
 void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
     PaintScale(dc, channel, RECT{0, lane.top, kScaleWidth, lane.bottom});
     {
@@ -369,7 +428,7 @@ void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
 
 void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     const ChannelInfo& info = mRecording.channels()[channel];
-    const Lane& lane = mLanes[channel];
+    const Strip& lane = mLanes[channel].strip;
     {
         Pen edge(dc, GetSysColor(COLOR_BTNSHADOW));
         Line(dc, scale.left, scale.bottom - 1, scale.right, scale.bottom - 1);
@@ -380,8 +439,8 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
     SelectObject(dc, old);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    if (!info.unit.empty())
-        Text(dc, 6, scale.top + 17, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.unit));
+    if (!lane.unit.empty())
+        Text(dc, 6, scale.top + 17, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(lane.unit));
     const int height = scale.bottom - scale.top;
     if (height < 2 * kMinValueTickSpacing)
         return;
@@ -398,11 +457,13 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
 }
 
 void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
-    const Lane& scale = mLanes[channel];
+    const Strip& scale = mLanes[channel].strip;
+    const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
     const double height = lane.bottom - lane.top - 1;
-    const auto yOf = [&](double v) {
+    // y of a sample as recorded, at its value as shown.
+    const auto yOf = [&](double sample) {
         return static_cast<int>(
-            std::lround(lane.bottom - 1 - (v - scale.low) / (scale.high - scale.low) * height));
+            std::lround(lane.bottom - 1 - (shown(sample) - scale.low) / (scale.high - scale.low) * height));
     };
     Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
     std::vector<POINT> points;

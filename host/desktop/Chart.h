@@ -1,7 +1,8 @@
 #pragma once
 // The recording's chart, the host's trace view: one strip per channel with its
 // name, unit and scale, the time axis under them, a scroll bar; records lie end
-// to end, a line between them. The chart shows the whole recording at first;
+// to end, a line between them. A channel shows its values as the document shows
+// them (through a calibration the module gave it, in its unit). The chart shows the whole recording at first;
 // the wheel (and the View menu, and the arrow keys) scrolls it, Ctrl with the
 // wheel (and + and -) zooms around the pointer. Dragging across the traces
 // selects a stretch, which becomes the document's selection; a click clears
@@ -9,7 +10,9 @@
 // loop markers) with the module's drawing class, and over the traces the
 // comments the module gave the document.
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +52,27 @@ public:
     // recording shows it whole again, one that showed its end keeps showing the end.
     void Grew();
 
+    // A loop of the analysis that looks implausible: its number and samples ([firstTick, endTick) of
+    // record). The chart shades each behind the traces and names it above them.
+    struct MarkedLoop {
+        std::int64_t loop = 0;
+        std::int32_t record = 0;
+        std::int64_t firstTick = 0;
+        std::int64_t endTick = 0;
+    };
+    void MarkLoops(std::vector<MarkedLoop> loops);
+    const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
+
+    // The channel is shown anew (another unit conversion): its strip takes its values and unit.
+    void ShownChanged(std::size_t channel);
+
+    // What a channel's strip shows: the unit and the values at its bottom and top.
+    struct Strip {
+        std::string unit;
+        double low = 0.0, high = 1.0;
+    };
+    Strip StripOf(std::size_t channel) const;
+
     // Where things are, in the chart's client coordinates: the traces' rectangle, and the x of a
     // position (none when it does not show).
     RECT TraceArea() const;
@@ -61,11 +85,15 @@ protected:
 
 private:
     struct Lane {
-        double low = 0.0, high = 1.0;   // the values at the strip's bottom and top
-        double least = 0.0, most = 0.0; // the finite values seen (least > most: none yet)
+        // The extremes of the samples as recorded (recordedLow > recordedHigh: none yet).
+        float recordedLow = std::numeric_limits<float>::infinity();
+        float recordedHigh = -std::numeric_limits<float>::infinity();
+        Strip strip;
     };
-    // The records' starts and the lanes' ranges over the samples not yet taken in.
+    // The records' starts and the lanes' extremes over the samples not yet taken in.
     void TakeIn();
+    // The strip of a lane: the channel's extremes as shown, with a margin.
+    Strip ShownStrip(std::size_t channel, const Lane& lane) const;
 
     void Layout();
     void Paint();
@@ -76,6 +104,7 @@ private:
     void PaintComments(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
+    void PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const;
     RECT LaneRect(std::size_t channel) const;
 
     // Global sample numbers: the records' samples end to end.
@@ -103,6 +132,7 @@ private:
     double mPerPixel = 1.0;          // samples per pixel
     bool mWhole = true;              // the whole recording shows
     std::vector<long long> mScanned; // each record's samples taken into the lanes' ranges
+    std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
     int mDragTo = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Screen.h"
+#include "host/desktop/UserFolders.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/RecordingFile.h"
 #include "platform/win32/modules.h"
@@ -81,6 +82,7 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
         err << "vantrel: no display to show the window on" << (why.empty() ? "" : ": " + why) << '\n';
         return 1;
     }
+    TellShellTheUserFolders();
     {
         MainWindow window(module);
         if (options.device)

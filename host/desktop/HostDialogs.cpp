@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const cha
 }
 
 // A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
-std::u16string Filter(std::initializer_list<const char16_t*> parts) {
+std::u16string FileFilter(std::initializer_list<const char16_t*> parts) {
     std::u16string filter;
     for (const char16_t* part : parts) {
         filter += part;

@@ -16,7 +16,7 @@ namespace Vantrel {
 std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
                                                 const std::u16string& filter, const char16_t* extension);
 // A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
-std::u16string Filter(std::initializer_list<const char16_t*> parts);
+std::u16string FileFilter(std::initializer_list<const char16_t*> parts);
 
 // A modal dialog's template, centred on its owner, with its caption and the dialog font; cx and cy in
 // dialog units. The caller adds the items.

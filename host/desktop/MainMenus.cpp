@@ -9,6 +9,7 @@
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/SelfTestDialog.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/files/FileError.h"
@@ -40,7 +41,6 @@ enum MenuCommand : UINT {
     kExportTable,
     kCloseRecording,
     kExit,
-    kCopy = 200,
     kZoomIn = 300,
     kZoomOut,
     kWholeRecording,
@@ -48,9 +48,14 @@ enum MenuCommand : UINT {
     kTile = 400,
     kFirstWindow = 410, // then one a window of the Window menu
     kAbout = 500,
+    kSelfTests,
+    kRecordMacro = 600,
+    kStopMacro,
+    kRunMacro,
 };
 
-constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kHelpMenu = 5;
+constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kMacroMenu = 5,
+              kHelpMenu = 6;
 // The bits of a menu item's state the module sets while a command is offered in the workflow's step.
 constexpr WORD kOfferedBits = 0x000A;
 // The flag of a menu entry whose command fills a sub-menu of its own.
@@ -68,6 +73,9 @@ void MainWindow::Failed(const std::u16string& what, const std::string& why) {
 }
 
 void MainWindow::ShowMenu(int index, POINT at) {
+    // While a modal dialog runs the menus wait for it: their commands close or open what it shows.
+    if (!IsWindowEnabled(Handle()))
+        return;
     std::vector<std::pair<UINT, HMENU>> popups; // the module's sub-menus: their command, the menu
     HMENU menu = BuildMenu(index, popups);
     const UINT chosen = static_cast<UINT>(
@@ -90,16 +98,15 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
         AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendOutputCommands(menu, ActiveView());
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | Grey(open), kCloseRecording, u"&Close");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, kExit, u"E&xit");
         break;
-    case kEditMenu: {
-        const bool view = std::any_of(mViews.begin(), mViews.end(),
-                                      [this](const auto& v) { return &v->Frame() == mActive; });
-        AppendMenuW(menu, MF_STRING | Grey(view), kCopy, u"&Copy");
+    case kEditMenu:
+        AppendViewCommands(menu, ActiveView());
         break;
-    }
     case kViewMenu:
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomIn, u"Zoom &In\t+");
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomOut, u"Zoom &Out\t-");
@@ -107,6 +114,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
                     u"&Status Line");
+        AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -124,7 +132,15 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         }
         break;
     }
+    case kMacroMenu:
+        AppendMenuW(menu, MF_STRING | Grey(open && !mMacro), kRecordMacro, u"&Record");
+        AppendMenuW(menu, MF_STRING | Grey(mMacro != nullptr), kStopMacro, u"&Stop Recording...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | Grey(open && !mMacro), kRunMacro, u"R&un...");
+        break;
     case kHelpMenu:
+        AppendMenuW(menu, MF_STRING, kSelfTests, u"Run &Self-Tests...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, kAbout, u"&About Vantrel...");
         break;
     default:
@@ -174,7 +190,7 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
 }
 
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
-    if (SamplingCommand(id))
+    if (SamplingCommand(id) || RunViewCommand(id))
         return;
     switch (id) {
     case kOpenRecording:
@@ -196,9 +212,6 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kExit:
         PostMessageW(Handle(), WM_CLOSE, 0, 0);
         return;
-    case kCopy:
-        CopyFromView();
-        return;
     case kZoomIn:
     case kZoomOut:
     case kWholeRecording:
@@ -214,6 +227,18 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kAbout:
         About();
+        return;
+    case kSelfTests:
+        RunSelfTestsDialog(Handle(), mModule.selfTests());
+        return;
+    case kRecordMacro:
+        RecordMacro();
+        return;
+    case kStopMacro:
+        StopMacro();
+        return;
+    case kRunMacro:
+        RunMacroFile();
         return;
     default:
         break;
@@ -238,7 +263,7 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
 void MainWindow::OpenRecordingFile() {
     const auto path = AskForFile(
         Handle(), false, u"Open Recording",
-        Filter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
+        FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
     if (!path || !MaySetAside())
         return;
     try {
@@ -252,7 +277,7 @@ void MainWindow::OpenSettingsFile() {
     if (!mSession)
         return;
     const auto path = AskForFile(Handle(), false, u"Open Settings",
-                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+                                 FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
     if (!path)
         return;
     SettingsStreams settings;
@@ -274,7 +299,7 @@ void MainWindow::SaveSettingsFile() {
     if (!mSession)
         return;
     const auto path = AskForFile(Handle(), true, u"Save Settings",
-                                 Filter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+                                 FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
     if (!path)
         return;
     const std::optional<SettingsStreams> streams = mSession->Settings();
@@ -300,22 +325,21 @@ void MainWindow::SaveSettingsFile() {
 void MainWindow::ExportTable() {
     if (!mSession)
         return;
-    AnalysisOutcome analysis;
-    try {
-        analysis = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
-    } catch (const std::runtime_error&) {
+    const std::optional<AnalysisOutcome> analysis = ReadJudgedAnalysis();
+    if (!analysis) {
         Failed(u"Export Table",
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
     }
     const auto path = AskForFile(
         Handle(), true, u"Export Table",
-        Filter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}), u"tsv");
+        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
+        u"tsv");
     if (!path)
         return;
     const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
     try {
-        writeOutputFile(*path, formatLoopTable(analysis.table, format));
+        writeOutputFile(*path, formatLoopTable(analysis->table, format));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }
@@ -327,7 +351,7 @@ void MainWindow::SaveRecordingAs() {
         return;
     const auto path = AskForFile(
         Handle(), true, u"Save Recording As",
-        Filter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}), u"csv");
+        FileFilter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}), u"csv");
     if (!path)
         return;
     ExportOptions options;
@@ -345,20 +369,6 @@ void MainWindow::SaveRecordingAs() {
     UpdateStatus();
 }
 
-// The active view is sent the host's copy command.
-void MainWindow::CopyFromView() {
-    for (const auto& view : mViews) {
-        if (&view->Frame() != mActive)
-            continue;
-        const auto handler = QueryInterfacePtr<IMessageHandler>(view->Unknown(), IID_IMessageHandler);
-        ComPtr<IMessage> message;
-        const DWORD none = 0;
-        if (handler && SUCCEEDED(mModule.framework().Messages().CreateMessage(kCopyMessageId, 0, 0, 0,
-                                                                              nullptr, &none, message.Put())))
-            mModule.framework().Dispatcher().Dispatch(message.Get(), handler.Get());
-    }
-}
-
 void MainWindow::About() {
     std::u16string text = u"Vantrel, the host of the pressure-volume analysis module.\n";
     const std::u16string module = mModule.application().ModuleText();
@@ -369,7 +379,10 @@ void MainWindow::About() {
 
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
-    if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()))
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
+        IsWindowEnabled(Handle()))
+        return CopyShortcut(message.hwnd);
+    if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()) || !IsWindowEnabled(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);
     if (key == VK_F10) {

@@ -7,13 +7,20 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
+#include "host/desktop/DataPadWindow.h"
 #include "host/desktop/HelpWindow.h"
+#include "host/desktop/MacroRecording.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/PrintDialog.h"
 #include "host/desktop/RecordingFollower.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
+#include "host/session/AnalysisFormulas.h"
+#include "host/session/AnalysisNote.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/LoopPlausibility.h"
 #include "host/session/LoopView.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/gdi.h"
@@ -33,7 +40,8 @@ constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
 constexpr WORD kLoopViewNumber = 4;
 constexpr int kCascadeStep = 26;
-constexpr UINT kCloseViewMessage = WM_APP + 1; // wParam: the kind of the view the user closed
+constexpr UINT kCloseViewMessage = WM_APP + 1;       // wParam: the kind of the view the user closed
+constexpr UINT kAnalysisChangedMessage = WM_APP + 2; // the analysis may have changed
 
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
@@ -94,7 +102,8 @@ public:
 MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     Create(kClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
            COLOR_BTNFACE);
-    std::vector<std::u16string> titles{u"&File", u"&Edit", u"&View", u"&Tarvik", u"&Window", u"&Help"};
+    std::vector<std::u16string> titles{u"&File",   u"&Edit",  u"&View", u"&Tarvik",
+                                       u"&Window", u"&Macro", u"&Help"};
     mMenuBar =
         std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
     mWorkspace = std::make_unique<Workspace>(Handle());
@@ -102,6 +111,11 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
+    // A printout the module prints by itself (not through the File menu) goes where the user says.
+    mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
+        if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
+            DeliverJobs({job}, *destination);
+    });
     gShown = this;
     static HHOOK hook = SetWindowsHookExW(WH_MOUSE, &MouseHook, nullptr, 0);
     static_cast<void>(hook);
@@ -110,7 +124,10 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 }
 
 MainWindow::~MainWindow() {
+    mModule.application().Printer().SetDeliver({});
     Close();
+    mDataPad.reset();
+    mDataPadFrame.reset();
     if (gShown == this)
         gShown = nullptr;
     mModule.application().SetMainWindow(nullptr);
@@ -162,6 +179,7 @@ void MainWindow::CloseWindowsOfRecording() {
     if (Sampling())
         mSession->Document().controller().Pause();
     StopFollowing();
+    mAnalysisNote.clear();
     mActive = nullptr;
     mViews.clear();
     mPanel.reset();
@@ -184,13 +202,20 @@ void MainWindow::Close() {
 }
 
 void MainWindow::Run() {
+    RunAnalysisQueue();
     MSG message;
     while (IsWindow(Handle()) && GetMessageW(&message, nullptr, 0, 0)) {
-        if (PreTranslate(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        if (!PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        RunAnalysisQueue();
     }
+}
+
+void MainWindow::RunAnalysisQueue() {
+    if (mSession)
+        mSession->Document().runAnalysisQueue();
 }
 
 // --- Layout ---------------------------------------------------------------------------------------
@@ -258,6 +283,10 @@ void MainWindow::UpdateStatus() {
         if (selection->first.record == selection->second.record)
             text += u" (" + Seconds(to - from) + u")";
     }
+    if (!mAnalysisNote.empty())
+        text += u"    " + mAnalysisNote;
+    if (mMacro)
+        text = u"Recording a macro    " + text;
     mStatus->SetText(text + SamplingStatus());
 }
 
@@ -270,6 +299,8 @@ std::vector<ChildFrame*> MainWindow::Frames() const {
     for (const auto& view : mViews)
         if (IsWindowVisible(view->Frame().Handle()))
             frames.push_back(&view->Frame());
+    if (mDataPadFrame && IsWindowVisible(mDataPadFrame->Handle()))
+        frames.push_back(mDataPadFrame.get());
     return frames;
 }
 
@@ -360,8 +391,9 @@ void MainWindow::OpenView(DWORD kind) {
         return;
     }
     ++mCascade;
-    if (mViews.back()->Frame().Title() == u"View")
-        mViews.back()->Frame().SetTitle(ViewTitle(static_cast<WORD>(kind & 0xFFFF)));
+    // The host names its frames by the view's kind: the title a view gives is its document's name.
+    if (const std::u16string title = ViewTitle(static_cast<WORD>(kind & 0xFFFF)); title != u"View")
+        mViews.back()->Frame().SetTitle(title);
     Activate(&mViews.back()->Frame());
 }
 
@@ -435,6 +467,7 @@ void MainWindow::ShowHelp(std::u16string topic, std::u16string file) {
 // --- What the module asks of the windows ----------------------------------------------------------
 
 void MainWindow::viewMessage(const HostMessageRecord& message) {
+    AnalysisMayHaveChanged();
     const DWORD kind = message.words.size() >= 2 ? message.words[1] : 0;
     switch (message.id) {
     case kOpenViewMessage:
@@ -467,6 +500,69 @@ void MainWindow::viewMessage(const HostMessageRecord& message) {
 void MainWindow::redraw() {
     if (mChart)
         mChart->Refresh();
+    AnalysisMayHaveChanged();
+}
+
+// --- The analysis ---------------------------------------------------------------------------------
+
+void MainWindow::AnalysisMayHaveChanged() {
+    if (mAnalysisNotePending || mReadingAnalysis || !mSession)
+        return;
+    mAnalysisNotePending = true;
+    PostMessageW(Handle(), kAnalysisChangedMessage, 0, 0);
+}
+
+std::optional<AnalysisOutcome> MainWindow::ReadJudgedAnalysis() {
+    if (!mSession)
+        return std::nullopt;
+    const bool reading = mReadingAnalysis;
+    mReadingAnalysis = true; // reading computes channels, which asks for a redraw
+    std::optional<AnalysisOutcome> outcome;
+    try {
+        outcome = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
+        judgeLoops(outcome->table, mSession->GetRecording(), outcome->channels);
+    } catch (const std::runtime_error&) {
+        outcome.reset(); // not analysed
+    }
+    mReadingAnalysis = reading;
+    return outcome;
+}
+
+void MainWindow::ReadAnalysisNote() {
+    mAnalysisNotePending = false;
+    if (!mSession)
+        return;
+    const std::optional<AnalysisOutcome> outcome = ReadJudgedAnalysis();
+    std::vector<Chart::MarkedLoop> marked;
+    mAnalysisNote.clear();
+    mReadingAnalysis = true; // the R waves may be computed now
+    if (outcome) {
+        const Recording& recording = mSession->GetRecording();
+        std::optional<std::size_t> rWaves;
+        if (outcome->channels.ecg) {
+            // The R waves the host found over the recording, for a note on why they gave no loops.
+            const std::u16string name = rWaveChannel(recording, *outcome->channels.ecg).name;
+            const VirtualChannelDocument::Channel* waves = mSession->Document().data().channel(name);
+            if (waves != nullptr && waves->calculation && waves->calculation->eventSize() > 0) {
+                rWaves = 0;
+                for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+                    try {
+                        if (const auto bytes = mSession->Document().data().channelEvents(name, r))
+                            *rWaves += bytes->size() / waves->calculation->eventSize();
+                    } catch (const std::exception&) {
+                    }
+                }
+            }
+        }
+        mAnalysisNote = win32::Utf8ToUtf16(analysisNote(*outcome, recording, rWaves));
+        for (const LoopRow& row : outcome->table.rows)
+            if (!row.excluded && !row.doubts.empty())
+                marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+    }
+    mReadingAnalysis = false;
+    if (mChart)
+        mChart->MarkLoops(std::move(marked));
+    UpdateStatus();
 }
 
 void MainWindow::showPosition(HostTickPosition position) {
@@ -478,6 +574,11 @@ void MainWindow::selectionChanged() {
     if (mChart)
         mChart->Refresh();
     UpdateStatus();
+}
+
+void MainWindow::channelShownChanged(LONG channel) {
+    if (mChart && channel >= 0)
+        mChart->ShownChanged(static_cast<std::size_t>(channel));
 }
 
 // --- Messages -------------------------------------------------------------------------------------
@@ -495,13 +596,37 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             for (const auto& view : mViews)
                 if (w == view->Frame().Handle())
                     Activate(&view->Frame());
+            if (mDataPadFrame && w == mDataPadFrame->Handle())
+                Activate(mDataPadFrame.get());
         }
         return 0;
     }
     case kCloseViewMessage:
         CloseView(static_cast<DWORD>(wParam));
         return 0;
+    case kAnalysisChangedMessage:
+        ReadAnalysisNote();
+        return 0;
+    case kCloseDataPadMessage:
+        CloseDataPad();
+        return 0;
+    case WM_CONTEXTMENU:
+        // A right-click a view left to its parents: the view's menu.
+        for (HWND w = reinterpret_cast<HWND>(wParam); w != nullptr && IsWindow(w); w = GetParent(w))
+            for (const auto& view : mViews)
+                if (w == view->Window()) {
+                    ShowViewMenu(*view, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                    return 0;
+                }
+        return 0;
     case WM_CLOSE:
+        // Closed by the window manager while a modal dialog runs (the window is disabled then): the
+        // program ends as on a signal, the dialog cancelled by its loop first and the recording closed
+        // after it, never under the dialog that shows it.
+        if (!IsWindowEnabled(Handle())) {
+            PostQuitMessage(0);
+            return 0;
+        }
         if (MaySetAside())
             DestroyWindow(Handle());
         return 0;

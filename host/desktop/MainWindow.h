@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "host/desktop/HostWindow.h"
+#include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
+#include "host/session/LoopAnalyzer.h"
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -26,7 +28,9 @@ namespace Vantrel {
 
 class Chart;
 class ChildFrame;
+class DataPadWindow;
 class HelpWindow;
+class MacroRecording;
 class MenuBar;
 class ModuleHost;
 class ModuleView;
@@ -60,8 +64,12 @@ public:
     void ToggleOcclusion();
     // F5 and F6 while the recording has a device; true when the key was taken.
     bool SamplingKey(int key);
-    // Runs the desktop's messages until the window is closed.
+    // Runs the desktop's messages until the window is closed; after each, what the module asked the
+    // analysis manager for meanwhile.
     void Run();
+    // Answers what the module asked the open recording's analysis manager for (a rerun after its
+    // settings were loaded, say), as the host does once the command, load or notice that asked is done.
+    void RunAnalysisQueue();
 
     // What is on the screen, for those who look at it.
     Session* CurrentSession() { return mSession.get(); }
@@ -76,6 +84,7 @@ public:
     HelpWindow& Help() { return *mHelp; }
     ChildFrame* ActiveFrame() const { return mActive; }
 
+    DataPadWindow* DataPad() const { return mDataPad.get(); }
     // Shows a help topic of a help file.
     void ShowHelp(std::u16string topic, std::u16string file);
     // Arranges the chart and the views side by side in the workspace.
@@ -93,6 +102,7 @@ private:
     void redraw() override;
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
+    void channelShownChanged(LONG channel) override;
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
@@ -108,6 +118,40 @@ private:
     void PlaceView(DWORD kind, const RECT& rect);
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
+
+    // What leaves the program from the active view (MainOutput.cpp).
+    static constexpr UINT kPrintView = 110, kPreviewView = 111, kExportPicture = 112;
+    static constexpr UINT kViewCopy = 200, kViewSelectAll = 201;
+    static constexpr UINT kDataPadCommand = 304;
+    static constexpr UINT kFirstViewCommand = 0x1000;    // then the module's Edit commands, by item
+    static constexpr UINT kCloseDataPadMessage = 0x8002; // WM_APP + 2
+    struct ViewCommand {
+        UINT menuId;
+        DWORD commandId; // the module's, 0 for the host's own
+        std::u16string text;
+        bool enabled;
+    };
+    ModuleView* ActiveView() const;
+    // Sends the view a host message (copy, print ...); true when it handled it.
+    bool SendToView(ModuleView& view, DWORD messageId);
+    std::vector<ViewCommand> ViewCommands(ModuleView& view);
+    void AppendViewCommands(HMENU menu, ModuleView* view);
+    void AppendOutputCommands(HMENU menu, ModuleView* view);
+    // A command of those menus; false for another.
+    bool RunViewCommand(UINT id);
+    void ShowViewMenu(ModuleView& view, POINT at);
+    // Ctrl+C pressed with the focus in focus; true when the active view copied.
+    bool CopyShortcut(HWND focus);
+    void PrintView(bool preview);
+    void DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination);
+    void ExportPicture();
+    void ShowDataPad();
+    void CloseDataPad();
+
+    // Macros (MainMacros.cpp).
+    void RecordMacro();
+    void StopMacro();
+    void RunMacroFile();
 
     // Menus (MainMenus.cpp).
     void ShowMenu(int index, POINT at);
@@ -132,12 +176,18 @@ private:
     void OpenSettingsFile();
     void SaveSettingsFile();
     void ExportTable();
-    void CopyFromView();
     void About();
     bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
     // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
     std::vector<LoopRange> ExcludedLoops() const;
+    // The module's analysis as the command line reads it, the loops judged; none before an analysis.
+    std::optional<AnalysisOutcome> ReadJudgedAnalysis();
+    // The analysis may have changed: its note and the chart's marks are read again once the messages
+    // waiting have been handled.
+    void AnalysisMayHaveChanged();
+    // Reads the analysis into the status line's note and the chart's marks.
+    void ReadAnalysisNote();
 
     ModuleHost& mModule;
     std::unique_ptr<MenuBar> mMenuBar;
@@ -149,8 +199,14 @@ private:
     std::unique_ptr<Chart> mChart;
     std::vector<std::unique_ptr<ModuleView>> mViews;
     std::unique_ptr<ModuleView> mPanel;
+    std::unique_ptr<ChildFrame> mDataPadFrame;
+    std::unique_ptr<DataPadWindow> mDataPad;
+    std::unique_ptr<MacroRecording> mMacro;
     std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
+    std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
+    bool mAnalysisNotePending = false;
+    bool mReadingAnalysis = false;
     bool mStatusShown = true;
     std::optional<DeviceSpec> mDevice; // the device of the open recording
     DeviceSpec mLastDevice;            // what File > Sampling... offers first

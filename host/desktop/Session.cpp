@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "host/session/AnalysisFormulas.h"
+#include "host/framework/HostApplication.h"
 #include "host/session/ModuleHost.h"
+#include "platform/win32/utf.h"
 
 namespace Vantrel {
 
@@ -20,7 +23,17 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
     mDocument = ComPtr<RecordingDocument>::Adopt(
         new RecordingDocument(module.framework(), *mRecording, module.calcClasses(), kDocumentId));
     mDocument->setDataWindow(dataWindow);
+    mDocument->setName(win32::Utf8ToUtf16(mPath.filename().string()));
+    mDocument->setDataPad(&module.application().Pad());
     mDocument->setListener(listener);
+    // The R waves of each ECG channel, before the module's document opens, so that its Settings offer
+    // them and settings that name them find them. A channel the host cannot define is not offered.
+    for (const std::size_t ecg : ecgChannels(*mRecording)) {
+        try {
+            defineRWaveChannel(*mDocument.Get(), *mRecording, ecg);
+        } catch (const std::runtime_error&) {
+        }
+    }
     if (settings)
         for (int s = 0; s < 2; ++s)
             mDocument->storeStream(s, std::vector<BYTE>((*settings)[s].begin(), (*settings)[s].end()));

@@ -89,6 +89,8 @@ HRESULT AnalysisManager::SetSettingsObject(LONG key, LONG index, IUnknown* setti
         return E_INVALIDARG;
     c->settings[index] = ComPtr<IUnknown>(settings);
     c->loading[index] = loading != 0;
+    if (c->loading[index])
+        queue({kAnalysisRecalculate, key, 0});
     return S_OK;
 }
 

@@ -15,7 +15,9 @@ namespace Vantrel {
 /// The analysis manager of one host document. Clients register, hand over their settings objects and
 /// ask for reruns; the manager answers from its queue when the host gets to it (runPending), never
 /// inside the call that asked: it notifies the document with the client's key (and, for a region,
-/// the item), once per request even when a client asked more than once meanwhile.
+/// the item), once per request even when a client asked more than once meanwhile. A settings object
+/// handed over once it has begun loading queues a rerun of its client: the analysis is made again
+/// with the settings loaded (the calibrations they keep among them).
 class AnalysisManager : public ComObject<IAnalysisManager> {
 public:
     /// notify: tells the document a request (a number of kAnalysisManagerGuid) and its payload words.

@@ -1,6 +1,7 @@
 #include "host/document/RecordingDocument.h"
 
 #include "host/document/ChannelCalculations.h"
+#include "host/document/DocumentTitle.h"
 #include "platform/vantrel/GraphService.h"
 #include "platform/vantrel/HostCommands.h"
 
@@ -8,6 +9,7 @@
 #include "host/framework/Text.h"
 #include "host/framework/UnitName.h"
 #include "platform/vantrel/IAnalysisManager.h"
+#include "platform/vantrel/IDocumentChannels.h"
 #include "platform/vantrel/IOnlineDataSink.h"
 #include "platform/vantrel/IUnitService.h"
 #include "platform/win32/persist.h"
@@ -136,7 +138,12 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mData->setOwner(static_cast<IHostDocument*>(this));
     // A comment marks an event of the events shown: once they are computed anew it marks nothing.
     mData->setEventsDiscarded([this] { mComments.clear(); });
+    mData->setUnitApplied([this](LONG channel) {
+        if (mListener)
+            mListener->channelShownChanged(channel);
+    });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
+    mDrawSource->SetShownChannels(shownChannels());
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
     // The manager reaches the document through this object, which outlives it.
@@ -148,6 +155,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
 
 RecordingDocument::~RecordingDocument() {
     mData->setEventsDiscarded({});
+    mData->setUnitApplied({});
     closeModuleDocument();
     mData->setOwner(nullptr);
     mManager->forgetDocument();
@@ -161,7 +169,11 @@ HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
         return static_cast<IChannelLookup*>(mData.Get())->QueryInterface(iid, out);
     if (iid == IID_IRecordData)
         return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
-    return hr;
+    if (iid == IID_IDocumentChannels)
+        return static_cast<IDocumentData*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IDataPad && mDataPad != nullptr)
+        return mDataPad->QueryInterface(iid, out);
+    return QueryTitleInterface(iid, static_cast<IHostDocument*>(this), out);
 }
 
 void* RecordingDocument::find(REFIID iid) {
@@ -185,7 +197,16 @@ void* RecordingDocument::find(REFIID iid) {
         return static_cast<ISamplingHost*>(this);
     if (iid == IID_ISamplingSource)
         return static_cast<ISamplingSource*>(this);
+    if (iid == IID_ITableHostDocument)
+        return static_cast<ITableHostDocument*>(this);
+    if (iid == IID_IDocumentName)
+        return static_cast<IDocumentName*>(this);
     return nullptr;
+}
+
+// Kept by a record source: it keeps the data whose channels it shows.
+std::function<ShownChannel(LONG)> RecordingDocument::shownChannels() const {
+    return [data = mData](LONG channel) { return data->shownChannel(channel); };
 }
 
 bool RecordingDocument::busy() const {
@@ -273,6 +294,10 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
         observer->Notify(static_cast<ISubject*>(this),
                          hostMessageId(kRecordingNoticeSpace, kChannelsChangedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
+}
+
+void RecordingDocument::notifySelectionChanged() {
+    notifyModule(hostMessageId(kRecordingNoticeSpace, kSelectionChangedNotice), {0});
 }
 
 void RecordingDocument::notifyRecalculated() {
@@ -375,6 +400,21 @@ HRESULT RecordingDocument::GetDataSource(IUnknown** dataSource) {
         return E_POINTER;
     *dataSource = static_cast<IDocumentData*>(mData.Get());
     (*dataSource)->AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetDocumentObject(IUnknown** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = static_cast<IHostDocument*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetName(IAutoOvoString** name) {
+    if (name == nullptr)
+        return E_POINTER;
+    *name = MakeString(mName);
     return S_OK;
 }
 
@@ -544,6 +584,13 @@ HRESULT RecordingDocument::SelectValueRange(LONG channel, const double* range) {
 
 HRESULT RecordingDocument::SelectRange(DWORD, const SelectionKind*, HostTickPosition start,
                                        HostTickPosition end) {
+    // A stretch of records the recording does not have (the one that settings of another recording
+    // keep, or none) selects nothing: the selection stays as it was.
+    const auto inside = [this](HostTickPosition p) {
+        return p.record >= 0 && p.record < mRecording.recordCount() && p.tick >= 0;
+    };
+    if (!inside(start) || !inside(end))
+        return E_INVALIDARG;
     ViewCall call{29};
     call.start = start;
     call.end = end;
@@ -748,6 +795,7 @@ HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
         [this, names](IUnknown* calculation, std::vector<std::vector<Tick>>& events, std::u16string& name,
                       std::string& error) { return evaluate(calculation, *names, events, name, error); });
     made->SetSamplingOwner(ComPtr<IUnknown>(static_cast<IHostDocument*>(this)));
+    made->SetShownChannels(shownChannels());
     *source = static_cast<IRecordSource*>(made.Detach());
     return S_OK;
 }

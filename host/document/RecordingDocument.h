@@ -16,8 +16,10 @@
 #include "platform/vantrel/IMessageHandler.h"
 #include "platform/vantrel/ISampling.h"
 #include "platform/vantrel/Subject.h"
+#include "platform/vantrel/TableHost.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +54,9 @@ public:
     virtual void showPosition(HostTickPosition position) = 0;
     /// The module selected a stretch of the recording.
     virtual void selectionChanged() = 0;
+    /// A channel is shown anew: it was given another unit conversion (a calibration applied or
+    /// turned off).
+    virtual void channelShownChanged(LONG channel) = 0;
 
 protected:
     ~RecordingDocumentListener() = default;
@@ -82,6 +87,10 @@ struct ViewCall {
 /// recorded channel the earlier text read first ("ch" N). The document's data interface (IRecordData,
 /// also its online-data source) is a record source over the recording.
 ///
+/// A recorded channel given a unit conversion (a calibration the module installs) is shown through it
+/// to every reader: the record sources of panes and the document's own, its data (VirtualChannelDocument),
+/// and the listener, which is told when a channel is shown anew.
+///
 /// The module's document is opened in it as the host opens it: made by the module's document class
 /// with this object as its creator, its virtual channels defined (document slot 14), the stored
 /// settings streams read into its persistence objects, then attached. The module's document holds
@@ -89,7 +98,8 @@ struct ViewCall {
 /// object.
 class RecordingDocument
     : public ComObject<IHostDocument, IHostDocObject, ISubject, IDocumentStorage, IRecordingView,
-                       IMessageHandler, IChildDataHost, IHostDataWindow, ISamplingHost, ISamplingSource> {
+                       IMessageHandler, IChildDataHost, IHostDataWindow, ISamplingHost, ISamplingSource,
+                       ITableHostDocument, IDocumentName> {
 public:
     /// classes: the calculation classes the document's formulas may name. id: the document's id.
     RecordingDocument(Framework& framework, Recording& recording, ComPtr<ICalcService> classes, DWORD id);
@@ -122,6 +132,14 @@ public:
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
 
+    // --- The analysis manager's queue.
+    /// Answers what the module's document asked the analysis manager for since the last call: a rerun
+    /// (asked after its settings were loaded, among them the calibrations the analysis takes, and after
+    /// each settings change), a clear, a region report. Vantrel answers them once the command, load or
+    /// notice that asked is done; the front ends call this then. Requests made meanwhile wait for the
+    /// next call. Returns how many were answered.
+    int runAnalysisQueue() { return mManager->runPending(); }
+
     // --- The host's notices about the recording, sent as the host sends them when it changes.
     /// A channel's unit changed (the channel is given a plain unit of its own first, as a user's unit
     /// change in the host would) (message 34).
@@ -135,6 +153,8 @@ public:
     void notifyChannelsChanged(DWORD flags, const std::vector<VirtualChannelRef>& channels);
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
+    /// The user selected another stretch of the recording, or none (0).
+    void notifySelectionChanged();
     /// A position marked and cleared (DE25 12 and 13).
     void markPosition(DWORD first, DWORD second);
     void clearMarkedPosition();
@@ -208,6 +228,18 @@ public:
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
 
+    /// The document's name (its file's name), its title in views and printouts; and the Data Pad its
+    /// tables add to (the application's), not held: it must outlive the document.
+    void setName(std::u16string name) { mName = std::move(name); }
+    void setDataPad(IDataPad* pad) { mDataPad = pad; }
+
+    const std::u16string& name() const { return mName; }
+
+    // ITableHostDocument (the document object is this one), IDocumentName; the title interface of
+    // views (IHostDocumentEx) is an object of its own (DocumentTitle.h).
+    HRESULT GetDocumentObject(IUnknown** object) override;
+    HRESULT GetName(IAutoOvoString** name) override;
+
     // IHostDocument
     HRESULT GetDocumentId(DWORD* id) override;
     HRESULT GetDataSource(IUnknown** dataSource) override;
@@ -256,6 +288,8 @@ public:
     HRESULT OpenConnection(ISamplingConnection** connection) override;
 
 private:
+    std::u16string mName;
+    IDataPad* mDataPad = nullptr;
     class State;
     class Selection;
     class Services;
@@ -265,6 +299,8 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
+    // How the document's channels are shown, for a record source.
+    std::function<ShownChannel(LONG)> shownChannels() const;
     bool applySamplingRequest(DWORD id);
     // The module's settings object of stream index; null when it has none.
     ComPtr<IPersistStreamInit> settingsObject(LONG index);

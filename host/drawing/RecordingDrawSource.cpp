@@ -41,7 +41,7 @@ public:
     SegmentSource(const RecordingDrawSource& owner, LONG channel, LONGLONG from, LONGLONG to,
                   const double* scale)
         : mOwner(owner), mChannel(channel), mFrom(from), mTo(to), mPosition(from),
-          mRecord(owner.RecordAt(from)) {
+          mRecord(owner.RecordAt(from)), mShown(owner.Shown(channel)) {
         if (scale) {
             mFactor = scale[0];
             mOffset = scale[1];
@@ -104,8 +104,8 @@ private:
     void* find(REFIID iid) override {
         return iid == IID_ISegmentSource ? static_cast<ISegmentSource*>(this) : nullptr;
     }
-    LONG Row(float value) const {
-        const double row = (mOffset + value) * mFactor;
+    LONG Row(float sample) const {
+        const double row = (mOffset + mShown(sample)) * mFactor;
         return static_cast<LONG>(std::lround(std::clamp(row, -1.0e6, 1.0e6)));
     }
 
@@ -113,6 +113,7 @@ private:
     LONG mChannel;
     LONGLONG mFrom, mTo, mPosition;
     LONG mRecord;
+    ShownChannel mShown;
     double mFactor = 1.0, mOffset = 0.0;
     LONG mLastRow = 0;
     bool mHasLast = false;
@@ -125,6 +126,15 @@ void Widen(std::span<const float> samples, float& low, float& high) {
             low = std::min(low, v);
             high = std::max(high, v);
         }
+}
+
+// The shown values of the samples low and high through the line: their smaller and larger.
+void ShowRange(const ShownChannel& shown, float& low, float& high) {
+    if (!(low <= high))
+        return;
+    const auto a = static_cast<float>(shown(low)), b = static_cast<float>(shown(high));
+    low = std::min(a, b);
+    high = std::max(a, b);
 }
 
 BSTR MakeBstr(const std::u16string& text) {
@@ -239,6 +249,7 @@ HRESULT RecordingDrawSource::GetChannelCalibration(LONG channel, DWORD, HostTick
     float low = std::numeric_limits<float>::infinity(), high = -low;
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r)
         Widen(mRecording.record(r).samples(static_cast<std::size_t>(channel)), low, high);
+    ShowRange(Shown(channel), low, high);
     if (!(low <= high))
         return S_FALSE;
     // The recorded range stands for raw values -32000 .. 32000.
@@ -320,9 +331,10 @@ HRESULT RecordingDrawSource::GetChannelText(LONG channel, DWORD, DWORD, BSTR* te
     if (channel < 0 || static_cast<std::size_t>(channel) >= mRecording.channelCount())
         return S_FALSE;
     const ChannelInfo& info = mRecording.channels()[static_cast<std::size_t>(channel)];
+    const std::string unit = Shown(channel).unit;
     std::string joined = info.title;
-    if (!info.unit.empty())
-        joined += (joined.empty() ? "" : " ") + ("(" + info.unit + ")");
+    if (!unit.empty())
+        joined += (joined.empty() ? "" : " ") + ("(" + unit + ")");
     *text = MakeBstr(win32::Utf8ToUtf16(joined));
     return S_OK;
 }
@@ -333,12 +345,14 @@ HRESULT RecordingDrawSource::GetChannelInfo(LONG channel, LONG record, BSTR* nam
         record >= mRecording.recordCount())
         return S_FALSE;
     const ChannelInfo& info = mRecording.channels()[static_cast<std::size_t>(channel)];
+    const ShownChannel shown = Shown(channel);
     if (name)
         *name = MakeBstr(win32::Utf8ToUtf16(info.title));
     if (unit)
-        *unit = MakeBstr(win32::Utf8ToUtf16(info.unit));
+        *unit = MakeBstr(win32::Utf8ToUtf16(shown.unit));
     float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
     Widen(mRecording.record(record).samples(static_cast<std::size_t>(channel)), lowest, highest);
+    ShowRange(shown, lowest, highest);
     if (low)
         *low = lowest <= highest ? lowest : 0.0;
     if (high)
@@ -375,8 +389,16 @@ bool RecordingDrawSource::Sample(LONGLONG position, LONG channel, float& value) 
     const LONGLONG tick = TickAtColumn(position - RecordStart(record));
     if (tick >= static_cast<LONGLONG>(samples.size()))
         return false;
-    value = samples[static_cast<std::size_t>(tick)];
+    value = static_cast<float>(Shown(channel)(samples[static_cast<std::size_t>(tick)]));
     return true;
+}
+
+ShownChannel RecordingDrawSource::Shown(LONG channel) const {
+    if (mShown)
+        return mShown(channel);
+    if (channel < 0 || static_cast<std::size_t>(channel) >= mRecording.channelCount())
+        return {};
+    return {1.0, 0.0, mRecording.channels()[static_cast<std::size_t>(channel)].unit};
 }
 
 HRESULT RecordingDrawSource::IsValueValid(DWORD, LONGLONG position, LONG channel, LONG* valid) {
@@ -413,6 +435,7 @@ HRESULT RecordingDrawSource::GetRange(DWORD, LONG channel, LONGLONG from, LONGLO
             Widen(samples.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)),
                   lowest, highest);
     }
+    ShowRange(Shown(channel), lowest, highest);
     if (!(lowest <= highest))
         return S_FALSE;
     *low = lowest;

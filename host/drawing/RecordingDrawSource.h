@@ -7,6 +7,10 @@
 // neighbours, its events as columns. The layout follows the recording as it
 // grows while sampling.
 //
+// A channel's values and unit are those the host shows (its samples through
+// the line of the unit it was given, a calibration say), when the maker tells
+// the source how each channel is shown; otherwise as recorded.
+//
 // The source is also the document's online-data source: sinks added to it are
 // told of what the recording samples. Event channels computed from formula
 // texts (ISourceCalculations, through the evaluator its maker gives) are
@@ -19,6 +23,7 @@
 
 #include "host/com/ComObject.h"
 #include "host/engine/OnlineSinks.h"
+#include "host/engine/ShownChannel.h"
 #include "host/recording/Recording.h"
 #include "host/recording/RecordingObserver.h"
 #include "platform/vantrel/IOnlineDataSink.h"
@@ -42,6 +47,9 @@ public:
     RecordingDrawSource(Recording& recording, LONGLONG numerator, LONGLONG denominator);
 
     void SetEvaluator(Evaluator evaluator) { mEvaluator = std::move(evaluator); }
+    // How each channel is shown from now on.
+    void SetShownChannels(std::function<ShownChannel(LONG channel)> shown) { mShown = std::move(shown); }
+    ShownChannel Shown(LONG channel) const;
     // The host object that answers the source's sampling interface (ISamplingSource): the
     // document the source was made by.
     void SetSamplingOwner(ComPtr<IUnknown> owner) { mSamplingOwner = std::move(owner); }
@@ -121,6 +129,7 @@ private:
     mutable std::vector<Tick> mStartsFor; // the records' tick counts the starts were made for
     OnlineSinks mSinks;
     Evaluator mEvaluator;
+    std::function<ShownChannel(LONG)> mShown;
     ComPtr<IUnknown> mSamplingOwner;
     std::map<LONG, std::vector<std::vector<Tick>>> mComputed;
 };

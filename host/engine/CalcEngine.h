@@ -18,10 +18,11 @@ namespace Vantrel {
 ///   "shift" (SampleExpression);
 /// - "CMPeakDet(signal, minHeight[, minPeriod])": the host's peak detector (PeakDetector), heights
 ///   in signal units, minPeriod in seconds (0 when left out), both constant and not negative;
+/// - "RWaveDet(signal)": the R waves of an ECG, one a beat (findRWaves), once a record is complete;
 /// - any calculation class the class lookup finds (ICalcService: by class or output name). Its
 ///   first sourceCount arguments (ICalcEnumNumericParams::GetParamInfo) are sources: a sample
 ///   formula where GetParam gives kCalcParamSamples, otherwise events (a calculation, CMPeakDet,
-///   or a channel reference, which then stands for the channel's stored events). The arguments
+///   RWaveDet or a channel reference, which then stands for the channel's stored events). The arguments
 ///   after them are constant numbers inside the parameter's [minimum, maximum] (not checked when
 ///   both are 0); trailing ones may be left out.
 ///

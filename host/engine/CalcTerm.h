@@ -25,6 +25,7 @@ struct CalcTerm {
     enum class Kind {
         Samples,       // a sample formula (channels, t, arithmetic, sin, shift)
         Peaks,         // CMPeakDet over a sample formula
+        RWaves,        // RWaveDet over a sample formula
         ChannelEvents, // a channel's stored events
         Module,        // a call of a calculation class
     };
@@ -33,7 +34,7 @@ struct CalcTerm {
     std::size_t position = 0; // where the term starts in the formula text
     std::string name;         // the function name as written, lower case
 
-    std::shared_ptr<const SampleExpression> signal; // Samples, Peaks
+    std::shared_ptr<const SampleExpression> signal; // Samples, Peaks, RWaves
     double minHeight = 0.0;                         // Peaks
     double minPeriodSeconds = 0.0;                  // Peaks
     std::size_t channel = 0;                        // ChannelEvents

@@ -59,6 +59,12 @@ CalcTerm FormulaBinder::bind(const FormulaNode& node, Want want) {
     CalcTerm term;
     if (node.kind == Kind::Call && node.name == "cmpeakdet") {
         term = bindPeaks(node);
+    } else if (node.kind == Kind::Call && node.name == "rwavedet") {
+        if (node.operands.size() != 1)
+            throw FormulaError(node.position, "rwavedet takes an ECG signal");
+        term = bind(node.operands[0], Want::Samples);
+        term.kind = CalcTerm::Kind::RWaves;
+        term.name = node.name;
     } else if (node.kind == Kind::Call && !isHostSampleFunction(node.name)) {
         ComPtr<ICalcEnumClass2> calcClass = findClass(node.name);
         if (!calcClass)

@@ -6,6 +6,7 @@
 #include "host/engine/FormulaError.h"
 #include "host/engine/HresultText.h"
 #include "host/engine/PeakSeries.h"
+#include "host/engine/RWaveDetector.h"
 #include "host/engine/RecordEventStream.h"
 #include "host/engine/SampleCursor.h"
 #include "host/framework/Text.h"
@@ -73,6 +74,9 @@ ComPtr<IUnknown> RecordRun::build(const CalcTerm& term) {
     case CalcTerm::Kind::Peaks:
         return ComPtr<IUnknown>::Adopt(new EventStream(std::make_shared<PeakSeries>(
             mRecording, term.signal, mRecord, term.minHeight, term.minPeriodSeconds)));
+    case CalcTerm::Kind::RWaves:
+        return ComPtr<IUnknown>::Adopt(
+            new EventStream(std::make_shared<RWaveSeries>(mRecording, term.signal, mRecord)));
     case CalcTerm::Kind::ChannelEvents:
         return ComPtr<IUnknown>::Adopt(
             new EventStream(std::make_shared<ChannelEventSeries>(mRecording, term.channel, mRecord)));

@@ -1,5 +1,6 @@
 #include "host/engine/VirtualChannelDocument.h"
 
+#include "host/framework/Text.h"
 #include "host/framework/UnitConversion.h"
 #include "host/framework/UnitName.h"
 
@@ -25,6 +26,19 @@ BSTR NewBSTR(const std::u16string& text) {
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// The unit a conversion shows, written as the recordings write units ("u" for micro): its scaled unit
+// when it scales, else its raw unit; the recorded text for a conversion that shows what was recorded.
+std::string shownUnitText(const ConversionRecord& conversion, const std::string& recorded) {
+    static constexpr const char* kPrefixes[] = {"", "a", "f", "p", "n", "u", "m", "", "k", "M", "G"};
+    const bool scales = conversion.scaling.hasScaling != 0;
+    const LONG code = scales ? conversion.scaling.prefixCode : conversion.raw.prefixCode;
+    const std::u16string& base = scales ? conversion.scaledUnit : conversion.rawUnit;
+    const auto [recordedCode, recordedBase] = UnitName::split(recorded);
+    if (code == recordedCode && base == recordedBase)
+        return recorded;
+    return std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(base);
+}
+
 } // namespace
 
 VirtualChannelDocument::VirtualChannelDocument(ComPtr<DocumentData> data, ComPtr<ICalcService> classes)
@@ -46,6 +60,18 @@ CalcEngine::ChannelLine VirtualChannelDocument::channelLine(std::int32_t channel
     const UnitConversion line(*conversion);
     const double zero = line.shown(0.0);
     return {line.shown(recorded) - zero, zero};
+}
+
+ShownChannel VirtualChannelDocument::shownChannel(LONG channel) const {
+    const Recording& recording = mData->recording();
+    if (channel < 0 || static_cast<std::size_t>(channel) >= recording.channelCount())
+        return {};
+    const std::string& recorded = recording.channels()[static_cast<std::size_t>(channel)].unit;
+    const ConversionRecord* conversion = UnitConversion::recordOf(appliedUnit(channel));
+    if (conversion == nullptr)
+        return {1.0, 0.0, recorded};
+    const CalcEngine::ChannelLine line = channelLine(channel, false);
+    return {line.gain, line.offset, shownUnitText(*conversion, recorded)};
 }
 
 VirtualChannelDocument::~VirtualChannelDocument() {
@@ -524,11 +550,12 @@ HRESULT VirtualChannelDocument::ReadSamples(LONG channel, LONG record, LONG star
         return E_INVALIDARG;
     const std::span<const float> samples =
         recording.record(record).samples(static_cast<std::size_t>(channel));
+    const ShownChannel shown = shownChannel(channel);
     *read = 0;
     for (LONG k = 0; k < count; ++k) {
         const std::int64_t tick = std::int64_t{startTick} + k;
         const bool inside = tick >= 0 && tick < static_cast<std::int64_t>(samples.size());
-        buffer[k] = inside ? samples[static_cast<std::size_t>(tick)] : 0.0f;
+        buffer[k] = inside ? static_cast<float>(shown(samples[static_cast<std::size_t>(tick)])) : 0.0f;
         *read += inside ? 1 : 0;
     }
     return S_OK;
@@ -581,6 +608,8 @@ HRESULT VirtualChannelDocument::applyUnit(LONG channel, IUnknown* unit) {
     if (channel < 0 || static_cast<std::size_t>(channel) >= mData->recording().channelCount())
         return E_INVALIDARG;
     mUnits[channel] = ComPtr<IUnknown>(unit);
+    if (mUnitApplied)
+        mUnitApplied(channel);
     return S_OK;
 }
 

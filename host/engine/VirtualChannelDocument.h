@@ -4,6 +4,7 @@
 #include "host/engine/CalcEngine.h"
 #include "host/engine/DocumentData.h"
 #include "host/engine/RecordEventStream.h"
+#include "host/engine/ShownChannel.h"
 #include "host/engine/VirtualChannelObject.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "platform/vantrel/IChannelLookup.h"
@@ -37,7 +38,10 @@ namespace Vantrel {
 /// computed afresh, and an enumerator over it follows the record as it grows.
 ///
 /// It also keeps what the module hands the document: the child data by type id, and the unit a
-/// channel is given (ApplyChannelUnit, or through the host document's unit-change message).
+/// channel is given (ApplyChannelUnit, or through the host document's unit-change message). A recorded
+/// channel is shown through the unit it was given wherever the document hands out its values: the
+/// formulas' "chN", the sample blocks (ReadSamples) and shownChannel for the host's own windows;
+/// GetChannelSamples and ch(N, "base") read it as recorded, as a calibration is made from it.
 class VirtualChannelDocument
     : public ComObject<IDocumentData, IChannelLookup, IVirtualChannelService, IDocumentEvents, ISampleBlocks,
                        IChannelCalcAssign, IHostDataObject, IDocumentDataEx> {
@@ -85,10 +89,22 @@ public:
     void setEventsDiscarded(std::function<void()> discarded) { mEventsDiscarded = std::move(discarded); }
     /// The child data of a type id the module handed over (not add-referenced), or null.
     IUnknown* childData(DWORD typeId) const;
+    /// The interface iid of the first child data the module handed over that answers it, or null.
+    template <class I> ComPtr<I> childDataAnswering(REFIID iid) const {
+        for (const auto& [type, data] : mChildData)
+            if (ComPtr<I> answer = QueryInterfacePtr<I>(data.Get(), iid))
+                return answer;
+        return {};
+    }
     /// The unit conversion a channel was given, or null (not add-referenced).
     IUnknown* appliedUnit(LONG channel) const;
     /// Gives a channel a unit conversion from now on; E_INVALIDARG for an unknown channel.
     HRESULT applyUnit(LONG channel, IUnknown* unit);
+    /// How a recorded channel is shown; the identity without a unit for a channel the recording does
+    /// not have.
+    ShownChannel shownChannel(LONG channel) const;
+    /// Called with the channel whenever a recorded channel is given a unit conversion.
+    void setUnitApplied(std::function<void(LONG channel)> applied) { mUnitApplied = std::move(applied); }
     const Recording& recording() const { return mData->recording(); }
     /// Compiles a formula that may name the virtual channels; E_INVALIDARG and the error's text for
     /// one the engine cannot evaluate.
@@ -198,6 +214,7 @@ private:
     std::multimap<LONG, EventDrawLink> mLinks;
     std::function<void()> mDrawingChanged;
     std::function<void()> mEventsDiscarded;
+    std::function<void(LONG)> mUnitApplied;
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;

@@ -315,15 +315,18 @@ void OutputTransaction::commit() {
     try {
         for (Replacement& r : replacements)
             commit.stage(r);
-        const bool writtenAfter = !inPlace.empty() || std::any_of(mOutputs.begin(), mOutputs.end(),
-                                                                  [](auto& o) { return o.stream; });
-        for (std::size_t i = 0; i < replacements.size(); ++i)
-            commit.replace(replacements[i], writtenAfter || i + 1 < replacements.size());
+        // What may wait (a pipe without a reader, a slow device, standard output) is written while the
+        // files are staged without names: a process killed meanwhile, even by SIGKILL or by SIGPIPE
+        // from a reader gone, leaves every file as it was.
         for (const auto& [path, output] : inPlace)
             writeInPlace(calls, path, output->text);
         for (const Output& output : mOutputs)
             if (output.stream)
                 writeToStream(*output.stream, output.name, output.text);
+        // Then the files take their names one after the other, with nothing between that waits; each
+        // old file is kept until the last is in place, so that a signal puts every one back.
+        for (Replacement& r : replacements)
+            commit.replace(r, true);
     } catch (...) {
         commit.rollBack(replacements);
         throw;

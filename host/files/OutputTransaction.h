@@ -19,11 +19,14 @@ namespace Vantrel {
 ///   as the process may give them); a new one gets 0666 less the umask;
 /// - a symbolic link is followed and the file it names is written as above; the link stays;
 /// - a device, pipe or socket (/dev/null, a named pipe), and a stream such as standard output, is
-///   written to in place, after every file is in place.
+///   written to in place, once every file's text is complete beside it and before any file takes
+///   its name: what may wait for a reader waits while nothing is named, so that even SIGKILL then
+///   leaves every file as it was. The files then take their names one after the other.
 /// commit() throws FileError naming the file and why when any output cannot be written; the files
-/// are then as they were (those already replaced are put back from a hard link kept for the purpose)
-/// and no temporary file is left. Only what a device, pipe or stream took before the failure cannot
-/// be taken back. SIGINT, SIGTERM, SIGHUP and SIGQUIT during commit() undo it the same way.
+/// are then as they were (those already replaced are put back from a hard link kept for the purpose
+/// until the last file is in place) and no temporary file is left. Only what a device, pipe or
+/// stream took before the failure cannot be taken back. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE
+/// during commit() undo it the same way.
 class OutputTransaction {
 public:
     using Pieces = TextPieces;

@@ -89,6 +89,59 @@ RegularFileStream::RegularFileStream(const std::filesystem::path& path) : std::i
     mBuffer.fd = fd;
     mBuffer.size = static_cast<std::uintmax_t>(info.st_size);
     rdbuf(&mBuffer);
+    try {
+        findLineEnds();
+    } catch (const FileError&) {
+        calls.close(std::exchange(mBuffer.fd, -1));
+        throw;
+    }
+}
+
+void RegularFileStream::findLineEnds() {
+    FileCalls& calls = FileCalls::current();
+    constexpr std::size_t kPiece = 65536;
+    std::string piece(kPiece, '\0');
+    // The bytes from start, at most kPiece of them, before end.
+    const auto readPiece = [&](std::uintmax_t start, std::uintmax_t end) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(kPiece, end - start));
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n =
+                calls.readAt(mBuffer.fd, piece.data() + got, wanted - got, static_cast<off_t>(start + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw FileError("cannot read " + mPath.string() + ": " + std::strerror(errno));
+            if (n == 0)
+                throw FileError("cannot read " + mPath.string() + ": " + kShortened);
+            got += static_cast<std::size_t>(n);
+        }
+        return std::string_view(piece.data(), wanted);
+    };
+    const std::uintmax_t size = mBuffer.size;
+    if (size == 0)
+        return;
+    // Old Macintosh exports end their lines in "\r" alone: the head of the file tells.
+    const std::string_view head = readPiece(0, size);
+    mBuffer.crOnly = head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos;
+    std::uintmax_t cut = 0;
+    for (std::uintmax_t end = size; end > 0; end -= std::min<std::uintmax_t>(kPiece, end)) {
+        if (size - end >= kLongestLastLine)
+            throw FileError("cannot read " + mPath.string() + ": its last line, of more than " +
+                            std::to_string(kLongestLastLine) +
+                            " bytes, has no line end; read it again once it is written");
+        const std::uintmax_t start = end - std::min<std::uintmax_t>(kPiece, end);
+        const std::string_view text = readPiece(start, end);
+        if (const std::size_t lineEnd = text.find_last_of("\r\n"); lineEnd != std::string_view::npos) {
+            cut = start + lineEnd + 1;
+            break;
+        }
+    }
+    if (cut < size) {
+        constexpr std::uintmax_t kShown = 40;
+        mDropped = std::string(readPiece(cut, std::min(size, cut + kShown)));
+        mBuffer.size = cut;
+    }
 }
 
 RegularFileStream::~RegularFileStream() {
@@ -103,7 +156,7 @@ std::string_view RegularFileStream::map() {
     if (mMapped != nullptr)
         return mMappedText;
     if (mBuffer.size < kSmallestMapped || mBuffer.size > std::numeric_limits<std::size_t>::max() ||
-        mBuffer.fd < 0 || mBuffer.consumed > 0)
+        mBuffer.fd < 0 || mBuffer.consumed > 0 || mBuffer.crOnly)
         return {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
     void* const mapped = FileCalls::current().mapForReading(mBuffer.fd, size);
@@ -118,17 +171,7 @@ std::string_view RegularFileStream::map() {
         return {};
     }
     mGuarded = true;
-    std::string_view text(static_cast<const char*>(mapped), size);
-    if (text.back() != '\n' && text.back() != '\r' &&
-        static_cast<std::uintmax_t>(info.st_size) > mBuffer.size) {
-        // Being written: the last line may be cut mid-number ("0." of "0.121").
-        const std::size_t lineEnd = text.find_last_of("\r\n");
-        if (lineEnd == std::string_view::npos) {
-            unmap(); // the stream says why it is refused
-            return {};
-        }
-        text = text.substr(0, lineEnd + 1);
-    }
+    const std::string_view text(static_cast<const char*>(mapped), size);
     mBuffer.consumed = mBuffer.size;
     mMappedText = text;
     return text;
@@ -253,27 +296,16 @@ std::size_t RegularFileStream::Buffer::fill(char* to, std::size_t capacity) {
             error = errno;
             throw FileError(std::strerror(error));
         }
-        if (got == 0)
-            return 0;
-        consumed += static_cast<std::uintmax_t>(got);
-        std::size_t kept = static_cast<std::size_t>(got);
-        if (consumed == size && to[kept - 1] != '\n' && to[kept - 1] != '\r' && grown()) {
-            // Being written: the last line may be cut mid-number ("0." of "0.121").
-            while (kept > 0 && to[kept - 1] != '\n' && to[kept - 1] != '\r')
-                --kept;
-            if (kept == 0) {
-                problem = "it grew while it was read and its last line, of more than " +
-                          std::to_string(kChunk) + " bytes, is incomplete; read it again once it is written";
-                throw FileError(problem);
-            }
+        if (got == 0) {
+            // Shortened since it was opened: what was read is not the whole of what was seen.
+            problem = kShortened;
+            throw FileError(problem);
         }
-        return kept;
+        consumed += static_cast<std::uintmax_t>(got);
+        if (crOnly)
+            std::replace(to, to + got, '\r', '\n');
+        return static_cast<std::size_t>(got);
     }
-}
-
-bool RegularFileStream::Buffer::grown() const {
-    struct stat info {};
-    return FileCalls::current().fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > size;
 }
 
 } // namespace Vantrel

@@ -18,7 +18,7 @@ struct Slot {
 };
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 std::array<Slot, 64> gSlots;
 std::atomic<std::size_t> gUsed{0}; // slots at or above are free

@@ -7,7 +7,7 @@
 
 namespace Vantrel {
 
-/// The steps that put files back as they were when SIGINT, SIGTERM, SIGHUP or SIGQUIT stops the
+/// The steps that put files back as they were when SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE stops the
 /// process while outputs are written: remove a temporary file, or rename a kept copy back over the
 /// file that was replaced. On such a signal the handler takes the pending steps of every live
 /// SignalUndo, last first, then lets the signal end the process as it would have. The handler is

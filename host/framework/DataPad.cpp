@@ -1,5 +1,7 @@
 #include "host/framework/DataPad.h"
 
+#include <algorithm>
+
 #include "host/framework/Text.h"
 
 namespace Vantrel {
@@ -28,6 +30,23 @@ void DataPad::Set(LONG row, LONG column, std::u16string text) {
         mCells.erase({row, column});
     else
         mCells[{row, column}] = std::move(text);
+    if (mChanged)
+        mChanged();
+}
+
+SIZE DataPad::Extent() const {
+    SIZE extent{0, 0};
+    for (const auto& [at, text] : mCells) {
+        extent.cy = std::max(extent.cy, at.first + 1);
+        extent.cx = std::max(extent.cx, at.second + 1);
+    }
+    return extent;
+}
+
+void DataPad::Clear() {
+    mCells.clear();
+    if (mChanged)
+        mChanged();
 }
 
 std::u16string DataPad::Cell(LONG row, LONG column) const {
@@ -40,9 +59,8 @@ std::u16string DataPad::Dump() const {
     const LONG last = mCells.empty() ? -1 : mCells.rbegin()->first.first;
     for (LONG r = 0; r <= last; ++r) {
         LONG end = 0;
-        for (LONG c = 0; c < kDataPadColumns; ++c)
-            if (!Cell(r, c).empty())
-                end = c + 1;
+        for (auto it = mCells.lower_bound({r, 0}); it != mCells.end() && it->first.first == r; ++it)
+            end = it->first.second + 1;
         for (LONG c = 0; c < end; ++c)
             out += (c > 0 ? u"\t" : u"") + Cell(r, c);
         out += u"\n";

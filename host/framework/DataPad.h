@@ -1,7 +1,9 @@
 #pragma once
-// The host's Data Pad: a sheet of 0x100000 rows by 26 columns of texts, kept
-// sparse. It notes every write, so tests see what the module added.
+// The host's Data Pad: a sheet of 0x100000 rows by 16384 columns of texts, kept
+// sparse. It notes every write, so tests see what the module added, and tells
+// whoever shows it.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,6 +27,11 @@ public:
     std::u16string Dump() const;
     int Writes() const { return mWrites; }
     int Reads() const { return mReads; }
+    // The rows and columns up to the last text (0 x 0 when empty).
+    SIZE Extent() const;
+    void Clear();
+    // Called after every change (a window showing the pad); empty for none.
+    void SetChanged(std::function<void()> changed) { mChanged = std::move(changed); }
 
 private:
     static bool Inside(LONG row, LONG column) {
@@ -32,6 +39,7 @@ private:
     }
 
     std::map<std::pair<LONG, LONG>, std::u16string> mCells;
+    std::function<void()> mChanged;
     int mWrites = 0;
     int mReads = 0;
 };

@@ -183,7 +183,11 @@ HRESULT MessageDispatcher::Dispatch(IMessage* message, IMessageHandler* target) 
     DispatchedMessage record;
     message->GetId(&record.id);
     message->GetFlags(&record.flags);
+    if (mDepth == 0 && mWatcher)
+        mWatcher(message, target);
+    ++mDepth;
     record.handled = target != nullptr && target->OnMessage(message) != 0;
+    --mDepth;
     mDispatched.push_back(record);
     return record.handled ? S_OK : S_FALSE;
 }

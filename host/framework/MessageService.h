@@ -3,6 +3,7 @@
 // hands a message to its target handler. Both keep a log of what passed.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/com/ComObject.h"
@@ -88,11 +89,18 @@ public:
         return iid == IID_IMessageDispatcher ? static_cast<IMessageDispatcher*>(this) : nullptr;
     }
     const std::vector<DispatchedMessage>& Dispatched() const { return mDispatched; }
+    // Sees each message delivered while no other delivery is going on (what a user's action or a
+    // script sends, not what its handling sends in turn), before its target does; empty: none.
+    void SetWatcher(std::function<void(IMessage*, IMessageHandler*)> watcher) {
+        mWatcher = std::move(watcher);
+    }
 
     HRESULT Dispatch(IMessage* message, IMessageHandler* target) override;
 
 private:
     std::vector<DispatchedMessage> mDispatched;
+    std::function<void(IMessage*, IMessageHandler*)> mWatcher;
+    int mDepth = 0;
 };
 
 } // namespace Vantrel

@@ -277,6 +277,10 @@ DocumentView::~DocumentView() {
     mView->Close();
 }
 
+IUnknown* DocumentView::View() const {
+    return mView.Get();
+}
+
 HWND DocumentView::Window() const {
     return GetWindow(mFrame->ClientWindow(), GW_CHILD);
 }

@@ -135,6 +135,8 @@ public:
 
     // The view's window: the frame client's child.
     HWND Window() const;
+    // The view, as the host's commands reach it.
+    IUnknown* View() const;
 
 private:
     void Open(IDocViewClass& viewClass, IUnknown* document, DWORD kind);

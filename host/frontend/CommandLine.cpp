@@ -15,12 +15,14 @@ namespace {
 constexpr std::string_view kProgramHelp =
     "usage: vantrel analyze [RECORDING] [options]\n"
     "       vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
+    "       vantrel selftest [--list] [NAME...]\n"
     "       vantrel --help | --version\n"
     "\n"
     "Commands:\n"
     "  open      show a recording in the host's main window on the desktop, with the module's\n"
     "            menu, views and workflow\n"
     "  analyze   find every heart cycle of a pressure-volume recording and print its loops\n"
+    "  selftest  run the module's built-in self-tests of its detectors and selectors\n"
     "\n"
     "Run 'vantrel open --help' or 'vantrel analyze --help' for a command's options. docs/parameters.md in "
     "the\n"
@@ -124,6 +126,23 @@ constexpr std::string_view kOpenHelp =
     "Exit status: 0 when the window is closed; 1 when there is no display or the recording or the\n"
     "settings cannot be read; 2 for a bad command line.\n";
 
+constexpr std::string_view kSelfTestHelp =
+    "usage: vantrel selftest [--list] [NAME...]\n"
+    "\n"
+    "Runs the module's five built-in self-tests of its calculation classes (the end-diastolic\n"
+    "detectors from pressure and from ECG, the loop analyser, the parameter selector and the\n"
+    "pressure-volume area), each of seven cases, as the host's test runner runs them: every case, or\n"
+    "those of the tests NAME names (\"Tarvik_TestSelector\") and the cases it names\n"
+    "(\"Tarvik_TestSelector::EventEnumTestFind\"). Prints \"passed\" or \"FAILED\" with the\n"
+    "failure's text for each case as it ends, then how many passed.\n"
+    "\n"
+    "Options:\n"
+    "  --list       list the tests and their cases instead of running them\n"
+    "  -h, --help   show this help\n"
+    "\n"
+    "Exit status: 0 when every case run passed; 1 when one failed; 2 for a bad command line or a\n"
+    "NAME no test or case has.\n";
+
 class Parser {
 public:
     explicit Parser(std::span<const std::string_view> arguments) : mArguments(arguments) {}
@@ -132,6 +151,7 @@ public:
 
 private:
     void analyzeOption(std::string_view option, Command& command);
+    Command& selfTest(Command& command);
     std::string value(std::string_view option);
     static RecordingTime recordingTime(std::string_view option, const std::string& text);
     static std::vector<LoopRange> loopRanges(const std::string& text);
@@ -158,6 +178,8 @@ Command Parser::run() {
         command.kind = Command::Kind::Analyze;
     else if (first == "open")
         command.kind = Command::Kind::Open;
+    else if (first == "selftest")
+        return selfTest(command);
     else
         throw UsageError("unknown command " + quotedForMessage(first) + "; run 'vantrel --help'");
     const bool open = command.kind == Command::Kind::Open;
@@ -252,12 +274,21 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
         const std::string text = value(option);
         if (slot)
             throw UsageError("option " + std::string(option) + " given twice");
+        // What the module's Settings dialog takes: a height of 1e-9 to 1000 in the pressure channel's
+        // unit, a period of 0 to 10000 s; beyond them it keeps itself open with a warning.
+        constexpr double kLowestHeight = 1e-9, kHighestHeight = 1000.0, kLongestPeriod = 10000.0;
         double number = 0.0;
         if (!parseNumberCell(text, number) || !std::isfinite(number) ||
             (height ? number <= 0.0 : number < 0.0))
             throw UsageError(std::string(option) +
                              (height ? " takes a positive height in the pressure channel's unit, not "
                                      : " takes a number of seconds, 0 or more, not ") +
+                             quotedForMessage(text));
+        if (height ? number < kLowestHeight || number > kHighestHeight : number > kLongestPeriod)
+            throw UsageError(std::string(option) +
+                             (height
+                                  ? " takes a height from 1e-09 to 1000 in the pressure channel's unit, not "
+                                  : " takes at most 10000 seconds, not ") +
                              quotedForMessage(text));
         slot = number;
     } else if (option == "--from" || option == "--to") {
@@ -298,6 +329,27 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
     } else {
         throw UsageError("unknown option " + printableText(option) + "; run 'vantrel analyze --help'");
     }
+}
+
+Command& Parser::selfTest(Command& command) {
+    command.kind = Command::Kind::SelfTest;
+    bool optionsEnded = false;
+    while (mNext < mArguments.size()) {
+        const std::string_view argument = mArguments[mNext++];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && (argument == "--help" || argument == "-h"))
+            command.kind = Command::Kind::SelfTestHelp;
+        else if (!optionsEnded && argument == "--list")
+            command.listSelfTests = true;
+        else if (!optionsEnded && argument.size() > 1 && argument.front() == '-')
+            throw UsageError("unknown option " + printableText(argument) + "; run 'vantrel selftest --help'");
+        else
+            command.selfTests.emplace_back(argument);
+    }
+    if (command.listSelfTests && !command.selfTests.empty())
+        throw UsageError("--list lists every test; it takes no test names");
+    return command;
 }
 
 // "T" or "R:T": seconds, in record R from 1.
@@ -403,6 +455,10 @@ std::string_view analyzeHelp() {
 
 std::string_view openHelp() {
     return kOpenHelp;
+}
+
+std::string_view selfTestHelp() {
+    return kSelfTestHelp;
 }
 
 } // namespace Vantrel

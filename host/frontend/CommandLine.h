@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 
@@ -17,14 +18,18 @@ public:
 
 /// What the command line asks for.
 struct Command {
-    enum class Kind { Help, AnalyzeHelp, Version, Analyze, Open, OpenHelp };
+    enum class Kind { Help, AnalyzeHelp, Version, Analyze, Open, OpenHelp, SelfTest, SelfTestHelp };
     Kind kind = Kind::Help;
     AnalyzeOptions analyze;
+    // selftest: list the tests and their cases instead of running them; the tests or cases to run.
+    bool listSelfTests = false;
+    std::vector<std::string> selfTests;
 };
 
 /// Reads the arguments after the program name:
 ///   vantrel --help | --version
 ///   vantrel open [RECORDING | --device SPEC] [--settings FILE] [--rate HZ]
+///   vantrel selftest [--list] [NAME...]
 ///   vantrel analyze [RECORDING] [--pressure CH] [--volume CH] [--ecg CH] [--rate HZ]
 ///                   [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]
 ///                   [--run MACRO]
@@ -38,5 +43,7 @@ std::string_view programHelp();
 std::string_view analyzeHelp();
 /// The open command's usage, for open --help.
 std::string_view openHelp();
+/// The selftest command's usage, for selftest --help.
+std::string_view selfTestHelp();
 
 } // namespace Vantrel

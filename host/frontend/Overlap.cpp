@@ -106,7 +106,7 @@ BesideAnalysis::BesideAnalysis(const Recording& recording, const AnalysisRequest
     // Settings dialog; the beats are found while it analyses. One thread does both, in turn.
     if (request.channels && !request.settings && ratesFit(recording))
         mLimits = std::make_unique<LimitsCheck>(recording, *request.channels);
-    if (request.channels && !request.channels->ecg && !request.settings && !request.selection) {
+    if (request.channels && !request.settings && !request.selection) {
         mEarlyChannel = request.channels->pressure;
         mEarlyBeats =
             std::async(std::launch::async, [&recording, limits = mLimits.get(), channel = *mEarlyChannel] {
@@ -135,8 +135,6 @@ const MissingSamples& BesideAnalysis::limits() {
 PressureBeats BesideAnalysis::beats(const Recording& recording, const AnalysisOutcome& outcome) {
     if (mEarlyChannel && outcome.channels.pressure == *mEarlyChannel && !outcome.region)
         return mEarlyBeats.get();
-    if (outcome.channels.ecg)
-        return {};
     return findPressureBeats(recording, outcome.channels.pressure, outcome.region);
 }
 

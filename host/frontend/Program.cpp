@@ -24,8 +24,11 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vantrel {
 
@@ -58,9 +61,10 @@ std::string textOfFile(const std::filesystem::path& path) {
     }
 }
 
-Recording load(const std::filesystem::path& path, const AnalyzeOptions& options) {
+// notice: what was left out of the file, for a warning.
+Recording load(const std::filesystem::path& path, const AnalyzeOptions& options, std::string& notice) {
     try {
-        return readRecordingFile(path, options.sampleRate);
+        return readRecordingFile(path, options.sampleRate, &notice);
     } catch (const RecordingFileError& error) {
         throw Failure{error.what()};
     }
@@ -75,9 +79,24 @@ FileIdentity identityFor(const std::filesystem::path& path, const std::string& w
     }
 }
 
+// What standard output is, when it is a regular file the results are written into (a redirection):
+// the program's own standard output only, and only when the table goes there.
+std::optional<FileIdentity> standardOutputFile(const AnalyzeOptions& options, const std::ostream& out) {
+    struct stat info {};
+    if (options.output || &out != &std::cout || ::fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.exists = identity.regular = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+}
+
 // Refuses outputs that would replace an input or each other: the recording (by whatever name: a
-// link, another path), the settings file, the macro, or the same file named by two outputs.
-void checkOutputs(const AnalyzeOptions& options, const std::filesystem::path& recording) {
+// link, another path), the settings file, the macro, or the same file named by two outputs, the
+// pictures of --pictures and a standard output redirected to a file among them.
+void checkOutputs(const AnalyzeOptions& options, const std::filesystem::path& recording,
+                  const std::ostream& out) {
     struct Named {
         std::string option;
         std::filesystem::path path;
@@ -86,30 +105,40 @@ void checkOutputs(const AnalyzeOptions& options, const std::filesystem::path& re
     const FileIdentity read = identityFor(recording, "read");
     std::vector<Named> inputs;
     if (options.settings)
-        inputs.push_back({"--settings", *options.settings, {}});
+        inputs.push_back({"--settings", *options.settings, identityFor(*options.settings, "read")});
     if (options.macro)
-        inputs.push_back({"--run", *options.macro, {}});
+        inputs.push_back({"--run", *options.macro, identityFor(*options.macro, "read")});
     std::vector<Named> outputs;
     for (const auto& [option, path] :
          {std::pair{"-o", &options.output}, std::pair{"--summary", &options.summary},
           std::pair{"--save-settings", &options.saveSettings}})
         if (*path)
             outputs.push_back({option, **path, identityFor(**path, "write")});
+    if (options.pictures)
+        for (const char* name : kPictureFiles)
+            outputs.push_back(
+                {"--pictures", *options.pictures / name, identityFor(*options.pictures / name, "write")});
+    if (const std::optional<FileIdentity> redirected = standardOutputFile(options, out))
+        outputs.push_back({"standard output", {}, *redirected});
+    const auto named = [](const Named& output) {
+        return output.path.empty() ? output.option : output.option + " " + output.path.string();
+    };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const Named& output = outputs[i];
         if (output.identity.exists && output.identity == read)
-            throw Failure{"the output " + output.path.string() + " is the recording " + recording.string() +
-                              "; the results would replace it",
+            throw Failure{(output.path.empty() ? "standard output" : "the output " + output.path.string()) +
+                              " is the recording " + recording.string() +
+                              (output.path.empty() ? "; the results would be written into it"
+                                                   : "; the results would replace it"),
                           kUsage};
         for (const Named& input : inputs)
-            if (output.identity.exists && identityFor(input.path, "read") == output.identity)
-                throw Failure{output.option + " " + output.path.string() + " is the file of " + input.option +
-                                  " " + input.path.string() + "; writing it would replace it",
+            if (output.identity.exists && input.identity == output.identity)
+                throw Failure{named(output) + " is the file of " + input.option + " " + input.path.string() +
+                                  "; writing it would replace it",
                               kUsage};
         for (std::size_t j = 0; j < i; ++j)
             if (output.identity.regular && outputs[j].identity == output.identity)
-                throw Failure{outputs[j].option + " " + outputs[j].path.string() + " and " + output.option +
-                                  " " + output.path.string() +
+                throw Failure{named(outputs[j]) + " and " + named(output) +
                                   " name the same file; give each output its own",
                               kUsage};
     }
@@ -135,6 +164,16 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
     return "the pressure (" + channelText(recording, pressure) + ") rises " + amount(beats.smallestRise) +
            " to " + amount(beats.largestRise) + " in its beats (typically " + amount(beats.typicalRise) +
            "); try --peak-height " + roundedNumberText(beats.suggestedPeakHeight());
+}
+
+// Why the R waves of an ECG gave fewer loops than the pressure has beats: each record's R waves open
+// its loops and close the last one.
+std::string ecgBeatsText(const Recording& recording, std::size_t ecg, std::size_t loops,
+                         std::int32_t records) {
+    return channelText(recording, ecg) + " shows R waves at only " +
+           std::to_string(loops + static_cast<std::size_t>(records)) +
+           " of them; check that it is this heart's ECG (--ecg), or leave out --ecg to find end-diastole "
+           "from the pressure";
 }
 
 // Why a recording gave no loops, for the one line that says so.
@@ -176,13 +215,20 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
     if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
         err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
     const std::vector<std::string> poor = poorFits(table.relations);
-    if (poor.empty())
-        return;
-    std::string list;
-    for (const std::string& fit : poor)
-        list += (list.empty() ? "" : ", ") + fit;
-    err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
-        << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
+    if (!poor.empty()) {
+        std::string list;
+        for (const std::string& fit : poor)
+            list += (list.empty() ? "" : ", ") + fit;
+        err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
+            << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
+    }
+    if (!table.relationDoubts.empty()) {
+        std::string list;
+        for (const std::string& doubt : table.relationDoubts)
+            list += (list.empty() ? "" : "; ") + doubt;
+        err << "vantrel: warning: " << path.string() << ": the relations cannot be a heart's: " << list
+            << '\n';
+    }
 }
 
 std::string timeText(const RecordingTime& time) {
@@ -326,18 +372,12 @@ AnalysisOutcome analyzeRecording(const AnalyzeOptions& options, const std::files
 
 // The folder of --pictures: one that is missing is made (its parent must exist); anything but a folder
 // is refused.
-void checkPictureFolder(const std::filesystem::path& recording, const std::filesystem::path& folder) {
+void checkPictureFolder(const std::filesystem::path& folder) {
     std::error_code error;
     const auto status = std::filesystem::status(folder, error);
     if (status.type() != std::filesystem::file_type::not_found && !std::filesystem::is_directory(status))
         throw Failure{"--pictures " + folder.string() + ": " +
                       (error ? error.message() : std::string("not a folder"))};
-    for (const char* name : kPictureFiles)
-        if (const FileIdentity written = identityFor(folder / name, "write");
-            written.exists && written == identityFor(recording, "read"))
-            throw Failure{"--pictures " + folder.string() + ": " + name + " is the recording " +
-                              recording.string() + "; the picture would replace it",
-                          kUsage};
 }
 
 // The pictures go with the other outputs: written all or none. A missing folder is made first.
@@ -386,13 +426,16 @@ OutputTransaction writeResults(const AnalyzeOptions& options, std::ostream& out,
 int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
             const AnalyzerFactory& makeAnalyzer, Leftovers* leftovers) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
-    checkOutputs(options, path);
     if (options.pictures)
-        checkPictureFolder(path, *options.pictures);
+        checkPictureFolder(*options.pictures);
+    checkOutputs(options, path, out);
 
     // Read the recording (the module is loaded meanwhile).
+    std::string notice;
     auto [recording, made] =
-        readWhileMaking([&] { return load(path, options); }, makeAnalyzer, leftovers != nullptr);
+        readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer, leftovers != nullptr);
+    if (!notice.empty())
+        err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.
     const AnalysisRequest request = requestOf(options, path, recording, err);
     // Analyse (the samples' limits checked and the pressure's beats found beside it).
@@ -417,10 +460,14 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();
     int status = 0;
-    if (!outcome.channels.ecg && fewLoops(outcome.table.rows.size(), beats, records)) {
+    if (fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
             << beats.count << " beats: "
-            << oneLine(beatsText(recording, outcome.channels.pressure, beats, options.minPeriod)) << '\n';
+            << oneLine(
+                   outcome.channels.ecg
+                       ? ecgBeatsText(recording, *outcome.channels.ecg, outcome.table.rows.size(), records)
+                       : beatsText(recording, outcome.channels.pressure, beats, options.minPeriod))
+            << '\n';
         status = kFewLoops;
     }
     if (leftovers != nullptr) {
@@ -433,7 +480,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
 }
 
 int run(const Command& command, std::ostream& out, std::ostream& err, const AnalyzerFactory& makeAnalyzer,
-        const DesktopRunner& openDesktop, Leftovers* leftovers) {
+        const DesktopRunner& openDesktop, Leftovers* leftovers, const SelfTestRunner& runSelfTests) {
     switch (command.kind) {
     case Command::Kind::Help:
         out << programHelp();
@@ -453,6 +500,13 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
         if (!openDesktop)
             throw Failure{"this vantrel cannot show windows"};
         return openDesktop(command.analyze, err);
+    case Command::Kind::SelfTestHelp:
+        out << selfTestHelp();
+        break;
+    case Command::Kind::SelfTest:
+        if (!runSelfTests)
+            throw Failure{"this vantrel cannot run the module's self-tests"};
+        return runSelfTests(command.listSelfTests, command.selfTests, out, err);
     }
     return 0;
 }
@@ -460,7 +514,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err, const Anal
 } // namespace
 
 int runProgram(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers) {
+               const AnalyzerFactory& makeAnalyzer, const DesktopRunner& openDesktop, Leftovers* leftovers,
+               const SelfTestRunner& runSelfTests) {
     Command command;
     try {
         command = parseCommandLine(arguments);
@@ -470,7 +525,7 @@ int runProgram(std::span<const std::string_view> arguments, std::ostream& out, s
     }
     int status = kFailure;
     try {
-        status = run(command, out, err, makeAnalyzer, openDesktop, leftovers);
+        status = run(command, out, err, makeAnalyzer, openDesktop, leftovers, runSelfTests);
     } catch (const Failure& failure) {
         err << "vantrel: " << oneLine(failure.message) << '\n';
         return failure.status;

@@ -2,6 +2,7 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/frontend/Program.h"
+#include "host/frontend/SelfTests.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
 
@@ -25,10 +26,15 @@ int main(int argc, char** argv) {
         return Vantrel::runDesktop(
             *module, {options.recording, options.sampleRate, options.settings, options.device}, err);
     };
+    const Vantrel::SelfTestRunner runSelfTests = [&module](bool list, const std::vector<std::string>& names,
+                                                           std::ostream& out, std::ostream& err) {
+        module = std::make_unique<Vantrel::ModuleHost>();
+        return Vantrel::runSelfTests(module->selfTests(), list, names, out, err);
+    };
     Vantrel::Leftovers leftovers;
     const bool atOnce = Vantrel::endsAtOnce();
     const int status = Vantrel::runProgram(arguments, std::cout, std::cerr, makeAnalyzer, openDesktop,
-                                           atOnce ? &leftovers : nullptr);
+                                           atOnce ? &leftovers : nullptr, runSelfTests);
     if (atOnce && !leftovers.empty()) {
         // Standard output was flushed by the run; what a stream or stdio still holds goes now.
         std::cerr.flush();

@@ -30,8 +30,9 @@ constexpr char kCandidates[] = {'\t', ';', ','}; // in order of preference
 constexpr double kBlockGap = 4.0;
 // Channel names and units are shown in the module's dialogs and tables; longer ones are refused.
 constexpr std::size_t kLongestName = 1000; // characters
-// A header row longer than this cannot hold names of that length, and is refused before it is split.
-constexpr std::size_t kLongestHeader = 4 * 1024 * 1024; // bytes
+// A line longer than this is refused as soon as it is read that far: a header row of names of the
+// longest length fits, and a row of numbers is far shorter.
+constexpr std::size_t kLongestLine = 4 * 1024 * 1024; // bytes
 constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<Tick>::max());
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
@@ -316,13 +317,6 @@ Preamble Importer::readPreamble() {
             comments = true;
             continue;
         }
-        if (line->size() > kLongestHeader)
-            fail(mLines.lineNumber(), 0,
-                 "a line of " + std::to_string(line->size()) +
-                     " bytes before the first row of numbers: a header row holds channel names and units of "
-                     "at "
-                     "most " +
-                     std::to_string(kLongestName) + " characters");
         if (looksLikeDataRow(*line)) {
             data = NumberedLine{mLines.lineNumber(), std::string(*line), afterBlank};
             break;
@@ -926,10 +920,16 @@ Recording Importer::makeRecording(const std::vector<double>& periods) {
 
 ImportResult importDelimitedText(LineReader& lines, const ImportOptions& options,
                                  const CopiedText* copied = nullptr) {
+    lines.refuseLinesLongerThan(kLongestLine);
     try {
         return Importer(lines, options, copied).run();
     } catch (const Failure& failure) {
         return failure.error;
+    } catch (const LineTooLong& tooLong) {
+        return ImportError{tooLong.line, 0,
+                           "the line has more than " + std::to_string(tooLong.longest) +
+                               " bytes: a header row holds channel names and units of at most " +
+                               std::to_string(kLongestName) + " characters, a row of numbers far fewer"};
     }
 }
 

@@ -21,6 +21,8 @@ constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
 // in one more.
 constexpr std::size_t kFirstParallelStretch = 2 * 1024 * 1024; // bytes
 constexpr std::size_t kLongestStretch = std::size_t{1} << 30;  // bytes
+// Far more than a row of the most columns takes.
+constexpr std::size_t kLongestRow = std::size_t{1} << 20; // bytes
 // The room for samples the first rows are read into.
 constexpr std::size_t kFirstRows = 16384;
 // The parts of a stretch read by several threads, for each thread: many, so that a thread whose
@@ -400,8 +402,10 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
                                                       if (c != shape.timeColumn)
                                                           columns.push(c, values.samples[c]);
                                               });
-            // A line the text holds only the start of may yet be a row.
-            if (row < stop && !std::memchr(row, '\n', static_cast<std::size_t>(end - row)))
+            // A line the text holds only the start of may yet be a row; one longer than any row is
+            // none, and is not looked through to its end.
+            const auto rest = static_cast<std::size_t>(end - row);
+            if (row < stop && rest <= kLongestRow && !std::memchr(row, '\n', rest))
                 break;
             stopped = row < stop;
         }

@@ -112,10 +112,17 @@ bool LineReader::readChunk() {
 
 std::optional<std::string_view> LineReader::next() {
     const void* lf = nullptr;
+    // The longest line, its CR and its LF: no further is looked for the LF, nor read.
+    const std::size_t reach = mLongest + 2;
     for (;;) {
-        if (mPos < mText.size())
-            lf = std::memchr(mText.data() + mPos, '\n', mText.size() - mPos);
-        if (lf || !mIn || !readChunk())
+        const std::size_t rest = mText.size() - std::min(mPos, mText.size());
+        if (rest > 0)
+            lf = std::memchr(mText.data() + mPos, '\n', std::min(rest, reach));
+        if (lf)
+            break;
+        if (rest >= reach)
+            throw LineTooLong{mLine + 1, mLongest};
+        if (!mIn || !readChunk())
             break;
     }
     if (mPos >= mText.size())

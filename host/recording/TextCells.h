@@ -22,6 +22,12 @@ namespace Vantrel {
 /// The character of a delimiter; Detect gives a comma.
 char delimiterChar(Delimiter delimiter);
 
+/// A line longer than LineReader was told to take: the number it would have, and the limit.
+struct LineTooLong {
+    std::int64_t line = 0;
+    std::size_t longest = 0;
+};
+
 /// Splits a text into lines at LF, dropping a CR before it. Numbers lines from 1. The text is one
 /// in memory, or a stream read a chunk at a time: then only the chunk and the longest line are held.
 /// A large stream's next chunk is read on another thread while the lines of one are split: the
@@ -36,8 +42,11 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     /// The next line, or nothing at the end of the text. A final LF does not start another line.
-    /// A line read from a stream stays valid until the next call.
+    /// A line read from a stream stays valid until the next call. Throws LineTooLong as soon as a
+    /// line passes the limit given, before the rest of it is read.
     std::optional<std::string_view> next();
+    /// Lines of more than this many bytes (line ends not counted) are refused.
+    void refuseLinesLongerThan(std::size_t bytes) { mLongest = bytes; }
     std::int64_t lineNumber() const { return mLine; }
     std::size_t remainingBytes() const;
     /// The text read and not yet split into lines: the rest of the text in memory, or of the chunk
@@ -73,6 +82,7 @@ private:
     std::vector<char> mChunk;
     std::size_t mSize = 0;     // of the stream
     std::size_t mConsumed = 0; // bytes of the stream split into lines
+    std::size_t mLongest = std::numeric_limits<std::size_t>::max() - 2;
     bool mEnded = false;
     bool mFailed = false;
     std::vector<char> mAhead;   // the next chunk, read behind room for the rest of this one

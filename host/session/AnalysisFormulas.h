@@ -1,21 +1,38 @@
 #pragma once
 
-// What the front end asks of the recording for an analysis: the R-wave height of an ECG channel, and
-// the detection height of the module's default set-up, which the message of an analysis without
-// loops names.
+// What the host gives an analysis from its own event detection: the R waves of an ECG channel, as an
+// event channel of the document that the module's Settings dialog offers as the source of end-diastole.
 
 #include "host/recording/Recording.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace Vantrel {
+
+class RecordingDocument;
 
 /// Height (mmHg) by which the pressure upstroke must rise to open a cycle in the module's default
 /// set-up (its minimum peak height).
 inline constexpr double kEdpPeakHeight = 20.0;
 
-/// The R-wave height for an ECG channel: half of its range over the whole recording, so that only
-/// the tallest wave of each beat is a peak. 0 for a channel without finite samples.
-double rWaveHeight(const Recording& recording, std::size_t channel);
+/// The host's event channel of an ECG channel's R waves: its name ("rwaves3" for channel 3), its title
+/// as the Settings dialog lists it (the channel's title and " R waves") and its formula
+/// ("RWaveDet(ch3)", see findRWaves).
+struct RWaveChannel {
+    std::u16string name;
+    std::u16string title;
+    std::u16string formula;
+};
+RWaveChannel rWaveChannel(const Recording& recording, std::size_t channel);
+
+/// The channels whose R waves the host offers (0-based, in order): those whose title names an ECG
+/// ("ECG", "EKG", "electrocardiogram", in any case) or whose unit is a voltage (V, mV, uV, µV).
+std::vector<std::size_t> ecgChannels(const Recording& recording);
+
+/// Defines the R-wave channel of a channel in the document; throws std::runtime_error when the
+/// document refuses it.
+void defineRWaveChannel(RecordingDocument& document, const Recording& recording, std::size_t channel);
 
 } // namespace Vantrel

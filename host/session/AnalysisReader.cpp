@@ -4,7 +4,6 @@
 #include "host/engine/EventBytes.h"
 #include "host/engine/RecordRun.h"
 #include "host/framework/Text.h"
-#include "host/framework/UnitConversion.h"
 #include "host/recording/Workers.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/ModuleHost.h"
@@ -32,7 +31,6 @@ constexpr int kParameterIds[] = {1,  8,  9,  10, 11, 4,  5,  3,  6,  12, 7,  13,
 constexpr bool fromPva(int id) {
     return id >= 26 && id <= 28;
 }
-constexpr int kVes = 6, kPes = 12, kVed = 7, kPed = 13, kSw = 1, kDpdtMax = 18, kPva = 26;
 
 // The loops a record needs for its reading to be shared among the workers.
 constexpr std::size_t kManyLoops = 2048;
@@ -47,15 +45,8 @@ int timeDecimals(const Recording& recording) {
 // The channel with the unit it shows: a calibration the module applied (a conductance channel turned
 // into volume, say) names its unit; otherwise the recorded one.
 ChannelInfo shownChannel(RecordingDocument& document, const Recording& recording, std::size_t channel) {
-    static constexpr const char* kPrefixes[] = {"", "a", "f", "p", "n", "u", "m", "", "k", "M", "G"};
     ChannelInfo info = recording.channels().at(channel);
-    const ConversionRecord* applied =
-        UnitConversion::recordOf(document.data().appliedUnit(static_cast<LONG>(channel)));
-    if (applied == nullptr || applied->scaling.hasScaling == 0)
-        return info;
-    const LONG code = applied->scaling.prefixCode;
-    info.unit =
-        std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(applied->scaledUnit);
+    info.unit = document.data().shownChannel(static_cast<LONG>(channel)).unit;
     return info;
 }
 
@@ -80,7 +71,15 @@ const std::regex& formulaTail() {
     return kTail;
 }
 
-// The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed.
+// The end-diastolic points from the R waves of a recorded channel, as the host names their channel:
+// "PVEcgEdpDet(rwavesN".
+const std::regex& formulaEcg() {
+    static const std::regex kEcg = classicRegex(R"(PVEcgEdpDet\(rwaves([0-9]+)[,)])");
+    return kEcg;
+}
+
+// The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed,
+// and the ECG whose R waves gave end-diastole when the formula reads them.
 AnalysisChannels channelsOf(const std::u16string& formula) {
     const std::string text = Utf16ToUtf8(formula);
     std::smatch match;
@@ -89,7 +88,10 @@ AnalysisChannels channelsOf(const std::u16string& formula) {
                                  "lacks; name them with --pressure and --volume");
     if (!std::regex_search(text, match, formulaHead()))
         throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
-    return AnalysisChannels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
+    AnalysisChannels channels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
+    if (std::regex_search(text, match, formulaEcg()))
+        channels.ecg = std::stoul(match[1]) - 1;
+    return channels;
 }
 
 // The analysed stretch the loop formula ends with: "..., startRecord, startTick, endRecord, endTick)";
@@ -306,28 +308,21 @@ private:
     const Recording& mRecording;
 };
 
-// The columns of the relations' points, where they lie, and the rows when any of them is left out.
-LoopColumns pointColumns(const LoopTable& table) {
-    const auto column = [&](int id) {
-        return table.values.column(static_cast<std::size_t>(
-            std::find(std::begin(kParameterIds), std::end(kParameterIds), id) - std::begin(kParameterIds)));
-    };
-    std::span<const LoopRow> rows;
-    if (std::any_of(table.rows.begin(), table.rows.end(), [](const LoopRow& row) { return row.excluded; }))
-        rows = table.rows;
-    return {column(kVes), column(kPes),     column(kVed), column(kPed),
-            column(kSw),  column(kDpdtMax), column(kPva), rows};
-}
-
 } // namespace
 
 void prepareAnalysisReader() {
     formulaHead();
     formulaTail();
+    formulaEcg();
 }
 
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
                              const std::vector<LoopRange>& excluded) {
+    return readAnalysis(module.parameterNamer(), document, recording, excluded);
+}
+
+AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
+                             const Recording& recording, const std::vector<LoopRange>& excluded) {
     AnalysisOutcome outcome;
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     if (loops == nullptr)
@@ -336,9 +331,8 @@ AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, co
     outcome.region = regionOf(loops->formula, recording);
     LoopTable& table = outcome.table;
     table.timeDecimals = timeDecimals(recording);
-    const ChannelInfo& pressure = recording.channels().at(outcome.channels.pressure);
+    const ChannelInfo pressure = shownChannel(document, recording, outcome.channels.pressure);
     const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
-    const LoopParameterNamer namer = module.parameterNamer();
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);
@@ -346,9 +340,11 @@ AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, co
         for (std::int64_t loop = range.first;
              loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
             table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
-    const VirtualChannelDocument::Channel* pva = document.data().channel(u"pva");
-    table.relations = relationReport(pva != nullptr ? parsePvaFormula(pva->formula) : std::nullopt,
-                                     pointColumns(table), pressure.unit, volume.unit);
+    // The relations are the module's, as its loop data gives them.
+    const ModuleRelations relations =
+        readModuleRelations(document.data().childDataAnswering<IPvRelations>(IID_IPvRelations).Get());
+    table.relations = relationReport(relations, pressure.unit, volume.unit);
+    table.relationDoubts = relationDoubts(relations, pressure.unit, volume.unit);
     return outcome;
 }
 

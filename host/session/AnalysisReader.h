@@ -1,7 +1,7 @@
 #pragma once
 // The reading of an analysis the module's document holds: its loops (the events of the module's loop
 // channel), each loop parameter through the module's selectors, the channels and the stretch the
-// module analysed, and the relations of its pressure-volume-area text.
+// module analysed, and the relations its loop data fitted.
 
 #include "host/session/LoopAnalyzer.h"
 
@@ -21,5 +21,8 @@ void prepareAnalysisReader();
 /// std::runtime_error when the document holds no analysis that can be read.
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
                              const std::vector<LoopRange>& excluded);
+/// The same, the parameters named by namer (ModuleHost::parameterNamer).
+AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
+                             const Recording& recording, const std::vector<LoopRange>& excluded);
 
 } // namespace Vantrel

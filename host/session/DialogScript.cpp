@@ -47,8 +47,9 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// The module leaves the regression type as it was for a text it does not know; a macro that names one
-// means a type, so it is refused by name.
+// The module leaves the regression type as it was for a text it does not know, and its message class
+// turns a number or a boolean into such a text; a macro that names one means a type, so it is refused
+// by name.
 std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
     const auto lower = [](std::u16string_view text) {
         std::u16string lowered(text);
@@ -62,13 +63,28 @@ std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argu
         other = u"Quadratic";
     else if (name == u"SetEDPVRegressionType")
         other = u"Exponential";
-    if (other.empty() || arguments.size() != 1 || arguments[0].Value().vt != VT_BSTR)
+    if (other.empty() || arguments.size() != 1)
         return {};
-    const BSTR text = arguments[0].Value().bstrVal;
+    const std::string refusal =
+        Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not ";
+    const VARIANT& value = arguments[0].Value();
+    switch (value.vt) {
+    case VT_BSTR:
+        break;
+    case VT_BOOL:
+        return refusal + "the boolean " + (value.boolVal != VARIANT_FALSE ? "True" : "False");
+    case VT_I4:
+        return refusal + "the number " + std::to_string(value.lVal);
+    case VT_R8:
+        return refusal + "the number " + Utf16ToUtf8(typedNumber(value.dblVal));
+    default:
+        return refusal + "a value that is no text";
+    }
+    const BSTR text = value.bstrVal;
     const std::u16string type = lower(std::u16string_view(text, SysStringLen(text)));
     if (type == u"linear" || type == lower(other))
         return {};
-    return Utf16ToUtf8(name) + " takes \"Linear\" or \"" + Utf16ToUtf8(other) + "\" as its type, not \"" +
+    return refusal + "\"" +
            Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
            (SysStringLen(text) > 60 ? "...\"" : "\"");
 }

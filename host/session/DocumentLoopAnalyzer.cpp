@@ -20,8 +20,6 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kEcgWaves = u"ecgwaves";
-
 // Windows of the host while it runs: the main window, its client area and the recording's data window.
 class HostWindows {
 public:
@@ -104,22 +102,26 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     if (request.settings &&
         (document->settingsLoadResult(0) != S_OK || document->settingsLoadResult(1) != S_OK))
         throw SettingsRefused("the module refused the settings it holds");
+    // Each step is answered as Vantrel answers it: then what the module asked the analysis manager for
+    // meanwhile, first the rerun of loaded settings, which puts their calibrations on the channels.
+    document->runAnalysisQueue();
     const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
     Automation automation(mModule.framework(), *handler.Get());
+    const auto call = [&](std::u16string_view name) {
+        const AutomationResult result = automation.Call(name, {});
+        document->runAnalysisQueue();
+        return result;
+    };
     std::u16string ecgTitle;
     if (request.channels && request.channels->ecg) {
-        const ChannelInfo& ecg = recording.channels()[*request.channels->ecg];
-        ecgTitle = Utf8ToUtf16(ecg.title + " R waves");
-        const std::string formula = "CMPeakDet(ch" + std::to_string(*request.channels->ecg + 1) + ", " +
-                                    std::to_string(rWaveHeight(recording, *request.channels->ecg)) + ", 0)";
-        if (FAILED(document->data().defineChannel(kEcgWaves, ecgTitle, Utf8ToUtf16(formula))))
-            throw std::runtime_error("the ECG channel's R waves cannot be found: " + formula);
+        defineRWaveChannel(*document, recording, *request.channels->ecg);
+        ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
     }
     // Kept settings analyse the region they were saved with, selected again as a user does with
     // Reselect; otherwise the stretch asked for is the host's selection.
     document->setSelection(request.selection);
     if (request.settings && !request.selection)
-        automation.Call(u"ReselectTarvikAnalyzedRegion", {});
+        call(u"ReselectTarvikAnalyzedRegion");
     // Loops to leave out are unchecked in the loop view, opened before the analysis as a user with
     // that view open; the document's notices fill its list.
     std::optional<LoopView> loopView;
@@ -128,7 +130,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     bool accepted = false;
     std::exception_ptr refused;
     answerSettings(request, recording, ecgTitle, accepted, refused);
-    automation.Call(u"OpenTarvikSettings", {});
+    call(u"OpenTarvikSettings");
     if (refused)
         std::rethrow_exception(refused);
     if (!accepted)
@@ -145,11 +147,14 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     if (!request.macro.empty()) {
         leaveGuidedWorkflow(mModule, document->moduleDocument());
         replayMacro(request.macro, automation);
-        if (automation.Call(u"AnalyzeTarvikNow", {}).delivery != S_OK)
+        document->runAnalysisQueue();
+        if (call(u"AnalyzeTarvikNow").delivery != S_OK)
             throw std::runtime_error("the module did not analyse the recording");
     }
-    if (loopView)
+    if (loopView) {
         loopView->uncheck(request.excluded);
+        document->runAnalysisQueue();
+    }
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
     if (request.channels)
         outcome.channels.ecg = request.channels->ecg;

@@ -16,7 +16,7 @@ class ModuleHost;
 /// AnalyzeTarvikNow runs. The loops
 /// are the events of the module's virtual channel "tarvik" (except the trailing event of each
 /// record, which carries no loop), each parameter is read through the module's selector classes
-/// ("pva" for PVA, PE and CE), and the relations come from the module's "pva" text (see
+/// ("pva" for PVA, PE and CE), and the relations are those the module's loop data gives (see
 /// relationReport). The module is reached only through the library the host loaded. The dialogs are
 /// answered by DialogScript.h, the analysis read by AnalysisReader.h.
 class DocumentLoopAnalyzer : public LoopAnalyzer {

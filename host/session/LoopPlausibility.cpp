@@ -166,7 +166,29 @@ std::string loopListText(const std::vector<std::int64_t>& loops) {
     return text;
 }
 
+namespace {
+
+// The included loops with doubts, in order.
+std::vector<std::int64_t> doubtedLoops(const LoopTable& table) {
+    std::vector<std::int64_t> loops;
+    for (const LoopRow& row : table.rows)
+        if (!row.excluded && !row.doubts.empty())
+            loops.push_back(row.loop);
+    return loops;
+}
+
+} // namespace
+
 std::string implausibleLoopsWarning(const LoopTable& table) {
+    const std::string text = implausibleLoopsText(table);
+    if (text.empty())
+        return {};
+    const std::vector<std::int64_t> loops = doubtedLoops(table);
+    return text + "; --exclude " + loopListText(loops) + " leaves " + (loops.size() == 1 ? "it" : "them") +
+           " out";
+}
+
+std::string implausibleLoopsText(const LoopTable& table) {
     std::vector<std::int64_t> loops;
     std::vector<std::int64_t> byRule[kRules];
     for (const LoopRow& row : table.rows) {
@@ -190,7 +212,7 @@ std::string implausibleLoopsWarning(const LoopTable& table) {
         numbers.insert(comma + 1, " ");
     const bool one = loops.size() == 1;
     return (one ? "loop " : "loops ") + numbers + (one ? " looks" : " look") + " implausible (" + reasons +
-           "); --exclude " + loopListText(loops) + " leaves " + (one ? "it" : "them") + " out";
+           ")";
 }
 
 } // namespace Vantrel

@@ -48,5 +48,7 @@ std::string loopListText(const std::vector<std::int64_t>& loops);
 /// "loops 5, 13 look implausible (EF outside 0-100 %: 5; missing samples: 13); --exclude 5,13 leaves
 /// them out", runs of loops joined ("loops 11-29"). Empty when there is none.
 std::string implausibleLoopsWarning(const LoopTable& table);
+/// The same without what leaves them out: "loops 5, 13 look implausible (EF outside 0-100 %: 5; ...)".
+std::string implausibleLoopsText(const LoopTable& table);
 
 } // namespace Vantrel

@@ -65,6 +65,8 @@ struct LoopTable {
     /// none (NaN, see value).
     LoopValues values;
     std::vector<RelationValue> relations;
+    /// What makes the relations unlike a heart's (relationDoubts); empty when nothing does.
+    std::vector<std::string> relationDoubts;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
     int timeDecimals = 4;
 

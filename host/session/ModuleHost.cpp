@@ -101,6 +101,10 @@ HostApplication& ModuleHost::application() {
     return mHost->Application();
 }
 
+std::vector<IUnitTest*> ModuleHost::selfTests() const {
+    return mHost->Tests().Tests();
+}
+
 LoopParameterNamer ModuleHost::parameterNamer() const {
     const HMODULE instance = mHost->Module().Instance();
     return [instance](int id, const ChannelInfo& pressure, const ChannelInfo& volume) {

@@ -4,10 +4,12 @@
 #include "host/session/LoopAnalyzer.h"
 #include "platform/vantrel/DocumentClass.h"
 #include "platform/vantrel/ICalcService.h"
+#include "platform/vantrel/UnitTest.h"
 #include "platform/win32/com_ptr.h"
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 struct IDocViewClass;
 
@@ -47,6 +49,8 @@ public:
     ComPtr<IDocViewClass> viewClassOfKind(DWORD kind) const;
     Framework& framework();
     HostApplication& application();
+    /// The self-tests the module gave the host's test registry, in its order (not held).
+    std::vector<IUnitTest*> selfTests() const;
     /// Names and units of the loop parameters, the names from the module's string table.
     LoopParameterNamer parameterNamer() const;
     /// The module's menu is added once the module is loaded, through a command target of the host that

@@ -11,13 +11,16 @@ std::filesystem::path defaultSamplePath() {
     return std::filesystem::path(TARVIK_SAMPLE_DIR) / "mouse-occlusion.csv";
 }
 
-Recording readRecordingFile(const std::filesystem::path& path, double sampleRate) {
+Recording readRecordingFile(const std::filesystem::path& path, double sampleRate, std::string* notice) {
     ImportOptions import;
     import.sampleRate = sampleRate;
     std::optional<ImportResult> result;
     try {
         RegularFileStream file(path);
         result = importDelimitedStream(file, import);
+        if (notice != nullptr && file.droppedLine())
+            *notice = path.string() + ": its last line has no line end and was left out, as a row still " +
+                      "being written: \"" + *file.droppedLine() + "\"";
     } catch (const FileError& error) {
         throw RecordingFileError(error.what());
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace Vantrel {
 
@@ -17,7 +18,9 @@ public:
 std::filesystem::path defaultSamplePath();
 
 /// Reads a delimited-text recording; sampleRate gives the samples per second of one without a time
-/// column (0: none given). Throws RecordingFileError.
-Recording readRecordingFile(const std::filesystem::path& path, double sampleRate = 0.0);
+/// column (0: none given). Throws RecordingFileError. notice, when given, receives what was left out of
+/// the file (a last line without its line end), or stays empty.
+Recording readRecordingFile(const std::filesystem::path& path, double sampleRate = 0.0,
+                            std::string* notice = nullptr);
 
 } // namespace Vantrel

@@ -1,64 +1,16 @@
 #include "host/session/RelationReport.h"
 
-#include "host/recording/Workers.h"
 #include "host/session/UnitText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
-#include <locale>
-#include <span>
-#include <sstream>
 
 namespace Vantrel {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Whether loop i is left out.
-bool leftOut(const LoopColumns& columns, std::size_t i) {
-    return !columns.rows.empty() && columns.rows[i].excluded;
-}
-
-// The finite points of the loops left in (with positive, only those of a positive y), in the order of
-// the loops, where they lie.
-class Points {
-public:
-    Points(const LoopColumns& columns, std::span<const double> x, std::span<const double> y, bool positive)
-        : mColumns(columns), mX(x), mY(y), mPositive(positive) {
-        each([this](double, double) { ++mCount; });
-    }
-    std::size_t size() const { return mCount; }
-    // Calls visit(x, y) for each point in turn.
-    template <class Visit> void each(Visit visit) const {
-        for (std::size_t i = 0; i < mX.size() && i < mY.size(); ++i)
-            if (!leftOut(mColumns, i) && std::isfinite(mX[i]) && std::isfinite(mY[i]) &&
-                (!mPositive || mY[i] > 0.0))
-                visit(mX[i], mY[i]);
-    }
-
-private:
-    const LoopColumns& mColumns;
-    std::span<const double> mX, mY;
-    bool mPositive;
-    std::size_t mCount = 0;
-};
-
-template <class Relation> double rSquared(const Points& points, Relation relation) {
-    double mean = 0.0;
-    points.each([&](double, double y) { mean += y; });
-    mean /= static_cast<double>(points.size());
-    double residual = 0.0, total = 0.0;
-    points.each([&](double x, double y) {
-        const double e = y - relation(x);
-        residual += e * e;
-        total += (y - mean) * (y - mean);
-    });
-    return total > 0.0 ? 1.0 - residual / total : kNaN;
-}
 
 // A number with a few significant digits: "0.8", "0.32".
 std::string roundedText(double value, int digits = 3) {
@@ -69,10 +21,11 @@ std::string roundedText(double value, int digits = 3) {
 
 // Three significant digits: "4.88 %", "10 %".
 std::string percentText(double fraction) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, 100.0 * fraction, std::chars_format::general, 3).ptr;
-    return std::string(text, end) + " %";
+    return roundedText(100.0 * fraction) + " %";
+}
+
+std::string withUnit(double value, const std::string& unit) {
+    return roundedText(value) + (unit.empty() ? "" : " " + unit);
 }
 
 // What the span rule measures: the loops' volumes, or their end-systolic pressures.
@@ -83,25 +36,18 @@ struct SpanOf {
 constexpr SpanOf kVolumes{"volume span", "volumes"};
 constexpr SpanOf kPressures{"pressure span", "end-systolic pressures"};
 
-// The loop count and span rows; false (and a note row) when the span does not define the relation.
-bool spanRows(std::vector<RelationValue>& rows, const std::string& name, const Points& points,
-              const std::string& unit, bool haveFit, const SpanOf& of = kVolumes) {
-    rows.push_back({name, {"loops", ""}, static_cast<double>(points.size()), {}});
-    if (points.size() < 2) {
-        rows.push_back({name, {"not defined", ""}, kNaN, "fewer than two loops"});
+// The loop count and span rows; false (and a note row) when the loops do not define the relation.
+// none: the note when the fit has fewer than two points.
+bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
+              const std::optional<PvRelationFit>& fit, const std::string& unit, const SpanOf& of = kVolumes,
+              const std::string& none = "fewer than two loops") {
+    const double points = fit ? fit->points : 0.0;
+    rows.push_back({name, {"loops", ""}, points, {}});
+    if (points < 2) {
+        rows.push_back({name, {"not defined", ""}, kNaN, none});
         return false;
     }
-    // The first smallest and the last largest, as std::minmax_element finds them.
-    double low = std::numeric_limits<double>::infinity(), high = -low, mean = 0.0;
-    points.each([&](double x, double) {
-        if (x < low)
-            low = x;
-        if (!(x < high))
-            high = x;
-        mean += x;
-    });
-    mean /= static_cast<double>(points.size());
-    const double span = high - low;
+    const double span = fit->highest - fit->lowest, mean = fit->mean;
     rows.push_back({name, {of.row, unit}, span, {}});
     if (!(std::abs(mean) > 0.0) || span < kMinimumVolumeSpan * std::abs(mean)) {
         rows.push_back({name,
@@ -111,7 +57,7 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name, const P
                             " of their mean, less than " + percentText(kMinimumVolumeSpan)});
         return false;
     }
-    if (!haveFit) {
+    if (fit->fitted == 0) {
         rows.push_back({name, {"not defined", ""}, kNaN, "the module fitted no relation"});
         return false;
     }
@@ -130,39 +76,10 @@ void rSquaredRows(std::vector<RelationValue>& rows, const std::string& name, dou
                             "or too little change of filling)"});
 }
 
-// The least-squares line y = slope x + intercept through the points, each value rounded to single
-// precision first; r² = Sxy² / (Sxx Syy).
-struct Line {
-    double slope = kNaN;
-    double intercept = kNaN;
-    double r2 = kNaN;
-};
-
-Line fitLine(const Points& points) {
-    double sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-    points.each([&](double px, double py) {
-        const double x = static_cast<float>(px), y = static_cast<float>(py);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        syy += y * y;
-        sxy += x * y;
-    });
-    const double n = static_cast<double>(points.size());
-    const double mx = sx / n, my = sy / n;
-    const double dxx = sxx - n * mx * mx, dxy = sxy - n * mx * my, dyy = syy - n * my * my;
-    Line line;
-    line.slope = dxy / dxx;
-    line.intercept = my - line.slope * mx;
-    line.r2 = dxy * dxy / (dxx * dyy);
-    return line;
-}
-
-// One straight-line relation of the plots: y against x over the loops' finite points.
+// One straight-line relation of the plots.
 struct LineRelation {
     const char* name;
-    std::span<const double> LoopColumns::*x;
-    std::span<const double> LoopColumns::*y;
+    PvRelationId id;
     const SpanOf& span;
     const char* xUnit;     // patterns of composedUnit
     NamedColumn slope;     // its unit a pattern
@@ -170,187 +87,141 @@ struct LineRelation {
 };
 
 const LineRelation kLines[] = {
-    {"PRSW", &LoopColumns::ved, &LoopColumns::sw, kVolumes, "V", {"Mw", "P"}, {"Vw", "V"}},
-    {"dP/dt max-EDV",
-     &LoopColumns::ved,
-     &LoopColumns::dpdtMax,
-     kVolumes,
-     "V",
-     {"slope", "P/s/V"},
-     {"intercept", "P/s"}},
-    {"PVA-EDV", &LoopColumns::ved, &LoopColumns::pva, kVolumes, "V", {"slope", "P"}, {"intercept", "P*V"}},
-    {"PVA-ESP", &LoopColumns::pes, &LoopColumns::pva, kPressures, "P", {"slope", "V"}, {"intercept", "P*V"}},
+    {"PRSW", kPvPrsw, kVolumes, "V", {"Mw", "P"}, {"Vw", "V"}},
+    {"dP/dt max-EDV", kPvDpdtMaxEdv, kVolumes, "V", {"slope", "P/s/V"}, {"intercept", "P/s"}},
+    {"PVA-EDV", kPvPvaEdv, kVolumes, "V", {"slope", "P"}, {"intercept", "P*V"}},
+    {"PVA-ESP", kPvPvaEsp, kPressures, "P", {"slope", "V"}, {"intercept", "P*V"}},
 };
 
-void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation, const LoopColumns& points,
-              const std::string& p, const std::string& v) {
-    const Points usablePoints(points, points.*relation.x, points.*relation.y, false);
-    if (!spanRows(rows, relation.name, usablePoints, composedUnit(relation.xUnit, p, v), true, relation.span))
+// Whether the ESPVR and EDPVR were fitted but do not meet: then no loop has a pressure-volume area.
+bool noMeeting(const ModuleRelations& relations) {
+    return relations.meet && relations.meet->found == 0 && relations.fits[kPvEspvr] &&
+           relations.fits[kPvEspvr]->fitted != 0 && relations.fits[kPvEdpvr] &&
+           relations.fits[kPvEdpvr]->fitted != 0;
+}
+
+void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation,
+              const ModuleRelations& relations, const std::string& p, const std::string& v) {
+    const std::optional<PvRelationFit>& fit = relations.fits[relation.id];
+    const bool area = relation.id == kPvPvaEdv || relation.id == kPvPvaEsp;
+    const std::string none = area && noMeeting(relations)
+                                 ? "no loop has a PVA: the ESPVR and EDPVR do not meet near the loops"
+                                 : "fewer than two loops";
+    if (!spanRows(rows, relation.name, fit, composedUnit(relation.xUnit, p, v), relation.span, none))
         return;
-    const Line line = fitLine(usablePoints);
     rows.push_back(
-        {relation.name, {relation.slope.name, composedUnit(relation.slope.unit, p, v)}, line.slope, {}});
+        {relation.name, {relation.slope.name, composedUnit(relation.slope.unit, p, v)}, fit->terms[1], {}});
     const bool xIntercept = relation.intercept.name == "Vw";
     rows.push_back({relation.name,
                     {relation.intercept.name, composedUnit(relation.intercept.unit, p, v)},
-                    xIntercept ? -line.intercept / line.slope : line.intercept,
+                    xIntercept ? fit->xAtZero : fit->terms[0],
                     {}});
-    rSquaredRows(rows, relation.name, line.r2);
+    rSquaredRows(rows, relation.name, fit->rSquared);
 }
-
-// The largest finite value of a column over the loops left in; NaN for none.
-double largest(const LoopColumns& columns, std::span<const double> values) {
-    double most = kNaN;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (!leftOut(columns, i) && std::isfinite(values[i]) && !(values[i] <= most))
-            most = values[i];
-    return most;
-}
-
-} // namespace
-
-double PvaRelations::espvr(double v) const {
-    return espvrType == 1 ? es[0] + es[1] * v + es[2] * v * v : es[0] + es[1] * v;
-}
-
-double PvaRelations::edpvr(double v) const {
-    return edpvrType == 1 ? ed[0] * std::exp(ed[1] * v) : ed[0] + ed[1] * v;
-}
-
-std::optional<PvaRelations> parsePvaFormula(std::u16string_view text) {
-    constexpr std::u16string_view kHead = u"PVACalc(tarvik,";
-    if (text.size() < kHead.size() + 1 || text.substr(0, kHead.size()) != kHead || text.back() != u')')
-        return std::nullopt;
-    std::string arguments(text.begin() + static_cast<std::ptrdiff_t>(kHead.size()), text.end() - 1);
-    std::replace(arguments.begin(), arguments.end(), ',', ' ');
-    std::istringstream in(arguments);
-    in.imbue(std::locale::classic());
-    double values[9];
-    for (double& value : values)
-        if (!(in >> value))
-            return std::nullopt;
-    if (in >> std::ws; !in.eof())
-        return std::nullopt;
-    PvaRelations r;
-    r.espvrType = static_cast<int>(values[0]);
-    r.edpvrType = static_cast<int>(values[1]);
-    if (r.espvrType < 0 || r.espvrType > 1 || r.edpvrType < 0 || r.edpvrType > 1)
-        return std::nullopt;
-    r.pressure = values[2];
-    r.volume = values[3];
-    std::copy(values + 4, values + 7, r.es);
-    std::copy(values + 7, values + 9, r.ed);
-    return r;
-}
-
-std::optional<PvPoint> relationsMeet(const PvaRelations& relations, double vStart) {
-    constexpr int kSteps = 3000;
-    const double reach = 3.0 * std::abs(vStart);
-    if (!(reach > 0.0) || !std::isfinite(reach))
-        return std::nullopt;
-    const auto gap = [&](double v) { return relations.espvr(v) - relations.edpvr(v); };
-    const double step = reach / kSteps;
-    double upper = vStart, upperGap = gap(upper);
-    for (int i = 1; i <= kSteps; ++i) {
-        double lower = vStart - i * step, lowerGap = gap(lower);
-        if (upperGap > 0.0 && lowerGap <= 0.0) {
-            // Bisection keeps the ESPVR under the EDPVR at lower and above it at upper.
-            for (int k = 0; k < 200 && upper - lower > 1e-12 * std::max(std::abs(upper), std::abs(lower));
-                 ++k) {
-                const double middle = 0.5 * (lower + upper);
-                (gap(middle) > 0.0 ? upper : lower) = middle;
-            }
-            const double volume = 0.5 * (lower + upper);
-            return PvPoint{volume, relations.espvr(volume)};
-        }
-        upper = lower;
-        upperGap = lowerGap;
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 // The rows of the ESPVR, the EDPVR and where they meet.
-void fittedRelationRows(std::vector<RelationValue>& rows, const std::optional<PvaRelations>& relations,
-                        const LoopColumns& points, const std::string& p, const std::string& v) {
-    const Points es(points, points.ves, points.pes, false);
-    const bool espvr = spanRows(rows, "ESPVR", es, v, relations.has_value());
+void fittedRelationRows(std::vector<RelationValue>& rows, const ModuleRelations& relations,
+                        const std::string& p, const std::string& v) {
+    const std::optional<PvRelationFit>& es = relations.fits[kPvEspvr];
+    const bool espvr = spanRows(rows, "ESPVR", es, v);
     if (espvr) {
-        const PvaRelations& r = *relations;
-        if (r.espvrType == 0) {
-            rows.push_back({"ESPVR", {"Ees", composedUnit("P/V", p, v)}, r.es[1], {}});
-            rows.push_back({"ESPVR", {"V0", v}, -r.es[0] / r.es[1], {}});
+        if (es->form == kPvLine) {
+            rows.push_back({"ESPVR", {"Ees", composedUnit("P/V", p, v)}, es->terms[1], {}});
+            rows.push_back({"ESPVR", {"V0", v}, es->xAtZero, {}});
         } else {
-            rows.push_back({"ESPVR", {"a0", p}, r.es[0], {}});
-            rows.push_back({"ESPVR", {"a1", composedUnit("P/V", p, v)}, r.es[1], {}});
-            rows.push_back({"ESPVR", {"a2", composedUnit("P/V^2", p, v)}, r.es[2], {}});
+            rows.push_back({"ESPVR", {"a0", p}, es->terms[0], {}});
+            rows.push_back({"ESPVR", {"a1", composedUnit("P/V", p, v)}, es->terms[1], {}});
+            rows.push_back({"ESPVR", {"a2", composedUnit("P/V^2", p, v)}, es->terms[2], {}});
         }
-        rSquaredRows(rows, "ESPVR", rSquared(es, [&](double x) { return r.espvr(x); }));
+        rSquaredRows(rows, "ESPVR", es->rSquared);
     }
-    const bool exponential = !relations || relations->edpvrType == 1;
-    const Points ed(points, points.ved, points.ped, exponential);
-    const bool edpvr = spanRows(rows, "EDPVR", ed, v, relations.has_value());
+    const std::optional<PvRelationFit>& ed = relations.fits[kPvEdpvr];
+    const bool exponential = !ed || ed->form == kPvExponential;
+    const bool edpvr = spanRows(rows, "EDPVR", ed, v, kVolumes,
+                                exponential ? "fewer than two loops with a positive end-diastolic pressure"
+                                            : "fewer than two loops");
     if (edpvr) {
-        const PvaRelations& r = *relations;
         if (exponential) {
-            rows.push_back({"EDPVR", {"A", p}, r.ed[0], {}});
-            rows.push_back({"EDPVR", {"k", composedUnit("1/V", p, v)}, r.ed[1], {}});
+            rows.push_back({"EDPVR", {"A", p}, ed->terms[0], {}});
+            rows.push_back({"EDPVR", {"k", composedUnit("1/V", p, v)}, ed->terms[1], {}});
         } else {
-            rows.push_back({"EDPVR", {"b0", p}, r.ed[0], {}});
-            rows.push_back({"EDPVR", {"b1", composedUnit("P/V", p, v)}, r.ed[1], {}});
+            rows.push_back({"EDPVR", {"b0", p}, ed->terms[0], {}});
+            rows.push_back({"EDPVR", {"b1", composedUnit("P/V", p, v)}, ed->terms[1], {}});
         }
-        rSquaredRows(rows, "EDPVR", rSquared(ed, [&](double x) { return r.edpvr(x); }));
+        rSquaredRows(rows, "EDPVR", ed->rSquared);
     }
-    if (espvr && edpvr) {
-        if (const auto meet = relationsMeet(*relations, largest(points, points.ved))) {
-            rows.push_back({"intersect", {"Pressure at intersect", p}, meet->pressure, {}});
-            rows.push_back({"intersect", {"Volume at intersect", v}, meet->volume, {}});
-        } else {
-            rows.push_back({"intersect",
-                            {"not defined", ""},
-                            kNaN,
-                            "the ESPVR does not rise above the EDPVR below the loops' volumes"});
-        }
+    if (!espvr || !edpvr)
+        return;
+    if (relations.meet && relations.meet->found != 0) {
+        rows.push_back({"intersect", {"Pressure at intersect", p}, relations.meet->pressure, {}});
+        rows.push_back({"intersect", {"Volume at intersect", v}, relations.meet->volume, {}});
+        return;
     }
+    std::string note = "the ESPVR does not rise through the EDPVR";
+    if (relations.meet && std::isfinite(relations.meet->searchedFrom))
+        note += " between " + roundedText(relations.meet->searchedFrom) + " and " +
+                withUnit(relations.meet->searchedTo, v) + " (the loops' volumes and as much again beyond)";
+    rows.push_back({"intersect", {"not defined", ""}, kNaN, note + ": PVA, PE and CE are left empty"});
 }
 
 } // namespace
 
-std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
-                                          const LoopPoints& points, const std::string& p,
-                                          const std::string& v) {
-    return relationReport(
-        relations,
-        LoopColumns{
-            points.ves, points.pes, points.ved, points.ped, points.sw, points.dpdtMax, points.pva, {}},
-        p, v);
+ModuleRelations readModuleRelations(IPvRelations* source) {
+    ModuleRelations relations;
+    if (source == nullptr)
+        return relations;
+    for (std::int32_t id = 0; id < kPvRelationCount; ++id) {
+        PvRelationFit fit;
+        if (source->GetRelation(id, &fit) == S_OK)
+            relations.fits[id] = fit;
+    }
+    PvIntersection meet;
+    if (source->GetIntersection(&meet) == S_OK)
+        relations.meet = meet;
+    return relations;
 }
 
-std::vector<RelationValue> relationReport(const std::optional<PvaRelations>& relations,
-                                          const LoopColumns& points, const std::string& p,
+std::vector<RelationValue> relationReport(const ModuleRelations& relations, const std::string& p,
                                           const std::string& v) {
-    // The relations are independent: over many loops they are fitted at once, each into rows of
-    // its own, and the rows joined in order.
-    std::vector<RelationValue> parts[1 + std::size(kLines)];
-    const auto part = [&](std::size_t i) {
-        if (i == 0)
-            fittedRelationRows(parts[0], relations, points, p, v);
-        else
-            lineRows(parts[i], kLines[i - 1], points, p, v);
-    };
-    constexpr std::size_t kManyLoops = 2048;
-    Workers* const workers = points.ved.size() >= kManyLoops ? sharedWorkers() : nullptr;
-    if (workers != nullptr)
-        workers->Run(std::size(parts), part);
-    else
-        for (std::size_t i = 0; i < std::size(parts); ++i)
-            part(i);
     std::vector<RelationValue> rows;
-    for (std::vector<RelationValue>& rowsOfOne : parts)
-        rows.insert(rows.end(), std::make_move_iterator(rowsOfOne.begin()),
-                    std::make_move_iterator(rowsOfOne.end()));
+    fittedRelationRows(rows, relations, p, v);
+    for (const LineRelation& line : kLines)
+        lineRows(rows, line, relations, p, v);
     return rows;
+}
+
+std::vector<std::string> relationDoubts(const ModuleRelations& relations, const std::string& p,
+                                        const std::string& v) {
+    std::vector<std::string> doubts;
+    const std::optional<PvRelationFit>& es = relations.fits[kPvEspvr];
+    const std::optional<PvRelationFit>& ed = relations.fits[kPvEdpvr];
+    if (es && es->fitted != 0 && es->form == kPvLine) {
+        const double ees = es->terms[1];
+        if (ees < 0.0)
+            doubts.push_back("the ESPVR falls (Ees " + withUnit(ees, composedUnit("P/V", p, v)) +
+                             "): end-systolic pressure cannot fall as the volume grows; check the loops' "
+                             "end-systolic points and that the filling changed");
+        if (ed && ed->points > 0) {
+            // The loops' volumes: smallest end-systolic to largest end-diastolic.
+            const double low = es->lowest, high = ed->highest, span = high - low;
+            const double v0 = es->xAtZero;
+            if (std::isfinite(v0) && span > 0.0 &&
+                (v0 < low - kFarV0Spans * span || v0 > high + kFarV0Spans * span))
+                doubts.push_back("the ESPVR's V0 " + withUnit(v0, v) + " lies more than " +
+                                 roundedText(kFarV0Spans) + " times the loops' volume span (" +
+                                 roundedText(low) + " to " + withUnit(high, v) +
+                                 ") away from them: no heart's V0 lies there");
+        }
+    }
+    if (noMeeting(relations)) {
+        std::string where;
+        if (std::isfinite(relations.meet->searchedFrom))
+            where = " between " + roundedText(relations.meet->searchedFrom) + " and " +
+                    withUnit(relations.meet->searchedTo, v);
+        doubts.push_back("the ESPVR and EDPVR do not meet near the loops" + where +
+                         ": PVA, PE and CE are left empty");
+    }
+    return doubts;
 }
 
 std::vector<std::string> poorFits(const std::vector<RelationValue>& rows) {

@@ -17,6 +17,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/Keys.h"
+#include "platform/display/X11Clipboard.h"
 #include "platform/display/XErrors.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
@@ -44,6 +45,19 @@ struct Native {
 
 bool Framed(const user::Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
+}
+
+// Tells the window manager that window belongs to owner (WM_TRANSIENT_FOR): kept above it, raised and
+// iconified with it. On X11 only.
+void KeepAbove(SDL_Window* window, SDL_Window* owner) {
+    SDL_SysWMinfo of, by;
+    SDL_VERSION(&of.version);
+    SDL_VERSION(&by.version);
+    if (SDL_GetWindowWMInfo(window, &of) != SDL_TRUE || SDL_GetWindowWMInfo(owner, &by) != SDL_TRUE ||
+        of.subsystem != SDL_SYSWM_X11 || by.subsystem != SDL_SYSWM_X11)
+        return;
+    XSetTransientForHint(of.info.x11.display, of.info.x11.window, by.info.x11.window);
+    XFlush(of.info.x11.display);
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -95,10 +109,20 @@ public:
 
     std::uint64_t Now() override { return SDL_GetTicks64() - mStart; }
 
+    // Windows gives GetKeyState the keys as they were when the message being handled was sent: a
+    // key waits while those before it are queued, so that Ctrl+C arrives with Ctrl still down
+    // however fast the keys came.
     void Poll() override {
         SDL_Event e;
-        while (SDL_PollEvent(&e) != 0)
+        while (!KeysQueued() && SDL_PollEvent(&e) != 0)
             Handle(e);
+    }
+
+    static bool KeysQueued() {
+        return user::Desktop::Current()
+            .Queue()
+            .Next([](const MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST; }, false)
+            .has_value();
     }
 
     void Present() override {
@@ -127,19 +151,34 @@ public:
         Poll();
     }
 
-    std::optional<std::u16string> ClipboardText() override {
-        if (SDL_HasClipboardText() != SDL_TRUE)
-            return std::nullopt;
-        char* text = SDL_GetClipboardText();
-        if (text == nullptr)
-            return std::nullopt;
-        std::u16string out = win32::Utf8ToUtf16(text);
-        SDL_free(text);
-        return out;
+    // On X11 the clipboard has a connection of its own (every format); elsewhere SDL's text.
+    void SetClipboard(std::vector<user::ClipboardFormat> formats) override {
+        if (mClipboard) {
+            mClipboard->Set(std::move(formats));
+            return;
+        }
+        for (const user::ClipboardFormat& f : formats)
+            if (f.type == user::kClipboardText) {
+                mPublished = std::string(f.bytes.begin(), f.bytes.end());
+                SDL_SetClipboardText(mPublished.c_str());
+            }
     }
 
-    void SetClipboardText(const std::u16string& text) override {
-        SDL_SetClipboardText(win32::Utf16ToUtf8(text).c_str());
+    bool OwnsClipboard() override {
+        if (mClipboard)
+            return mClipboard->Owned();
+        return SdlText() == std::optional<std::string>(mPublished);
+    }
+
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string& type) override {
+        if (mClipboard)
+            return mClipboard->Get(type);
+        if (type != user::kClipboardText)
+            return std::nullopt;
+        const std::optional<std::string> text = SdlText();
+        if (!text)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(text->begin(), text->end());
     }
 
     unsigned long X11Window(HWND hwnd) {
@@ -160,8 +199,11 @@ private:
     void Sync() {
         user::Desktop& d = user::Desktop::Current();
         const std::vector<HWND> tops = d.Windows().TopLevel();
+        SDL_Window* keyboard = SDL_GetKeyboardFocus();
+        bool focusGone = false;
         for (auto it = mNatives.begin(); it != mNatives.end();) {
             if (d.Windows().Find(it->first) == nullptr) {
+                focusGone = focusGone || it->second.window == keyboard;
                 SDL_DestroyWindow(it->second.window);
                 it = mNatives.erase(it);
             } else {
@@ -172,19 +214,42 @@ private:
         for (auto h = tops.rbegin(); h != tops.rend(); ++h) {
             const user::Window* w = d.Windows().Find(*h);
             if (w != nullptr && !w->destroyed)
-                SyncOne(d, *w);
+                focusGone = SyncOne(d, *w, keyboard) || focusGone;
+        }
+        mRefocus = mRefocus || focusGone;
+        if (mRefocus)
+            FocusActive(d, tops);
+    }
+
+    // X gives the keyboard of a window that goes to its parent, the root window, where no window
+    // manager passes it on. As Windows activates the next window when the active one goes, the
+    // keyboard goes to the active window, else to the topmost enabled framed one, once shown.
+    void FocusActive(user::Desktop& d, const std::vector<HWND>& tops) {
+        std::vector<HWND> order{GetActiveWindow()};
+        order.insert(order.end(), tops.begin(), tops.end());
+        for (HWND h : order) {
+            const user::Window* w = d.Windows().Find(h);
+            auto it = mNatives.find(h);
+            if (w != nullptr && !w->destroyed && (w->style & WS_DISABLED) == 0 && it != mNatives.end() &&
+                it->second.shown && it->second.framed) {
+                SDL_SetWindowInputFocus(it->second.window);
+                mRefocus = false;
+                return;
+            }
         }
     }
 
-    void SyncOne(user::Desktop& d, const user::Window& w) {
+    // Whether the window hid the native window that had the keyboard.
+    bool SyncOne(user::Desktop& d, const user::Window& w, SDL_Window* keyboard) {
         const bool visible = (w.style & WS_VISIBLE) != 0 && (w.style & WS_MINIMIZE) == 0;
         auto it = mNatives.find(w.handle);
         if (!visible) {
             if (it != mNatives.end() && it->second.shown) {
                 SDL_HideWindow(it->second.window);
                 it->second.shown = false;
+                return it->second.window == keyboard;
             }
-            return;
+            return false;
         }
         const RECT content = user::ShownArea(w);
         const int width = std::max<int>(1, content.right - content.left);
@@ -204,9 +269,19 @@ private:
             n.window = SDL_CreateWindow(win32::Utf16ToUtf8(w.text).c_str(), content.left, content.top, width,
                                         height, flags);
             if (n.window == nullptr)
-                return;
+                return false;
             n.title = w.text;
             n.content = content;
+            // Its surface first: SDL may make the X window anew for it, without what it was told.
+            SDL_GetWindowSurface(n.window);
+            // Windows keeps an owned window above its owner: the window manager is told so, and keeps a
+            // modal dialog above the main window it disables however the main window is raised.
+            if (n.framed && w.owner != nullptr)
+                if (const user::Window* owner = d.Windows().Find(w.owner)) {
+                    const auto top = mNatives.find(d.Windows().TopLevelOf(*owner).handle);
+                    if (top != mNatives.end())
+                        KeepAbove(n.window, top->second.window);
+                }
             mById[SDL_GetWindowID(n.window)] = w.handle;
             it = mNatives.emplace(w.handle, n).first;
         }
@@ -235,6 +310,7 @@ private:
             n.version = version;
             Show(d, w, n);
         }
+        return false;
     }
 
     // Copies the window's pixels under the native window's content to it.
@@ -403,9 +479,27 @@ private:
         }
     }
 
+    static std::optional<std::string> SdlText() {
+        if (SDL_HasClipboardText() != SDL_TRUE)
+            return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (text == nullptr)
+            return std::nullopt;
+        std::string out = text;
+        SDL_free(text);
+        return out;
+    }
+
     std::uint64_t mStart;
+    std::unique_ptr<X11Clipboard> mClipboard =
+        std::string_view(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11"
+            ? X11Clipboard::Open()
+            : nullptr;
+    std::string mPublished;
     std::map<HWND, Native> mNatives;
     std::map<Uint32, HWND> mById;
+    // A native window that had the keyboard went; the active window takes it when it can.
+    bool mRefocus = false;
     HCURSOR mShape = nullptr;
     std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
     bool mPresenting = false;

@@ -1,6 +1,8 @@
 #pragma once
 // Xlib's error handling for the X connections SDL opens.
 
+struct _XDisplay;
+
 namespace display {
 
 // SDL wakes its waiting event loop by sending a client message to one of its windows over a second
@@ -8,5 +10,8 @@ namespace display {
 // Xlib's default handler makes fatal to the process. From this call on, that error is dropped; any
 // other goes to the handler that was in place.
 void DropWakeupsToGoneXWindows();
+// Every error on this connection is dropped: the clipboard's, which writes to other programs' windows,
+// which may be gone by the time the server does it.
+void IgnoreErrorsOf(_XDisplay* connection);
 
 } // namespace display

@@ -2,19 +2,23 @@
 #include "platform/gdi/saturate.h"
 
 namespace gdi {
-namespace {
-
-RECT SurfaceRect(const Surface* s) {
-    return s ? RECT{0, 0, s->Width(), s->Height()} : RECT{0, 0, 0, 0};
-}
-
-} // namespace
 
 DeviceContext::DeviceContext(Kind kind, const DeviceCaps& caps, std::shared_ptr<Surface> surface,
                              POINT origin, std::optional<Region> systemClip, std::shared_ptr<DisplayList> log)
     : GdiObject(kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC), mKind(kind), mCaps(caps),
       mSurface(std::move(surface)), mOrigin(origin), mSystemClip(std::move(systemClip)),
       mLog(log ? std::move(log) : std::make_shared<DisplayList>()) {}
+
+DeviceContext::DeviceContext(const DeviceCaps& caps, std::unique_ptr<MetaRecorder> recorder,
+                             const RECT& bounds)
+    : GdiObject(OBJ_ENHMETADC), mKind(Kind::Metafile), mCaps(caps), mOrigin{0, 0},
+      mLog(std::make_shared<DisplayList>()), mRecorder(std::move(recorder)), mBounds(bounds) {}
+
+RECT DeviceContext::SurfaceRect() const {
+    if (mKind == Kind::Metafile)
+        return mBounds;
+    return mSurface ? RECT{0, 0, mSurface->Width(), mSurface->Height()} : RECT{0, 0, 0, 0};
+}
 
 DeviceContext::~DeviceContext() {
     if (mState.bitmap.object && mState.bitmap.object->SelectedInto() == this)
@@ -37,7 +41,7 @@ RECT DeviceContext::ToDevice(const RECT& logical) const {
 }
 
 Region DeviceContext::DeviceBounds() const {
-    Region bounds(SurfaceRect(mSurface.get()));
+    Region bounds(SurfaceRect());
     if (mSystemClip)
         bounds = bounds.Intersect(*mSystemClip);
     bounds.Offset(-mOrigin.x, -mOrigin.y);
@@ -47,7 +51,7 @@ Region DeviceContext::DeviceBounds() const {
 const Region& DeviceContext::EffectiveClip() {
     if (mClipValid)
         return mClip;
-    mClip = Region(SurfaceRect(mSurface.get()));
+    mClip = Region(SurfaceRect());
     if (mSystemClip)
         mClip = mClip.Intersect(*mSystemClip);
     if (mState.appClip) {

@@ -7,6 +7,9 @@
 // Coordinates: device = logical - window origin + viewport origin (MM_TEXT);
 // surface = device + origin. The effective clip, in surface coordinates, is
 // surface bounds n system clip n application clip.
+//
+// A metafile context draws nowhere: it records the calls made on it, and its
+// bounds (in place of a surface's) are the metafile's frame in device pixels.
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/DisplayList.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 
@@ -23,10 +27,12 @@ namespace gdi {
 
 class DeviceContext : public GdiObject {
 public:
-    enum class Kind { Memory, Surface };
+    enum class Kind { Memory, Surface, Metafile };
 
     DeviceContext(Kind kind, const DeviceCaps& caps, std::shared_ptr<Surface> surface, POINT origin,
                   std::optional<Region> systemClip, std::shared_ptr<DisplayList> log);
+    // A metafile context: its recorder and its bounds.
+    DeviceContext(const DeviceCaps& caps, std::unique_ptr<MetaRecorder> recorder, const RECT& bounds);
     ~DeviceContext() override;
 
     Kind ContextKind() const { return mKind; }
@@ -56,10 +62,17 @@ public:
 
     int Save();
     bool Restore(int level);
+    int SavedCount() const { return static_cast<int>(mSaved.size()); }
     bool References(HGDIOBJ handle) const;
+
+    // Metafile contexts only; null for others.
+    MetaRecorder* Recorder() const { return mRecorder.get(); }
+    std::unique_ptr<MetaRecorder> TakeRecorder() { return std::move(mRecorder); }
 
 private:
     void ClipChanged() { mClipValid = false; }
+    // The area drawing may touch before any clip, in surface coordinates.
+    RECT SurfaceRect() const;
 
     Kind mKind;
     DeviceCaps mCaps;
@@ -71,6 +84,8 @@ private:
     std::vector<DcState> mSaved;
     Region mClip;
     bool mClipValid = false;
+    std::unique_ptr<MetaRecorder> mRecorder;
+    RECT mBounds{0, 0, 0, 0}; // a metafile context's, in place of a surface's
 };
 
 } // namespace gdi

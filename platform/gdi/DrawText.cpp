@@ -56,25 +56,26 @@ public:
             mTabStop = std::max(1, 8 * static_cast<int>(font.Metrics().tmAveCharWidth));
     }
 
-    int Width(std::u16string_view text) const { return Walk(text, nullptr, 0, 0); }
-
+    struct Piece {
+        std::size_t start, end; // units of the line
+        int pen;                // from the line's left
+        int width;
+    };
+    std::vector<Piece> Pieces(std::u16string_view text) const;
+    int Width(std::u16string_view text) const;
     // Draws with the cell's top-left at device (x, top).
-    void Draw(DeviceContext& dc, Raster& raster, const Line& line, std::int64_t x, std::int64_t top) const {
-        Walk(line.text, &dc, x, top, &raster, &line.underline);
-    }
+    void Draw(DeviceContext& dc, Raster& raster, const Line& line, std::int64_t x, std::int64_t top) const;
 
     std::vector<std::pair<std::size_t, std::size_t>> Wrap(std::u16string_view p, int width) const;
 
 private:
-    int Walk(std::u16string_view text, DeviceContext* dc, std::int64_t x, std::int64_t top,
-             Raster* raster = nullptr, const std::vector<bool>* underline = nullptr) const;
-
     FontObject& mFont;
     int mTabStop = 0;
 };
 
-int Layout::Walk(std::u16string_view text, DeviceContext* dc, std::int64_t x, std::int64_t top,
-                 Raster* raster, const std::vector<bool>* underline) const {
+// The runs between tabs: each one's start, end and pen offset from the line's left.
+std::vector<Layout::Piece> Layout::Pieces(std::u16string_view text) const {
+    std::vector<Piece> out;
     int pen = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -82,20 +83,31 @@ int Layout::Walk(std::u16string_view text, DeviceContext* dc, std::int64_t x, st
         if (end == std::u16string_view::npos)
             end = text.size();
         const GlyphRun run(mFont, text.substr(start, end - start));
-        if (dc) {
-            DrawTextCell(*dc, *raster, run, x + pen, top);
-            for (std::size_t i = 0; i < run.Size(); ++i)
-                if ((*underline)[start + run.Unit(i)])
-                    run.Underline(*raster, x + pen, top + mFont.Metrics().tmAscent, dc->State().textColor, i,
-                                  i + 1);
-        }
+        out.push_back(Piece{start, end, pen, run.Width()});
         pen += run.Width();
         if (end == text.size())
             break;
         pen = (pen / mTabStop + 1) * mTabStop;
         start = end + 1;
     }
-    return pen;
+    return out;
+}
+
+int Layout::Width(std::u16string_view text) const {
+    const std::vector<Piece> pieces = Pieces(text);
+    return pieces.back().pen + pieces.back().width;
+}
+
+void Layout::Draw(DeviceContext& dc, Raster& raster, const Line& line, std::int64_t x,
+                  std::int64_t top) const {
+    for (const Piece& p : Pieces(line.text)) {
+        const GlyphRun run(mFont, std::u16string_view(line.text).substr(p.start, p.end - p.start));
+        DrawTextCell(dc, raster, run, x + p.pen, top);
+        for (std::size_t i = 0; i < run.Size(); ++i)
+            if (line.underline[p.start + run.Unit(i)])
+                run.Underline(raster, x + p.pen, top + mFont.Metrics().tmAscent, dc.State().textColor, i,
+                              i + 1);
+    }
 }
 
 // Lines [begin, end) of one paragraph broken at blanks to fit width.
@@ -198,14 +210,44 @@ std::int64_t FirstTop(const RECT& r, int height, int lineHeight, UINT format) {
 
 } // namespace
 
+namespace gdi {
+
+std::vector<TextPiece> DrawTextPieces(FontObject& font, std::u16string_view text, const RECT& rect,
+                                      UINT format) {
+    std::vector<TextPiece> out;
+    if (text.empty() || (format & DT_CALCRECT))
+        return out;
+    const int lineHeight = font.Metrics().tmHeight;
+    const Layout layout(font, format);
+    const std::vector<Line> lines = BuildLines(layout, text, rect, format);
+    std::int64_t top = FirstTop(rect, static_cast<int>(lines.size()) * lineHeight, lineHeight, format);
+    for (const Line& l : lines) {
+        const std::int64_t left = LineLeft(rect, layout.Width(l.text), format);
+        for (const Layout::Piece& p : layout.Pieces(l.text))
+            out.push_back(
+                TextPiece{left + p.pen, top, l.text.substr(p.start, p.end - p.start),
+                          std::vector<bool>(l.underline.begin() + static_cast<std::ptrdiff_t>(p.start),
+                                            l.underline.begin() + static_cast<std::ptrdiff_t>(p.end))});
+        top += lineHeight;
+    }
+    return out;
+}
+
+} // namespace gdi
+
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     DeviceContext* c = DcOf(dc);
     if (!c || !rect || (count != 0 && !text))
         return 0;
     const std::u16string_view chars = TextArg(text, count);
-    if (!(format & DT_CALCRECT))
+    if (!(format & DT_CALCRECT)) {
         Record(*c, "DrawTextW", {rect->left, rect->top, rect->right, rect->bottom, format},
                std::u16string(chars));
+        if (MetaRecord* r = Recorded(
+                *c, MetaOp::DrawText,
+                {rect->left, rect->top, rect->right, rect->bottom, static_cast<std::int32_t>(format)}))
+            r->text = chars;
+    }
     if (chars.empty()) {
         if (format & DT_CALCRECT)
             *rect = RECT{rect->left, rect->top, rect->left, rect->top};

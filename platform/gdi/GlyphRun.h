@@ -22,6 +22,7 @@ public:
     int Width() const { return mWidth; }
     std::size_t Size() const { return mChars.size(); }
     int Advance(std::size_t i) const { return mAdvances[i]; }
+    char32_t Char(std::size_t i) const { return mChars[i]; }
     // Index of the UTF-16 unit where character i starts.
     std::size_t Unit(std::size_t i) const { return mUnits[i]; }
 

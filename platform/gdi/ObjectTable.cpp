@@ -17,6 +17,10 @@ std::uintptr_t Key(HGDIOBJ h) {
     return reinterpret_cast<std::uintptr_t>(h);
 }
 
+bool IsDcType(DWORD type) {
+    return type == OBJ_DC || type == OBJ_MEMDC || type == OBJ_ENHMETADC;
+}
+
 LOGFONTW StockFont(LONG height, LONG weight, const char16_t* face) {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -91,7 +95,7 @@ DeviceContext* ObjectTable::Dc(HDC dc) const {
     if (it == mObjects.end())
         return nullptr;
     const DWORD type = it->second->Type();
-    return type == OBJ_DC || type == OBJ_MEMDC ? static_cast<DeviceContext*>(it->second.get()) : nullptr;
+    return IsDcType(type) ? static_cast<DeviceContext*>(it->second.get()) : nullptr;
 }
 
 bool ObjectTable::IsStock(HGDIOBJ handle) const {
@@ -103,11 +107,11 @@ bool ObjectTable::Remove(HGDIOBJ handle) {
     if (it == mObjects.end())
         return false;
     const DWORD type = it->second->Type();
-    if (type == OBJ_DC || type == OBJ_MEMDC)
+    if (IsDcType(type))
         return false;
     for (const auto& [key, object] : mObjects) {
         const DWORD t = object->Type();
-        if ((t == OBJ_DC || t == OBJ_MEMDC) && static_cast<const DeviceContext&>(*object).References(handle))
+        if (IsDcType(t) && static_cast<const DeviceContext&>(*object).References(handle))
             return false;
     }
     mObjects.erase(it);
@@ -119,6 +123,13 @@ bool ObjectTable::RemoveDc(HDC dc) {
         return false;
     mObjects.erase(Key(dc));
     return true;
+}
+
+int ObjectTable::StockIndex(HGDIOBJ handle) const {
+    for (const auto& [index, stock] : mStockByIndex)
+        if (stock == handle)
+            return index;
+    return -1;
 }
 
 HGDIOBJ ObjectTable::Stock(int index) const {

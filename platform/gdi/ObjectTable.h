@@ -34,6 +34,8 @@ public:
     bool RemoveDc(HDC dc);
 
     HGDIOBJ Stock(int index) const;
+    // The GetStockObject index of a stock object; -1 for any other handle.
+    int StockIndex(HGDIOBJ handle) const;
     HGDIOBJ DefaultBitmap() const { return mDefaultBitmap; }
     HGDIOBJ SysColorBrush(int index);
 

@@ -14,6 +14,8 @@ public:
         : GdiObject(OBJ_PEN), mStyle(style), mWidth(width < 0 ? 0 : width), mColor(color), mDcPen(dcPen) {}
 
     int Style() const { return mStyle & PS_STYLE_MASK; }
+    // The style as made, with its type bits.
+    int RawStyle() const { return mStyle; }
     // Made by ExtCreatePen with PS_GEOMETRIC: its dots scale with its width, 1 included.
     bool IsGeometric() const { return (static_cast<DWORD>(mStyle) & PS_TYPE_MASK) == PS_GEOMETRIC; }
     int Width() const { return mWidth; }

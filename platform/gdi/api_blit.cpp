@@ -7,6 +7,7 @@
 // before anything is written.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -100,6 +101,39 @@ Pixel PatternOf(const DeviceContext& dc) {
     return brush.IsNull() ? 0 : PixelFromColor(BrushColor(dc, brush));
 }
 
+// A metafile context keeps a blit with the part of the source rectangle that lies on the source
+// surface, the source coordinates moved onto that copy.
+void RecordBlit(DeviceContext& d, const DeviceContext* s, BlitKind kind, std::array<std::int32_t, 9> v) {
+    MetaRecord* r = Recorded(d, MetaOp::Blit);
+    if (!r)
+        return;
+    std::copy(v.begin(), v.end(), r->v.begin());
+    r->v[9] = static_cast<std::int32_t>(kind);
+    if (!s || !s->Target())
+        return;
+    const Surface& from = *s->Target();
+    const POINT o = s->Origin();
+    const POINT dev = s->DeviceOffset();
+    const std::int64_t shiftX = std::int64_t{dev.x} + o.x, shiftY = std::int64_t{dev.y} + o.y;
+    const std::int64_t x0 = std::min<std::int64_t>(v[4], std::int64_t{v[4]} + v[6]) + shiftX;
+    const std::int64_t x1 = std::max<std::int64_t>(v[4], std::int64_t{v[4]} + v[6]) + shiftX;
+    const std::int64_t y0 = std::min<std::int64_t>(v[5], std::int64_t{v[5]} + v[7]) + shiftY;
+    const std::int64_t y1 = std::max<std::int64_t>(v[5], std::int64_t{v[5]} + v[7]) + shiftY;
+    const int left = static_cast<int>(std::clamp<std::int64_t>(x0, 0, from.Width()));
+    const int right = static_cast<int>(std::clamp<std::int64_t>(x1, left, from.Width()));
+    const int top = static_cast<int>(std::clamp<std::int64_t>(y0, 0, from.Height()));
+    const int bottom = static_cast<int>(std::clamp<std::int64_t>(y1, top, from.Height()));
+    auto copy = std::make_shared<Surface>(std::max(1, right - left), std::max(1, bottom - top),
+                                          from.BitsPerPixel() == 1 ? 1 : 32);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            copy->Set(x - left, y - top, from.Get(x, y));
+    r->image = std::move(copy);
+    r->imageBits = from.BitsPerPixel() == 1 ? 1 : 32;
+    r->v[4] = Saturate(v[4] + shiftX - left);
+    r->v[5] = Saturate(v[5] + shiftY - top);
+}
+
 RECT DeviceRect(const DeviceContext& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
     const POINT d = dc.DeviceOffset();
     return RECT{Saturate(x + d.x), Saturate(y + d.y), Saturate(x + w + d.x), Saturate(y + h + d.y)};
@@ -114,6 +148,8 @@ bool Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD ro
     if (withSource && !s)
         return false;
     Record(*d, name, {x, y, w, h, sx, sy, rop});
+    RecordBlit(*d, s, s ? BlitKind::Bit : BlitKind::Pat,
+               {x, y, w, h, sx, sy, w, h, static_cast<std::int32_t>(rop)});
     const SourceBlock block = s ? CopySource(*s, sx, sy, w, h) : SourceBlock{};
     const Pixel pattern = PatternOf(*d);
     const RECT area = DeviceRect(*d, x, y, w, h);
@@ -195,6 +231,7 @@ int SetStretchBltMode(HDC dc, int mode) {
     DeviceContext* c = DcOf(dc);
     if (!c || mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
+    Recorded(*c, MetaOp::SetStretchMode, {mode});
     return std::exchange(c->State().stretchMode, mode);
 }
 
@@ -211,6 +248,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     if (!d || !s || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
         return FALSE;
     Record(*d, "StretchBlt", {x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop});
+    RecordBlit(*d, s, BlitKind::Stretch,
+               {x, y, width, height, srcX, srcY, srcWidth, srcHeight, static_cast<std::int32_t>(rop)});
     const std::int64_t left = width < 0 ? std::int64_t{x} + width : x;
     const std::int64_t top = height < 0 ? std::int64_t{y} + height : y;
     const std::int64_t sLeft = srcWidth < 0 ? std::int64_t{srcX} + srcWidth : srcX;
@@ -246,6 +285,9 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     if (!d || !s || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return FALSE;
     Record(*d, "TransparentBlt", {x, y, width, height, srcX, srcY, srcWidth, srcHeight, transparent});
+    RecordBlit(
+        *d, s, BlitKind::Transparent,
+        {x, y, width, height, srcX, srcY, srcWidth, srcHeight, static_cast<std::int32_t>(transparent)});
     const SourceBlock block = CopySource(*s, srcX, srcY, srcWidth, srcHeight);
     const StretchPlan plan{width, height, srcWidth, srcHeight, false, false, false};
     const Pixel key = PixelFromColor(transparent & kRgbMask);
@@ -280,6 +322,9 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     Record(
         *d, "AlphaBlend",
         {x, y, width, height, srcX, srcY, srcWidth, srcHeight, blend.SourceConstantAlpha, blend.AlphaFormat});
+    RecordBlit(*d, s, BlitKind::Alpha,
+               {x, y, width, height, srcX, srcY, srcWidth, srcHeight,
+                static_cast<std::int32_t>(blend.SourceConstantAlpha | (blend.AlphaFormat << 8))});
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
         return TRUE;
     const SourceBlock block = CopySource(*s, srcX, srcY, srcWidth, srcHeight);
@@ -333,6 +378,13 @@ bool DrawMaskedPicture(HDC dc, const RECT& logical, const Surface& picture, cons
     if (!d)
         return false;
     Record(*d, "DrawMaskedPicture", {logical.left, logical.top, logical.right, logical.bottom});
+    if (MetaRecord* r =
+            Recorded(*d, MetaOp::MaskedPicture,
+                     {logical.left, logical.top, logical.right, logical.bottom, image, maskBits})) {
+        r->image = std::make_shared<Surface>(picture);
+        if (mask)
+            r->mask = std::make_shared<Surface>(*mask);
+    }
     const std::int64_t w = Width(logical), h = Height(logical);
     if (w <= 0 || h <= 0 || picture.Width() == 0 || picture.Height() == 0)
         return true;

@@ -17,11 +17,12 @@ template <class T, class F> T WithDc(HDC dc, T failure, F&& fn) {
     return c ? fn(*c) : failure;
 }
 
-BOOL SetOrigin(HDC dc, POINT DcState::*field, int x, int y, POINT* previous) {
+BOOL SetOrigin(HDC dc, POINT DcState::*field, int x, int y, POINT* previous, MetaOp op) {
     return WithDc(dc, FALSE, [&](DeviceContext& c) {
         if (previous)
             *previous = c.State().*field;
         c.State().*field = POINT{x, y};
+        Recorded(c, op, {x, y});
         return TRUE;
     });
 }
@@ -44,10 +45,11 @@ BOOL UnitExtent(HDC dc, SIZE* extent) {
     });
 }
 
-template <class T> T SetField(HDC dc, T DcState::*field, T value, T failure) {
+template <class T> T SetField(HDC dc, T DcState::*field, T value, T failure, MetaOp op) {
     return WithDc(dc, failure, [&](DeviceContext& c) {
         const T previous = c.State().*field;
         c.State().*field = value;
+        Recorded(c, op, {static_cast<std::int32_t>(value)});
         return previous;
     });
 }
@@ -72,11 +74,19 @@ int MulDiv(int a, int b, int c) {
 }
 
 int SaveDC(HDC dc) {
-    return WithDc(dc, 0, [](DeviceContext& c) { return c.Save(); });
+    return WithDc(dc, 0, [](DeviceContext& c) {
+        Recorded(c, MetaOp::SaveDc);
+        return c.Save();
+    });
 }
 
 BOOL RestoreDC(HDC dc, int saved) {
-    return WithDc(dc, FALSE, [&](DeviceContext& c) { return c.Restore(saved) ? TRUE : FALSE; });
+    return WithDc(dc, FALSE, [&](DeviceContext& c) {
+        if (!c.Restore(saved))
+            return FALSE;
+        Recorded(c, MetaOp::RestoreDc, {saved});
+        return TRUE;
+    });
 }
 
 int GetDeviceCaps(HDC dc, int index) {
@@ -84,13 +94,13 @@ int GetDeviceCaps(HDC dc, int index) {
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
-    return SetOrigin(dc, &DcState::viewportOrg, x, y, previous);
+    return SetOrigin(dc, &DcState::viewportOrg, x, y, previous, MetaOp::SetViewportOrg);
 }
 BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
     return GetOrigin(dc, &DcState::viewportOrg, origin);
 }
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) {
-    return SetOrigin(dc, &DcState::windowOrg, x, y, previous);
+    return SetOrigin(dc, &DcState::windowOrg, x, y, previous, MetaOp::SetWindowOrg);
 }
 BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
     return GetOrigin(dc, &DcState::windowOrg, origin);
@@ -103,28 +113,28 @@ BOOL GetWindowExtEx(HDC dc, SIZE* extent) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    return SetField(dc, &DcState::textColor, color & kRgbMask, CLR_INVALID);
+    return SetField(dc, &DcState::textColor, color & kRgbMask, CLR_INVALID, MetaOp::SetTextColor);
 }
 COLORREF GetTextColor(HDC dc) {
     return GetField(dc, &DcState::textColor, CLR_INVALID);
 }
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    return SetField(dc, &DcState::bkColor, color & kRgbMask, CLR_INVALID);
+    return SetField(dc, &DcState::bkColor, color & kRgbMask, CLR_INVALID, MetaOp::SetBkColor);
 }
 COLORREF GetBkColor(HDC dc) {
     return GetField(dc, &DcState::bkColor, CLR_INVALID);
 }
 COLORREF SetDCPenColor(HDC dc, COLORREF color) {
-    return SetField(dc, &DcState::dcPenColor, color & kRgbMask, CLR_INVALID);
+    return SetField(dc, &DcState::dcPenColor, color & kRgbMask, CLR_INVALID, MetaOp::SetDcPenColor);
 }
 COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
-    return SetField(dc, &DcState::dcBrushColor, color & kRgbMask, CLR_INVALID);
+    return SetField(dc, &DcState::dcBrushColor, color & kRgbMask, CLR_INVALID, MetaOp::SetDcBrushColor);
 }
 
 int SetBkMode(HDC dc, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    return SetField(dc, &DcState::bkMode, mode, 0);
+    return SetField(dc, &DcState::bkMode, mode, 0, MetaOp::SetBkMode);
 }
 int GetBkMode(HDC dc) {
     return GetField(dc, &DcState::bkMode, 0);
@@ -133,14 +143,14 @@ int GetBkMode(HDC dc) {
 int SetROP2(HDC dc, int rop2) {
     if (rop2 < R2_BLACK || rop2 > R2_WHITE)
         return 0;
-    return SetField(dc, &DcState::rop2, rop2, 0);
+    return SetField(dc, &DcState::rop2, rop2, 0, MetaOp::SetRop2);
 }
 int GetROP2(HDC dc) {
     return GetField(dc, &DcState::rop2, 0);
 }
 
 UINT SetTextAlign(HDC dc, UINT align) {
-    return SetField(dc, &DcState::textAlign, align, UINT{0xFFFFFFFF});
+    return SetField(dc, &DcState::textAlign, align, UINT{0xFFFFFFFF}, MetaOp::SetTextAlign);
 }
 UINT GetTextAlign(HDC dc) {
     return GetField(dc, &DcState::textAlign, UINT{0xFFFFFFFF});

@@ -224,6 +224,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
         *previous = c->State().position;
     c->State().position = POINT{x, y};
     c->State().styleStep = 0;
+    Recorded(*c, MetaOp::MoveTo, {x, y});
     if (AddToPath(*c, {POINT{x, y}}, true))
         return TRUE;
     if (DisplayListsKept())
@@ -245,6 +246,7 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (!c)
         return FALSE;
     const POINT from = c->State().position;
+    Recorded(*c, MetaOp::LineTo, {x, y});
     if (c->State().pathState == DcState::PathState::Open) {
         if (c->State().pathFigures.empty())
             AddToPath(*c, {from}, true);
@@ -264,6 +266,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
     DeviceContext* c = DcOf(dc);
     if (!c || !points || count < 2)
         return FALSE;
+    if (MetaRecord* r = Recorded(*c, MetaOp::Polyline))
+        r->points.assign(points, points + count);
     if (c->State().pathState == DcState::PathState::Open) {
         AddToPath(*c, std::vector<POINT>(points, points + count), true);
         return TRUE;
@@ -285,6 +289,8 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     if (!c || !points || count < 2)
         return FALSE;
     std::vector<POINT> path(points, points + count);
+    if (MetaRecord* r = Recorded(*c, MetaOp::Polygon))
+        r->points = path;
     if (AddToPath(*c, path, true))
         return TRUE;
     std::vector<std::int64_t> args;
@@ -317,6 +323,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return FALSE;
+    Recorded(*c, MetaOp::Rectangle, {left, top, right, bottom});
     if (AddToPath(*c, {{left, top}, {right, top}, {right, bottom}, {left, bottom}}, true))
         return TRUE;
     Record(*c, "Rectangle", {left, top, right, bottom});
@@ -343,6 +350,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!c || !rect || !b)
         return 0;
     Record(*c, "FillRect", RectArgs(*rect), {}, b.get());
+    if (MetaRecord* r = Recorded(*c, MetaOp::FillRect, {rect->left, rect->top, rect->right, rect->bottom}))
+        PutBrush(*r, *b);
     if (b->IsNull())
         return 1;
     Raster raster(*c);
@@ -356,6 +365,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!c || !rect || !b)
         return 0;
     Record(*c, "FrameRect", RectArgs(*rect), {}, b.get());
+    if (MetaRecord* r = Recorded(*c, MetaOp::FrameRect, {rect->left, rect->top, rect->right, rect->bottom}))
+        PutBrush(*r, *b);
     const RECT& r = *rect;
     if (b->IsNull() || r.right <= r.left || r.bottom <= r.top)
         return 1;
@@ -376,6 +387,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
         return CLR_INVALID;
     if (DisplayListsKept())
         Record(*c, "SetPixel", {x, y, color});
+    Recorded(*c, MetaOp::SetPixel, {x, y, static_cast<std::int32_t>(color)});
     Raster raster(*c);
     const Point64 d = Device(*c, x, y);
     if (!raster.Inside(d.x, d.y))
@@ -421,6 +433,11 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
     for (ULONG m = 0; m < meshCount; ++m)
         if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount)
             return FALSE;
+    if (MetaRecord* r = Recorded(*c, MetaOp::GradientFill, {static_cast<std::int32_t>(mode)})) {
+        r->vertices.assign(vertices, vertices + vertexCount);
+        for (ULONG m = 0; m < meshCount; ++m)
+            r->counts.insert(r->counts.end(), {rects[m].UpperLeft, rects[m].LowerRight});
+    }
     Raster raster(*c);
     for (ULONG m = 0; m < meshCount; ++m) {
         const TRIVERTEX& a = vertices[rects[m].UpperLeft];
@@ -462,6 +479,10 @@ BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polyli
         p += counts[i];
     }
     Record(*c, "PolyPolyline", std::move(args));
+    if (MetaRecord* r = Recorded(*c, MetaOp::PolyPolyline)) {
+        r->counts.assign(counts, counts + polylines);
+        r->points.assign(points, p);
+    }
     p = points;
     for (DWORD i = 0; i < polylines; ++i) {
         StrokePath(*c, std::vector<POINT>(p, p + counts[i]), 0);

@@ -144,6 +144,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
     if (!c || !rect)
         return FALSE;
     Record(*c, "DrawFocusRect", {rect->left, rect->top, rect->right, rect->bottom});
+    Recorded(*c, MetaOp::FocusRect, {rect->left, rect->top, rect->right, rect->bottom});
     const RECT r = c->ToDevice(*rect);
     if (r.right <= r.left || r.bottom <= r.top)
         return TRUE;
@@ -178,6 +179,9 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     if (!c || !rect)
         return FALSE;
     Record(*c, "DrawFrameControl", {rect->left, rect->top, rect->right, rect->bottom, type, state});
+    Recorded(*c, MetaOp::FrameControl,
+             {rect->left, rect->top, rect->right, rect->bottom, static_cast<std::int32_t>(type),
+              static_cast<std::int32_t>(state)});
     const UINT kind = state & DFCS_TYPE_MASK;
     Raster raster(*c);
     const RECT r = c->ToDevice(*rect);

@@ -67,6 +67,39 @@ HGDIOBJ SelectBitmapInto(DeviceContext& dc, HGDIOBJ handle, std::shared_ptr<Bitm
     return previous;
 }
 
+// A metafile context keeps the object by value: a stock object by its index.
+void RecordSelection(DeviceContext& dc, HGDIOBJ handle, const GdiObject& object) {
+    const int stock = Table().StockIndex(handle);
+    if (stock >= 0) {
+        Recorded(dc, MetaOp::SelectStock, {stock});
+        return;
+    }
+    switch (object.Type()) {
+    case OBJ_PEN: {
+        const auto& pen = static_cast<const PenObject&>(object);
+        Recorded(dc, MetaOp::SelectPen,
+                 {pen.RawStyle(), pen.Width(), static_cast<std::int32_t>(pen.Color())});
+        return;
+    }
+    case OBJ_BRUSH: {
+        const auto& brush = static_cast<const BrushObject&>(object);
+        if (brush.ColorSource() == BrushObject::Source::SysColor)
+            Recorded(dc, MetaOp::SelectSysBrush, {brush.SysColorIndex()});
+        else
+            Recorded(
+                dc, MetaOp::SelectBrush,
+                {static_cast<std::int32_t>(brush.Style()), static_cast<std::int32_t>(brush.FixedColor())});
+        return;
+    }
+    case OBJ_FONT:
+        if (MetaRecord* r = Recorded(dc, MetaOp::SelectFont))
+            r->font = std::make_shared<LOGFONTW>(static_cast<const FontObject&>(object).Requested());
+        return;
+    default:
+        return;
+    }
+}
+
 } // namespace
 
 HGDIOBJ GetStockObject(int index) {
@@ -167,6 +200,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (!c || !o)
         return nullptr;
     DcState& s = c->State();
+    if (c->Recorder() != nullptr && o->Type() != OBJ_REGION)
+        RecordSelection(*c, object, *o);
     switch (o->Type()) {
     case OBJ_PEN:
         return Swap(s.pen, object, std::static_pointer_cast<PenObject>(o));

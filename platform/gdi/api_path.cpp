@@ -27,6 +27,7 @@ BOOL BeginPath(HDC dc) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return FALSE;
+    Recorded(*c, MetaOp::BeginPath);
     c->State().pathState = PathState::Open;
     c->State().pathFigures.clear();
     return TRUE;
@@ -36,6 +37,7 @@ BOOL EndPath(HDC dc) {
     DeviceContext* c = DcOf(dc);
     if (!c || c->State().pathState != PathState::Open)
         return FALSE;
+    Recorded(*c, MetaOp::EndPath);
     c->State().pathState = PathState::Closed;
     return TRUE;
 }
@@ -44,6 +46,7 @@ BOOL AbortPath(HDC dc) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return FALSE;
+    Recorded(*c, MetaOp::AbortPath);
     c->State().pathState = PathState::None;
     c->State().pathFigures.clear();
     return TRUE;
@@ -62,6 +65,7 @@ BOOL SelectClipPath(HDC dc, int mode) {
     s.pathState = PathState::None;
     s.pathFigures.clear();
     Record(*c, "SelectClipPath", {mode});
+    Recorded(*c, MetaOp::SelectClipPath, {mode});
     ChangeClip(*c, area, mode);
     return TRUE;
 }

@@ -114,12 +114,15 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
     if (!region) {
         if (mode != RGN_COPY)
             return ERROR;
+        Recorded(*c, MetaOp::SelectClipRegion, {mode});
         c->SetAppClip(std::nullopt);
         return Complexity(c->EffectiveClip());
     }
     auto r = RegionOf(region);
     if (!r)
         return ERROR;
+    if (MetaRecord* m = Recorded(*c, MetaOp::SelectClipRegion, {mode}))
+        m->region = std::make_shared<Region>(r->Get());
     return ChangeClip(*c, r->Get(), mode);
 }
 
@@ -127,6 +130,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return ERROR;
+    Recorded(*c, MetaOp::IntersectClip, {left, top, right, bottom});
     return ChangeClip(*c, Region(c->ToDevice(Normalized(left, top, right, bottom))), RGN_AND);
 }
 
@@ -134,6 +138,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* c = DcOf(dc);
     if (!c)
         return ERROR;
+    Recorded(*c, MetaOp::ExcludeClip, {left, top, right, bottom});
     return ChangeClip(*c, Region(c->ToDevice(Normalized(left, top, right, bottom))), RGN_DIFF);
 }
 
@@ -191,24 +196,6 @@ void FillRegion(DeviceContext& dc, const Region& device, Pixel color, int rop2) 
         raster.FillRect(r, color, rop2);
 }
 
-// The pixels of r within width columns or height rows of its outside.
-Region Border(const Region& r, int width, int height) {
-    Region inner = r;
-    for (int i = 1; i <= width; ++i)
-        for (int sign : {-1, 1}) {
-            Region moved = r;
-            moved.Offset(sign * i, 0);
-            inner = inner.Intersect(moved);
-        }
-    for (int i = 1; i <= height; ++i)
-        for (int sign : {-1, 1}) {
-            Region moved = r;
-            moved.Offset(0, sign * i);
-            inner = inner.Intersect(moved);
-        }
-    return r.Subtract(inner);
-}
-
 std::shared_ptr<BrushObject> BrushOf(HBRUSH brush) {
     return ObjectTable::Instance().Get<BrushObject>(brush, OBJ_BRUSH);
 }
@@ -234,6 +221,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (!c)
         return FALSE;
     Record(*c, "Ellipse", {left, top, right, bottom});
+    Recorded(*c, MetaOp::Ellipse, {left, top, right, bottom});
     const RECT box{std::min(left, right), std::min(top, bottom), std::max(left, right),
                    std::max(top, bottom)};
     if (box.right == box.left || box.bottom == box.top)
@@ -242,7 +230,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     const Region shape = OnDevice(*c, EllipseRegion(box));
     const bool nullPen = s.pen.object->IsNull();
     const int width = s.pen.object->PixelWidth();
-    const Region outline = nullPen ? Region() : Border(shape, width, width);
+    const Region outline = nullPen ? Region() : RegionBorder(shape, width, width);
     if (!s.brush.object->IsNull())
         FillRegion(*c, shape.Subtract(outline), PixelFromColor(BrushColor(*c, *s.brush.object)), s.rop2);
     if (!nullPen)
@@ -258,6 +246,10 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
         return FALSE;
     const RECT box = r->Get().Bounds();
     Record(*c, "FillRgn", {box.left, box.top, box.right, box.bottom}, {}, b.get());
+    if (MetaRecord* m = Recorded(*c, MetaOp::FillRegion)) {
+        m->region = std::make_shared<Region>(r->Get());
+        PutBrush(*m, *b);
+    }
     if (!b->IsNull())
         FillRegion(*c, OnDevice(*c, r->Get()), PixelFromColor(BrushColor(*c, *b)), R2_COPYPEN);
     return TRUE;
@@ -270,6 +262,8 @@ BOOL PaintRgn(HDC dc, HRGN region) {
         return FALSE;
     const RECT box = r->Get().Bounds();
     Record(*c, "PaintRgn", {box.left, box.top, box.right, box.bottom});
+    if (MetaRecord* m = Recorded(*c, MetaOp::PaintRegion))
+        m->region = std::make_shared<Region>(r->Get());
     const BrushObject& b = *c->State().brush.object;
     if (!b.IsNull())
         FillRegion(*c, OnDevice(*c, r->Get()), PixelFromColor(BrushColor(*c, b)), c->State().rop2);
@@ -284,9 +278,15 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
         return FALSE;
     const RECT box = r->Get().Bounds();
     Record(*c, "FrameRgn", {box.left, box.top, box.right, box.bottom, width, height}, {}, b.get());
+    if (MetaRecord* m = Recorded(*c, MetaOp::FrameRegion)) {
+        m->region = std::make_shared<Region>(r->Get());
+        PutBrush(*m, *b);
+        m->v[8] = width;
+        m->v[9] = height;
+    }
     if (!b->IsNull())
-        FillRegion(*c, OnDevice(*c, Border(r->Get(), width, height)), PixelFromColor(BrushColor(*c, *b)),
-                   R2_COPYPEN);
+        FillRegion(*c, OnDevice(*c, RegionBorder(r->Get(), width, height)),
+                   PixelFromColor(BrushColor(*c, *b)), R2_COPYPEN);
     return TRUE;
 }
 
@@ -294,6 +294,7 @@ int SetPolyFillMode(HDC dc, int mode) {
     DeviceContext* c = DcOf(dc);
     if (!c || (mode != ALTERNATE && mode != WINDING))
         return 0;
+    Recorded(*c, MetaOp::SetPolyFillMode, {mode});
     return std::exchange(c->State().polyFillMode, mode);
 }
 
@@ -303,6 +304,24 @@ int GetPolyFillMode(HDC dc) {
 }
 
 namespace gdi {
+
+// The pixels of r within width columns or height rows of its outside.
+Region RegionBorder(const Region& r, int width, int height) {
+    Region inner = r;
+    for (int i = 1; i <= width; ++i)
+        for (int sign : {-1, 1}) {
+            Region moved = r;
+            moved.Offset(sign * i, 0);
+            inner = inner.Intersect(moved);
+        }
+    for (int i = 1; i <= height; ++i)
+        for (int sign : {-1, 1}) {
+            Region moved = r;
+            moved.Offset(0, sign * i);
+            inner = inner.Intersect(moved);
+        }
+    return r.Subtract(inner);
+}
 
 std::shared_ptr<Region> RegionOfHandle(HRGN region) {
     auto r = RegionOf(region);

@@ -18,12 +18,8 @@ void DrawTextCell(DeviceContext& dc, Raster& raster, const GlyphRun& run, std::i
     run.Draw(raster, x, top + tm.tmAscent, s.textColor);
 }
 
-} // namespace gdi
-
-namespace {
-
 // Reference point (device) to the top-left corner of the text cell.
-POINT CellOrigin(const DeviceContext& dc, POINT reference, int width) {
+POINT TextCellOrigin(const DeviceContext& dc, POINT reference, int width) {
     const DcState& s = dc.State();
     const TEXTMETRICW& tm = s.font.object->Metrics();
     POINT p = dc.ToDevice(reference);
@@ -40,6 +36,10 @@ POINT CellOrigin(const DeviceContext& dc, POINT reference, int width) {
     return p;
 }
 
+} // namespace gdi
+
+namespace {
+
 BOOL TextOutCore(const char* name, HDC dc, int x, int y, UINT options, const RECT* rect,
                  std::u16string_view text, const INT* dx) {
     DeviceContext* c = DcOf(dc);
@@ -49,6 +49,18 @@ BOOL TextOutCore(const char* name, HDC dc, int x, int y, UINT options, const REC
     if (rect)
         args.insert(args.end(), {rect->left, rect->top, rect->right, rect->bottom});
     Record(*c, name, std::move(args), std::u16string(text));
+    if (MetaRecord* r = Recorded(*c, MetaOp::TextOut, {x, y, static_cast<std::int32_t>(options)})) {
+        if (rect) {
+            r->v[3] = rect->left;
+            r->v[4] = rect->top;
+            r->v[5] = rect->right;
+            r->v[6] = rect->bottom;
+            r->v[7] = 1;
+        }
+        r->text = text;
+        if (dx)
+            r->dx.assign(dx, dx + text.size());
+    }
     Raster raster(*c);
     if (options & ETO_OPAQUE)
         raster.FillRect(c->ToDevice(*rect), PixelFromColor(c->State().bkColor), R2_COPYPEN);
@@ -65,7 +77,7 @@ BOOL TextOutCore(const char* name, HDC dc, int x, int y, UINT options, const REC
         const POINT pivot = c->ToDevice(POINT{x, y});
         run.SetTurn(static_cast<int>(escapement / 900), pivot.x, pivot.y);
     }
-    const POINT cell = CellOrigin(*c, POINT{x, y}, run.Width());
+    const POINT cell = TextCellOrigin(*c, POINT{x, y}, run.Width());
     DrawTextCell(*c, raster, run, cell.x, cell.y);
     return TRUE;
 }

@@ -12,6 +12,8 @@ inline constexpr DWORD OBJ_FONT = 6;
 inline constexpr DWORD OBJ_BITMAP = 7;
 inline constexpr DWORD OBJ_REGION = 8;
 inline constexpr DWORD OBJ_MEMDC = 10;
+inline constexpr DWORD OBJ_ENHMETADC = 12;
+inline constexpr DWORD OBJ_ENHMETAFILE = 13;
 
 // Stock objects.
 inline constexpr int WHITE_BRUSH = 0;

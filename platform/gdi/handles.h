@@ -11,6 +11,7 @@ struct HFONT__;
 struct HBITMAP__;
 struct HRGN__;
 struct HPALETTE__;
+struct HENHMETAFILE__;
 
 using HGDIOBJ = void*;
 using HDC = HDC__*;
@@ -20,3 +21,4 @@ using HFONT = HFONT__*;
 using HBITMAP = HBITMAP__*;
 using HRGN = HRGN__*;
 using HPALETTE = HPALETTE__*; // no palettes here: always null
+using HENHMETAFILE = HENHMETAFILE__*;

@@ -40,6 +40,24 @@ bool AddToPath(DeviceContext& dc, const std::vector<POINT>& logical, bool startF
 // Combines a device region with the application clip (RGN_AND ... RGN_COPY);
 // the resulting clip's complexity.
 int ChangeClip(DeviceContext& dc, const Region& device, int mode);
+// One run of text that DrawTextW draws: its cell's top-left (logical), its characters and which of
+// them are underlined (a mnemonic).
+struct TextPiece {
+    std::int64_t x;
+    std::int64_t top;
+    std::u16string text;
+    std::vector<bool> underline;
+};
+// What DrawTextW draws of text in rect with format, in the order it draws it.
+std::vector<TextPiece> DrawTextPieces(FontObject& font, std::u16string_view text, const RECT& rect,
+                                      UINT format);
+
+// A text's reference point (logical) to the device top-left corner of its cell, by the context's
+// text alignment; width: the text's.
+POINT TextCellOrigin(const DeviceContext& dc, POINT reference, int width);
+// The pixels of r within width columns or height rows of its outside.
+Region RegionBorder(const Region& r, int width, int height);
+
 // Text of a call: count < 0 means NUL-terminated.
 std::u16string_view TextArg(LPCWSTR text, int count);
 

@@ -41,6 +41,14 @@ int TListBox::SetSelIndex(int index) const {
     return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index)));
 }
 
+int TListBox::GetTopIndex() const {
+    return static_cast<int>(SendMessage(LB_GETTOPINDEX));
+}
+
+int TListBox::SetTopIndex(int index) const {
+    return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
+
 LPARAM TListBox::GetItemData(int index) const {
     return SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index));
 }

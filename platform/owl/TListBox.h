@@ -18,6 +18,9 @@ public:
     int GetCount() const;
     int GetSelIndex() const;
     int SetSelIndex(int index) const;
+    // The item shown first; LB_ERR for an index outside the list.
+    int GetTopIndex() const;
+    int SetTopIndex(int index) const;
     LPARAM GetItemData(int index) const;
     int SetItemData(int index, LPARAM data) const;
     // Item index's rectangle in the client area; false for an index outside the list.

@@ -1,20 +1,69 @@
 #include "platform/user/Clipboard.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
+#include "platform/gdi/Png.h"
+#include "platform/gdi/bridge.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/structs.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/win32/global.h"
+#include "platform/win32/utf.h"
 
 namespace user {
+namespace {
+
+void Free(UINT format, HANDLE data) {
+    if (format == CF_ENHMETAFILE)
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+    else
+        GlobalFree(static_cast<HGLOBAL>(data));
+}
+
+HGLOBAL Block(const void* bytes, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block != nullptr) {
+        std::memcpy(GlobalLock(block), bytes, size);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// A picture as a packed 32-bit bottom-up device-independent bitmap.
+HGLOBAL PackedDib(const gdi::Surface& picture) {
+    BITMAPINFOHEADER header{
+        sizeof(BITMAPINFOHEADER), picture.Width(), picture.Height(), 1, 32, BI_RGB, 0, 3780, 3780, 0, 0};
+    std::vector<std::uint8_t> bytes(sizeof header +
+                                    static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::uint8_t* out = bytes.data() + sizeof header;
+    for (int y = picture.Height() - 1; y >= 0; --y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const gdi::Pixel p = picture.Get(x, y);
+            *out++ = static_cast<std::uint8_t>(p);
+            *out++ = static_cast<std::uint8_t>(p >> 8);
+            *out++ = static_cast<std::uint8_t>(p >> 16);
+            *out++ = static_cast<std::uint8_t>(p >> 24);
+        }
+    return Block(bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+} // namespace
 
 Clipboard::~Clipboard() {
     FreeAll();
 }
 
 void Clipboard::FreeAll() {
-    for (const auto& [format, block] : mBlocks)
-        GlobalFree(block);
+    for (const auto& [format, data] : mBlocks)
+        Free(format, data);
     mBlocks.clear();
 }
 
@@ -24,29 +73,58 @@ bool Clipboard::Open(HWND owner) {
     mOpen = true;
     mOpener = owner;
     mEmptied = false;
+    mTaken = false;
     ++mOpens;
-    if (Screen* screen = Desktop::Current().Display())
-        TakeDesktopText(*screen);
     return true;
 }
 
-// Text another program put on the desktop's clipboard replaces ours.
-void Clipboard::TakeDesktopText(Screen& screen) {
-    const std::optional<std::u16string> text = screen.ClipboardText();
-    if (!text || *text == mPublished || Text() == text)
+void Clipboard::TakeFromDisplay() {
+    Screen* screen = Desktop::Current().Display();
+    if (screen == nullptr || (mOpen && (mEmptied || mTaken)))
+        return;
+    mTaken = mOpen;
+    if (screen->OwnsClipboard())
+        return;
+    std::optional<std::vector<std::uint8_t>> text = screen->ClipboardBytes(kClipboardText);
+    std::optional<std::vector<std::uint8_t>> picture = screen->ClipboardBytes(kClipboardPng);
+    if ((!text && !picture) || (text == mTakenText && picture == mTakenPicture))
         return;
     FreeAll();
     mOwner = nullptr;
-    mPublished = *text;
-    const std::size_t bytes = (text->size() + 1) * sizeof(char16_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (block == nullptr)
-        return;
-    auto* units = static_cast<char16_t*>(GlobalLock(block));
-    std::copy(text->begin(), text->end(), units);
-    units[text->size()] = 0;
-    GlobalUnlock(block);
-    mBlocks[CF_UNICODETEXT] = block;
+    mTakenText = text;
+    mTakenPicture = picture;
+    if (text) {
+        const std::u16string units = win32::Utf8ToUtf16(std::string(text->begin(), text->end()));
+        if (HGLOBAL block = Block(units.c_str(), (units.size() + 1) * sizeof(char16_t)))
+            mBlocks[CF_UNICODETEXT] = block;
+    }
+    if (picture) {
+        try {
+            if (HGLOBAL block = PackedDib(gdi::DecodePng(*picture)))
+                mBlocks[CF_DIB] = block;
+        } catch (const std::runtime_error&) {
+            // Not a picture after all: the text, if any, is what there is.
+        }
+    }
+}
+
+std::vector<ClipboardFormat> Clipboard::Offered() const {
+    std::vector<ClipboardFormat> out;
+    if (const std::optional<std::u16string> text = Text())
+        out.push_back(ClipboardFormat{kClipboardText, Bytes(win32::Utf16ToUtf8(*text))});
+    if (const HANDLE picture = Get(CF_ENHMETAFILE)) {
+        const auto metafile = static_cast<HENHMETAFILE>(picture);
+        out.push_back(ClipboardFormat{kClipboardSvg, Bytes(gdi::EnhMetaFileSvg(metafile))});
+        out.push_back(ClipboardFormat{kClipboardPng, gdi::EncodePng(gdi::RenderEnhMetaFile(metafile))});
+    } else if (const auto dib = static_cast<HGLOBAL>(Get(CF_DIB))) {
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(dib));
+        int depth = 0;
+        const std::optional<gdi::Surface> bitmap = gdi::DecodePackedDib(bytes, GlobalSize(dib), &depth);
+        GlobalUnlock(dib);
+        if (bitmap)
+            out.push_back(ClipboardFormat{kClipboardPng, gdi::EncodePng(*bitmap)});
+    }
+    return out;
 }
 
 bool Clipboard::Close() {
@@ -55,10 +133,9 @@ bool Clipboard::Close() {
     mOpen = false;
     Screen* screen = Desktop::Current().Display();
     if (screen != nullptr && mEmptied) {
-        if (std::optional<std::u16string> text = Text()) {
-            mPublished = *text;
-            screen->SetClipboardText(*text);
-        }
+        mTakenText.reset();
+        mTakenPicture.reset();
+        screen->SetClipboard(Offered());
     }
     return true;
 }
@@ -72,23 +149,28 @@ bool Clipboard::Empty() {
     return true;
 }
 
-bool Clipboard::Set(UINT format, HGLOBAL block) {
-    if (!mOpen || GlobalSize(block) == 0)
+bool Clipboard::Set(UINT format, HANDLE data) {
+    if (!mOpen)
+        return false;
+    const bool valid = format == CF_ENHMETAFILE
+                           ? GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(data), 0, nullptr) != 0
+                           : GlobalSize(static_cast<HGLOBAL>(data)) != 0;
+    if (!valid)
         return false;
     auto it = mBlocks.find(format);
-    if (it != mBlocks.end() && it->second != block)
-        GlobalFree(it->second);
-    mBlocks[format] = block;
+    if (it != mBlocks.end() && it->second != data)
+        Free(format, it->second);
+    mBlocks[format] = data;
     return true;
 }
 
-HGLOBAL Clipboard::Get(UINT format) const {
+HANDLE Clipboard::Get(UINT format) const {
     auto it = mBlocks.find(format);
     return it == mBlocks.end() ? nullptr : it->second;
 }
 
 std::optional<std::u16string> Clipboard::Text() const {
-    HGLOBAL block = Get(CF_UNICODETEXT);
+    const auto block = static_cast<HGLOBAL>(Get(CF_UNICODETEXT));
     if (block == nullptr)
         return std::nullopt;
     const auto* units = static_cast<const char16_t*>(GlobalLock(block));
@@ -116,14 +198,19 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    return user::Desktop::Current().ClipboardState().Set(format, static_cast<HGLOBAL>(data)) ? data : nullptr;
+    return user::Desktop::Current().ClipboardState().Set(format, data) ? data : nullptr;
 }
 
 HANDLE GetClipboardData(UINT format) {
     user::Clipboard& c = user::Desktop::Current().ClipboardState();
-    return c.IsOpen() ? c.Get(format) : nullptr;
+    if (!c.IsOpen())
+        return nullptr;
+    c.TakeFromDisplay();
+    return c.Get(format);
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    return user::Desktop::Current().ClipboardState().Get(format) != nullptr ? TRUE : FALSE;
+    user::Clipboard& c = user::Desktop::Current().ClipboardState();
+    c.TakeFromDisplay();
+    return c.Get(format) != nullptr ? TRUE : FALSE;
 }

@@ -165,6 +165,14 @@ LRESULT ItemMessage(Window& w, ListState& s, UINT message, WPARAM wParam, LPARAM
         return Valid(s, wParam) ? static_cast<LRESULT>(s.items[wParam].text.size()) : LB_ERR;
     case LB_GETTOPINDEX:
         return s.top;
+    case LB_SETTOPINDEX:
+        // The item at the top, or as near it as the list's end lets it be.
+        if (!Valid(s, wParam))
+            return LB_ERR;
+        s.top = static_cast<int>(wParam);
+        KeepTopInRange(w, s);
+        InvalidateRect(w.handle, nullptr, TRUE);
+        return LB_OKAY;
     case LB_GETITEMRECT: {
         if (!Valid(s, wParam) || lParam == 0)
             return LB_ERR;

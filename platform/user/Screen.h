@@ -9,8 +9,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace user {
+
+struct ClipboardFormat {
+    std::string type; // MIME type
+    std::vector<std::uint8_t> bytes;
+};
+
+inline constexpr const char* kClipboardText = "text/plain;charset=utf-8";
+inline constexpr const char* kClipboardPng = "image/png";
+inline constexpr const char* kClipboardSvg = "image/svg+xml";
 
 class Screen {
 public:
@@ -27,9 +37,14 @@ public:
     // (for ever without one).
     virtual void Wait(std::optional<std::uint64_t> until) = 0;
 
-    // The desktop's clipboard text, none when it holds no text.
-    virtual std::optional<std::u16string> ClipboardText() = 0;
-    virtual void SetClipboardText(const std::u16string& text) = 0;
+    // The desktop's clipboard, shared with other programs. What this program puts there it offers in
+    // formats named by MIME type ("text/plain;charset=utf-8", "image/png", "image/svg+xml"), in order
+    // of preference; it owns the clipboard until another program takes it.
+    virtual void SetClipboard(std::vector<ClipboardFormat> formats) = 0;
+    virtual bool OwnsClipboard() = 0;
+    // The bytes another program offers in a format; none when it offers no such format, or nobody
+    // offers anything, or it does not answer within a second or two.
+    virtual std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string& type) = 0;
 };
 
 } // namespace user

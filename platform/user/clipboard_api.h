@@ -4,7 +4,8 @@
 // owns a block once SetClipboardData took it and frees it when it is
 // replaced, emptied or the desktop goes. Tests read what it holds through
 // user::Clipboard (Desktop::Current().ClipboardState()) and can make it refuse
-// to open, as when another program holds it.
+// to open, as when another program holds it. CF_ENHMETAFILE (platform/gdi/metafile.h) takes a
+// metafile handle in place of a block.
 
 #include "platform/user/records.h"
 

@@ -226,10 +226,17 @@ std::u16string CaptionOf(HWND hwnd) {
     return w != nullptr ? w->text : std::u16string();
 }
 
+// The window a modal dialog disables: Windows takes the top-level window of an owner that is a child.
+HWND TopLevelOwner(HWND owner) {
+    Desktop& d = Desktop::Current();
+    const Window* w = d.Windows().Find(owner);
+    return w != nullptr ? d.Windows().TopLevelOf(*w).handle : owner;
+}
+
 // Enables the owner again and destroys the dialog when the modal run ends, however it ends.
 class ModalRun {
 public:
-    ModalRun(HWND dialog, HWND owner) : mDialog(dialog), mOwner(owner) {
+    ModalRun(HWND dialog, HWND owner) : mDialog(dialog), mOwner(TopLevelOwner(owner)) {
         if (mOwner != nullptr && IsWindowEnabled(mOwner)) {
             EnableWindow(mOwner, FALSE);
             mDisabled = true;

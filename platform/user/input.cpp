@@ -48,6 +48,11 @@ Hit HitIn(Desktop& d, const std::vector<HWND>& list, POINT screen) {
         const Window* w = d.Windows().Find(h);
         if (w == nullptr || (w->style & WS_VISIBLE) == 0 || !Covers(d, *w, screen))
             continue;
+        // Windows gives a disabled top-level window, and with it every window inside it, no input:
+        // the point hits it with HTERROR and no mouse message is posted (a modal dialog's owner). A
+        // disabled child lets its parent have the press.
+        if ((w->style & WS_DISABLED) != 0 && w->parent == nullptr)
+            return Hit{h, HTERROR};
         const POINT origin = d.Windows().ClientOrigin(*w);
         const RECT client{origin.x, origin.y, origin.x + w->ClientWidth(), origin.y + w->ClientHeight()};
         if (user::Contains(client, screen)) {
@@ -137,6 +142,8 @@ void PostMouse(UINT message, WPARAM extra = 0) {
         return;
     }
     if (hit.hwnd == nullptr)
+        return;
+    if (hit.code == HTERROR)
         return;
     SendMessageW(hit.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit.hwnd),
                  MAKELPARAM(static_cast<int>(hit.code), static_cast<int>(message)));

@@ -2,7 +2,7 @@
 // What the host gives a table view: the document interface (its slot 7 gives
 // the document's object, which answers the channel titles, the document's
 // name and the Data Pad through QueryInterface) and the Data Pad, the host's
-// spreadsheet of 0x100000 rows by 26 columns (A to Z), both 0-based.
+// spreadsheet of 0x100000 rows by 16384 columns (A to XFD), both 0-based.
 
 #include "platform/vantrel/IAutoOvoString.h"
 
@@ -12,7 +12,9 @@ inline constexpr IID IID_IDocumentName = MakeGuid("{6786FCE0-0F95-11D1-8CC5-00C0
 inline constexpr IID IID_IDataPad = MakeGuid("{4021A444-7899-11D4-8110-00A0C9E26433}");
 
 inline constexpr LONG kDataPadRows = 0x100000;
-inline constexpr LONG kDataPadColumns = 26;
+inline constexpr LONG kDataPadColumns = 16384;
+// The columns searched for the first free rows: A to Z.
+inline constexpr LONG kDataPadSearchedColumns = 26;
 
 struct ITableHostDocument : IUnknown {
     virtual HRESULT Reserved3() { return E_NOTIMPL; }

@@ -3,7 +3,7 @@
 #include "analysis/LoopParameters.h"
 #include "analysis/PVRelation.h"
 #include "analysis/TarvikData.h"
-#include "tests/support/FakeLoopHost.h"
+#include "tests/analysis/LoopDataFixture.h"
 #include "tests/support/StrdDataset.h"
 
 #include <gtest/gtest.h>
@@ -14,57 +14,7 @@
 
 namespace {
 
-using FakeLoopHost::Document;
-using FakeLoopHost::HostData;
-using FakeLoopHost::kLoopChannel;
-using FakeLoopHost::LastInBlock;
-using FakeLoopHost::LoopValues;
-using FakeLoopHost::MakeLoop;
-using Tarvik::TarvikData;
-using Tarvik::TarvikEvent;
-
-constexpr std::uint32_t V = TarvikEvent::Valid, M = TarvikEvent::Marked, L = TarvikEvent::LastInBlock;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The loop data of a document whose host holds the loop events of each record; Analyse reads them as
-// the document does after an analysis.
-class LoopDataTest : public testing::Test {
-protected:
-    void SetUp() override { data->GetVChanData().DefineChannels(); }
-    void TearDown() override {
-        data->Release();
-        EXPECT_EQ(host.references, 1u) << "references handed out and not released";
-        EXPECT_TRUE(host.ChannelObjectsReleased());
-    }
-
-    // records[r]: the events of record r (each record gets its trailing event appended).
-    void Analyse(const std::vector<std::vector<TarvikEvent>>& records) {
-        data->ResetRanges();
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            std::vector<TarvikEvent> events = records[r];
-            events.push_back(LastInBlock(events.empty() ? 0 : events.back().tick + 100));
-            const auto record = static_cast<std::int32_t>(r);
-            host.SetEvents(kLoopChannel, record, events);
-            ASSERT_TRUE(data->OpenEventSource(record, 0, kLoopChannel, kEventSourceVirtual));
-            ASSERT_EQ(data->ReadRecordEvents(INT32_MAX), static_cast<std::int32_t>(events.size()));
-        }
-        data->Recalculate();
-    }
-
-    HostData host;
-    Document document{&host};
-    TarvikData* data = new TarvikData(document);
-};
-
-// Loops at ticks 0, 100, ... of one record, from (Ved, Ped, Ves, Pes, state).
-std::vector<TarvikEvent> Loops(const std::vector<LoopValues>& values, std::int32_t firstTick = 0) {
-    std::vector<TarvikEvent> loops;
-    for (LoopValues v : values) {
-        v.tick = firstTick + 100 * static_cast<std::int32_t>(loops.size());
-        loops.push_back(MakeLoop(v));
-    }
-    return loops;
-}
+using namespace LoopDataFixture;
 
 TEST_F(LoopDataTest, BeforeAnAnalysisNothingIsThere) {
     EXPECT_EQ(data->GetLoopPosition(0), TickPosition::None());
@@ -208,29 +158,6 @@ TEST_F(LoopDataTest, OneUsableLoopHasNoLine) {
     EXPECT_FALSE(data->FitLinearESPVR(b, a, r2));
 }
 
-// An occlusion: end-diastolic volumes falling from 120 to 75, end-systolic points on the linear
-// ESPVR P = Ees (V - V0) and end-diastolic points on the exponential EDPVR P = A e^(k V).
-constexpr double kEes = 2.5, kV0 = 10, kA = 1.5, kK = 0.03;
-
-std::vector<TarvikEvent> Occlusion(int loops, double (*espvr)(double)) {
-    std::vector<LoopValues> values;
-    for (int i = 0; i < loops; ++i) {
-        const double ved = 120 - 5 * i, ves = ved - 45 + i;
-        values.push_back({0, ved, kA * std::exp(kK * ved), ves, espvr(ves), V});
-    }
-    return Loops(values);
-}
-
-double LinearEspvr(double v) {
-    return kEes * (v - kV0);
-}
-
-// P = -40 + 3.5 V - 0.012 V^2, falling below its line at large volumes.
-constexpr double kQ0 = -40, kQ1 = 3.5, kQ2 = -0.012;
-double QuadraticEspvr(double v) {
-    return kQ0 + kQ1 * v + kQ2 * v * v;
-}
-
 // Noise-free data leave Levenberg-Marquardt a zero-residual problem, on which it converges
 // quadratically: it stops within its relative step tolerance xtol = 1e-8 of the solution, in practice
 // far closer. The lines see values rounded to single precision (1e-7 relative).
@@ -359,7 +286,7 @@ TEST_F(LoopDataTest, ExponentialGuessUsesOnlyPositivePressures) {
         bool ok;
     };
     const std::vector<Case> cases{
-        {"a loop at zero pressure takes part in the fit only",
+        {"a loop at zero pressure takes no part",
          {0.0, kA * std::exp(kK * 70), kA * std::exp(kK * 80), kA * std::exp(kK * 90)},
          true},
         {"one positive pressure is too few", {0.0, -1.0, 2.0}, false},
@@ -385,26 +312,35 @@ TEST_F(LoopDataTest, ExponentialGuessUsesOnlyPositivePressures) {
     }
 }
 
-TEST_F(LoopDataTest, ANegativeAmplitudeFailsButIsStillWritten) {
-    // The smallest and the largest volume lie on P = 0.1 e^(0.03 V), which gives the start; the loops
-    // between lie on P = -2 e^(0.03 V), so the best exponential has a negative amplitude.
-    std::vector<LoopValues> values{{0, 60, 0.1 * std::exp(1.8), 30, 60, V}};
-    for (int i = 0; i < 5; ++i)
-        values.push_back({0, 70.0 + 10 * i, -2 * std::exp(0.03 * (70 + 10 * i)), 30, 60, V});
-    values.push_back({0, 120, 0.1 * std::exp(3.6), 30, 60, V});
-    std::vector<double> x, y, p;
-    for (const LoopValues& v : values) {
-        x.push_back(v.ved);
-        y.push_back(v.ped);
+// An exponential never reaches zero or a negative pressure: loops whose Ped lies there (noise about
+// zero, a zero offset) take no part, and the fit is the one through the other loops alone, bit for bit.
+TEST_F(LoopDataTest, LoopsAtOrBelowZeroPressureTakeNoPartInTheExponential) {
+    std::vector<TarvikEvent> loops = Occlusion(10, LinearEspvr);
+    std::vector<double> x, y, expected;
+    for (const TarvikEvent& loop : loops) {
+        x.push_back(loop.ved);
+        y.push_back(loop.ped);
     }
-    ASSERT_TRUE(ExtLib::FitFunction(Tarvik::ExponFunc(), x, y, p)) << "the minimiser itself converges";
+    ASSERT_TRUE(ExtLib::FitFunction(Tarvik::ExponFunc(), x, y, expected));
+    for (const double ped : {0.0, -1.0, -0.3}) {
+        TarvikEvent low = loops.back();
+        low.ped = ped;
+        low.ved += 2.5 * static_cast<double>(loops.size() - 9);
+        loops.push_back(low);
+    }
+    std::vector<LoopValues> values;
+    for (const TarvikEvent& loop : loops)
+        values.push_back({0, loop.ved, loop.ped, loop.ves, loop.pes, V});
     Analyse({Loops(values)});
-    double amplitude = 0, rate = 0;
-    EXPECT_FALSE(data->FitExponentialRelation(&amplitude, &rate, nullptr, true));
-    EXPECT_EQ(amplitude, p[1]);
-    EXPECT_EQ(rate, p[0]);
-    EXPECT_LT(amplitude, -1.0);
-    EXPECT_GT(rate, 0.0);
+    double amplitude = 0, rate = 0, r2 = 0;
+    ASSERT_TRUE(data->FitExponentialRelation(&amplitude, &rate, &r2, true));
+    EXPECT_EQ(rate, expected[0]);
+    EXPECT_EQ(amplitude, expected[1]);
+    EXPECT_NEAR(r2, 1.0, 1e-12) << "the loops taking part lie on the curve";
+    double displayAmplitude = 0, displayRate = 0;
+    ASSERT_TRUE(data->FitExponentialRelation(&displayAmplitude, &displayRate, nullptr, false));
+    EXPECT_EQ(displayRate, rate) << "the loop view's fit (display units, no scaling) is the same";
+    EXPECT_EQ(displayAmplitude, amplitude);
 }
 
 // An occlusion with scatter about both relations, so that leaving out any loop moves every fit.

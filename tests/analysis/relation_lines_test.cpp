@@ -68,61 +68,114 @@ TEST(LineFit, WritesNothingWithoutALine) {
     }
 }
 
-// Relations meet where their pressures agree; a root found by the secant search is good to its
-// 5e-11 step tolerance times the slope difference, well inside 1e-8 for these curves.
-constexpr double kMeetTolerance = 1e-8;
-
-TEST(IntersectRelations, TwoLinesMeetInClosedForm) {
-    // ESPVR P = 2.5 (V - 10), EDPVR P = 0.1 V + 2: V = 27 / 2.4.
-    const auto meet = IntersectRelations(PVRelation::Line(-25, 2.5), PVRelation::Line(2, 0.1), 50);
-    ASSERT_TRUE(meet);
-    EXPECT_DOUBLE_EQ(meet->volume, 11.25);
-    EXPECT_DOUBLE_EQ(meet->pressure, 3.125);
-    EXPECT_FALSE(IntersectRelations(PVRelation::Line(-25, 2.5), PVRelation::Line(2, 2.5), 50));
+// The x range and mean a line reports are those of the points it took.
+TEST(LineFit, KnowsTheRangeOfTheXItTook) {
+    LineFit line;
+    EXPECT_TRUE(std::isnan(line.lowestX()));
+    EXPECT_TRUE(std::isnan(line.meanX()));
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{4, 1}, {kNaN, 2}, {-2, 3}, {7, kInf}, {1, 4}})
+        line.Add(x, y);
+    EXPECT_EQ(line.count(), 3);
+    EXPECT_EQ(line.lowestX(), -2);
+    EXPECT_EQ(line.highestX(), 4);
+    EXPECT_EQ(line.meanX(), 1);
 }
 
-double Bisect(const PVRelation& es, const PVRelation& ed, double lo, double hi) {
-    const auto gap = [&](double v) { return es.Pressure(v) - ed.Pressure(v); };
-    for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (gap(lo) < 0) == (gap(mid) < 0) ? lo = mid : hi = mid;
-    }
-    return 0.5 * (lo + hi);
+using Tarvik::IntersectionRange;
+using Tarvik::VolumeRange;
+
+TEST(IntersectRelations, SearchesTheLoopsVolumesAndAsMuchAgainBeyond) {
+    // Volumes 15 to 35: widened by the larger of their span (20) and the largest volume (35).
+    const auto range = IntersectionRange(15, 35);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->low, -20);
+    EXPECT_EQ(range->high, 70);
+    // Loops far from zero volume (an offset calibration): by their span.
+    EXPECT_EQ(IntersectionRange(-240, -200)->low, -440);
+    EXPECT_FALSE(IntersectionRange(kNaN, 35));
+    EXPECT_FALSE(IntersectionRange(0, 0)) << "nothing to search";
 }
 
-TEST(IntersectRelations, CurvesMeetWhereBisectionFindsTheCrossing) {
+// A relation that meets another at (v, p): a line through it with slope s, a parabola through it
+// with the terms a1 and a2, an exponential through it with rate k.
+PVRelation LineThrough(double v, double p, double s) {
+    return PVRelation::Line(p - s * v, s);
+}
+PVRelation ParabolaThrough(double v, double p, double a1, double a2) {
+    return PVRelation::Quadratic(p - a1 * v - a2 * v * v, a1, a2);
+}
+PVRelation ExponentialThrough(double v, double p, double k) {
+    return PVRelation::Exponential(p / std::exp(k * v), k);
+}
+
+// Bisection stops at a bracket 1e-14 of the searched range wide (1e-12 here); the curves' slopes of a
+// few pressure units per volume unit keep the point within 1e-10 of both.
+constexpr double kOnCurves = 1e-10;
+
+// Every pair of kinds, with the crossing inside the range searched, outside it and nowhere, from
+// relations built through a known point. The sought crossing is where the ESPVR rises through the
+// EDPVR; a parabola's second, falling crossing at large volumes and an ESPVR that falls (a negative
+// Ees) through the EDPVR give none.
+TEST(IntersectRelations, FindsTheCrossingOnBothCurvesOrNone) {
     struct Case {
         const char* what;
         PVRelation es, ed;
-        double vStart, lo, hi; // the crossing sought lies in [lo, hi]
+        VolumeRange range;
+        double volume; // NaN: none
     };
-    // A downward parabola with its vertex at V = 60 crosses the exponential twice; the search starts
-    // below the vertex and finds the crossing on the rising limb. A convex parabola has no such
-    // vertex rule: its vertex at V = -50 lies below the start, but the search still starts from the
-    // largest end-diastolic volume and finds the physiological crossing.
+    const VolumeRange loops{-30, 80};
     const std::vector<Case> cases{
-        {"line and exponential", PVRelation::Line(-25, 2.5), PVRelation::Exponential(1.5, 0.03), 80, 10, 30},
-        {"rising limb of a parabola", PVRelation::Quadratic(-80, 6, -0.05), PVRelation::Exponential(1, 0.04),
-         120, 0, 60},
-        {"parabola and line", PVRelation::Quadratic(-80, 6, -0.05), PVRelation::Line(2, 0.1), 120, 0, 60},
-        {"convex parabola", PVRelation::Quadratic(0, 1, 0.01), PVRelation::Line(5, 0.2), 100, 0, 50},
-        {"flat quadratic", PVRelation::Quadratic(-25, 2.5, 0), PVRelation::Line(2, 0.1), 100, 0, 50},
+        {"lines", LineThrough(12, 5, 2.5), LineThrough(12, 5, 0.1), loops, 12},
+        {"line and exponential", LineThrough(12, 5, 2.5), ExponentialThrough(12, 5, 0.03), loops, 12},
+        {"parabola and line", ParabolaThrough(20, 25.2, 3.5, -0.012), LineThrough(20, 25.2, 0.2), loops, 20},
+        {"parabola and exponential",
+         ParabolaThrough(15, 9.8, 3.5, -0.012),
+         ExponentialThrough(15, 9.8, 0.03),
+         {-30, 200},
+         15},
+        {"a convex parabola and a line", ParabolaThrough(8, 10, 1, 0.01), LineThrough(8, 10, 0.2), loops, 8},
+        {"a steep exponential", LineThrough(10, 10, 5), ExponentialThrough(10, 10, 0.3), loops, 10},
+        {"lines meeting beyond the range", LineThrough(-100, 5, 2.5), LineThrough(-100, 5, 0.1), loops, kNaN},
+        {"line and exponential beyond the range", LineThrough(150, 5, 2.5), ExponentialThrough(150, 5, 0.03),
+         loops, kNaN},
+        {"a parabola meeting a line beyond the range", ParabolaThrough(-60, 2, 3.5, -0.012),
+         LineThrough(-60, 2, 0.2), loops, kNaN},
+        {"an exponential above the line everywhere", PVRelation::Line(0, 0.1),
+         PVRelation::Exponential(5, 0.01), loops, kNaN},
+        {"parallel lines", PVRelation::Line(-25, 2.5), PVRelation::Line(2, 2.5), loops, kNaN},
+        {"an ESPVR falling through the EDPVR", LineThrough(12, 5, -1.71), LineThrough(12, 5, 0.1), loops,
+         kNaN},
+        {"a parabola only falling through the exponential",
+         PVRelation::Quadratic(86.34, -1.479, 0.0477),
+         PVRelation::Exponential(1.2, 0.045),
+         {-100, 200},
+         kNaN},
     };
     for (const Case& c : cases) {
-        const auto meet = IntersectRelations(c.es, c.ed, c.vStart);
+        const auto meet = IntersectRelations(c.es, c.ed, c.range);
+        if (std::isnan(c.volume)) {
+            EXPECT_FALSE(meet) << c.what << ": " << (meet ? meet->volume : 0.0);
+            continue;
+        }
         ASSERT_TRUE(meet) << c.what;
-        const double v = meet->volume, p = meet->pressure;
-        EXPECT_NEAR(v, Bisect(c.es, c.ed, c.lo, c.hi), kMeetTolerance) << c.what;
-        EXPECT_NEAR(p, c.ed.Pressure(v), kMeetTolerance * (1 + std::fabs(p))) << c.what;
-        EXPECT_DOUBLE_EQ(p, c.es.Pressure(v)) << c.what;
+        EXPECT_NEAR(meet->volume, c.volume, 1e-9 * (1 + std::fabs(c.volume))) << c.what;
+        EXPECT_EQ(meet->pressure, c.es.Pressure(meet->volume)) << c.what;
+        EXPECT_NEAR(meet->pressure, c.ed.Pressure(meet->volume), kOnCurves * (1 + std::fabs(meet->pressure)))
+            << c.what;
     }
 }
 
-TEST(IntersectRelations, CurvesThatNeverMeetFail) {
-    // The exponential stays above the line everywhere.
-    EXPECT_FALSE(IntersectRelations(PVRelation::Line(0, 0.1), PVRelation::Exponential(5, 0.01), 50));
-    double root = 0;
-    EXPECT_FALSE(Tarvik::SecantRoot([](double x) { return x * x + 1; }, 0.0, 1.0, root));
+// Of a parabola's two crossings with an exponential the rising one is taken, where the loops lie
+// above the EDPVR and on the ESPVR; the falling one, above the loops, is where the parabola bends down.
+TEST(IntersectRelations, TakesTheRisingCrossingOfAParabola) {
+    const PVRelation es = ParabolaThrough(15, 9.8, 3.5, -0.012), ed = ExponentialThrough(15, 9.8, 0.03);
+    const double high = 116.5; // the parabola falls under the exponential near this
+    ASSERT_GT(es.Pressure(high - 20), ed.Pressure(high - 20));
+    ASSERT_LT(es.Pressure(high + 20), ed.Pressure(high + 20));
+    const auto meet = IntersectRelations(es, ed, {-30, 400});
+    ASSERT_TRUE(meet);
+    EXPECT_NEAR(meet->volume, 15, 1e-9);
 }
 
 } // namespace

@@ -163,6 +163,54 @@ TEST_F(StepDialogs, SetFromSelectionNeedsASelectionOnThePressureChannel) {
     EXPECT_EQ(Text(1081), FormatDoubleForDisplay(mean).ToU16String());
 }
 
+// A point filled from the selection and the other typed as the step shows the first are one number
+// to the calibration: the step refuses them as equal, as it refuses two equal typed points. The
+// selection's mean is taken at the digits shown; a near-equal pair would give a line hundreds of
+// thousands of mmHg steep.
+TEST_F(StepDialogs, APointTypedAsTheSelectionsPointIsShownIsTheSamePoint) {
+    const ModelPtr pressure = document->GetModel(kPressureModel);
+    Commit<ModelParam::WorkflowKind>(kSetupModel, 1);
+    ASSERT_NE(Open(2), nullptr);
+    recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 400}));
+    Click(1075);
+    const std::u16string shown = Text(1079);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureFirstRecorded>(pressure),
+                     GetWindowTextAsDouble(std::wstring(shown.begin(), shown.end())))
+        << "the number used is the number shown";
+    Type(1081, shown);
+    Type(1078, u"0");
+    Type(1080, u"100");
+    Click(1077);
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+    ASSERT_FALSE(section->messages.empty());
+    EXPECT_EQ(section->messages.back(),
+              u"Invalid Calibration Value | The base pressure values cannot be equal.");
+}
+
+// A calibration shows the channel in another unit; the step's recorded values are the recorded
+// numbers still, shown and taken in the recorded unit, as the selection's mean is.
+TEST_F(StepDialogs, TheRecordedValuesStayInTheRecordedUnitWhenACalibrationShowsAnother) {
+    Commit<ModelParam::PressureChannel>(kSetupModel, 2u); // the ECG channel, in mV
+    Commit<ModelParam::WorkflowKind>(kSetupModel, 1);
+    const ModelPtr pressure = document->GetModel(kPressureModel);
+    ASSERT_NE(Open(2), nullptr);
+    Type(1079, u"5");
+    Type(1081, u"10");
+    Type(1078, u"0");
+    Type(1080, u"100");
+    Click(1077);
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+    ASSERT_EQ(recordingDocument->data().shownChannel(2).unit, "mmHg") << "the channel shows mmHg now";
+    Close();
+    ASSERT_NE(Open(2), nullptr);
+    EXPECT_EQ(Text(1109), u"mV");
+    EXPECT_EQ(Text(1079), u"5");
+    EXPECT_EQ(Text(1081), u"10");
+    Type(1081, u"20");
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureSecondRecorded>(pressure), 0.02) << "volts";
+}
+
 TEST_F(StepDialogs, TheSamplingLabelFollowsTheHostAndTheLaunchRowNeedsTheControlSoftware) {
     ASSERT_NE(Open(2), nullptr);
     EXPECT_EQ(Text(1105), u"Start sampling:");
@@ -304,6 +352,33 @@ TEST_F(StepDialogs, AlphaIsTheCatheterValueOverTheReference) {
     EXPECT_EQ(Text(1117), u"3");
     EXPECT_EQ(Text(1121), u"4");
     EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::Alpha>(alpha), 0.75);
+}
+
+// Alpha is the catheter's value over the reference's: a reference of 0 is refused saying so, not
+// with the request to fill in boxes that are filled.
+TEST_F(StepDialogs, AlphaOverAReferenceOfZeroIsRefusedSayingSo) {
+    const ModelPtr alpha = document->GetModel(kAlphaModel);
+    struct Case {
+        int source; // the combo box's item
+        const char16_t* says;
+    } const cases[] = {
+        {0, u"Invalid Calibration Value | The reference stroke volume must not be 0: alpha is the catheter's "
+            u"stroke volume divided by it."},
+        {1,
+         u"Invalid Calibration Value | The reference cardiac output must not be 0: alpha is the catheter's "
+         u"cardiac output divided by it."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(Open(8), nullptr);
+        Choose(1115, c.source);
+        Type(1117, u"20");
+        Type(1121, u"0");
+        Click(1077);
+        EXPECT_FALSE(GetModelParam<ModelParam::ApplyAlpha>(alpha));
+        ASSERT_FALSE(section->messages.empty());
+        EXPECT_EQ(section->messages.back(), c.says);
+        Close();
+    }
 }
 
 TEST_F(StepDialogs, TheAnalyseStepChoosesTheTypeAndAnalyses) {

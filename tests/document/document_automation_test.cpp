@@ -243,7 +243,7 @@ TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithI
         {u"ToggleTarvikOnlineMode", {}},
         {u"ToggleTarvikOnlineMode", {}},
         {u"ToggleTarvikEventMarkers", {}},
-        {u"ApplyTarvikSalineCalibration", {Argument::Number(1234.5678)}},
+        {u"ApplyTarvikSalineCalibration", {Argument::Number(0.0012345678)}},
         {u"DisableTarvikSalineCalibration", {}},
         {u"ShowESPVRegression", {Argument::Bool(true)}},
         {u"ShowEDPVRegression", {Argument::Bool(false)}},
@@ -296,7 +296,7 @@ TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithI
         for (std::size_t v = 0; v < a.size(); ++v)
             EXPECT_NEAR(b[v], a[v], 5e-6 * std::abs(a[v])) << "six significant digits";
     }
-    EXPECT_NE(macro.find(u"Call Doc.ApplyTarvikSalineCalibration(Vp:=1234.57)"), std::u16string::npos);
+    EXPECT_NE(macro.find(u"Call Doc.ApplyTarvikSalineCalibration(Vp:=0.00123457)"), std::u16string::npos);
     EXPECT_NE(macro.find(u"Call Doc.SetEDPVRegressionType(RegressionType:=\"Exponential\")"),
               std::u16string::npos);
     EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(document.GetModel(kLoopViewModel)), 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "analysis/LoopParameters.h"
 #include "document/DocumentUi.h"
 #include "document/MergedEventReader.h"
 #include "document/UnitUpdate.h"
@@ -12,6 +13,7 @@
 #include "platform/user/msgbox_api.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
+#include "tools/pvsim/Simulation.h"
 #include "workflow/PressureCalibrator.h"
 
 namespace {
@@ -269,9 +271,14 @@ TEST_F(DocumentDriver, ReselectSelectsTheRegionInBothChannels) {
     EXPECT_EQ(calls[4].channel, 1);
 }
 
-// The host's conversions map raw to shown values as scale * raw + offset.
-TEST_F(DocumentDriver, ChannelScalingFollowsTheHostsConversion) {
+// A channel given a unit conversion by the host is read through it by the analysis ("chN" of the
+// host's engine): the loop data's values are those the channel shows, and the display scaling leaves
+// them as they are, where applying the conversion again would calibrate them twice. The inverse
+// scaling follows the host's line (value - offset) / scale.
+TEST_F(DocumentDriver, TheAnalysisReadsTheChannelAsShownAndTheDisplayLeavesItsValues) {
     TarvikDocument& document = OpenWithSetUp();
+    ASSERT_TRUE(Analyze());
+    const double recorded = document.LoopData().GetLoopParamValue(LP_Pmax, 0);
     UnitRawInfo raw;
     const auto text = [](const char16_t* t) { return ComPtr<IAutoOvoString>::Adopt(Vantrel::MakeString(t)); };
     ComPtr<IUnknown> line;
@@ -280,9 +287,13 @@ TEST_F(DocumentDriver, ChannelScalingFollowsTheHostsConversion) {
                   text(u"2.5").Get(), text(u"mmHg").Get(), 1, 1, 0, line.Put(), nullptr, nullptr, nullptr),
               S_OK);
     ASSERT_EQ(recordingDocument->data().applyUnit(0, line.Get()), S_OK);
+    ASSERT_TRUE(Analyze());
+    // The host's line: 2 * p + 0.5.
+    EXPECT_NEAR(document.LoopData().GetLoopParamValue(LP_Pmax, 0), 2.0 * recorded + 0.5, 1e-4 * recorded);
     double value = 1.0;
     document.ApplyChannelScaling(0, value);
-    EXPECT_DOUBLE_EQ(value, 2.5);
+    EXPECT_DOUBLE_EQ(value, 1.0);
+    value = 2.5;
     document.ApplyInverseChannelScaling(0, value);
     EXPECT_DOUBLE_EQ(value, 1.0);
     const auto scales =
@@ -290,9 +301,58 @@ TEST_F(DocumentDriver, ChannelScalingFollowsTheHostsConversion) {
     ASSERT_TRUE(scales);
     double scale = 0.0;
     EXPECT_EQ(scales->GetPressureScale(0, &scale), S_OK);
-    EXPECT_DOUBLE_EQ(scale, 2.5);
+    EXPECT_DOUBLE_EQ(scale, 1.0) << "the channel calculation reads the loops as shown too";
     EXPECT_EQ(scales->GetVolumeScale(0, &scale), S_OK);
-    EXPECT_DOUBLE_EQ(scale, 1.0) << "the volume channel does not scale";
+    EXPECT_DOUBLE_EQ(scale, 1.0);
+}
+
+// Settings that keep an applied calibration, loaded with the recording: the host's analysis manager
+// answers the rerun the load asks for, which gives the volume channel the calibration before the
+// analysis, as it was when the settings were saved.
+TEST_F(DocumentDriver, LoadedSettingsPutTheirCalibrationsOnTheChannelsBeforeTheAnalysis) {
+    TarvikDocument& calibrated = OpenWithSetUp();
+    ASSERT_TRUE(Analyze());
+    const double recorded = calibrated.LoopData().GetLoopParamValue(LP_Vmax, 0);
+    ASSERT_EQ(calibrated.OnApplySalineCalibration(10e-6), S_OK);
+    const double saved = calibrated.LoopData().GetLoopParamValue(LP_Vmax, 0);
+    EXPECT_NEAR(saved, recorded - 10.0, 1e-3) << "microlitres";
+    ASSERT_EQ(recordingDocument->saveSettings(), S_OK);
+    std::vector<BYTE> streams[2] = {*recordingDocument->storedStream(0), *recordingDocument->storedStream(1)};
+    recordingDocument->closeModuleDocument();
+
+    Open(*recording);
+    recordingDocument->storeStream(0, streams[0]);
+    recordingDocument->storeStream(1, streams[1]);
+    TarvikDocument& reloaded = OpenModule();
+    EXPECT_EQ(recordingDocument->analysisManager().pending(), 1u) << "the load asked for a rerun";
+    EXPECT_EQ(recordingDocument->runAnalysisQueue(), 1);
+    EXPECT_NE(recordingDocument->data().appliedUnit(1), nullptr);
+    ASSERT_TRUE(Analyze());
+    EXPECT_NEAR(reloaded.LoopData().GetLoopParamValue(LP_Vmax, 0), saved, 1e-4);
+}
+
+// The user leaves loops out; a rerun the analysis manager answers later collects the loops again and
+// marks them out again: the fits are made without them, as before the rerun, not over every loop.
+TEST_F(DocumentDriver, ARerunFitsTheRelationsWithoutTheLoopsTheUserLeftOut) {
+    PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
+    params.pressureNoise = 1.5; // mmHg: the loops' points scatter, so that leaving some out moves the fits
+    params.volumeNoise = 0.4;   // µL
+    params.seed = 7;
+    recording = std::make_unique<Vantrel::Recording>(PvSim::simulate(params).recording);
+    TarvikDocument& document = OpenWithSetUp();
+    ASSERT_TRUE(Analyze());
+    double b = 0, all = 0, r2 = 0;
+    ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, all, r2));
+    const ModelPtr loopView = document.GetModel(kLoopViewModel);
+    SetModelParam<ModelParam::LoopInclusion>(loopView, IntSet{2, 3, 20, 21, 22, 40, 41});
+    loopView->CommitChange();
+    double some = 0;
+    ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, some, r2));
+    ASSERT_GT(std::fabs(some - all), 1e-4 * std::fabs(all)) << "the loops left out move the ESPVR";
+    ASSERT_GE(recordingDocument->runAnalysisQueue(), 1) << "the change asked for a rerun";
+    double rerun = 0;
+    ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, rerun, r2));
+    EXPECT_DOUBLE_EQ(rerun, some);
 }
 
 TEST_F(DocumentDriver, UnitsReachRecordedChannelsAtOnceAndComputedChannelsByMessage) {

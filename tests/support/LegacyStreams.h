@@ -71,4 +71,60 @@ inline StreamBuilder ExtraOfVersion7() {
     return extra;
 }
 
+// Stream 0 of any old version v (1 to 16): each field its version has, in the order they were
+// written, with values an analysis of channels 0 and 1 may have kept.
+inline StreamBuilder MainOfVersion(std::uint32_t v) {
+    constexpr std::uint32_t kCheckWord = 123456;
+    StreamBuilder main = MainHead(v);
+    if (v >= 2)
+        main.Flag(true).Flag(v % 2 == 0).U32(v % 2).U32(1);
+    main.Words(23, 1);
+    if (v >= 3)
+        main.Words(4, 1).U32(static_cast<std::uint32_t>(-1));
+    if (v >= 7)
+        main.Words(4, 1);
+    if (v >= 4) {
+        main.U32(1).U32(2).Text(u"10").Text(u"20").U32(0).Text(u"").Words(v >= 5 ? 4 : 3, 0).U32(kCheckWord);
+    }
+    if (v >= 6)
+        main.U32(0).U32(0);
+    if (v >= 8)
+        main.Flag(false).F64(5e-6);
+    if (v >= 9)
+        main.Flag(true).Flag(false);
+    if (v >= 10)
+        main.Text(v >= 11 ? u"ECG" : u"");
+    if (v >= 12)
+        main.U32(8);
+    if (v >= 14)
+        main.U32(1).U32(1).Flag(false).F64(2).F64(1);
+    return main.U32(0);
+}
+
+// Stream 1 of any old version v (1 to 9): two loops marked, a cuvette table of two wells, the stretch;
+// from version 8 on the volume channel's unit record goes where the caller puts it, then the check
+// word (unitRecordAndEnd: false leaves both out).
+inline StreamBuilder ExtraOfVersion(std::uint32_t v, bool unitRecordAndEnd = true) {
+    constexpr std::uint32_t kCheckWord = 123456;
+    StreamBuilder extra;
+    extra.U32(v).U32(0).U32(3).U32(static_cast<std::uint32_t>(-3)).U32(1).U32(0).U32(1);
+    if (v == 1)
+        return extra;
+    extra.U32(1).U32(2);
+    if (v >= 3)
+        extra.U32(3).Text(u"a").Text(u"5").Text(u"0.25").Text(u"b").Text(u"6").Text(u"0.5");
+    else
+        extra.Text(u"5").Text(u"0.25").Text(u"x").Text(u"6").Text(u"0.5").Text(u"y");
+    extra.F64(2).F64(1);
+    if (v >= 4)
+        extra.Words(4, 0);
+    if (v >= 5)
+        extra.Words(4, 0);
+    if (v >= 7)
+        extra.U32(0).U32(100).U32(0).U32(900);
+    if (v >= 8 && !unitRecordAndEnd)
+        return extra;
+    return extra.U32(kCheckWord);
+}
+
 } // namespace TarvikTest

@@ -168,6 +168,28 @@ TEST_F(TableViewTest, AnExportAfterRows0To4StartsAtRow6AndACancelKeepsWhatWasWri
     EXPECT_EQ(pad.Cell(4, 0), u"kept");
 }
 
+// A table wider than A to Z (the haemodynamics table has 27 columns with every parameter ticked) reaches
+// the pad whole, and a later export searches those columns for the free rows too.
+TEST_F(TableViewTest, AFortyColumnTableReachesTheDataPadWhole) {
+    main = TarvikTest::TestTable(5, 41); // 40 columns after the row titles
+    main.FillDefault();
+    Make(0x278);
+    Vantrel::DataPad& pad = host->Application().Pad();
+    EXPECT_EQ(manager->AddSelectionToDataPad(0), S_OK);
+    EXPECT_EQ(pad.Cell(1, 40), u"C40") << "the row labels first, then every column's title";
+    EXPECT_EQ(pad.Cell(2, 0), u"R1");
+    EXPECT_EQ(pad.Cell(2, 27), u"1:27");
+    EXPECT_EQ(pad.Cell(6, 40), u"5:40");
+    for (LONG c = 0; c <= 40; ++c)
+        EXPECT_FALSE(pad.Cell(6, c).empty()) << "column " << c;
+    // Rows holding text only past Z are not free.
+    for (LONG r = 1; r <= 6; ++r)
+        for (LONG c = 0; c < 26; ++c)
+            pad.Set(r, c, u"");
+    EXPECT_EQ(manager->AddSelectionToDataPad(0), S_OK);
+    EXPECT_EQ(pad.Cell(8, 1), u"C1") << "after the rows kept and one empty row";
+}
+
 TEST_F(TableViewTest, AFailedMemoryCheckWritesNothing) {
     Make(0x27A);
     win32::CurrentMemorySwitches().availVirtual = 100;
@@ -214,9 +236,9 @@ TEST_F(TableViewTest, AWideLongTablePrintsEveryRowTitlesOnTopAndLabelsOnTheLeft)
     printout->Release();
     DeleteDC(dc);
 
-    EXPECT_TRUE(golden::Matches(*job.pages[0], "table-print-first"));
-    EXPECT_TRUE(golden::Matches(*job.pages[1], "table-print-across"));
-    EXPECT_TRUE(golden::Matches(*job.pages.back(), "table-print-last"));
+    EXPECT_TRUE(golden::Matches(job.Pixels(0), "table-print-first"));
+    EXPECT_TRUE(golden::Matches(job.Pixels(1), "table-print-across"));
+    EXPECT_TRUE(golden::Matches(job.Pixels(job.pages.size() - 1), "table-print-last"));
 }
 
 TEST_F(TableViewTest, TheSnapToolbarSitsBelowTheMainGridsBarAndItsToggleTellsTheClient) {

@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "analysis/TarvikData.h"
+#include "library/DocumentUiInstall.h"
 #include "module/ModuleInstance.h"
+#include "platform/gdi/metafile.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/clipboard_api.h"
@@ -276,6 +279,55 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
     EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
+}
+
+// The host's copy (Edit > Copy) asks graph or table, by clicks on the question's choices: the graph
+// goes on the clipboard as a picture of the view, the table as its text; Cancel leaves the clipboard
+// as it was.
+TEST_F(CuvetteViews, TheHostsCopyAsksGraphOrTableAndCopiesTheOneChosen) {
+    InstallDocumentUi();
+    CuvetteView& view = OpenCuvette();
+    Type(view, 1, 1, u"10");
+    constexpr int kGraphChoice = 1038, kTableChoice = 1039;
+    const struct {
+        const char* name;
+        int choice; // IDCANCEL: the question cancelled
+        UINT format;
+    } cases[] = {
+        {"the table", kTableChoice, CF_UNICODETEXT},
+        {"the graph", kGraphChoice, CF_ENHMETAFILE},
+        {"cancelled", IDCANCEL, CF_UNICODETEXT},
+    };
+    user::Clipboard& clipboard = user::Desktop::Current().ClipboardState();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutOnClipboard(u"before");
+        user::Desktop::Current().Dialogs().Script([&c](HWND d) {
+            if (c.choice != IDCANCEL)
+                SendMessageW(GetDlgItem(d, c.choice), BM_CLICK, 0, 0);
+            SendMessageW(d, WM_COMMAND, c.choice == IDCANCEL ? IDCANCEL : IDOK, 0);
+        });
+        IMessage* message = nullptr;
+        ASSERT_EQ(Zar().Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);
+        view.Proxy()->HandlerPart()->OnMessage(message);
+        message->Release();
+        EXPECT_EQ(user::Desktop::Current().Dialogs().Pending(), 0u) << "the question was asked";
+        EXPECT_FALSE(clipboard.IsOpen());
+        ASSERT_NE(clipboard.Get(c.format), nullptr);
+        if (c.format == CF_ENHMETAFILE) {
+            const gdi::Surface played =
+                gdi::RenderEnhMetaFile(static_cast<HENHMETAFILE>(clipboard.Get(c.format)));
+            RECT client{};
+            GetClientRect(view.GetHandle(), &client);
+            EXPECT_EQ(played.Width(), client.right);
+            EXPECT_EQ(played.Height(), client.bottom);
+            continue;
+        }
+        const auto block = static_cast<HGLOBAL>(clipboard.Get(c.format));
+        const std::u16string copied(static_cast<const char16_t*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        EXPECT_EQ(copied, c.choice == IDCANCEL ? u"before" : view.TableText().ToU16String());
+    }
 }
 
 // AddSelToTarvikCuvetteCalibration (automation 256) without a cell to fill, or over a selection of two

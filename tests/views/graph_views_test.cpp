@@ -16,8 +16,11 @@
 #include "host/framework/PrintService.h"
 #include "module/GraphDisplayInfoFromHost.h"
 #include "platform/display/Display.h"
+#include "platform/gdi/Png.h"
 #include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/probe.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
@@ -310,7 +313,7 @@ TEST_F(GraphViews, APrintedViewDrawsEveryLoopWhateverTheScreensBudget) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].title, plot.Title().ToU16String() + u": PRSW Plot");
     ASSERT_EQ(jobs[0].pages.size(), 1u);
-    const gdi::Surface& page = *jobs[0].pages[0];
+    const gdi::Surface page = jobs[0].Pixels(0);
     int red = 0;
     for (int y = 0; y < page.Height(); y += 2)
         for (int x = 0; x < page.Width(); x += 2) {
@@ -428,7 +431,7 @@ TEST_F(GraphViews, TheHostsQuestionsNoticesAndCommandsReachTheGraphView) {
     EXPECT_EQ(copy->commandId, DocMsgId<DocMsg::CopyRegressionCommand>());
 }
 
-TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboard) {
+TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboardAsAMetafileThatDrawsTheGraph) {
     auto& plot = Open<TarvikPRSWGraphView, DocMsg::PrswPlotView>();
     // The host's copy command reaches the view as a message.
     IMessage* message = nullptr;
@@ -436,25 +439,41 @@ TEST_F(GraphViews, CopyingAGraphPutsItsPictureOnTheClipboard) {
     EXPECT_EQ(plot.Proxy()->HandlerPart()->OnMessage(message), 1);
     message->Release();
     user::Clipboard& clipboard = user::Desktop::Current().ClipboardState();
-    const HGLOBAL block = clipboard.Get(CF_DIB);
-    ASSERT_NE(block, nullptr);
-    int depth = 0;
-    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
-    const std::optional<gdi::Surface> picture = gdi::DecodePackedDib(bytes, GlobalSize(block), &depth);
-    GlobalUnlock(block);
-    ASSERT_TRUE(picture);
+    EXPECT_FALSE(clipboard.IsOpen());
+    const auto picture = static_cast<HENHMETAFILE>(clipboard.Get(CF_ENHMETAFILE));
+    ASSERT_NE(picture, nullptr);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(picture->Width(), client.right);
-    EXPECT_EQ(picture->Height(), client.bottom);
+    // The frame follows the screen's size per pixel: w x HORZSIZE x 100 / HORZRES hundredths of a
+    // millimetre, truncated.
+    ENHMETAHEADER header{};
+    ASSERT_EQ(GetEnhMetaFileHeader(picture, sizeof header, &header), sizeof header);
+    const HDC screen = GetDC(window);
+    EXPECT_EQ(header.rclFrame.right + 1,
+              client.right * GetDeviceCaps(screen, HORZSIZE) * 100 / GetDeviceCaps(screen, HORZRES));
+    ReleaseDC(window, screen);
+    // Played back at the view's size, the picture is the graph the view draws for output.
+    const gdi::Surface played = gdi::RenderEnhMetaFile(picture);
+    ASSERT_EQ(played.Width(), client.right);
+    ASSERT_EQ(played.Height(), client.bottom);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(client.right, client.bottom, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    plot.RenderToDC(memory, client, nullptr);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_EQ(gdi::DifferentPixels(played, *gdi::SurfaceOf(bitmap)), 0u);
+    DeleteObject(bitmap);
     int red = 0;
-    for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x) {
-            const COLORREF c = gdi::ColorFromPixel(picture->Get(x, y));
+    for (int y = 0; y < played.Height(); ++y)
+        for (int x = 0; x < played.Width(); ++x) {
+            const COLORREF c = gdi::ColorFromPixel(played.Get(x, y));
             red += GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
         }
     EXPECT_GT(red, 100) << "the loops' points";
-    EXPECT_FALSE(clipboard.IsOpen());
+    const std::string svg = gdi::EnhMetaFileSvg(picture);
+    EXPECT_NE(svg.find("<text"), std::string::npos) << "the axes' labels are text";
 }
 
 } // namespace

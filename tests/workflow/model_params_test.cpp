@@ -167,4 +167,19 @@ TEST(CuvetteTableTest, GrowsAndShiftsCellsKeepingTheirRowAndColumn) {
     EXPECT_EQ(Cells(shortCells), "3x3: 1 2 3 / 4 5 6 / - - 8");
 }
 
+// A paste grows the table once and then sets its cells: the same table as the cells set one by one
+// (which laid the table out again for each growing cell: minutes for a pasted column of a recording).
+TEST(CuvetteTableTest, GrowingOnceHoldsWhatCellsSetOneByOneGive) {
+    CuvetteTable oneByOne = Table(3, 3), grown = Table(3, 3);
+    grown.Grow(5, 4);
+    EXPECT_EQ(Cells(grown), "5x4: 1 2 3 - / 4 5 6 - / - - - - / - - - - / - - - -");
+    for (const auto& [row, column] : {std::pair{4, 0}, {1, 3}, {0, 0}}) {
+        oneByOne.SetCell(row, column, 10 * row + column);
+        grown.SetCell(row, column, 10 * row + column);
+    }
+    EXPECT_EQ(Cells(grown), Cells(oneByOne));
+    grown.Grow(2, 2);
+    EXPECT_EQ(Cells(grown), Cells(oneByOne)) << "a table larger already stays as it is";
+}
+
 } // namespace

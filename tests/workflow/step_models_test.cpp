@@ -2,6 +2,7 @@
 // rules by which a change of one model switches others off.
 
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,13 @@ TEST_F(StepMessages, CuvetteSalineAndAlpha) {
         {"parallel conductance that is no number", Set<ModelParam::SalineParallelConductance>(kNotANumber), 6,
          "Not A Number | The parallel conductance value is not a number.",
          "Can't Apply Calibration | Enter a value for parallel conductance before applying."},
+        {"parallel conductance beyond the limit",
+         All(Set<ModelParam::WorkflowInUse>(false), Set<ModelParam::SalineParallelConductance>(1e10)), 6,
+         "Out of Range | The parallel conductance must be between -1 and 1.", "silent"},
+        {"parallel conductance infinitely negative",
+         All(Set<ModelParam::WorkflowInUse>(false),
+             Set<ModelParam::SalineParallelConductance>(-std::numeric_limits<double>::infinity())),
+         6, "Out of Range | The parallel conductance must be between -1 and 1.", "silent"},
         {"saline before the cuvette step",
          All(CompleteSetup, Set<ModelParam::SalineParallelConductance>(0.00002)), 6, "none",
          "Can't Apply Calibration | Complete the cuvette calibration step before applying saline "

@@ -129,6 +129,7 @@ void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns)
             sample.ecg += mParams.ecgNoise * gaussian();
         }
         sample.pressure += spike(time);
+        sample.ecg += ecgFaults(time);
         sample.volume += mParams.volumeOffset;
         if (droppedOut(time))
             sample.pressure = sample.volume = std::numeric_limits<double>::quiet_NaN();
@@ -248,15 +249,40 @@ double PvGenerator::atrialPulse(double sinceR) const {
     return pulse;
 }
 
+namespace {
+
+// How far into the last of a series of events (the first at first seconds, then every seconds when
+// that is above 0) recordTime lies; negative when before the first or when first is negative.
+double sinceLast(double recordTime, double first, double every) {
+    const double since = recordTime - first;
+    if (first < 0.0 || since < 0.0)
+        return -1.0;
+    return every > 0.0 ? since - every * std::floor(since / every) : since;
+}
+
+// A triangle of height and duration, into it by into seconds.
+double triangle(double into, double height, double duration) {
+    if (into < 0.0 || into >= duration)
+        return 0.0;
+    return height * (1.0 - std::abs(2.0 * into / duration - 1.0));
+}
+
+} // namespace
+
 double PvGenerator::spike(double recordTime) const {
-    const double since = recordTime - mParams.spikeTime;
-    if (mParams.spikeTime < 0.0 || since < 0.0)
-        return 0.0;
-    const double every = mParams.spikeEvery;
-    const double into = every > 0.0 ? since - every * std::floor(since / every) : since;
-    if (into >= mParams.spikeDuration)
-        return 0.0;
-    return mParams.spikeHeight * (1.0 - std::abs(2.0 * into / mParams.spikeDuration - 1.0));
+    return triangle(sinceLast(recordTime, mParams.spikeTime, mParams.spikeEvery), mParams.spikeHeight,
+                    mParams.spikeDuration);
+}
+
+double PvGenerator::ecgFaults(double recordTime) const {
+    const SimParams& p = mParams;
+    double value = p.ecgWander * std::sin(2.0 * std::numbers::pi * p.ecgWanderRate * recordTime);
+    value += triangle(sinceLast(recordTime, p.ecgSpikeTime, p.ecgSpikeEvery), p.ecgSpikeHeight,
+                      p.ecgSpikeDuration);
+    const double into = sinceLast(recordTime, p.ecgArtefactTime, p.ecgArtefactEvery);
+    if (into >= 0.0 && into < p.ecgArtefactDuration)
+        value += p.ecgArtefactHeight * std::sin(2.0 * std::numbers::pi * p.ecgArtefactFrequency * into);
+    return value;
 }
 
 bool PvGenerator::droppedOut(double recordTime) const {

@@ -76,6 +76,8 @@ private:
     void noteBeat(const Sample& sample, const BeatPhase& at);
     /// The recording faults at a record tick: the spike's pressure and whether P and V are missing.
     double spike(double recordTime) const;
+    /// What the ECG's faults add to it at a record time: the wander, spikes and gradient artefacts.
+    double ecgFaults(double recordTime) const;
     bool droppedOut(double recordTime) const;
     double venousPressure(double recordTime) const;
     /// What the atrium adds to the filling pressure, sinceR seconds after a beat's R wave.

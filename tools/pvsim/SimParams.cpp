@@ -167,6 +167,19 @@ void SimParams::validate() const {
     require(std::isfinite(dropoutTime), "dropoutTime", "a number of seconds (negative: none)");
     require(nonNegative(dropoutDuration), "dropoutDuration", "non-negative");
     require(std::isfinite(volumeOffset), "volumeOffset", "finite");
+    for (const auto& [value, name] : {std::pair{ecgWander, "ecgWander"},
+                                      {ecgSpikeTime, "ecgSpikeTime"},
+                                      {ecgSpikeHeight, "ecgSpikeHeight"},
+                                      {ecgArtefactTime, "ecgArtefactTime"},
+                                      {ecgArtefactHeight, "ecgArtefactHeight"}})
+        require(std::isfinite(value), name, "finite");
+    for (const auto& [value, name] : {std::pair{ecgWanderRate, "ecgWanderRate"},
+                                      {ecgSpikeDuration, "ecgSpikeDuration"},
+                                      {ecgArtefactDuration, "ecgArtefactDuration"},
+                                      {ecgArtefactFrequency, "ecgArtefactFrequency"}})
+        require(positive(value), name, "positive");
+    require(nonNegative(ecgSpikeEvery), "ecgSpikeEvery", "non-negative");
+    require(nonNegative(ecgArtefactEvery), "ecgArtefactEvery", "non-negative");
     require(seed >= 0, "seed", "non-negative");
 }
 

@@ -106,6 +106,26 @@ struct SimParams {
     // seconds into the record; none while dropoutTime is negative.
     double dropoutTime = -1.0;
     double dropoutDuration = 1.0;
+    // ECG faults, written over the ECG; the R waves stay where the truth has them. A baseline wander
+    // (breathing, electrode movement): a sine of ecgWander mV at ecgWanderRate Hz; none while 0.
+    double ecgWander = 0.0;
+    double ecgWanderRate = 0.3;
+    // An ECG spike (a movement or electrode artefact): a triangle of ecgSpikeHeight mV and
+    // ecgSpikeDuration seconds starting ecgSpikeTime seconds into the record, again every
+    // ecgSpikeEvery seconds when that is above 0; none while ecgSpikeTime is negative.
+    double ecgSpikeTime = -1.0;
+    double ecgSpikeHeight = 2.0;
+    double ecgSpikeDuration = 0.002;
+    double ecgSpikeEvery = 0.0;
+    // Gradient artefacts (of an MRI scanner's switched gradients): bursts of ecgArtefactDuration seconds
+    // of a sine of ecgArtefactHeight mV at ecgArtefactFrequency Hz, the first ecgArtefactTime seconds
+    // into the record, again every ecgArtefactEvery seconds when that is above 0; none while
+    // ecgArtefactTime is negative.
+    double ecgArtefactTime = -1.0;
+    double ecgArtefactHeight = 2.0;
+    double ecgArtefactDuration = 0.02;
+    double ecgArtefactFrequency = 150.0;
+    double ecgArtefactEvery = 0.0;
     // A volume calibration off by this many µL (a parallel conductance taken too large or too small),
     // added to every volume sample.
     double volumeOffset = 0.0;

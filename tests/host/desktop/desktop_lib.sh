@@ -1,10 +1,15 @@
 # Shared by the desktop tests (sourced): a private X server, the program under test, and input as a
 # person gives it through xdotool. Every wait is on a condition (a window, a file, the screen
-# changing and then holding still), bounded by a timeout, so that a loaded machine only makes the
-# tests slower. DESKTOP_TIMEOUT (seconds, default 60) bounds each wait.
+# changing and then holding still while the program takes no processor time), bounded by a timeout
+# that grows with the machine's load, so that a busy machine only makes the tests slower. A failure
+# names the step it happened in and what it waited for, and how long.
+# DESKTOP_TIMEOUT (seconds, default 60) bounds each wait on an idle machine; on a machine whose
+# processors each have more than one task to run (the load average over the processors the test may
+# use), the bound is multiplied by that ratio (at most 8).
 #
 #   desktop_start OUT [WxH]      checks the tools (exit 77 without them), starts Xvfb, sets DISPLAY
 #   desktop_launch CMD...        runs CMD in the background (stdout/stderr into OUT); pid in $app
+#   step TEXT                    names the step the following actions belong to, for failures
 #   wait_window NAME             a window whose name matches NAME (a regular expression) exists
 #   wait_no_window NAME          no such window is left
 #   wait_file PATH               PATH exists and its size has held still
@@ -17,6 +22,7 @@
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
 #   type_text TEXT / press KEY   keyboard input, then settle
+#   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
 #   answer_file_dialog TITLE PATH
 #                                the file dialog of that title answered with PATH typed into its
@@ -26,12 +32,22 @@
 #                                (desktop_replay) with open's ARGS: each screenshot compared
 #                                with the same screen drawn headless, and that with every window
 #                                painted again from scratch (what differs was left stale)
-#   fail MESSAGE                 FAILED: MESSAGE, exit 1
+#   fail MESSAGE                 FAILED at the step: MESSAGE, exit 1
+#   answer_file_dialog TITLE PATH  the file dialog of that title: PATH typed into its name field, Return
+#   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
+#                                window at its first place, no window manager)
+#   exit_from_menu               File > Exit: the program ends with status 0 (else its last errors)
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
-# desktop_replay.
+# desktop_replay. The X server is checked before every use: one that ended is reported as such, never
+# handed to xdotool or import.
 
 desktop_timeout=${DESKTOP_TIMEOUT:-60}
+# The File menu's items: y on the screen, the main window at its first place.
+file_open_recording_y=75 file_open_settings_y=96 file_save_settings_y=118 file_export_y=141
+file_sampling_y=170 file_start_y=192 file_occlusion_y=214 file_save_recording_y=236
+file_print_y=265 file_preview_y=287 file_picture_y=308 file_close_y=337 file_exit_y=366
+desktop_still=3 # checks 0.2 s apart that find the screen and the program still
 # ctest gives the tests' leak check; the same one when a test is run by hand.
 desktop_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$desktop_tests/lsan.supp}
@@ -42,11 +58,41 @@ desktop_launches=0
 desktop_actions=/dev/null
 app=
 app_status=
+desktop_step="starting"
+desktop_display=
+
+step() { desktop_step=$1; }
 
 fail() {
-    echo "FAILED: $1"
-    [ -n "$desktop_out" ] && import -window root "$desktop_out/failed.png" 2>/dev/null
+    echo "FAILED at step \"$desktop_step\": $1"
+    [ -n "$desktop_out" ] && x_alive && import -window root "$desktop_out/failed.png" 2>/dev/null
     exit 1
+}
+
+# The machine's load over the processors this test may use, rounded up: 1 on an idle machine.
+load_factor() {
+    local cores load
+    cores=$(nproc 2>/dev/null || echo 1)
+    read -r load _ </proc/loadavg
+    awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f == int(f) ? f : int(f) + 1; print (f < 1 ? 1 : (f > 8 ? 8 : f)) }'
+}
+
+# The Xvfb started is running and answers.
+x_alive() {
+    [ -n "$desktop_xvfb" ] && kill -0 "$desktop_xvfb" 2>/dev/null && xdpyinfo >/dev/null 2>&1
+}
+
+# Before each use of the X server: one that ended is reported, one that does not answer is waited for.
+need_x() {
+    [ -n "$desktop_xvfb" ] || return 0
+    kill -0 "$desktop_xvfb" 2>/dev/null || fail "the X server ($desktop_display) ended"
+    xdpyinfo >/dev/null 2>&1 && return 0
+    local deadline=$((SECONDS + desktop_timeout * $(load_factor)))
+    until xdpyinfo >/dev/null 2>&1; do
+        kill -0 "$desktop_xvfb" 2>/dev/null || fail "the X server ($desktop_display) ended"
+        [ "$SECONDS" -ge "$deadline" ] && fail "the X server ($desktop_display) does not answer"
+        sleep 0.2
+    done
 }
 
 desktop_finish() {
@@ -59,7 +105,7 @@ desktop_start() {
     desktop_out=$1
     desktop_size=${2:-1280x1024}
     local tool
-    for tool in Xvfb xdotool import; do
+    for tool in Xvfb xdotool import xdpyinfo; do
         command -v $tool >/dev/null || {
             echo "skipped: $tool is not installed"
             exit 77
@@ -69,11 +115,16 @@ desktop_start() {
     exec 3< <(Xvfb -displayfd 1 -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
     desktop_xvfb=$!
     local number
-    read -r -t "$desktop_timeout" number <&3 || {
+    read -r -t "$((desktop_timeout * $(load_factor)))" number <&3 || {
         echo "FAILED: Xvfb did not start"
         exit 1
     }
+    [ -n "$number" ] || {
+        echo "FAILED: Xvfb gave no display number"
+        exit 1
+    }
     export DISPLAY=:$number
+    desktop_display=$DISPLAY
     trap desktop_finish EXIT
 }
 
@@ -85,22 +136,34 @@ desktop_launch() {
     app=$!
 }
 
-# Polls COMMAND... every 0.1 s until it succeeds; false after the timeout.
+# Polls COMMAND... every 0.1 s until it succeeds; false after the timeout, scaled by the load.
+poll_seconds=0
 poll() {
-    local deadline=$((SECONDS + desktop_timeout))
+    local start=$SECONDS deadline=$((SECONDS + desktop_timeout * $(load_factor)))
     until "$@"; do
+        poll_seconds=$((SECONDS - start))
         [ "$SECONDS" -ge "$deadline" ] && return 1
         sleep 0.1
     done
 }
 
-window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
+window_exists() {
+    need_x
+    xdotool search --name "$1" >/dev/null 2>&1
+}
 window_gone() { ! window_exists "$1"; }
 app_running() { [ -n "$app" ] && kill -0 "$app" 2>/dev/null; }
 app_ended() { ! app_running; }
 
-wait_window() { poll window_exists "$1" || fail "no window named '$1'"; }
-wait_no_window() { poll window_gone "$1" || fail "the window named '$1' stays"; }
+# A wait fails at once when the program ended meanwhile, with what it wrote on standard error.
+ended_early() {
+    app_running && return 1
+    tail -20 "$desktop_out/stderr.txt" 2>/dev/null
+    fail "the program ended while waiting for $1"
+}
+window_or_end() { window_exists "$1" || ended_early "a window named '$1'"; }
+wait_window() { poll window_or_end "$1" || fail "no window named '$1' after ${poll_seconds} s"; }
+wait_no_window() { poll window_gone "$1" || fail "the window named '$1' stays after ${poll_seconds} s"; }
 
 file_still() {
     [ -f "$1" ] || return 1
@@ -109,38 +172,54 @@ file_still() {
     sleep 0.2
     [ "$size" = "$(stat -c %s "$1")" ]
 }
-wait_file() { poll file_still "$1" || fail "no file $1"; }
+wait_file() { poll file_still "$1" || fail "no file $1 after ${poll_seconds} s"; }
 
 wait_exit() {
-    poll app_ended || fail "the program is still running"
+    poll app_ended || fail "the program is still running after ${poll_seconds} s"
     wait "$app"
     app_status=$?
     app=
 }
 
-screen_hash() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+screen_hash() {
+    need_x
+    import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
 
-# The screen differs from the hash BEFORE (when one is given), then holds still for 0.6 s.
+# The processor time the program has taken so far (clock ticks), empty once it ended.
+app_ticks() { [ -n "$app" ] && awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null; }
+
+# The screen differs from the hash BEFORE (when one is given), then holds still for 0.6 s while the
+# program takes no more processor time than its timers do (a program that has not drawn yet on a
+# loaded machine is still working, though the screen does not change).
 settle() {
-    local before=${1:-} deadline=$((SECONDS + desktop_timeout)) last now still=0
+    local before=${1:-} start=$SECONDS deadline last now ticks ticks_now still=0
+    deadline=$((SECONDS + desktop_timeout * $(load_factor)))
     if [ -n "$before" ]; then
         until [ "$(screen_hash)" != "$before" ]; do
-            [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change"
-            app_running || fail "the program ended"
+            [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change in $((SECONDS - start)) s"
+            app_running || ended_early "the screen to change"
             sleep 0.1
         done
     fi
-    last=$(screen_hash)
-    while [ "$still" -lt 3 ]; do
-        [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still"
+    last=$(screen_hash) ticks=$(app_ticks)
+    while [ "$still" -lt "$desktop_still" ]; do
+        [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still after $((SECONDS - start)) s"
         sleep 0.2
-        now=$(screen_hash)
-        if [ "$now" = "$last" ]; then
+        now=$(screen_hash) ticks_now=$(app_ticks)
+        if [ "$now" = "$last" ] && [ $((${ticks_now:-0} - ${ticks:-0})) -le 1 ]; then
             still=$((still + 1))
         else
             still=0 last=$now
         fi
+        ticks=$ticks_now
     done
+}
+
+# xdotool, once the X server is known to answer.
+xdo() {
+    need_x
+    xdotool "$@"
 }
 
 act() { echo "$*" >>"$desktop_actions"; }
@@ -149,17 +228,18 @@ click() {
     local before
     before=$(screen_hash)
     act click "$1" "$2"
-    xdotool mousemove "$1" "$2" click 1
+    xdo mousemove "$1" "$2" click 1
     settle "$before"
 }
 click_still() {
     act click "$1" "$2"
-    xdotool mousemove "$1" "$2" click 1
+    xdo mousemove "$1" "$2" click 1
     settle
 }
 # The screen position of the window named NAME (its first match), as "X Y".
 window_origin() {
     local id
+    need_x
     id=$(xdotool search --name "$1" 2>/dev/null | head -1)
     [ -n "$id" ] || fail "no window named '$1'"
     xdotool getwindowgeometry --shell "$id" | awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { print x, y }'
@@ -176,27 +256,59 @@ click_still_in() {
 }
 click_last() {
     act click "$1" "$2"
-    xdotool mousemove "$1" "$2" click 1
+    xdo mousemove "$1" "$2" click 1
 }
 drag() {
     local before
     before=$(screen_hash)
     act drag "$1" "$2" "$3" "$4"
-    xdotool mousemove "$1" "$2" mousedown 1
-    xdotool mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
-    xdotool mousemove "$3" "$4" mouseup 1
+    xdo mousemove "$1" "$2" mousedown 1
+    xdo mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
+    xdo mousemove "$3" "$4" mouseup 1
     settle "$before"
+}
+# Whether a table that left the desktop (TABLE: a line of column titles, then lines led by a loop's
+# number; cells separated by SEP) shows for its first loop the values vantrel analyze wrote
+# (ANALYZED), to the four digits shown, in 20 columns at least; says where not.
+agrees_with_analysis() {
+    awk -v sep="$1" '
+        BEGIN { FS = sep }
+        FNR == NR { sub(/\r$/, ""); $0 = $0 }
+        FNR == 1 && FNR != NR { FS = "\t"; $0 = $0 }
+        FNR == NR && !titled { if ($0 == "") next; titled = 1
+            for (i = 2; i <= NF; i++) { name = $i; gsub("µ", "u", name); title[i] = name }; next }
+        FNR == NR && loop == "" && $1 ~ /^[0-9]+$/ { loop = $1; for (i = 2; i <= NF; i++) shown[i] = $i; next }
+        FNR == NR { next }
+        FNR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
+        $1 == loop {
+            found = 1
+            for (i in title) {
+                if (!(title[i] in column) || shown[i] == "") continue
+                v = $(column[title[i]]); d = shown[i] - v; if (d < 0) d = -d; if (v < 0) v = -v
+                if (d > 5e-4 * v + 1e-9) { print title[i] ": " shown[i] " shown, " $(column[title[i]]) " analysed"; failed = 1; exit }
+                compared++
+            }
+        }
+        END { if (!failed && (!found || compared < 20)) { print "loop " loop ": " compared " values compared"; failed = 1 }
+              exit failed }
+    ' "$2" "$3"
+}
+# A key that may leave the screen as it was (Ctrl+C), then settle.
+press_still() {
+    act key "$1"
+    xdotool key "$1"
+    settle
 }
 type_text() {
     act type "$1"
-    xdotool type --delay 20 "$1"
+    xdo type --delay 20 "$1"
     settle
 }
 press() {
     local before
     before=$(screen_hash)
     act key "$1"
-    xdotool key "$1"
+    xdo key "$1"
     settle "$before"
 }
 answer_file_dialog() {
@@ -209,6 +321,7 @@ answer_file_dialog() {
 }
 shot() {
     act shot "$1"
+    need_x
     import -window root "$desktop_out/$1.png"
 }
 
@@ -245,4 +358,34 @@ pixels_differing() {
     local count
     count=$(compare -metric AE -fuzz 10% "$1" "$2" "$3" 2>&1 >/dev/null)
     echo "${count%%[ .]*}"
+}
+
+answer_file_dialog() {
+    wait_window "$1"
+    settle
+    click_still_in "$1" 186 201
+    type_text "$2"
+    press Return
+    wait_no_window "$1"
+}
+
+workflow_off() {
+    click 173 51
+    click 218 476
+    wait_window "Tarvik Workflow Mode"
+    settle
+    click_in "Tarvik Workflow Mode" 18 98
+    click_in "Tarvik Workflow Mode" 219 141
+    wait_no_window "Tarvik Workflow Mode"
+    settle
+}
+
+exit_from_menu() {
+    click 44 51
+    click_last 60 "$file_exit_y"
+    wait_exit
+    [ "$app_status" = 0 ] || {
+        tail -40 "$desktop_out/stderr.txt"
+        fail "vantrel open ended with status $app_status"
+    }
 }

@@ -1,9 +1,10 @@
 #!/bin/bash
 # A physiologist's session in the main window on a private X server, used with xdotool as a person
 # would: analyse the sample, open the loop view and the haemodynamics table; a click on a row of the
-# table marks that loop in the loop view; three loops unchecked in the loop view's list change the
-# ESPVR, and File > Export Table then writes what `vantrel analyze --exclude` of the same loops
-# prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
+# table marks that loop in the loop view; Ctrl+C in the loop view and in the table gives other
+# programs its picture (SVG, PNG) and its text, and its print preview prints it into a PDF; three
+# loops unchecked in the loop view's list change the ESPVR, and File > Export Table then writes what
+# `vantrel analyze --exclude` of the same loops prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
 # loops inside it; File > Save Settings, File > Close, the recording and the settings opened again
 # and analysed give the same table. Screenshots of each step go to OUT, and each is compared with
 # the same screen drawn headless by REPLAY.
@@ -19,10 +20,11 @@ desktop_start "$out"
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447 workflow_mode_y=476
+settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
-open_recording_y=75 open_settings_y=96 save_settings_y=118 export_y=141 close_y=265 exit_y=295
+open_recording_y=$file_open_recording_y open_settings_y=$file_open_settings_y save_settings_y=$file_save_settings_y
+export_y=$file_export_y preview_y=$file_preview_y close_y=$file_close_y
 
 menu() { click "$1" "$menu_y"; }
 settings_dialog() {
@@ -44,18 +46,13 @@ export_table() {
 # The lines of a table that name the ESPVR.
 espvr() { grep '^ESPVR' "$1"; }
 
+step "open the sample"
 desktop_launch "$vantrel" open
 wait_window "mouse-occlusion.csv - Vantrel"
 settle
+step "the workflow off, analysed, the views tiled"
 # The workflow off, the whole channel, Analyze Channel; the loop view and the table, tiled.
-menu "$tarvik_x"
-click 218 "$workflow_mode_y"
-wait_window "Tarvik Workflow Mode"
-settle
-click_in "Tarvik Workflow Mode" 18 98
-click_in "Tarvik Workflow Mode" 219 141
-wait_no_window "Tarvik Workflow Mode"
-settle
+workflow_off
 settings_dialog "${whole_channel[@]}"
 menu "$tarvik_x"
 click 218 "$analyze_y"
@@ -67,6 +64,7 @@ menu "$window_x"
 click 235 "$tile_y"
 shot 01-analysed
 
+step "a row of the table clicked"
 # A click on the table's row of loop 3: the loop view's list selects loop 3 (its item turns the
 # selection's colour) and its plot draws that loop in the current loop's colour.
 list_item_y() { echo $((120 + ($1 - 1) * 16)); }
@@ -80,9 +78,58 @@ click 57 557
 shot 02-row-3-clicked
 selected_item 3 || fail "a click on the table's row of loop 3 did not select loop 3 in the loop view"
 
+"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
+
+step "the loop view and the table copied, printed"
+# What leaves the program, read by other programs. Ctrl+C with the loop view active puts its graph
+# on the desktop's clipboard as SVG and PNG (xclip reads them); the SVG drawn by rsvg-convert is the
+# PNG's picture: both scaled to a quarter, under 1% of the pixels differ by more than 15% (a blank
+# picture differs in a fifth, one shifted by 12 pixels in a tenth).
+if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command -v pdftoppm >/dev/null; then
+    click_still 800 76
+    press_still ctrl+c
+    xclip -o -selection clipboard -t TARGETS | grep -qx 'image/svg+xml' || fail "Ctrl+C put no SVG on the clipboard"
+    xclip -o -selection clipboard -t image/svg+xml >"$out/copied.svg"
+    xclip -o -selection clipboard -t image/png >"$out/copied.png"
+    rsvg-convert "$out/copied.svg" -o "$out/copied-svg.png" || fail "the copied SVG does not render"
+    size=$(identify -format %wx%h "$out/copied.png")
+    convert "$out/copied-svg.png" -crop "$size+0+0" +repage -resize 25% "$out/svg-quarter.png"
+    convert "$out/copied.png" -resize 25% "$out/png-quarter.png"
+    differ=$(compare -metric AE -fuzz 15% "$out/svg-quarter.png" "$out/png-quarter.png" null: 2>&1)
+    pixels=$(identify -format '%[fx:w*h]' "$out/png-quarter.png")
+    [ "$differ" -lt $((pixels / 100)) ] || fail "the copied SVG differs from the PNG in $differ of $pixels pixels"
+    # Ctrl+C in the table, a row clicked: the row as text, each value the one vantrel analyze gives
+    # its loop, to the four digits shown.
+    click_still 300 557
+    press_still ctrl+c
+    xclip -o -selection clipboard >"$out/copied-table.txt"
+    agrees_with_analysis $'\t' "$out/copied-table.txt" "$out/analyzed.tsv" ||
+        fail "the table's copy differs from vantrel analyze"
+    # File > Print Preview of the loop view, then Print... from it and Save as PDF: one page, titled
+    # with the recording's name, that draws the loops (the ESPVR's red points).
+    click_still 800 76
+    menu "$file_x"
+    click 90 "$preview_y"
+    wait_window "Print Preview"
+    settle
+    shot 02-print-preview
+    click_in "Print Preview" 47 22
+    wait_window "^Print$"
+    settle
+    click_in "^Print$" 213 208
+    answer_file_dialog "Save as PDF" "$out/loop-view.pdf"
+    wait_file "$out/loop-view.pdf"
+    pdfinfo "$out/loop-view.pdf" | grep -q '^Pages: *1$' || fail "the printed loop view is not one page"
+    pdfinfo "$out/loop-view.pdf" | grep -q '^Title: *mouse-occlusion.csv: Loop View$' ||
+        fail "the printed loop view is not titled with the recording's name"
+    pdftoppm -r 50 -png -singlefile "$out/loop-view.pdf" "$out/loop-view-page"
+    red=$(convert "$out/loop-view-page.png" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:mean*w*h]' info:)
+    [ "${red%.*}" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
+fi
+
+step "loops unchecked in the loop view"
 # Loops 15 to 17 unchecked in the loop view's list: the ESPVR changes, and the exported table is the
 # one `vantrel analyze --exclude 15-17` prints.
-"$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
 "$vantrel" analyze --exclude 15-17 >"$out/analyzed-excluded.tsv" 2>/dev/null ||
     fail "vantrel analyze --exclude failed"
 for loop in 15 16 17; do click 632 "$(list_item_y $loop)"; done
@@ -94,6 +141,7 @@ cmp -s "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" || {
     diff "$out/exported-excluded.tsv" "$out/analyzed-excluded.tsv" | head -20
     fail "the exported table differs from vantrel analyze --exclude's"
 }
+step "the loop view closed"
 # Closed, the loop view leaves its loops unchecked; File > Export Table still marks them.
 click 1200 76
 export_table "$out/exported-after-close.tsv"
@@ -107,6 +155,7 @@ shot 04-loop-view-again
 for y in 172 188 204; do click 89 $y; done
 click 775 128
 
+step "a stretch selected and analysed"
 # A stretch dragged across the chart (x = 139 + 58.75 t while the tiled chart shows the whole
 # recording) and analysed: the table holds the loops that open and close inside it, and no other.
 settings_dialog "${selection[@]}"
@@ -135,6 +184,7 @@ awk -F'\t' -v x1=300 -v x2=450 '
             }
     }' "$out/analyzed.tsv" "$out/exported-selection.tsv" || fail "the selection's table holds other loops"
 
+step "File > Save Settings..."
 # File > Save Settings keeps the selection's analysis: `vantrel analyze --settings` prints its table.
 menu "$file_x"
 click 90 "$save_settings_y"
@@ -145,6 +195,7 @@ wait_file "$out/saved.vset"
 cmp -s "$out/analyzed-with-settings.tsv" "$out/exported-selection.tsv" ||
     fail "the saved settings give vantrel analyze another table"
 
+step "File > Close, the recording and the settings opened again"
 # File > Close empties the window; the recording and the settings opened again through the File
 # menu and analysed give the same table.
 menu "$file_x"
@@ -171,10 +222,11 @@ cmp -s "$out/exported-reopened.tsv" "$out/exported-selection.tsv" || {
     diff "$out/exported-reopened.tsv" "$out/exported-selection.tsv" | head -20
     fail "the recording opened again with the saved settings gives another table"
 }
+step "File > Exit, the changes discarded"
 # File > Exit asks first, the settings having been analysed again since they were opened: Discard
 # ends the program with status 0, having freed what the closed recording held.
 menu "$file_x"
-click 60 "$exit_y"
+click 60 "$file_exit_y"
 wait_window "Save Changes"
 settle
 origin=($(window_origin "Save Changes"))
@@ -184,9 +236,12 @@ wait_exit
     tail -40 "$out/stderr.txt"
     fail "vantrel open ended with status $app_status"
 }
+step "the same input replayed headless"
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done
+# The printed PDF holds its time of printing: the replay prints it again, over no file.
+[ -f "$out/loop-view.pdf" ] && mv "$out/loop-view.pdf" "$out/on-screen-loop-view.pdf"
 compare_headless "$replay"
 for file in $written; do
     cmp -s "$out/$file" "$out/on-screen-$file" || fail "the headless replay wrote another $file"

@@ -5,12 +5,12 @@
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
 // ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
-// xdotool key name) and "shot NAME" (the screen into OUT/NAME.png, then every window painted again
-// from scratch into OUT/NAME-repainted.png). An action is taken when the
-// window is idle and the timers due within a second of the last action have run, as a person waits
-// for the screen to hold still; when the actions run out the program is asked to quit.
+// xdotool key name, or ctrl+LETTER), "close" (the main window's close box) and "shot NAME" (the screen into
+// OUT/NAME.png, then every window painted again from scratch into OUT/NAME-repainted.png). An action is
+// taken when the window is idle and the timers due within a second of the last action have run, as a
+// person waits for the screen to hold still; when the actions run out the program is asked to quit.
 
-#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -18,7 +18,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/desktop/Desktop.h"
@@ -29,8 +28,11 @@
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/message_api.h"
+#include "platform/user/messages.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/window_api.h"
 #include "platform/win32/utf.h"
+#include "tests/host/desktop/IdleScreen.h"
 
 namespace {
 
@@ -47,35 +49,14 @@ int KeyOf(const std::string& name) {
     return it->second;
 }
 
-class ReplayScreen final : public user::Screen {
+class ReplayScreen final : public IdleScreen {
 public:
     ReplayScreen(std::deque<std::string> actions, std::string out, int width, int height)
-        : mActions(std::move(actions)), mOut(std::move(out)), mWidth(width), mHeight(height) {}
-
-    std::uint64_t Now() override {
-        return static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStart)
-                .count());
-    }
-    void Poll() override {}
-    void Present() override {}
-
-    void Wait(std::optional<std::uint64_t> until) override {
-        const std::uint64_t now = Now();
-        if (until && *until < mLast + kSettleMs) {
-            if (*until > now)
-                std::this_thread::sleep_for(std::chrono::milliseconds(*until - now));
-            return;
-        }
-        Act();
-        mLast = Now();
-    }
-
-    std::optional<std::u16string> ClipboardText() override { return mClipboard; }
-    void SetClipboardText(const std::u16string& text) override { mClipboard = text; }
+        : IdleScreen(kSettleMs), mActions(std::move(actions)), mOut(std::move(out)), mWidth(width),
+          mHeight(height) {}
 
 private:
-    void Act() {
+    void Act() override {
         if (mActions.empty()) {
             if (mQuitting)
                 throw std::runtime_error("desktop_replay: the window stays open after the actions ran out");
@@ -107,7 +88,17 @@ private:
         } else if (verb == "key") {
             std::string name;
             in >> name;
-            user::PressKey(KeyOf(name));
+            // "ctrl+c": the letter pressed while Ctrl is held.
+            if (name.size() == 6 && name.starts_with("ctrl+")) {
+                user::KeyDown(VK_CONTROL);
+                user::PressKey(std::toupper(static_cast<unsigned char>(name[5])));
+                user::KeyUp(VK_CONTROL);
+            } else {
+                user::PressKey(KeyOf(name));
+            }
+        } else if (verb == "close") {
+            // The window manager's close box of the main window.
+            PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
         } else if (verb == "shot") {
             std::string name;
             in >> name;
@@ -122,6 +113,15 @@ private:
         }
     }
 
+    static HWND MainWindow() {
+        for (HWND top : user::Desktop::Current().Windows().TopLevel()) {
+            char16_t name[32] = {};
+            if (GetClassNameW(top, name, 32) > 0 && std::u16string_view(name) == u"VantrelMain")
+                return top;
+        }
+        throw std::runtime_error("desktop_replay: no main window to close");
+    }
+
     static void MoveTo(int x, int y) {
         POINT now{};
         GetCursorPos(&now);
@@ -132,10 +132,7 @@ private:
     std::deque<std::string> mActions;
     std::string mOut;
     int mWidth, mHeight;
-    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
-    std::uint64_t mLast = 0;
     bool mQuitting = false;
-    std::optional<std::u16string> mClipboard;
 };
 
 } // namespace

@@ -15,8 +15,8 @@ desktop_start "$out"
 
 menu_y=51 file_x=44 tarvik_x=173 window_x=229
 tile_y=75 settings_y=104 loop_view_y=133 table_y=177 online_y=373 workflow_mode_y=476
-export_y=141 sampling_y=170 start_y=192 occlusion_y=214 save_recording_y=236 close_y=265
-exit_y=295
+export_y=$file_export_y sampling_y=$file_sampling_y start_y=$file_start_y occlusion_y=$file_occlusion_y
+save_recording_y=$file_save_recording_y close_y=$file_close_y exit_y=$file_exit_y
 # In the prompt "Save Changes": Save, Discard, Cancel; in the Sampling dialog: OK.
 save=(167 86) discard=(248 86) cancel=(331 86) sampling_ok=(244 269)
 main="Simulated catheter \\(mouse, 500 bpm\\) - Vantrel"

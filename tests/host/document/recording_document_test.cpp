@@ -6,14 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include <gtest/gtest.h>
 
 #include "host/document/RecordingDocument.h"
 #include "host/engine/CalcClassCatalog.h"
+#include "host/framework/Text.h"
+#include "host/framework/UnitConversion.h"
 #include "host/loader/Host.h"
 #include "host/recording/DelimitedImport.h"
 #include "platform/vantrel/EventRecords.h"
+#include "platform/vantrel/IRecordData.h"
+#include "platform/vantrel/ISampleBlocks.h"
 
 namespace {
 
@@ -167,6 +172,151 @@ TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
     EXPECT_GE(read, 10) << "loops read block by block";
     document->closeModuleDocument();
     document.Reset(); // before the recording it reads
+}
+
+// What the document told the windows of the selection.
+class SelectionListener final : public RecordingDocumentListener {
+public:
+    void viewMessage(const HostMessageRecord&) override {}
+    void redraw() override {}
+    void showPosition(HostTickPosition) override {}
+    void selectionChanged() override { ++changes; }
+    void channelShownChanged(LONG) override {}
+    int changes = 0;
+};
+
+// Settings of another recording keep a stretch in records this one lacks, and Tarvik > Reselect
+// Analyzed Data selected it: the main window's status line then asked for a record that is not there
+// and the program ended on the exception. Such a stretch selects nothing.
+TEST_F(ModuleDocument, AStretchInRecordsTheRecordingLacksSelectsNothing) {
+    RecordingDocument& opened = Open(*sample, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    SelectionListener listener;
+    opened.setListener(&listener);
+    const SelectionKind* kind = nullptr;
+    constexpr LONG kNone = 2147483647;
+    for (const auto& [from, to] : {std::pair{HostTickPosition{1, 0}, HostTickPosition{1, 900}},
+                                   {HostTickPosition{0, 0}, HostTickPosition{kNone, kNone}},
+                                   {HostTickPosition{-1, 5}, HostTickPosition{0, 10}},
+                                   {HostTickPosition{0, -3}, HostTickPosition{0, 10}}}) {
+        EXPECT_EQ(opened.SelectRange(0, kind, from, to), E_INVALIDARG);
+        EXPECT_FALSE(opened.selection().has_value());
+    }
+    EXPECT_EQ(listener.changes, 0);
+    ASSERT_EQ(opened.SelectRange(0, kind, HostTickPosition{0, 100}, HostTickPosition{0, 900}), S_OK);
+    EXPECT_EQ(opened.selection()->second.tick, 900);
+    EXPECT_EQ(listener.changes, 1);
+    opened.setListener(nullptr);
+}
+
+// The host's windows of a document: which channels it was told are shown anew.
+class ShownListener final : public RecordingDocumentListener {
+public:
+    void viewMessage(const HostMessageRecord&) override {}
+    void redraw() override {}
+    void showPosition(HostTickPosition) override {}
+    void selectionChanged() override {}
+    void channelShownChanged(LONG channel) override { shownAnew.push_back(channel); }
+    std::vector<LONG> shownAnew;
+};
+
+// A calibration the module installs on a channel (a unit conversion) reaches every reader of the
+// host's: its own data and sample blocks, the record sources of its panes (values, ranges, units) and
+// its windows, told that the channel is shown anew. Given back its recorded unit, the channel shows
+// its samples as recorded again.
+TEST(ShownChannels, AChannelGivenAUnitIsShownThroughItByEveryReaderAndAsRecordedAgainWithout) {
+    Host host;
+    InstallRecordingServices(host.Zar());
+    ImportResult imported = importDelimitedFile(TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv");
+    ASSERT_TRUE(imported.ok());
+    Recording& recording = imported.recording();
+    auto document = ComPtr<RecordingDocument>::Adopt(new RecordingDocument(host.Zar(), recording, {}, 3));
+    ShownListener listener;
+    document->setListener(&listener);
+    ComPtr<IRecordSource> pane;
+    ASSERT_EQ(document->CreateRecordSource(0, pane.Put()), S_OK);
+    const auto paneData = pane.Query<IRecordData>(IID_IRecordData);
+    const auto ownData =
+        QueryInterfacePtr<IRecordData>(static_cast<IHostDocument*>(document.Get()), IID_IRecordData);
+    ASSERT_TRUE(paneData && ownData);
+    const auto blocks =
+        QueryInterfacePtr<ISampleBlocks>(static_cast<IDocumentData*>(&document->data()), IID_ISampleBlocks);
+    ASSERT_TRUE(blocks);
+    const std::span<const float> recorded = recording.record(0).samples(1);
+    const auto [lowest, highest] = std::minmax_element(recorded.begin(), recorded.end());
+    const auto text = [](const char16_t* t) { return ComPtr<IAutoOvoString>::Adopt(MakeString(t)); };
+
+    // The volume channel in uL through the line 2 v + 3, in uL (its raw unit is L with the micro prefix).
+    struct Case {
+        const char* name;
+        const char16_t* shownUnit; // the base unit of the conversion; empty: the recorded one again
+        double gain, offset;
+        const char* unit;
+    } const cases[] = {{"calibrated", u"L", 2.0, 3.0, "uL"}, {"as recorded", nullptr, 1.0, 0.0, "uL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IUnknown> conversion;
+        if (c.shownUnit != nullptr) {
+            UnitRawInfo raw;
+            raw.prefixCode = 6; // micro
+            ASSERT_EQ(host.Zar().Units().MakeTwoPointConversion(
+                          0, &raw, text(u"L").Get(), text(u"0u").Get(), text(u"1u").Get(), text(u"3").Get(),
+                          text(u"5").Get(), text(c.shownUnit).Get(), 6, 2, 0, conversion.Put(), nullptr,
+                          nullptr, nullptr),
+                      S_OK);
+        } else {
+            conversion =
+                ComPtr<IUnknown>(static_cast<IUnitConversion*>(UnitConversion::fromText("uL").Get()));
+        }
+        listener.shownAnew.clear();
+        ASSERT_EQ(document->data().applyUnit(1, conversion.Get()), S_OK);
+        EXPECT_EQ(listener.shownAnew, std::vector<LONG>{1});
+        const ShownChannel shown = document->data().shownChannel(1);
+        EXPECT_NEAR(shown.gain, c.gain, 1e-12);
+        EXPECT_NEAR(shown.offset, c.offset, 1e-12);
+        EXPECT_EQ(shown.unit, c.unit);
+        const auto value = [&](double sample) { return c.gain * sample + c.offset; };
+
+        float read[4] = {};
+        LONG count = 0;
+        ASSERT_EQ(blocks->ReadSamples(1, 0, 100, 4, read, &count), S_OK);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(read[i], static_cast<float>(value(recorded[100 + static_cast<std::size_t>(i)])))
+                << i;
+        for (IRecordData* data : {paneData.Get(), ownData.Get()}) {
+            double at = 0.0, low = 0.0, high = 0.0;
+            LONGLONG position = 0;
+            ASSERT_EQ(data->TickToPosition(100, 0, &position), S_OK);
+            ASSERT_EQ(data->GetValue(0, position, 1, &at), S_OK);
+            EXPECT_FLOAT_EQ(static_cast<float>(at), static_cast<float>(value(recorded[100])));
+            BSTR name = nullptr, unit = nullptr;
+            ASSERT_EQ(data->GetChannelInfo(1, 0, &name, &unit, &low, &high), S_OK);
+            EXPECT_EQ(std::u16string(unit, SysStringLen(unit)), Utf8ToUtf16(c.unit));
+            SysFreeString(name);
+            SysFreeString(unit);
+            EXPECT_FLOAT_EQ(static_cast<float>(low), static_cast<float>(value(*lowest)));
+            EXPECT_FLOAT_EQ(static_cast<float>(high), static_cast<float>(value(*highest)));
+        }
+    }
+    document->setListener(nullptr);
+}
+
+// The analysis manager answers later what a client asks for: a settings object handed over once it
+// has begun loading asks for a rerun, as a client's own request does, once however often.
+TEST(AnalysisQueue, SettingsHandedOverLoadedAskForARerunOfTheirClient) {
+    auto manager =
+        ComPtr<AnalysisManager>::Adopt(new AnalysisManager([](WORD, const std::vector<DWORD>&) {}));
+    LONG key = -1;
+    ASSERT_EQ(manager->RegisterClient(nullptr, nullptr, &key), S_OK);
+    // Any object stands for a client's settings object here.
+    const ComPtr<UnitConversion> settings = UnitConversion::fromText("V");
+    ASSERT_EQ(manager->SetSettingsObject(key, 0, static_cast<IUnitConversion*>(settings.Get()), 0), S_OK);
+    EXPECT_EQ(manager->pending(), 0u) << "settings not loaded: nothing to run again";
+    ASSERT_EQ(manager->SetSettingsObject(key, 1, static_cast<IUnitConversion*>(settings.Get()), 0xFFFF),
+              S_OK);
+    ASSERT_EQ(manager->RequestRun(key), S_OK);
+    EXPECT_EQ(manager->pending(), 1u);
+    EXPECT_EQ(manager->runPending(), 1);
+    EXPECT_EQ(manager->pending(), 0u);
 }
 
 } // namespace

@@ -91,6 +91,10 @@ TEST(CommandLine, RefusesWhatDoesNotFitTheUsage) {
         {{"analyze", "--peak-height", "0"}, "--peak-height takes a positive height"},
         {{"analyze", "--peak-height", "nan"}, "--peak-height takes a positive height"},
         {{"analyze", "--min-period", "-1"}, "--min-period takes a number of seconds"},
+        // Beyond what the module's Settings dialog takes: its warning ended the run unnamed.
+        {{"analyze", "--peak-height", "1e308"}, "--peak-height takes a height from 1e-09 to 1000"},
+        {{"analyze", "--peak-height", "1e-300"}, "--peak-height takes a height from 1e-09 to 1000"},
+        {{"analyze", "--min-period", "1e308"}, "--min-period takes at most 10000 seconds, not \"1e308\""},
         {{"analyze", "--ecg", "3", "--peak-height", "10"}, "which --ecg replaces"},
         {{"analyze", "--from", "0:1"}, "with a record from 1"},
         {{"analyze", "--from", "1.5:1"}, "with a record from 1"},

@@ -43,6 +43,17 @@ TEST_F(MacroTest, RefusesWhatCannotBeReplayedByNameOnOneShortLine) {
         {"' types\nCall Doc.SetEDPVRegressionType(RegressionType:=\"Quadratic\")\n",
          "macro line 2: SetEDPVRegressionType takes \"Linear\" or \"Exponential\" as its type, not "
          "\"Quadratic\""},
+        // Numbers and booleans were turned into texts the module ignored, with status 0.
+        {"Call Doc.SetESPVRegressionType(RegressionType:=3)\n",
+         "macro line 1: SetESPVRegressionType takes \"Linear\" or \"Quadratic\" as its type, not the number "
+         "3"},
+        {"Call Doc.SetEDPVRegressionType(RegressionType:=1.5)\n",
+         "macro line 1: SetEDPVRegressionType takes \"Linear\" or \"Exponential\" as its type, not the "
+         "number "
+         "1.5"},
+        {"Call Doc.SetESPVRegressionType(RegressionType:=True)\n",
+         "macro line 1: SetESPVRegressionType takes \"Linear\" or \"Quadratic\" as its type, not the boolean "
+         "True"},
         {"Call Doc.Frobnicate(Value:=1)\n",
          "macro line 1: the module has no command \"Frobnicate\"; check its spelling"},
         {"Call Doc.OpenTarvikSettings()\n",

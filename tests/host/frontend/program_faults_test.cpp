@@ -107,12 +107,13 @@ protected:
 
 TEST_F(ProgramFaultTest, EachFailedCallOfTheImportAndTheAtomicWriteLosesNothing) {
     const fs::path output = write("loops.tsv", "earlier results\n");
+    // The old file is kept under another name (link) until the new one is in place (unlink).
     EXPECT_EQ(failEachCall({{"-o", output, "earlier results\n"}}),
               (std::set<std::string>{"stat", "open", "fstat", "read", "close", "realpath", "write", "fsync",
-                                     "fchown", "fchmod", "linkOpenFile", "rename"}));
+                                     "fchown", "fchmod", "linkOpenFile", "link", "rename", "unlink"}));
     EXPECT_EQ(failEachCall({{"-o", output, "earlier results\n"}}, false),
               (std::set<std::string>{"stat", "open", "fstat", "read", "close", "realpath", "makeTemporary",
-                                     "write", "fsync", "fchown", "fchmod", "rename"}));
+                                     "write", "fsync", "fchown", "fchmod", "link", "rename", "unlink"}));
 }
 
 TEST_F(ProgramFaultTest, ANewOutputIsNotCreatedWhenACallFails) {

@@ -58,6 +58,13 @@ TEST_F(ProgramOutputsTest, EveryOutputIsIntactOrAllAreWritten) {
     const std::string missing = (folder / "missing" / "kept.vset").string();
     const std::string fresh = (folder / "fresh.vset").string();
     const std::string rec = recording.string();
+    // The pictures' folder, and one whose pictures are links to the settings file and the macro.
+    fs::create_directory(folder / "pictures");
+    fs::create_directory(folder / "linked");
+    fs::create_symlink(settings, folder / "linked" / "loop-view.png");
+    fs::create_symlink(macro, folder / "linked" / "prsw.png");
+    const std::string pictures = (folder / "pictures").string(), linked = (folder / "linked").string();
+    const std::string table = (folder / "pictures" / "table.png").string();
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -78,6 +85,24 @@ TEST_F(ProgramOutputsTest, EveryOutputIsIntactOrAllAreWritten) {
         {{"--run", macro, "--summary", macro},
          2,
          "--summary " + macro + " is the file of --run " + macro + "; writing it would replace it"},
+        // The pictures are outputs as the others are: they replaced them, the settings and the macro.
+        {{"-o", table, "--pictures", pictures},
+         2,
+         "-o " + table + " and --pictures " + table + " name the same file; give each output its own"},
+        {{"--summary", (folder / "pictures" / "prsw.png").string(), "--pictures", pictures},
+         2,
+         "name the same file; give each output its own"},
+        {{"--save-settings", table, "--pictures", pictures},
+         2,
+         "name the same file; give each output its own"},
+        {{"--settings", settings, "--pictures", linked},
+         2,
+         "--pictures " + linked + "/loop-view.png is the file of --settings " + settings +
+             "; writing it would replace it"},
+        {{"--run", macro, "--pictures", linked},
+         2,
+         "--pictures " + linked + "/prsw.png is the file of --run " + macro +
+             "; writing it would replace it"},
         {{"-o", loops, "--summary", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
         {{"--summary", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
         {{"-o", loops, "--save-settings", inFolder}, 1, "cannot write " + inFolder + ": it is a folder"},
@@ -127,25 +152,28 @@ TEST_F(ProgramOutputsTest, StandardOutputTakesNothingWhenAFileCannotBeWritten) {
 }
 
 // The command runs in a child process that the signal stops at the n-th file call of the run, for
-// every n: what is on the disk afterwards is the earlier outputs, or, past the last step, the new ones;
-// never a temporary file, whichever temporary files the file system offers. SIGKILL cannot be caught:
-// an unnamed temporary file leaves nothing while it is written.
+// every n: what is on the disk afterwards is every earlier output, or, past the last step, every new
+// one; never a temporary file, whichever temporary files the file system offers. SIGKILL cannot be
+// caught: unnamed temporary files leave nothing while they are written, and a device (here /dev/null,
+// as a pipe without its reader would) is written before any file takes its name. The last file kept
+// no old copy, so that a signal after its rename left it new and the others old.
 TEST_F(ProgramOutputsTest, ASignalWhileTheOutputsAreWrittenLeavesThemAsTheyWere) {
     const std::string loops = (folder / "loops.tsv").string();
     const std::string summary = (folder / "summary.tsv").string();
-    const std::vector<std::string> arguments{"analyze", recording.string(), "-o",
-                                             loops,     "--summary",        summary};
+    const std::vector<std::string> arguments{"analyze", recording.string(), "-o",       loops, "--summary",
+                                             summary,   "--save-settings",  "/dev/null"};
     struct Case {
         int signal;
         bool unnamedFiles;
         std::string during; // "": at every call, else at each call of this name
-    } cases[] = {{SIGINT, true, ""}, {SIGTERM, false, ""}, {SIGHUP, true, ""}, {SIGKILL, true, "write"}};
+    } cases[] = {{SIGINT, true, ""},  {SIGTERM, false, ""},     {SIGHUP, true, ""},     {SIGQUIT, true, ""},
+                 {SIGPIPE, true, ""}, {SIGKILL, true, "write"}, {SIGKILL, true, "open"}};
     for (const Case& c : cases) {
         bool stopped = true;
         for (int n = 1; stopped; ++n) {
             SCOPED_TRACE("signal " + std::to_string(c.signal) + " at call " + std::to_string(n));
             write("loops.tsv", "earlier loops\n");
-            fs::remove(summary);
+            write("summary.tsv", "earlier summary\n");
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -163,7 +191,7 @@ TEST_F(ProgramOutputsTest, ASignalWhileTheOutputsAreWrittenLeavesThemAsTheyWere)
                 EXPECT_EQ(WTERMSIG(status), c.signal);
                 const std::string now = contents(loops);
                 if (now == "earlier loops\n")
-                    EXPECT_FALSE(fs::exists(summary));
+                    EXPECT_EQ(contents(summary), "earlier summary\n");
                 else
                     EXPECT_TRUE(now.starts_with("loop\trecord") &&
                                 contents(summary).starts_with("loops found"))

@@ -48,10 +48,21 @@ TEST_F(ProgramTest, PrintsTheTableOfARecordOrWritesItToAFile) {
 TEST_F(ProgramTest, AnalysesTheBundledSampleWithoutARecording) {
     ASSERT_TRUE(fs::exists(defaultSamplePath()));
     // The fake finds a loop a second, far fewer than the sample's beats: the results are written and
-    // the status and a line on err say so.
-    ASSERT_EQ(run({"analyze"}), 4) << err.str();
-    EXPECT_NE(out.str().find("loops found\t8\n"), std::string::npos) << out.str();
-    EXPECT_NE(err.str().find("only 8 loops found for 66 beats"), std::string::npos) << err.str();
+    // the status and a line on err say so, with end-diastole from the pressure or from the ECG.
+    const struct {
+        std::vector<std::string> arguments;
+        const char* why;
+    } cases[] = {
+        {{"analyze"}, "the pressure (channel 1"},
+        {{"analyze", "--ecg", "3"}, "channel 3 \"ECG (mV)\" shows R waves at only 9 of them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        ASSERT_EQ(run(c.arguments), 4) << err.str();
+        EXPECT_NE(out.str().find("loops found\t8\n"), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find("only 8 loops found for 66 beats"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(ProgramTest, RefusesAMalformedRecordingNamingLineAndColumnAndWritesNothing) {

@@ -135,6 +135,13 @@ TEST_F(VolumeCalibration, ACalibrationThatCannotApplyStopsTheRunWithTheModulesMe
          "' cuvette\nCall Doc.ApplyTarvikCuvetteCalibration(slope:=0, intercept:=-4)",
          "macro line 2: the document did not handle ApplyTarvikCuvetteCalibration: Invalid Slope: The slope "
          "can not be zero."},
+        // A parallel volume beyond a litre left every volume at -1e16 uL or empty, or was not applied.
+        {"a parallel conductance of 1e10", catheter, "Call Doc.ApplyTarvikSalineCalibration(Vp:=1e10)",
+         "macro line 1: the document did not handle ApplyTarvikSalineCalibration: Out of Range: The parallel "
+         "conductance must be between -1 and 1."},
+        {"a parallel conductance of -1e308", catheter, "Call Doc.ApplyTarvikSalineCalibration(Vp:=-1e308)",
+         "macro line 1: the document did not handle ApplyTarvikSalineCalibration: Out of Range: The parallel "
+         "conductance must be between -1 and 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

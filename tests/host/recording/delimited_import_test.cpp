@@ -433,7 +433,21 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
          {},
          2,
          0,
-         "a line of 5000009 bytes before the first row of numbers"},
+         "the line has more than 4194304 bytes"},
+        // Comments and rows were read whole however long; a file of zeros took minutes and its size in
+        // memory before it was refused.
+        {"a comment too long",
+         "# " + std::string(5'000'000, 'x') + "\nTime (s),P\n0,1\n",
+         {},
+         1,
+         0,
+         "the line has more than 4194304 bytes"},
+        {"a row too long",
+         "Time (s),P\n0,1\n" + std::string(5'000'000, '\0') + "\n",
+         {},
+         3,
+         0,
+         "the line has more than 4194304 bytes"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,12 +701,15 @@ TEST(DelimitedImport, NamesOfAThousandCharactersAreRead) {
 }
 
 // A recording still being written: the file is read up to the size it had when it was opened, and a
-// last line cut there without its line end ("0." of "0.121") is left out once the file has grown.
+// last line there without its line end ("0." of "0.121") is left out, whether the writer has written
+// more since or pauses, however long: it read as 0 before. The stream says what it left out. Lines
+// ending in "\r" alone are lines too.
 TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
     const std::filesystem::path path = Testing::UniqueTempPath("tarvik-growing-test.csv");
     const std::string complete = "Time (s),P (mmHg)\n0,0.5\n0.001,0.25\n";
     // Comment lines before it make the file large enough to be mapped.
     std::string comments;
+    std::optional<std::string> dropped;
     const auto lastPressure = [&](const std::string& then) {
         {
             std::ofstream out(path, std::ios::binary);
@@ -702,22 +719,31 @@ TEST(DelimitedImport, ARecordingThatGrowsWhileReadIsNeverHalfRead) {
         std::ofstream(path, std::ios::binary | std::ios::app) << then;
         const ImportResult result = importDelimitedStream(file);
         EXPECT_TRUE(result.ok()) << result.error().text();
+        dropped = file.droppedLine();
         return result.ok() ? column(result.recording(), 0).back() : NAN;
     };
     EXPECT_EQ(lastPressure("121\n0.003,0.5\n"), 0.25F) << "the cut line is left out";
-    EXPECT_EQ(lastPressure(""), 0.0F) << "a file that has not grown ends where it ends: 0. is 0";
+    EXPECT_EQ(dropped, std::optional<std::string>("0.002,0."));
+    EXPECT_EQ(lastPressure(""), 0.25F) << "a writer that pauses mid-line: the cut line is left out too";
     for (int i = 0; i < 5000; ++i)
         comments += "# " + std::string(1000, 'x') + "\n";
     EXPECT_EQ(lastPressure("121\n0.003,0.5\n"), 0.25F) << "the cut line of a mapped file is left out";
-    EXPECT_EQ(lastPressure(""), 0.0F) << "a mapped file that has not grown ends where it ends";
-    // A last line longer than what is read at once cannot be cut back to a line end.
+    EXPECT_EQ(lastPressure(""), 0.25F) << "and of a mapped file whose writer pauses";
+    // A last line of more than a mebibyte without its line end is refused rather than looked through.
     {
         std::ofstream out(path, std::ios::binary);
-        out << "Time (s),P (mmHg)" << std::string(70000, ' ');
+        out << "Time (s),P (mmHg)\n0,1\n" << std::string(RegularFileStream::kLongestLastLine + 1, ' ');
     }
-    RegularFileStream file(path);
-    std::ofstream(path, std::ios::binary | std::ios::app) << "\n0,1\n";
-    EXPECT_THROW(importDelimitedStream(file), FileError);
+    EXPECT_THROW(RegularFileStream{path}, FileError);
+    // Old Macintosh line ends: "no data rows" before.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Time (s),P (mmHg)\r0,0.5\r0.001,0.25\r";
+    }
+    RegularFileStream mac(path);
+    const ImportResult result = importDelimitedStream(mac);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_EQ(column(result.recording(), 0), (std::vector<float>{0.5F, 0.25F}));
     std::filesystem::remove(path);
 }
 
@@ -756,10 +782,13 @@ TEST(DelimitedImport, AFileShortenedWhileItsMappingIsReadIsAnError) {
     std::filesystem::remove(path);
 }
 
-// File calls under which every read at an offset fails.
+// File calls under which every read at an offset fails once `failing` is set.
 class FailingReadsAt : public FileCalls {
 public:
-    ssize_t readAt(int, void*, std::size_t, off_t) override {
+    bool failing = false;
+    ssize_t readAt(int fd, void* buffer, std::size_t size, off_t offset) override {
+        if (!failing)
+            return FileCalls::readAt(fd, buffer, size, offset);
         errno = EIO;
         return -1;
     }
@@ -774,7 +803,8 @@ TEST(DelimitedImport, AFailedReadOfAMappedFilesRowsIsAnError) {
     const ScopedSharedWorkers shared(&threads);
     FailingReadsAt failing;
     const ScopedFileCalls calls(failing);
-    RegularFileStream file(path);
+    RegularFileStream file(path); // which reads its last line's end
+    failing.failing = true;
     try {
         static_cast<void>(importDelimitedStream(file));
         ADD_FAILURE() << "no error";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -123,6 +124,43 @@ TEST(LineReader, AStreamReadAheadGivesTheLinesOfTheTextInMemory) {
         }
         EXPECT_GT(lines, std::size_t{500000});
         EXPECT_FALSE(fromStream.failed());
+    }
+}
+
+// A line past the limit is refused as soon as it is read that far, from a stream as from memory: a
+// line of 64 MB was read whole first (a sparse file of gigabytes took its size in memory). Lines up to
+// the limit, with CR LF ends or none at the end, are lines.
+TEST(LineReader, ALineBeyondTheLimitIsRefusedBeforeItIsReadWhole) {
+    constexpr std::size_t kLongest = std::size_t{1} << 20;
+    const std::string fits = "a,b\n" + std::string(kLongest, '7') + "\r\n" + std::string(kLongest, '8');
+    const std::string beyond = "a,b\n" + std::string(kLongest, '7') + "\n" + std::string(64 << 20, '\0');
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "from a stream" : "in memory");
+        std::istringstream fitsIn(fits), beyondIn(beyond);
+        std::optional<LineReader> reader;
+        const auto open = [&](const std::string& text, std::istringstream& in) -> LineReader& {
+            reader.reset();
+            stream ? reader.emplace(in, text.size()) : reader.emplace(text);
+            reader->refuseLinesLongerThan(kLongest);
+            return *reader;
+        };
+        LineReader& ok = open(fits, fitsIn);
+        EXPECT_EQ(ok.next(), "a,b");
+        EXPECT_EQ(ok.next()->size(), kLongest);
+        EXPECT_EQ(ok.next()->size(), kLongest);
+        EXPECT_EQ(ok.next(), std::nullopt);
+        LineReader& refused = open(beyond, beyondIn);
+        refused.next();
+        refused.next();
+        try {
+            refused.next();
+            ADD_FAILURE() << "a line of 64 MB was read";
+        } catch (const LineTooLong& tooLong) {
+            EXPECT_EQ(tooLong.line, 3);
+            EXPECT_EQ(tooLong.longest, kLongest);
+        }
+        if (stream)
+            EXPECT_LT(static_cast<std::size_t>(beyondIn.tellg()), 16 * kLongest) << "read far past the limit";
     }
 }
 

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace Vantrel {
 namespace {
 
-TEST(AnalysisFormulas, TakesHalfTheEcgRangeAsTheRWaveHeight) {
-    Recording recording(std::vector<ChannelInfo>{{"ECG", "mV"}});
-    recording.addRecord(Record(0.001, {{0.1f, 1.1f, std::numeric_limits<float>::quiet_NaN()}}));
-    recording.addRecord(Record(0.001, {{-0.4f, 0.0f}}));
-    EXPECT_NEAR(rWaveHeight(recording, 0), 0.75, 1e-6);
-    Recording empty(std::vector<ChannelInfo>{{"ECG", "mV"}});
-    EXPECT_EQ(rWaveHeight(empty, 0), 0.0);
+// The channels whose R waves the host offers: an ECG by its title or by a unit of voltage.
+TEST(AnalysisFormulas, OffersTheRWavesOfEveryChannelThatIsAnEcg) {
+    const Recording recording(std::vector<ChannelInfo>{{"Pressure", "mmHg"},
+                                                       {"Volume", "uL"},
+                                                       {"ECG lead II", ""},
+                                                       {"Lead I", "mV"},
+                                                       {"ekg", "V"},
+                                                       {"Flow", "mL/s"},
+                                                       {"Surface", "\u00b5V"}});
+    EXPECT_EQ(ecgChannels(recording), (std::vector<std::size_t>{2, 3, 4, 6}));
+    const RWaveChannel waves = rWaveChannel(recording, 3);
+    EXPECT_EQ(waves.name, u"rwaves4");
+    EXPECT_EQ(waves.title, u"Lead I R waves");
+    EXPECT_EQ(waves.formula, u"RWaveDet(ch4)");
 }
 
 } // namespace

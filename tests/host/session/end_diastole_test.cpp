@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel {
 namespace {
@@ -120,6 +121,24 @@ TEST_P(EndDiastole, FromTheEcgIsTheRWaveWhateverTheFilling) {
             EXPECT_NEAR(table.value(i, ved), beat.edVolume, beat.edVolume * kFloat);
         }
     }
+}
+
+// The R waves of an ECG full of artefacts still open every loop: a baseline wandering by half the R
+// wave and bursts of gradient artefact twice the R wave in every third beat's diastole, which a height
+// of half the ECG's range (the artefacts' own) would take for the only beats.
+TEST_P(EndDiastole, FromAnEcgWithGradientArtefactsIsStillTheRWave) {
+    SimParams params = SimParams::occlusionPreset(GetParam());
+    const double beat = std::round(60.0 / params.heartRate * params.sampleRate) / params.sampleRate;
+    params.ecgNoise = 0.03;
+    params.ecgWander = 0.5;
+    params.ecgArtefactTime = params.leadIn + 0.5 * beat - 0.01;
+    params.ecgArtefactEvery = 3 * beat;
+    PvSim::Simulation simulation = PvSim::simulate(params);
+    const LoopTable table = analyze(simulation.recording, 2);
+    ASSERT_EQ(table.rows.size(), simulation.beats.size());
+    const double rate = simulation.recording.record(0).sampleRate();
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+        EXPECT_NEAR(table.rows[i].time * rate, simulation.beats[i].edTick, 1e-6) << "loop " << i + 1;
 }
 
 // A recording as a catheter gives it: an atrial kick of 4 mmHg (in the large animal ending 20 ms

@@ -1,6 +1,6 @@
-// The relations the front end reports from the module's "pva" text: the parameters, the loops and
-// volume span they rest on, r² over those loops, and no numbers where the loops cannot define them;
-// the point where they meet; the straight lines of the relation plots.
+// The relations the front ends report: the module's figures as they are (none fitted here), the loops
+// and span each rests on, no numbers where the loops cannot define a relation, where the ESPVR and
+// EDPVR meet, and the words that say when a relation cannot be a heart's.
 
 #include "host/session/RelationReport.h"
 
@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Vantrel {
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const RelationValue* find(const std::vector<RelationValue>& rows, const std::string& relation,
                           const std::string& parameter) {
@@ -19,122 +22,6 @@ const RelationValue* find(const std::vector<RelationValue>& rows, const std::str
         if (row.relation == relation && row.parameter.name == parameter)
             return &row;
     return nullptr;
-}
-
-TEST(RelationReport, ReadsThePvaTextTheModuleWrites) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 12.5, 18.25, -2, 5.5, 0, 1.5, 0.05)");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->espvrType, 0);
-    EXPECT_EQ(r->edpvrType, 1);
-    EXPECT_EQ(r->volume, 18.25);
-    EXPECT_DOUBLE_EQ(r->espvr(2.0), 9.0);
-    EXPECT_DOUBLE_EQ(r->edpvr(20.0), 1.5 * std::exp(1.0));
-    for (const char16_t* none :
-         {u"PVACalc(tarvik, -1 , 0, 0, 0, 0, 0, 0, 0)", u"PVACalc(tarvik, 0, 1, 1, 2)",
-          u"TarvikAnalyzer(ch1, ch2)", u"PVACalc(tarvik, 0, 1, 1, 2, 3, 4, 5, 6, x)", u""})
-        EXPECT_FALSE(parsePvaFormula(none)) << std::u16string(none).size();
-}
-
-TEST(RelationReport, GivesEachRelationItsLoopsSpanAndRSquaredAgainstTheModulesRelation) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 12.5, 18.25, 0, 5, 0, 2, 0.05)");
-    LoopPoints points;
-    points.ves = {10, 12, 14, 16};
-    points.pes = {50, 61, 69, 80}; // against P = 5 V: residuals 0, 1, -1, 0
-    points.ved = {30, 35, 40, std::nan("")};
-    points.ped = {2 * std::exp(1.5), 2 * std::exp(1.75), 2 * std::exp(2.0), 9};
-    const std::vector<RelationValue> rows = relationReport(r, points, "mmHg", "uL");
-    EXPECT_EQ(find(rows, "ESPVR", "loops")->value, 4);
-    EXPECT_EQ(find(rows, "ESPVR", "volume span")->value, 6);
-    EXPECT_EQ(find(rows, "ESPVR", "volume span")->parameter.unit, "uL");
-    EXPECT_EQ(find(rows, "ESPVR", "Ees")->value, 5);
-    EXPECT_EQ(find(rows, "ESPVR", "Ees")->parameter.unit, "mmHg/uL");
-    EXPECT_EQ(find(rows, "ESPVR", "V0")->value, 0);
-    EXPECT_NEAR(find(rows, "ESPVR", "r²")->value, 1.0 - 2.0 / 482.0, 1e-12); // SS(tot) of 50, 61, 69, 80
-    EXPECT_EQ(find(rows, "EDPVR", "loops")->value, 3) << "a point without a volume is left out";
-    EXPECT_NEAR(find(rows, "EDPVR", "r²")->value, 1.0, 1e-12);
-    // Where P = 5 V meets P = 2 e^(0.05 V), not the text's point (18.25).
-    const double volume = find(rows, "intersect", "Volume at intersect")->value;
-    EXPECT_NEAR(volume, 0.4 * std::exp(0.05 * volume), 1e-12);
-    EXPECT_NEAR(find(rows, "intersect", "Pressure at intersect")->value, 5 * volume, 1e-11);
-}
-
-TEST(RelationReport, LoopsThatSpanTooLittleVolumeDefineNoRelation) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 12.5, 18.25, 0, 5, 0, 2, 0.05)");
-    LoopPoints steady;
-    steady.ves = {20.0, 20.5, 21.0}; // a span of 1 in 20.5: under a tenth
-    steady.pes = {100, 102, 105};
-    steady.ved = {41.0, 43.0, 45.5}; // 4.5 in 43.2: over a tenth
-    steady.ped = {8, 8.5, 9};
-    const std::vector<RelationValue> rows = relationReport(r, steady, "mmHg", "uL");
-    ASSERT_TRUE(find(rows, "ESPVR", "not defined"));
-    EXPECT_EQ(find(rows, "ESPVR", "not defined")->note,
-              "the loops' volumes span 4.88 % of their mean, less than 10 %");
-    EXPECT_FALSE(find(rows, "ESPVR", "Ees"));
-    EXPECT_TRUE(find(rows, "EDPVR", "A"));
-    EXPECT_FALSE(find(rows, "intersect", "Volume at intersect"))
-        << "the relations meet only when both are defined";
-
-    const std::vector<RelationValue> none = relationReport(std::nullopt, steady, "mmHg", "uL");
-    EXPECT_EQ(find(none, "EDPVR", "not defined")->note, "the module fitted no relation");
-}
-
-// Bisection stops within a relative 1e-12 of the volume; the curves' pressures there agree to the
-// same order times their slopes (a few mmHg per volume unit here).
-constexpr double kMeet = 1e-9;
-
-TEST(RelationReport, TheRelationsMeetOnBothCurvesWhereTheEspvrRisesAboveTheEdpvr) {
-    // P = -5 + 3 V - 0.05 V^2 and P = A e^(0.05 V) with A = 20 / e^0.5 meet at (10, 20), rising, and
-    // again near 22 where the parabola falls back under the exponential. The module's own point in
-    // the text (87.3 at 31.7) lies on neither curve and is not used.
-    PvaRelations quadratic;
-    quadratic.espvrType = 1;
-    quadratic.pressure = 87.3;
-    quadratic.volume = 31.7;
-    quadratic.es[0] = -5.0;
-    quadratic.es[1] = 3.0;
-    quadratic.es[2] = -0.05;
-    quadratic.ed[0] = 20.0 / std::exp(0.5);
-    quadratic.ed[1] = 0.05;
-    // Linear ESPVR P = 5 (V - 2) against P = 2 + 0.5 V (linear EDPVR): (8 / 3, 10 / 3).
-    PvaRelations lines;
-    lines.espvrType = 0;
-    lines.edpvrType = 0;
-    lines.es[0] = -10.0;
-    lines.es[1] = 5.0;
-    lines.ed[0] = 2.0;
-    lines.ed[1] = 0.5;
-    struct Case {
-        const PvaRelations& relations;
-        double vStart, volume, pressure;
-    };
-    for (const Case& c : {Case{quadratic, 25.0, 10.0, 20.0}, Case{quadratic, 15.0, 10.0, 20.0},
-                          Case{lines, 30.0, 8.0 / 3.0, 10.0 / 3.0}}) {
-        const auto meet = relationsMeet(c.relations, c.vStart);
-        ASSERT_TRUE(meet) << c.vStart;
-        EXPECT_NEAR(meet->volume, c.volume, kMeet * c.volume);
-        EXPECT_NEAR(meet->pressure, c.pressure, kMeet * c.pressure);
-        EXPECT_NEAR(c.relations.edpvr(meet->volume), meet->pressure, kMeet * c.pressure);
-    }
-    EXPECT_FALSE(relationsMeet(quadratic, 5.0)) << "no rising crossing below 5";
-    EXPECT_FALSE(relationsMeet(quadratic, 0.0));
-}
-
-LoopPoints occlusion() {
-    // Eight loops over a halving of the filling: on P = 5 V and P = 2 e^(0.05 V), with SW = 60 (Ved -
-    // 15), dP/dt max = 200 Ved + 100 and PVA = 100 Ved - 1500. Pes = 40 + 2.5 i and Ved = 24 + 2 i,
-    // so Ved = 0.8 Pes - 8 and PVA = 80 Pes - 2300.
-    LoopPoints points;
-    for (int i = 0; i < 8; ++i) {
-        const double ved = 24.0 + 2.0 * i, ves = 8.0 + 0.5 * i;
-        points.ved.push_back(ved);
-        points.ped.push_back(2.0 * std::exp(0.05 * ved));
-        points.ves.push_back(ves);
-        points.pes.push_back(5.0 * ves);
-        points.sw.push_back(60.0 * (ved - 15.0));
-        points.dpdtMax.push_back(200.0 * ved + 100.0);
-        points.pva.push_back(100.0 * ved - 1500.0);
-    }
-    return points;
 }
 
 const RelationValue& row(const std::vector<RelationValue>& rows, const std::string& relation,
@@ -145,13 +32,57 @@ const RelationValue& row(const std::vector<RelationValue>& rows, const std::stri
     return *found;
 }
 
-// Values of eight loops in single precision, the lines' sums in double: exact to about 1e-12 here.
-constexpr double kLine = 1e-9;
+PvRelationFit fit(PvRelationForm form, int points, std::vector<double> terms, double r2, double lowest,
+                  double highest, double mean, double xAtZero = kNaN) {
+    PvRelationFit f;
+    f.form = form;
+    f.points = points;
+    f.fitted = 1;
+    std::copy(terms.begin(), terms.end(), f.terms);
+    f.rSquared = r2;
+    f.xAtZero = xAtZero;
+    f.lowest = lowest;
+    f.highest = highest;
+    f.mean = mean;
+    return f;
+}
 
-TEST(RelationReport, GivesTheStraightLinesOfTheRelationPlotsWithTheirLoopsSpanAndRSquared) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 1, 1, 0, 5, 0, 2, 0.05)");
-    const LoopPoints points = occlusion();
-    const std::vector<RelationValue> rows = relationReport(r, points, "mmHg", "uL");
+// An occlusion as the module gives it: ESPVR P = 5 (V - 1) over end-systolic volumes 8 to 11.5, the
+// exponential EDPVR over end-diastolic volumes 24 to 38 (one loop left out for its pressure), and the
+// lines of the relation plots.
+ModuleRelations occlusion() {
+    ModuleRelations r;
+    r.fits[kPvEspvr] = fit(kPvLine, 8, {-5, 5}, 0.998, 8, 11.5, 9.75, 1);
+    r.fits[kPvEdpvr] = fit(kPvExponential, 7, {2, 0.05}, 0.97, 24, 38, 31);
+    r.fits[kPvPrsw] = fit(kPvLine, 8, {-900, 60}, 0.99, 24, 38, 31, 15);
+    r.fits[kPvDpdtMaxEdv] = fit(kPvLine, 8, {100, 200}, 0.95, 24, 38, 31, -0.5);
+    r.fits[kPvPvaEdv] = fit(kPvLine, 8, {-1500, 100}, 0.9, 24, 38, 31, 15);
+    r.fits[kPvPvaEsp] = fit(kPvLine, 8, {-2300, 80}, 0.85, 40, 57.5, 48.75, 28.75);
+    PvIntersection meet;
+    meet.found = 1;
+    meet.volume = 1.5;
+    meet.pressure = 2.5;
+    meet.searchedFrom = -30;
+    meet.searchedTo = 76;
+    r.meet = meet;
+    return r;
+}
+
+TEST(RelationReport, PrintsTheModulesFiguresAsTheyAre) {
+    const std::vector<RelationValue> rows = relationReport(occlusion(), "mmHg", "uL");
+    EXPECT_EQ(row(rows, "ESPVR", "loops").value, 8);
+    EXPECT_EQ(row(rows, "ESPVR", "volume span").value, 3.5);
+    EXPECT_EQ(row(rows, "ESPVR", "volume span").parameter.unit, "uL");
+    EXPECT_EQ(row(rows, "ESPVR", "Ees").value, 5);
+    EXPECT_EQ(row(rows, "ESPVR", "Ees").parameter.unit, "mmHg/uL");
+    EXPECT_EQ(row(rows, "ESPVR", "V0").value, 1);
+    EXPECT_EQ(row(rows, "ESPVR", "r²").value, 0.998);
+    EXPECT_EQ(row(rows, "EDPVR", "loops").value, 7);
+    EXPECT_EQ(row(rows, "EDPVR", "A").value, 2);
+    EXPECT_EQ(row(rows, "EDPVR", "k").value, 0.05);
+    EXPECT_EQ(row(rows, "EDPVR", "k").parameter.unit, "1/uL");
+    EXPECT_EQ(row(rows, "intersect", "Volume at intersect").value, 1.5);
+    EXPECT_EQ(row(rows, "intersect", "Pressure at intersect").value, 2.5);
     struct Case {
         const char* relation;
         const char* slope;
@@ -171,79 +102,113 @@ TEST(RelationReport, GivesTheStraightLinesOfTheRelationPlotsWithTheirLoopsSpanAn
           Case{"PVA-ESP", "slope", "uL", 80.0, "intercept", "mmHg*uL", -2300.0, "pressure span", 17.5}}) {
         SCOPED_TRACE(c.relation);
         EXPECT_EQ(row(rows, c.relation, "loops").value, 8);
-        EXPECT_DOUBLE_EQ(row(rows, c.relation, c.span).value, c.spanValue);
+        EXPECT_EQ(row(rows, c.relation, c.span).value, c.spanValue);
         EXPECT_EQ(row(rows, c.relation, c.slope).parameter.unit, c.slopeUnit);
-        EXPECT_NEAR(row(rows, c.relation, c.slope).value, c.slopeValue, kLine * std::abs(c.slopeValue));
+        EXPECT_EQ(row(rows, c.relation, c.slope).value, c.slopeValue);
         EXPECT_EQ(row(rows, c.relation, c.intercept).parameter.unit, c.interceptUnit);
-        EXPECT_NEAR(row(rows, c.relation, c.intercept).value, c.interceptValue,
-                    kLine * std::abs(c.interceptValue) * 100);
-        EXPECT_NEAR(row(rows, c.relation, "r²").value, 1.0, kLine);
+        EXPECT_EQ(row(rows, c.relation, c.intercept).value, c.interceptValue);
         EXPECT_FALSE(find(rows, c.relation, "note"));
     }
     EXPECT_TRUE(poorFits(rows).empty());
+    EXPECT_TRUE(relationDoubts(occlusion(), "mmHg", "uL").empty());
+}
+
+TEST(RelationReport, TheCurvesPrintTheirOwnTerms) {
+    ModuleRelations r = occlusion();
+    r.fits[kPvEspvr] = fit(kPvQuadratic, 8, {-2, 4.5, 0.01}, 0.999, 8, 11.5, 9.75);
+    r.fits[kPvEdpvr] = fit(kPvLine, 8, {-3, 0.4}, 0.95, 24, 38, 31, 7.5);
+    const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
+    EXPECT_EQ(row(rows, "ESPVR", "a0").value, -2);
+    EXPECT_EQ(row(rows, "ESPVR", "a1").value, 4.5);
+    EXPECT_EQ(row(rows, "ESPVR", "a2").value, 0.01);
+    EXPECT_EQ(row(rows, "ESPVR", "a2").parameter.unit, "mmHg/uL^2");
+    EXPECT_EQ(row(rows, "EDPVR", "b0").value, -3);
+    EXPECT_EQ(row(rows, "EDPVR", "b1").value, 0.4);
+}
+
+TEST(RelationReport, LoopsThatSpanTooLittleOrTooFewDefineNoRelation) {
+    ModuleRelations r = occlusion();
+    r.fits[kPvEspvr]->lowest = 20;
+    r.fits[kPvEspvr]->highest = 21;
+    r.fits[kPvEspvr]->mean = 20.5; // a span of 1 in 20.5: under a tenth
+    r.fits[kPvEdpvr]->points = 1;
+    r.fits[kPvPrsw]->fitted = 0;
+    const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
+    EXPECT_EQ(row(rows, "ESPVR", "not defined").note,
+              "the loops' volumes span 4.88 % of their mean, less than 10 %");
+    EXPECT_FALSE(find(rows, "ESPVR", "Ees"));
+    EXPECT_EQ(row(rows, "EDPVR", "not defined").note,
+              "fewer than two loops with a positive end-diastolic pressure");
+    EXPECT_EQ(row(rows, "PRSW", "not defined").note, "the module fitted no relation");
+    EXPECT_FALSE(find(rows, "intersect", "Volume at intersect"))
+        << "the relations meet only when both are defined";
+    const std::vector<RelationValue> none = relationReport(ModuleRelations{}, "mmHg", "uL");
+    EXPECT_EQ(row(none, "ESPVR", "loops").value, 0);
+    EXPECT_EQ(row(none, "PVA-ESP", "not defined").note, "fewer than two loops");
 }
 
 TEST(RelationReport, SaysWhenAFitsRSquaredIsLowAndKeepsItsNumbers) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 1, 1, 0, 5, 0, 2, 0.05)");
-    LoopPoints points = occlusion();
-    // End-systolic pressures 40 50 45 55 50 60 55 65 against P = 5 V (40 42.5 ... 57.5): residuals
-    // 0 and 7.5 by turns, SS(res) 225; about their mean 52.5, SS(tot) 450: r² 0.5.
-    points.pes = {40, 50, 45, 55, 50, 60, 55, 65};
-    // Stroke work 900 above and below its line by turns: far below 0.8.
-    for (std::size_t i = 0; i < points.sw.size(); ++i)
-        points.sw[i] += i % 2 == 0 ? 900.0 : -900.0;
-    const std::vector<RelationValue> rows = relationReport(r, points, "mmHg", "uL");
-    EXPECT_NEAR(row(rows, "ESPVR", "r²").value, 0.5, 1e-12);
+    ModuleRelations r = occlusion();
+    r.fits[kPvEspvr]->rSquared = 0.5;
+    r.fits[kPvPrsw]->rSquared = 0.3;
+    const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
     EXPECT_EQ(row(rows, "ESPVR", "Ees").value, 5) << "the numbers stay";
     EXPECT_NE(row(rows, "ESPVR", "note").note.find("r² is below 0.8"), std::string::npos);
-    EXPECT_LT(row(rows, "PRSW", "r²").value, 0.8);
     EXPECT_TRUE(find(rows, "PRSW", "note"));
     EXPECT_FALSE(find(rows, "EDPVR", "note"));
-    EXPECT_FALSE(find(rows, "dP/dt max-EDV", "note"));
-    const std::vector<std::string> poor = poorFits(rows);
-    ASSERT_FALSE(poor.empty());
-    EXPECT_EQ(poor[0], "ESPVR (r² 0.5)");
-    EXPECT_NE(
-        std::find_if(poor.begin(), poor.end(), [](const std::string& p) { return p.starts_with("PRSW"); }),
-        poor.end());
+    EXPECT_EQ(poorFits(rows), (std::vector<std::string>{"ESPVR (r² 0.5)", "PRSW (r² 0.3)"}));
 }
 
-TEST(RelationReport, ALineOverLoopsOfOneFillingIsNotDefined) {
-    LoopPoints points = occlusion();
-    points.ved = {40, 40.5, 41, 41.5, 42, 42.5, 43, 43.5}; // 3.5 in 41.75
-    points.pes = {100, 101, 102, 103, 104, 105, 106, 107}; // 7 in 103.5
-    const std::vector<RelationValue> rows = relationReport(std::nullopt, points, "mmHg", "uL");
-    for (const char* relation : {"PRSW", "dP/dt max-EDV", "PVA-EDV"})
-        EXPECT_EQ(row(rows, relation, "not defined").note,
-                  "the loops' volumes span 8.38 % of their mean, less than 10 %");
-    EXPECT_EQ(row(rows, "PVA-ESP", "not defined").note,
-              "the loops' end-systolic pressures span 6.76 % of their mean, less than 10 %");
-}
-
-// Over columns of every loop with the table's rows, the excluded loops are left out as if they were
-// not there, also from the largest volume the relations' meeting is sought below.
-TEST(RelationReport, ColumnsLeaveOutTheExcludedLoops) {
-    const auto r = parsePvaFormula(u"PVACalc(tarvik, 0, 1, 1, 1, 0, 5, 0, 2, 0.05)");
-    const LoopPoints kept = occlusion();
-    LoopPoints all = kept;
-    std::vector<LoopRow> rows(kept.ved.size());
-    for (const std::size_t at : {std::size_t{3}, std::size_t{9}}) { // loops far off every relation
-        for (std::vector<double>* column :
-             {&all.ves, &all.pes, &all.ved, &all.ped, &all.sw, &all.dpdtMax, &all.pva})
-            column->insert(column->begin() + static_cast<std::ptrdiff_t>(at), 1000.0);
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), LoopRow{0, 0, 0.0, true});
+// Relations that cannot be a heart's keep their numbers and are named, each with the value that says
+// so; where the ESPVR and EDPVR do not meet, the pressure-volume areas are missing and the report says
+// why.
+TEST(RelationReport, NamesRelationsThatCannotBeAHearts) {
+    struct Case {
+        const char* what;
+        void (*change)(ModuleRelations&);
+        std::vector<std::string> doubts;
+    };
+    const std::vector<Case> cases{
+        {"a negative Ees",
+         [](ModuleRelations& r) {
+             r.fits[kPvEspvr]->terms[1] = -1.71;
+             r.fits[kPvEspvr]->xAtZero = 9.5;
+         },
+         {"the ESPVR falls (Ees -1.71 mmHg/uL): end-systolic pressure cannot fall as the volume grows; check "
+          "the loops' end-systolic points and that the filling changed"}},
+        {"V0 far left of the loops: 8 to 38 uL, three spans below",
+         [](ModuleRelations& r) { r.fits[kPvEspvr]->xAtZero = -83; },
+         {"the ESPVR's V0 -83 uL lies more than 2 times the loops' volume span (8 to 38 uL) away from them: "
+          "no "
+          "heart's V0 lies there"}},
+        {"V0 within two spans", [](ModuleRelations& r) { r.fits[kPvEspvr]->xAtZero = -51; }, {}},
+        {"no intersection near the loops",
+         [](ModuleRelations& r) { r.meet->found = 0; },
+         {"the ESPVR and EDPVR do not meet near the loops between -30 and 76 uL: PVA, PE and CE are left "
+          "empty"}},
+        {"a quadratic ESPVR has no single Ees",
+         [](ModuleRelations& r) {
+             r.fits[kPvEspvr] = fit(kPvQuadratic, 8, {200, -1.7, 0.01}, 0.9, 8, 11.5, 9.75);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        ModuleRelations r = occlusion();
+        c.change(r);
+        EXPECT_EQ(relationDoubts(r, "mmHg", "uL"), c.doubts) << c.what;
+        const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
+        EXPECT_TRUE(find(rows, "ESPVR", "r²")) << c.what << ": the values are still printed";
     }
-    const LoopColumns columns{all.ves, all.pes, all.ved, all.ped, all.sw, all.dpdtMax, all.pva, rows};
-    const std::vector<RelationValue> expected = relationReport(r, kept, "mmHg", "uL");
-    const std::vector<RelationValue> got = relationReport(r, columns, "mmHg", "uL");
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].relation + " " + got[i].parameter.name + " " + got[i].note,
-                  expected[i].relation + " " + expected[i].parameter.name + " " + expected[i].note);
-        EXPECT_TRUE(got[i].value == expected[i].value ||
-                    (std::isnan(got[i].value) && std::isnan(expected[i].value)))
-            << got[i].relation << " " << got[i].parameter.name;
-    }
+    ModuleRelations apart = occlusion();
+    apart.meet->found = 0;
+    apart.fits[kPvPvaEdv]->points = 0;
+    const std::vector<RelationValue> rows = relationReport(apart, "mmHg", "uL");
+    EXPECT_EQ(
+        row(rows, "intersect", "not defined").note,
+        "the ESPVR does not rise through the EDPVR between -30 and 76 uL (the loops' volumes and as much "
+        "again beyond): PVA, PE and CE are left empty");
+    EXPECT_EQ(row(rows, "PVA-EDV", "not defined").note,
+              "no loop has a PVA: the ESPVR and EDPVR do not meet near the loops");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/platform/display/XServer.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -15,6 +18,32 @@
 extern char** environ;
 
 namespace tests {
+
+namespace {
+
+// Gives each keysym a key of its own: the first keycodes that carry no keysym.
+void AddKeys(const std::string& display, const std::vector<KeySym>& keysyms) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return;
+    int low = 0, high = 0, perKey = 0;
+    XDisplayKeycodes(x, &low, &high);
+    KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(low), high - low + 1, &perKey);
+    std::size_t next = 0;
+    for (int code = high; code >= low && next < keysyms.size(); --code) {
+        const KeySym* syms = map + static_cast<std::ptrdiff_t>(code - low) * perKey;
+        if (std::all_of(syms, syms + perKey, [](KeySym k) { return k == NoSymbol; })) {
+            KeySym both[2] = {keysyms[next], keysyms[next]};
+            XChangeKeyboardMapping(x, code, 2, both, 1);
+            ++next;
+        }
+    }
+    XFree(map);
+    XSync(x, False);
+    XCloseDisplay(x);
+}
+
+} // namespace
 
 bool XServer::Installed(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -103,6 +132,7 @@ XServer::XServer() {
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    AddKeys(":" + number, {XK_mu});
 }
 
 XServer::~XServer() {

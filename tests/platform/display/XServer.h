@@ -1,7 +1,11 @@
 #pragma once
 // A private X server for tests that show windows: Xvfb on a display number it
 // picks itself (-displayfd), 24 bits deep, stopped when the object goes. Also
-// runs the X tools the tests act and look with (xdotool, import).
+// runs the X tools the tests act and look with (xdotool, import). Its keyboard
+// has keys of their own for the characters beyond ASCII that the tests type:
+// xdotool would bind such a character to a spare key only while it types it,
+// and a program that reads the key after the binding is undone (a busy
+// machine) reads another character.
 
 #include <sys/types.h>
 

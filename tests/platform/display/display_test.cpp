@@ -3,12 +3,14 @@
 // what the controls report, and the X window shows what the dialog painted.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,11 +18,17 @@
 #include <memory>
 
 #include "platform/display/Display.h"
+#include "platform/gdi/Png.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/bridge.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/clipboard_api.h"
 #include "platform/user/combobox.h"
 #include "platform/user/user.h"
+#include "platform/win32/global.h"
 #include "platform/win32/utf.h"
 #include "tests/platform/display/XServer.h"
 #include "tools/display-demo/DemoDialog.h"
@@ -113,11 +121,15 @@ protected:
     void Act(std::vector<std::string> args, bool xdotool = true) {
         if (xdotool)
             args.insert(args.begin(), "xdotool");
+        std::string step;
+        for (const std::string& a : args)
+            step += (step.empty() ? "" : " ") + a;
         const pid_t pid = XServer::Spawn(args);
-        ASSERT_GT(pid, 0);
+        ASSERT_GT(pid, 0) << step;
         std::optional<int> status;
-        ASSERT_TRUE(RunUntil([&] { return (status = XServer::Ended(pid)).has_value(); }, 20000));
-        EXPECT_EQ(*status, 0);
+        ASSERT_TRUE(RunUntil([&] { return (status = XServer::Ended(pid)).has_value(); }, 60000))
+            << "\"" << step << "\" did not end within a minute";
+        EXPECT_EQ(*status, 0) << step;
         Settle();
     }
 
@@ -184,13 +196,23 @@ TEST_F(DisplayTest, TheTimerWaitsForItsTimeOnTheRealClock) {
 TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
     static pid_t sClicker = -1;
     sClicker = -1;
-    // The procedure clicks OK from outside as soon as the dialog is up.
+    // The modal loop ends with this when the click has not reached OK in time.
+    constexpr INT_PTR kNoClick = 1000;
+    constexpr UINT_PTR kDeadline = 0x7E57;
+    // The procedure clicks OK from outside once the dialog's X window is viewable (however long a busy
+    // machine takes to map it), and gives up after a minute.
     const DLGPROC proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message == WM_TIMER && wParam == kDeadline) {
+            EndDialog(dialog, kNoClick);
+            return TRUE;
+        }
         const INT_PTR answer = demo::DemoProc(dialog, message, wParam, lParam);
         if (message == WM_INITDIALOG) {
             const POINT ok = CentreOf(GetDlgItem(dialog, IDOK));
-            sClicker = XServer::Spawn(
-                {"xdotool", "sleep", "0.8", "mousemove", Number(ok.x), Number(ok.y), "click", "1"});
+            sClicker = XServer::Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                       "^Display demonstration$", "mousemove", Number(ok.x), Number(ok.y),
+                                       "click", "1"});
+            SetTimer(dialog, kDeadline, 60000, nullptr);
         }
         return answer;
     };
@@ -201,7 +223,10 @@ TEST_F(DisplayTest, AModalDialogEndsByARealClickOnOk) {
                                 reinterpret_cast<LPARAM>(&events));
     ASSERT_GT(sClicker, 0);
     int status = 0;
+    if (result == kNoClick)
+        kill(sClicker, SIGTERM);
     waitpid(sClicker, &status, 0);
+    ASSERT_NE(result, kNoClick) << "the click on OK did not reach the dialog within a minute of its opening";
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(user::Desktop::Current().Dialogs().Shown().size(), 1u);
     EXPECT_EQ(user::Desktop::Current().Dialogs().Shown()[0].caption, u"Display demonstration");
@@ -315,29 +340,158 @@ TEST_F(DisplayTest, TheSaveDialogTakesAFolderAndAFileNameTypedByHand) {
 
 namespace {
 
+// The X clipboard as other programs see it, through xclip: what `xclip -o -t TYPE` prints, and what
+// `xclip -i -t TYPE` offers (xclip stays behind to serve it until the clipboard is taken again).
+class XClip {
+public:
+    XClip() {
+        char name[] = "/tmp/xclip-test-XXXXXX";
+        mFolder = mkdtemp(name);
+    }
+    ~XClip() { std::filesystem::remove_all(mFolder); }
+    std::optional<std::string> Out(const std::string& type) const {
+        const std::string file = mFolder + "/out";
+        if (XServer::Run({"sh", "-c", "xclip -selection clipboard -o -t '" + type + "' > " + file}) != 0)
+            return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void In(const std::string& type, const std::string& bytes) const {
+        const std::string file = mFolder + "/in";
+        std::ofstream(file, std::ios::binary) << bytes;
+        ASSERT_EQ(XServer::Run({"sh", "-c", "xclip -selection clipboard -i -t '" + type + "' " + file}), 0);
+    }
+
+private:
+    std::string mFolder;
+};
+
+// Puts a block of bytes on the clipboard as the module's copies do.
+void PutOnClipboard(UINT format, const void* bytes, std::size_t size) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    ASSERT_NE(SetClipboardData(format, block), nullptr);
+    CloseClipboard();
+}
+
+void PutText(const std::u16string& text) {
+    PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+}
+
+gdi::Surface Picture() {
+    gdi::Surface s(37, 21, 32, 0xFFFFFF);
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            s.Set(x, y, gdi::PixelFromColor(RGB(x * 6, y * 12, (x + y) % 2 ? 255 : 0)));
+    return s;
+}
+
 TEST_F(DisplayTest, TextCrossesTheScreensClipboardBothWays) {
+    if (!XServer::Installed("xclip"))
+        GTEST_SKIP() << "xclip is not installed";
+    const XClip xclip;
     OpenDemo();
     SetDlgItemTextW(mDialog, demo::kEdit, u"ESPVR µ slope");
     RECT status;
     GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
     const POINT free{status.right + 10, status.top};
-    // "Copy text" by its letter: the screen's clipboard holds the edit's text.
+    // "Copy text" by its letter: other programs get the edit's text, in UTF-8 and as Latin-1.
     std::vector<std::string> script = ClickAt(free, "3");
     for (const char* a : {"sleep", "0.5", "key", "c"})
         script.push_back(a);
     Act(script);
-    EXPECT_EQ(user::Desktop::Current().Display()->ClipboardText(),
-              std::optional<std::u16string>(u"ESPVR µ slope"));
+    EXPECT_EQ(xclip.Out("UTF8_STRING"), std::optional<std::string>("ESPVR \xC2\xB5 slope"));
+    EXPECT_EQ(xclip.Out("text/plain;charset=utf-8"), std::optional<std::string>("ESPVR \xC2\xB5 slope"));
+    EXPECT_EQ(xclip.Out("STRING"), std::optional<std::string>("ESPVR \xB5 slope"));
+    const std::optional<std::string> targets = xclip.Out("TARGETS");
+    ASSERT_TRUE(targets);
+    EXPECT_NE(targets->find("UTF8_STRING"), std::string::npos) << *targets;
+    EXPECT_NE(targets->find("TIMESTAMP"), std::string::npos) << *targets;
 
     // Text another program put there comes back with "Paste text".
-    user::Desktop::Current().Display()->SetClipboardText(u"from elsewhere");
+    xclip.In("UTF8_STRING", "from elsewhere \xC2\xB5L");
     script = ClickAt(free, "3");
     for (const char* a : {"sleep", "0.5", "key", "p"})
         script.push_back(a);
     Act(script);
     char16_t text[64] = {};
     GetDlgItemTextW(mDialog, demo::kEdit, text, 64);
-    EXPECT_EQ(std::u16string(text), u"from elsewhere");
+    EXPECT_EQ(std::u16string(text), u"from elsewhere µL");
+}
+
+TEST_F(DisplayTest, LargeTextGoesOutInIncrements) {
+    if (!XServer::Installed("xclip"))
+        GTEST_SKIP() << "xclip is not installed";
+    const XClip xclip;
+    std::u16string table;
+    while (table.size() < 600000)
+        table += u"12.5\t13.25\t\u00b5L\r\n";
+    PutText(table);
+    const std::optional<std::string> out = xclip.Out("UTF8_STRING");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, win32::Utf16ToUtf8(table));
+}
+
+TEST_F(DisplayTest, PicturesCrossTheScreensClipboardAsPngAndSvg) {
+    if (!XServer::Installed("xclip"))
+        GTEST_SKIP() << "xclip is not installed";
+    const XClip xclip;
+    // A bitmap copied goes out as PNG.
+    const gdi::Surface picture = Picture();
+    BITMAPINFOHEADER header{
+        sizeof(BITMAPINFOHEADER), picture.Width(), -picture.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const gdi::Pixel p = picture.Get(x, y);
+            dib += {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16), 0};
+        }
+    PutOnClipboard(CF_DIB, dib.data(), dib.size());
+    std::optional<std::string> png = xclip.Out("image/png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(
+        gdi::DifferentPixels(gdi::DecodePng(std::vector<std::uint8_t>(png->begin(), png->end())), picture),
+        0u);
+
+    // A PNG another program copied comes in as a bitmap.
+    gdi::Surface other = Picture();
+    other.Set(3, 4, gdi::PixelFromColor(RGB(1, 2, 3)));
+    const std::vector<std::uint8_t> otherPng = gdi::EncodePng(other);
+    xclip.In("image/png", std::string(otherPng.begin(), otherPng.end()));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto got = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+    ASSERT_NE(got, nullptr);
+    int depth = 0;
+    const std::optional<gdi::Surface> pasted =
+        gdi::DecodePackedDib(static_cast<const BYTE*>(GlobalLock(got)), GlobalSize(got), &depth);
+    GlobalUnlock(got);
+    CloseClipboard();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(gdi::DifferentPixels(*pasted, other), 0u);
+
+    // A metafile goes out as SVG, and as PNG: its pixels played back.
+    const RECT frame{0, 0, 2000, 1000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    MoveToEx(dc, 2, 2, nullptr);
+    LineTo(dc, 60, 30);
+    TextOutW(dc, 5, 10, u"PRSW", 4);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, metafile), nullptr);
+    CloseClipboard();
+    const std::optional<std::string> svg = xclip.Out("image/svg+xml");
+    ASSERT_TRUE(svg);
+    EXPECT_NE(svg->find("<svg"), std::string::npos);
+    EXPECT_NE(svg->find(">P</tspan>"), std::string::npos) << "the text goes out as text";
+    png = xclip.Out("image/png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(gdi::DifferentPixels(gdi::DecodePng(std::vector<std::uint8_t>(png->begin(), png->end())),
+                                   gdi::RenderEnhMetaFile(metafile)),
+              0u);
 }
 
 TEST_F(DisplayTest, MovingAndSizingTheXWindowMovesAndSizesTheDialog) {

@@ -181,8 +181,11 @@ public:
     void Poll() override {}
     void Present() override {}
     void Wait(std::optional<std::uint64_t>) override {}
-    std::optional<std::u16string> ClipboardText() override { return std::nullopt; }
-    void SetClipboardText(const std::u16string&) override {}
+    void SetClipboard(std::vector<user::ClipboardFormat>) override {}
+    bool OwnsClipboard() override { return true; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 // Windows that nobody sees can be left to paint when a picture of them is asked for: the pump and

@@ -200,6 +200,18 @@ TEST_F(Scrolling, AListBoxsBarFollowsItsItemsAndMovesItsTopItem) {
     user::Desktop::Current().Pump();
     EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1) << "the down arrow shows the next item";
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    // The top item set from code: as near as the list's end lets it be; an index outside is refused.
+    struct Case {
+        WPARAM top;
+        LRESULT answer;
+        LRESULT shown;
+    } const cases[] = {{7, LB_OKAY, 7}, {18, LB_OKAY, 15}, {20, LB_ERR, 15}, {0, LB_OKAY, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, c.top, 0), c.answer) << c.top;
+        user::Desktop::Current().Pump();
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.shown) << c.top;
+        EXPECT_EQ(GetScrollPos(list, SB_VERT), c.shown) << c.top;
+    }
 }
 
 // A list box is a whole number of its 16-pixel items high, as created and as sized later, so that

@@ -1,0 +1,146 @@
+// The relations of the loop data as the host reads them (IPvRelations): the fits the views draw, with
+// the points each rests on.
+#include "analysis/TarvikData.h"
+
+#include "analysis/LineFit.h"
+#include "analysis/LoopParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tarvik {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A value that is not finite (a slope of 0 gives an infinite x at zero) as NaN.
+double FiniteOrNaN(double v) {
+    return std::isfinite(v) ? v : kNaN;
+}
+
+// The count, range and mean of the points' x.
+void DescribePoints(const std::vector<double>& x, PvRelationFit& fit) {
+    fit.points = static_cast<std::int32_t>(x.size());
+    fit.lowest = fit.highest = fit.mean = kNaN;
+    if (x.empty())
+        return;
+    const auto [low, high] = std::minmax_element(x.begin(), x.end());
+    fit.lowest = *low;
+    fit.highest = *high;
+    double sum = 0.0;
+    for (const double v : x)
+        sum += v;
+    fit.mean = sum / static_cast<double>(x.size());
+}
+
+} // namespace
+
+PvRelationFit TarvikData::LineFigures(const LineFit& line) {
+    PvRelationFit fit;
+    fit.form = kPvLine;
+    fit.points = line.count();
+    fit.lowest = line.lowestX();
+    fit.highest = line.highestX();
+    fit.mean = line.meanX();
+    fit.rSquared = fit.xAtZero = kNaN;
+    double intercept = 0.0, slope = 0.0, rSquared = 0.0;
+    if (line.Solve(intercept, slope, rSquared)) {
+        fit.fitted = 1;
+        fit.terms[0] = intercept;
+        fit.terms[1] = slope;
+        fit.rSquared = rSquared;
+        fit.xAtZero = FiniteOrNaN(-intercept / slope);
+    }
+    return fit;
+}
+
+PvRelationFit TarvikData::RelationFigures(bool endSystolic) {
+    const std::int32_t type = endSystolic ? mDocument.GetEspvrType() : mDocument.GetEdpvrType();
+    if (type == EspvrLinear) // the linear type is 0 for both
+        return LineFigures(IncludedLine(endSystolic));
+    PvRelationFit fit;
+    fit.form = endSystolic ? kPvQuadratic : kPvExponential;
+    fit.rSquared = fit.xAtZero = kNaN;
+    std::vector<double> x, y;
+    CollectRelationData(endSystolic, true, !endSystolic, x, y);
+    DescribePoints(x, fit);
+    const std::int32_t curve =
+        endSystolic ? static_cast<std::int32_t>(EspvrQuadratic) : static_cast<std::int32_t>(EdpvrExponential);
+    if (type != curve)
+        return fit; // a type of no relation: nothing fitted
+    if (endSystolic) {
+        std::vector<double> terms;
+        double rSquared = 0.0;
+        if (FitQuadraticRelation(terms, &rSquared, true) && terms.size() == 3) {
+            fit.fitted = 1;
+            std::copy(terms.begin(), terms.end(), fit.terms);
+            fit.rSquared = rSquared;
+        }
+    } else {
+        double amplitude = 0.0, rate = 0.0, rSquared = kNaN;
+        if (FitExponentialRelation(&amplitude, &rate, &rSquared, true)) {
+            fit.fitted = 1;
+            fit.terms[0] = amplitude;
+            fit.terms[1] = rate;
+            fit.rSquared = rSquared;
+        }
+    }
+    return fit;
+}
+
+HRESULT TarvikData::GetRelation(std::int32_t relation, PvRelationFit* fit) {
+    if (fit == nullptr)
+        return E_POINTER;
+    *fit = PvRelationFit{};
+    if (relation < 0 || relation >= kPvRelationCount)
+        return E_INVALIDARG;
+    if (mVchan.GetStats() == nullptr)
+        return S_FALSE;
+    const RelationPointsKept kept(*this);
+    switch (relation) {
+    case kPvEspvr:
+        *fit = RelationFigures(true);
+        break;
+    case kPvEdpvr:
+        *fit = RelationFigures(false);
+        break;
+    case kPvPrsw:
+        *fit = LineFigures(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw));
+        break;
+    case kPvDpdtMaxEdv:
+        *fit = LineFigures(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax));
+        break;
+    case kPvPvaEdv:
+        *fit = LineFigures(PVALine(&LoopVed));
+        break;
+    case kPvPvaEsp:
+        *fit = LineFigures(PVALine(&LoopPes));
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT TarvikData::GetIntersection(PvIntersection* meet) {
+    if (meet == nullptr)
+        return E_POINTER;
+    *meet = PvIntersection{};
+    meet->searchedFrom = meet->searchedTo = kNaN;
+    if (mVchan.GetStats() == nullptr)
+        return S_FALSE;
+    double pressure = 0.0, volume = 0.0;
+    const bool found = FitPressureVolumeRelations(pressure, volume);
+    if (found) {
+        meet->found = 1;
+        meet->volume = volume;
+        meet->pressure = pressure;
+    }
+    meet->searchedFrom = mIntersectionSearched.low;
+    meet->searchedTo = mIntersectionSearched.high;
+    return S_OK;
+}
+
+} // namespace Tarvik

@@ -1,0 +1,72 @@
+// Macro > Record, Stop Recording... and Run...: the module's automation calls a user's actions send,
+// kept as a macro file, and a macro file's calls sent to the module's document again.
+
+#include "host/desktop/HostDialogs.h"
+#include "host/desktop/MacroRecording.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/Session.h"
+#include "host/files/FileError.h"
+#include "host/files/OutputFile.h"
+#include "host/files/RegularFile.h"
+#include "host/framework/Automation.h"
+#include "host/session/ModuleHost.h"
+#include "platform/user/msgbox_api.h"
+#include "platform/win32/utf.h"
+
+namespace Vantrel {
+
+namespace {
+
+const std::u16string kMacroFilter = FileFilter({u"Macros (*.mac)", u"*.mac", u"All files", u"*"});
+
+} // namespace
+
+void MainWindow::RecordMacro() {
+    if (!mSession || mMacro)
+        return;
+    const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
+    if (!document) {
+        Failed(u"Record Macro", "The module's document takes no automation calls.");
+        return;
+    }
+    mMacro = std::make_unique<MacroRecording>(mModule.framework(), document.Get());
+    UpdateStatus();
+}
+
+// The recording goes on while the user has not named its file.
+void MainWindow::StopMacro() {
+    if (!mMacro)
+        return;
+    const auto path = AskForFile(Handle(), true, u"Save Macro", kMacroFilter, u"mac");
+    if (!path)
+        return;
+    try {
+        writeOutputFile(*path, mMacro->Macro());
+    } catch (const FileError& error) {
+        Failed(u"Save Macro", error.what());
+        return;
+    }
+    mMacro.reset();
+    UpdateStatus();
+}
+
+void MainWindow::RunMacroFile() {
+    if (!mSession)
+        return;
+    const auto path = AskForFile(Handle(), false, u"Run Macro", kMacroFilter, u"mac");
+    if (!path)
+        return;
+    const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
+    if (!document)
+        return;
+    try {
+        const std::u16string macro = win32::Utf8ToUtf16(readRegularFile(*path));
+        Automation automation(mModule.framework(), *document.Get());
+        RunMacro(macro, automation);
+    } catch (const std::exception& error) {
+        Failed(u"Run Macro", path->filename().string() + ": " + error.what());
+    }
+    UpdateStatus();
+}
+
+} // namespace Vantrel

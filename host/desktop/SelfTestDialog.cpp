@@ -1,0 +1,189 @@
+#include "host/desktop/SelfTestDialog.h"
+
+#include <string>
+
+#include "host/testbed/TestRunner.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/DialogTemplate.h"
+#include "platform/user/button.h"
+#include "platform/user/listbox.h"
+#include "platform/user/message_api.h"
+#include "platform/user/paint_api.h"
+#include "platform/user/static.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+
+namespace Vantrel {
+
+namespace {
+
+constexpr int kChoices = 100, kRun = 101, kProgress = 102, kStatus = 103, kResults = 104;
+constexpr const char16_t* kProgressClass = u"VantrelSelfTestProgress";
+
+struct Run {
+    const TestRunner* runner;
+    std::vector<std::string> cases;
+    // The list's entries: every case, a test's cases, one case.
+    std::vector<std::vector<std::string>> choices;
+    std::size_t done = 0, total = 0;
+    bool running = false;
+    bool closing = false;
+};
+
+std::string TestOf(const std::string& caseName) {
+    return caseName.substr(0, caseName.find("::"));
+}
+
+std::u16string Text(const std::string& s) {
+    return win32::Utf8ToUtf16(s);
+}
+
+// The bar: the share of the run's cases done.
+LRESULT ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    const auto* run = reinterpret_cast<const Run*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    if (run != nullptr && run->total > 0) {
+        RECT done = client;
+        done.right = static_cast<LONG>(client.right * run->done / run->total);
+        FillRect(dc, &done, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+    EndPaint(window, &ps);
+    return 0;
+}
+
+void Pump(HWND dialog) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void RunChosen(HWND dialog, Run& run) {
+    const LRESULT at = SendDlgItemMessageW(dialog, kChoices, LB_GETCURSEL, 0, 0);
+    if (at < 0 || static_cast<std::size_t>(at) >= run.choices.size())
+        return;
+    const std::vector<std::string> chosen = run.choices[static_cast<std::size_t>(at)];
+    run.running = true;
+    run.done = 0;
+    run.total = chosen.size();
+    EnableWindow(GetDlgItem(dialog, kRun), FALSE);
+    EnableWindow(GetDlgItem(dialog, kChoices), FALSE);
+    SendDlgItemMessageW(dialog, kResults, LB_RESETCONTENT, 0, 0);
+    int failed = 0;
+    for (const std::string& c : chosen) {
+        const std::u16string status = u"Running case " + Text(std::to_string(run.done + 1)) + u" of " +
+                                      Text(std::to_string(run.total)) + u": " + Text(c);
+        SetDlgItemTextW(dialog, kStatus, status.c_str());
+        InvalidateRect(GetDlgItem(dialog, kProgress), nullptr, FALSE);
+        UpdateWindow(dialog);
+        Pump(dialog);
+        if (run.closing)
+            break;
+        const TestCaseResult result = run.runner->run(c);
+        failed += result.passed ? 0 : 1;
+        const std::u16string line = result.passed
+                                        ? u"passed  " + Text(c)
+                                        : u"FAILED  " + Text(c) + u": " +
+                                              Text(result.message.empty() ? "no message" : result.message);
+        SendDlgItemMessageW(dialog, kResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        ++run.done;
+    }
+    run.running = false;
+    const std::u16string summary = Text(std::to_string(run.done)) +
+                                   (run.done == 1 ? u" case: " : u" cases: ") +
+                                   Text(std::to_string(run.done - static_cast<std::size_t>(failed))) +
+                                   u" passed, " + Text(std::to_string(failed)) + u" failed";
+    SetDlgItemTextW(dialog, kStatus, summary.c_str());
+    InvalidateRect(GetDlgItem(dialog, kProgress), nullptr, FALSE);
+    EnableWindow(GetDlgItem(dialog, kRun), TRUE);
+    EnableWindow(GetDlgItem(dialog, kChoices), TRUE);
+    if (run.closing)
+        EndDialog(dialog, IDCANCEL);
+}
+
+INT_PTR SelfTestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* run = reinterpret_cast<Run*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        run = reinterpret_cast<Run*>(lParam);
+        SetWindowLongPtrW(GetDlgItem(dialog, kProgress), GWLP_USERDATA, lParam);
+        const auto add = [&](const std::u16string& text, std::vector<std::string> cases) {
+            SendDlgItemMessageW(dialog, kChoices, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            run->choices.push_back(std::move(cases));
+        };
+        add(u"Every test (" + Text(std::to_string(run->cases.size())) + u" cases)", run->cases);
+        std::string test;
+        for (const std::string& c : run->cases) {
+            if (TestOf(c) != test) {
+                test = TestOf(c);
+                std::vector<std::string> ofTest;
+                for (const std::string& d : run->cases)
+                    if (TestOf(d) == test)
+                        ofTest.push_back(d);
+                add(Text(test) + u" (" + Text(std::to_string(ofTest.size())) + u" cases)", ofTest);
+            }
+            add(u"      " + Text(c.substr(c.find("::") + 2)), {c});
+        }
+        SendDlgItemMessageW(dialog, kChoices, LB_SETCURSEL, 0, 0);
+        SetDlgItemTextW(dialog, kStatus, u"Choose what to run, then Run.");
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kRun && !run->running) {
+            RunChosen(dialog, *run);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            if (run->running)
+                run->closing = true; // after the case that runs
+            else
+                EndDialog(dialog, IDCANCEL);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void RunSelfTestsDialog(HWND owner, const std::vector<IUnitTest*>& tests) {
+    const TestRunner runner(tests);
+    Run run{&runner, runner.caseNames(), {}};
+    WNDCLASSW c{};
+    c.lpfnWndProc = &ProgressProc;
+    c.lpszClassName = kProgressClass;
+    RegisterClassW(&c); // refused harmlessly when the desktop has it
+    user::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    t.cx = 330;
+    t.cy = 236;
+    t.caption = u"Run Self-Tests";
+    t.pointSize = 8;
+    t.fontFace = u"MS Shell Dlg";
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    t.items = {
+        {u"Static", u"The module's self-tests of its calculation classes: choose what to run.", 0xFFFF,
+         child | SS_LEFT, 7, 7, 316, 8},
+        {u"ListBox", u"", kChoices, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 18, 316, 82},
+        {u"Button", u"&Run", kRun, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 273, 104, 50, 14},
+        {kProgressClass, u"", kProgress, child, 7, 106, 260, 10},
+        {u"Static", u"", kStatus, child | SS_LEFT, 7, 122, 316, 8},
+        {u"ListBox", u"", kResults, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL, 7, 133, 316, 78},
+        {u"Button", u"&Close", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 273, 215, 50, 14},
+    };
+    const std::vector<BYTE> bytes = t.Build();
+    DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, &SelfTestProc,
+                            reinterpret_cast<LPARAM>(&run));
+}
+
+} // namespace Vantrel

@@ -1,0 +1,52 @@
+#include "host/session/AnalysisNote.h"
+
+#include "host/recording/TextCells.h"
+#include "host/session/LoopPlausibility.h"
+#include "host/session/RelationReport.h"
+
+namespace Vantrel {
+
+namespace {
+
+std::string channelText(const Recording& recording, std::size_t channel) {
+    return "channel " + std::to_string(channel + 1) + " " +
+           quotedForMessage(formatChannelHeader(recording.channels().at(channel)));
+}
+
+std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
+                        std::optional<std::size_t> rWaves) {
+    const AnalysisChannels& channels = outcome.channels;
+    if (channels.ecg) {
+        const std::string ecg = channelText(recording, *channels.ecg);
+        if (rWaves.value_or(0) == 0)
+            return "No loops: no R waves were found in " + ecg +
+                   "; check that it is this heart's ECG, or find end-diastole from the pressure "
+                   "(Tarvik > Settings...)";
+        return "No loops: the " + std::to_string(*rWaves) + " R waves of " + ecg +
+               " open no loop in the stretch analysed (a loop runs from one R wave to the next); analyse "
+               "the whole channel or a longer selection";
+    }
+    return "No loops: " + channelText(recording, channels.pressure) +
+           " rises less than the minimum peak height in its beats; check that it is the left-ventricular "
+           "pressure and lower the minimum peak height (Tarvik > Settings...)";
+}
+
+} // namespace
+
+std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
+                         std::optional<std::size_t> rWaves) {
+    const LoopTable& table = outcome.table;
+    if (table.rows.empty())
+        return noLoopsNote(outcome, recording, rWaves);
+    std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
+    if (const std::string doubts = implausibleLoopsText(table); !doubts.empty())
+        note += "; " + doubts + ", unchecking them in the loop view leaves them out";
+    for (const std::string& doubt : table.relationDoubts)
+        note += "; " + doubt;
+    const std::vector<std::string> poor = poorFits(table.relations);
+    for (std::size_t i = 0; i < poor.size(); ++i)
+        note += (i == 0 ? "; the loops' points scatter about " : ", ") + poor[i];
+    return note;
+}
+
+} // namespace Vantrel

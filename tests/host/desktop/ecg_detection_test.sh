@@ -1,0 +1,114 @@
+#!/bin/bash
+# End-diastole from the ECG in the main window, on a private X server, used with xdotool as a person
+# would: a generated rat occlusion whose ECG wanders and carries bursts of gradient artefact twice
+# its R waves, and a premature beat. Settings lists the ECG's R waves by the channel's name; Find
+# from ECG signal, OK and Analyze Channel find every loop, the chart marks the loops that look
+# implausible as `vantrel analyze --ecg` names them (and the status line names them), File > Export Table writes what it prints, and
+# Settings opens again without a complaint. A recording whose ECG lead was off (a flat line)
+# analyses to no loops, and the status line says why. Screenshots of each step go to OUT, each
+# compared with the same screen drawn headless by REPLAY.
+# usage: ecg_detection_test.sh VANTREL REPLAY PVSIM OUT
+set -u
+vantrel=$1 replay=$2 pvsim=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop_lib.sh"
+desktop_start "$out"
+
+# A beat of the rat preset is 171 samples at 1000 Hz: the artefacts lie in the middle of every third
+# beat's diastole, the lead's baseline wanders by half an R wave, and beat 20 comes early.
+"$pvsim" rat-occlusion "$out/ecg-artefacts" ecgNoise=0.03 ecgWander=0.5 ecgArtefactTime=0.1255 \
+    ecgArtefactEvery=0.513 ecgArtefactHeight=2 ectopicBeat=20 >/dev/null || fail "pvsim failed"
+# The same with the ECG lead off: a flat line.
+awk -F, -v OFS=, 'NR > 1 { $4 = "0.000" } 1' "$out/ecg-artefacts.csv" >"$out/ecg-off.csv"
+recording=$out/ecg-artefacts.csv
+"$vantrel" analyze "$recording" --ecg 3 >"$out/analyzed.tsv" 2>"$out/analyzed.err" || {
+    cat "$out/analyzed.err"
+    fail "vantrel analyze --ecg 3 failed"
+}
+
+menu_y=51 file_x=44 tarvik_x=173
+settings_y=104 analyze_y=447 export_y=141 open_recording_y=75
+# In the Settings dialog: Whole channel, Find from ECG signal, its list of R-wave channels, OK.
+whole_channel=(423 41) from_ecg=(28 415) ecg_list=(230 444) settings_ok=(533 513)
+
+menu() { click "$1" "$menu_y"; }
+# The share of a screenshot's pixels in the shade of the chart's implausible loops.
+marked_share() {
+    convert "$out/$1.png" -alpha off -fill black +opaque "#FFE2CC" -fill white -opaque "#FFE2CC" \
+        -format "%[fx:mean]" info:
+}
+open_settings() {
+    menu "$tarvik_x"
+    click 197 "$settings_y"
+    wait_window "Tarvik Settings"
+    settle
+}
+analyze_channel() {
+    menu "$tarvik_x"
+    click 218 "$analyze_y"
+}
+export_table() {
+    menu "$file_x"
+    click 90 "$export_y"
+    answer_file_dialog "Export Table" "$1"
+    wait_file "$1"
+}
+
+desktop_launch "$vantrel" open "$recording"
+wait_window "ecg-artefacts.csv - Vantrel"
+settle
+workflow_off
+# Settings: the whole channel, Find from ECG signal; its list names the ECG channel's R waves.
+open_settings
+click_still_in "Tarvik Settings" "${whole_channel[@]}"
+click_in "Tarvik Settings" "${from_ecg[@]}"
+click_in "Tarvik Settings" "${ecg_list[@]}"
+shot 01-settings-ecg-list
+press Escape
+shot 02-settings-from-ecg
+click_in "Tarvik Settings" "${settings_ok[@]}"
+wait_no_window "Tarvik Settings"
+settle
+analyze_channel
+shot 03-analysed-from-ecg
+# The premature beat's loops are shaded on the chart (a band across every strip).
+awk -v share="$(marked_share 03-analysed-from-ecg)" 'BEGIN { exit !(share > 0.01) }' ||
+    fail "the chart does not mark the loops vantrel analyze names implausible"
+export_table "$out/exported.tsv"
+cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
+    diff "$out/exported.tsv" "$out/analyzed.tsv" | head -20
+    fail "the exported table differs from vantrel analyze --ecg 3's"
+}
+loops=$(grep -c '^[0-9]' "$out/exported.tsv")
+beats=$(grep -c '^[0-9]' "$out/ecg-artefacts.truth.tsv")
+[ "$loops" -ge $((beats - 2)) ] || fail "the R waves opened $loops loops of $beats beats"
+grep -q 'look.* implausible' "$out/analyzed.err" || fail "vantrel analyze --ecg 3 names no implausible loop"
+# Settings opens again on the ECG's R waves, with no complaint about the loop formula.
+open_settings
+window_exists "Invalid" && fail "Settings complained when it opened again"
+shot 04-settings-again
+click_in "Tarvik Settings" "${settings_ok[@]}"
+wait_no_window "Tarvik Settings"
+settle
+
+# A flat ECG: no R waves, no loops, and the status line says why.
+menu "$file_x"
+click 90 "$open_recording_y"
+answer_file_dialog "Open Recording" "$out/ecg-off.csv"
+wait_window "ecg-off.csv - Vantrel"
+settle
+open_settings
+click_still_in "Tarvik Settings" "${whole_channel[@]}"
+click_in "Tarvik Settings" "${from_ecg[@]}"
+click_in "Tarvik Settings" "${settings_ok[@]}"
+wait_no_window "Tarvik Settings"
+settle
+shot 05-no-r-waves
+awk -v share="$(marked_share 05-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
+    fail "the chart still marks loops of the recording closed"
+
+exit_from_menu
+mv "$out/exported.tsv" "$out/on-screen-exported.tsv"
+compare_headless "$replay" "$recording"
+cmp -s "$out/exported.tsv" "$out/on-screen-exported.tsv" || fail "the headless replay wrote another table"
+echo "1 passed, 0 failed"
