@@ -39,8 +39,9 @@ constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
 constexpr WORD kLoopViewNumber = 4;
 constexpr int kCascadeStep = 26;
+// The main window's own messages; WM_APP + 2 is the Data Pad's close (MainWindow.h).
 constexpr UINT kCloseViewMessage = WM_APP + 1;       // wParam: the kind of the view the user closed
-constexpr UINT kAnalysisChangedMessage = WM_APP + 2; // the analysis may have changed
+constexpr UINT kAnalysisChangedMessage = WM_APP + 3; // the analysis may have changed
 
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
