@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "host/session/AnalysisFormulas.h"
 #include "host/framework/HostApplication.h"
+#include "host/session/AnalysisFormulas.h"
 #include "host/session/ModuleHost.h"
 #include "platform/win32/utf.h"
 
