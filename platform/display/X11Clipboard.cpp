@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -109,8 +110,17 @@ public:
         Wake();
     }
 
-    bool Owned() const {
-        std::lock_guard lock(mMutex);
+    // Another program's copy reaches the worker as an event on its connection: a round trip there
+    // first, so that a copy made just before is seen.
+    bool Owned() {
+        std::unique_lock lock(mMutex);
+        if (!mOwned || mQuit)
+            return mOwned;
+        const std::uint64_t asked = ++mSyncAsked;
+        lock.unlock();
+        Wake();
+        lock.lock();
+        mDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return mSyncDone >= asked || mQuit; });
         return mOwned;
     }
 
@@ -173,21 +183,28 @@ private:
 
     void Loop() {
         const int xfd = ConnectionNumber(mX);
+        std::uint64_t synced = 0;
         for (;;) {
             int timeout = -1;
+            std::uint64_t sync = 0;
             {
                 std::lock_guard lock(mMutex);
                 if (mQuit)
                     return;
                 TakeRequests();
+                sync = mSyncAsked;
                 if (mCurrent)
                     timeout = static_cast<int>(
                         std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    mCurrent->deadline - Clock::now())
                                                    .count()));
             }
-            XFlush(mX);
-            if (XPending(mX) == 0) {
+            const bool syncing = sync > synced;
+            if (syncing)
+                XSync(mX, False);
+            else
+                XFlush(mX);
+            if (!syncing && XPending(mX) == 0) {
                 pollfd fds[2] = {{xfd, POLLIN, 0}, {mWake[0], POLLIN, 0}};
                 poll(fds, mWake[0] >= 0 ? 2 : 1, timeout);
                 // The server went away (the desktop ends): Xlib would end the process on the next read.
@@ -195,6 +212,7 @@ private:
                     std::lock_guard lock(mMutex);
                     mOwned = false;
                     mQuit = true;
+                    mDone.notify_all();
                     return;
                 }
                 if (mWake[0] >= 0 && (fds[1].revents & POLLIN) != 0) {
@@ -207,6 +225,11 @@ private:
                 XEvent e;
                 XNextEvent(mX, &e);
                 Handle(e);
+            }
+            if (syncing) {
+                std::lock_guard lock(mMutex);
+                mSyncDone = synced = sync;
+                mDone.notify_all();
             }
             if (mCurrent && Clock::now() >= mCurrent->deadline)
                 Finish(std::nullopt, "");
@@ -420,6 +443,8 @@ private:
 
     mutable std::mutex mMutex;
     std::condition_variable mDone;
+    std::uint64_t mSyncAsked = 0; // round trips asked for by Owned, and done by the worker
+    std::uint64_t mSyncDone = 0;
     bool mQuit = false;
     bool mOwned = false;
     std::optional<std::vector<user::ClipboardFormat>> mNext;

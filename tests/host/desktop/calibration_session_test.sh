@@ -21,9 +21,8 @@ desktop_start "$out"
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-workflow_y=76 settings_y=104 loop_view_y=133 table_y=177 saline_y=207 cuvette_y=229 workflow_mode_y=476
+workflow_y=76 settings_y=104 loop_view_y=133 table_y=177 saline_y=207 cuvette_y=229
 open_recording_y=$file_open_recording_y save_settings_y=$file_save_settings_y export_y=$file_export_y
-exit_y=$file_exit_y
 # The workflow panel: its combo boxes (the box, then the item chosen) and the pressure step's fields.
 workflow_kind=(1090 174 1045 194) pressure_channel=(1090 201 1029 220) volume_channel=(1090 227 1029 262)
 pressure_section=(967 273)
@@ -67,25 +66,6 @@ replace_text() {
     keyboard_to_main
     for i in $(seq 16); do act key Delete; done
     xdotool key --delay 10 --repeat 16 Delete
-    settle
-}
-# The file dialog of that title: the name typed into its name field, then Return.
-answer_file_dialog() {
-    wait_window "$1"
-    settle
-    click_still_in "$1" 186 201
-    type_text "$2"
-    press Return
-    wait_no_window "$1"
-}
-workflow_off() {
-    menu "$tarvik_x"
-    click 218 "$workflow_mode_y"
-    wait_window "Tarvik Workflow Mode"
-    settle
-    click_in "Tarvik Workflow Mode" 18 98
-    click_in "Tarvik Workflow Mode" 219 141
-    wait_no_window "Tarvik Workflow Mode"
     settle
 }
 # Tarvik > Settings..., the whole channel, OK: the recording is analysed.
@@ -188,13 +168,7 @@ cmp -s "$out/exported-catheter.tsv" "$out/analyzed-catheter.tsv" || {
 grep -q $'\tVed (uL)\t' "$out/exported-catheter.tsv" || fail "the exported volumes are not in microlitres"
 
 # File > Exit: the program ends with status 0.
-menu "$file_x"
-click_last 60 "$exit_y"
-wait_exit
-[ "$app_status" = 0 ] || {
-    tail -40 "$out/stderr.txt"
-    fail "vantrel open ended with status $app_status"
-}
+exit_from_menu
 # The same input on a headless screen: the same screens, and the same tables written.
 written="exported-pressure.tsv exported-catheter.tsv pressure.vset"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done

@@ -461,15 +461,22 @@ TEST_F(DisplayTest, PicturesCrossTheScreensClipboardAsPngAndSvg) {
     other.Set(3, 4, gdi::PixelFromColor(RGB(1, 2, 3)));
     const std::vector<std::uint8_t> otherPng = gdi::EncodePng(other);
     xclip.In("image/png", std::string(otherPng.begin(), otherPng.end()));
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const auto got = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
-    ASSERT_NE(got, nullptr);
-    int depth = 0;
-    const std::optional<gdi::Surface> pasted =
-        gdi::DecodePackedDib(static_cast<const BYTE*>(GlobalLock(got)), GlobalSize(got), &depth);
-    GlobalUnlock(got);
-    CloseClipboard();
-    ASSERT_TRUE(pasted);
+    // xclip takes the selection in the background after its first process has ended: the paste is
+    // read again until the other program's copy has arrived, for at most five seconds.
+    std::optional<gdi::Surface> pasted;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        const auto got = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+        ASSERT_NE(got, nullptr);
+        int depth = 0;
+        pasted = gdi::DecodePackedDib(static_cast<const BYTE*>(GlobalLock(got)), GlobalSize(got), &depth);
+        GlobalUnlock(got);
+        CloseClipboard();
+        ASSERT_TRUE(pasted);
+        if (gdi::DifferentPixels(*pasted, other) == 0)
+            break;
+        usleep(50000);
+    }
     EXPECT_EQ(gdi::DifferentPixels(*pasted, other), 0u);
 
     // A metafile goes out as SVG, and as PNG: its pixels played back.
