@@ -309,13 +309,13 @@ void Chart::Select(int from, int to) {
     const auto clampX = [&](int x) { return std::clamp<int>(x, area.left, area.right); };
     from = clampX(from);
     to = clampX(to);
-    if (std::abs(to - from) < 3) {
+    const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
+    const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
+    // A recording still empty (a device chosen, nothing sampled yet) has nothing to select.
+    if (std::abs(to - from) < 3 || !(a < b))
         mDocument.setSelection(std::nullopt);
-    } else {
-        const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
-        const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
+    else
         mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
-    }
     mDocument.notifySelectionChanged();
     InvalidateRect(Handle(), nullptr, FALSE);
     if (mSelected)

@@ -200,6 +200,7 @@ step "File > Close, the recording and the settings opened again"
 # menu and analysed give the same table.
 menu "$file_x"
 click 90 "$close_y"
+discard_if_asked "^Vantrel$"
 wait_window "^Vantrel$"
 shot 07-closed
 menu "$file_x"
