@@ -76,7 +76,8 @@ void EnableFields(HWND dialog) {
 void Browse(HWND dialog) {
     if (const auto path = AskForFile(
             dialog, false, u"Recording to Replay",
-            FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv"))
+            FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}),
+            u"csv"))
         SetDlgItemTextW(dialog, kFile, win32::Utf8ToUtf16(path->string()).c_str());
 }
 
