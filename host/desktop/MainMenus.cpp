@@ -34,26 +34,6 @@ namespace Vantrel {
 
 namespace {
 
-enum MenuCommand : UINT {
-    kOpenRecording = 100,
-    kOpenSettings,
-    kSaveSettings,
-    kExportTable,
-    kCloseRecording,
-    kExit,
-    kZoomIn = 300,
-    kZoomOut,
-    kWholeRecording,
-    kStatusLine,
-    kTile = 400,
-    kFirstWindow = 410, // then one a window of the Window menu
-    kAbout = 500,
-    kSelfTests,
-    kRecordMacro = 600,
-    kStopMacro,
-    kRunMacro,
-};
-
 constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kMacroMenu = 5,
               kHelpMenu = 6;
 // The bits of a menu item's state the module sets while a command is offered in the workflow's step.
