@@ -311,15 +311,12 @@ void MainWindow::ExportTable() {
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
     }
-    const auto path = AskForFile(
-        Handle(), true, u"Export Table",
-        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
-        u"tsv");
-    if (!path)
+    const auto file = AskForTableFile(Handle(), u"Export Table");
+    if (!file)
         return;
-    const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
     try {
-        writeOutputFile(*path, formatLoopTable(analysis->table, format));
+        writeOutputFile(file->path,
+                        formatLoopTable(analysis->table, file->csv ? TableFormat::Csv : TableFormat::Tsv));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }

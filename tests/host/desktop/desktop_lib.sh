@@ -18,6 +18,7 @@
 #   click X Y                    a left click that changes the screen, then settle
 #   click_still X Y              a left click that may leave the screen as it was, then settle
 #   click_last X Y               a left click after which the program may end: no wait
+#   right_click X Y              a right click that opens a menu, then settle
 #   click_in NAME DX DY          click at DX,DY from the top-left corner of the window named NAME
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
@@ -255,6 +256,13 @@ click_still_in() {
     local origin
     origin=($(window_origin "$1"))
     click_still $((origin[0] + $2)) $((origin[1] + $3))
+}
+right_click() {
+    local before
+    before=$(screen_hash)
+    act rightclick "$1" "$2"
+    xdo mousemove "$1" "$2" click 3
+    settle "$before"
 }
 click_last() {
     act click "$1" "$2"
