@@ -54,6 +54,8 @@ private:
     void ShowMinPeriod(double value);
     void EnableDetectionControls(bool fromEcg);
     double PressurePrefixScale();
+    std::u16string QrsTitle();
+    bool RefuseWith(const Ovo::String& text);
 
     void PressureChannelChanged();
     void VolumeChannelChanged();
