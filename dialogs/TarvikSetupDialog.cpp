@@ -68,7 +68,7 @@ std::u16string Wide(const Ovo::String& text) {
 } // namespace
 
 TarvikSetupDialog::TarvikSetupDialog(HWND parent, TarvikDocument& document, ModelPtr workingModel)
-    : TDialog(nullptr, kSetupDialogTemplate), mDocument(document),
+    : Ovo::DialogBase(nullptr, MAKEINTRESOURCEW(kSetupDialogTemplate)), mDocument(document),
       mHelp(new OvoControls::TBmpTxtButton(this, OvoControls::TBmpTxtButton::kFromResource, kHelp)),
       mPressure(new OWL::TComboBox(this, kPressureChannel)),
       mVolume(new OWL::TComboBox(this, kVolumeChannel)),

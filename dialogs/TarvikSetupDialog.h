@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/DialogBase.h"
 #include "controls/ErrorProvider.h"
 #include "controls/TBmpTxtButton.h"
 #include "document/TarvikDocument.h"
@@ -27,7 +28,7 @@
 
 namespace Tarvik {
 
-class TarvikSetupDialog : public OWL::TDialog {
+class TarvikSetupDialog : public Ovo::DialogBase {
 public:
     // parent: the host's data window.
     TarvikSetupDialog(HWND parent, TarvikDocument& document, ModelPtr workingModel);
