@@ -243,8 +243,18 @@ TEST_F(SetupDialog, AQrsTitleNamesExactlyOneEventChannel) {
     Vantrel::VirtualChannelDocument& data = recordingDocument->data();
     ASSERT_EQ(data.defineChannel(u"ecgwaves", longTitle.c_str(), u"CMPeakDet(ch3, 0.5, 0)"), S_OK);
     ASSERT_EQ(data.defineChannel(u"other", u"Other waves", u"CMPeakDet(ch3, 0.4, 0)"), S_OK);
-    const auto chooseAndOk = [this](int item) {
-        Dialogs().Script([item](HWND dialog) {
+    const auto chooseAndOk = [this](const std::u16string& title) {
+        Dialogs().Script([title](HWND dialog) {
+            int item = -1;
+            const auto count = static_cast<int>(SendDlgItemMessageW(dialog, kQrs, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count && item < 0; ++i) {
+                std::u16string text(
+                    static_cast<std::size_t>(SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXTLEN, i, 0)),
+                    u'\0');
+                SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+                item = text == title ? i : -1;
+            }
+            ASSERT_GE(item, 0);
             user::ChooseItem(Control(dialog, kQrs), item);
             Click(dialog, kFromEcg);
             Click(dialog, IDOK);
@@ -255,7 +265,7 @@ TEST_F(SetupDialog, AQrsTitleNamesExactlyOneEventChannel) {
     };
     const ModelPtr setup = document.FindModel();
     const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
-    chooseAndOk(0);
+    chooseAndOk(longTitle);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 1)
         << "no fall back to the pressure signal";
@@ -263,7 +273,7 @@ TEST_F(SetupDialog, AQrsTitleNamesExactlyOneEventChannel) {
 
     ASSERT_EQ(data.defineChannel(u"otherToo", u"Other waves", u"CMPeakDet(ch3, 0.3, 0)"), S_OK);
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
-    chooseAndOk(1);
+    chooseAndOk(u"Other waves");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"Several event channels are titled \"Other waves\""), std::u16string::npos);
     EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"))
