@@ -371,15 +371,14 @@ TEST_F(DocumentAutomation, ClearInOnlineModeStartsANewRegionWithItsFormulas) {
     ASSERT_EQ(Call(u"ToggleTarvikOnlineMode").delivery, S_OK);
     const ModelPtr setup = document.FindModel();
     ASSERT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(setup));
-    const std::string analysed = Formula(u"tarvik");
-    ASSERT_FALSE(analysed.empty());
+    ASSERT_FALSE(Formula(u"tarvik").empty());
     EXPECT_EQ(Call(u"ClearTarvikAnalysis").delivery, S_OK);
     EXPECT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(setup));
     EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
     EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{0, 3}));
     EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{kOpenEnd, kOpenEnd}));
-    EXPECT_FALSE(Formula(u"tarvik").empty()) << "the loop channel's formula is there for the next record";
-    EXPECT_EQ(Formula(u"tarvik"), analysed);
+    EXPECT_NE(Formula(u"tarvik").find("), 3, 0, -1, -1)"), std::string::npos)
+        << "the loop channel's formula reads from the next record on, open-ended: " << Formula(u"tarvik");
 }
 
 // The workflow's sampling step switches online mode on without a question, and not at all when the
