@@ -341,8 +341,11 @@ private:
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();
     void MarkSettingsDirty();
-    // The host's data end (data interface operation 10) as a (tick, record) pair; (0, 0) without one.
+    // The host's data end (data interface operation 10) as a (tick, record) pair; an open end
+    // (kOpenEnd, kOpenEnd) when the host cannot tell.
     WordPair DataEnd();
+    // The start of the record sampling creates next; (0, 0) without data.
+    WordPair NextRecordStart();
     // Shows the ECG warning once after the ECG source went away, and falls back to the pressure
     // signal.
     void HandleLostEcgSource();

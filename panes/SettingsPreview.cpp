@@ -17,6 +17,7 @@
 #include "platform/vantrel/ICalcObject.h"
 #include "platform/vantrel/IClassRegistry.h"
 #include "platform/vantrel/ISampling.h"
+#include "views/PreviewRange.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace Tarvik {
@@ -96,19 +97,16 @@ void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, mParent, reinterpret_cast<POINT*>(&rect), 2);
     mWindow->SetPaneRect(rect);
-    // The stretch and compression of the host's view of the recording.
+    // The selected stretch at its step of the compression ladder, else what the host's view shows.
+    TickPosition start{INT32_MAX, INT32_MAX}, end{INT32_MAX, INT32_MAX};
     double ticksPerPixel = 1.0;
-    HostTickPosition start{0x7FFFFFFF, 0x7FFFFFFF}, end{};
-    if (const auto view = QueryInterfacePtr<IRecordingView>(mHostDocument.Get(), IID_IRecordingView)) {
-        view->GetCompression(&ticksPerPixel);
-        view->GetShownRange(&start, &end);
-    }
+    const auto host = QueryInterfacePtr<IHostDocObject>(mHostDocument.Get(), IID_IHostDocObject);
+    GetPreviewRange(host.Get(), start, end, ticksPerPixel);
     std::int32_t numerator = 0, denominator = 1;
     ApproximateRational(ticksPerPixel, numerator, denominator);
     if (numerator > 0 && denominator > 0)
         mWindow->SetCompressionAt(numerator, denominator);
-    if (start.record != 0x7FFFFFFF)
-        mWindow->ScrollToPosition(start.record, start.tick);
+    mWindow->ScrollToPosition(start.record, start.tick);
     Refresh();
 }
 

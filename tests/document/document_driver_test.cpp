@@ -11,6 +11,7 @@
 #include "host/framework/Text.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/window_api.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
 #include "tools/pvsim/Simulation.h"
@@ -184,11 +185,15 @@ TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressur
     SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
     ASSERT_TRUE(setup->CommitChange());
     document.OnEcgSourceLost();
+    HWND main =
+        CreateWindowExW(0, u"Static", u"main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    host->Application().SetMainWindow(main);
     user::Desktop::Current().MessageBoxes().SetDefault(IDOK);
     ASSERT_TRUE(Analyze());
     ASSERT_TRUE(Analyze());
     const auto& shown = user::Desktop::Current().MessageBoxes().Shown();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, main) << "owned by the host's main window";
     EXPECT_EQ(shown[0].caption, u"Tarvik");
     EXPECT_EQ(shown[0].text,
               u"An ECG event source that Tarvik was using has gone away.\n\nTarvik will now attempt "

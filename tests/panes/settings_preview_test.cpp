@@ -61,8 +61,9 @@ protected:
             user::Click(GetDlgItem(dialog, IDCANCEL), {3, 3});
             user::Desktop::Current().Pump();
         });
+        const std::size_t shown = Dialogs().Shown().size();
         ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
-        ASSERT_EQ(Dialogs().Shown().size(), 1u);
+        ASSERT_EQ(Dialogs().Shown().size(), shown + 1);
     }
 
     ComPtr<Vantrel::GraphService> graphs = ComPtr<Vantrel::GraphService>::Adopt(new Vantrel::GraphService);
@@ -96,6 +97,30 @@ TEST_F(SettingsPreviewTest, ShowsTheEndDiastolicPointsAndPeaksTheSettingsFindUnd
         EXPECT_EQ(peaks, points);
         EXPECT_TRUE(golden::Matches(user::WindowPicture(dialog), "setup-dialog-preview"));
     });
+}
+
+// With a selection the preview opens on its start, at the smallest ladder step that fits it into 400
+// pixels; a selection of one position keeps the host view's compression.
+TEST_F(SettingsPreviewTest, OpensOnTheSelectionAtItsStepOfTheLadder) {
+    OpenWithSetUp();
+    recordingDocument->setViewCompression(3.0); // no step of the ladder
+    struct Case {
+        LONG record, first, last;
+        StrevDraw::Ratio compression;
+    };
+    for (const Case& c : {Case{0, 1000, 1400, {1, 1}}, Case{0, 1000, 1401, {2, 1}},
+                          Case{1, 500, 2500, {5, 1}}, Case{1, 600, 600, {3, 1}}}) {
+        recordingDocument->setSelection(
+            std::pair{HostTickPosition{c.record, c.first}, HostTickPosition{c.record, c.last}});
+        InDialog([&](HWND dialog) {
+            StrevDraw::PreviewDataWinWButtons& window = *Preview(dialog).Window();
+            EXPECT_EQ(window.GetCompression(), c.compression) << c.first << " to " << c.last;
+            HostTickPosition start{}, end{};
+            ASSERT_EQ(window.GetVisibleRange(&start, &end), S_OK);
+            EXPECT_EQ(start.record, c.record);
+            EXPECT_NEAR(start.tick, c.first, c.compression.numerator) << c.first << " to " << c.last;
+        });
+    }
 }
 
 TEST_F(SettingsPreviewTest, EvaluatesOnlyWhatChangedAndFollowsTheDetectionSource) {
