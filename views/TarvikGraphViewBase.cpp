@@ -323,12 +323,17 @@ void TarvikGraphViewBase::SetupWindow() {
 
 void TarvikGraphViewBase::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
     ProcessPendingChanges();
-    const OWL::TRect client = GetClientRect();
-    dc.FillRect(client, UseWhiteBackground() ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
-                                             : GetSysColorBrush(COLOR_3DFACE));
+    PaintBackground(dc.GetHDC());
     if (mTitleText && mTitleText->IsWindow())
         mTitleText->Invalidate(true);
     ViewBase::Paint(dc, erase, rect);
+}
+
+void TarvikGraphViewBase::PaintBackground(HDC dc) {
+    const OWL::TRect client = GetClientRect();
+    FillRect(dc, &client,
+             UseWhiteBackground() ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                  : GetSysColorBrush(COLOR_3DFACE));
 }
 
 void TarvikGraphViewBase::GetCopyCommandText(Ovo::String& text) {
