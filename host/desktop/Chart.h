@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/desktop/HostWindow.h"
+#include "host/desktop/TraceSummary.h"
 #include "platform/vantrel/HostDocObject.h"
 
 namespace Vantrel {
@@ -54,6 +55,7 @@ public:
         std::int32_t record = 0;
         std::int64_t firstTick = 0;
         std::int64_t endTick = 0;
+        bool operator==(const MarkedLoop&) const = default;
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
@@ -82,6 +84,7 @@ private:
     struct Lane {
         float recordedLow = 0.0f, recordedHigh = 0.0f; // the extremes of the samples as recorded
         Strip strip;
+        std::vector<TraceSummary> records; // a record's samples, for a column's extremes at any zoom
     };
     // The strip of a lane: the channel's extremes as shown, with a margin.
     Strip ShownStrip(std::size_t channel, const Lane& lane) const;

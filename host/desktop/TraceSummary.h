@@ -1,0 +1,37 @@
+#pragma once
+// The smallest and largest finite sample of any stretch of a channel's samples, from a min/max
+// pyramid built once: blocks of kBlock samples, then pairs of blocks, and so on up to the whole. A
+// stretch costs its two ragged ends (under kBlock samples each) and at most two nodes a level, so a
+// chart column costs the same at any zoom.
+
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace Vantrel {
+
+class TraceSummary {
+public:
+    static constexpr std::size_t kBlock = 64;
+
+    // low > high when the stretch holds no finite sample.
+    struct Range {
+        float low = std::numeric_limits<float>::infinity();
+        float high = -std::numeric_limits<float>::infinity();
+        bool Empty() const { return !(low <= high); }
+    };
+
+    // The samples must outlive the summary and stay as they are.
+    explicit TraceSummary(std::span<const float> samples);
+
+    // Samples [from, to); to past the end means the end.
+    Range Of(std::size_t from, std::size_t to) const;
+    Range Whole() const;
+
+private:
+    std::span<const float> mSamples;
+    std::vector<std::vector<Range>> mLevels; // [0]: a node per block; [k + 1]: a node per pair of [k]
+};
+
+} // namespace Vantrel
