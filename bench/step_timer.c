@@ -1,6 +1,7 @@
 // Times one input on the X display: the input goes through XTest, and every change of the screen
 // comes back through the DAMAGE extension. Prints the milliseconds from the input to the last
-// change before the screen held still for --still milliseconds, and the number of changes.
+// change before the screen held still for --still milliseconds after a first change (or --timeout
+// passed), and the number of changes.
 //
 // usage: step_timer [--still MS] [--timeout MS] ACTION
 //   click X Y               the left button pressed and released at X,Y
@@ -31,8 +32,9 @@ typedef struct {
 } Watch;
 
 // Waits until the screen holds still for still ms (or timeout ms pass); the time of the last
-// change (start when none came) and the number of changes.
-static double Settle(Watch* s, double start, double still, double timeout, int* changes) {
+// change (start when none came) and the number of changes. With first, the stillness counts only
+// after a first change: a busy program may take longer than still to begin drawing.
+static double Settle(Watch* s, double start, double still, double timeout, int first, int* changes) {
     double last = start;
     *changes = 0;
     struct pollfd fd = {ConnectionNumber(s->display), POLLIN, 0};
@@ -49,9 +51,9 @@ static double Settle(Watch* s, double start, double still, double timeout, int* 
         XDamageSubtract(s->display, s->damage, None, None);
         XFlush(s->display);
         const double now = Now();
-        if (now - last >= still || now - start >= timeout)
+        if ((now - last >= still && (!first || *changes > 0)) || now - start >= timeout)
             return last;
-        const double wait = still - (now - last);
+        const double wait = *changes > 0 || !first ? still - (now - last) : timeout - (now - start);
         poll(&fd, 1, wait < 1 ? 1 : (int)wait);
     }
 }
@@ -63,7 +65,7 @@ static int Usage(void) {
 }
 
 int main(int argc, char** argv) {
-    double still = 500, timeout = 20000;
+    double still = 500, timeout = 10000;
     int a = 1;
     for (; a + 1 < argc && strncmp(argv[a], "--", 2) == 0; a += 2) {
         if (strcmp(argv[a], "--still") == 0)
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
         XTestFakeMotionEvent(s.display, -1, x, y, CurrentTime);
         XFlush(s.display);
     }
-    Settle(&s, Now(), still, timeout, &changes);
+    Settle(&s, Now(), still, timeout, 0, &changes);
 
     KeyCode held = 0;
     if (modifier && strcmp(modifier, "ctrl") == 0) {
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
     if (held)
         XTestFakeKeyEvent(s.display, held, False, CurrentTime);
     XFlush(s.display);
-    const double last = Settle(&s, start, still, timeout, &changes);
+    const double last = Settle(&s, start, still, timeout, 1, &changes);
     printf("%.1f %d\n", last - start, changes);
     XDamageDestroy(s.display, s.damage);
     XCloseDisplay(s.display);
