@@ -25,8 +25,8 @@ constexpr int kWidth = 1200, kHeight = 700;
 
 void measureChart(benchmark::State& state, const std::function<void(Vantrel::Chart&)>& setUp,
                   const std::function<void(Vantrel::Chart&, int)>& step) {
-    Vantrel::Session session(bench::LoadedModule(), "two-hours.csv", Vantrel::Recording(bench::TwoHourRecording()),
-                             std::nullopt, nullptr, nullptr);
+    Vantrel::Session session(bench::LoadedModule(), "two-hours.csv",
+                             Vantrel::Recording(bench::TwoHourRecording()), std::nullopt, nullptr, nullptr);
     HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
                                   nullptr, nullptr, nullptr);
     user::Desktop::Current().SetPaintWhenAsked(false);
@@ -74,7 +74,8 @@ void BM_ChartScrollStep(benchmark::State& state) {
             chart.ShowPosition(HostTickPosition{0, 0});
         },
         [](Vantrel::Chart& chart, int) {
-            if (chart.Shown().second >= static_cast<double>(bench::TwoHourRecording().record(0).tickCount()) - 1)
+            if (chart.Shown().second >=
+                static_cast<double>(bench::TwoHourRecording().record(0).tickCount()) - 1)
                 chart.ShowPosition(HostTickPosition{0, 0});
             else
                 SendMessageW(chart.Handle(), WM_MOUSEWHEEL, static_cast<WPARAM>(-WHEEL_DELTA) << 16, 0);

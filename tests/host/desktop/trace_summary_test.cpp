@@ -37,13 +37,15 @@ std::vector<float> Samples(std::size_t n) {
         samples[i] = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t i = 7; i < n; i += 997)
         samples[i] = i % 2 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    samples[n - 2] = 1000.0f;
+    if (n >= 2)
+        samples[n - 2] = 1000.0f;
     return samples;
 }
 
 TEST(TraceSummary, EveryStretchHasTheExtremesOfItsFiniteSamples) {
     const std::size_t block = TraceSummary::kBlock;
-    for (const std::size_t n : {std::size_t{1}, block - 1, block, 5 * block, 37 * block + 11, 1000 * block + 3}) {
+    for (const std::size_t n :
+         {std::size_t{1}, block - 1, block, 5 * block, 37 * block + 11, 1000 * block + 3}) {
         const std::vector<float> samples = Samples(n);
         const TraceSummary summary(samples);
         const auto expect = [&](std::size_t from, std::size_t to) {
