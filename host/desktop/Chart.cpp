@@ -98,7 +98,7 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
             lane.recordedHigh = std::max(lane.recordedHigh, summary.Whole().high);
         }
         lane.strip = ShownStrip(c, lane);
-        mLanes.push_back(lane);
+        mLanes.push_back(std::move(lane));
     }
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
