@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "host/document/RecordingDocument.h"
 #include "host/framework/ClassRegistry.h"
@@ -100,17 +101,25 @@ void Chart::TakeIn() {
         total += mRecording.record(r).tickCount();
     }
     mStarts.push_back(total);
-    mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), 0);
+    // A record that grew (sampling) may have moved its samples: its summaries are made again.
+    mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), -1);
     for (std::size_t c = 0; c < mLanes.size(); ++c) {
         Lane& lane = mLanes[c];
         for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-            const auto samples = mRecording.record(r).samples(c);
-            for (auto i = static_cast<std::size_t>(mScanned[static_cast<std::size_t>(r)]); i < samples.size();
-                 ++i)
-                if (const float v = samples[i]; std::isfinite(v)) {
-                    lane.recordedLow = std::min(lane.recordedLow, v);
-                    lane.recordedHigh = std::max(lane.recordedHigh, v);
-                }
+            const auto k = static_cast<std::size_t>(r);
+            if (k < lane.records.size() && mScanned[k] == mRecording.record(r).tickCount())
+                continue;
+            TraceSummary summary(mRecording.record(r).samples(c));
+            if (k < lane.records.size())
+                lane.records[k] = std::move(summary);
+            else
+                lane.records.push_back(std::move(summary));
+        }
+        lane.recordedLow = std::numeric_limits<float>::infinity();
+        lane.recordedHigh = -lane.recordedLow;
+        for (const TraceSummary& summary : lane.records) {
+            lane.recordedLow = std::min(lane.recordedLow, summary.Whole().low);
+            lane.recordedHigh = std::max(lane.recordedHigh, summary.Whole().high);
         }
         lane.strip = ShownStrip(c, lane);
     }
@@ -258,6 +267,9 @@ void Chart::Refresh() {
 }
 
 void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
+    // The analysis is read again after each change of the document; most leave the marks as they are.
+    if (loops == mMarked)
+        return;
     mMarked = std::move(loops);
     Refresh();
 }
@@ -474,6 +486,7 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     };
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
         const auto samples = mRecording.record(r).samples(channel);
+        const TraceSummary& summary = mLanes[channel].records[static_cast<std::size_t>(r)];
         const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
         const double from = std::max(0.0, std::floor(mFirst - start));
         const double to =
@@ -500,19 +513,14 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
                     static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x) - start), from, to));
                 const auto b =
                     static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x + 1) - start), from, to));
-                float low = std::numeric_limits<float>::infinity(), high = -low;
-                for (std::size_t i = a; i < std::max(b, a + 1) && i < samples.size(); ++i)
-                    if (std::isfinite(samples[i])) {
-                        low = std::min(low, samples[i]);
-                        high = std::max(high, samples[i]);
-                    }
-                if (!(low <= high)) {
+                const TraceSummary::Range range = summary.Of(samples, a, std::max(b, a + 1));
+                if (range.Empty()) {
                     flush();
                     continue;
                 }
-                points.push_back(POINT{x, yOf(low)});
-                if (high != low)
-                    points.push_back(POINT{x, yOf(high)});
+                points.push_back(POINT{x, yOf(range.low)});
+                if (range.high != range.low)
+                    points.push_back(POINT{x, yOf(range.high)});
             }
         }
         flush();
@@ -559,14 +567,21 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
                 if (x >= lane.left && x <= lane.right)
                     shown.emplace_back(static_cast<int>(std::lround(x)), bytes->data() + at);
             }
+            // Many events share a column at a wide view: a line drawn again in its colour changes no pixel.
+            std::optional<std::pair<int, COLORREF>> lastLine;
+            std::unique_ptr<Pen> pen;
+            COLORREF penColour = 0;
+            std::vector<std::byte> event(size);
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 // The record's bytes are not aligned for the event record: the class reads a copy.
-                std::vector<std::byte> event(shown[i].second, shown[i].second + size);
+                std::copy_n(shown[i].second, size, event.begin());
                 const auto head = ReadEventRecord<EventRecord>(event.data());
                 const bool room =
                     (i == 0 || shown[i].first - shown[i - 1].first >= kLabelledEventSpacing) &&
                     (i + 1 == shown.size() || shown[i + 1].first - shown[i].first >= kLabelledEventSpacing);
                 if (room) {
+                    pen.reset();
+                    lastLine.reset();
                     DrawEventMarker(*drawClass.Get(), static_cast<IDocumentData*>(&data),
                                     EventAt{r, head.tick, event.data()}, dc, lane, shown[i].first);
                     continue;
@@ -574,7 +589,14 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
                 COLORREF colour = 0;
                 if (FAILED(drawClass->GetColour(event.data(), &colour)))
                     continue;
-                Pen pen(dc, colour);
+                if (lastLine == std::make_pair(shown[i].first, colour))
+                    continue;
+                lastLine = std::make_pair(shown[i].first, colour);
+                if (!pen || penColour != colour) {
+                    pen.reset();
+                    pen = std::make_unique<Pen>(dc, colour);
+                    penColour = colour;
+                }
                 Line(dc, shown[i].first, lane.top, shown[i].first, lane.bottom);
             }
         }
