@@ -486,6 +486,8 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     };
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
         const auto samples = mRecording.record(r).samples(channel);
+        if (static_cast<std::size_t>(r) >= mLanes[channel].records.size())
+            break; // a record begun since the chart last took the recording in
         const TraceSummary& summary = mLanes[channel].records[static_cast<std::size_t>(r)];
         const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
         const double from = std::max(0.0, std::floor(mFirst - start));
