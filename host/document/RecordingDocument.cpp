@@ -141,6 +141,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mData->setUnitApplied([this](LONG channel) {
         if (mListener)
             mListener->channelShownChanged(channel);
+        notifyChannelsReread();
     });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mDrawSource->SetShownChannels(shownChannels());
@@ -171,6 +172,8 @@ HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
         return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
     if (iid == IID_IDocumentChannels)
         return static_cast<IDocumentData*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IDocumentColours)
+        return mColours->QueryInterface(iid, out);
     if (iid == IID_IDataPad && mDataPad != nullptr)
         return mDataPad->QueryInterface(iid, out);
     return QueryTitleInterface(iid, static_cast<IHostDocument*>(this), out);
@@ -294,6 +297,13 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
         observer->Notify(static_cast<ISubject*>(this),
                          hostMessageId(kRecordingNoticeSpace, kChannelsChangedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
+}
+
+void RecordingDocument::notifyChannelsReread() {
+    const DWORD id = hostMessageId(kRecordingNoticeSpace, kRefreshNotice);
+    const auto observers = mObservers;
+    for (const ComPtr<IObserver>& observer : observers)
+        observer->Notify(static_cast<ISubject*>(this), id, 0, 0);
 }
 
 void RecordingDocument::notifySelectionChanged() {
@@ -466,15 +476,52 @@ HRESULT RecordingDocument::GetState(IHostDocState** state) {
 }
 
 HRESULT RecordingDocument::GetDataObject(DWORD, IHostDataObject** data) {
-    if (data)
-        *data = nullptr;
-    return E_NOTIMPL;
+    if (!data)
+        return E_POINTER;
+    *data = static_cast<IHostDataObject*>(mData.Get());
+    (*data)->AddRef();
+    return S_OK;
 }
 
+namespace {
+
+// The stretch the user selected when it was asked for, or none.
+class SelectionAtCall final : public ComObject<IHostSelection> {
+public:
+    explicit SelectionAtCall(std::optional<std::pair<HostTickPosition, HostTickPosition>> ends)
+        : mEnds(ends) {}
+
+    HRESULT GetEnds(HostTickPosition* start, HostTickPosition* end) override {
+        if (!start || !end)
+            return E_POINTER;
+        if (!mEnds)
+            return S_FALSE;
+        *start = mEnds->first;
+        *end = mEnds->second;
+        return S_OK;
+    }
+    HRESULT HasSelection(WORD* present) override {
+        if (!present)
+            return E_POINTER;
+        *present = mEnds ? 1 : 0;
+        return S_OK;
+    }
+
+private:
+    void* find(REFIID iid) override {
+        return iid == IID_IHostSelection ? static_cast<IHostSelection*>(this) : nullptr;
+    }
+
+    std::optional<std::pair<HostTickPosition, HostTickPosition>> mEnds;
+};
+
+} // namespace
+
 HRESULT RecordingDocument::GetSelection(DWORD, IHostSelection** selection) {
-    if (selection)
-        *selection = nullptr;
-    return S_FALSE;
+    if (!selection)
+        return E_POINTER;
+    *selection = new SelectionAtCall(mSelection);
+    return S_OK;
 }
 
 // --- ISubject -------------------------------------------------------------------------------------
