@@ -320,6 +320,13 @@ IUnitService* TarvikDocument::UnitService() {
     return GetUnitService();
 }
 
+IUnknown* TarvikDocument::FindUnitElsewhere(std::int32_t channel, Position start, Position) {
+    IUnknown* unit = nullptr;
+    if (const auto host = QueryInterfacePtr<IHostDocObject>(HostDocumentObject(), IID_IHostDocObject))
+        FindChannelUnitSource(host.Get(), channel, {start.record, start.tick}, &unit);
+    return unit;
+}
+
 IDocumentData* TarvikDocument::DocumentData() {
     if (!mDocumentData)
         mDocumentData = QueryInterfacePtr<IDocumentData>(HostDataSource(), IID_IDocumentData);

@@ -94,7 +94,8 @@ public:
     bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) override;
     IUnitService* UnitService() override;
     IDocumentData* DocumentData() override;
-    IUnknown* FindUnitElsewhere(std::int32_t, Position, Position) override { return nullptr; }
+    // Through the host document: the channel's unit at the range's start or at the selection's.
+    IUnknown* FindUnitElsewhere(std::int32_t channel, Position start, Position end) override;
 
     // --- Settings.
     // The persistence object of stream index (0 or 1), made on first request.

@@ -270,7 +270,17 @@ void TarvikGraphViewBase::OnDisplaySettingsNotice() {
 }
 
 void TarvikGraphViewBase::FetchDisplaySettings() {
-    mDisplaySettings = ExtLib::GraphDisplayInfoFromHost(nullptr).Info();
+    const ExtLib::GraphDisplayInfoFromHost host(GetHostView().Get());
+    if (host.FromHost()) {
+        mDisplaySettings = host.Info();
+        return;
+    }
+    // Without the host's preferences: the defaults, keeping the graph's dot style and shown flag.
+    struct Target {
+        ZOzuve1::GraphDisplayInfo& info;
+        void SetDisplayInfo(const ZOzuve1::GraphDisplayInfo& given) { info = given; }
+    } target{mDisplaySettings};
+    ExtLib::DefaultGraphDisplayInfo(target, mDisplaySettings.dotStyle, mDisplaySettings.shown);
 }
 
 TarvikGraphViewBase::~TarvikGraphViewBase() {

@@ -26,7 +26,6 @@ constexpr double kMostPixelsPerSample = 20.0;
 constexpr int kMinTimeTickSpacing = 80;
 constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
-constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
 constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
 constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
@@ -341,7 +340,9 @@ void Chart::Paint() {
     HDC dc = BeginPaint(Handle(), &ps);
     RECT client{};
     GetClientRect(Handle(), &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    HBRUSH background = CreateSolidBrush(mDocument.colours().display().background);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
     RECT scales{0, 0, kScaleWidth, client.bottom};
     FillRect(dc, &scales, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = SelectObject(dc, UiFont());
@@ -447,7 +448,7 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
         Line(dc, scale.right - 1, scale.top, scale.right - 1, scale.bottom);
     }
     HGDIOBJ old = SelectObject(dc, BoldUiFont());
-    SetTextColor(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    SetTextColor(dc, mDocument.colours().traceColour(static_cast<LONG>(channel)));
     Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
     SelectObject(dc, old);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -477,7 +478,9 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
         return static_cast<int>(
             std::lround(lane.bottom - 1 - (shown(sample) - scale.low) / (scale.high - scale.low) * height));
     };
-    Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    const DocumentColours& colours = mDocument.colours();
+    Pen pen(dc, colours.traceColour(static_cast<LONG>(channel)),
+            colours.lineWidth(static_cast<LONG>(channel)));
     std::vector<POINT> points;
     const auto flush = [&] {
         if (points.size() > 1)

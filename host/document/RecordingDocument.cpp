@@ -152,6 +152,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mData->setUnitApplied([this](LONG channel) {
         if (mListener)
             mListener->channelShownChanged(channel);
+        notifyChannelsReread();
     });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mDrawSource->SetShownChannels(shownChannels());
@@ -182,6 +183,8 @@ HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
         return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
     if (iid == IID_IDocumentChannels)
         return static_cast<IDocumentData*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IDocumentColours)
+        return mColours->QueryInterface(iid, out);
     if (iid == IID_IDataPad && mDataPad != nullptr)
         return mDataPad->QueryInterface(iid, out);
     return QueryTitleInterface(iid, static_cast<IHostDocument*>(this), out);
@@ -305,6 +308,13 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
         observer->Notify(static_cast<ISubject*>(this),
                          hostMessageId(kRecordingNoticeSpace, kChannelsChangedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
+}
+
+void RecordingDocument::notifyChannelsReread() {
+    const DWORD id = hostMessageId(kRecordingNoticeSpace, kRefreshNotice);
+    const auto observers = mObservers;
+    for (const ComPtr<IObserver>& observer : observers)
+        observer->Notify(static_cast<ISubject*>(this), id, 0, 0);
 }
 
 void RecordingDocument::notifySelectionChanged() {

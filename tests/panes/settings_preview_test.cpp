@@ -10,6 +10,7 @@
 #include "library/DocumentUiInstall.h"
 #include "panes/PreviewControls.h"
 #include "panes/SettingsPreview.h"
+#include "panes/TraceDrawer.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
@@ -121,6 +122,33 @@ TEST_F(SettingsPreviewTest, OpensOnTheSelectionAtItsStepOfTheLadder) {
             EXPECT_NEAR(start.tick, c.first, c.compression.numerator) << c.first << " to " << c.last;
         });
     }
+}
+
+// The preview draws a channel as the document shows it (its colour and width, the background) and
+// takes its pane's style word from the host's preferences for the document.
+TEST_F(SettingsPreviewTest, DrawsWithTheDocumentsColoursAndItsStyleWord) {
+    OpenWithSetUp();
+    Vantrel::DocumentColours& colours = recordingDocument->colours();
+    colours.setTraceStyle(0, RGB(0, 150, 0), 2);
+    DocumentDisplay display;
+    display.background = RGB(250, 250, 230);
+    colours.setDisplay(display);
+    host->Application().Preferences().Set(static_cast<IHostDocument*>(recordingDocument.Get()), 0x800C000E,
+                                          6);
+    InDialog([&](HWND dialog) {
+        StrevDraw::PreviewDataWinWButtons& window = *Preview(dialog).Window();
+        EXPECT_EQ(window.StyleWord(), 6u);
+        COLORREF background = 0;
+        ASSERT_EQ(window.GetBackgroundColour(&background), S_OK);
+        EXPECT_EQ(background, RGB(250, 250, 230));
+        StrevDraw::ChannelPane& pressure = *window.Lane(0);
+        const StrevDraw::PolyLineTraceDrawer* trace = nullptr;
+        for (std::uint32_t i = 0; i < pressure.DrawerCount() && !trace; ++i)
+            trace = dynamic_cast<const StrevDraw::PolyLineTraceDrawer*>(pressure.DrawerAt(i));
+        ASSERT_NE(trace, nullptr);
+        EXPECT_EQ(trace->Colour(), RGB(0, 150, 0));
+        EXPECT_EQ(trace->LineWidth(), 2);
+    });
 }
 
 TEST_F(SettingsPreviewTest, EvaluatesOnlyWhatChangedAndFollowsTheDetectionSource) {
