@@ -32,7 +32,7 @@ struct IDocumentColours : IUnknown {
     // A channel's trace colour and line width in pixels; E_INVALIDARG for a channel the document
     // does not have.
     virtual HRESULT GetTraceStyle(LONG channel, COLORREF* colour, LONG* width) = 0; // slot 3
-    virtual HRESULT GetDisplay(DocumentDisplay* display) = 0;                        // slot 4
+    virtual HRESULT GetDisplay(DocumentDisplay* display) = 0;                       // slot 4
     // The colour source of the events of channel, with one reference; S_FALSE and null when its
     // events have no colours of their own.
     virtual HRESULT GetEventColours(LONG channel, IEventColourSource** source) = 0; // slot 5
