@@ -3,7 +3,8 @@
 // sees it (IDocView2), its client window (IClientWindow) and the proxy through
 // which the host's commands, notifications and messages reach V's command
 // table. V's constructor takes (parent, document, this view, view class,
-// creation value); V derives from ViewBase.
+// creation value); V derives from ViewBase. The view's site (IViewSite) is
+// the host's, reached through the frame site.
 
 #include "core/CComObjectRoot.h"
 #include "module/ZARProxyEventHandler.h"
@@ -33,6 +34,9 @@ public:
                                     {IID_IMessageHandler, static_cast<IMessageHandler*>(this)},
                                     {IID_IObjInfo, static_cast<IObjInfo*>(&DebugPart())}},
                                    iid, out);
+        // The view's site is the host's, given by the frame site the window is made in.
+        if (found == E_NOINTERFACE && iid == IID_IViewSite && mSite != nullptr)
+            return mSite->QueryInterface(iid, out);
         if (found != E_NOINTERFACE || View() == nullptr)
             return found;
         if (void* own = View()->FindViewInterface(iid)) {

@@ -11,7 +11,8 @@
 
 namespace Vantrel {
 
-// The frame's side of the view: the window it lies in; the view may always go.
+// The frame's side of the view: the window it lies in and the host's object of the view; the view
+// may always go.
 class ModuleView::Site : public ComObject<IHostFrameSite, IHostFrame> {
 public:
     explicit Site(HWND parent) : mParent(parent) {}
@@ -19,6 +20,10 @@ public:
         if (iid == IID_IHostFrameSite)
             return static_cast<IHostFrameSite*>(this);
         return iid == IID_IHostFrame ? static_cast<IHostFrame*>(this) : nullptr;
+    }
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        return iid == IID_IViewSite ? mHostView->QueryInterface(iid, out)
+                                    : ComObject::QueryInterface(iid, out);
     }
     HRESULT GetParentWindow(HWND* parent) override {
         if (parent == nullptr)
@@ -28,11 +33,18 @@ public:
     }
     HRESULT ReleaseView(IDocView2*) override { return S_OK; }
     HRESULT CanCloseView(IDocView2*, VARIANT_BOOL*) override { return S_OK; }
-    HRESULT DetachView(IDocView2*) override { return S_OK; }
-    HRESULT ViewAttached(IDocView2*) override { return S_OK; }
+    HRESULT DetachView(IDocView2*) override {
+        mHostView->Detach();
+        return S_OK;
+    }
+    HRESULT ViewAttached(IDocView2* view) override {
+        mHostView->Attach(view);
+        return S_OK;
+    }
 
 private:
     HWND mParent;
+    ComPtr<HostViewObject> mHostView = ComPtr<HostViewObject>::Adopt(new HostViewObject);
 };
 
 namespace {

@@ -80,6 +80,10 @@ void* HostFrame::find(REFIID iid) {
     return nullptr;
 }
 
+HRESULT HostFrame::QueryInterface(REFIID iid, void** out) {
+    return iid == IID_IViewSite ? mHostView->QueryInterface(iid, out) : ComObject::QueryInterface(iid, out);
+}
+
 HRESULT HostFrame::GetParentWindow(HWND* parent) {
     if (parent == nullptr)
         return E_POINTER;
@@ -101,11 +105,13 @@ HRESULT HostFrame::CanCloseView(IDocView2*, VARIANT_BOOL* canClose) {
 
 HRESULT HostFrame::DetachView(IDocView2*) {
     calls.emplace_back("DetachView");
+    mHostView->Detach();
     return S_OK;
 }
 
-HRESULT HostFrame::ViewAttached(IDocView2*) {
+HRESULT HostFrame::ViewAttached(IDocView2* view) {
     calls.emplace_back("ViewAttached");
+    mHostView->Attach(view);
     return S_OK;
 }
 

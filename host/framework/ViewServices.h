@@ -11,6 +11,7 @@
 
 #include "host/com/ComObject.h"
 #include "host/framework/Framework.h"
+#include "host/framework/HostViewObject.h"
 #include "platform/vantrel/DocView.h"
 #include "platform/vantrel/DocumentClass.h"
 #include "platform/vantrel/Subject.h"
@@ -42,8 +43,11 @@ public:
     explicit HostFrame(SIZE client);
     ~HostFrame() override;
     void* find(REFIID iid) override;
+    // The view's site is the frame's host object of the view.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
 
     HWND FrameWindow() const { return mFrame; }
+    HostViewObject& HostView() const { return *mHostView.Get(); }
     HWND ClientWindow() const { return mClient; }
 
     HRESULT GetParentWindow(HWND* parent) override;
@@ -61,6 +65,7 @@ public:
 private:
     void Make(DWORD style, SIZE frame);
 
+    ComPtr<HostViewObject> mHostView = ComPtr<HostViewObject>::Adopt(new HostViewObject);
     HWND mFrame = nullptr;
     HWND mClient = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/HostCommands.h"
 #include "platform/win32/modules.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleHost.h"
@@ -319,6 +320,57 @@ TEST_F(Views, TheDocumentsDataChangedNotificationReachesTheViewThroughTheViewBas
     // The view base's own rows still answer behind it.
     RecordedState state;
     EXPECT_EQ(ZAREventHandler::FireCommandEnabler(*window, kCopyCommandId, &state), S_OK);
+    view->Close();
+    view.Reset();
+    viewClass->Release();
+}
+
+// A handler behind the view's that notes the messages reaching it.
+class NotingHandler : public IMessageHandler {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IMessageHandler)
+            return E_NOINTERFACE;
+        *out = static_cast<IMessageHandler*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT OnMessage(IMessage* message) override {
+        DWORD id = 0;
+        message->GetId(&id);
+        heard.push_back(id);
+        return 0;
+    }
+    HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT SetParent(IMessageHandler*) override { return S_OK; }
+    HRESULT GetTarget(IMessageHandler**) override { return E_NOTIMPL; }
+    std::vector<DWORD> heard;
+};
+
+// The view finds the host's object of it through its frame: the host's default handling runs for the
+// view's message without parameters, and a handler put behind the view before the frame knows the view
+// (as a table does while the view sets itself up) hears the host's messages once the view is attached.
+TEST_F(Views, TheViewReachesItsHostViewThroughItsFrame) {
+    NotingHandler behind;
+    ASSERT_EQ(frame->HostView().AddHandler(&behind), S_OK);
+    auto* viewClass = Make(new LoopViewClass(u"Loop View", &module));
+    auto view = Vantrel::OpenView(*viewClass, Doc(), *frame, 1, 4);
+    ASSERT_TRUE(view);
+    auto& window = dynamic_cast<ViewBase&>(*OWL::GetWindowPtr(ViewWindow()));
+    EXPECT_EQ(window.GetHostView().Get(), static_cast<IHostView*>(&frame->HostView()));
+
+    for (const DWORD id : {kViewDefaultMessageId, kViewDefaultMessageId + 0x1000u}) {
+        IMessage* message = nullptr;
+        ASSERT_EQ(Zar().Messages().CreateMessage(id, 0, 0, 0, nullptr, nullptr, &message), S_OK);
+        frame->HostView().OnMessage(message);
+        message->Release();
+    }
+    EXPECT_EQ(frame->HostView().DefaultRuns(), 1);
+    EXPECT_EQ(behind.heard, (std::vector<DWORD>{kViewDefaultMessageId, kViewDefaultMessageId + 0x1000u}))
+        << "the default message goes on behind the view base";
+    EXPECT_EQ(frame->HostView().RemoveHandler(&behind), S_OK);
     view->Close();
     view.Reset();
     viewClass->Release();
