@@ -95,6 +95,15 @@ void MakeGuiFont(HDC dc, GuiFont& out, int points, bool bold) {
     SelectObject(dc, old);
 }
 
+void MakePaneFont(GuiFont& out) {
+    HDC screen = GetDC(nullptr);
+    out.font = CreateDialogFont(0, 0, screen);
+    HGDIOBJ old = SelectObject(screen, out.font->GetHandle());
+    GetTextMetricsW(screen, &out.metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+}
+
 std::pair<int, int> GetFontLineHeight(HFONT font) {
     HDC screen = GetDC(nullptr);
     if (screen == nullptr)

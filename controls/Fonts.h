@@ -40,6 +40,9 @@ struct GuiFont {
     TEXTMETRICW metrics{};
 };
 void MakeGuiFont(HDC dc, GuiFont& out, int points, bool bold);
+// The data windows' pane font: the dialog font at UiPointSize() made and
+// measured on a screen context.
+void MakePaneFont(GuiFont& out);
 
 // (tmAveCharWidth, tmHeight + tmExternalLeading) of the font on a screen
 // context; (0, 0) when there is none.

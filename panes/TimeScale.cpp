@@ -31,8 +31,13 @@ TimeScale::TimeScale(LaneOwner* owner) : ChildPaneBase(owner, -1) {
 TimeScale::~TimeScale() = default;
 
 void TimeScale::MeasureLabelWidth(HDC dc) {
+    // A context given for drawing takes the GUI face at 10 points; the screen takes the pane font,
+    // which is larger on a Chinese or Japanese user interface.
     HDC screen = dc ? dc : CreateCompatibleDC(nullptr);
-    MakeGuiFont(screen, mFont, 10, false);
+    if (dc)
+        MakeGuiFont(dc, mFont, 10, false);
+    else
+        MakePaneFont(mFont);
     HGDIOBJ old = SelectObject(screen, mFont.font->GetHandle());
     const std::u16string probe = U16(kTimeProbeText);
     SIZE extent{};

@@ -10,6 +10,7 @@
 #include "core/BinOStream.h"
 #include "panes/TimeScale.h"
 #include "platform/gdi/probe.h"
+#include "platform/owl/TApplication.h"
 
 namespace {
 
@@ -93,6 +94,29 @@ struct ScaleDrawing {
         return texts;
     }
 };
+
+// On the screen the time scale measures and draws its labels with the pane font: 12 points on a
+// Chinese or Japanese user interface, else 10; a context given for drawing (a printer's) takes the
+// GUI face at 10 points whatever the language.
+TEST(TimeAxisTest, TheScreensLabelFontFollowsTheUserInterfacesLanguage) {
+    const auto measured = [](LANGID language) {
+        OWL::TApplication::Current().SetLangId(language);
+        FakeOwner owner;
+        ComPtr<StrevDraw::TimeScale> scale{new StrevDraw::TimeScale(&owner)};
+        const LONG screen = scale->Height();
+        Canvas canvas{100, 30};
+        scale->MeasureLabelWidth(canvas.dc);
+        return std::pair{screen, scale->Height()};
+    };
+    const auto english = measured(0x0409);
+    for (const LANGID language : {LANGID{0x0411}, LANGID{0x0804}}) {
+        const auto larger = measured(language);
+        EXPECT_GT(larger.first, english.first) << std::hex << language;
+        EXPECT_EQ(larger.second, english.second) << std::hex << language;
+    }
+    EXPECT_EQ(measured(0x040C).first, english.first) << "French keeps 10 points";
+    OWL::TApplication::Current().SetLangId(0x0409);
+}
 
 TEST(TimeAxisTest, LabelsOfTheAxisForATableOfSpans) {
     struct Case {
