@@ -58,8 +58,8 @@ HRESULT HostViewObject::AddHandler(IMessageHandler* handler) {
 }
 
 HRESULT HostViewObject::RemoveHandler(IMessageHandler* handler) {
-    const auto waiting =
-        std::find_if(mWaiting.begin(), mWaiting.end(), [handler](const auto& h) { return h.Get() == handler; });
+    const auto waiting = std::find_if(mWaiting.begin(), mWaiting.end(),
+                                      [handler](const auto& h) { return h.Get() == handler; });
     if (waiting != mWaiting.end()) {
         mWaiting.erase(waiting);
         return S_OK;
