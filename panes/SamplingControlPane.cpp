@@ -1,9 +1,12 @@
 #include "panes/SamplingControlPane.h"
 
 #include "module/ActiveDocumentMessages.h"
+#include "module/HostServices.h"
 #include "module/MessageIds.h"
 #include "module/ZARMessageSender.h"
+#include "platform/gdiplus/Image.h"
 #include "platform/user/window_api.h"
+#include "platform/vantrel/HostCommands.h"
 #include "resources/PaneImages.h"
 
 namespace StrevLib {
@@ -14,6 +17,21 @@ constexpr UINT kStartText = 22040;
 constexpr UINT kStopText = 22041;
 constexpr UINT kNoHardwareText = 22042;
 constexpr UINT kHintText = 22048;
+
+// A picture of the host's start/stop sampling command (flags 0: the command; 0x400: the command in
+// effect), or null when the host gives none.
+std::unique_ptr<Gdiplus::Image> HostSamplingImage(DWORD flags) {
+    IHostCommandUIService* service = Tarvik::GetHostCommandUIService();
+    ComPtr<ICommandState> item;
+    if (service == nullptr || service->FindItem(kHostSamplingCommandId, item.Put()) != S_OK || !item)
+        return nullptr;
+    HBITMAP bitmap = nullptr;
+    if (FAILED(item->GetImage(flags, 1, 3, 0, 0, 4, &bitmap)) || bitmap == nullptr)
+        return nullptr;
+    std::unique_ptr<Gdiplus::Image> image(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
+    DeleteObject(bitmap);
+    return image;
+}
 
 } // namespace
 
@@ -28,8 +46,16 @@ SamplingControlPane::SamplingControlPane(HWND parent, IUnknown* host, HFONT font
         mSource->AddSink(0, this);
     Attr.Style &= ~WS_BORDER;
     const bool sampling = HostSamples();
-    mButton =
-        new StrevDraw::PaneButton(kStartStopCommand, Tarvik::kStartSamplingPng, OWL::TButtonGadget::Command);
+    // The host's pictures of its sampling command; the module's own where the host has none.
+    if (std::unique_ptr<Gdiplus::Image> image = HostSamplingImage(0)) {
+        mButton = new StrevDraw::PaneButton(kStartStopCommand, OWL::TButtonTextGadget::sBitmap,
+                                            OWL::TButtonGadget::Command, true, OWL::TButtonGadget::Up, false,
+                                            4, UxSizableButtonGadget::kButtonClass, std::move(image));
+        mButton->SetImage(1, HostSamplingImage(0x400));
+    } else {
+        mButton = new StrevDraw::PaneButton(kStartStopCommand, Tarvik::kStartSamplingPng,
+                                            OWL::TButtonGadget::Command);
+    }
     mButton->SetStyle(OWL::TButtonTextGadget::sBitmapText);
     mButton->SetLayoutStyle(OWL::TButtonTextGadget::lTextRight);
     mButton->SetTipText(StrevDraw::PaneString(kHintText));

@@ -1,7 +1,11 @@
 #include "host/framework/CommandService.h"
 
 #include "host/framework/Text.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/menu_api.h"
+#include "platform/user/paint_api.h"
+#include "platform/user/user.h"
+#include "platform/vantrel/HostCommands.h"
 
 namespace Vantrel {
 
@@ -24,6 +28,36 @@ HRESULT CommandState::SetCheck(WORD check, WORD mask) {
 HRESULT CommandState::ModifyState(WORD set, WORD clear) {
     stateBits = static_cast<WORD>((stateBits | set) & ~clear);
     stateSet = true;
+    return S_OK;
+}
+
+HRESULT SamplingCommandItem::GetImage(DWORD flags, DWORD, DWORD, DWORD, DWORD, DWORD, HBITMAP* image) {
+    if (image == nullptr)
+        return E_POINTER;
+    constexpr int kSize = 16;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, kSize, kSize};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    const bool running = (flags & 0x400) != 0;
+    HBRUSH fill = CreateSolidBrush(running ? RGB(32, 32, 128) : RGB(208, 0, 0));
+    HPEN outline = CreatePen(PS_SOLID, 1, running ? RGB(0, 0, 64) : RGB(128, 0, 0));
+    const HGDIOBJ oldBrush = SelectObject(dc, fill);
+    const HGDIOBJ oldPen = SelectObject(dc, outline);
+    if (running)
+        Rectangle(dc, 4, 4, 12, 12);
+    else
+        Ellipse(dc, 3, 3, 13, 13);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(outline);
+    DeleteObject(fill);
+    DeleteDC(dc);
+    *image = bitmap;
     return S_OK;
 }
 
@@ -119,6 +153,10 @@ HRESULT CommandUIService::AddMenuEntry(ICAFCommand* command, IAutoOvoString* pat
     if (commandId != 0 && Item(commandId) == nullptr)
         mStates.emplace_back(commandId, ComPtr<CommandState>::Adopt(new CommandState));
     return S_OK;
+}
+
+CommandUIService::CommandUIService() {
+    mStates.emplace_back(kHostSamplingCommandId, ComPtr<CommandState>::Adopt(new SamplingCommandItem));
 }
 
 CommandState* CommandUIService::Item(DWORD commandId) const {

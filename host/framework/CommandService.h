@@ -33,6 +33,13 @@ public:
     HRESULT ModifyState(WORD set, WORD clear) override;
 };
 
+// The item of the host's own start/stop sampling command: its picture is a red dot, and a dark blue square
+// while sampling runs (flags 0x400).
+class SamplingCommandItem : public CommandState {
+public:
+    HRESULT GetImage(DWORD flags, DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, HBITMAP* image) override;
+};
+
 struct CommandUpdate {
     HRESULT result = S_FALSE;
     std::optional<bool> enabled;
@@ -99,6 +106,8 @@ struct MenuItem {
 // state the module sets (FindItem) and whose enabler the host runs (Update).
 class CommandUIService : public ComObject<IHostCommandUIService, ISubject> {
 public:
+    // Starts with the items of the host's own commands.
+    CommandUIService();
     void* find(REFIID iid) override {
         if (iid == IID_IHostCommandUIService)
             return static_cast<IHostCommandUIService*>(this);

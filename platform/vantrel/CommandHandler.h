@@ -3,6 +3,7 @@
 // queries and further command events. Each answers S_OK when it handled the
 // event and S_FALSE when not, so that the host offers it elsewhere.
 
+#include "platform/gdi/handles.h"
 #include "platform/vantrel/IAutoOvoString.h"
 
 inline constexpr IID IID_ICAFCommandHandler = MakeGuid("{812082B5-B7F0-11D3-80C8-005004AD3C53}");
@@ -14,8 +15,12 @@ struct ICommandState : IUnknown {
     virtual HRESULT SetEnabled(VARIANT_BOOL enabled) = 0; // slot 4
     // The bits of mask (3) take those of check: 1 checked, 0 not.
     virtual HRESULT SetCheck(WORD check, WORD mask) { return E_NOTIMPL; } // slot 5
-    virtual HRESULT Reserved6() { return E_NOTIMPL; } // slots 6 to 17: not used by the module
-    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    // The item's picture as a bitmap the caller deletes: flags 0 the picture of the command, 0x400 the
+    // one shown while the command is in effect (a button held down). a to e choose its size and look.
+    virtual HRESULT GetImage(DWORD flags, DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, HBITMAP* image) {
+        return E_NOTIMPL;
+    }                                                 // slot 6
+    virtual HRESULT Reserved7() { return E_NOTIMPL; } // slots 7 to 17: not used by the module
     virtual HRESULT Reserved8() { return E_NOTIMPL; }
     virtual HRESULT Reserved9() { return E_NOTIMPL; }
     virtual HRESULT Reserved10() { return E_NOTIMPL; }

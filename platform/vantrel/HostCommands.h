@@ -8,6 +8,8 @@ inline constexpr DWORD kPrintCommandId = 0x80170000;
 inline constexpr DWORD kThirdCommandId = 0x80170001;
 inline constexpr DWORD kCopyCommandId = 0x80170004;
 inline constexpr DWORD kSelectAllCommandId = 0x80170008;
+// The host's own start/stop sampling command, whose item gives the sampling button's pictures.
+inline constexpr DWORD kHostSamplingCommandId = 0x80150246;
 
 inline constexpr DWORD kCopyMessageId = 0x80010008;
 inline constexpr DWORD kPrintMessageId = 0x8001000B;

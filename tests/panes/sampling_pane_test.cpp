@@ -68,6 +68,30 @@ TEST_F(SamplingPane, ItsButtonMirrorsTheHostsSamplingFromTheStart) {
     EXPECT_EQ(Text(kSamplingLabel), u"Start sampling:") << "the state call-back heard false";
 }
 
+// The button shows the host's pictures of its own start/stop sampling command: a red dot while the
+// host does not sample, the dark square of the command in effect while it does.
+TEST_F(SamplingPane, ItsButtonShowsThePicturesOfTheHostsSamplingCommand) {
+    WithHardware();
+    ASSERT_NE(Open(kPressureStep), nullptr);
+    const auto pixelsOf = [this](COLORREF colour) {
+        user::Desktop::Current().Pump();
+        const gdi::Surface picture = user::WindowPicture(Pane().GetHandle());
+        const OWL::TRect& button = Pane().Button()->GetBounds();
+        int count = 0;
+        for (LONG y = button.top; y < button.bottom; ++y)
+            for (LONG x = button.left; x < button.right; ++x)
+                count += gdi::ColorFromPixel(picture.Get(x, y)) == colour;
+        return count;
+    };
+    constexpr COLORREF kDot = RGB(208, 0, 0), kSquare = RGB(32, 32, 128);
+    EXPECT_GT(pixelsOf(kDot), 20);
+    EXPECT_EQ(pixelsOf(kSquare), 0);
+    recordingDocument->controller().Start();
+    EXPECT_GT(pixelsOf(kSquare), 20);
+    EXPECT_EQ(pixelsOf(kDot), 0);
+    recordingDocument->controller().Pause();
+}
+
 TEST_F(SamplingPane, AClickAsksTheHostToStartAndThenToStop) {
     WithHardware();
     ASSERT_NE(Open(kPressureStep), nullptr);
