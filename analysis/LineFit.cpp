@@ -1,5 +1,6 @@
 #include "analysis/LineFit.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -8,9 +9,9 @@ namespace Tarvik {
 
 namespace {
 
-// Also false for NaN.
+// Also false for NaN, for infinity and for a negative sum left by rounding.
 bool HasSpread(double d) {
-    return std::fabs(d) > DBL_EPSILON;
+    return d > DBL_EPSILON && std::isfinite(d);
 }
 
 } // namespace
@@ -18,11 +19,16 @@ bool HasSpread(double d) {
 void LineFit::Add(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    mSx += x;
-    mSy += y;
-    mSxx += x * x;
-    mSyy += y * y;
-    mSxy += x * y;
+    if (mN == 0) {
+        mX0 = x;
+        mY0 = y;
+    }
+    const double dx = x - mX0, dy = y - mY0;
+    mSx += dx;
+    mSy += dy;
+    mSxx += dx * dx;
+    mSyy += dy * dy;
+    mSxy += dx * dy;
     mLowX = mN == 0 ? x : std::fmin(mLowX, x);
     mHighX = mN == 0 ? x : std::fmax(mHighX, x);
     mN += 1;
@@ -37,7 +43,7 @@ double LineFit::highestX() const {
 }
 
 double LineFit::meanX() const {
-    return mN > 0 ? mSx / mN : std::numeric_limits<double>::quiet_NaN();
+    return mN > 0 ? mX0 + mSx / mN : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool LineFit::Solve(double& intercept, double& slope, double& rSquared) const {
@@ -52,8 +58,8 @@ bool LineFit::Solve(double& intercept, double& slope, double& rSquared) const {
     if (!HasSpread(dxx) || !HasSpread(dyy))
         return false;
     slope = dxy / dxx;
-    intercept = my - slope * mx;
-    rSquared = dxy * dxy / (dxx * dyy);
+    intercept = (mY0 + my) - slope * (mX0 + mx);
+    rSquared = std::min(1.0, dxy * dxy / (dxx * dyy));
     return true;
 }
 

@@ -3,7 +3,11 @@
 // 1 000 and 15 000 loops, each with its fastest and median redraw:
 //   BM_LoopViewRedraw      the loop view (every loop's trace, the end-diastolic and end-systolic
 //                          points and the fits);
-//   BM_RelationPlotRedraw  each relation plot (PRSW, dP/dt max-EDV, PVA-EDV, PVA-ESP).
+//   BM_RelationPlotRedraw  each relation plot (PRSW, dP/dt max-EDV, PVA-EDV, PVA-ESP);
+//   BM_LoopViewCurrentLoop the loop view after another loop was made the current one in its list (as
+//                          a click on a table row does), until the view is painted again;
+//   BM_LoopViewLoopChecked the loop view after a click on a loop's check box in its list took the loop
+//                          out of the fits or put it back, until the view is painted again.
 // A redraw is what a person's resize asks for: the view's window is made a pixel narrower or wider,
 // and everything in it is painted afresh at once. Times are wall-clock milliseconds of each
 // redraw; "min ms" and "median ms" of them, "min cpu ms" and "median cpu ms" of the thread's CPU
@@ -23,6 +27,7 @@
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/listbox.h"
 #include "platform/user/user.h"
 #include "tools/pvsim/Simulation.h"
 
@@ -31,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,8 +75,45 @@ void redraw(HWND view, int& width) {
     user::Desktop::Current().Pump();
 }
 
-// Analyses the recording of state.range(0) loops, opens the named view on it and times its redraws.
-void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) {
+// Paints whatever the view and its children have left to paint.
+void paintNow(HWND view) {
+    user::Desktop::Current().Pump();
+    RedrawWindow(view, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    user::Desktop::Current().Pump();
+}
+
+// The loop view's list of loops (its child 3001).
+HWND loopList(HWND view) {
+    return GetDlgItem(view, 3001);
+}
+
+// Makes loop 10 or 11 the current one by turns from the loop view's list, as a person's click on its
+// item does, and paints.
+void selectLoop(HWND view, int& turn) {
+    const HWND list = loopList(view);
+    turn = turn == 10 ? 11 : 10;
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(turn), 0);
+    SendMessageW(view, WM_COMMAND, MAKEWPARAM(3001, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    paintNow(view);
+}
+
+// Clicks the check box of loop 10 in the loop view's list and paints.
+void checkLoop(HWND view, int&) {
+    const HWND list = loopList(view);
+    SendMessageW(list, LB_SETTOPINDEX, 5, 0);
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, 10, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 6, (item.top + item.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    paintNow(view);
+}
+
+using Step = std::function<void(HWND view, int& turn)>;
+
+// Analyses the recording of state.range(0) loops, opens the named view on it and times each step
+// (by default a redraw).
+void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind, const Step& step = redraw) {
     const int loops = static_cast<int>(state.range(0));
     Vantrel::Recording recording = recordingOf(loops);
     const bool onScreen = displayed();
@@ -102,7 +145,7 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
             bench::ResetHeapPeak();
             const double cpuStart = bench::ThreadSeconds();
             const auto start = std::chrono::steady_clock::now();
-            redraw(window, width);
+            step(window, width);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
             times.push_back(took.count() * 1000.0);
@@ -131,6 +174,14 @@ void BM_LoopViewRedraw(benchmark::State& state) {
     measureView(state, u"Loop View", 4);
 }
 
+void BM_LoopViewCurrentLoop(benchmark::State& state) {
+    measureView(state, u"Loop View", 4, selectLoop);
+}
+
+void BM_LoopViewLoopChecked(benchmark::State& state) {
+    measureView(state, u"Loop View", 4, checkLoop);
+}
+
 struct RelationView {
     const char16_t* name;
     DWORD kind;
@@ -152,6 +203,18 @@ BENCHMARK(BM_LoopViewRedraw)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(15000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_LoopViewCurrentLoop)
+    ->Arg(15000)
+    ->Arg(60000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_LoopViewLoopChecked)
+    ->Arg(15000)
+    ->Arg(60000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

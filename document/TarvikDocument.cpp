@@ -263,6 +263,11 @@ void TarvikDocument::EnsureSettingsLoaded() {
         RequestReanalysis();
 }
 
+void TarvikDocument::MarkSettingsChanged() {
+    if (!mLoading)
+        MarkSettingsDirty();
+}
+
 void TarvikDocument::MarkSettingsDirty() {
     mSettingsChanged = true;
     for (LONG index = 0; index < 2; ++index)

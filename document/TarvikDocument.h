@@ -89,6 +89,7 @@ public:
     void ResetModels();
     // Marks the settings to be saved and, unless a recalibration runs, asks for a rerun.
     void EnsureSettingsLoaded() override;
+    void MarkSettingsChanged() override;
     bool IsLoadingSettings() const override { return mLoading; }
     std::int32_t GetHostChannelCount() override;
     bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) override;

@@ -268,8 +268,11 @@ void TarvikDocument::SelectLoop(std::int32_t index) {
     if (!setup)
         return;
     SetModelParam<ModelParam::SelectedLoop>(setup, index);
+    // A changed loop was told with the model's change; the flags left are those of a loop chosen
+    // again.
     setup->CommitChange();
-    RefreshCalculation();
+    if (mChangeFlags != 0)
+        RefreshCalculation();
 }
 
 // --- Model notifications --------------------------------------------------------------------------

@@ -63,6 +63,8 @@ Graph2DDrawer::~Graph2DDrawer() {
     RemoveAllAnnotations();
     if (mImage != nullptr)
         DeleteObject(mImage);
+    if (mLayer != nullptr)
+        DeleteObject(mLayer);
 }
 
 HWND Graph2DDrawer::OwnerHandle() const {
@@ -522,6 +524,8 @@ bool Graph2DDrawer::AddPlotter(GraphDrawer* drawer, bool owns) {
 bool Graph2DDrawer::RemovePlotter(GraphDrawer* drawer) {
     if (!RemoveLast(mPlotters, drawer))
         return false;
+    if (drawer == mLayerSplit && !Held(drawer))
+        mLayerSplit = nullptr;
     mImageDirty = true;
     return true;
 }
@@ -530,6 +534,7 @@ bool Graph2DDrawer::RemoveAllPlotters() {
     if (mPlotters.empty())
         return false;
     RemoveEvery(mPlotters, mAnnotations);
+    mLayerSplit = nullptr;
     mImageDirty = true;
     return true;
 }

@@ -8,7 +8,9 @@
 //
 // Painting (Graph2DDrawerPaint.cpp) renders plotters, graticule and frame into
 // an off-screen image that is rebuilt only when something changed; every paint
-// copies it and draws the annotations and markers over it. Mouse, keys and
+// copies it and draws the annotations and markers over it. A graph may keep a
+// second image, a layer of everything drawn before a chosen plotter: while only
+// that plotter and the ones after it change, a paint starts from the layer. Mouse, keys and
 // tracking are in Graph2DDrawerMouse.cpp.
 
 #include <memory>
@@ -57,6 +59,10 @@ public:
     virtual void DrawPlotters(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area);
     virtual void DrawAnnotations(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area);
     virtual void DrawContents(HDC dc, HDC attributeDc, bool erase, const RECT& rect);
+    // Keeps the image of everything drawn before plotter (frame, graticule and the plotters ahead of
+    // it in the list) as a layer of its own; null keeps none. The layer is drawn again whenever the
+    // whole image would be for a reason that is not the plotter's or a later one's.
+    void KeepLayerBelow(const GraphDrawer* plotter);
 
     // Keys (Graph2DDrawerMouse.cpp): the last seven characters typed are
     // matched against a debugging key.
@@ -282,9 +288,17 @@ private:
     MessSys::MessageSender mRedrawSender;
     MessSys::MessageSender mMouseSender;
     MessSys::MessageSender mChangeSender;
+    // Draws plotters from the split on over the kept layer, or everything, keeping the layer on the way.
+    void DrawOverLayer(HDC memory, bool erase, const RECT& local, bool layerStale);
+    bool LayerKept() const { return mLayerSplit != nullptr && mLayer != nullptr; }
+
     HBITMAP mImage = nullptr;
     bool mImageDirty = true;
-    std::u16string mTyped; // the last characters typed
+    const GraphDrawer* mLayerSplit = nullptr;
+    HBITMAP mLayer = nullptr; // the image up to mLayerSplit, as big as mImage
+    bool mLayerValid = false;
+    HDC mLayerTarget = nullptr; // while the plotters are drawn: the DC whose picture becomes the layer
+    std::u16string mTyped;      // the last characters typed
     double mXMinSpan = 0.0;
     double mYMinSpan = 0.0;
     double mXOriginValue = 1.0;

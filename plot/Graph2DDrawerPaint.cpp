@@ -139,19 +139,28 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
         mImageDirty = true;
     }
     bool rebuild = mImageDirty;
+    // The kept layer goes stale for whatever makes the whole image stale, except a change of the
+    // plotter it ends before or of a later one.
+    bool layerStale = mImageDirty || !mLayerValid;
+    bool belowSplit = true;
     for (const auto& e : mPlotters) {
+        belowSplit = belowSplit && e.drawer != mLayerSplit;
         auto* plotter = dynamic_cast<Plotter*>(e.drawer);
         if (plotter == nullptr || !plotter->IsVisible())
             continue;
-        if (plotter->NeedsRedraw())
+        const bool redraw = plotter->NeedsRedraw();
+        const bool changed = plotter->IsDataChanged();
+        if (redraw)
             mImageDirty = rebuild = true;
-        if (plotter->IsDataChanged())
+        if (changed)
             rebuild = true;
+        if (belowSplit && (redraw || changed))
+            layerStale = true;
     }
 
     HGDIOBJ old = SelectObject(memory, mImage);
     if (!renderAll && rebuild) {
-        DrawContents(memory, memory, erase, local);
+        DrawOverLayer(memory, erase, local, layerStale);
         mImageDirty = false;
     } else if (overlay && frameAndScales) {
         if (renderAll) {
@@ -202,10 +211,65 @@ void Graph2DDrawer::DrawContents(HDC dc, HDC attributeDc, bool erase, const RECT
         DrawPlotters(dc, attributeDc, plot, area);
 }
 
+void Graph2DDrawer::KeepLayerBelow(const GraphDrawer* plotter) {
+    mLayerSplit = plotter;
+    mLayerValid = false;
+}
+
+void Graph2DDrawer::DrawOverLayer(HDC memory, bool erase, const RECT& local, bool layerStale) {
+    if (!LayerKept() && mLayerSplit != nullptr) {
+        SIZE size{0, 0};
+        GetBitmapDimensionEx(mImage, &size);
+        mLayer = CreateBitmap(size.cx, size.cy, static_cast<UINT>(GetDeviceCaps(memory, PLANES)),
+                              static_cast<UINT>(GetDeviceCaps(memory, BITSPIXEL)), nullptr);
+        SetBitmapDimensionEx(mLayer, size.cx, size.cy, nullptr);
+        layerStale = true;
+    }
+    SIZE layerSize{0, 0}, imageSize{0, 0};
+    if (LayerKept() &&
+        (!GetBitmapDimensionEx(mLayer, &layerSize) || !GetBitmapDimensionEx(mImage, &imageSize) ||
+         layerSize.cx != imageSize.cx || layerSize.cy != imageSize.cy)) {
+        DeleteObject(mLayer);
+        mLayer = nullptr;
+        mLayerValid = false;
+        DrawOverLayer(memory, erase, local, true);
+        return;
+    }
+    if (!LayerKept() || layerStale) {
+        mLayerValid = false;
+        mLayerTarget = LayerKept() ? memory : nullptr;
+        DrawContents(memory, memory, erase, local);
+        mLayerTarget = nullptr;
+        return;
+    }
+    HDC layer = CreateCompatibleDC(memory);
+    HGDIOBJ old = SelectObject(layer, mLayer);
+    BitBlt(memory, 0, 0, local.right - local.left, local.bottom - local.top, layer, 0, 0, SRCCOPY);
+    SelectObject(layer, old);
+    DeleteDC(layer);
+    bool above = false;
+    const RECT plot = GetPlotRect(local);
+    for (const auto& e : mPlotters) {
+        above = above || e.drawer == mLayerSplit;
+        if (above && e.drawer->IsVisible())
+            e.drawer->Draw(memory, memory, plot, local);
+    }
+}
+
 void Graph2DDrawer::DrawPlotters(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area) {
-    for (const auto& e : mPlotters)
+    for (const auto& e : mPlotters) {
+        if (mLayerTarget == dc && e.drawer == mLayerSplit) {
+            // Everything so far is the layer.
+            HDC layer = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(layer, mLayer);
+            BitBlt(layer, 0, 0, area.right - area.left, area.bottom - area.top, dc, 0, 0, SRCCOPY);
+            SelectObject(layer, old);
+            DeleteDC(layer);
+            mLayerValid = true;
+        }
         if (e.drawer->IsVisible())
             e.drawer->Draw(dc, attributeDc, plot, area);
+    }
 }
 
 void Graph2DDrawer::DrawAnnotations(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area) {

@@ -181,8 +181,9 @@ void TarvikAnalysisGraphView::LayoutWindow::Layout() {
 
 TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                                                  OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel), mTraceList(*this),
-      mEndSystolic(*this, kEndSystolicPoints, 0), mEndDiastolic(*this, kEndDiastolicPoints, 0) {
+    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel), mTraceList(*this, false),
+      mCurrentTrace(*this, true), mEndSystolic(*this, kEndSystolicPoints, 0),
+      mEndDiastolic(*this, kEndDiastolicPoints, 0) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mLoopList = new OWL::TCheckList(this, kLoopListId, 0, 0, 60, 60, module);
     mStrip = new LayoutWindow(*this);
@@ -335,7 +336,22 @@ bool TarvikAnalysisGraphView::GetData(int series, int* count, int* firstIndex, c
     *colours = nullptr;
     int n = 0;
     COLORREF c = 0;
-    GetChunkPoints(series, n, *xs, *ys, c);
+    if (series == kEndDiastolicPoints || series == kEndSystolicPoints) {
+        KeptPoints& kept = mPoints[series == kEndSystolicPoints ? 1 : 0];
+        if (!kept.kept) {
+            const float *x = nullptr, *y = nullptr;
+            GetChunkPoints(series, n, x, y, kept.colour);
+            kept.xs.assign(x, x + (x != nullptr ? n : 0));
+            kept.ys.assign(y, y + (y != nullptr ? n : 0));
+            kept.kept = true;
+        }
+        n = static_cast<int>(kept.xs.size());
+        *xs = kept.xs.data();
+        *ys = kept.ys.data();
+        c = kept.colour;
+    } else {
+        GetChunkPoints(series, n, *xs, *ys, c);
+    }
     *count = n;
     *colour = c;
     *flags = series > kEndSystolicPoints ? 0x1002u : ZOzuve1::kDrawMarkers;
@@ -355,8 +371,9 @@ bool TarvikAnalysisGraphView::LoopTraceList::GetSeriesList(const ZOzuve1::XYCSer
     loops->GetLoopTraces(mLoops, mTraces, *xs, *ys);
     mSeries.clear();
     for (const TarvikData::LoopTrace& trace : mTraces)
-        mSeries.push_back(
-            {trace.first, trace.count, trace.colour, trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+        if (trace.highlighted == mHighlighted)
+            mSeries.push_back(
+                {trace.first, trace.count, trace.colour, trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
     *series = mSeries.data();
     *count = static_cast<int>(mSeries.size());
     return *count > 0;
@@ -410,6 +427,7 @@ void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
         BuildPlot(graph);
     } catch (const std::bad_alloc&) {
         graph.RemoveAllPlotters();
+        mPlotBuilt = false;
         ReportOutOfMemory();
     }
 }
@@ -420,6 +438,9 @@ void TarvikAnalysisGraphView::ReportOutOfMemory() {
 }
 
 void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
+    mPlotBuilt = false;
+    for (KeptPoints& points : mPoints)
+        points = KeptPoints{};
     graph.RemoveAllPlotters();
     graph.RemoveAllAnnotations();
     graph.SetDisplayInfo(DisplaySettings());
@@ -432,10 +453,16 @@ void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
         document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
     // The older loops first, the newest last among them, the current loop last of all.
     mTraceList.SetLoops(n, current >= 0);
-    mTraceList.SetModified(true);
-    auto* traces = new ZOzuve1::XYCSeriesListPlotter;
-    traces->SetPlotData(&mTraceList, 0, false);
-    graph.AddPlotter(traces, true);
+    mCurrentTrace.SetLoops(0, current >= 0);
+    for (LoopTraceList* list : {&mTraceList, &mCurrentTrace}) {
+        list->SetModified(true);
+        auto* traces = new ZOzuve1::XYCSeriesListPlotter;
+        traces->SetPlotData(list, 0, false);
+        graph.AddPlotter(traces, true);
+        if (list == &mCurrentTrace)
+            graph.KeepLayerBelow(traces);
+    }
+    mPlotBuilt = true;
     const bool allowed = FitDisplayAllowed();
     const bool showEs = allowed && ShowParam(true);
     const bool showEd = allowed && ShowParam(false);
@@ -463,6 +490,7 @@ void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
         }
     } catch (const std::bad_alloc&) {
         graph.RemoveAllPlotters();
+        mPlotBuilt = false;
         ReportOutOfMemory();
     }
     mEspvr = FitCurve{};
@@ -782,9 +810,27 @@ bool TarvikAnalysisGraphView::ReceiveMessage(const MessSys::Message& message) {
 // --- The loop list -------------------------------------------------------------------------------------
 
 void TarvikAnalysisGraphView::OnDocumentDataChanged(std::uint32_t flags) {
+    constexpr std::uint32_t kCurrentLoopOnly = kSelectedLoopChanged | kTableRowSelected | kLoopPicked;
+    if (flags != 0 && (flags & ~kCurrentLoopOnly) == 0 && mPlotBuilt && !LiveSampling()) {
+        ShowCurrentLoop();
+        return;
+    }
     if ((flags & kAnalysisUpdated) != 0)
         EmptyLoopList();
     TitledView::OnDocumentDataChanged(flags);
+}
+
+void TarvikAnalysisGraphView::ShowCurrentLoop() {
+    TarvikDocument* document = ModuleDocument();
+    const std::int32_t current =
+        document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
+    mCurrentTrace.SetLoops(0, current >= 0);
+    mCurrentTrace.SetModified(true);
+    if (mLoopList->IsWindow() && current >= 0 && static_cast<std::size_t>(current) < mItems.size() &&
+        mLoopList->GetSelIndex() != current)
+        mLoopList->SetSelIndex(current);
+    if (GraphWindow()->IsWindow())
+        GraphWindow()->OWL::TWindow::Invalidate(false);
 }
 
 void TarvikAnalysisGraphView::EmptyLoopList() {

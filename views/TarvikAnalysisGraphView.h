@@ -96,12 +96,15 @@ public:
         DECLARE_RESPONSE_TABLE(LayoutWindow);
     };
 
-    // The loops' traces for one plotter: the newest `loops` included loops oldest first, then the
-    // highlighted loop, its line thicker when the plot was built with a current loop; the data is
-    // read from the loop data as each redraw asks, and the drawing budget is asked before each loop.
+    // The loops' traces for one plotter: the newest `loops` included loops oldest first, or only the
+    // highlighted loop, its line thicker when there is a current loop; the data is read from the
+    // loop data as each redraw asks, and the drawing budget is asked before each loop. The plot
+    // draws the highlighted loop's list over the others' and keeps the image below it, so that a
+    // new current loop is drawn over that image alone.
     class LoopTraceList : public ZOzuve1::XYCSeriesListData {
     public:
-        explicit LoopTraceList(TarvikAnalysisGraphView& view) : mView(view) {}
+        LoopTraceList(TarvikAnalysisGraphView& view, bool highlighted)
+            : mView(view), mHighlighted(highlighted) {}
         void SetLoops(int loops, bool thickCurrent) {
             mLoops = loops;
             mThickCurrent = thickCurrent;
@@ -112,6 +115,7 @@ public:
 
     private:
         TarvikAnalysisGraphView& mView;
+        const bool mHighlighted;
         int mLoops = 0;
         bool mThickCurrent = false;
         std::vector<TarvikData::LoopTrace> mTraces;
@@ -127,7 +131,8 @@ public:
 
     LPCWSTR GetClassName() const override { return u"TarvikAnalysisGraphViewClass"; }
     // A new analysis (flag 0x2) empties the list first; then everything is redrawn and the list is
-    // filled again from the loop data unless the host is sampling.
+    // filled again from the loop data unless the host is sampling. A change of the current loop
+    // alone only selects its item and draws the highlighted loop again.
     void OnDocumentDataChanged(std::uint32_t flags) override;
     OWL::TCheckList& LoopList() const { return *mLoopList; }
     LayoutWindow& ControlStrip() const { return *mStrip; }
@@ -224,7 +229,21 @@ private:
     bool ShowParam(bool endSystolic);
     int TypeParam(bool endSystolic);
 
+    // A change of the current loop alone: its item selected, its trace drawn over the others.
+    void ShowCurrentLoop();
+
+    // The end-diastolic (0) and end-systolic (1) points of the plot as built: each redraw of the
+    // current loop draws them again over it without reading the loops.
+    struct KeptPoints {
+        bool kept = false;
+        std::vector<float> xs, ys;
+        COLORREF colour = 0;
+    };
+    KeptPoints mPoints[2];
+
     LoopTraceList mTraceList;
+    LoopTraceList mCurrentTrace;
+    bool mPlotBuilt = false;
     ViewPlotData mEndSystolic;
     ViewPlotData mEndDiastolic;
     ZOzuve1::GlyphRecord mLine;

@@ -78,8 +78,16 @@ bool ModelBaseNoTpl::CommitChange() {
         return false;
     const bool outermost = !mNotifying;
     mNotifying = true;
-    if (mDocument)
-        mDocument->EnsureSettingsLoaded();
+    if (mDocument) {
+        // The current loop and the loops left out change no input of the analysis.
+        ModelParamSet analysisInputs = changed;
+        for (const ModelParam id : {ModelParam::SelectedLoop, ModelParam::LoopInclusion})
+            analysisInputs.Reset(id);
+        if (analysisInputs.Empty())
+            mDocument->MarkSettingsChanged();
+        else
+            mDocument->EnsureSettingsLoaded();
+    }
     const ModelParamsChangedData data{this, {changed.Word(0), changed.Word(1)}};
     NotifyObservers(ModelParamsChangedMsgId(), &data);
     const ModelNoticeData notice{this};

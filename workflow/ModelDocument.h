@@ -19,6 +19,9 @@ public:
     // Called by a committed change before its notifications: brings the document's settings up to
     // date and marks them to be saved.
     virtual void EnsureSettingsLoaded() = 0;
+    // Called instead for a change that leaves the analysis as it stands (the current loop, the loops
+    // left out, which the document applies to the loops it has): marks the settings to be saved.
+    virtual void MarkSettingsChanged() { EnsureSettingsLoaded(); }
     // True for the whole of a settings load; models ignore the changes of the models they observe
     // meanwhile.
     virtual bool IsLoadingSettings() const = 0;

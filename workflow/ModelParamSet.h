@@ -19,6 +19,7 @@ public:
 
     // std::out_of_range for an id outside 0 to 61.
     void Set(ModelParam id) { mBits.set(ParamIndex(id)); }
+    void Reset(ModelParam id) { mBits.reset(ParamIndex(id)); }
     // False for an id outside 0 to 61.
     bool Test(ModelParam id) const {
         return ParamNumber(id) >= 0 && ParamNumber(id) < kModelParamCount && mBits.test(ParamIndex(id));

@@ -504,6 +504,12 @@ void MainWindow::redraw() {
     AnalysisMayHaveChanged();
 }
 
+// A comment shows where the current loop lies: the chart draws it; the analysis is unchanged.
+void MainWindow::commentShown() {
+    if (mChart)
+        mChart->Refresh();
+}
+
 // --- The analysis ---------------------------------------------------------------------------------
 
 void MainWindow::AnalysisMayHaveChanged() {

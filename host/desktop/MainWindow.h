@@ -100,6 +100,7 @@ private:
     // RecordingDocumentListener
     void viewMessage(const HostMessageRecord& message) override;
     void redraw() override;
+    void commentShown() override;
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
     void channelShownChanged(LONG channel) override;

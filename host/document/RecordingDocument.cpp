@@ -644,7 +644,7 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
     if (id == kShowComment2MessageId) {
         const bool taken = mComments.take(message) == S_OK;
         if (taken && mListener)
-            mListener->redraw();
+            mListener->commentShown();
         return taken ? 1 : 0;
     }
     if (id == kUnitChangeMessage)

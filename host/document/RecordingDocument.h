@@ -49,8 +49,10 @@ class RecordingDocumentListener {
 public:
     /// A view message the document's views took (open, place, tile ...).
     virtual void viewMessage(const HostMessageRecord& message) = 0;
-    /// The module asked for the recording to be drawn again, or gave it a comment.
+    /// The module asked for the recording to be drawn again.
     virtual void redraw() = 0;
+    /// The module gave the recording a comment to show; its analysis stays as it was.
+    virtual void commentShown() { redraw(); }
     /// The module asked the recording view to show a position.
     virtual void showPosition(HostTickPosition position) = 0;
     /// The module selected a stretch of the recording.

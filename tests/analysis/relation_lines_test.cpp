@@ -68,6 +68,38 @@ TEST(LineFit, WritesNothingWithoutALine) {
     }
 }
 
+// Sixty thousand loops of a steady recording: end-systolic volumes and pressures far from 0 whose
+// spread is a few units of their last float digit. Sums of the plain values lose that spread to
+// rounding (r^2 came out as 1.29 for points that do not correlate, and negative on recordings);
+// the line keeps it.
+TEST(LineFit, KeepsATinySpreadFarFromTheOrigin) {
+    struct Case {
+        const char* what;
+        double (*x)(int i);
+        double (*y)(int i);
+        double slope, intercept, rSquared;
+    };
+    static const double kStep = std::ldexp(1.0, -19); // the float step at 30
+    const Case cases[] = {
+        {"uncorrelated", [](int i) { return i % 2 == 0 ? 30.0 : 30.0 + kStep; },
+         [](int i) { return i % 3 == 0 ? 100.0 : 100.0 + 4 * kStep; }, 0.0, 100.0 + 8 * kStep / 3, 0.0},
+        {"on a line", [](int i) { return 30.0 + (i % 10) * kStep; },
+         [](int i) { return 100.0 + 4 * (i % 10) * kStep; }, 4.0, -20.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        LineFit line;
+        for (int i = 0; i < 60000; ++i)
+            line.Add(c.x(i), c.y(i));
+        double b0 = 0, b1 = 0, r2 = 0;
+        ASSERT_TRUE(line.Solve(b0, b1, r2)) << c.what;
+        EXPECT_NEAR(b1, c.slope, 1e-6) << c.what;
+        EXPECT_NEAR(b0, c.intercept, 1e-4) << c.what;
+        EXPECT_NEAR(r2, c.rSquared, 1e-9) << c.what;
+        EXPECT_GE(r2, 0.0) << c.what;
+        EXPECT_LE(r2, 1.0) << c.what;
+    }
+}
+
 // The x range and mean a line reports are those of the points it took.
 TEST(LineFit, KnowsTheRangeOfTheXItTook) {
     LineFit line;

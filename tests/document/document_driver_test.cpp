@@ -376,6 +376,7 @@ TEST_F(DocumentDriver, ARerunFitsTheRelationsWithoutTheLoopsTheUserLeftOut) {
     recording = std::make_unique<Vantrel::Recording>(PvSim::simulate(params).recording);
     TarvikDocument& document = OpenWithSetUp();
     ASSERT_TRUE(Analyze());
+    recordingDocument->runAnalysisQueue(); // the rerun Analyze asked for
     double b = 0, all = 0, r2 = 0;
     ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, all, r2));
     const ModelPtr loopView = document.GetModel(kLoopViewModel);
@@ -385,6 +386,11 @@ TEST_F(DocumentDriver, ARerunFitsTheRelationsWithoutTheLoopsTheUserLeftOut) {
     ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, some, r2));
     ASSERT_GT(std::fabs(some - all), 1e-4 * std::fabs(all)) << "the loops left out move the ESPVR";
     ASSERT_GE(recordingDocument->runAnalysisQueue(), 1) << "the change asked for a rerun";
+    // Choosing the current loop changes no input of the analysis: it asks for no rerun (one would
+    // read every loop again on each click).
+    SetModelParam<ModelParam::SelectedLoop>(document.FindModel(), 5);
+    document.FindModel()->CommitChange();
+    EXPECT_EQ(recordingDocument->runAnalysisQueue(), 0) << "a current loop asks for no rerun";
     double rerun = 0;
     ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, rerun, r2));
     EXPECT_DOUBLE_EQ(rerun, some);

@@ -221,4 +221,62 @@ TEST_F(GraphDrawerTest, PaintsOnlyARealRectangleAndInRenderAllModeWithoutOverlay
     d.RemoveRedrawReceiver(&redraws);
 }
 
+// A graph that keeps the layer below its last plotter: a loop drawn under a highlighted one that
+// crosses it. A change of the highlighted loop alone is drawn over the kept layer, without asking the
+// loop below for its points, into the very picture a graph drawing everything afresh makes; a change
+// below draws the layer again.
+TEST_F(GraphDrawerTest, AChangeAboveTheKeptLayerPaintsWhatAWholeRedrawPaints) {
+    struct Graph {
+        Graph2DDrawer d;
+        PlotTest::SeriesData* below = new PlotTest::SeriesData({1, 9, 9, 1}, {1, 1, 9, 9}, RGB(200, 0, 0));
+        PlotTest::SeriesData* above = new PlotTest::SeriesData({2, 8}, {8, 2}, RGB(0, 0, 200));
+        explicit Graph(bool keep) {
+            for (PlotTest::SeriesData* data : {below, above}) {
+                auto* plotter = new XYCPlotter;
+                plotter->SetLineWidth(2.0f);
+                plotter->SetPlotData(data, 0, true);
+                d.AddPlotter(plotter, true);
+                if (keep && data == above)
+                    d.KeepLayerBelow(plotter);
+            }
+            d.margins[0] = d.margins[1] = 10;
+            d.SetRect(RECT{0, 0, 120, 100}, false);
+            d.SetDomain(0, 10);
+            d.SetRange(0, 10);
+        }
+        void Change(PlotTest::SeriesData& data, float y) {
+            data.ys[0] = y;
+            data.SetModified(true);
+        }
+    };
+    const auto differing = [](const gdi_test::Canvas& a, const gdi_test::Canvas& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+        return n;
+    };
+    Graph kept(true);
+    gdi_test::Canvas shown(120, 100, RGB(0, 0, 0));
+    kept.d.Paint(shown.dc(), true, RECT{0, 0, 120, 100});
+    const int belowAsked = kept.below->asked;
+    kept.Change(*kept.above, 5);
+    kept.d.Paint(shown.dc(), true, RECT{0, 0, 120, 100});
+    EXPECT_EQ(kept.below->asked, belowAsked) << "the loop below comes from the kept layer";
+
+    Graph whole(false);
+    whole.Change(*whole.above, 5);
+    gdi_test::Canvas fresh(120, 100, RGB(0, 0, 0));
+    whole.d.Paint(fresh.dc(), true, RECT{0, 0, 120, 100});
+    EXPECT_EQ(differing(shown, fresh), 0);
+    EXPECT_EQ(kept.above->asked, whole.above->asked + 1) << "the highlighted loop drawn once more";
+
+    kept.Change(*kept.below, 3);
+    whole.Change(*whole.below, 3);
+    kept.d.Paint(shown.dc(), true, RECT{0, 0, 120, 100});
+    whole.d.Paint(fresh.dc(), true, RECT{0, 0, 120, 100});
+    EXPECT_GT(kept.below->asked, belowAsked) << "a change below draws the layer again";
+    EXPECT_EQ(differing(shown, fresh), 0);
+}
+
 } // namespace

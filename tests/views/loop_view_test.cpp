@@ -107,7 +107,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int loops = view.LoopCount();
-    ASSERT_EQ(graph.PlotterCount(), 1 + 2 * 2 + 2);
+    ASSERT_EQ(graph.PlotterCount(), 2 + 2 * 2 + 2);
     EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
 
     // What a macro's ShowEDPVRegression(False) and SetESPVRegressionType("Quadratic") reach: the
@@ -117,7 +117,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     EXPECT_EQ(view.ShowEdpvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view.EspvrTypeBox().GetSelIndex(), 1);
     EXPECT_FALSE(IsWindowEnabled(view.EdpvrTypeBox().GetHandle())) << "no type for a fit not shown";
-    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 1) << "the ESPVR's points (twice) and its curve";
+    EXPECT_EQ(graph.PlotterCount(), 2 + 2 + 1) << "the ESPVR's points (twice) and its curve";
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -143,7 +143,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         analysis->CommitChange();
         EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
             << k.step << " " << k.type;
-        EXPECT_EQ(graph.PlotterCount(), 1 + (k.shown ? 3 : 0)) << k.step << " " << k.type;
+        EXPECT_EQ(graph.PlotterCount(), 2 + (k.shown ? 3 : 0)) << k.step << " " << k.type;
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     // The traces of the newest 29 loops, which fade in (the current loop, item 2, is older than
     // those), the two point sets (each twice), no fit.
     ASSERT_GT(all, 30);
-    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 1 + 2 * 2);
+    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 2 + 2 * 2);
     EXPECT_EQ(TracesDrawn(*view.GraphWindow()), 29);
     Ovo::String copied;
     EXPECT_FALSE(view.GetRegressionText(copied)) << "no fit is copied while sampling";
@@ -222,7 +222,7 @@ TEST_F(LoopView, RunningOutOfMemoryWhileBuildingThePlotShowsAMessageAndKeepsTheV
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int full = graph.PlotterCount();
-    ASSERT_EQ(full, 1 + 2 * 2 + 2);
+    ASSERT_EQ(full, 2 + 2 * 2 + 2);
     user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
     boxes.SetDefault(IDOK);
     gFailing = {sizeof(ZOzuve1::XYCPlotter), 0, 0};
