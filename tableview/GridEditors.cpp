@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/user/clipboard_api.h"
 #include "platform/user/input_api.h"
+#include "platform/win32/global.h"
 #include "tableview/GridPane.h"
 
 namespace TVF_Grid {
@@ -24,6 +26,23 @@ void GridEditCtrl::Transfer(bool toCell) {
 }
 
 namespace {
+// Whether the clipboard's text holds more than one cell: a tab, or a line break before its last line
+// (a spreadsheet ends even one copied cell with a line break).
+bool ClipboardHoldsCells(HWND owner) {
+    if (!OpenClipboard(owner))
+        return false;
+    std::u16string text;
+    if (const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT))) {
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(block))) {
+            text = chars;
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    text.erase(text.find_last_not_of(u"\r\n") + 1);
+    return text.find_first_of(u"\t\r\n") != std::u16string::npos;
+}
+
 // WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_GROUP | WS_TABSTOP | CBS_AUTOHSCROLL
 // | CBS_DROPDOWNLIST.
 constexpr DWORD kComboStyle = 0x50230043;
@@ -62,6 +81,8 @@ EV_WM_KEYDOWN, EV_WM_CHAR, EV_WM_KILLFOCUS, EV_WM_SETFOCUS, EV_WM_LBUTTONDBLCLK,
 void ControlAlias::EvKeyDown(UINT key, UINT, UINT) {
     if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)
         mPane.EditorKey(key);
+    else if (key == 'V' && GetKeyState(VK_CONTROL) < 0 && ClipboardHoldsCells(GetHandle()))
+        mPane.EditorPaste();
     else
         DefaultProcessing();
 }

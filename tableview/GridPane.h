@@ -75,6 +75,9 @@ public:
     bool IsEditing() const { return mEditing.editor != nullptr; }
     // Tab and Enter commit, Esc ends without storing.
     void EditorKey(UINT key);
+    // Ctrl+V in the editor with several cells on the clipboard: the edit ends unstored and the grid
+    // pastes at the cell, as it does on a selected cell.
+    void EditorPaste();
     GridItemControl* Editor() const { return mEditorItem; }
     HWND EditorWindow() const;
     // The editor's double click: commits and opens the cell's editor again.

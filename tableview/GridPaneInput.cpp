@@ -253,6 +253,11 @@ void GridPane::EditorKey(UINT key) {
         CommitEditing();
 }
 
+void GridPane::EditorPaste() {
+    EndEditing(false);
+    mGrid.OnKeyDown('V', 0, 0);
+}
+
 void GridPane::EditorDoubleClick(const OWL::TPoint& editorPoint) {
     POINT p = editorPoint;
     MapWindowPoints(EditorWindow(), GetHandle(), &p, 1);

@@ -64,4 +64,12 @@ INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedu
                                    procedure, lParam);
 }
 
+BusyWindow::BusyWindow(HWND window) : mWas(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+BusyWindow::~BusyWindow() {
+    SetCursor(mWas);
+}
+
 } // namespace Vantrel

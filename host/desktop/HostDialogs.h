@@ -32,4 +32,17 @@ user::DialogTemplate ModalTemplate(std::u16string caption, short cx, short cy);
 // Runs the dialog of the template with procedure; lParam reaches WM_INITDIALOG. The dialog's result.
 INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedure, LPARAM lParam);
 
+// For a long piece of work after a dialog closed: the window is painted at once where the dialog was,
+// and the wait cursor shows until the object goes.
+class BusyWindow {
+public:
+    explicit BusyWindow(HWND window);
+    ~BusyWindow();
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    HCURSOR mWas;
+};
+
 } // namespace Vantrel

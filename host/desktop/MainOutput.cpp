@@ -192,11 +192,22 @@ void MainWindow::PrintView(bool preview) {
             if (d.isDefault)
                 destination = d;
     }
-    PrintService& printer = mModule.application().Printer();
-    printer.Setup() = destination->setup;
-    printer.BeginBatch();
-    SendToView(*view, preview ? kPreviewMessageId : kPrintMessageId);
-    const std::vector<PrintJob> jobs = printer.EndBatch();
+    // A PDF is named before its pages are drawn, which takes a while for a long table.
+    std::optional<std::filesystem::path> pdfFile;
+    if (!preview && destination->printer.empty()) {
+        pdfFile = AskPdfFile();
+        if (!pdfFile)
+            return;
+    }
+    std::vector<PrintJob> jobs;
+    {
+        const BusyWindow busy(Handle());
+        PrintService& printer = mModule.application().Printer();
+        printer.Setup() = destination->setup;
+        printer.BeginBatch();
+        SendToView(*view, preview ? kPreviewMessageId : kPrintMessageId);
+        jobs = printer.EndBatch();
+    }
     if (jobs.empty() ||
         std::all_of(jobs.begin(), jobs.end(), [](const PrintJob& j) { return j.pages.empty(); })) {
         Failed(preview ? u"Print Preview" : u"Print", "The view printed no pages.");
@@ -207,12 +218,24 @@ void MainWindow::PrintView(bool preview) {
             PrintView(false);
         return;
     }
-    DeliverJobs(jobs, *destination);
+    DeliverJobs(jobs, *destination, pdfFile);
 }
 
-void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination) {
+std::optional<std::filesystem::path> MainWindow::AskPdfFile() {
+    return AskForFile(Handle(), true, u"Save as PDF", FileFilter({u"PDF documents (*.pdf)", u"*.pdf"}),
+                      u"pdf");
+}
+
+void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination,
+                             std::optional<std::filesystem::path> pdfFile) {
+    if (destination.printer.empty() && !pdfFile) {
+        pdfFile = AskPdfFile();
+        if (!pdfFile)
+            return;
+    }
     std::vector<std::uint8_t> pdf;
     try {
+        const BusyWindow busy(Handle());
         pdf = PrintedPdf(jobs);
     } catch (const std::exception& error) {
         Failed(u"Print", error.what());
@@ -224,12 +247,8 @@ void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDesti
             Failed(u"Print", "The document could not be printed on " + destination.printer + ": " + why);
         return;
     }
-    const auto path =
-        AskForFile(Handle(), true, u"Save as PDF", FileFilter({u"PDF documents (*.pdf)", u"*.pdf"}), u"pdf");
-    if (!path)
-        return;
     try {
-        writeOutputFile(*path, Text(pdf));
+        writeOutputFile(*pdfFile, Text(pdf));
     } catch (const FileError& error) {
         Failed(u"Save as PDF", error.what());
     }

@@ -170,7 +170,11 @@ private:
     // Ctrl+C pressed with the focus in focus; true when the active view copied.
     bool CopyShortcut(HWND focus);
     void PrintView(bool preview);
-    void DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination);
+    // Prints the jobs on the destination's printer, or saves them as a PDF, asking for its file
+    // unless it was named already.
+    void DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination,
+                     std::optional<std::filesystem::path> pdfFile = std::nullopt);
+    std::optional<std::filesystem::path> AskPdfFile();
     void ExportPicture();
     void ShowDataPad();
     void CloseDataPad();

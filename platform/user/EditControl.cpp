@@ -8,6 +8,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/clipboard_api.h"
 #include "platform/user/dialog_api.h"
 #include "platform/user/edit.h"
 #include "platform/user/input_api.h"
@@ -16,6 +19,7 @@
 #include "platform/user/paint_api.h"
 #include "platform/user/window_api.h"
 #include "platform/user/window_ops.h"
+#include "platform/win32/global.h"
 
 namespace user {
 namespace {
@@ -154,6 +158,56 @@ bool ReadOnly(const Window& w) {
     return (w.style & ES_READONLY) != 0;
 }
 
+// --- The clipboard ----------------------------------------------------------------------------------
+
+LRESULT Copy(HWND hwnd, const Window& w, const EditState& s) {
+    if (SelStart(s) == SelEnd(s) || !OpenClipboard(hwnd))
+        return 0;
+    const std::u16string text = w.text.substr(SelStart(s), SelEnd(s) - SelStart(s));
+    EmptyClipboard();
+    if (const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t))) {
+        auto* chars = static_cast<char16_t*>(GlobalLock(block));
+        std::copy(text.begin(), text.end(), chars);
+        chars[text.size()] = u'\0';
+        GlobalUnlock(block);
+        if (SetClipboardData(CF_UNICODETEXT, block) == nullptr)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return 0;
+}
+
+// The clipboard's text up to its first line break, as Windows pastes into a single-line edit; the
+// characters are converted as typed ones and what passes the limit is dropped.
+LRESULT Paste(HWND hwnd, Window& w, EditState& s) {
+    if (ReadOnly(w) || !OpenClipboard(hwnd))
+        return 0;
+    Clipboard& clipboard = Desktop::Current().ClipboardState();
+    clipboard.TakeFromDisplay(); // another program's text
+    std::u16string text = clipboard.Text().value_or(u"");
+    CloseClipboard();
+    text.resize(std::min(text.find_first_of(u"\r\n"), text.size()));
+    std::erase_if(text, [](char16_t c) { return c < 0x20; });
+    if ((w.style & ES_NUMBER) && text.find_first_not_of(u"0123456789") != std::u16string::npos)
+        return 0;
+    for (char16_t& c : text)
+        c = Converted(w, c);
+    const std::size_t kept = w.text.size() - (SelEnd(s) - SelStart(s));
+    if (kept + text.size() > s.limit) {
+        text.resize(s.limit > kept ? s.limit - kept : 0);
+        Notify(hwnd, w, EN_MAXTEXT);
+    }
+    if (!text.empty() || SelStart(s) != SelEnd(s))
+        Type(hwnd, w, s, text);
+    return 0;
+}
+
+LRESULT Clear(HWND hwnd, Window& w, EditState& s) {
+    if (!ReadOnly(w) && SelStart(s) != SelEnd(s))
+        Erase(hwnd, w, s, false);
+    return 0;
+}
+
 LRESULT Char(HWND hwnd, Window& w, EditState& s, WPARAM wParam) {
     const auto c = static_cast<char16_t>(wParam);
     if (ReadOnly(w))
@@ -170,6 +224,19 @@ LRESULT Char(HWND hwnd, Window& w, EditState& s, WPARAM wParam) {
 
 LRESULT KeyDown(HWND hwnd, Window& w, EditState& s, WPARAM key) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    // The clipboard keys of Windows' edit control: Ctrl+C, X, V and A, and the older Ctrl+Insert,
+    // Shift+Delete and Shift+Insert.
+    if ((control && key == 'C') || (control && key == VK_INSERT))
+        return SendMessageW(hwnd, WM_COPY, 0, 0);
+    if ((control && key == 'X') || (shift && key == VK_DELETE))
+        return SendMessageW(hwnd, WM_CUT, 0, 0);
+    if ((control && key == 'V') || (shift && key == VK_INSERT))
+        return SendMessageW(hwnd, WM_PASTE, 0, 0);
+    if (control && key == 'A') {
+        Select(hwnd, w, s, 0, w.text.size());
+        return 0;
+    }
     std::size_t to = s.caret;
     switch (key) {
     case VK_LEFT:
@@ -382,6 +449,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return Char(hwnd, *w, s, wParam);
     case WM_KEYDOWN:
         return KeyDown(hwnd, *w, s, wParam);
+    case WM_COPY:
+        return Copy(hwnd, *w, s);
+    case WM_CUT:
+        Copy(hwnd, *w, s);
+        return Clear(hwnd, *w, s);
+    case WM_PASTE:
+        return Paste(hwnd, *w, s);
+    case WM_CLEAR:
+        return Clear(hwnd, *w, s);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:

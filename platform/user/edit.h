@@ -6,7 +6,10 @@
 // Typed characters (WM_CHAR) replace the selection; Backspace and Delete
 // remove the selection or one character; Left, Right, Home and End move the
 // caret (extending the selection with Shift); a click places the caret, a drag
-// selects and a double click selects all. ES_NUMBER takes digits only,
+// selects and a double click selects all. WM_COPY, WM_CUT, WM_PASTE and WM_CLEAR
+// work on the selection through the clipboard's text (Ctrl+C, X, V, Ctrl+A
+// selects all); a paste takes the text up to its first line break, and
+// nothing when ES_NUMBER meets other characters. ES_NUMBER takes digits only,
 // ES_UPPERCASE and ES_LOWERCASE convert, ES_READONLY refuses every change by
 // the user; tabs, returns and other control characters are not taken. A
 // character that would pass the limit (EM_LIMITTEXT, 32767 at first), or

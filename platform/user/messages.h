@@ -89,6 +89,11 @@ inline constexpr UINT WM_MOUSEFIRST = WM_MOUSEMOVE;
 inline constexpr UINT WM_MOUSELAST = WM_MOUSEWHEEL;
 inline constexpr UINT WM_KEYFIRST = WM_KEYDOWN;
 inline constexpr UINT WM_KEYLAST = 0x0109;
+// The clipboard commands an edit control carries out on its selection.
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
 inline constexpr UINT WM_PRINT = 0x0317;
 inline constexpr UINT WM_THEMECHANGED = 0x031A;
 inline constexpr UINT WM_USER = 0x0400;

@@ -4,6 +4,7 @@
 // analysed volumes.
 
 #include <cmath>
+#include <functional>
 
 #include "analysis/TarvikData.h"
 #include "library/DocumentUiInstall.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
@@ -325,6 +327,60 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
     EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
+}
+
+// The user's way to the paste: a well's cell selected and a digit typed opens the cell's editor; Ctrl+V
+// there with a block of cells on the clipboard drops the edit and pastes the block at the cell, while a
+// single value goes into the editor as text.
+TEST_F(CuvetteViews, CtrlVInACellsEditorPastesABlockOfWellsAndASingleValueAsText) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    // The grid's pane that shows the wells: the widest visible "GridPane" under the view.
+    HWND pane = nullptr;
+    LONG widest = 0;
+    const std::function<void(HWND)> find = [&](HWND parent) {
+        for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            char16_t name[32] = {};
+            GetClassNameW(c, name, 32);
+            RECT r{};
+            GetClientRect(c, &r);
+            if (std::u16string(name) == u"GridPane" && IsWindowVisible(c) && r.right > widest) {
+                pane = c;
+                widest = r.right;
+            }
+            find(c);
+        }
+    };
+    find(window);
+    ASSERT_NE(pane, nullptr);
+    const auto control = [](int key) {
+        user::KeyDown(VK_LCONTROL);
+        user::PressKey(key);
+        Pump();
+        user::KeyUp(VK_LCONTROL);
+    };
+    const auto editWell = [&](DWORD well) {
+        ASSERT_EQ(view.Manager()->SelectCells(8, 1, well, well + 1), S_OK);
+        SetFocus(pane);
+        user::PressKey('5');
+        Pump();
+        ASSERT_NE(GetFocus(), pane) << "the digit opened the cell's editor";
+    };
+
+    editWell(1);
+    PutOnClipboard(u"10\t0.7\r\n20\t1.2\r\n");
+    control('V');
+    EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 2u);
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"10") << "the typed 5 was dropped";
+    EXPECT_EQ(view.WellTable()->CellText(2, 2).ToU16String(), u"1.2");
+
+    editWell(3);
+    PutOnClipboard(u"0\r\n"); // one cell, as a spreadsheet copies it
+    control('V');
+    user::PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(view.WellTable()->CellText(3, 1).ToU16String(), u"50");
+    EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 3u);
 }
 
 // The host's copy (Edit > Copy) asks graph or table, by clicks on the question's choices: the graph

@@ -3,6 +3,7 @@
 // "Probe" whose procedure records every message, lets the test answer any of
 // them through a hook, and passes the rest to DefWindowProcW.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/rect_math.h"
 #include "platform/user/user.h"
+#include "platform/win32/global.h"
 
 struct Received {
     HWND hwnd;
@@ -43,3 +45,13 @@ protected:
     static inline ProbeHook hook;
     static constexpr const char16_t* kClass = u"Probe";
 };
+
+// A global memory block holding the text and its terminator, as SetClipboardData takes it.
+inline HGLOBAL TextBlock(const std::u16string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    auto* units = static_cast<char16_t*>(GlobalLock(block));
+    std::copy(text.begin(), text.end(), units);
+    units[text.size()] = 0;
+    GlobalUnlock(block);
+    return block;
+}

@@ -8,15 +8,6 @@ namespace {
 
 using Clipboard = ProbeWindows;
 
-HGLOBAL TextBlock(const std::u16string& text) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    auto* units = static_cast<char16_t*>(GlobalLock(block));
-    std::copy(text.begin(), text.end(), units);
-    units[text.size()] = 0;
-    GlobalUnlock(block);
-    return block;
-}
-
 TEST_F(Clipboard, HoldsTheTextItWasGivenAndFreesBlocksItReplaces) {
     const int before = win32::LiveGlobalBlocks();
     HWND w = Top();

@@ -134,6 +134,68 @@ TEST_F(Edit, StylesFilterAndConvertWhatIsTyped) {
     EXPECT_FALSE(Text(narrow).empty());
 }
 
+TEST_F(Edit, TheClipboardKeysCopyCutAndPasteTheSelection) {
+    const auto clipboard = [] {
+        return user::Desktop::Current().ClipboardState().Text().value_or(u"(none)");
+    };
+    const auto put = [&](const std::u16string& text) {
+        ASSERT_TRUE(OpenClipboard(parent));
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, TextBlock(text));
+        CloseClipboard();
+    };
+    const auto control = [&](int key) {
+        user::KeyDown(VK_LCONTROL);
+        Keys({key});
+        user::KeyUp(VK_LCONTROL);
+    };
+    const HWND edit = Make(ES_AUTOHSCROLL, u"hello world");
+    SendMessageW(edit, EM_SETSEL, 0, 5);
+    control('C');
+    EXPECT_EQ(clipboard(), u"hello");
+    SendMessageW(edit, EM_SETSEL, 5, 11);
+    control('X');
+    EXPECT_EQ(Text(edit), u"hello");
+    EXPECT_EQ(clipboard(), u" world");
+    Forget();
+    control('V');
+    control('V');
+    EXPECT_EQ(Text(edit), u"hello world world");
+    EXPECT_EQ(Notices(), (Codes{EN_CHANGE, EN_CHANGE}));
+    control('A');
+    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 17}));
+
+    struct Case {
+        DWORD style;
+        const char16_t* clipboard;
+        const char16_t* pasted; // into "ab" with the caret at its end
+    };
+    for (const Case& c : {Case{ES_AUTOHSCROLL, u"12\r\n34", u"ab12"}, // a single line takes the first
+                          Case{ES_AUTOHSCROLL, u"x\ty", u"abxy"},     // control characters go
+                          Case{ES_AUTOHSCROLL | ES_UPPERCASE, u"mmHg", u"abMMHG"},
+                          Case{ES_AUTOHSCROLL | ES_NUMBER, u"4x2", u"ab"}, // refused whole
+                          Case{ES_AUTOHSCROLL | ES_READONLY, u"z", u"ab"}}) {
+        const HWND e = Make(c.style, u"ab");
+        SendMessageW(e, EM_SETSEL, 2, 2);
+        put(c.clipboard);
+        SendMessageW(e, WM_PASTE, 0, 0);
+        EXPECT_EQ(Text(e), c.pasted) << "style " << c.style;
+    }
+    const HWND limited = Make(ES_AUTOHSCROLL, u"ab");
+    SendMessageW(limited, EM_LIMITTEXT, 4, 0);
+    SendMessageW(limited, EM_SETSEL, 2, 2);
+    put(u"123456");
+    Forget();
+    SendMessageW(limited, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(limited), u"ab12") << "what passes the limit is dropped";
+    EXPECT_EQ(Notices(), (Codes{EN_MAXTEXT, EN_CHANGE}));
+    const HWND readOnly = Make(ES_AUTOHSCROLL | ES_READONLY, u"fixed");
+    SendMessageW(readOnly, EM_SETSEL, 0, -1);
+    SendMessageW(readOnly, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(readOnly), u"fixed") << "a read-only text is copied, not cut";
+    EXPECT_EQ(clipboard(), u"fixed");
+}
+
 TEST_F(Edit, AClickFocusesAndPlacesTheCaretAndFocusChangesAreAnnounced) {
     const HWND edit = Make(ES_AUTOHSCROLL, u"abcdef");
     SetFocus(parent);
