@@ -45,6 +45,7 @@ enum MenuCommand : UINT {
     kWholeRecording,
     kStatusLine,
     kTile = 400,
+    kCascade,
     kFirstWindow = 410, // then one a window of the Window menu
     kAbout = 500,
     kSelfTests,
@@ -120,6 +121,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
     case kWindowMenu: {
         const std::vector<ChildFrame*> frames = Frames();
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kTile, u"&Tile");
+        AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kCascade, u"&Cascade");
         if (!frames.empty())
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -221,6 +223,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kTile:
         Tile();
+        return;
+    case kCascade:
+        Cascade();
         return;
     case kAbout:
         About();

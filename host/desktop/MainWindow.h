@@ -8,6 +8,7 @@
 // position shown, a stretch selected, a help topic shown.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +73,11 @@ public:
     DataPadWindow* DataPad() const { return mDataPad.get(); }
     // Shows a help topic of a help file.
     void ShowHelp(std::u16string topic, std::u16string file);
-    // Arranges the chart and the views side by side in the workspace.
+    // Arranges the chart and the views side by side in the workspace; the tiles then follow the
+    // workspace's size until a frame is moved or sized by hand.
     void Tile();
+    // Lays the frames over each other, each a step below and right of the one before.
+    void Cascade();
 
 protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -91,6 +95,10 @@ private:
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
+    // What the frames tell of being minimised, maximised, restored, moved or sized.
+    std::function<void(bool)> Placement();
+    // The minimised frames side by side at the workspace's bottom.
+    void PlaceMinimised();
     void UpdateStatus();
     void UpdateTitle();
     void Activate(ChildFrame* frame);
@@ -180,6 +188,7 @@ private:
     bool mReadingAnalysis = false;
     bool mStatusShown = true;
     int mCascade = 0;
+    bool mTiled = false; // the frames lie as Tile laid them
 };
 
 } // namespace Vantrel
