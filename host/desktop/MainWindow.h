@@ -158,6 +158,8 @@ private:
     void About();
     bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
+    // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
+    bool AskToAnalyzeWithoutSelection();
     // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
     std::vector<LoopRange> ExcludedLoops() const;
     // The module's analysis as the command line reads it, the loops judged; none before an analysis.
