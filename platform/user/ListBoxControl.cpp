@@ -271,8 +271,8 @@ LRESULT Click(HWND hwnd, Window& w, ListState& s, LPARAM point, bool twice) {
     if (HIWORD(hit) != 0)
         return 0;
     Select(hwnd, w, s, LOWORD(hit));
-    if (twice && Lookup(hwnd) != nullptr)
-        Notify(hwnd, w, LBN_DBLCLK);
+    if (Window* still = twice ? Lookup(hwnd) : nullptr)
+        Notify(hwnd, *still, LBN_DBLCLK);
     return 0;
 }
 
