@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/desktop/HostWindow.h"
+#include "host/desktop/TraceSummary.h"
 #include "platform/vantrel/HostDocObject.h"
 
 namespace Vantrel {
@@ -47,6 +49,10 @@ public:
     void ShowPosition(HostTickPosition position);
     // The document's selection or its events changed: draw again.
     void Refresh();
+    // Samples arrived (sampling): the strips take in their values; a chart that showed the whole
+    // recording shows it whole again, one that showed its end keeps showing the end.
+    void Grew();
+
     // A loop of the analysis that looks implausible: its number and samples ([firstTick, endTick) of
     // record). The chart shades each behind the traces and names it above them.
     struct MarkedLoop {
@@ -54,6 +60,7 @@ public:
         std::int32_t record = 0;
         std::int64_t firstTick = 0;
         std::int64_t endTick = 0;
+        bool operator==(const MarkedLoop&) const = default;
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
@@ -80,9 +87,14 @@ protected:
 
 private:
     struct Lane {
-        float recordedLow = 0.0f, recordedHigh = 0.0f; // the extremes of the samples as recorded
+        // The extremes of the samples as recorded (recordedLow > recordedHigh: none yet).
+        float recordedLow = std::numeric_limits<float>::infinity();
+        float recordedHigh = -std::numeric_limits<float>::infinity();
         Strip strip;
+        std::vector<TraceSummary> records; // a record's samples, for a column's extremes at any zoom
     };
+    // The records' starts, and the lanes' summaries and extremes of the records new or grown.
+    void TakeIn();
     // The strip of a lane: the channel's extremes as shown, with a margin.
     Strip ShownStrip(std::size_t channel, const Lane& lane) const;
 
@@ -119,9 +131,10 @@ private:
     std::vector<long long> mStarts; // each record's first global sample, and the total last
     std::vector<Lane> mLanes;
     HWND mScrollBar = nullptr;
-    double mFirst = 0.0;    // the global sample at the traces' left edge
-    double mPerPixel = 1.0; // samples per pixel
-    bool mWhole = true;     // the whole recording shows
+    double mFirst = 0.0;             // the global sample at the traces' left edge
+    double mPerPixel = 1.0;          // samples per pixel
+    bool mWhole = true;              // the whole recording shows
+    std::vector<long long> mScanned; // each record's samples taken into the lanes' summaries (-1: none)
     std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
     int mDragTo = 0;

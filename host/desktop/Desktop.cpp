@@ -67,7 +67,13 @@ DesktopScreen namedScreen() {
 int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& err,
                const DesktopScreen& screen) {
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
-    Recording recording = readRecordingFile(path, options.sampleRate);
+    std::optional<Recording> recording;
+    std::shared_ptr<const Recording> replayed;
+    if (!options.device)
+        recording = readRecordingFile(path, options.sampleRate);
+    else if (options.device->kind == DeviceSpec::Kind::Replay)
+        replayed = std::make_shared<const Recording>(
+            readRecordingFile(options.device->recording, options.sampleRate));
     std::optional<SettingsStreams> settings;
     if (options.settings)
         settings = readSettingsFile(*options.settings).streams;
@@ -79,7 +85,10 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
     TellShellTheUserFolders();
     {
         MainWindow window(module);
-        window.Open(path, std::move(recording), settings);
+        if (options.device)
+            window.OpenDevice(*options.device, settings, replayed);
+        else
+            window.Open(path, std::move(*recording), settings);
         window.Run();
     }
     screen.close();

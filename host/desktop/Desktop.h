@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "host/sampling/Devices.h"
+
 namespace Vantrel {
 
 class ModuleHost;
@@ -24,6 +26,8 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> recording;
     double sampleRate = 0.0;
     std::optional<std::filesystem::path> settings;
+    // A new recording sampling from this device, in place of the recording.
+    std::optional<DeviceSpec> device;
 };
 
 // The screen the environment names (DISPLAY, WAYLAND_DISPLAY).

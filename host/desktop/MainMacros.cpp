@@ -1,7 +1,7 @@
 // Macro > Record, Stop Recording... and Run...: the module's automation calls a user's actions send,
 // kept as a macro file, and a macro file's calls sent to the module's document again.
 
-#include "host/desktop/FileDialogs.h"
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MacroRecording.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Session.h"

@@ -5,7 +5,7 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
-#include "host/desktop/FileDialogs.h"
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
@@ -16,6 +16,7 @@
 #include "host/files/OutputFile.h"
 #include "host/framework/Framework.h"
 #include "host/framework/HostApplication.h"
+#include "host/recording/DelimitedExport.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/RecordingFile.h"
@@ -32,27 +33,6 @@
 namespace Vantrel {
 
 namespace {
-
-enum MenuCommand : UINT {
-    kOpenRecording = 100,
-    kOpenSettings,
-    kSaveSettings,
-    kExportTable,
-    kCloseRecording,
-    kExit,
-    kZoomIn = 300,
-    kZoomOut,
-    kWholeRecording,
-    kStatusLine,
-    kTile = 400,
-    kCascade,
-    kFirstWindow = 410, // then one a window of the Window menu
-    kAbout = 500,
-    kSelfTests,
-    kRecordMacro = 600,
-    kStopMacro,
-    kRunMacro,
-};
 
 constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kMacroMenu = 5,
               kHelpMenu = 6;
@@ -96,6 +76,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"Sa&ve Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
+        AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendOutputCommands(menu, ActiveView());
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -190,7 +171,7 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
 }
 
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
-    if (RunViewCommand(id))
+    if (SamplingCommand(id) || RunViewCommand(id))
         return;
     switch (id) {
     case kOpenRecording:
@@ -206,7 +187,8 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         ExportTable();
         return;
     case kCloseRecording:
-        Close();
+        if (MaySetAside())
+            Close();
         return;
     case kExit:
         PostMessageW(Handle(), WM_CLOSE, 0, 0);
@@ -288,7 +270,7 @@ void MainWindow::OpenRecordingFile() {
     const auto path = AskForFile(
         Handle(), false, u"Open Recording",
         FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv");
-    if (!path)
+    if (!path || !MaySetAside())
         return;
     try {
         Open(*path, readRecordingFile(*path));
@@ -355,18 +337,40 @@ void MainWindow::ExportTable() {
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
     }
-    const auto path = AskForFile(
-        Handle(), true, u"Export Table",
-        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
-        u"tsv");
-    if (!path)
+    const auto file = AskForTableFile(Handle(), u"Export Table");
+    if (!file)
         return;
-    const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
     try {
-        writeOutputFile(*path, formatLoopTable(analysis->table, format));
+        writeOutputFile(file->path,
+                        formatLoopTable(analysis->table, file->csv ? TableFormat::Csv : TableFormat::Tsv));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }
+}
+
+// The recording as delimited text, which File > Open Recording reads back as the same records.
+void MainWindow::SaveRecordingAs() {
+    if (!mSession || mSession->GetRecording().recordCount() == 0)
+        return;
+    const auto path = AskForFile(
+        Handle(), true, u"Save Recording As",
+        FileFilter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}),
+        u"csv");
+    if (!path)
+        return;
+    ExportOptions options;
+    if (path->extension() == ".tsv")
+        options.delimiter = Delimiter::Tab;
+    try {
+        writeOutputFile(*path, exportDelimitedRecording(mSession->GetRecording(), options));
+    } catch (const std::exception& error) {
+        Failed(u"Save Recording As", error.what());
+        return;
+    }
+    mSession->SetPath(*path);
+    mRecordingChanged = false;
+    UpdateTitle();
+    UpdateStatus();
 }
 
 void MainWindow::About() {

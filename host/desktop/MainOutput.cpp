@@ -7,7 +7,7 @@
 
 #include "host/desktop/ChildFrame.h"
 #include "host/desktop/DataPadWindow.h"
-#include "host/desktop/FileDialogs.h"
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/ModuleView.h"
 #include "host/desktop/PrintDialog.h"
@@ -79,6 +79,10 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         if (item.slot != 8 || item.commandId == 0 || !item.path.starts_with(u"Edit|"))
+            continue;
+        // Each view class announces its commands: the same command comes once.
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const ViewCommand& c) { return c.commandId == item.commandId; }))
             continue;
         const auto [answered, s] = state(item.commandId);
         if (!answered)

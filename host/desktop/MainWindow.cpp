@@ -13,6 +13,7 @@
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
 #include "host/desktop/PrintDialog.h"
+#include "host/desktop/RecordingFollower.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/HostApplication.h"
@@ -144,6 +145,8 @@ HWND MainWindow::WorkspaceWindow() const {
 void MainWindow::Open(const std::filesystem::path& path, Recording recording,
                       const std::optional<SettingsStreams>& settings) {
     Close();
+    mDevice.reset();
+    mRecordingChanged = false;
     try {
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
                                              mWorkspace->Handle());
@@ -166,6 +169,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
                                      mSession->Document(), mModule.framework().Classes(),
                                      [this] { UpdateStatus(); });
     mChartFrame->SetContent(mChart->Handle());
+    FollowRecording();
     Activate(mChartFrame.get());
     SetFocus(mChart->Handle());
     UpdateTitle();
@@ -173,6 +177,10 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
 }
 
 void MainWindow::CloseWindowsOfRecording() {
+    // Sampling ends with the record complete; the recording no longer follows the windows.
+    if (Sampling())
+        mSession->Document().controller().Pause();
+    StopFollowing();
     mAnalysisNote.clear();
     mActive = nullptr;
     mViews.clear();
@@ -308,7 +316,7 @@ void MainWindow::UpdateStatus() {
         text += u"    " + mAnalysisNote;
     if (mMacro)
         text = u"Recording a macro    " + text;
-    mStatus->SetText(text);
+    mStatus->SetText(text + SamplingStatus());
 }
 
 // --- Frames ---------------------------------------------------------------------------------------
@@ -681,7 +689,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PostQuitMessage(0);
             return 0;
         }
-        DestroyWindow(Handle());
+        if (MaySetAside())
+            DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
         Close();

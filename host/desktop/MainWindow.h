@@ -17,6 +17,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
+#include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/LoopAnalyzer.h"
 #include "host/session/SettingsFile.h"
@@ -34,6 +35,7 @@ class MacroRecording;
 class MenuBar;
 class ModuleHost;
 class ModuleView;
+class RecordingFollower;
 class Session;
 class StatusLine;
 class Workspace;
@@ -50,6 +52,19 @@ public:
               const std::optional<SettingsStreams>& settings = std::nullopt);
     // Closes the recording with its views.
     void Close();
+    // Opens a new, empty recording that samples from the device (Sampling.cpp), the one a replay
+    // plays read already or read here; a message box says why when the device cannot be made (its
+    // recording cannot be read, say).
+    void OpenDevice(const DeviceSpec& spec, const std::optional<SettingsStreams>& settings = std::nullopt,
+                    std::shared_ptr<const Recording> replayed = {});
+    // Whether the open recording has a device, and whether it samples now.
+    bool HasDevice() const { return mDevice.has_value(); }
+    bool Sampling() const;
+    // Starts or stops sampling; switches the simulated catheter's occlusion.
+    void ToggleSampling();
+    void ToggleOcclusion();
+    // F5 and F6 while the recording has a device; true when the key was taken.
+    bool SamplingKey(int key);
     // Runs the desktop's messages until the window is closed; after each, what the module asked the
     // analysis manager for meanwhile.
     void Run();
@@ -112,10 +127,37 @@ private:
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
 
-    // What leaves the program from the active view (MainOutput.cpp).
-    static constexpr UINT kPrintView = 110, kPreviewView = 111, kExportPicture = 112;
-    static constexpr UINT kViewCopy = 200, kViewSelectAll = 201;
-    static constexpr UINT kDataPadCommand = 304;
+    // The host's menu commands, in one list so that no two share an id.
+    enum HostCommand : UINT {
+        kOpenRecording = 100,
+        kOpenSettings,
+        kSaveSettings,
+        kExportTable,
+        kCloseRecording,
+        kExit,
+        kPrintView = 110, // what leaves the program from the active view (MainOutput.cpp)
+        kPreviewView,
+        kExportPicture,
+        kChooseDevice = 120, // sampling (Sampling.cpp)
+        kStartStop,
+        kOcclusion,
+        kSaveRecording,
+        kViewCopy = 200,
+        kViewSelectAll,
+        kZoomIn = 300,
+        kZoomOut,
+        kWholeRecording,
+        kStatusLine,
+        kDataPadCommand,
+        kTile = 400,
+        kCascade,
+        kFirstWindow = 410, // then one a window of the Window menu
+        kAbout = 500,
+        kSelfTests,
+        kRecordMacro = 600,
+        kStopMacro,
+        kRunMacro,
+    };
     static constexpr UINT kFirstViewCommand = 0x1000;    // then the module's Edit commands, by item
     static constexpr UINT kCloseDataPadMessage = 0x8002; // WM_APP + 2
     struct ViewCommand {
@@ -152,6 +194,20 @@ private:
     HMENU ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups);
     void Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups);
     void OpenRecordingFile();
+    // Sampling (Sampling.cpp): the File menu's items and the commands and keys they run.
+    void AppendSamplingItems(HMENU menu);
+    bool SamplingCommand(UINT id);
+    void ChooseDevice();
+    void SaveRecordingAs();
+    // Follows the recording while it grows: the chart and the status line.
+    void FollowSampling();
+    void FollowRecording();
+    void StopFollowing();
+    std::u16string SamplingStatus() const;
+    // Before the open recording goes (Unsaved.cpp): asks whether to save the module's settings and
+    // the sampled recording when either is not saved; false when the user cancelled, or cancelled a
+    // save.
+    bool MaySetAside();
     void OpenSettingsFile();
     void SaveSettingsFile();
     void ExportTable();
@@ -189,6 +245,10 @@ private:
     bool mAnalysisNotePending = false;
     bool mReadingAnalysis = false;
     bool mStatusShown = true;
+    std::optional<DeviceSpec> mDevice; // the device of the open recording
+    DeviceSpec mLastDevice;            // what File > Sampling... offers first
+    std::unique_ptr<RecordingFollower> mFollower;
+    bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
     int mCascade = 0;
     bool mTiled = false; // the frames lie as Tile laid them
 };

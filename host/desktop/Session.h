@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/document/RecordingDocument.h"
+#include "host/framework/HostApplication.h"
 #include "host/recording/Recording.h"
 #include "host/session/SettingsFile.h"
 #include "platform/win32/com_ptr.h"
@@ -28,6 +29,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     const std::filesystem::path& Path() const { return mPath; }
+    // The recording was saved as path.
+    void SetPath(std::filesystem::path path) { mPath = std::move(path); }
     Recording& GetRecording() { return *mRecording; }
     RecordingDocument& Document() { return *mDocument.Get(); }
     // The host document as the module's views are given it.
@@ -42,6 +45,7 @@ private:
     std::filesystem::path mPath;
     std::unique_ptr<Recording> mRecording;
     ComPtr<RecordingDocument> mDocument;
+    HostPreferences* mPreferences = nullptr; // the application's; the document's previews have values
     bool mOpen = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/document/AnalysisManager.h"
+#include "host/document/DocumentColours.h"
 #include "host/document/DocumentViews.h"
 #include "host/document/TraceComments.h"
 #include "host/drawing/RecordingDrawSource.h"
@@ -80,8 +81,8 @@ struct ViewCall {
 /// gives the channel the conversion through its points; a comment's message gives the trace view the
 /// comment; a sampling request (47 start, 49 stop of the sampling space) starts or pauses sampling.
 ///
-/// It samples (ISamplingHost, ISamplingSource) when it is given a recording to replay: its recording
-/// controller then plays that recording into this one as a device would sample it. Record sources it
+/// It samples (ISamplingHost, ISamplingSource) when it is given a device (a simulated catheter, a
+/// recording to replay): its recording controller then samples from it into this recording. Record sources it
 /// makes for panes (ISamplingSource) evaluate formula texts over the recording with the document's
 /// calculation classes; a text may name an earlier one's events as "vchN", N being the number of the
 /// recorded channel the earlier text read first ("ch" N). The document's data interface (IRecordData,
@@ -126,6 +127,9 @@ public:
     /// Stores what the module's two settings objects save; the first failure (nothing stored for
     /// that stream then).
     HRESULT saveSettings();
+    /// Whether the module's settings changed since they were saved or loaded (its settings objects
+    /// say they are dirty).
+    bool settingsChanged();
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
 
@@ -148,6 +152,9 @@ public:
     void notifyChannelSettingsChanged(LONG channel);
     /// Channels or event sources added, changed or removed (51; flags 0x80000000: removed).
     void notifyChannelsChanged(DWORD flags, const std::vector<VirtualChannelRef>& channels);
+    /// Tells the windows that observe the document to read its channels' calculations and titles
+    /// again (4): a channel was given another conversion.
+    void notifyChannelsReread();
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
     /// The user selected another stretch of the recording, or none (0).
@@ -164,6 +171,9 @@ public:
     /// From now on the host can sample: its device replays source (which must have samples) at speed
     /// (1: the source's own rate), appending every periodMs of the window layer's clock.
     void setSampledRecording(std::shared_ptr<const Recording> source, double speed = 1.0, UINT periodMs = 50);
+    /// From now on the host samples from feed's device at speed (1: real time), appending every
+    /// periodMs of the window layer's clock.
+    void setDevice(std::unique_ptr<SampleFeed> feed, double speed = 1.0, UINT periodMs = 50);
     RecordingController& controller() { return *mController.Get(); }
 
     // --- Storage.
@@ -226,6 +236,9 @@ public:
     /// tables add to (the application's), not held: it must outlive the document.
     void setName(std::u16string name) { mName = std::move(name); }
     void setDataPad(IDataPad* pad) { mDataPad = pad; }
+    /// The colours the desktop's chart and the module's panes draw the document's channels with.
+    DocumentColours& colours() { return *mColours.Get(); }
+    const DocumentColours& colours() const { return *mColours.Get(); }
 
     const std::u16string& name() const { return mName; }
 
@@ -282,6 +295,7 @@ public:
     HRESULT OpenConnection(ISamplingConnection** connection) override;
 
 private:
+    ComPtr<DocumentColours> mColours = ComPtr<DocumentColours>::Adopt(new DocumentColours);
     std::u16string mName;
     IDataPad* mDataPad = nullptr;
     class State;
@@ -296,6 +310,8 @@ private:
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
     bool applySamplingRequest(DWORD id);
+    // The module's settings object of stream index; null when it has none.
+    ComPtr<IPersistStreamInit> settingsObject(LONG index);
     // What a record source of this document computes for a calculation object (see the class).
     HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
                      std::vector<std::vector<Tick>>& events, std::u16string& name, std::string& error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/ViewPictures.h"
 
@@ -44,6 +45,8 @@ struct AnalyzeOptions {
     /// The folder the pictures of the module's views go to, and their size; none: no pictures.
     std::optional<std::filesystem::path> pictures;
     std::optional<PictureSize> pictureSize;
+    /// `vantrel open --device SPEC`: the device a new recording samples from, in place of a recording.
+    std::optional<DeviceSpec> device;
 };
 
 } // namespace Vantrel

@@ -103,7 +103,7 @@ constexpr std::string_view kAnalyzeHelp =
     "pressure's rise per beat and a --peak-height to try.\n";
 
 constexpr std::string_view kOpenHelp =
-    "usage: vantrel open [RECORDING] [--settings FILE] [--rate HZ]\n"
+    "usage: vantrel open [RECORDING | --device SPEC] [--settings FILE] [--rate HZ]\n"
     "\n"
     "Opens the host's main window on the desktop (DISPLAY or WAYLAND_DISPLAY) with RECORDING, or the\n"
     "bundled sample recording without it: the recording's chart, one strip per channel, the\n"
@@ -115,6 +115,12 @@ constexpr std::string_view kOpenHelp =
     "  --settings FILE   open the module's document with the settings kept in FILE (by\n"
     "                    'vantrel analyze --save-settings' or File > Save Settings)\n"
     "  --rate HZ         samples per second of a recording without a time column\n"
+    "  --device SPEC     a new recording that samples from a device (File > Sampling...; F5\n"
+    "                    starts and stops, F6 occludes the simulated catheter's vena cava):\n"
+    "                      catheter[:animal=mouse|rat|large,rate=BPM,noise=MMHG]\n"
+    "                                   a simulated catheter in a ventricle\n"
+    "                      replay[:2x|10x]:FILE\n"
+    "                                   FILE replayed as it was sampled (1x: in real time)\n"
     "  -h, --help        show this help\n"
     "\n"
     "Exit status: 0 when the window is closed; 1 when there is no display or the recording or the\n"
@@ -189,7 +195,8 @@ Command Parser::run() {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             const std::string_view name = argument.substr(0, argument.find('='));
-            if (open && name != "--settings" && name != "--rate" && name != "--help" && name != "-h")
+            if (open && name != "--settings" && name != "--rate" && name != "--device" && name != "--help" &&
+                name != "-h")
                 throw UsageError("unknown option " + printableText(name) + "; run 'vantrel open --help'");
             analyzeOption(argument, command);
             if (command.kind == Command::Kind::AnalyzeHelp) {
@@ -206,6 +213,9 @@ Command Parser::run() {
         }
     }
     const AnalyzeOptions& options = command.analyze;
+    if (options.device && options.recording)
+        throw UsageError("--device samples a new recording; " +
+                         quotedForMessage(options.recording->string()) + " cannot be opened with it");
     if (options.pictureSize && !options.pictures)
         throw UsageError("--picture-size sets the size of the pictures of --pictures DIR, which is missing");
     if (options.ecg && (options.peakHeight || options.minPeriod))
@@ -250,6 +260,14 @@ void Parser::analyzeOption(std::string_view argument, Command& command) {
         if (slot)
             throw UsageError("option " + std::string(option) + " given twice");
         slot = std::filesystem::path(value(option));
+    } else if (option == "--device") {
+        if (command.analyze.device)
+            throw UsageError("option --device given twice");
+        try {
+            command.analyze.device = parseDeviceSpec(value(option));
+        } catch (const DeviceSpecError& error) {
+            throw UsageError(std::string("--device: ") + error.what());
+        }
     } else if (option == "--peak-height" || option == "--min-period") {
         const bool height = option == "--peak-height";
         std::optional<double>& slot = height ? options.peakHeight : options.minPeriod;

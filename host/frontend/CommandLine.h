@@ -28,7 +28,7 @@ struct Command {
 
 /// Reads the arguments after the program name:
 ///   vantrel --help | --version
-///   vantrel open [RECORDING] [--settings FILE] [--rate HZ]
+///   vantrel open [RECORDING | --device SPEC] [--settings FILE] [--rate HZ]
 ///   vantrel selftest [--list] [NAME...]
 ///   vantrel analyze [RECORDING] [--pressure CH] [--volume CH] [--ecg CH] [--rate HZ]
 ///                   [--format tsv|csv] [-o FILE] [--settings FILE] [--save-settings FILE]

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     const Vantrel::DesktopRunner openDesktop = [&module](const Vantrel::AnalyzeOptions& options,
                                                          std::ostream& err) {
         module = std::make_unique<Vantrel::ModuleHost>();
-        return Vantrel::runDesktop(*module, {options.recording, options.sampleRate, options.settings}, err);
+        return Vantrel::runDesktop(
+            *module, {options.recording, options.sampleRate, options.settings, options.device}, err);
     };
     const Vantrel::SelfTestRunner runSelfTests = [&module](bool list, const std::vector<std::string>& names,
                                                            std::ostream& out, std::ostream& err) {

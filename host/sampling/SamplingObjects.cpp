@@ -13,8 +13,8 @@ HRESULT SamplingConnection::GetRecordSource(IRecordSource** source) {
     return S_OK;
 }
 
-RecordingController::RecordingController(std::unique_ptr<RecordingReplay> replay)
-    : mReplay(std::move(replay)),
+RecordingController::RecordingController(std::unique_ptr<Sampler> sampler)
+    : mReplay(std::move(sampler)),
       mDevice(ComPtr<SamplingDevice>::Adopt(new SamplingDevice(mReplay != nullptr))) {}
 
 HRESULT RecordingController::Prepare(DWORD, DWORD) {

@@ -1,6 +1,6 @@
 #pragma once
 // The host's sampling objects over a document's recording: the device (present
-// when the host has a recording to replay), the recording controller that
+// when the host has a device to sample from), the recording controller that
 // starts and pauses it, and the connections through which a pane shows what is
 // sampled (each a record source over the recording that hears it grow).
 
@@ -9,7 +9,7 @@
 
 #include "host/com/ComObject.h"
 #include "host/drawing/RecordingDrawSource.h"
-#include "host/sampling/RecordingReplay.h"
+#include "host/sampling/Sampler.h"
 #include "platform/vantrel/ISampling.h"
 
 namespace Vantrel {
@@ -44,10 +44,10 @@ inline constexpr const char16_t* kNoDeviceText = u"No recording device is connec
 
 class RecordingController : public ComObject<IRecordingController> {
 public:
-    // replay: what the device samples; null: no device is present.
-    explicit RecordingController(std::unique_ptr<RecordingReplay> replay);
+    // sampler: the device sampling; null: no device is present.
+    explicit RecordingController(std::unique_ptr<Sampler> sampler);
 
-    RecordingReplay* Replay() const { return mReplay.get(); }
+    Sampler* Device() const { return mReplay.get(); }
     const std::vector<ComPtr<ISamplingConnection>>& Connections() const { return mConnections; }
     int Prepared() const { return mPrepared; }
 
@@ -64,7 +64,7 @@ private:
     void* find(REFIID iid) override {
         return iid == IID_IRecordingController ? static_cast<IRecordingController*>(this) : nullptr;
     }
-    std::unique_ptr<RecordingReplay> mReplay;
+    std::unique_ptr<Sampler> mReplay;
     ComPtr<SamplingDevice> mDevice;
     std::vector<ComPtr<ISamplingConnection>> mConnections;
     int mPrepared = 0;

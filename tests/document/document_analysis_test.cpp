@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "analysis/TarvikEvent.h"
+#include "host/sampling/Devices.h"
 #include "platform/user/Desktop.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
@@ -154,6 +155,58 @@ TEST_F(DocumentAnalysis, SampledOnlineInBlocksTheSameLoopsArrive) {
     EXPECT_EQ(LoopsOf(document.LoopData()), expected);
     recordingDocument->closeModuleDocument();
     recordingDocument.Reset(); // before the recording it reads
+}
+
+// Sampled from a device on the window layer's clock with online analysis on, the loops are those the
+// same samples give analysed afterwards: the simulated catheter with noise and an occlusion switched
+// on midway, and the sample replayed at 10x.
+TEST_F(DocumentAnalysis, LoopsSampledFromADeviceAreThoseOfTheSameSamplesAnalysedAfterwards) {
+    struct Case {
+        const char* device;
+        int milliseconds;  // of sampling
+        std::size_t loops; // at least
+    };
+    for (const Case& c : {Case{"catheter:noise=0.3", 6000, 40}, Case{"replay:10x:sample", 800, 60}}) {
+        SCOPED_TRACE(c.device);
+        const Vantrel::DeviceSpec spec = Vantrel::parseDeviceSpec(c.device);
+        std::unique_ptr<Vantrel::SampleFeed> feed =
+            Vantrel::makeFeed(spec, std::make_shared<const Vantrel::Recording>(*recording));
+        Vantrel::Recording live(feed->channels());
+        TarvikDocument& document = OpenWithSetUp(live);
+        const ModelPtr setup = document.FindModel();
+        SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
+        ASSERT_TRUE(setup->CommitChange());
+        ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
+        recordingDocument->notifyDataChanged();
+        recordingDocument->setDevice(std::move(feed), spec.speed, 50);
+        auto* catheter =
+            dynamic_cast<Vantrel::CatheterFeed*>(&recordingDocument->controller().Device()->Feed());
+
+        ASSERT_EQ(recordingDocument->controller().Start(), S_OK);
+        std::size_t whileSampling = 0;
+        for (int t = 50; t <= c.milliseconds; t += 50) {
+            user::Desktop::Current().Advance(50);
+            if (catheter != nullptr && t == c.milliseconds / 3)
+                catheter->setOccluded(true);
+            if (t == c.milliseconds / 2)
+                whileSampling = LoopsOf(document.LoopData()).size();
+        }
+        ASSERT_EQ(recordingDocument->controller().Pause(), S_OK);
+        const std::vector<Loop> online = LoopsOf(document.LoopData());
+        recordingDocument->closeModuleDocument();
+        recordingDocument.Reset();
+
+        Vantrel::Recording copy(live.channels());
+        copy.addRecord(live.record(0));
+        TarvikDocument& offline = OpenWithSetUp(copy);
+        ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
+        EXPECT_EQ(online, LoopsOf(offline.LoopData()));
+        EXPECT_GE(online.size(), c.loops);
+        EXPECT_GT(whileSampling, 0u) << "loops arrived while the device sampled";
+        EXPECT_LT(whileSampling, online.size());
+        recordingDocument->closeModuleDocument();
+        recordingDocument.Reset();
+    }
 }
 
 } // namespace

@@ -141,6 +141,13 @@ void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns)
     }
 }
 
+void PvGenerator::setOccluded(bool occluded) {
+    if (occluded == this->occluded())
+        return;
+    mParams.occlusion = occluded ? 1 : 0;
+    mParams.occlusionStart = static_cast<double>(mTick) * mTickPeriod;
+}
+
 bool PvGenerator::isEctopic(std::int64_t beat) const {
     const std::int64_t first = mParams.ectopicBeat;
     if (mEctopicTicks == 0 || beat < first)

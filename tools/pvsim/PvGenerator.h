@@ -46,6 +46,11 @@ public:
     double bolusFactor(double recordTime) const;
     /// What the conductance catheter reads of a blood volume (µL) at a record time, in mS.
     double conductanceOf(double volume, double recordTime) const;
+    /// Starts a caval occlusion at the next sample (the filling pressure falls from venousPressure
+    /// to occludedVenousPressure over occlusionDuration seconds and is held), or releases it (the
+    /// filling pressure is venousPressure again from the next sample).
+    void setOccluded(bool occluded);
+    bool occluded() const { return mParams.occlusion != 0; }
     /// Record ticks generated so far.
     Vantrel::Tick ticksGenerated() const { return static_cast<Vantrel::Tick>(mTick); }
     /// Every beat that started in the record and whose last sample has been generated.

@@ -156,7 +156,7 @@ cmp -s "$out/exported-quadratic.tsv" "$out/analyzed-with-settings.tsv" ||
 # File > Exit ends the program with status 0.
 step "File > Exit"
 click 44 51
-click_last 60 272
+click_last 60 "$file_exit_y"
 wait_exit
 [ "$app_status" = 0 ] || {
     cat "$desktop_out/stderr.txt"

@@ -70,12 +70,13 @@ private:
         std::istringstream in(line);
         std::string verb;
         in >> verb;
-        if (verb == "click") {
+        if (verb == "click" || verb == "rightclick") {
             int x = 0, y = 0;
             in >> x >> y;
             MoveTo(x, y);
-            user::PressButton(VK_LBUTTON);
-            user::ReleaseButton(VK_LBUTTON);
+            const int button = verb == "click" ? VK_LBUTTON : VK_RBUTTON;
+            user::PressButton(button);
+            user::ReleaseButton(button);
         } else if (verb == "double") {
             int x = 0, y = 0;
             in >> x >> y;
@@ -174,6 +175,6 @@ int main(int argc, char** argv) {
             return true;
         },
         [] { user::Desktop::Current().Attach(nullptr); }};
-    return Vantrel::runDesktop(module, {options.recording, options.sampleRate, options.settings}, std::cerr,
-                               screen);
+    return Vantrel::runDesktop(
+        module, {options.recording, options.sampleRate, options.settings, options.device}, std::cerr, screen);
 }

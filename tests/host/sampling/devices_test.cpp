@@ -1,0 +1,144 @@
+// The devices the host samples from: their texts, the simulated catheter's occlusion, and samples
+// arriving on the window layer's clock into records that follow each other.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "host/sampling/Devices.h"
+#include "host/sampling/Sampler.h"
+#include "platform/user/Desktop.h"
+
+namespace {
+
+using namespace Vantrel;
+
+TEST(DeviceSpecs, TextsNameTheDevicesAndReadBackAsTheyWereWritten) {
+    struct Case {
+        const char* text;
+        DeviceSpec spec;
+    };
+    const auto catheter = [](DeviceSpec::Animal animal, double rate, double noise) {
+        DeviceSpec spec;
+        spec.animal = animal;
+        spec.heartRate = rate;
+        spec.noise = noise;
+        return spec;
+    };
+    const auto replay = [](const char* file, double speed) {
+        DeviceSpec spec;
+        spec.kind = DeviceSpec::Kind::Replay;
+        spec.recording = file;
+        spec.speed = speed;
+        return spec;
+    };
+    for (const Case& c : {
+             Case{"catheter", catheter(DeviceSpec::Animal::Mouse, 0, 0)},
+             Case{"catheter:animal=rat", catheter(DeviceSpec::Animal::Rat, 0, 0)},
+             Case{"catheter:rate=420,noise=0.5,animal=large", catheter(DeviceSpec::Animal::Large, 420, 0.5)},
+             Case{"replay:rec.csv", replay("rec.csv", 1)},
+             Case{"replay:10x:data/a:b.csv", replay("data/a:b.csv", 10)},
+             Case{"replay:2x:rec.csv", replay("rec.csv", 2)},
+         }) {
+        const DeviceSpec spec = parseDeviceSpec(c.text);
+        EXPECT_EQ(spec, c.spec) << c.text;
+        EXPECT_EQ(parseDeviceSpec(deviceSpecText(spec)), spec) << deviceSpecText(spec);
+    }
+}
+
+TEST(DeviceSpecs, ADeviceTheHostCannotMakeIsRefusedSayingWhy) {
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{"camera", "no device \"camera\""},
+          Case{"catheter:animal=cat", "mouse, rat or large, not \"cat\""},
+          Case{"catheter:rate=fast", "rate \"fast\" is not a number"},
+          Case{"catheter:rate=5000", "20 to 1000 beats/min, not 5000"},
+          Case{"catheter:noise=-1", "0 to 20 mmHg, not -1"}, Case{"catheter:volume=3", "not \"volume=3\""},
+          // what the user typed is shown on one line
+          Case{"\nsv", "no device \"?sv\""}, Case{"catheter:rate=1\n", "rate \"1?\" is not"},
+          Case{"catheter:animal=\tcat", "not \"?cat\""}, Case{"catheter:x\r", "not \"x?\""},
+          Case{"replay", "name the recording"}, Case{"replay:3x:rec.csv", "1x, 2x or 10x, not 3x"}}) {
+        try {
+            parseDeviceSpec(c.text);
+            ADD_FAILURE() << c.text << " was taken";
+        } catch (const DeviceSpecError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.why), std::string::npos)
+                << c.text << ": " << error.what();
+        }
+    }
+}
+
+// The largest volume of each beat-long stretch of the volume column from..to (ticks).
+double MeanEndDiastolicVolume(const std::vector<float>& volume, std::size_t from, std::size_t to,
+                              std::size_t beat) {
+    double sum = 0.0;
+    int beats = 0;
+    for (std::size_t at = from; at + beat <= to; at += beat, ++beats)
+        sum += *std::max_element(volume.begin() + static_cast<std::ptrdiff_t>(at),
+                                 volume.begin() + static_cast<std::ptrdiff_t>(at + beat));
+    return sum / beats;
+}
+
+// F6 on the desktop: the filling pressure falls from the moment the occlusion starts, so the
+// end-diastolic volume falls beat by beat, and comes back once it is released.
+TEST(CatheterFeed, AnOcclusionSwitchedOnEmptiesTheVentricleAndItsReleaseFillsItAgain) {
+    CatheterFeed catheter(parseDeviceSpec("catheter"));
+    ASSERT_EQ(catheter.tickPeriod(), 0.001);
+    const std::size_t beat = 120; // 500 beats/min at 1 kHz
+    std::vector<std::vector<float>> columns(3);
+    catheter.next(2000, columns);
+    catheter.setOccluded(true);
+    EXPECT_TRUE(catheter.occluded());
+    catheter.next(5000, columns);
+    catheter.setOccluded(false);
+    catheter.next(4000, columns);
+    EXPECT_EQ(catheter.nextTime(), 11.0);
+    const double steady = MeanEndDiastolicVolume(columns[1], 0, 2000, beat);
+    const double occluded = MeanEndDiastolicVolume(columns[1], 6000, 7000, beat);
+    const double released = MeanEndDiastolicVolume(columns[1], 10000, 11000, beat);
+    EXPECT_LT(occluded, 0.85 * steady) << steady;
+    EXPECT_NEAR(released, steady, 0.02 * steady) << occluded;
+}
+
+class SamplerOnTheClock : public testing::Test {
+protected:
+    void SetUp() override { user::Desktop::Reset(); }
+    void TearDown() override { user::Desktop::Reset(); }
+    static void Advance(int ms) { user::Desktop::Current().Advance(static_cast<std::uint32_t>(ms)); }
+};
+
+// Samples arrive as an acquisition card delivers them: what is due on the clock at the speed asked,
+// each run into a record of its own that starts where the device's clock stood.
+TEST_F(SamplerOnTheClock, AppendsWhatIsDueAtItsSpeedIntoRecordsThatFollowOnTheDevicesClock) {
+    auto source = std::make_shared<Recording>(std::vector<ChannelInfo>{{"Pressure", "mmHg"}});
+    std::vector<std::vector<float>> ramp(1);
+    for (int i = 0; i < 500; ++i)
+        ramp[0].push_back(static_cast<float>(i));
+    source->addRecord(Record(0.01, std::move(ramp)));
+    Recording target({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+    Sampler sampler(target, std::make_unique<ReplayFeed>(source), 2.0, 50);
+
+    ASSERT_TRUE(sampler.Start());
+    EXPECT_FALSE(sampler.Start()) << "it runs already";
+    Advance(1000);
+    EXPECT_EQ(sampler.Appended(), 200) << "1 s at 2x of 100 Hz";
+    sampler.Stop();
+    ASSERT_TRUE(sampler.Start());
+    Advance(3000);
+    sampler.Stop();
+
+    ASSERT_EQ(target.recordCount(), 2);
+    EXPECT_EQ(target.record(0).tickCount(), 200);
+    EXPECT_EQ(target.record(1).tickCount(), 600);
+    EXPECT_DOUBLE_EQ(target.record(1).startTime(), 2.0) << "the second run goes on from the first";
+    EXPECT_EQ(target.record(1).samples(0)[299], 499.0f);
+    EXPECT_EQ(target.record(1).samples(0)[300], 0.0f) << "the source starts again when it runs out";
+    EXPECT_TRUE(std::isnan(target.record(1).samples(1)[0])) << "a channel the device lacks";
+}
+
+} // namespace
