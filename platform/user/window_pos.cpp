@@ -59,10 +59,17 @@ void RedrawAfterMove(Desktop& d, Window& w, const RECT& oldWindow, const RECT& o
         return;
     if (user::Width(w.window) != user::Width(oldWindow) || user::Height(w.window) != user::Height(oldWindow))
         w.frameDirty = w.frameDirty || user::HasFrame(w);
-    // The siblings under it show there again, though the parent clips its children.
-    if (Window* parent = d.Windows().Find(w.parent))
-        user::Mark(d, *parent, &oldWindow,
-                   RDW_INVALIDATE | RDW_ERASE | ((parent->style & WS_CLIPCHILDREN) ? RDW_ALLCHILDREN : 0));
+    if (Window* parent = d.Windows().Find(w.parent)) {
+        user::Mark(d, *parent, &oldWindow, RDW_INVALIDATE | RDW_ERASE);
+        // The siblings it uncovered show again though the parent clips its children; each paints whole,
+        // as a control paints its client at once.
+        if (parent->style & WS_CLIPCHILDREN)
+            for (HWND h : parent->children)
+                if (Window* sibling = d.Windows().Find(h);
+                    sibling != nullptr && sibling != &w &&
+                    !user::IsEmpty(user::Intersect(sibling->window, oldWindow)))
+                    user::Mark(d, *sibling, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
     const UINT style = w.windowClass->style;
     // A moved child's children move with it, and a grown window uncovers parts of its children:
     // those are painted again too, whether or not the window clips its children.

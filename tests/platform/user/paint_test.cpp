@@ -198,7 +198,8 @@ TEST_F(Paint, AChildMovedOrSizedOffASiblingRepaintsTheSiblingWhereItWas) {
         MoveWindow(over, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, TRUE);
         RECT update{};
         ASSERT_TRUE(GetUpdateRect(under, &update, FALSE));
-        EXPECT_TRUE(user::Equal(update, c.uncovered));
+        EXPECT_TRUE(user::Contains(update, c.uncovered))
+            << "the sibling repaints (whole) where it was uncovered";
         EXPECT_FALSE(GetUpdateRect(apart, &update, FALSE));
     }
 }
