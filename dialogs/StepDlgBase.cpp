@@ -1,6 +1,9 @@
 #include "dialogs/StepDlgBase.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "controls/BalloonHelp.h"
 #include "controls/CWtlBitmapButton.h"
@@ -289,8 +292,49 @@ void StepDlgCore::UpdateChannelUnitLabels() {
                                : GetVolumeRecordedUnit(Document());
     const std::wstring text = unit.Text();
     const std::u16string label(text.begin(), text.end());
-    for (int id : tables.unitLabels)
+    for (int id : tables.unitLabels) {
         SetDlgItemTextW(Dialog(), id, label.c_str());
+        FitLabelWidth(id);
+    }
+}
+
+void StepDlgCore::FitLabelWidth(int id) {
+    HWND dialog = Dialog();
+    HWND control = GetDlgItem(dialog, id);
+    const std::u16string text = GetWindowTextString(control);
+    if (control == nullptr || text.empty())
+        return;
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    const RECT rect = ChildRect(dialog, control);
+    const int grow = extent.cx + 1 - (rect.right - rect.left);
+    if (grow < 1)
+        return;
+    std::vector<std::pair<HWND, RECT>> row;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT other = ChildRect(dialog, child);
+        if (child != control && other.left >= rect.right && other.top < rect.bottom &&
+            other.bottom > rect.top)
+            row.emplace_back(child, other);
+    }
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
+    MoveWindow(control, rect.left, rect.top, rect.right - rect.left + grow, rect.bottom - rect.top, TRUE);
+    for (const auto& [child, other] : row) {
+        WCHAR className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (std::u16string_view(className) == u"Edit") {
+            MoveWindow(child, other.left + grow, other.top,
+                       std::max<LONG>(0, other.right - other.left - grow), other.bottom - other.top, TRUE);
+            break;
+        }
+        MoveWindow(child, other.left + grow, other.top, other.right - other.left, other.bottom - other.top,
+                   TRUE);
+    }
 }
 
 void StepDlgCore::CreateSamplingButton(int placeholderId) {

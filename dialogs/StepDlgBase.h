@@ -117,6 +117,9 @@ public:
     void UpdateSamplingLabel();
     // The unit labels show the unit of the dialog's channel.
     void UpdateChannelUnitLabels();
+    // A one-line label widens to its text; what follows it in its row moves right, up to the first
+    // edit field, which gives up the width.
+    void FitLabelWidth(int id);
     // The sampling pane in the placeholder's place.
     void CreateSamplingButton(int placeholderId);
     // The number in an edit: the empty value for an empty edit, the not-a-number value for text

@@ -157,9 +157,14 @@ void TarvikDocument::RefreshCommandStates() {
 
 // --- Views ----------------------------------------------------------------------------------------
 
+// With the workflow in use and "Automatically tile views" checked, the host tiles the views again
+// once the view is open.
 void TarvikDocument::OpenView(TarvikMessageId kind) {
-    constexpr DWORD kOpenViewFlags = 4;
+    constexpr DWORD kOpenViewFlags = 4, kTileTarget = 0x100000;
     SendViewMessage(*this, Ovo::MakeMsgData1<std::uint32_t>(kOpenViewMessage, kind), kOpenViewFlags);
+    if (GetModelParam<ModelParam::WorkflowInUse>(FindModel()) &&
+        GetModelParam<ModelParam::AutoTileViews>(GetModel(kWorkflowViewModel)))
+        SendViewMessage(*this, Ovo::MsgData0{kTileViewsMessage, 0}, 0, kTileTarget);
 }
 
 void TarvikDocument::OnOpenTableView() {

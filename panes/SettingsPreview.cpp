@@ -254,14 +254,16 @@ std::vector<Ovo::String> SettingsPreview::BuildFormulaTexts() {
     std::vector<Ovo::String> texts;
     if (!mModel)
         return texts;
-    texts.push_back(MakeEdpDetectorFormula(mModel));
+    // End-diastole from the ECG with no R waves chosen yet finds nothing: the preview shows no events
+    // rather than refusing the settings.
+    const bool fromEcg = GetModelParam<ModelParam::EndDiastoleSource>(mModel) == kFromEcg;
+    texts.push_back(fromEcg && GetEcgSourceText(mModel).IsEmpty() ? Ovo::String()
+                                                                  : MakeEdpDetectorFormula(mModel));
     // The maximum detector reads the first text's events ("vch" and the pressure channel's number).
     std::wostringstream reference;
     reference.imbue(std::locale::classic());
     reference << L"vch" << Signed(GetModelParam<ModelParam::PressureChannel>(mModel)) + 1;
-    texts.push_back(GetModelParam<ModelParam::EndDiastoleSource>(mModel) == kFromEcg
-                        ? Ovo::String()
-                        : BuildMaxDetectorFormula(Ovo::String(reference.str()), mModel));
+    texts.push_back(fromEcg ? Ovo::String() : BuildMaxDetectorFormula(Ovo::String(reference.str()), mModel));
     return texts;
 }
 

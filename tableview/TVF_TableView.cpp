@@ -10,6 +10,7 @@
 #include "core/LocaleInfo.h"
 #include "module/HostServices.h"
 #include "module/MessageIds.h"
+#include "platform/owl/TApplication.h"
 #include "platform/user/user.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/global.h"
@@ -101,6 +102,9 @@ void TVF_TableView::ObserveHostDocument(bool attach) {
 }
 
 TVF_TableView::~TVF_TableView() {
+    if (IHostApplication* application = Tarvik::GetHostApplication();
+        application != nullptr && mKeyFilter.added)
+        application->RemoveMessageFilter(&mKeyFilter);
     for (TVF_Renderer* renderer : {mMainRenderer, mFixedRenderer})
         if (renderer != nullptr) {
             renderer->DetachData();
@@ -125,6 +129,8 @@ HRESULT TVF_TableView::QueryInterface(REFIID iid, void** out) {
 
 void TVF_TableView::SetupWindow() {
     OWL::TWindow::SetupWindow();
+    if (IHostApplication* application = Tarvik::GetHostApplication())
+        mKeyFilter.added = SUCCEEDED(application->AddMessageFilter(&mKeyFilter));
     TEXTMETRICW tm{};
     HDC dc = GetDC(mMain->GetHandle());
     HGDIOBJ old = SelectObject(dc, mMain->CellFont().GetHandle());
@@ -550,6 +556,13 @@ HRESULT TVF_TableView::AddSelectionToDataPad() {
     if (result == S_OK && mFixedShown)
         result = TVF_Grid::AddToDataPad(*mFixed, *pad.Get(), whole);
     return result;
+}
+
+BOOL TVF_TableView::KeyFilter::PreTranslateMessage(MSG* msg) {
+    const HWND window = view.GetHandle();
+    if (msg == nullptr || window == nullptr || (msg->hwnd != window && !IsChild(window, msg->hwnd)))
+        return FALSE;
+    return OWL::TApplication::ProcessAppMsg(*msg) ? TRUE : FALSE;
 }
 
 bool TVF_TableView::PreProcessMsg(MSG& msg) {

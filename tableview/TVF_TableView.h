@@ -16,6 +16,7 @@
 #include "module/ZARProxyEventHandler.h"
 #include "module/ZARSubject.h"
 #include "platform/owl/TWindow.h"
+#include "platform/vantrel/HostApplication.h"
 #include "platform/vantrel/HostCommands.h"
 #include "platform/vantrel/IPrintout.h"
 #include "platform/vantrel/TableHost.h"
@@ -147,4 +148,13 @@ private:
     ITableViewMgrInternal* mManager;
     ComPtr<IUnknown> mHostDocument;
     ComPtr<IMessageHandler> mHostServices;
+
+    // Offers the host's loop's messages for the view and its grids to their PreProcessMsg.
+    struct KeyFilter final : IHostMessageFilter {
+        explicit KeyFilter(TVF_TableView& view) : view(view) {}
+        BOOL PreTranslateMessage(MSG* msg) override;
+        TVF_TableView& view;
+        bool added = false;
+    };
+    KeyFilter mKeyFilter{*this};
 };

@@ -493,8 +493,10 @@ void CuvetteView::LayOut() {
     const int left = std::max(60, w - 331);
     if (mManager)
         mManager->PositionView(0, 8, 8, std::max(0, w - 331), std::max(0, h - 163), 60, 120, 0);
-    mSetFromSelection->MoveWindow(8, h - 147, 115, 23, true);
-    mDeleteRow->MoveWindow(std::max(8, w - 417), h - 147, 96, 23, true);
+    // "Delete Row..." keeps clear of "Set From Selection" in a narrow view.
+    constexpr int kSetLeft = 8, kSetWidth = 115, kGap = 8;
+    mSetFromSelection->MoveWindow(kSetLeft, h - 147, kSetWidth, 23, true);
+    mDeleteRow->MoveWindow(std::max(kSetLeft + kSetWidth + kGap, w - 417), h - 147, 96, 23, true);
     mCalculationBox->MoveWindow(8, h - 116, left, 16, true);
     mResult->MoveWindow(16, h - 96, std::max(0, left - 16), 32, true);
     mApply->MoveWindow(std::max(16, left + 8 - 75), h - 60, 75, 23, true);

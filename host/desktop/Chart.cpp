@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/document/RecordingDocument.h"
 #include "host/framework/ClassRegistry.h"
@@ -622,11 +624,18 @@ void Chart::PaintComments(HDC dc, const RECT& area) const {
     }
 }
 
+// Ticks of each record in its own time; a label that would overprint the one before it is left out,
+// but for a record's first, which takes the place of the previous record's last.
 void Chart::PaintAxis(HDC dc, const RECT& axis) const {
     Pen pen(dc, GetSysColor(COLOR_BTNTEXT));
     Line(dc, axis.left, axis.top, axis.right, axis.top);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     Text(dc, 6, axis.top + 4, TA_LEFT | TA_TOP, u"Time (s)");
+    struct TickLabel {
+        int left, right, x;
+        std::u16string text;
+    };
+    std::vector<TickLabel> labels;
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
         const Record& record = mRecording.record(r);
         const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
@@ -637,6 +646,7 @@ void Chart::PaintAxis(HDC dc, const RECT& axis) const {
         const double step = NiceStep(kMinTimeTickSpacing * mPerPixel * record.tickPeriod());
         const double t0 =
             record.startTime() + (GlobalAt(static_cast<int>(left)) - start) * record.tickPeriod();
+        bool first = true;
         for (double t = std::ceil(t0 / step) * step;; t += step) {
             const double x = XOfGlobal(start + (t - record.startTime()) / record.tickPeriod());
             if (x > right)
@@ -645,9 +655,22 @@ void Chart::PaintAxis(HDC dc, const RECT& axis) const {
                 continue;
             const int xi = static_cast<int>(std::lround(x));
             Line(dc, xi, axis.top, xi, axis.top + 4);
-            Text(dc, xi, axis.top + 5, TA_CENTER | TA_TOP, Label(t, step));
+            TickLabel label{0, 0, xi, Label(t, step)};
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &extent);
+            label.left = xi - extent.cx / 2 - 2;
+            label.right = xi + (extent.cx + 1) / 2 + 2;
+            if (!labels.empty() && label.left < labels.back().right) {
+                if (!first)
+                    continue;
+                labels.pop_back();
+            }
+            labels.push_back(std::move(label));
+            first = false;
         }
     }
+    for (const TickLabel& label : labels)
+        Text(dc, label.x, axis.top + 5, TA_CENTER | TA_TOP, label.text);
 }
 
 // --- Messages -------------------------------------------------------------------------------------

@@ -59,6 +59,7 @@ void ChildFrame::SetActive(bool active) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+// The caption's boxes from the right: the close box, then (movable) maximise and minimise.
 RECT ChildFrame::CloseBox() const {
     RECT client{};
     GetClientRect(Handle(), &client);
@@ -67,12 +68,100 @@ RECT ChildFrame::CloseBox() const {
                 top + kCloseHeight};
 }
 
+namespace {
+
+RECT LeftOf(const RECT& box, int boxes) {
+    const LONG dx = boxes * (kCloseWidth + 2);
+    return RECT{box.left - dx, box.top, box.right - dx, box.bottom};
+}
+
+} // namespace
+
+RECT ChildFrame::MaximiseBox() const {
+    return mMovable ? LeftOf(CloseBox(), mClosable ? 1 : 0) : RECT{};
+}
+
+RECT ChildFrame::MinimiseBox() const {
+    return mMovable ? LeftOf(CloseBox(), mClosable ? 2 : 1) : RECT{};
+}
+
+ChildFrame::Box ChildFrame::BoxAt(POINT p) const {
+    if (mClosable && Inside(CloseBox(), p))
+        return Box::Close;
+    if (Inside(MaximiseBox(), p))
+        return Box::Maximise;
+    if (Inside(MinimiseBox(), p))
+        return Box::Minimise;
+    return Box::None;
+}
+
+void ChildFrame::SetState(State state) {
+    if (mState == State::Normal && state != State::Normal) {
+        GetWindowRect(Handle(), &mRestored);
+        MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&mRestored), 2);
+    }
+    mState = state;
+    Layout();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void ChildFrame::Maximise() {
+    if (!mMovable || mState == State::Maximised)
+        return;
+    SetState(State::Maximised);
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    FitParent();
+}
+
+void ChildFrame::Minimise() {
+    if (!mMovable || mState == State::Minimised)
+        return;
+    SetState(State::Minimised);
+    PlaceMinimised(0);
+}
+
+void ChildFrame::Restore() {
+    if (mState == State::Normal)
+        return;
+    SetState(State::Normal);
+    SetWindowPos(Handle(), nullptr, mRestored.left, mRestored.top, mRestored.right - mRestored.left,
+                 mRestored.bottom - mRestored.top, SWP_NOZORDER);
+}
+
+void ChildFrame::PlaceMinimised(int slot) {
+    if (mState != State::Minimised)
+        return;
+    RECT parent{};
+    GetClientRect(GetParent(Handle()), &parent);
+    const int height = kCaptionHeight + 2 * kBorder;
+    const int perRow = std::max<int>(1, parent.right / kMinimisedWidth);
+    const int x = slot % perRow * kMinimisedWidth, y = parent.bottom - (slot / perRow + 1) * height;
+    SetWindowPos(Handle(), nullptr, x, std::max(0, y), kMinimisedWidth, height, SWP_NOZORDER);
+}
+
+void ChildFrame::FitParent() {
+    if (mState != State::Maximised)
+        return;
+    RECT parent{};
+    GetClientRect(GetParent(Handle()), &parent);
+    SetWindowPos(Handle(), nullptr, 0, 0, parent.right, parent.bottom, SWP_NOZORDER);
+}
+
+void ChildFrame::Placed(bool byHand) {
+    if (mEvents.placed)
+        mEvents.placed(byHand);
+}
+
 void ChildFrame::SetContent(HWND content) {
     mContent = content;
     Layout();
 }
 
 void ChildFrame::Layout() {
+    // A minimised frame keeps its content's size and hides it.
+    ShowWindow(mClient, mState == State::Minimised ? SW_HIDE : SW_SHOW);
+    if (mState == State::Minimised)
+        return;
     RECT client{};
     GetClientRect(Handle(), &client);
     const LONG width = std::max<LONG>(0, client.right - 2 * kBorder);
@@ -94,26 +183,19 @@ void ChildFrame::Paint() {
     HGDIOBJ oldFont = SelectObject(dc, BoldUiFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(mActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    RECT text{caption.left + 6, caption.top, caption.right - (mClosable ? kCloseWidth + 8 : 4),
+    const int boxes = (mClosable ? 1 : 0) + (mMovable ? 2 : 0);
+    RECT text{caption.left + 6, caption.top, caption.right - (boxes > 0 ? boxes * (kCloseWidth + 2) + 6 : 4),
               caption.bottom};
     DrawTextW(dc, mTitle.c_str(), static_cast<int>(mTitle.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
-    if (mClosable) {
-        RECT box = CloseBox();
-        FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
-        FrameRect(dc, &box, GetSysColorBrush(mClosePressed ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
-        HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNTEXT));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-        MoveToEx(dc, cx - 4, cy - 4, nullptr);
-        LineTo(dc, cx + 4, cy + 4);
-        MoveToEx(dc, cx + 4, cy - 4, nullptr);
-        LineTo(dc, cx - 4, cy + 4);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-    }
+    if (mClosable)
+        PaintBox(dc, Box::Close);
     if (mMovable) {
+        PaintBox(dc, Box::Maximise);
+        PaintBox(dc, Box::Minimise);
+    }
+    if (mMovable && mState == State::Normal) {
         // The corner that sizes the frame: three short diagonal strokes.
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
         HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -127,8 +209,41 @@ void ChildFrame::Paint() {
     EndPaint(Handle(), &ps);
 }
 
+// A box's face and its mark: a cross, a square (maximise), a bar (minimise), or two squares (restore).
+void ChildFrame::PaintBox(HDC dc, Box which) {
+    RECT box = which == Box::Close ? CloseBox() : which == Box::Maximise ? MaximiseBox() : MinimiseBox();
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &box, GetSysColorBrush(mPressed == which ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const bool restores = (which == Box::Maximise && mState == State::Maximised) ||
+                          (which == Box::Minimise && mState == State::Minimised);
+    HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+    if (which == Box::Close) {
+        HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNTEXT));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        MoveToEx(dc, cx - 4, cy - 4, nullptr);
+        LineTo(dc, cx + 4, cy + 4);
+        MoveToEx(dc, cx + 4, cy - 4, nullptr);
+        LineTo(dc, cx - 4, cy + 4);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+    } else if (restores) {
+        const RECT back{cx - 2, cy - 5, cx + 5, cy + 2}, front{cx - 5, cy - 2, cx + 2, cy + 5};
+        FrameRect(dc, &back, ink);
+        FillRect(dc, &front, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &front, ink);
+    } else if (which == Box::Maximise) {
+        const RECT mark{cx - 5, cy - 4, cx + 5, cy + 5}, top{cx - 5, cy - 4, cx + 5, cy - 2};
+        FrameRect(dc, &mark, ink);
+        FillRect(dc, &top, ink);
+    } else {
+        const RECT bar{cx - 4, cy + 2, cx + 4, cy + 4};
+        FillRect(dc, &bar, ink);
+    }
+}
+
 ChildFrame::Drag ChildFrame::HitDrag(POINT p) const {
-    if (!mMovable)
+    if (!mMovable || mState != State::Normal)
         return Drag::None;
     RECT all{};
     GetClientRect(Handle(), &all);
@@ -147,8 +262,8 @@ ChildFrame::Drag ChildFrame::HitDrag(POINT p) const {
 void ChildFrame::Press(POINT p) {
     if (mEvents.activated)
         mEvents.activated();
-    if (mClosable && Inside(CloseBox(), p)) {
-        mClosePressed = true;
+    if (const Box box = BoxAt(p); box != Box::None) {
+        mPressed = box;
         SetCapture(Handle());
         InvalidateRect(Handle(), nullptr, FALSE);
         return;
@@ -160,6 +275,18 @@ void ChildFrame::Press(POINT p) {
     GetWindowRect(Handle(), &mRectFrom);
     MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&mRectFrom), 2);
     SetCapture(Handle());
+}
+
+// A double-click on the caption maximises a frame, or restores a minimised or maximised one.
+void ChildFrame::DoubleClick(POINT p) {
+    if (!mMovable || p.y >= kBorder + kCaptionHeight || BoxAt(p) != Box::None) {
+        Press(p);
+        return;
+    }
+    if (mEvents.activated)
+        mEvents.activated();
+    mState == State::Normal ? Maximise() : Restore();
+    Placed(false);
 }
 
 void ChildFrame::Follow(POINT screen) {
@@ -202,8 +329,10 @@ LRESULT ChildFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(Handle(), nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         Press(PointOf(lParam));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        DoubleClick(PointOf(lParam));
         return 0;
     case WM_RBUTTONDOWN:
         if (mEvents.activated)
@@ -218,13 +347,35 @@ LRESULT ChildFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == Handle()) {
-            const bool close = mClosePressed && Inside(CloseBox(), PointOf(lParam));
-            mClosePressed = false;
+            const Box released =
+                mPressed != Box::None && BoxAt(PointOf(lParam)) == mPressed ? mPressed : Box::None;
+            const bool dragged = mDrag != Drag::None;
+            RECT now{};
+            GetWindowRect(Handle(), &now);
+            MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&now), 2);
+            mPressed = Box::None;
             mDrag = Drag::None;
             ReleaseCapture();
             InvalidateRect(Handle(), nullptr, FALSE);
-            if (close && mEvents.closing)
-                mEvents.closing(); // may destroy this frame
+            switch (released) {
+            case Box::Close:
+                if (mEvents.closing)
+                    mEvents.closing(); // may destroy this frame
+                return 0;
+            case Box::Maximise:
+                mState == State::Maximised ? Restore() : Maximise();
+                Placed(false);
+                return 0;
+            case Box::Minimise:
+                mState == State::Minimised ? Restore() : Minimise();
+                Placed(false);
+                return 0;
+            case Box::None:
+                break;
+            }
+            if (dragged && (now.left != mRectFrom.left || now.top != mRectFrom.top ||
+                            now.right != mRectFrom.right || now.bottom != mRectFrom.bottom))
+                Placed(true);
         }
         return 0;
     case WM_SETCURSOR: {
@@ -247,7 +398,7 @@ LRESULT ChildFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CAPTURECHANGED:
         mDrag = Drag::None;
-        mClosePressed = false;
+        mPressed = Box::None;
         return 0;
     default:
         return Default(message, wParam, lParam);

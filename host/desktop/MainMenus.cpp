@@ -102,6 +102,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
     case kWindowMenu: {
         const std::vector<ChildFrame*> frames = Frames();
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kTile, u"&Tile");
+        AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kCascade, u"&Cascade");
         if (!frames.empty())
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -205,6 +206,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kTile:
         Tile();
         return;
+    case kCascade:
+        Cascade();
+        return;
     case kAbout:
         About();
         return;
@@ -236,8 +240,30 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
             commands.RunPopup(command, popup, id);
             return;
         }
+    if (commands.Update(id).text == u"&Analyze Selection" && !AskToAnalyzeWithoutSelection())
+        return;
     commands.Execute(id);
     UpdateStatus();
+}
+
+// Analyze Selection with nothing selected says so, and offers the whole recording as the selection.
+bool MainWindow::AskToAnalyzeWithoutSelection() {
+    if (!mSession || mSession->Document().selection())
+        return true;
+    const Recording& recording = mSession->GetRecording();
+    if (recording.recordCount() == 0)
+        return true;
+    if (MessageBoxW(Handle(),
+                    u"Nothing is selected on the Strev View: drag across the chart to select the stretch to "
+                    u"analyze.\n\nAnalyze the whole recording instead?",
+                    u"Analyze Selection", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    const std::int32_t last = recording.recordCount() - 1;
+    mSession->Document().setSelection(
+        std::make_pair(HostTickPosition{0, 0},
+                       HostTickPosition{last, static_cast<LONG>(recording.record(last).tickCount())}));
+    mSession->Document().notifySelectionChanged();
+    return true;
 }
 
 void MainWindow::OpenRecordingFile() {

@@ -306,7 +306,8 @@ void MainWindow::ExportPicture() {
 void MainWindow::ShowDataPad() {
     if (!mDataPadFrame) {
         ChildFrame::Events events{[this] { Activate(mDataPadFrame.get()); },
-                                  [this] { PostMessageW(Handle(), kCloseDataPadMessage, 0, 0); }};
+                                  [this] { PostMessageW(Handle(), kCloseDataPadMessage, 0, 0); },
+                                  Placement()};
         mDataPadFrame =
             std::make_unique<ChildFrame>(WorkspaceWindow(), NextViewRect(), u"Data Pad", std::move(events));
         mDataPad = std::make_unique<DataPadWindow>(mDataPadFrame->Client(), mModule.application().Pad());

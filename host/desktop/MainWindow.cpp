@@ -24,6 +24,7 @@
 #include "host/session/LoopView.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/input_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/user.h"
@@ -161,9 +162,9 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     mSession->Document().views().SetShowHandler([this](DWORD kind, bool shown) { ShowView(kind, shown); });
     RECT area{};
     GetClientRect(mWorkspace->Handle(), &area);
-    mChartFrame =
-        std::make_unique<ChildFrame>(mWorkspace->Handle(), area, win32::Utf8ToUtf16(path.filename().string()),
-                                     ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}}, false);
+    mChartFrame = std::make_unique<ChildFrame>(
+        mWorkspace->Handle(), area, u"Strev View - " + win32::Utf8ToUtf16(path.filename().string()),
+        ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}, Placement()}, false);
     mChart = std::make_unique<Chart>(mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(),
                                      mSession->Document(), mModule.framework().Classes(),
                                      [this] { UpdateStatus(); });
@@ -206,7 +207,9 @@ void MainWindow::Run() {
     RunAnalysisQueue();
     MSG message;
     while (IsWindow(Handle()) && GetMessageW(&message, nullptr, 0, 0)) {
-        if (!PreTranslate(message)) {
+        // The module's filters give its modeless windows (the workflow panel's steps, the table) their
+        // keyboard navigation.
+        if (!PreTranslate(message) && !user::Desktop::Current().Filter(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -235,13 +238,38 @@ void MainWindow::Layout() {
         MoveWindow(mPanel->Frame().Handle(), client.right - panelWidth, top, panelWidth, bottom - top, TRUE);
     ShowWindow(mStatus->Handle(), mStatusShown ? SW_SHOW : SW_HIDE);
     MoveWindow(mStatus->Handle(), 0, bottom, client.right, statusHeight, TRUE);
-    // The chart alone fills the workspace.
-    if (const std::vector<ChildFrame*> frames = Frames();
-        frames.size() == 1 && frames[0] == mChartFrame.get()) {
+    // The chart alone fills the workspace; tiles, maximised and minimised frames follow its size.
+    const std::vector<ChildFrame*> frames = Frames();
+    if (frames.size() == 1 && frames[0] == mChartFrame.get() &&
+        mChartFrame->GetState() == ChildFrame::State::Normal) {
         RECT area{};
         GetClientRect(mWorkspace->Handle(), &area);
         MoveWindow(mChartFrame->Handle(), 0, 0, area.right, area.bottom, TRUE);
+    } else if (mTiled && std::none_of(frames.begin(), frames.end(), [](ChildFrame* frame) {
+                   return frame->GetState() == ChildFrame::State::Maximised;
+               })) {
+        Tile();
     }
+    for (ChildFrame* frame : frames)
+        frame->FitParent();
+    PlaceMinimised();
+}
+
+std::function<void(bool)> MainWindow::Placement() {
+    return [this](bool byHand) {
+        if (byHand)
+            mTiled = false;
+        PlaceMinimised();
+        // What a frame uncovered shows again.
+        RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    };
+}
+
+void MainWindow::PlaceMinimised() {
+    int slot = 0;
+    for (ChildFrame* frame : Frames())
+        if (frame->GetState() == ChildFrame::State::Minimised)
+            frame->PlaceMinimised(slot++);
 }
 
 void MainWindow::UpdateTitle() {
@@ -318,7 +346,14 @@ void MainWindow::Activate(ChildFrame* frame) {
 }
 
 void MainWindow::Tile() {
-    const std::vector<ChildFrame*> frames = Frames();
+    // Minimised frames stay at the bottom; maximised ones are restored into their tiles.
+    std::vector<ChildFrame*> frames;
+    for (ChildFrame* frame : Frames())
+        if (frame->GetState() != ChildFrame::State::Minimised) {
+            frame->Restore();
+            frames.push_back(frame);
+        }
+    mTiled = true;
     if (frames.empty())
         return;
     RECT area{};
@@ -335,6 +370,27 @@ void MainWindow::Tile() {
         SetWindowPos(frames[static_cast<std::size_t>(i)]->Handle(), nullptr, left, top, right - left,
                      bottom - top, SWP_NOZORDER);
     }
+    PlaceMinimised();
+    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::Cascade() {
+    mTiled = false;
+    RECT area{};
+    GetClientRect(mWorkspace->Handle(), &area);
+    const LONG width = std::max<LONG>(360, area.right * 3 / 5),
+               height = std::max<LONG>(260, area.bottom * 3 / 5);
+    int step = 0;
+    for (ChildFrame* frame : Frames()) {
+        if (frame->GetState() == ChildFrame::State::Minimised)
+            continue;
+        frame->Restore();
+        const LONG at = kCascadeStep * step++;
+        SetWindowPos(frame->Handle(), HWND_TOP, at, at, width, height, 0);
+    }
+    mCascade = step;
+    if (mActive != nullptr)
+        SetWindowPos(mActive->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -383,7 +439,8 @@ void MainWindow::OpenView(DWORD kind) {
                                   if (ModuleView* view = ViewOfKind(kind))
                                       Activate(&view->Frame());
                               },
-                              [this, kind] { PostMessageW(Handle(), kCloseViewMessage, kind, 0); }};
+                              [this, kind] { PostMessageW(Handle(), kCloseViewMessage, kind, 0); },
+                              Placement()};
     try {
         mViews.push_back(std::make_unique<ModuleView>(mModule, mSession->HostDocument(), kind,
                                                       mWorkspace->Handle(), rect, std::move(events)));
@@ -392,6 +449,7 @@ void MainWindow::OpenView(DWORD kind) {
         return;
     }
     ++mCascade;
+    mTiled = false; // until the module asks for the views tiled again
     // The host names its frames by the view's kind: the title a view gives is its document's name.
     if (const std::u16string title = ViewTitle(static_cast<WORD>(kind & 0xFFFF)); title != u"View")
         mViews.back()->Frame().SetTitle(title);
@@ -443,6 +501,9 @@ void MainWindow::CloseView(DWORD kind) {
         mSession->Document().views().Close(kind);
     if (mActive == nullptr && mChartFrame)
         Activate(mChartFrame.get());
+    // Tiled frames close ranks.
+    if (mTiled)
+        Tile();
     // What the view covered shows again.
     RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -8,6 +8,7 @@
 // position shown, a stretch selected, a help topic shown.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,8 +88,11 @@ public:
     DataPadWindow* DataPad() const { return mDataPad.get(); }
     // Shows a help topic of a help file.
     void ShowHelp(std::u16string topic, std::u16string file);
-    // Arranges the chart and the views side by side in the workspace.
+    // Arranges the chart and the views side by side in the workspace; the tiles then follow the
+    // workspace's size until a frame is moved or sized by hand.
     void Tile();
+    // Lays the frames over each other, each a step below and right of the one before.
+    void Cascade();
 
 protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,6 +111,10 @@ private:
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
+    // What the frames tell of being minimised, maximised, restored, moved or sized.
+    std::function<void(bool)> Placement();
+    // The minimised frames side by side at the workspace's bottom.
+    void PlaceMinimised();
     void UpdateStatus();
     void UpdateTitle();
     void Activate(ChildFrame* frame);
@@ -143,6 +151,7 @@ private:
         kStatusLine,
         kDataPadCommand,
         kTile = 400,
+        kCascade,
         kFirstWindow = 410, // then one a window of the Window menu
         kAbout = 500,
         kSelfTests,
@@ -210,6 +219,8 @@ private:
     void About();
     bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
+    // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
+    bool AskToAnalyzeWithoutSelection();
     // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
     std::vector<LoopRange> ExcludedLoops() const;
     // The module's analysis as the command line reads it, the loops judged; none before an analysis.
@@ -244,6 +255,7 @@ private:
     std::unique_ptr<RecordingFollower> mFollower;
     bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
     int mCascade = 0;
+    bool mTiled = false; // the frames lie as Tile laid them
 };
 
 } // namespace Vantrel

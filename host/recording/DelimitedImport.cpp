@@ -301,6 +301,14 @@ std::optional<std::string_view> Importer::nextLine() {
     return line;
 }
 
+// A line holding a NUL byte or a control character that text does not use is binary data.
+bool isBinary(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v' && byte != 0x1A;
+    });
+}
+
 // The lines up to the first row of numbers, blank lines and comments ("#" first) left out.
 Preamble Importer::readPreamble() {
     std::vector<NumberedLine> held;
@@ -308,6 +316,10 @@ Preamble Importer::readPreamble() {
     bool comments = false;
     bool afterBlank = false;
     while (const auto line = nextLine()) {
+        if (isBinary(*line))
+            fail(mLines.lineNumber(), 0,
+                 "the file holds binary data, not text: open a recording exported as text, its values "
+                 "separated by commas, tabs or semicolons");
         const auto first = line->find_first_not_of(' ');
         if (first == std::string_view::npos || isBlank(*line)) {
             afterBlank = true;

@@ -107,7 +107,8 @@ KeptChannel readChannel(Reader& in, std::uint32_t role) {
 KeptSettings parseSettingsFile(const std::string& bytes) {
     const bool withChannels = bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
     if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
-        throw SettingsFileError("not a settings file (it does not start with \"VTRLSET1\" or \"VTRLSET2\")");
+        throw SettingsFileError("not a settings file: use one saved by File > Save Settings or by vantrel "
+                                "analyze --save-settings");
     Reader in(bytes);
     in.bytes(static_cast<std::uint32_t>(kMagic.size()), "the header");
     if (in.word("the stream count") != kStreams)

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <map>
@@ -41,10 +42,47 @@ struct Native {
     bool shown = false;
     std::uint64_t version = ~std::uint64_t{0};
     std::u16string title;
+    std::vector<RECT> shape; // the window region's rectangles given to X, in content coordinates
 };
 
 bool Framed(const user::Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
+}
+
+// A window with a region (a balloon with its stem) shows only that on X: the screen under the rest
+// shows through, as on Windows, not the unpainted pixels there.
+void ApplyShape(const user::Window& w, Native& n) {
+    std::vector<RECT> shape;
+    if (w.region)
+        for (RECT r : w.region->Rects())
+            shape.push_back(
+                RECT{r.left + w.window.left - n.content.left, r.top + w.window.top - n.content.top,
+                     r.right + w.window.left - n.content.left, r.bottom + w.window.top - n.content.top});
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (shape.size() == n.shape.size() && std::equal(shape.begin(), shape.end(), n.shape.begin(), same))
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(n.window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    int event = 0, error = 0;
+    if (!XShapeQueryExtension(info.info.x11.display, &event, &error))
+        return;
+    n.shape = shape;
+    if (!w.region) {
+        XShapeCombineMask(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, None, ShapeSet);
+    } else {
+        std::vector<XRectangle> rects;
+        for (const RECT& r : shape)
+            rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                       static_cast<unsigned short>(r.right - r.left),
+                                       static_cast<unsigned short>(r.bottom - r.top)});
+        XShapeCombineRectangles(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0,
+                                rects.data(), static_cast<int>(rects.size()), ShapeSet, Unsorted);
+    }
+    XFlush(info.info.x11.display);
 }
 
 // Tells the window manager that window belongs to owner (WM_TRANSIENT_FOR): kept above it, raised and
@@ -294,6 +332,8 @@ private:
             n.content = content;
             n.version = ~std::uint64_t{0};
         }
+        if (!n.framed)
+            ApplyShape(w, n);
         if (n.title != w.text) {
             n.title = w.text;
             SDL_SetWindowTitle(n.window, win32::Utf16ToUtf8(w.text).c_str());

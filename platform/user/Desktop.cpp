@@ -162,7 +162,7 @@ int Desktop::Pump() {
             throw std::runtime_error(
                 "the message pump does not become idle: a window keeps posting, invalidating "
                 "itself or leaves WM_PAINT without validating");
-        if (mFilter && mFilter(*msg))
+        if (Filter(*msg))
             continue;
         TranslateMessage(&*msg);
         DispatchMessageW(&*msg);

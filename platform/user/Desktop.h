@@ -99,6 +99,8 @@ public:
     // the keyboard navigation of modeless dialogs); true: handled. Null: none.
     using MessageFilter = std::function<bool(MSG& msg)>;
     void SetMessageFilter(MessageFilter filter) { mFilter = std::move(filter); }
+    // Offers a message a loop retrieved to the filter; true when it was handled there.
+    bool Filter(MSG& msg) const { return mFilter && mFilter(msg); }
     // Moves the clock on by ms, stopping at each timer's due time to deliver it
     // and pump; ends with a pump at the final time.
     void Advance(std::uint32_t ms);

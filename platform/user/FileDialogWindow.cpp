@@ -1,10 +1,11 @@
 // The open and save dialogs on a display: a folder's sub-folders and the files
 // that match the chosen type, a file name and the list of types. Choosing a
-// folder in the list puts its name in the name field; OK on a folder's name
-// (or "..") opens that folder, on a pattern ("*.txt") lists by it, and on a
-// file's name ends the dialog with its full path: for saving, with the default
-// extension added when the name has none and after asking before replacing a
-// file (OFN_OVERWRITEPROMPT); for opening, only a file that exists.
+// folder in the list puts its name in the name field; OK (or a double-click in
+// the list) on a folder's name (or "..") opens that folder, on a pattern
+// ("*.txt") lists by it, and on a file's name ends the dialog with its full
+// path: for saving, with the default extension added when the name has none and
+// after asking before replacing a file (OFN_OVERWRITEPROMPT); for opening, only
+// a file that exists.
 
 #include "platform/user/FileDialogWindow.h"
 
@@ -223,6 +224,11 @@ INT_PTR FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case kList:
             if (HIWORD(wParam) == LBN_SELCHANGE)
                 Selected(dialog, *run);
+            // A double-click opens what it chose, as OK does.
+            if (HIWORD(wParam) == LBN_DBLCLK) {
+                Selected(dialog, *run);
+                Accept(dialog, *run);
+            }
             return TRUE;
         case kType:
             if (HIWORD(wParam) == CBN_SELCHANGE)

@@ -261,14 +261,18 @@ LRESULT Key(HWND hwnd, Window& w, ListState& s, WPARAM key) {
     return 0;
 }
 
-LRESULT Click(HWND hwnd, Window& w, ListState& s, LPARAM point) {
+// A press on an item selects it; a double-click on one then tells the parent (LBN_DBLCLK).
+LRESULT Click(HWND hwnd, Window& w, ListState& s, LPARAM point, bool twice) {
     SetFocus(hwnd);
     Window* again = Lookup(hwnd);
     if (again == nullptr)
         return 0;
     const auto hit = static_cast<DWORD>(ItemMessage(w, s, LB_ITEMFROMPOINT, 0, point));
-    if (HIWORD(hit) == 0)
-        Select(hwnd, w, s, LOWORD(hit));
+    if (HIWORD(hit) != 0)
+        return 0;
+    Select(hwnd, w, s, LOWORD(hit));
+    if (Window* still = twice ? Lookup(hwnd) : nullptr)
+        Notify(hwnd, *still, LBN_DBLCLK);
     return 0;
 }
 
@@ -383,7 +387,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        return Click(hwnd, *w, s, lParam);
+        return Click(hwnd, *w, s, lParam, message == WM_LBUTTONDBLCLK);
     case WM_KEYDOWN:
         return Key(hwnd, *w, s, wParam);
     case WM_MOUSEWHEEL: {

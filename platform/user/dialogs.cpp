@@ -1,6 +1,7 @@
 // Dialogs from templates: the dialog class, creation, the modal loop and the
 // helpers that reach a dialog's controls by id.
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,9 @@ LONG Height(const RECT& r) {
 }
 
 // Where a dialog goes: a child in its parent's client area, a popup from its owner's client origin
-// (the screen's with DS_ABSALIGN or without owner), or centred on the work area with DS_CENTER.
+// (the screen's with DS_ABSALIGN or without owner), or centred on the work area with DS_CENTER. As
+// Windows does, a popup is then moved into its owner's monitor's work area, its top left corner
+// kept inside when it is larger.
 RECT PlaceDialog(const DialogTemplate& t, RECT client, HWND parent) {
     const bool child = (t.style & WS_CHILD) != 0;
     RECT outer = OuterRect(client, t.style, t.exStyle);
@@ -88,7 +91,16 @@ RECT PlaceDialog(const DialogTemplate& t, RECT client, HWND parent) {
         origin = POINT{work.left + (Width(work) - Width(outer)) / 2 - outer.left,
                        work.top + (Height(work) - Height(outer)) / 2 - outer.top};
     }
-    return RECT{outer.left + origin.x, outer.top + origin.y, outer.right + origin.x, outer.bottom + origin.y};
+    RECT placed{outer.left + origin.x, outer.top + origin.y, outer.right + origin.x, outer.bottom + origin.y};
+    if (child)
+        return placed;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& work = info.rcWork;
+    const LONG dx = std::max(work.left - placed.left, std::min<LONG>(0, work.right - placed.right));
+    const LONG dy = std::max(work.top - placed.top, std::min<LONG>(0, work.bottom - placed.bottom));
+    return RECT{placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
 }
 
 bool AnswersDirectly(UINT message) {

@@ -5,9 +5,10 @@
 // focus) and is asked for the item height at creation (WM_MEASUREITEM for item 0). Setting the
 // selection from code sends nothing; a click on an item or the arrow, Page, Home and End keys select
 // as the user does and, when that changed the selection, send LBN_SELCHANGE to the parent (with
-// LBS_NOTIFY). Items scroll so that the selection is shown; the mouse wheel scrolls three items a
-// notch and leaves the selection alone. Without LBS_NOINTEGRALHEIGHT a list box is a whole number
-// of items high: sized otherwise, it shrinks by the part of an item its client area would show.
+// LBS_NOTIFY); a double-click on an item then sends LBN_DBLCLK. Items scroll so that the selection
+// is shown; the mouse wheel scrolls three items a notch and leaves the selection alone. Without
+// LBS_NOINTEGRALHEIGHT a list box is a whole number of items high: sized otherwise, it shrinks by the part of
+// an item its client area would show.
 
 #include "platform/user/records.h"
 
@@ -38,6 +39,7 @@ inline constexpr LRESULT LB_OKAY = 0;
 inline constexpr LRESULT LB_ERR = -1;
 
 inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
 
 namespace user {
 

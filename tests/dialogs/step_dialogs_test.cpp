@@ -62,6 +62,38 @@ TEST_F(StepDialogs, TheSetupStepShowsAndChoosesTheWorkflowAndChannels) {
     EXPECT_EQ(Selected(1070), -1);
 }
 
+// The recorded values' unit labels show the whole unit ("mmHg" was cut to "mm"): each is as wide as
+// its text, and the arrow and the known value's field after it in its row stay clear of it.
+TEST_F(StepDialogs, UnitLabelsAreAsWideAsTheirUnitAndOverlapNothing) {
+    ASSERT_NE(Open(2), nullptr);
+    const auto rectOf = [&](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    for (const int id : {1109, 1110}) {
+        SCOPED_TRACE(id);
+        const HWND label = GetDlgItem(dialog, id);
+        const std::u16string text = Text(id);
+        ASSERT_EQ(text, u"mmHg");
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        const RECT at = rectOf(label);
+        EXPECT_GE(at.right - at.left, extent.cx);
+        for (HWND other = GetWindow(dialog, GW_CHILD); other != nullptr;
+             other = GetWindow(other, GW_HWNDNEXT)) {
+            const RECT r = rectOf(other);
+            if (other != label && r.top < at.bottom && r.bottom > at.top && r.right > at.left)
+                EXPECT_GE(r.left, at.right) << "control " << GetDlgCtrlID(other) << " overlaps the label";
+        }
+    }
+}
+
 TEST_F(StepDialogs, PressureBaseValuesAreStoredWithoutTheChannelPrefixAndTypingIsKept) {
     Commit<ModelParam::PressureChannel>(kSetupModel, 2u); // the ECG channel, in mV
     const ModelPtr pressure = document->GetModel(kPressureModel);

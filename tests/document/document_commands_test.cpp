@@ -142,7 +142,8 @@ TEST_F(DocumentCommands, EnablersFollowTheHostTheWorkflowAndTheSetUp) {
 }
 
 TEST_F(DocumentCommands, ViewCommandsOpenTheirKindsAndTheSalineViewFloatsCentred) {
-    OpenWithSetUp();
+    TarvikDocument& document = OpenWithSetUp();
+    SetModelParam<ModelParam::WorkflowInUse>(document.FindModel(), false); // no tiling after each open
     const HWND window = CreateWindowExW(0, u"Static", u"data", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700,
                                         nullptr, nullptr, nullptr, nullptr);
     recordingDocument->setDataWindow(window);
@@ -171,6 +172,37 @@ TEST_F(DocumentCommands, ViewCommandsOpenTheirKindsAndTheSalineViewFloatsCentred
     EXPECT_EQ(recordingDocument->hostMessages().size(), sent + 1) << "an open view is only brought forward";
     EXPECT_EQ(View(8)->opens, 2);
     DestroyWindow(window);
+}
+
+// With the workflow in use and "Automatically tile views" checked, a view opened asks the host to tile
+// the views after it; unchecked, or without the workflow, the view only opens.
+TEST_F(DocumentCommands, AViewOpenedWithAutomaticTilingAsksTheHostToTile) {
+    TarvikDocument& document = OpenWithSetUp();
+    const ModelPtr setup = document.FindModel();
+    const ModelPtr workflow = document.GetModel(kWorkflowViewModel);
+    struct Case {
+        const char* name;
+        bool inUse;
+        bool autoTile;
+        WORD command;
+        bool tiles;
+    };
+    const Case cases[] = {
+        {"workflow, tiling", true, true, 15, true},
+        {"workflow, no tiling", true, false, 14, false},
+        {"no workflow, tiling", false, true, 23, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetModelParam<ModelParam::WorkflowInUse>(setup, c.inUse);
+        SetModelParam<ModelParam::AutoTileViews>(workflow, c.autoTile);
+        const std::size_t sent = recordingDocument->hostMessages().size();
+        EXPECT_EQ(Zar().CommandUI().Execute(Id(c.command)), S_OK);
+        const auto& messages = recordingDocument->hostMessages();
+        ASSERT_GT(messages.size(), sent);
+        EXPECT_EQ(messages[sent].id, kOpenViewMessage);
+        EXPECT_EQ(messages.back().id == kTileViewsMessage, c.tiles);
+    }
 }
 
 // Six choices, numbered 1 to 6, those the workflow's step allows: the four plots, the saline and

@@ -239,7 +239,16 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     EXPECT_TRUE(preview.Window()->BackgroundOnly()) << "nothing of the refused text is shown";
     EXPECT_TRUE(recording->sampling()) << "sampling goes on";
 
+    // End-diastole from the ECG before any R waves are chosen finds nothing, and says nothing.
     SetModelParam<ModelParam::PressureChannel>(setup, 0u);
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 1);
+    SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{});
+    preview.Refresh();
+    Settle();
+    EXPECT_EQ(boxes.size(), 1u) << "no \"Invalid Equation\" for an ECG source not chosen yet";
+    EXPECT_TRUE(preview.FormulaTexts()[0].IsEmpty());
+
+    SetModelParam<ModelParam::EndDiastoleSource>(setup, 0);
     SetModelParam<ModelParam::PeakMinHeight>(setup, 25.0);
     preview.Refresh();
     Settle();

@@ -474,20 +474,27 @@ TEST_F(TableViewTest, ThePreviewMessagePreviewsBothGrids) {
     }
 }
 
-// Keys reach the table window's pre-processing from the application's loop: the main grid uses the
-// arrows; Ctrl leaves a key alone.
-TEST_F(TableViewTest, TheApplicationsLoopOffersKeysToTheGridThroughTheView) {
+// Keys reach the table window's pre-processing from the host's message loop (the filters it offers
+// each message to): the main grid uses the arrows and the key going up; Ctrl leaves a key alone,
+// characters go to their window, and another window's keys are not the table's.
+TEST_F(TableViewTest, TheHostsLoopOffersKeysToTheGridThroughTheView) {
     main.storedRows = 20;
     Make(0x27A);
     View().SelectRows(8, 3, 4);
-    MSG down{View().MainGrid().Pane().GetHandle(), WM_KEYDOWN, VK_DOWN, 1, 0, {0, 0}};
-    EXPECT_TRUE(OWL::TApplication::ProcessAppMsg(down));
+    const auto filtered = [](MSG msg) { return user::Desktop::Current().Filter(msg); };
+    const HWND pane = View().MainGrid().Pane().GetHandle();
+    EXPECT_TRUE(filtered(MSG{pane, WM_KEYDOWN, VK_DOWN, 1, 0, {0, 0}}));
     EXPECT_EQ(View().MainGrid().Selection().Range().rowStart.index, 4);
-    MSG character{View().MainGrid().Pane().GetHandle(), WM_CHAR, u'a', 1, 0, {0, 0}};
-    EXPECT_FALSE(OWL::TApplication::ProcessAppMsg(character)) << "characters go to their window";
+    EXPECT_TRUE(filtered(MSG{pane, WM_KEYUP, VK_DOWN, 1, 0, {0, 0}}));
+    EXPECT_FALSE(filtered(MSG{pane, WM_CHAR, u'a', 1, 0, {0, 0}})) << "characters go to their window";
     user::KeyDown(VK_CONTROL);
-    EXPECT_FALSE(OWL::TApplication::ProcessAppMsg(down));
+    EXPECT_FALSE(filtered(MSG{pane, WM_KEYDOWN, VK_DOWN, 1, 0, {0, 0}}));
     user::KeyUp(VK_CONTROL);
+    EXPECT_EQ(View().MainGrid().Selection().Range().rowStart.index, 4);
+    HWND other = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 5, 5, GetParent(View().GetHandle()),
+                                 nullptr, nullptr, nullptr);
+    EXPECT_FALSE(filtered(MSG{other, WM_KEYDOWN, VK_DOWN, 1, 0, {0, 0}})) << "not the table's";
+    DestroyWindow(other);
     EXPECT_EQ(View().MainGrid().Selection().Range().rowStart.index, 4);
 }
 

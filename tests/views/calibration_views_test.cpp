@@ -228,6 +228,20 @@ protected:
     }
 };
 
+// However narrow the view, "Delete Row..." lies beside "Set From Selection", never over it.
+TEST_F(CuvetteViews, TheRowButtonsNeverOverlap) {
+    OpenCuvette();
+    for (const int width : {200, 420, 540, 630, 900}) {
+        SCOPED_TRACE(width);
+        MoveWindow(window, 0, 0, width, 440, TRUE);
+        Pump();
+        RECT set{}, remove{};
+        GetWindowRect(Control(CuvetteView::kSetFromSelection), &set);
+        GetWindowRect(Control(CuvetteView::kDeleteRow), &remove);
+        EXPECT_GT(remove.left, set.right);
+    }
+}
+
 // Five wells filled from the host's selection give the catheter's relation; Apply turns the channel into
 // microlitres, and the loops' volumes are those the same relation gives through a macro's
 // ApplyTarvikCuvetteCalibration.

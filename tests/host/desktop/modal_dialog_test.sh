@@ -15,24 +15,7 @@ file=(44 51) tarvik=(173 51)
 open_settings=(90 96) close=(90 337) exit=(60 366) settings=(197 104)
 name_field=(632 584) open=(786 584)
 
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
-
-# Replays the actions (one a line on standard input) as case NAME; the program must end with status 0
-# and without a sanitizer's report.
-replay_case() {
-    local name=$1 status
-    cat >"$out/$name.txt"
-    "$replay" "$out/$name.txt" "$out" 1280x1024 >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt"
-    status=$?
-    if [ "$status" != 0 ] || grep -q "Sanitizer\|runtime error" "$out/$name-stderr.txt"; then
-        tail -30 "$out/$name-stderr.txt"
-        fail "$name: the program ended with status $status"
-    fi
-    echo "$name: passed"
-}
+source "$(dirname "$0")/replay_lib.sh"
 
 "$vantrel" analyze --save-settings "$out/saved.vset" >/dev/null 2>&1 || fail "vantrel analyze did not save settings"
 

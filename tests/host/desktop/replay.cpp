@@ -4,11 +4,12 @@
 // the same window drawn headless.
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
-// ACTIONS holds one action a line: "click X Y", "drag X1 Y1 X2 Y2", "type TEXT", "key NAME" (an
-// xdotool key name, or ctrl+LETTER), "close" (the main window's close box) and "shot NAME" (the screen into
-// OUT/NAME.png, then every window painted again from scratch into OUT/NAME-repainted.png). An action is
-// taken when the window is idle and the timers due within a second of the last action have run, as a
-// person waits for the screen to hold still; when the actions run out the program is asked to quit.
+// ACTIONS holds one action a line: "click X Y", "double X Y" (a double-click), "drag X1 Y1 X2 Y2",
+// "type TEXT", "key NAME" (an xdotool key name, or ctrl+LETTER), "close" (the main window's close box)
+// and "shot NAME" (the screen into OUT/NAME.png, then every window painted again from scratch into
+// OUT/NAME-repainted.png). An action is taken when the window is idle and the timers due within a second of
+// the last action have run, as a person waits for the screen to hold still; when the actions run out the
+// program is asked to quit.
 
 #include <cctype>
 #include <cstdio>
@@ -76,6 +77,14 @@ private:
             const int button = verb == "click" ? VK_LBUTTON : VK_RBUTTON;
             user::PressButton(button);
             user::ReleaseButton(button);
+        } else if (verb == "double") {
+            int x = 0, y = 0;
+            in >> x >> y;
+            MoveTo(x, y);
+            for (int i = 0; i < 2; ++i) {
+                user::PressButton(VK_LBUTTON);
+                user::ReleaseButton(VK_LBUTTON);
+            }
         } else if (verb == "drag") {
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             in >> x1 >> y1 >> x2 >> y2;

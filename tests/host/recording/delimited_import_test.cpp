@@ -390,6 +390,16 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"unit without a name", "Time (s), (mmHg)\n0,1\n", {}, 1, 2, "missing channel name"},
         {"numbers for a header", "0,1\n0.001,2\n", {}, 1, 0, "header row of channel names"},
         {"unclosed quote", "\"Time (s),P\n0,1\n", {}, 1, 1, "double quote"},
+        {"binary data",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0\n\x03\0>\0",
+                     16) +
+             "\n",
+         {},
+         1,
+         0,
+         "the file holds binary data, not text"},
+        {"binary after a text line", "Time (s),P\n\x1B\x02,\x01\n", {}, 2, 0, "binary data"},
         {"header neither UTF-8 nor Windows-1252",
          "Time (s),P\x81\n0,1\n0.001,2\n",
          {},

@@ -60,7 +60,7 @@ TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
     threeStreams[8] = 3;
     const std::pair<std::string, const char*> cases[] = {
         {"", "not a settings file"},
-        {"Time,Pressure\n", "not a settings file"},
+        {"Time,Pressure\n", "not a settings file: use one saved by File > Save Settings"},
         {good.substr(0, 14), "truncated"},
         {good.substr(0, 20), "truncated"},
         {good.substr(0, good.size() - 1), "truncated"},

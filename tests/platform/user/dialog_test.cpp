@@ -234,4 +234,47 @@ TEST_F(Dialogs, AModelessDialogStaysUntilDestroyedAndCentresWhenAsked) {
     EXPECT_TRUE(Scripts().Shown().empty());
 }
 
+// A popup dialog placed from its owner's client origin stays inside the owner's monitor's work area:
+// an owner near the right or bottom edge, one reaching left of its monitor, and one on the second
+// monitor. A dialog from an owner well inside keeps its place.
+TEST_F(Dialogs, AModelessDialogOpensInsideItsOwnersMonitor) {
+    user::Desktop::Current().SetMonitors({{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 984}},
+                                          {RECT{1280, 0, 2560, 1024}, RECT{1280, 0, 2560, 984}}});
+    struct Case {
+        const char* name;
+        RECT owner;
+        RECT work;
+    };
+    const Case cases[] = {
+        {"near the right edge", {1150, 100, 1270, 300}, {0, 0, 1280, 984}},
+        {"near the bottom right corner", {1100, 900, 1270, 980}, {0, 0, 1280, 984}},
+        {"reaching left of the screen", {-300, 200, 200, 500}, {0, 0, 1280, 984}},
+        {"on the second monitor, at its right edge", {2400, 100, 2550, 400}, {1280, 0, 2560, 984}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND top = Top(WS_POPUP | WS_VISIBLE, c.owner);
+        HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                                 top, &SettingsProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        EXPECT_GE(r.left, c.work.left);
+        EXPECT_GE(r.top, c.work.top);
+        EXPECT_LE(r.right, c.work.right);
+        EXPECT_LE(r.bottom, c.work.bottom);
+        DestroyWindow(dialog);
+        DestroyWindow(top);
+    }
+    HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                             owner, &SettingsProc, 0);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    EXPECT_GE(r.left, origin.x - 10) << "a dialog that fits stays by its owner";
+    EXPECT_LE(r.left, origin.x + 10);
+    DestroyWindow(dialog);
+}
+
 } // namespace

@@ -174,6 +174,36 @@ TEST_F(Paint, MovingAChildRepaintsItAndWhereItWas) {
     EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
 }
 
+// A child moved or sized over a sibling uncovers part of it, which paints again there though the
+// parent clips its children (else the moved child's old pixels stay drawn over the sibling); a
+// sibling it never covered is left alone.
+TEST_F(Paint, AChildMovedOrSizedOffASiblingRepaintsTheSiblingWhereItWas) {
+    HWND top = Top(WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, {100, 50, 600, 450});
+    HWND under = Child(top, 1, {0, 0, 300, 300});
+    HWND apart = Child(top, 2, {350, 0, 450, 100});
+    HWND over = Child(top, 3, {50, 50, 150, 150});
+    SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    struct Case {
+        const char* name;
+        RECT to;
+        RECT uncovered; // in the sibling's client coordinates
+    };
+    const Case cases[] = {
+        {"moved by its title", {80, 60, 180, 160}, {50, 50, 150, 150}},
+        {"made smaller by its corner", {80, 60, 130, 110}, {80, 60, 180, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user::Desktop::Current().Pump();
+        MoveWindow(over, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, TRUE);
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(under, &update, FALSE));
+        EXPECT_TRUE(user::Contains(update, c.uncovered))
+            << "the sibling repaints (whole) where it was uncovered";
+        EXPECT_FALSE(GetUpdateRect(apart, &update, FALSE));
+    }
+}
+
 // A display that shows nothing: while it is attached, the desktop is not headless.
 class BlankScreen : public user::Screen {
 public:
