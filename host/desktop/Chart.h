@@ -8,7 +8,10 @@
 // selects a stretch, which becomes the document's selection; a click clears
 // it. On each channel the chart draws the events the module links to it (the
 // loop markers) with the module's drawing class, and over the traces the
-// comments the module gave the document.
+// comments the module gave the document; a click on an event activates it
+// (the module selects a loop marker's loop). A strip's menu (right button)
+// opens its Channel Settings (name, unit, scale) and marks a position, a
+// dashed line the user drags; the module hears of each.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +21,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/desktop/ChannelDialog.h"
 #include "host/desktop/HostWindow.h"
 #include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/IPODEventDrawClass.h"
+#include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
 
@@ -62,6 +68,8 @@ public:
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
+    // The position the user marked; none.
+    const std::optional<HostTickPosition>& Mark() const { return mMark; }
 
     // The channel is shown anew (another unit conversion): its strip takes its values and unit.
     void ShownChanged(std::size_t channel);
@@ -101,7 +109,24 @@ private:
     void PaintScale(HDC dc, std::size_t channel, const RECT& scale) const;
     void PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const;
     void PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const;
+    // One record's events of a virtual channel: their x and bytes (not aligned).
+    struct ShownEvents {
+        DWORD classId = 0;
+        ComPtr<IPODEventDrawClass> drawClass;
+        ULONG size = 0;
+        std::int32_t record = 0;
+        std::vector<std::pair<int, const std::byte*>> events;
+    };
+    void VisitEvents(std::size_t channel, const RECT& lane,
+                     const std::function<void(const ShownEvents&)>& visit) const;
+    // The event whose line lies nearest the point, within reach.
+    struct EventHit {
+        DWORD drawClass = 0;
+        HostTickPosition at{};
+    };
+    std::optional<EventHit> EventNear(POINT p) const;
     void PaintComments(HDC dc, const RECT& area) const;
+    void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
     void PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const;
@@ -121,6 +146,13 @@ private:
     void Scroll(int code);
     void Select(int from, int to);
 
+    // A strip's menu (right button): its channel's settings, the marked position.
+    std::optional<std::size_t> ChannelAt(int y) const;
+    void StripMenu(POINT at);
+    void EditChannel(std::size_t channel);
+    void MarkAt(int x);
+    void ClearMark();
+
     const Recording& mRecording;
     RecordingDocument& mDocument;
     const ClassRegistry& mClasses;
@@ -134,6 +166,10 @@ private:
     std::vector<long long> mScanned; // each record's samples taken into the lanes' ranges
     std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
+    std::optional<HostTickPosition> mMark; // the marked position
+    std::optional<int> mMarkDragX;         // where the mark is dragged to
+    // Each channel's scale as the user last set it in Channel Settings (none: not set).
+    std::vector<std::optional<ChannelSettings>> mScales;
     int mDragTo = 0;
 };
 

@@ -24,4 +24,11 @@ user::DialogTemplate ModalTemplate(std::u16string caption, short cx, short cy);
 // Runs the dialog of the template with procedure; lParam reaches WM_INITDIALOG. The dialog's result.
 INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedure, LPARAM lParam);
 
+// The text of a dialog's field.
+std::u16string TextOf(HWND dialog, int id);
+// A number as a field shows it: the shortest text that reads back as the same number.
+std::u16string NumberText(double value);
+// The number in a field, spaces around it allowed (empty: 0); none when it is not one.
+std::optional<double> NumberIn(HWND dialog, int id);
+
 } // namespace Vantrel

@@ -351,7 +351,8 @@ void MainWindow::SaveRecordingAs() {
         return;
     const auto path = AskForFile(
         Handle(), true, u"Save Recording As",
-        FileFilter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}), u"csv");
+        FileFilter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}),
+        u"csv");
     if (!path)
         return;
     ExportOptions options;

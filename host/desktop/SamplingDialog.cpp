@@ -1,7 +1,6 @@
 #include "host/desktop/SamplingDialog.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,34 +35,6 @@ struct Exchange {
     DeviceSpec spec;
 };
 
-std::u16string TextOf(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::u16string NumberText(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return win32::Utf8ToUtf16(std::string(text, end));
-}
-
-// The number in a field (empty: 0); none when it is not one.
-std::optional<double> NumberIn(HWND dialog, int id) {
-    std::string text = win32::Utf16ToUtf8(TextOf(dialog, id));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (text.empty())
-        return 0.0;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // The catheter's fields are enabled with the catheter, the recording's with the replay.
 void EnableFields(HWND dialog) {
     const bool catheter = IsDlgButtonChecked(dialog, kCatheter) == BST_CHECKED;
@@ -76,7 +47,8 @@ void EnableFields(HWND dialog) {
 void Browse(HWND dialog) {
     if (const auto path = AskForFile(
             dialog, false, u"Recording to Replay",
-            FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}), u"csv"))
+            FileFilter({u"Recordings (*.csv;*.tsv;*.txt)", u"*.csv;*.tsv;*.txt", u"All files", u"*"}),
+            u"csv"))
         SetDlgItemTextW(dialog, kFile, win32::Utf8ToUtf16(path->string()).c_str());
 }
 

@@ -322,6 +322,45 @@ void RecordingDocument::activateEvent(IUnknown* drawing) {
                          reinterpret_cast<ULONG_PTR>(&data));
 }
 
+namespace {
+
+// An event of the recording's trace the user clicked: its drawing class and where it lies.
+class ClickedEvent final : public ComObject<IEventDrawing, IEventPosition> {
+public:
+    ClickedEvent(DWORD type, HostTickPosition at) : mType(type), mAt(at) {}
+    HRESULT GetTypeId(DWORD* type) override {
+        if (!type)
+            return E_POINTER;
+        *type = mType;
+        return S_OK;
+    }
+    HRESULT GetTickCount(std::int64_t*) override { return S_FALSE; }
+    HRESULT GetPosition(HostTickPosition* position) override {
+        if (!position)
+            return E_POINTER;
+        *position = mAt;
+        return S_OK;
+    }
+
+private:
+    void* find(REFIID iid) override {
+        if (iid == IID_IEventDrawing)
+            return static_cast<IEventDrawing*>(this);
+        if (iid == IID_IEventPosition)
+            return static_cast<IEventPosition*>(this);
+        return nullptr;
+    }
+    DWORD mType;
+    HostTickPosition mAt;
+};
+
+} // namespace
+
+void RecordingDocument::activateEvent(DWORD drawClass, HostTickPosition at) {
+    const auto drawing = ComPtr<ClickedEvent>::Adopt(new ClickedEvent(drawClass, at));
+    activateEvent(static_cast<IEventDrawing*>(drawing.Get()));
+}
+
 bool RecordingDocument::sendMessage(DWORD id) {
     const auto handler = mModule.Query<IMessageHandler>(IID_IMessageHandler);
     if (!handler)
@@ -696,10 +735,18 @@ bool RecordingDocument::applyUnitChange(IMessage* message) {
     std::u16string points[4], unitBase;
     if (!SplitRange(ReadString(change.range), points, unitBase))
         return false;
-    const std::u16string shown = ReadString(change.shownPrefix) + unitBase;
-    const auto [prefixCode, base] = UnitName::split(Utf16ToUtf8(shown));
+    if (!convertChannel(change.channel, points, ReadString(change.shownPrefix) + unitBase,
+                        static_cast<DWORD>(change.decimals)))
+        return false;
+    ++mUnitChanges;
+    return true;
+}
+
+bool RecordingDocument::convertChannel(LONG channel, const std::u16string (&points)[4],
+                                       const std::u16string& unit, DWORD decimals) {
+    const auto [prefixCode, base] = UnitName::split(Utf16ToUtf8(unit));
     ComPtr<IUnknown> current;
-    mData->GetChannelUnit(change.channel, kDataAnyRecord, 0, current.Put());
+    mData->GetChannelUnit(channel, kDataAnyRecord, 0, current.Put());
     const auto conversion = current.Query<IUnitConversion>(IID_IUnitConversion);
     UnitRawInfo raw;
     ComPtr<IAutoOvoString> rawName;
@@ -709,12 +756,24 @@ bool RecordingDocument::applyUnitChange(IMessage* message) {
     ComPtr<IUnknown> made;
     const HRESULT hr = mFramework.Units().MakeTwoPointConversion(
         0, &raw, rawName.Get(), text(points[0]).Get(), text(points[1]).Get(), text(points[2]).Get(),
-        text(points[3]).Get(), text(base).Get(), prefixCode, static_cast<DWORD>(change.decimals), 0,
-        made.Put(), nullptr, nullptr, nullptr);
-    if (FAILED(hr) || !made || FAILED(mData->applyUnit(change.channel, made.Get())))
+        text(points[3]).Get(), text(base).Get(), prefixCode, decimals, 0, made.Put(), nullptr, nullptr,
+        nullptr);
+    return SUCCEEDED(hr) && made && SUCCEEDED(mData->applyUnit(channel, made.Get()));
+}
+
+bool RecordingDocument::scaleChannel(LONG channel, const std::u16string (&points)[4],
+                                     const std::u16string& unit) {
+    if (!convertChannel(channel, points, unit, kScaledDecimals))
         return false;
-    ++mUnitChanges;
+    notifyUnitsChanged(channel);
     return true;
+}
+
+void RecordingDocument::renameChannel(LONG channel, std::string title) {
+    if (channel < 0 || static_cast<std::size_t>(channel) >= mRecording.channelCount())
+        return;
+    mRecording.setChannelTitle(static_cast<std::size_t>(channel), std::move(title));
+    notifyChannelSettingsChanged(channel);
 }
 
 HRESULT RecordingDocument::GetTarget(IMessageHandler** target) {

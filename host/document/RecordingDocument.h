@@ -147,6 +147,12 @@ public:
     void notifyUnitsChanged(LONG channel);
     /// Data removed (14 for a record, 16 for the whole recording).
     void notifyDataRemoved(bool wholeRecording);
+    /// The user gave a channel the line through two points (recorded value 1, recorded value 2,
+    /// shown value 1, shown value 2, as typed) to a unit ("mmHg", "mL"); the module hears the unit
+    /// changed. False, with the channel as it was, when the points make no line or a number is not one.
+    bool scaleChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit);
+    /// The user renamed a recorded channel; the module hears its settings changed.
+    void renameChannel(LONG channel, std::string title);
     /// A channel's display settings changed (20).
     void notifyChannelSettingsChanged(LONG channel);
     /// Channels or event sources added, changed or removed (51; flags 0x80000000: removed).
@@ -160,6 +166,8 @@ public:
     void clearMarkedPosition();
     /// The user activated an event drawing (44).
     void activateEvent(IUnknown* drawing);
+    /// The user clicked an event of drawClass (its class id) at a position of the trace.
+    void activateEvent(DWORD drawClass, HostTickPosition at);
     /// The host's id of number n of a space.
     DWORD hostMessageId(REFGUID space, WORD n);
 
@@ -299,6 +307,10 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
+    // Gives the channel the line through points (see scaleChannel), from its recorded values.
+    bool convertChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit,
+                        DWORD decimals);
+    static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
     bool applySamplingRequest(DWORD id);

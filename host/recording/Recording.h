@@ -20,6 +20,10 @@ public:
 
     const std::vector<ChannelInfo>& channels() const { return mChannels; }
     std::size_t channelCount() const { return mChannels.size(); }
+    /// Throws std::out_of_range for a bad channel.
+    void setChannelTitle(std::size_t channel, std::string title) {
+        mChannels.at(channel).title = std::move(title);
+    }
     std::int32_t recordCount() const { return static_cast<std::int32_t>(mRecords.size()); }
     /// Throws std::out_of_range for a bad index.
     const Record& record(std::int32_t index) const;

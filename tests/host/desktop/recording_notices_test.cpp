@@ -1,0 +1,209 @@
+// The module hears what the user does to the recording in the main window: the chart's clicks and
+// menus, the channel dialog, each driven as a user drives them on a headless desktop.
+
+#include <gtest/gtest.h>
+
+#include "host/desktop/Chart.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/Session.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/RecordingFile.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/menu_api.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+#include "tests/host/session/LoadedModule.h"
+
+namespace Vantrel {
+namespace {
+
+class RecordingNotices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        user::Desktop::Reset();
+        Recording recording = readRecordingFile(defaultSamplePath());
+        AnalysisRequest request;
+        request.channels = chooseChannels(recording, {});
+        Recording analysed = recording;
+        const AnalysisOutcome outcome = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+        ASSERT_TRUE(outcome.settings);
+        mRows.assign(outcome.table.rows.begin(), outcome.table.rows.end());
+        window = std::make_unique<MainWindow>(Testing::loadedModule());
+        window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        ASSERT_NE(window->RecordingChart(), nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        user::Desktop::Reset();
+    }
+
+    RecordingDocument& Document() { return window->CurrentSession()->Document(); }
+    Chart& TheChart() { return *window->RecordingChart(); }
+
+    // A press at from and a release at to on the pressure strip.
+    void Drag(int from, int to) {
+        const RECT area = TheChart().TraceArea();
+        const int y = area.top + (area.bottom - area.top) / 4;
+        HWND chart = TheChart().Handle();
+        SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, y));
+        SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+        SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+        window->RunAnalysisQueue();
+    }
+    RECT PressureLane(std::size_t channel) {
+        const RECT area = TheChart().TraceArea();
+        const LONG height = (area.bottom - area.top) / static_cast<LONG>(window->CurrentSession()->GetRecording().channelCount());
+        return RECT{area.left, area.top + height * static_cast<LONG>(channel), area.right,
+                    area.top + height * static_cast<LONG>(channel + 1)};
+    }
+    // The x of the start of loop number (from 0) in the table.
+    int XOfLoop(std::size_t number) {
+        const LoopRow& row = mRows[number];
+        const std::optional<int> x = TheChart().XOf(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
+        EXPECT_TRUE(x);
+        return x.value_or(0);
+    }
+
+    std::vector<LoopRow> mRows;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch) {
+    ASSERT_GT(mRows.size(), 10u);
+    const std::size_t loop = 7;
+    const int marker = XOfLoop(loop), next = XOfLoop(loop + 1);
+    ASSERT_GT(next - marker, 12) << "the loops lie too close to click between them";
+    const int between = (marker + next) / 2;
+    struct Case {
+        const char* what;
+        int from, to;
+        bool activates, selects;
+    };
+    const Case cases[] = {
+        {"a click on the marker", marker, marker + 1, true, false},
+        {"a click between markers", between, between, false, false},
+        {"a drag from the marker", marker, next, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document().comments().clear();
+        Document().setSelection(std::nullopt);
+        Drag(c.from, c.to);
+        // The module names the loop it selected in a comment on the trace, at the loop.
+        ASSERT_EQ(Document().comments().size(), c.activates ? 1u : 0u);
+        if (c.activates) {
+            HostTickPosition at{};
+            Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+            const LoopRow& row = mRows[loop];
+            EXPECT_EQ(at.record, row.record);
+            EXPECT_GE(at.tick, row.firstTick - 2);
+            EXPECT_LT(at.tick, row.endTick);
+        }
+        EXPECT_EQ(Document().selection().has_value(), c.selects);
+    }
+}
+
+// Chooses the item of the strip's menu with text (its mnemonic's & left out).
+void ChooseFromMenu(std::u16string text) {
+    user::Desktop::Current().Menus().Script([text](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items) {
+            std::u16string plain = item.text;
+            std::erase(plain, u'&');
+            if (plain == text) {
+                EXPECT_EQ(item.flags & MF_GRAYED, 0u) << "greyed: " << win32::Utf16ToUtf8(text);
+                return static_cast<UINT>(item.id);
+            }
+        }
+        ADD_FAILURE() << "no item " << win32::Utf16ToUtf8(text);
+        return 0;
+    });
+}
+
+void Type(HWND dialog, int id, const char16_t* text) {
+    SetDlgItemTextW(dialog, id, text);
+}
+
+// The first column of the table in the unit.
+std::optional<std::size_t> ColumnIn(const LoopTable& table, const std::string& unit) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        if (table.columns[c].unit == unit)
+            return c;
+    return std::nullopt;
+}
+
+// Channel Settings on the pressure strip: a scale twice the recorded values gives the module's
+// pressures twice what they were; two points with one recorded value are refused and change
+// nothing; a new name is the channel's.
+TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
+    const auto read = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+    };
+    const AnalysisOutcome before = read();
+    const std::optional<std::size_t> pressure = ColumnIn(before.table, "mmHg");
+    ASSERT_TRUE(pressure);
+    const std::size_t channel = before.channels.pressure;
+    const RECT lane = PressureLane(channel);
+    const auto settings = [&](std::function<void(HWND)> script) {
+        ChooseFromMenu(u"Channel Settings...");
+        user::Desktop::Current().Dialogs().Script(std::move(script));
+        SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(lane.left + 40, lane.top + 10));
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    };
+
+    settings([](HWND d) {
+        Type(d, 103, u"0"); // recorded 1, recorded 2, shown 1, shown 2
+        Type(d, 105, u"0");
+        user::Desktop::Current().MessageBoxes().Answer(IDOK);
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(IsWindowVisible(d)) << "one recorded value twice is refused";
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(read().table.value(0, *pressure), before.table.value(0, *pressure));
+
+    settings([](HWND d) {
+        Type(d, 101, u"LV pressure");
+        Type(d, 103, u"0");
+        Type(d, 104, u"0");
+        Type(d, 105, u"10");
+        Type(d, 106, u"20");
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    const AnalysisOutcome after = read();
+    ASSERT_EQ(after.table.rows.size(), before.table.rows.size());
+    for (const std::size_t row : {std::size_t{0}, before.table.rows.size() / 2})
+        EXPECT_NEAR(after.table.value(row, *pressure), 2 * before.table.value(row, *pressure),
+                    1e-6 * std::abs(before.table.value(row, *pressure)));
+    EXPECT_EQ(window->CurrentSession()->GetRecording().channels()[channel].title, "LV pressure");
+}
+
+// Mark Position Here on the strip's menu marks the position under the pointer; the mark, dragged,
+// marks where it is let go; Clear Marked Position clears it.
+TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
+    const RECT lane = PressureLane(0);
+    const int y = lane.top + 10;
+    const int first = XOfLoop(10), second = XOfLoop(20);
+    ChooseFromMenu(u"Mark Position Here");
+    SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(first, y));
+    ASSERT_TRUE(TheChart().Mark());
+    EXPECT_EQ(TheChart().XOf(*TheChart().Mark()), first);
+
+    HWND chart = TheChart().Handle();
+    SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first + 2, y));
+    SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(second, y));
+    SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(second, y));
+    ASSERT_TRUE(TheChart().Mark());
+    EXPECT_EQ(TheChart().XOf(*TheChart().Mark()), second);
+    EXPECT_FALSE(Document().selection()) << "dragging the mark selects nothing";
+
+    ChooseFromMenu(u"Clear Marked Position");
+    SendMessageW(chart, WM_RBUTTONUP, 0, MAKELPARAM(first, y));
+    EXPECT_FALSE(TheChart().Mark());
+}
+
+} // namespace
+} // namespace Vantrel
