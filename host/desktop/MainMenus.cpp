@@ -45,6 +45,7 @@ enum MenuCommand : UINT {
     kZoomOut,
     kWholeRecording,
     kStatusLine,
+    kAnalysisManager = 305,
     kTile = 400,
     kFirstWindow = 410, // then one a window of the Window menu
     kAbout = 500,
@@ -115,6 +116,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
                     u"&Status Line");
         AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
+        AppendMenuW(menu, MF_STRING | Grey(open), kAnalysisManager, u"&Analysis Manager...");
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -221,6 +223,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kStatusLine:
         mStatusShown = !mStatusShown;
         Layout();
+        return;
+    case kAnalysisManager:
+        analysisManagerAsked();
         return;
     case kTile:
         Tile();

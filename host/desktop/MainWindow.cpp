@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/desktop/AnalysisManagerDialog.h"
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
 #include "host/desktop/DataPadWindow.h"
@@ -212,6 +213,13 @@ void MainWindow::Run() {
         }
         RunAnalysisQueue();
     }
+}
+
+void MainWindow::analysisManagerAsked() {
+    if (mSession)
+        ShowAnalysisManager(Handle(), mSession->Document(), mSession->GetRecording());
+    if (mChart)
+        mChart->Refresh();
 }
 
 void MainWindow::RunAnalysisQueue() {

@@ -103,6 +103,7 @@ private:
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
     void channelShownChanged(LONG channel) override;
+    void analysisManagerAsked() override;
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();

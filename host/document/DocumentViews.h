@@ -17,6 +17,11 @@
 
 namespace Vantrel {
 
+// The host's own Analysis Manager: the view kind the module asks the view service for, and the message
+// it then sends the host document to have it shown.
+inline constexpr DWORD kAnalysisManagerViewKind = 0x800D000E;
+inline constexpr DWORD kShowAnalysisManagerMessage = 0x80010016;
+
 // One message a module document sent the host: its id, flags, target and parameter words.
 struct HostMessageRecord {
     DWORD id = 0;
@@ -62,6 +67,7 @@ public:
         mShowHandler = std::move(handler);
     }
 
+    // The view of the kind, or null; the Analysis Manager's kind finds the host's manager.
     ComPtr<IUnknown> FindView(DWORD kind) override;
     ComPtr<IUnknown> ViewTree() override;
 

@@ -659,6 +659,11 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
         return applyUnitChange(message) ? 1 : 0;
     if (applySamplingRequest(id))
         return 1;
+    if (id == kShowAnalysisManagerMessage) {
+        if (mListener)
+            mListener->analysisManagerAsked();
+        return 1;
+    }
     const HostMessageRecord record = mHostMessages.back(); // the listener may send more
     if (!mViews.Handle(record))
         return 0;

@@ -57,6 +57,8 @@ public:
     /// A channel is shown anew: it was given another unit conversion (a calibration applied or
     /// turned off).
     virtual void channelShownChanged(LONG channel) = 0;
+    /// The module asked for the host's Analysis Manager.
+    virtual void analysisManagerAsked() {}
 
 protected:
     ~RecordingDocumentListener() = default;

@@ -5,12 +5,14 @@
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/MainWindow.h"
+#include "host/desktop/MenuBar.h"
 #include "host/desktop/Session.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/listbox.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
@@ -27,7 +29,8 @@ protected:
         AnalysisRequest request;
         request.channels = chooseChannels(recording, {});
         Recording analysed = recording;
-        const AnalysisOutcome outcome = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+        const AnalysisOutcome outcome =
+            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
         ASSERT_TRUE(outcome.settings);
         mRows.assign(outcome.table.rows.begin(), outcome.table.rows.end());
         window = std::make_unique<MainWindow>(Testing::loadedModule());
@@ -56,14 +59,16 @@ protected:
     }
     RECT PressureLane(std::size_t channel) {
         const RECT area = TheChart().TraceArea();
-        const LONG height = (area.bottom - area.top) / static_cast<LONG>(window->CurrentSession()->GetRecording().channelCount());
+        const LONG height = (area.bottom - area.top) /
+                            static_cast<LONG>(window->CurrentSession()->GetRecording().channelCount());
         return RECT{area.left, area.top + height * static_cast<LONG>(channel), area.right,
                     area.top + height * static_cast<LONG>(channel + 1)};
     }
     // The x of the start of loop number (from 0) in the table.
     int XOfLoop(std::size_t number) {
         const LoopRow& row = mRows[number];
-        const std::optional<int> x = TheChart().XOf(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
+        const std::optional<int> x =
+            TheChart().XOf(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
         EXPECT_TRUE(x);
         return x.value_or(0);
     }
@@ -140,7 +145,8 @@ std::optional<std::size_t> ColumnIn(const LoopTable& table, const std::string& u
 // nothing; a new name is the channel's.
 TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
     const auto read = [this] {
-        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
     };
     const AnalysisOutcome before = read();
     const std::optional<std::size_t> pressure = ColumnIn(before.table, "mmHg");
@@ -203,6 +209,46 @@ TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
     ChooseFromMenu(u"Clear Marked Position");
     SendMessageW(chart, WM_RBUTTONUP, 0, MAKELPARAM(first, y));
     EXPECT_FALSE(TheChart().Mark());
+}
+
+std::u16string ListItem(HWND dialog, int list, int item) {
+    std::u16string text(static_cast<std::size_t>(SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, item, 0)),
+                        u'\0');
+    SendDlgItemMessageW(dialog, list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
+// View > Analysis Manager... lists the module's analysis with the region it analysed; Run Again
+// analyses it again to the same loops, Remove clears it.
+TEST_F(RecordingNotices, TheAnalysisManagerRunsTheAnalysisAgainAndRemovesIt) {
+    const auto read = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
+    };
+    const std::size_t loops = read().table.rows.size();
+    std::u16string listed;
+    std::size_t again = 0;
+    bool removed = false;
+    ChooseFromMenu(u"Analysis Manager...");
+    user::Desktop::Current().Dialogs().Script([&](HWND d) {
+        ASSERT_EQ(SendDlgItemMessageW(d, 101, LB_GETCOUNT, 0, 0), 1);
+        listed = ListItem(d, 101, 0);
+        SendMessageW(d, WM_COMMAND, 102, 0); // Run Again
+        again = read().table.rows.size();
+        SendMessageW(d, WM_COMMAND, 103, 0); // Remove
+        try {
+            read();
+        } catch (const std::runtime_error&) {
+            removed = true;
+        }
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    window->Menus().Open(2); // View
+    EXPECT_NE(listed.find(u": record 1, 0.000 s to record 1, "), std::u16string::npos)
+        << win32::Utf16ToUtf8(listed);
+    EXPECT_NE(listed.find(u"(active)"), std::u16string::npos) << win32::Utf16ToUtf8(listed);
+    EXPECT_EQ(again, loops);
+    EXPECT_TRUE(removed) << "the analysis stayed";
 }
 
 } // namespace
