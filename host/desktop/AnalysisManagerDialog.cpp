@@ -58,8 +58,8 @@ void Fill(HWND dialog, Exchange& exchange) {
         SendDlgItemMessageW(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     const auto count = static_cast<LRESULT>(manager.clients().size());
-    SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(selected >= 0 && selected < count ? selected : 0),
-                        0);
+    SendDlgItemMessageW(dialog, kList, LB_SETCURSEL,
+                        static_cast<WPARAM>(selected >= 0 && selected < count ? selected : 0), 0);
     for (const int id : {kRerun, kRemove})
         EnableWindow(GetDlgItem(dialog, id), count > 0);
 }

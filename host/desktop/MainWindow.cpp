@@ -113,6 +113,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
+    mModule.framework().Progress().setDisplay(this);
     // A printout the module prints by itself (not through the File menu) goes where the user says.
     mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
         if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
@@ -126,6 +127,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 }
 
 MainWindow::~MainWindow() {
+    mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
     Close();
     mDataPad.reset();
@@ -220,6 +222,35 @@ void MainWindow::analysisManagerAsked() {
         ShowAnalysisManager(Handle(), mSession->Document(), mSession->GetRecording());
     if (mChart)
         mChart->Refresh();
+}
+
+void MainWindow::progressBegun(const std::u16string& caption, const std::u16string& text) {
+    mStatus->BeginProgress(text.empty() ? caption : text);
+    UpdateWindow(mStatus->Handle());
+}
+
+void MainWindow::progressText(const std::u16string& text) {
+    mStatus->SetProgressText(text);
+}
+
+bool MainWindow::progressPercent(LONG percent) {
+    mStatus->SetProgress(percent);
+    HWND cancel = mStatus->CancelButton();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
+            mStatus->CancelProgress();
+        else if (message.hwnd == cancel)
+            DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+        if (message.hwnd == cancel)
+            DispatchMessageW(&message);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return mStatus->ProgressCancelled();
+}
+
+void MainWindow::progressEnded() {
+    mStatus->EndProgress();
 }
 
 void MainWindow::RunAnalysisQueue() {

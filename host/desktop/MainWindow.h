@@ -16,6 +16,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
+#include "host/framework/ProgressService.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/LoopAnalyzer.h"
@@ -39,7 +40,7 @@ class Session;
 class StatusLine;
 class Workspace;
 
-class MainWindow : public HostWindow, private RecordingDocumentListener {
+class MainWindow : public HostWindow, private RecordingDocumentListener, private ProgressDisplay {
 public:
     // The window shows on the desktop's screen (or headless) at once; the module must outlive it.
     explicit MainWindow(ModuleHost& module);
@@ -104,6 +105,12 @@ private:
     void selectionChanged() override;
     void channelShownChanged(LONG channel) override;
     void analysisManagerAsked() override;
+    // ProgressDisplay: the status line shows it; while the module works, only the Cancel button and
+    // Escape take input, and windows are painted.
+    void progressBegun(const std::u16string& caption, const std::u16string& text) override;
+    void progressText(const std::u16string& text) override;
+    bool progressPercent(LONG percent) override;
+    void progressEnded() override;
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();

@@ -7,6 +7,8 @@
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
+#include "host/framework/ProgressService.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
 #include "host/session/DocumentLoopAnalyzer.h"
@@ -249,6 +251,42 @@ TEST_F(RecordingNotices, TheAnalysisManagerRunsTheAnalysisAgainAndRemovesIt) {
     EXPECT_NE(listed.find(u"(active)"), std::u16string::npos) << win32::Utf16ToUtf8(listed);
     EXPECT_EQ(again, loops);
     EXPECT_TRUE(removed) << "the analysis stayed";
+}
+
+// An analysis run again shows its progress in the status line; the Cancel button, or Escape,
+// stops it at its first report, and the status line shows its text again.
+TEST_F(RecordingNotices, TheStatusLineShowsProgressAndCancelStopsTheAnalysis) {
+    StatusLine& status = window->Status();
+    ProgressService& progress = Testing::loadedModule().framework().Progress();
+    struct Case {
+        const char* what;
+        bool escape, button;
+    };
+    const Case cases[] = {
+        {"not cancelled", false, false}, {"Cancel clicked", false, true}, {"Escape", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = progress.opened().size();
+        if (c.button) {
+            PostMessageW(status.CancelButton(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(status.CancelButton(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+        if (c.escape)
+            PostMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        Document().analysisManager().RequestRun(0);
+        window->RunAnalysisQueue();
+        ASSERT_GT(progress.opened().size(), before) << "no progress was reported";
+        const ProgressLog& log = *progress.opened()[before];
+        EXPECT_TRUE(log.closed);
+        EXPECT_EQ(log.cancelled, c.escape || c.button);
+        ASSERT_FALSE(log.percents.empty());
+        if (log.cancelled)
+            EXPECT_EQ(log.percents.size(), 1u) << "the analysis went on after Cancel";
+        else
+            EXPECT_EQ(log.percents.back(), 100);
+        EXPECT_FALSE(status.ProgressShown());
+        user::Desktop::Current().Pump();
+    }
 }
 
 } // namespace
