@@ -35,6 +35,8 @@ constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
 constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
 constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
 constexpr COLORREF kMarkColour = RGB(0, 128, 128);
+constexpr UINT kFlashCommentsMessage = WM_APP + 1;
+constexpr DWORD kFlashMs = 250; // the attention animation of a new comment
 // The commands of a strip's menu.
 enum : UINT { kChannelSettingsCommand = 1, kMarkPositionCommand, kClearMarkCommand };
 
@@ -263,6 +265,73 @@ void Chart::ShowPosition(HostTickPosition position) {
 
 void Chart::Refresh() {
     InvalidateRect(Handle(), nullptr, FALSE);
+    // Comments the module just gave draw the eye once the chart shows them.
+    const std::size_t comments = mDocument.comments().size();
+    if (comments < mCommentsFlashed)
+        mCommentsFlashed = comments;
+    if (comments > mCommentsFlashed)
+        PostMessageW(Handle(), kFlashCommentsMessage, 0, 0);
+}
+
+std::vector<std::pair<std::size_t, CommentDrawRecord>> Chart::CommentPlaces() const {
+    const RECT area = TraceArea();
+    const TraceComments& comments = mDocument.comments();
+    std::vector<std::pair<std::size_t, CommentDrawRecord>> places;
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        HostTickPosition where{0, 0};
+        if (FAILED(comments.comment(i).GetInfo(&where, nullptr, nullptr, nullptr)))
+            continue;
+        const double x = XOfGlobal(Global(where));
+        if (x < area.left || x > area.right)
+            continue;
+        places.emplace_back(
+            i, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
+    }
+    return places;
+}
+
+void Chart::FlashComments() {
+    const std::size_t comments = mDocument.comments().size();
+    if (comments <= mCommentsFlashed)
+        return;
+    UpdateWindow(Handle());
+    for (const auto& [i, where] : CommentPlaces())
+        if (i >= mCommentsFlashed)
+            mDocument.comments().flash(i, Handle(), where, kFlashMs);
+    mCommentsFlashed = comments;
+}
+
+// The popup of the comment under the pointer, open while the pointer stays on its marker.
+void Chart::HoverComments(POINT p) {
+    const auto places = CommentPlaces();
+    std::vector<CommentDrawRecord> where;
+    for (const auto& place : places)
+        where.push_back(place.second);
+    HDC dc = GetDC(Handle());
+    const std::optional<std::size_t> hit = mDocument.comments().hitTest(dc, p, where);
+    ReleaseDC(Handle(), dc);
+    if (!hit) {
+        mPopup.Reset();
+        mPopupComment.reset();
+        return;
+    }
+    const std::size_t comment = places[*hit].first;
+    if (mPopup && mPopupComment == comment)
+        return;
+    mPopup.Reset();
+    HostTickPosition at{0, 0};
+    mDocument.comments().comment(comment).GetInfo(&at, nullptr, nullptr, nullptr);
+    char text[48] = "";
+    if (at.record >= 0 && at.record < mRecording.recordCount()) {
+        const Record& record = mRecording.record(at.record);
+        std::snprintf(text, sizeof text, "%.3f s", record.startTime() + at.tick * record.tickPeriod());
+    }
+    mPopup = mDocument.comments().showPopup(comment, Handle(), places[*hit].second, win32::Utf8ToUtf16(text));
+    mPopupComment = comment;
+}
+
+const ICommentPopupWindow* Chart::CommentPopup() const {
+    return mPopup.Get();
 }
 
 void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
@@ -443,7 +512,7 @@ void Chart::Paint() {
     for (std::size_t c = 0; c < mLanes.size(); ++c)
         PaintLane(dc, c, LaneRect(c));
     PaintMarkedLoops(dc, area, true);
-    PaintComments(dc, area);
+    PaintComments(dc);
     PaintMark(dc, area);
     PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
     SelectObject(dc, oldFont);
@@ -731,18 +800,9 @@ void Chart::PaintMark(HDC dc, const RECT& area) const {
     DeleteObject(brush);
 }
 
-void Chart::PaintComments(HDC dc, const RECT& area) const {
-    const TraceComments& comments = mDocument.comments();
-    for (std::size_t i = 0; i < comments.size(); ++i) {
-        HostTickPosition where{0, 0};
-        if (FAILED(comments.comment(i).GetInfo(&where, nullptr, nullptr, nullptr)))
-            continue;
-        const double x = XOfGlobal(Global(where));
-        if (x < area.left || x > area.right)
-            continue;
-        comments.draw(
-            i, dc, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
-    }
+void Chart::PaintComments(HDC dc) const {
+    for (const auto& [i, where] : CommentPlaces())
+        mDocument.comments().draw(i, dc, where);
 }
 
 void Chart::PaintAxis(HDC dc, const RECT& axis) const {
@@ -845,7 +905,12 @@ LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (mDragFrom && GetCapture() == Handle()) {
             mDragTo = p.x;
             InvalidateRect(Handle(), nullptr, FALSE);
+        } else {
+            HoverComments(p);
         }
+        return 0;
+    case kFlashCommentsMessage:
+        FlashComments();
         return 0;
     case WM_LBUTTONUP:
         if (mMarkDragX && GetCapture() == Handle()) {

@@ -25,6 +25,7 @@
 #include "host/desktop/HostWindow.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "platform/vantrel/IPODEventDrawClass.h"
+#include "platform/vantrel/IStrevComment.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
@@ -68,6 +69,8 @@ public:
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
+    // The popup of the comment under the pointer; null.
+    const ICommentPopupWindow* CommentPopup() const;
     // The position the user marked; none.
     const std::optional<HostTickPosition>& Mark() const { return mMark; }
 
@@ -125,7 +128,11 @@ private:
         HostTickPosition at{};
     };
     std::optional<EventHit> EventNear(POINT p) const;
-    void PaintComments(HDC dc, const RECT& area) const;
+    void PaintComments(HDC dc) const;
+    // The comments that show, each with where its marker is drawn.
+    std::vector<std::pair<std::size_t, CommentDrawRecord>> CommentPlaces() const;
+    void FlashComments();
+    void HoverComments(POINT p);
     void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
@@ -170,6 +177,9 @@ private:
     std::optional<int> mMarkDragX;         // where the mark is dragged to
     // Each channel's scale as the user last set it in Channel Settings (none: not set).
     std::vector<std::optional<ChannelSettings>> mScales;
+    std::size_t mCommentsFlashed = 0; // the comments that drew the eye already
+    ComPtr<ICommentPopupWindow> mPopup;
+    std::optional<std::size_t> mPopupComment;
     int mDragTo = 0;
 };
 

@@ -289,5 +289,28 @@ TEST_F(RecordingNotices, TheStatusLineShowsProgressAndCancelStopsTheAnalysis) {
     }
 }
 
+// The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
+// and goes when the loops are analysed anew.
+TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHoverAndGoesWithANewAnalysis) {
+    const int marker = XOfLoop(7);
+    Drag(marker, marker);
+    ASSERT_EQ(Document().comments().size(), 1u);
+    user::Desktop::Current().Pump(); // the attention animation
+    HostTickPosition at{};
+    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+    const std::optional<int> x = TheChart().XOf(at);
+    ASSERT_TRUE(x);
+    const int top = TheChart().TraceArea().top;
+    HWND chart = TheChart().Handle();
+    SendMessageW(chart, WM_MOUSEMOVE, 0, MAKELPARAM(*x, top + 3));
+    EXPECT_NE(TheChart().CommentPopup(), nullptr) << "no popup over the marker";
+    SendMessageW(chart, WM_MOUSEMOVE, 0, MAKELPARAM(*x + 40, top + 60));
+    EXPECT_EQ(TheChart().CommentPopup(), nullptr) << "the popup stayed";
+
+    Document().analysisManager().RequestRun(0);
+    window->RunAnalysisQueue();
+    EXPECT_EQ(Document().comments().size(), 0u) << "the comment of the analysis before stayed";
+}
+
 } // namespace
 } // namespace Vantrel
