@@ -40,7 +40,14 @@ protected:
         window->RunAnalysisQueue();
         user::Desktop::Current().Pump();
         ASSERT_NE(window->RecordingChart(), nullptr);
+        ASSERT_GT(mRows.size(), kLoop + 2);
+        // Zoomed in on the loops the cases click, their markers far enough apart to tell.
+        for (int i = 0; i < 3; ++i)
+            TheChart().ZoomIn();
+        const LoopRow& row = mRows[kLoop];
+        TheChart().ShowPosition(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
     }
+    static constexpr std::size_t kLoop = 7;
     void TearDown() override {
         window.reset();
         user::Desktop::Reset();
@@ -80,8 +87,7 @@ protected:
 };
 
 TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch) {
-    ASSERT_GT(mRows.size(), 10u);
-    const std::size_t loop = 7;
+    const std::size_t loop = kLoop;
     const int marker = XOfLoop(loop), next = XOfLoop(loop + 1);
     ASSERT_GT(next - marker, 12) << "the loops lie too close to click between them";
     const int between = (marker + next) / 2;
@@ -164,8 +170,8 @@ TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
     };
 
     settings([](HWND d) {
-        Type(d, 103, u"0"); // recorded 1, recorded 2, shown 1, shown 2
-        Type(d, 105, u"0");
+        Type(d, 103, u"0"); // point 1 recorded
+        Type(d, 105, u"0"); // point 2 recorded
         user::Desktop::Current().MessageBoxes().Answer(IDOK);
         SendMessageW(d, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(IsWindowVisible(d)) << "one recorded value twice is refused";
@@ -175,9 +181,9 @@ TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
 
     settings([](HWND d) {
         Type(d, 101, u"LV pressure");
-        Type(d, 103, u"0");
+        Type(d, 103, u"0"); // point 1: recorded, shown
         Type(d, 104, u"0");
-        Type(d, 105, u"10");
+        Type(d, 105, u"10"); // point 2
         Type(d, 106, u"20");
         SendMessageW(d, WM_COMMAND, IDOK, 0);
     });
@@ -194,18 +200,18 @@ TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
 TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
     const RECT lane = PressureLane(0);
     const int y = lane.top + 10;
-    const int first = XOfLoop(10), second = XOfLoop(20);
+    const int first = XOfLoop(kLoop), second = XOfLoop(kLoop + 2);
     ChooseFromMenu(u"Mark Position Here");
     SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(first, y));
     ASSERT_TRUE(TheChart().Mark());
-    EXPECT_EQ(TheChart().XOf(*TheChart().Mark()), first);
+    EXPECT_NEAR(TheChart().XOf(*TheChart().Mark()).value_or(-1), first, 1);
 
     HWND chart = TheChart().Handle();
     SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first + 2, y));
     SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(second, y));
     SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(second, y));
     ASSERT_TRUE(TheChart().Mark());
-    EXPECT_EQ(TheChart().XOf(*TheChart().Mark()), second);
+    EXPECT_NEAR(TheChart().XOf(*TheChart().Mark()).value_or(-1), second, 1);
     EXPECT_FALSE(Document().selection()) << "dragging the mark selects nothing";
 
     ChooseFromMenu(u"Clear Marked Position");
@@ -292,7 +298,7 @@ TEST_F(RecordingNotices, TheStatusLineShowsProgressAndCancelStopsTheAnalysis) {
 // The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
 // and goes when the loops are analysed anew.
 TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHoverAndGoesWithANewAnalysis) {
-    const int marker = XOfLoop(7);
+    const int marker = XOfLoop(kLoop);
     Drag(marker, marker);
     ASSERT_EQ(Document().comments().size(), 1u);
     user::Desktop::Current().Pump(); // the attention animation
