@@ -245,7 +245,8 @@ bool MainWindow::progressPercent(LONG percent) {
     while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
         if (message.hwnd == cancel)
             DispatchMessageW(&message);
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Only the status line paints: the module's views would read an analysis half made.
+    RedrawWindow(mStatus->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return mStatus->ProgressCancelled();
 }
 

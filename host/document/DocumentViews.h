@@ -17,10 +17,9 @@
 
 namespace Vantrel {
 
-// The host's own Analysis Manager: the view kind the module asks the view service for, and the message
-// it then sends the host document to have it shown.
+// The view kind of the host's own Analysis Manager: the module asks the view service for it, then
+// opens it as a panel (kOpenPanelMessage).
 inline constexpr DWORD kAnalysisManagerViewKind = 0x800D000E;
-inline constexpr DWORD kShowAnalysisManagerMessage = 0x80010016;
 
 // One message a module document sent the host: its id, flags, target and parameter words.
 struct HostMessageRecord {

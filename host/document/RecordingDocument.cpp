@@ -665,12 +665,12 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
         return applyUnitChange(message) ? 1 : 0;
     if (applySamplingRequest(id))
         return 1;
-    if (id == kShowAnalysisManagerMessage) {
+    const HostMessageRecord record = mHostMessages.back(); // the listener may send more
+    if (id == kOpenPanelMessage && record.words.size() >= 2 && record.words[1] == kAnalysisManagerViewKind) {
         if (mListener)
             mListener->analysisManagerAsked();
         return 1;
     }
-    const HostMessageRecord record = mHostMessages.back(); // the listener may send more
     if (!mViews.Handle(record))
         return 0;
     if (mListener)
