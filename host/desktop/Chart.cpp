@@ -267,8 +267,11 @@ void Chart::Refresh() {
     InvalidateRect(Handle(), nullptr, FALSE);
     // Comments the module just gave draw the eye once the chart shows them.
     const std::size_t comments = mDocument.comments().size();
-    if (comments < mCommentsFlashed)
+    if (comments < mCommentsFlashed) {
         mCommentsFlashed = comments;
+        mPopup.Reset(); // its comment may be gone
+        mPopupComment.reset();
+    }
     if (comments > mCommentsFlashed)
         PostMessageW(Handle(), kFlashCommentsMessage, 0, 0);
 }
