@@ -64,38 +64,20 @@ void Fill(HWND dialog, Exchange& exchange) {
         EnableWindow(GetDlgItem(dialog, id), count > 0);
 }
 
-INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* exchange = reinterpret_cast<Exchange*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        Fill(dialog, *reinterpret_cast<Exchange*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case kRerun:
-        case kRemove: {
-            const LRESULT key = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
-            AnalysisManager& manager = exchange->document.analysisManager();
-            if (key < 0 || static_cast<std::size_t>(key) >= manager.clients().size())
-                return TRUE;
-            if (LOWORD(wParam) == kRerun)
-                manager.RequestRun(static_cast<LONG>(key));
-            else
-                manager.requestClear(static_cast<LONG>(key));
-            Fill(dialog, *exchange);
-            return TRUE;
-        }
-        case IDCANCEL:
-        case IDOK:
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+// Runs the selected analysis again, or removes it.
+bool Command(HWND dialog, WORD command, Exchange& exchange) {
+    if (command != kRerun && command != kRemove)
+        return false;
+    const LRESULT key = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
+    AnalysisManager& manager = exchange.document.analysisManager();
+    if (key < 0 || static_cast<std::size_t>(key) >= manager.clients().size())
+        return true;
+    if (command == kRerun)
+        manager.RequestRun(static_cast<LONG>(key));
+    else
+        manager.requestClear(static_cast<LONG>(key));
+    Fill(dialog, exchange);
+    return true;
 }
 
 user::DialogTemplate Template() {
@@ -116,7 +98,10 @@ user::DialogTemplate Template() {
 
 void ShowAnalysisManager(HWND owner, RecordingDocument& document, const Recording& recording) {
     Exchange exchange{document, recording};
-    RunModal(Template(), owner, &Procedure, reinterpret_cast<LPARAM>(&exchange));
+    RunDialog(Template(), owner,
+              DialogActions{[&](HWND dialog) { Fill(dialog, exchange); },
+                            {},
+                            [&](HWND dialog, WORD command) { return Command(dialog, command, exchange); }});
 }
 
 } // namespace Vantrel

@@ -50,42 +50,13 @@ std::optional<ChannelSettings> Chosen(HWND dialog, const ChannelSettings& curren
     return chosen;
 }
 
-struct Exchange {
-    ChannelSettings settings;
-};
-
-INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        const ChannelSettings& settings = reinterpret_cast<Exchange*>(lParam)->settings;
-        SetDlgItemTextW(dialog, kName, settings.name.c_str());
-        SetDlgItemTextW(dialog, kUnit, settings.unit.c_str());
-        SetDlgItemTextW(dialog, kRecordedUnit, (u"Recorded (" + settings.recordedUnit + u")").c_str());
-        for (int i = 0; i < 2; ++i) {
-            SetDlgItemTextW(dialog, kRecorded[i], settings.recorded[i].c_str());
-            SetDlgItemTextW(dialog, kShown[i], settings.shown[i].c_str());
-        }
-        return TRUE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            auto* exchange = reinterpret_cast<Exchange*>(GetWindowLongPtrW(dialog, DWLP_USER));
-            if (const std::optional<ChannelSettings> chosen = Chosen(dialog, exchange->settings)) {
-                exchange->settings = *chosen;
-                EndDialog(dialog, IDOK);
-            }
-            return TRUE;
-        }
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
+void Fill(HWND dialog, const ChannelSettings& settings) {
+    SetDlgItemTextW(dialog, kName, settings.name.c_str());
+    SetDlgItemTextW(dialog, kUnit, settings.unit.c_str());
+    SetDlgItemTextW(dialog, kRecordedUnit, (u"Recorded (" + settings.recordedUnit + u")").c_str());
+    for (int i = 0; i < 2; ++i) {
+        SetDlgItemTextW(dialog, kRecorded[i], settings.recorded[i].c_str());
+        SetDlgItemTextW(dialog, kShown[i], settings.shown[i].c_str());
     }
 }
 
@@ -116,10 +87,18 @@ user::DialogTemplate Template() {
 } // namespace
 
 std::optional<ChannelSettings> AskForChannelSettings(HWND owner, const ChannelSettings& current) {
-    Exchange exchange{current};
-    if (RunModal(Template(), owner, &Procedure, reinterpret_cast<LPARAM>(&exchange)) != IDOK)
+    ChannelSettings settings = current;
+    const DialogActions actions{[&](HWND dialog) { Fill(dialog, settings); },
+                                [&](HWND dialog) {
+                                    const std::optional<ChannelSettings> chosen = Chosen(dialog, settings);
+                                    if (chosen)
+                                        settings = *chosen;
+                                    return chosen.has_value();
+                                },
+                                {}};
+    if (!RunDialog(Template(), owner, actions))
         return std::nullopt;
-    return exchange.settings;
+    return settings;
 }
 
 } // namespace Vantrel

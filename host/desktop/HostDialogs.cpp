@@ -55,6 +55,37 @@ INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedu
                                    procedure, lParam);
 }
 
+namespace {
+
+INT_PTR ActionsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        if (const auto& init = reinterpret_cast<const DialogActions*>(lParam)->init)
+            init(dialog);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    const auto* actions = reinterpret_cast<const DialogActions*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    const WORD command = LOWORD(wParam);
+    if (command == IDOK) {
+        if (!actions->accept || actions->accept(dialog))
+            EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    if (command == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return actions->command && actions->command(dialog, command) ? TRUE : FALSE;
+}
+
+} // namespace
+
+bool RunDialog(const user::DialogTemplate& dialog, HWND owner, const DialogActions& actions) {
+    return RunModal(dialog, owner, &ActionsProcedure, reinterpret_cast<LPARAM>(&actions)) == IDOK;
+}
+
 std::u16string TextOf(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
     std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');

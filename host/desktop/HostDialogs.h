@@ -3,6 +3,7 @@
 // small modal dialogs made from a template in memory.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -23,6 +24,16 @@ std::u16string FileFilter(std::initializer_list<const char16_t*> parts);
 user::DialogTemplate ModalTemplate(std::u16string caption, short cx, short cy);
 // Runs the dialog of the template with procedure; lParam reaches WM_INITDIALOG. The dialog's result.
 INT_PTR RunModal(const user::DialogTemplate& dialog, HWND owner, DLGPROC procedure, LPARAM lParam);
+
+// What a host dialog does: fills its fields; takes them on OK (false keeps the dialog open, after
+// the dialog said why); answers its other commands (false: not one of its own). Cancel cancels.
+struct DialogActions {
+    std::function<void(HWND dialog)> init;
+    std::function<bool(HWND dialog)> accept;
+    std::function<bool(HWND dialog, WORD command)> command;
+};
+// Runs the dialog of the template with the actions; true when it ended with OK.
+bool RunDialog(const user::DialogTemplate& dialog, HWND owner, const DialogActions& actions);
 
 // The text of a dialog's field.
 std::u16string TextOf(HWND dialog, int id);
