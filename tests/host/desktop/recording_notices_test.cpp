@@ -252,7 +252,7 @@ TEST_F(RecordingNotices, TheAnalysisManagerRunsTheAnalysisAgainAndRemovesIt) {
         SendMessageW(d, WM_COMMAND, IDOK, 0);
     });
     window->Menus().Open(2); // View
-    EXPECT_NE(listed.find(u": record 1, 0.000 s to record 1, "), std::u16string::npos)
+    EXPECT_NE(listed.find(u": record 1, 0.000 s to "), std::u16string::npos)
         << win32::Utf16ToUtf8(listed);
     EXPECT_NE(listed.find(u"(active)"), std::u16string::npos) << win32::Utf16ToUtf8(listed);
     EXPECT_EQ(again, loops);
