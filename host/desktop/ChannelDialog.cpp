@@ -1,5 +1,7 @@
 #include "host/desktop/ChannelDialog.h"
 
+#include <cmath>
+
 #include "host/desktop/HostDialogs.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/msgbox_api.h"
@@ -34,19 +36,28 @@ std::optional<ChannelSettings> Chosen(HWND dialog, const ChannelSettings& curren
     chosen.unit = TextOf(dialog, kUnit);
     if (chosen.name.find_first_not_of(u' ') == std::u16string::npos)
         return refuse(u"The channel needs a name.", kName);
-    double recorded[2] = {0.0, 0.0};
+    // A value beyond this in size would carry the samples shown out of a float's range.
+    constexpr double kLargest = 1e9;
+    const auto usable = [](const std::optional<double>& v) { return v && std::abs(*v) <= kLargest; };
+    double recorded[2] = {0.0, 0.0}, shown[2] = {0.0, 0.0};
     for (int i = 0; i < 2; ++i) {
         const std::optional<double> r = NumberIn(dialog, kRecorded[i]), s = NumberIn(dialog, kShown[i]);
-        if (!r)
-            return refuse(u"A recorded value is a number.", kRecorded[i]);
-        if (!s)
-            return refuse(u"A value shown is a number.", kShown[i]);
+        if (!usable(r))
+            return refuse(u"A recorded value is a number between -1e9 and 1e9.", kRecorded[i]);
+        if (!usable(s))
+            return refuse(u"A value shown is a number between -1e9 and 1e9.", kShown[i]);
         recorded[i] = *r;
+        shown[i] = *s;
         chosen.recorded[i] = NumberText(*r);
         chosen.shown[i] = NumberText(*s);
     }
     if (recorded[0] == recorded[1])
         return refuse(u"The two points need two recorded values.", kRecorded2);
+    const double slope = (shown[1] - shown[0]) / (recorded[1] - recorded[0]);
+    if (shown[0] == shown[1] || !std::isfinite(slope) || std::abs(slope) > kLargest)
+        return refuse(
+            u"The two points need two values shown, not more than 1e9 apart for each recorded unit.",
+            kShown2);
     return chosen;
 }
 

@@ -68,10 +68,14 @@ TEST(ProgressDisplay, ShowsEachIndicatorAndAnswersTheUsersCancel) {
         indicator->Release();
         // Once cancelled, the display is not asked again.
         const std::vector<std::u16string> expected =
-            c.cancelAt ? std::vector<std::u16string>{u"begun Tarvik|Processing", u"text Block 1", u"percent 1",
-                                                     u"percent 5", u"ended"}
-                       : std::vector<std::u16string>{u"begun Tarvik|Processing", u"text Block 1", u"percent 1",
-                                                     u"percent 5", u"percent 9", u"ended"};
+            c.cancelAt ? std::vector<std::u16string>{u"begun Tarvik|Processing", u"text Block 1",
+                                                     u"percent 1", u"percent 5", u"ended"}
+                       : std::vector<std::u16string>{u"begun Tarvik|Processing",
+                                                     u"text Block 1",
+                                                     u"percent 1",
+                                                     u"percent 5",
+                                                     u"percent 9",
+                                                     u"ended"};
         EXPECT_EQ(display.log, expected);
         ASSERT_EQ(service->opened().size(), 1u);
         EXPECT_EQ(service->opened()[0]->cancelled, c.cancelAt.has_value());
