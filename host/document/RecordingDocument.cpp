@@ -538,12 +538,6 @@ HRESULT RecordingDocument::Notify(DWORD id, ULONG_PTR payload) {
         kLoopChannelNotice;
     if (id == loopChannel && payload != 0)
         notice.loopChannel = *reinterpret_cast<const VirtualChannelRef*>(payload);
-    // A new analysis: the comments on the loops of the one before go.
-    if (id == loopChannel && mComments.size() > 0) {
-        mComments.clear();
-        if (mListener)
-            mListener->redraw();
-    }
     mNotices.push_back(notice);
     const auto observers = mObservers;
     for (const ComPtr<IObserver>& observer : observers)

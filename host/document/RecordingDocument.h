@@ -110,8 +110,8 @@ public:
 
     VirtualChannelDocument& data() { return *mData.Get(); }
     AnalysisManager& analysisManager() { return *mManager.Get(); }
-    /// The comments the module's document sent, as the trace view keeps them (until a new analysis
-    /// or the module's document is closed).
+    /// The comments the module's document sent, as the trace view keeps them (until the module's
+    /// document is closed).
     TraceComments& comments() { return mComments; }
     DWORD id() const { return mId; }
 

@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgressCancel,
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
 // The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
-// and goes when the loops are analysed anew.
-TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHoverAndGoesWithANewAnalysis) {
+// and stays when the same loops are analysed again.
+TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
     const int marker = XOfLoop(kLoop);
     Drag(marker, marker);
     ASSERT_EQ(Document().comments().size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHoverAndGoesWithANewAnalysi
 
     Document().analysisManager().RequestRun(0);
     window->RunAnalysisQueue();
-    EXPECT_EQ(Document().comments().size(), 0u) << "the comment of the analysis before stayed";
+    EXPECT_EQ(Document().comments().size(), 1u) << "the same loops lost their comment";
 }
 
 } // namespace
