@@ -162,10 +162,7 @@ HRESULT Selector::Next(ULONG bufferBytes, LONG tickLimit, void* buffer, ULONG* c
         const ULONG asked = std::min(n - got, kRecordsAtOnce);
         ULONG some = 0;
         hr = mSource->Next(asked * mSourceSize, tickLimit, work.data(), &some, &reached);
-        if (FAILED(hr)) {
-            got = 0;
-            break;
-        }
+        // A failing source still counts what it delivered; those and the earlier batches are kept.
         some = std::min(some, asked);
         for (ULONG i = 0; i < some; ++i) {
             const OvoEventBase converted = Convert(work.data() + std::size_t{i} * mSourceSize);

@@ -8,13 +8,13 @@
 // "median cpu ms" (the thread's CPU time) of a step; "peak KiB", the most memory a step held at once
 // beyond what was held before it; "B/pixel", that over the lane's pixels.
 
+#include "bench/Fixtures.h"
 #include "bench/Measure.h"
 #include "host/drawing/RecordingDrawSource.h"
 #include "panes/ChildPaneBase.h"
 #include "panes/LaneOwner.h"
 #include "panes/TraceDrawer.h"
 #include "platform/gdi/gdi.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,36 +25,7 @@
 namespace {
 
 constexpr int kWidth = 1000, kHeight = 200;
-constexpr double kHours = 2.0;
 constexpr LONG kPressure = 0;
-
-// Two hours: a ten-minute simulation repeated, as one record.
-const Vantrel::Recording& twoHours() {
-    static const Vantrel::Recording made = [] {
-        PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
-        params.duration = 600.0;
-        params.occlusionStart = 200.0;
-        params.occlusionDuration = 60.0;
-        params.pressureNoise = 0.4;
-        params.volumeNoise = 0.3;
-        const Vantrel::Recording piece = PvSim::simulate(params).recording;
-        const Vantrel::Record& record = piece.record(0);
-        const int repeats = static_cast<int>(kHours * 3600.0 / params.duration);
-        std::vector<std::vector<float>> columns;
-        for (std::size_t c = 0; c < record.channelCount(); ++c) {
-            const auto samples = record.samples(c);
-            std::vector<float> column;
-            column.reserve(samples.size() * static_cast<std::size_t>(repeats));
-            for (int r = 0; r < repeats; ++r)
-                column.insert(column.end(), samples.begin(), samples.end());
-            columns.push_back(std::move(column));
-        }
-        Vantrel::Recording whole(piece.channels());
-        whole.addRecord(Vantrel::Record(1.0 / record.sampleRate(), std::move(columns)));
-        return whole;
-    }();
-    return made;
-}
 
 // The data pane around the lane: unbuffered drawing, columns from the view's first position.
 struct Owner : StrevDraw::LaneOwner {
@@ -79,7 +50,7 @@ public:
 
 void BM_TracePaneScroll(benchmark::State& state) {
     const auto samplesPerColumn = static_cast<LONG>(state.range(0));
-    const Vantrel::Recording& recording = twoHours();
+    const Vantrel::Recording& recording = bench::TwoHourRecording();
     auto source = ComPtr<Vantrel::RecordingDrawSource>::Adopt(
         new Vantrel::RecordingDrawSource(recording, samplesPerColumn));
     Owner owner;

@@ -14,6 +14,7 @@
 // With TARVIK_BENCH_PICTURES set to a folder, each view's last picture (at the full width) is written
 // there as <loops>-<view kind>.png, to compare the pictures of two builds.
 
+#include "bench/Fixtures.h"
 #include "bench/Measure.h"
 #include "host/framework/Framework.h"
 #include "host/framework/ViewServices.h"
@@ -55,12 +56,6 @@ const Vantrel::Recording& recordingOf(int loops) {
     return found->second;
 }
 
-// Kept loaded until the process ends: the recordings and views made with it go first.
-Vantrel::ModuleHost& module() {
-    static auto* host = new Vantrel::ModuleHost;
-    return *host;
-}
-
 bool displayed() {
     static const bool started = std::getenv("DISPLAY") != nullptr && display::Start();
     return started;
@@ -79,12 +74,12 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind) 
     const int loops = static_cast<int>(state.range(0));
     Vantrel::Recording recording = recordingOf(loops);
     const bool onScreen = displayed();
-    Vantrel::DocumentLoopAnalyzer analyzer(module());
+    Vantrel::DocumentLoopAnalyzer analyzer(bench::LoadedModule());
     Vantrel::AnalysisRequest request;
     request.channels = Vantrel::chooseChannels(recording, {});
     request.whileOpen = [&](IUnknown* document) {
         const ComPtr<IDocViewClass> viewClass =
-            Vantrel::FindViewClass(module().framework().Classes(), viewName, true);
+            Vantrel::FindViewClass(bench::LoadedModule().framework().Classes(), viewName, true);
         if (!viewClass) {
             state.SkipWithError("the module has no such view");
             return;

@@ -78,12 +78,7 @@ int Accordion::Margin() const {
 }
 
 LRESULT Accordion::OnCreate(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
-        try {
-            OvoLinkingUtils::UxThemeDLL::BufferedPaintInit();
-        } catch (const std::exception&) { // no theme library: painted directly
-        }
-    }
+    OvoLinkingUtils::StartBufferedPainting();
     LOGFONTW f{};
     SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof f, &f, 0);
     if (win32::SameIgnoringCase(std::u16string(f.lfFaceName), u"Segoe UI")) {
@@ -105,12 +100,7 @@ LRESULT Accordion::OnCreate(UINT, WPARAM, LPARAM lParam, BOOL&) {
 }
 
 LRESULT Accordion::OnNcDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
-    if (OvoLinkingUtils::BufferedPaintingAvailable()) {
-        try {
-            OvoLinkingUtils::UxThemeDLL::BufferedPaintUnInit();
-        } catch (const std::exception&) {
-        }
-    }
+    OvoLinkingUtils::EndBufferedPainting();
     mContent = nullptr;
     handled = FALSE; // the window's own clean-up runs too
     return 0;

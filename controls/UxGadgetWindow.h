@@ -31,10 +31,13 @@ protected:
     UxSizableButtonGadget* mHovered = nullptr;
 };
 
-// A gadget window without a border (the recording panes give it its look).
+// A child gadget window without a border (the recording panes give it its look).
 class UxBorderlessGadgetWindow : public UxGadgetWindow {
 public:
-    using UxGadgetWindow::UxGadgetWindow;
+    explicit UxBorderlessGadgetWindow(OWL::TWindow* parent = nullptr, OWL::TModule* module = nullptr)
+        : UxGadgetWindow(parent, module) {
+        Attr.Style = (Attr.Style & ~WS_BORDER) | WS_CHILD;
+    }
 };
 
 } // namespace OvoControls

@@ -1,6 +1,7 @@
 #include "controls/UxThemeDLL.h"
 
 #include <array>
+#include <exception>
 
 #include "core/SystemVersionInfo.h"
 #include "platform/owl/TModuleProc.h"
@@ -13,6 +14,24 @@ bool BufferedPaintingAvailable() {
         return v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion >= 6;
     }();
     return available;
+}
+
+void StartBufferedPainting() {
+    if (!BufferedPaintingAvailable())
+        return;
+    try {
+        UxThemeDLL::BufferedPaintInit();
+    } catch (const std::exception&) {
+    }
+}
+
+void EndBufferedPainting() {
+    if (!BufferedPaintingAvailable())
+        return;
+    try {
+        UxThemeDLL::BufferedPaintUnInit();
+    } catch (const std::exception&) {
+    }
 }
 
 namespace {

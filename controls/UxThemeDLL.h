@@ -16,6 +16,10 @@ namespace OvoLinkingUtils {
 
 // Buffered painting and buffered animations are used on Windows NT 6.0 or later only; checked once.
 bool BufferedPaintingAvailable();
+// BufferedPaintInit and BufferedPaintUnInit where buffered painting is available; without the theme
+// library a window paints directly.
+void StartBufferedPainting();
+void EndBufferedPainting();
 
 class UxThemeDLL : public OWL::TModule {
 public:

@@ -13,53 +13,18 @@
 #include "document/TarvikDocument.h"
 #include "module/HostServices.h"
 #include "module/ModuleInstance.h"
-#include "platform/user/DialogTemplate.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/updown.h"
 #include "platform/vantrel/HostApplication.h"
+#include "resources/ModuleDialogs.h"
 
 namespace Tarvik {
 namespace {
 
-using Dlg = TarvikChannelCalculationDlg;
 constexpr std::int32_t kParameterCount = 29;
 constexpr std::size_t kTextLimit = 99; // characters read from an edit, the terminator included
 constexpr WORD kHelpGlyph = 1002;
 constexpr UINT kHelpTip = 134;
-
-// Template 119: "Tarvik", 256 x 127 dialog units, 8 pt "MS Shell Dlg".
-std::vector<BYTE> Template() {
-    user::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 256;
-    t.cy = 127;
-    t.caption = u"Tarvik";
-    t.pointSize = 8;
-    t.fontFace = u"MS Shell Dlg";
-    const DWORD visible = WS_VISIBLE;
-    t.items = {
-        {u"Button", u"Output", 1056, visible | BS_GROUPBOX, 7, 7, 242, 30},
-        {u"Static", u"Parameter:", 1054, visible, 14, 20, 50, 8},
-        {u"ComboBox", u"", Dlg::kParameter, visible | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 70, 18, 172,
-         120},
-        {u"Button", u"Scale", 1057, visible | BS_GROUPBOX, 7, 40, 242, 62},
-        {u"Static", u"Scale top:", Dlg::kTopLabel, visible, 14, 54, 50, 8},
-        {u"Edit", u"", Dlg::kScaleTop, visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 70, 52, 60, 12},
-        {u"Static", u"Units", Dlg::kTopUnit, visible, 134, 54, 40, 8},
-        {u"Static", u"Decimal places:", 1055, visible, 178, 54, 64, 8},
-        {u"Edit", u"", Dlg::kDecimals, visible | WS_TABSTOP | WS_BORDER | ES_NUMBER, 178, 66, 30, 12},
-        {u"msctls_updown32", u"", Dlg::kDecimalArrows,
-         visible | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HOTTRACK, 208, 66, 11, 12},
-        {u"Static", u"Scale bottom:", Dlg::kBottomLabel, visible, 14, 70, 50, 8},
-        {u"Edit", u"", Dlg::kScaleBottom, visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 70, 68, 60, 12},
-        {u"Static", u"Units", Dlg::kBottomUnit, visible, 134, 70, 40, 8},
-        {u"Button", u"Auto scale", Dlg::kAutoScale, visible | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 86, 80, 10},
-        {u"Button", u"", Dlg::kHelp, visible | WS_TABSTOP | BS_PUSHBUTTON, 7, 106, 20, 14},
-        {u"Button", u"OK", IDOK, visible | WS_TABSTOP | BS_DEFPUSHBUTTON, 138, 106, 50, 14},
-        {u"Button", u"Cancel", IDCANCEL, visible | WS_TABSTOP, 192, 106, 50, 14},
-    };
-    return t.Build();
-}
 
 std::wstring Text(const OWL::TEdit& edit) {
     std::u16string text = edit.GetText();
@@ -76,7 +41,7 @@ EV_BN_CLICKED(kHelp, Help), EV_MESSAGE(WM_NOTIFY, EvNotify), EV_EN_CHANGE(kDecim
 
 TarvikChannelCalculationDlg::TarvikChannelCalculationDlg(OWL::TWindow* parent, IUnknown* hostDocument,
                                                          TarvikChannelCalculation::Settings& settings)
-    : OWL::TDialog(parent, Template()), mHostDocument(hostDocument),
+    : Ovo::DialogBase(parent, MAKEINTRESOURCEW(kChannelCalculationDialog)), mHostDocument(hostDocument),
       mDocument(ModuleDocumentOf(hostDocument)), mSettings(settings),
       mParameter(new OWL::TComboBox(this, kParameter)), mAutoScale(new OWL::TCheckBox(this, kAutoScale)),
       mTop(new OWL::TEdit(this, kScaleTop)), mBottom(new OWL::TEdit(this, kScaleBottom)),

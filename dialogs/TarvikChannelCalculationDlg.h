@@ -6,6 +6,7 @@
 // the processing limits of the document's loop data; the caller keeps them on
 // OK and drops them on Cancel.
 
+#include "controls/DialogBase.h"
 #include "controls/TBmpTxtButton.h"
 #include "document/TarvikChannelCalculation.h"
 #include "platform/owl/TButton.h"
@@ -21,7 +22,7 @@ namespace Tarvik {
 class TarvikData;
 class TarvikDocument;
 
-class TarvikChannelCalculationDlg : public OWL::TDialog {
+class TarvikChannelCalculationDlg : public Ovo::DialogBase {
 public:
     enum Control : int {
         kHelp = 9,

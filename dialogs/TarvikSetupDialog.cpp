@@ -46,6 +46,7 @@ constexpr UINT kNotANumberTitle = 22909, kNotANumberText = 22910;
 constexpr UINT kPeakOutOfRangeTitle = 22911, kPeakOutOfRangeText = 22912;
 constexpr UINT kPeriodNotANumberTitle = 22913, kPeriodNotANumberText = 22914;
 constexpr UINT kPeriodOutOfRangeTitle = 22915, kPeriodOutOfRangeText = 22916;
+constexpr UINT kNoSourceChannel = 22980, kNoQrsChannel = 22981, kSameQrsTitle = 22982;
 
 constexpr std::int32_t kMilli = 7, kUnity = 8;
 constexpr std::int32_t kFromEcg = 1;
@@ -67,7 +68,7 @@ std::u16string Wide(const Ovo::String& text) {
 } // namespace
 
 TarvikSetupDialog::TarvikSetupDialog(HWND parent, TarvikDocument& document, ModelPtr workingModel)
-    : TDialog(nullptr, kSetupDialogTemplate), mDocument(document),
+    : Ovo::DialogBase(nullptr, MAKEINTRESOURCEW(kSetupDialogTemplate)), mDocument(document),
       mHelp(new OvoControls::TBmpTxtButton(this, OvoControls::TBmpTxtButton::kFromResource, kHelp)),
       mPressure(new OWL::TComboBox(this, kPressureChannel)),
       mVolume(new OWL::TComboBox(this, kVolumeChannel)),
@@ -220,16 +221,8 @@ void TarvikSetupDialog::ApplyControlsToModel() {
     const bool ecg = mFromEcg->GetCheck() == BST_CHECKED;
     SetModelParam<ModelParam::EndDiastoleSource>(mModel, ecg ? kFromEcg : 0);
     if (ecg) {
-        // The selected title (at most 100 characters) names the channel: the first one of that title.
-        std::u16string title;
-        if (const int selected = mQrsChannel->GetSelIndex(); selected >= 0) {
-            title.assign(static_cast<std::size_t>(std::max(mQrsChannel->GetStringLen(selected), 0)) + 1,
-                         u'\0');
-            title.resize(
-                static_cast<std::size_t>(std::max(mQrsChannel->GetString(title.data(), selected), 0)));
-            title = title.substr(0, 99);
-        }
-        const auto found = mEventChannels.find(title);
+        // The selected title names the channel; OK refuses a title that names none or several.
+        const auto found = mEventChannels.find(QrsTitle());
         if (found != mEventChannels.end()) {
             SetModelParam<ModelParam::EcgEventSource>(
                 mModel, StringPair{Ovo::String(found->second.c_str()), Ovo::String()});
@@ -240,6 +233,16 @@ void TarvikSetupDialog::ApplyControlsToModel() {
     }
     if (mPreview)
         mPreview->Refresh();
+}
+
+// The whole title selected in the QRS list, however long; empty without a selection.
+std::u16string TarvikSetupDialog::QrsTitle() {
+    std::u16string title;
+    if (const int selected = mQrsChannel->GetSelIndex(); selected >= 0) {
+        title.assign(static_cast<std::size_t>(std::max(mQrsChannel->GetStringLen(selected), 0)) + 1, u'\0');
+        title.resize(static_cast<std::size_t>(std::max(mQrsChannel->GetString(title.data(), selected), 0)));
+    }
+    return title;
 }
 
 double TarvikSetupDialog::PressurePrefixScale() {
@@ -411,20 +414,34 @@ bool TarvikSetupDialog::CanClose() {
         warning.Execute();
         return false;
     }
-    const Ovo::String caption = LoadModuleString(174);
     const int pressure = mPressure->GetSelIndex(), volume = mVolume->GetSelIndex();
-    if (pressure == volume) {
-        MessageBoxW(GetHandle(), LoadModuleString(175).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
-        return false;
-    }
+    // A recording of one channel leaves the volume list without a choice: nothing could be analysed.
+    if (pressure < 0 || volume < 0)
+        return RefuseWith(LoadModuleString(kNoSourceChannel));
+    if (pressure == volume)
+        return RefuseWith(LoadModuleString(175));
     constexpr std::uint32_t kChannelKind = 0xC0000000;
     if (mDocument.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(pressure), kChannelKind) ||
-        mDocument.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(volume), kChannelKind)) {
-        MessageBoxW(GetHandle(), LoadModuleString(177).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
-        return false;
+        mDocument.IsChannelFlaggedAtPosition(static_cast<std::uint32_t>(volume), kChannelKind))
+        return RefuseWith(LoadModuleString(177));
+    // A QRS title must name exactly one event channel: the analysis would otherwise fall back to the
+    // pressure signal, or take one of several channels, without the user knowing.
+    if (mFromEcg->GetCheck() == BST_CHECKED) {
+        const std::u16string title = QrsTitle();
+        const std::size_t named = mEventChannels.count(title);
+        if (named != 1) {
+            Ovo::OFormatStringStream text(LoadModuleString(named == 0 ? kNoQrsChannel : kSameQrsTitle));
+            text << Ovo::String(title.c_str());
+            return RefuseWith(text.str());
+        }
     }
     ApplyControlsToModel();
     return true;
+}
+
+bool TarvikSetupDialog::RefuseWith(const Ovo::String& text) {
+    MessageBoxW(GetHandle(), text.c_str(), LoadModuleString(174).c_str(), MB_ICONERROR | MB_OK);
+    return false;
 }
 
 int RunSetupDialog(HWND parent, TarvikDocument& document, const ModelPtr& workingModel) {

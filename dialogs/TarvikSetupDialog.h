@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/DialogBase.h"
 #include "controls/ErrorProvider.h"
 #include "controls/TBmpTxtButton.h"
 #include "document/TarvikDocument.h"
@@ -27,7 +28,7 @@
 
 namespace Tarvik {
 
-class TarvikSetupDialog : public OWL::TDialog {
+class TarvikSetupDialog : public Ovo::DialogBase {
 public:
     // parent: the host's data window.
     TarvikSetupDialog(HWND parent, TarvikDocument& document, ModelPtr workingModel);
@@ -54,6 +55,8 @@ private:
     void ShowMinPeriod(double value);
     void EnableDetectionControls(bool fromEcg);
     double PressurePrefixScale();
+    std::u16string QrsTitle();
+    bool RefuseWith(const Ovo::String& text);
 
     void PressureChannelChanged();
     void VolumeChannelChanged();

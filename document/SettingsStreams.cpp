@@ -30,7 +30,9 @@ public:
     bool IsChannelFlaggedAtPosition(std::uint32_t, std::uint32_t) override { return false; }
     IUnitService* UnitService() override { return mDocument.UnitService(); }
     IDocumentData* DocumentData() override { return mDocument.DocumentData(); }
-    IUnknown* FindUnitElsewhere(std::int32_t, Position, Position) override { return nullptr; }
+    IUnknown* FindUnitElsewhere(std::int32_t channel, Position start, Position end) override {
+        return mDocument.FindUnitElsewhere(channel, start, end);
+    }
 
     Ovo::ChannelUnitCache volumeUnits{*this};
     Ovo::ChannelUnitCache pressureUnits{*this};

@@ -11,6 +11,7 @@
 #include "document/FormulaTexts.h"
 #include "document/OnlineSink.h"
 #include "module/HostServices.h"
+#include "module/ModalOwner.h"
 #include "module/ModuleVersion.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
@@ -319,6 +320,13 @@ IUnitService* TarvikDocument::UnitService() {
     return GetUnitService();
 }
 
+IUnknown* TarvikDocument::FindUnitElsewhere(std::int32_t channel, Position start, Position) {
+    IUnknown* unit = nullptr;
+    if (const auto host = QueryInterfacePtr<IHostDocObject>(HostDocumentObject(), IID_IHostDocObject))
+        FindChannelUnitSource(host.Get(), channel, {start.record, start.tick}, &unit);
+    return unit;
+}
+
 IDocumentData* TarvikDocument::DocumentData() {
     if (!mDocumentData)
         mDocumentData = QueryInterfacePtr<IDocumentData>(HostDataSource(), IID_IDocumentData);
@@ -582,7 +590,7 @@ void TarvikDocument::ReportOutOfMemory() {
     const Ovo::String caption = LoadModuleString(174);
     Ovo::String text;
     Ovo::LoadResString(text, ModuleInstance(), 22950, true);
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
+    MessageBoxW(GetModalOwnerWindow(), text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
 }
 
 } // namespace Tarvik

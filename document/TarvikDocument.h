@@ -94,7 +94,8 @@ public:
     bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) override;
     IUnitService* UnitService() override;
     IDocumentData* DocumentData() override;
-    IUnknown* FindUnitElsewhere(std::int32_t, Position, Position) override { return nullptr; }
+    // Through the host document: the channel's unit at the range's start or at the selection's.
+    IUnknown* FindUnitElsewhere(std::int32_t channel, Position start, Position end) override;
 
     // --- Settings.
     // The persistence object of stream index (0 or 1), made on first request.
@@ -341,8 +342,11 @@ private:
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();
     void MarkSettingsDirty();
-    // The host's data end (data interface operation 10) as a (tick, record) pair; (0, 0) without one.
+    // The host's data end (data interface operation 10) as a (tick, record) pair; an open end
+    // (kOpenEnd, kOpenEnd) when the host cannot tell.
     WordPair DataEnd();
+    // The start of the record sampling creates next; (0, 0) without data.
+    WordPair NextRecordStart();
     // Shows the ECG warning once after the ECG source went away, and falls back to the pressure
     // signal.
     void HandleLostEcgSource();

@@ -13,6 +13,7 @@
 #include "document/FormulaTexts.h"
 #include "document/TarvikDocument.h"
 #include "document/UnitUpdate.h"
+#include "module/ModalOwner.h"
 #include "module/ModuleInstance.h"
 #include "module/ProgressIndicator.h"
 #include "module/SendDocMessage.h"
@@ -57,12 +58,25 @@ bool TarvikDocument::GetAnalysisRegion(WordPair* start, WordPair* end, bool* who
     return GetModelParam<ModelParam::AnalysisExists>(setup);
 }
 
+// An end the host cannot tell is an open end, up to whatever data there is.
 WordPair TarvikDocument::DataEnd() {
     HostTickPosition end{0, 0};
     if (ISampleBlocks* data = HostDataInterface();
         data == nullptr || FAILED(data->GetDataEnd(kDataEndRecorded, &end)))
-        return {0, 0};
+        return {kOpenEnd, kOpenEnd};
     return FromHost(end);
+}
+
+// Where online data will start: the record after the last one, or the first record of a document
+// without data (or whose end the host cannot tell).
+WordPair TarvikDocument::NextRecordStart() {
+    const WordPair dataEnd = DataEnd();
+    LONG records = 0;
+    ISampleBlocks* data = HostDataInterface();
+    if (data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0 ||
+        Record(dataEnd) == static_cast<std::int32_t>(kOpenEnd))
+        return {0, 0};
+    return {0, static_cast<std::uint32_t>(Record(dataEnd) + 1)};
 }
 
 // --- Commands and messages ------------------------------------------------------------------------
@@ -143,18 +157,10 @@ void TarvikDocument::ClearAnalysis() {
     SetModelParam<ModelParam::AnalysisStart>(setup, WordPair{0, 0});
     SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{0, 0});
     SetModelParam<ModelParam::AnalysisExists>(setup, false);
-    if (wasOnline) {
-        // Online analysis goes on from the next record: a new open-ended region.
-        const WordPair dataEnd = DataEnd();
-        LONG records = 0;
-        ISampleBlocks* data = HostDataInterface();
-        const bool empty = data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0;
-        SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
-        SetModelParam<ModelParam::AnalysisStart>(setup,
-                                                 empty ? WordPair{0, 0} : WordPair{0, dataEnd.second + 1});
-        SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{kOpenEnd, kOpenEnd});
-        SetModelParam<ModelParam::AnalysisExists>(setup, true);
-    }
+    // Online analysis goes on from the next record: a new open-ended region whose formulas are written
+    // again, ready for the data to come.
+    if (wasOnline)
+        ToggleOnlineMode(false);
     mChangeFlags |= kLoopsCleared;
     RefreshCalculation();
     if (IHostDocObject* host = HostChildDocument())
@@ -201,7 +207,7 @@ void TarvikDocument::HandleLostEcgSource() {
     Ovo::String text = LoadModuleString(22943);
     text += u"\n\n";
     text += LoadModuleString(22944);
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
+    MessageBoxW(GetModalOwnerWindow(), text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
     const ModelPtr setup = FindModel();
     SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{});
     SetModelParam<ModelParam::EndDiastoleSource>(setup, 0);

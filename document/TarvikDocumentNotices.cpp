@@ -82,13 +82,8 @@ void TarvikDocument::ToggleOnlineMode(bool quiet) {
             mData->GetVChanData().ReleaseChannels();
             SetModelParam<ModelParam::AnalysisRegion>(setup, kWholeChannel);
         }
-        if (mustClear || !analysed) {
-            newStart = WordPair{0, Record(dataEnd) + 1};
-            LONG records = 0;
-            if (ISampleBlocks* data = HostDataInterface();
-                data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0)
-                newStart = WordPair{0, 0};
-        }
+        if (mustClear || !analysed)
+            newStart = NextRecordStart();
         SetModelParam<ModelParam::AnalysisStart>(setup, newStart);
         SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{kOpenEnd, kOpenEnd});
         SetModelParam<ModelParam::AnalysisExists>(setup, true);

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/metrics_api.h"
+#include "platform/vantrel/IDocumentColours.h"
+#include "platform/win32/com_ptr.h"
 
 namespace StrevDraw {
 
@@ -249,6 +251,10 @@ void DataPane::LayoutLanes() {
 void DataPane::OnDocumentChanged(IUnknown* document, LONG a, LONG b) {
     ForEachLane([&](ChildPaneBase& lane) { lane.BroadcastColours(document, a, b); });
     Notify({PaneNotice::View});
+    DocumentDisplay display;
+    if (const auto colours = QueryInterfacePtr<IDocumentColours>(document, IID_IDocumentColours);
+        colours && colours->GetDisplay(&display) == S_OK)
+        mBackground = display.background;
     LONG records = 0;
     if (mBuffer) {
         DisplaySegment segment;

@@ -6,6 +6,7 @@
 #include "panes/TimeAxis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/vantrel/GraphService.h"
+#include "platform/vantrel/IDocumentColours.h"
 #include "platform/win32/com_ptr.h"
 
 namespace StrevDraw {
@@ -311,6 +312,17 @@ void MetafileGraticuleDrawer::StampRows(HDC dc, LONG, LONG, int) {
 void MetafileGraticuleDrawer::StampColumn(HDC dc, LONG x) {
     MoveToEx(dc, x, 0, nullptr);
     LineTo(dc, x, mBounds.bottom - mBounds.top);
+}
+
+HRESULT GraticuleDrawer::UpdateColours(IUnknown* document, LONG, LONG) {
+    const auto colours = QueryInterfacePtr<IDocumentColours>(document, IID_IDocumentColours);
+    DocumentDisplay display;
+    if (!colours || colours->GetDisplay(&display) != S_OK)
+        return S_OK;
+    mGridShown = display.gridShown != 0;
+    mOption = display.gridOption;
+    mDotsAtCrossings = display.dotsAtCrossings;
+    return S_OK;
 }
 
 } // namespace StrevDraw

@@ -30,9 +30,14 @@ public:
                  const RecordTime* recordTime) override;
     HRESULT HitTest(DWORD, DWORD_PTR, LONG, LONG, LONG*) override { return S_FALSE; }
     HRESULT Clone(DWORD flags, IStrevRecordDrawer** copy) override;
+    // Grid shown, option word and dots at crossings from the document's colours.
+    HRESULT UpdateColours(IUnknown* document, LONG a, LONG channel) override;
 
     // The pane whose SetViewRect calls the drawer takes.
     void SetPaneId(DWORD_PTR pane) { mPaneId = pane; }
+    bool GridShown() const { return mGridShown; }
+    bool DotsAtCrossings() const { return mDotsAtCrossings != 0; }
+    DWORD Option() const { return mOption; }
     bool HasGrid() const { return (mGridFlags & 0xC0000000u) != 0xC0000000u; }
     // How many times the column bitmaps were made (they follow the strip's height).
     int ColumnBuilds() const { return mColumnBuilds; }

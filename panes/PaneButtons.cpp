@@ -2,9 +2,11 @@
 
 #include <map>
 
+#include "core/ResourceStrings.h"
 #include "module/ModuleInstance.h"
 #include "platform/gdi/gdi.h"
 #include "platform/owl/TGadgetWindowFont2.h"
+#include "platform/user/menu_api.h"
 #include "platform/user/window_api.h"
 
 namespace StrevDraw {
@@ -29,13 +31,34 @@ const std::u16string& NoHardwareText(UINT id) {
     return texts.emplace(id, std::move(text)).first->second;
 }
 
+HMENU LoadModuleMenu(LPCWSTR name) {
+    const HMODULE module = Tarvik::ModuleInstance();
+    const std::optional<LANGID> language = Ovo::ApplicationLanguage();
+    HRSRC found = language ? FindResourceExW(module, RT_MENU, name, *language) : nullptr;
+    if (found == nullptr)
+        found = FindResourceW(module, name, RT_MENU);
+    return found != nullptr
+               ? LoadMenuIndirectW(LockResource(LoadResource(module, found)), SizeofResource(module, found))
+               : nullptr;
+}
+
 DEFINE_RESPONSE_TABLE1(FixedGadgetWindow, OWL::TGadgetWindow)
-EV_WM_ERASEBKGND, END_RESPONSE_TABLE;
+EV_WM_ERASEBKGND, EV_WM_LBUTTONDOWN, EV_WM_LBUTTONUP, END_RESPONSE_TABLE;
 
 void EraseWithFace(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void FixedGadgetWindow::EvLButtonDown(UINT modKeys, const OWL::TPoint& point) {
+    ActivateTip(false);
+    OWL::TGadgetWindow::EvLButtonDown(modKeys, point);
+}
+
+void FixedGadgetWindow::EvLButtonUp(UINT modKeys, const OWL::TPoint& point) {
+    ActivateTip(true);
+    OWL::TGadgetWindow::EvLButtonUp(modKeys, point);
 }
 
 bool FixedGadgetWindow::EvEraseBkgnd(HDC dc) {

@@ -45,11 +45,17 @@ public:
     FixedGadgetWindow(HWND parent, HFONT font = nullptr);
     void GadgetActivated(OWL::TGadget& gadget) override;
     bool EvEraseBkgnd(HDC dc);
+    // No tip while a button is held down.
+    void EvLButtonDown(UINT modKeys, const OWL::TPoint& point);
+    void EvLButtonUp(UINT modKeys, const OWL::TPoint& point);
     // Runs the command enabling of every gadget (there is no idle loop to run it).
     void UpdateButtons() { IdleAction(0); }
 
     DECLARE_RESPONSE_TABLE(FixedGadgetWindow);
 };
+
+// The module's menu resource in the application's language, else in any; null when it has none.
+HMENU LoadModuleMenu(LPCWSTR name);
 
 // Fills a row's client area with the dialog face colour.
 void EraseWithFace(HWND window, HDC dc);

@@ -13,10 +13,12 @@
 #include "panes/TraceDrawer.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/window_api.h"
+#include "platform/vantrel/HostApplication.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "platform/vantrel/ICalcObject.h"
 #include "platform/vantrel/IClassRegistry.h"
 #include "platform/vantrel/ISampling.h"
+#include "views/PreviewRange.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace Tarvik {
@@ -27,6 +29,10 @@ namespace {
 constexpr DWORD kPreviewWindowStyle = 0x2F30;
 // The pane's style word when the document gives none.
 constexpr DWORD kDefaultPaneStyle = 2;
+// The host's preference ids of a document's previews: a palette index, the pane's style word, a flag.
+constexpr DWORD kPreviewColourPreference = 0x800C000A;
+constexpr DWORD kPreviewStylePreference = 0x800C000E;
+constexpr DWORD kPreviewFlagPreference = 0x800C0009;
 constexpr UINT kInvalidEquationText = 316;
 constexpr UINT kInvalidEquationCaption = 317;
 constexpr UINT kVolumeTitle = 22919;
@@ -65,8 +71,10 @@ void DataPreviewBase::Attach(IUnknown* hostDocument, IUnknown* source, HWND pare
             mRecordSource = made;
     }
     CreatePreviewWindow(kPreviewWindowStyle);
-    if (hostDocument)
-        mWindow->SetStyleWord(kDefaultPaneStyle);
+    if (hostDocument) {
+        ReadDisplaySettings();
+        mWindow->SetStyleWord(mDisplay.fromHost ? mDisplay.value : kDefaultPaneStyle);
+    }
     // Sampling is offered when the host does not sample now and has a device.
     const auto host = QueryInterfacePtr<ISamplingHost>(hostDocument, IID_ISamplingHost);
     WORD busy = 0;
@@ -88,6 +96,21 @@ void DataPreviewBase::CreatePreviewWindow(DWORD style) {
     mWindow->Subscribe(this);
 }
 
+void DataPreviewBase::ReadDisplaySettings() {
+    mDisplay = {};
+    const auto preferences = QueryInterfacePtr<IHostPreferences>(GetHostApplication(), IID_IHostPreferences);
+    if (!preferences)
+        return;
+    DWORD colour = 0, value = 0, flag = 0;
+    if (SUCCEEDED(preferences->ReadPreference(mHostDocument.Get(), kPreviewColourPreference, &colour)))
+        mDisplay.colour = GetPreviewColour(nullptr, static_cast<int>(colour));
+    mDisplay.fromHost =
+        SUCCEEDED(preferences->ReadPreference(mHostDocument.Get(), kPreviewStylePreference, &value));
+    mDisplay.value = value;
+    if (SUCCEEDED(preferences->ReadPreference(mHostDocument.Get(), kPreviewFlagPreference, &flag)))
+        mDisplay.flag = flag != 0;
+}
+
 void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
     HWND control = GetDlgItem(mParent, controlId);
     if (!mWindow || !control)
@@ -96,19 +119,16 @@ void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, mParent, reinterpret_cast<POINT*>(&rect), 2);
     mWindow->SetPaneRect(rect);
-    // The stretch and compression of the host's view of the recording.
+    // The selected stretch at its step of the compression ladder, else what the host's view shows.
+    TickPosition start{INT32_MAX, INT32_MAX}, end{INT32_MAX, INT32_MAX};
     double ticksPerPixel = 1.0;
-    HostTickPosition start{0x7FFFFFFF, 0x7FFFFFFF}, end{};
-    if (const auto view = QueryInterfacePtr<IRecordingView>(mHostDocument.Get(), IID_IRecordingView)) {
-        view->GetCompression(&ticksPerPixel);
-        view->GetShownRange(&start, &end);
-    }
+    const auto host = QueryInterfacePtr<IHostDocObject>(mHostDocument.Get(), IID_IHostDocObject);
+    GetPreviewRange(host.Get(), start, end, ticksPerPixel);
     std::int32_t numerator = 0, denominator = 1;
     ApproximateRational(ticksPerPixel, numerator, denominator);
     if (numerator > 0 && denominator > 0)
         mWindow->SetCompressionAt(numerator, denominator);
-    if (start.record != 0x7FFFFFFF)
-        mWindow->ScrollToPosition(start.record, start.tick);
+    mWindow->ScrollToPosition(start.record, start.tick);
     Refresh();
 }
 
@@ -293,6 +313,8 @@ void SettingsPreview::CreateDrawers() {
             pane->SetTitle(mLanes[i].title.ToU16String());
             pane->UpdateChannelInfo(0, records - 1);
         }
+    // The drawers take the document's colours.
+    mWindow->OnDocumentChanged(mHostDocument.Get(), -1, -1);
 }
 
 std::unique_ptr<IDataPreview> CreateSettingsPreview() {

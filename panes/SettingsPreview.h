@@ -51,6 +51,14 @@ struct PreviewLane {
 // dialog closed at once evaluates nothing.
 inline constexpr UINT kPreviewSettleMs = 100;
 
+// How the document shows its previews, from the host's preferences for the document.
+struct PreviewDisplaySettings {
+    COLORREF colour = 0;
+    DWORD value = 0;
+    bool flag = false;
+    bool fromHost = false; // the host gave the value
+};
+
 class DataPreviewBase : public IDataPreview, private StrevDraw::DataPaneObserver {
 public:
     DataPreviewBase();
@@ -66,6 +74,7 @@ public:
     const std::vector<PreviewLane>& Lanes() const { return mLanes; }
     // The event channels of the record source that hold the texts' events (-1: a text gave none).
     const std::vector<LONG>& SourceChannels() const { return mSourceChannels; }
+    const PreviewDisplaySettings& DisplaySettings() const { return mDisplay; }
     // How often the pane was stopped to evaluate texts.
     int Evaluations() const { return mEvaluations; }
 
@@ -76,6 +85,7 @@ protected:
     virtual void CreateDrawers() = 0;
     virtual std::vector<Ovo::String> BuildFormulaTexts() = 0;
     virtual std::vector<PreviewLane> BuildLanes() = 0;
+    void ReadDisplaySettings();
     // Sets a lane's range on a side (1 left) and applies it.
     void SetVerticalRange(LONG lane, LONG side, double low, double high);
 
@@ -87,6 +97,7 @@ protected:
     std::vector<LONG> mSourceChannels;
     std::vector<Ovo::String> mTexts;
     std::vector<PreviewLane> mLanes;
+    PreviewDisplaySettings mDisplay;
 
 private:
     void OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) override;

@@ -89,6 +89,21 @@ HRESULT PolyLineTraceDrawer::Invalidate(DWORD) {
     return S_OK;
 }
 
+HRESULT PolyLineTraceDrawer::UpdateColours(IUnknown* document, LONG, LONG channel) {
+    const LONG own = (mSelector & 0xFFu) == 4 && mDisplayChannel != kNoChannel ? mDisplayChannel : mChannel;
+    const auto colours = QueryInterfacePtr<IDocumentColours>(document, IID_IDocumentColours);
+    if (!colours || (channel != -1 && channel != own))
+        return S_OK;
+    COLORREF colour = mColour;
+    LONG width = mLineWidth;
+    if (colours->GetTraceStyle(own, &colour, &width) == S_OK) {
+        mColour = colour;
+        mLineWidth = std::max<LONG>(width, 1);
+    }
+    mSegments.Reset();
+    return S_OK;
+}
+
 HRESULT PolyLineTraceDrawer::Activate(DWORD_PTR pane, DWORD on) {
     mPaneId = pane;
     return DrawerBase::Activate(pane, on);
@@ -278,6 +293,15 @@ HRESULT EventDrawer::GetExtent(LONGLONG, LONGLONG, LONGLONG* extent) {
     return S_OK;
 }
 
+HRESULT EventDrawer::UpdateColours(IUnknown* document, LONG, LONG channel) {
+    const auto colours = QueryInterfacePtr<IDocumentColours>(document, IID_IDocumentColours);
+    if (!colours || (channel != -1 && channel != mChannel))
+        return S_OK;
+    mColours.Reset();
+    colours->GetEventColours(mChannel, mColours.Put());
+    return S_OK;
+}
+
 HRESULT EventDrawer::ReleaseSources() {
     mEvents.Reset();
     return S_OK;
@@ -313,6 +337,8 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
                     : ExtCreatePen(PS_GEOMETRIC | PS_DOT, static_cast<DWORD>(s), &silver, 0, nullptr);
     HPEN outline = CreatePen(PS_SOLID, 1, Derived(mDrawerData, RGB(0, 0, 0)));
     HGDIOBJ oldPen = SelectObject(dc, line);
+    HGDIOBJ oldBrush = nullptr;
+    HBRUSH marker = nullptr;
     const LONG height = mBounds.bottom - mBounds.top;
     const double recordColumn = static_cast<double>(x) + static_cast<double>(recordOffset);
     LONGLONG position = 0;
@@ -327,9 +353,23 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
         MoveToEx(dc, column, 0, nullptr);
         LineTo(dc, column, height);
         SelectObject(dc, outline);
+        COLORREF fill = 0;
+        if (mColours && mColours->GetEventColour(record, position, &fill) == S_OK) {
+            HBRUSH brush = CreateSolidBrush(Derived(mDrawerData, fill));
+            HGDIOBJ old = SelectObject(dc, brush);
+            if (!oldBrush)
+                oldBrush = old;
+            if (marker)
+                DeleteObject(marker);
+            marker = brush;
+        }
         Ellipse(dc, column - across, 0, column + across + 1, 2 * radius + 1);
     }
     SelectObject(dc, oldPen);
+    if (oldBrush)
+        SelectObject(dc, oldBrush);
+    if (marker)
+        DeleteObject(marker);
     DeleteObject(line);
     DeleteObject(outline);
     if (!(flags & kDrawKeepSources))

@@ -5,6 +5,7 @@
 
 #include "panes/DrawerBase.h"
 #include "platform/gdi/Color.h"
+#include "platform/vantrel/IDocumentColours.h"
 #include "platform/vantrel/IRecordDrawing.h"
 
 namespace StrevDraw {
@@ -27,12 +28,16 @@ public:
     HRESULT HitTest(DWORD kind, DWORD_PTR pane, LONG x, LONG y, LONG* result) override;
     HRESULT GetPaneId(DWORD_PTR* pane) override;
     HRESULT ReleaseSources() override;
+    // The trace colour and line width of the channel from the document's colours.
+    HRESULT UpdateColours(IUnknown* document, LONG a, LONG channel) override;
 
     void SetColour(COLORREF colour, int lineWidth) {
         mColour = colour;
         mLineWidth = lineWidth;
     }
     bool KeepsSegments() const { return static_cast<bool>(mSegments); }
+    COLORREF Colour() const { return mColour; }
+    int LineWidth() const { return mLineWidth; }
 
 protected:
     // Draws up to count positions from the segment source's position at column x; the
@@ -67,11 +72,15 @@ public:
     HRESULT GetExtent(LONGLONG position, LONGLONG count, LONGLONG* extent) override;
     HRESULT HitTest(DWORD, DWORD_PTR, LONG, LONG, LONG*) override { return S_FALSE; }
     HRESULT ReleaseSources() override;
+    // The colours of the channel's events from the document's colours: each marker is filled
+    // with its event's colour.
+    HRESULT UpdateColours(IUnknown* document, LONG a, LONG channel) override;
 
     double LastEventPosition() const { return mLastEventPosition; }
 
 private:
     double mLastEventPosition = -1.0;
+    ComPtr<IEventColourSource> mColours;
     ComPtr<IEventEnumerator> mEvents;
     LONG mLastRecord = -1;
 };

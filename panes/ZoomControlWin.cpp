@@ -6,6 +6,7 @@
 #include "core/NumericHelpers.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/window_api.h"
+#include "resources/ModuleResources.h"
 #include "resources/PaneImages.h"
 
 namespace StrevDraw {
@@ -15,12 +16,6 @@ namespace {
 // The compressions of the ratio menu's commands 1130 .. 1146.
 constexpr std::array<double, 17> kRatioSteps{0.1, 0.2, 0.5, 1,    2,    5,    10,    20,   50,
                                              100, 200, 500, 1000, 2000, 5000, 10000, 20000};
-// The menu's item texts, blanks included.
-constexpr std::array<const char16_t*, 17> kRatioItems{
-    u"     x10", u"     x5",  u"     x2 ", u"    1:1 ", u"    2:1 ", u"    5:1 ",
-    u"   10:1 ", u"   20:1 ", u"   50:1 ", u"  100:1 ", u"  200:1 ", u"  500:1 ",
-    u"   1k:1 ", u"   2k:1 ", u"   5k:1 ", u"  10k:1 ", u"  20k:1 "};
-
 // Three significant digits, as "%.3g" writes them in the classic locale.
 std::u16string General3(double value) {
     char text[32];
@@ -46,11 +41,7 @@ std::u16string RatioText(std::int64_t numerator, std::int64_t denominator) {
 }
 
 HMENU MakeRatioMenu() {
-    HMENU menu = CreatePopupMenu();
-    for (std::size_t i = 0; i < kRatioItems.size(); ++i)
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kFirstRatioCommand + static_cast<int>(i)),
-                    kRatioItems[i]);
-    return menu;
+    return LoadModuleMenu(Tarvik::kCompressExpandMenu);
 }
 
 // --- The scroll bar ----------------------------------------------------------------------------------
@@ -113,12 +104,12 @@ DEFINE_RESPONSE_TABLE1(ZoomControlWin, OvoControls::UxBorderlessGadgetWindow)
 EV_COMMAND(kCompressCommand, Compress), EV_COMMAND(kExpandCommand, Expand),
     EV_COMMAND(kLiveFollowCommand, ToggleLiveFollow), EV_COMMAND(kFitAllCommand, FitAll),
     EV_COMMAND_ENABLE(kCompressCommand, EnableWithOwner), EV_COMMAND_ENABLE(kExpandCommand, EnableWithOwner),
-    EV_COMMAND_ENABLE(kRatioCommand, EnableWithOwner), EV_WM_ERASEBKGND, END_RESPONSE_TABLE;
+    EV_COMMAND_ENABLE(kRatioCommand, EnableWithOwner), EV_WM_ERASEBKGND, EV_WM_LBUTTONDOWN, EV_WM_LBUTTONUP,
+    END_RESPONSE_TABLE;
 
 ZoomControlWin::ZoomControlWin(HWND parent, DataPane& owner, DWORD style)
     : OvoControls::UxBorderlessGadgetWindow(nullptr), mOwner(owner), mStyle(style) {
     SetParentHandle(parent);
-    Attr.Style = (Attr.Style & ~WS_BORDER) | WS_CHILD;
     mMargin = 0;
     const auto button = [](int id, int image, UINT hint, OWL::TButtonGadget::TType type) {
         auto* gadget = new PaneButton(id, image, type);
@@ -192,6 +183,17 @@ LRESULT ZoomControlWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void ZoomControlWin::ToggleLiveFollow() {
     if (mLive)
         mOwner.SetLiveFollowFlag(mLive->GetButtonState() == OWL::TButtonGadget::Up, true);
+}
+
+void ZoomControlWin::EvLButtonDown(UINT modKeys, const OWL::TPoint& point) {
+    ActivateTip(false);
+    ActivateTip(true);
+    OvoControls::UxBorderlessGadgetWindow::EvLButtonDown(modKeys, point);
+}
+
+void ZoomControlWin::EvLButtonUp(UINT modKeys, const OWL::TPoint& point) {
+    ActivateTip(true);
+    OvoControls::UxBorderlessGadgetWindow::EvLButtonUp(modKeys, point);
 }
 
 bool ZoomControlWin::EvEraseBkgnd(HDC dc) {

@@ -26,7 +26,7 @@ inline constexpr DWORD kZoomFitAllButton = 0x20000000u;
 
 // "5k:1", "2:1", "x2", "x?": three significant digits.
 std::u16string RatioText(std::int64_t numerator, std::int64_t denominator);
-// The ratio menu "XCOMPRESSEXPAND": seventeen items, ids 1130 to 1146.
+// The ratio menu, the module's "XCOMPRESSEXPAND": seventeen items, ids 1130 to 1146.
 HMENU MakeRatioMenu();
 
 class ScrollBarWin : public OWL::TScrollBar, public ScrollBar {
@@ -84,6 +84,9 @@ public:
     void FitAll() { mOwner.FitAll(0); }
     void EnableWithOwner(OWL::TCommandEnabler& enabler);
     bool EvEraseBkgnd(HDC dc);
+    // A press puts away the tip shown (the tooltip deactivated and at once activated again).
+    void EvLButtonDown(UINT modKeys, const OWL::TPoint& point);
+    void EvLButtonUp(UINT modKeys, const OWL::TPoint& point);
 
     DECLARE_RESPONSE_TABLE(ZoomControlWin);
 

@@ -51,7 +51,7 @@ GlyphPlotter::DrawScope::DrawScope(HDC dc, const GlyphPlotter& plotter, int rop)
     mOldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     mOldRop = SetROP2(dc, rop);
     mOldFill = SetPolyFillMode(dc, WINDING);
-    mPen = plotter.MakePen(0xFFFF00);
+    mPen = plotter.MakePen(dc, 0xFFFF00);
     mColour = 0xFFFF00;
     SelectObject(dc, mPen);
 }
@@ -67,7 +67,7 @@ GlyphPlotter::DrawScope::~DrawScope() {
 void GlyphPlotter::DrawScope::Use(COLORREF colour) {
     if (colour == mColour)
         return;
-    HPEN pen = mPlotter.MakePen(colour);
+    HPEN pen = mPlotter.MakePen(mDc, colour);
     SelectObject(mDc, pen);
     DeleteObject(mPen);
     mPen = pen;

@@ -1,6 +1,12 @@
 // Painting of the graph drawer: the off-screen image, the redraw messages and
 // printing.
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 #include "plot/Graph2DDrawer.h"
 
@@ -32,6 +38,36 @@ private:
     POINT mOld{0, 0};
 };
 
+// While a graph prints, its margins and its strips follow the device's resolution.
+class PrintResolution {
+public:
+    PrintResolution(HDC dc, int (&margins)[4], std::initializer_list<IScaleStrip*> strips)
+        : mMargins(margins) {
+        std::copy(std::begin(margins), std::end(margins), std::begin(mScreenMargins));
+        for (int& m : margins)
+            m = DevicePixels(dc, m);
+        const int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+        for (IScaleStrip* strip : strips) {
+            auto resolution = QueryInterfacePtr<IScaleStripResolution>(strip, IID_IScaleStripResolution);
+            LONG previous = 0;
+            if (resolution && dotsPerInch > 0 && SUCCEEDED(resolution->SetResolution(dotsPerInch, &previous)))
+                mStrips.emplace_back(std::move(resolution), previous);
+        }
+    }
+    ~PrintResolution() {
+        std::copy(std::begin(mScreenMargins), std::end(mScreenMargins), std::begin(mMargins));
+        for (auto& [strip, previous] : mStrips)
+            strip->SetResolution(previous, nullptr);
+    }
+    PrintResolution(const PrintResolution&) = delete;
+    PrintResolution& operator=(const PrintResolution&) = delete;
+
+private:
+    int (&mMargins)[4];
+    int mScreenMargins[4]{};
+    std::vector<std::pair<ComPtr<IScaleStripResolution>, LONG>> mStrips;
+};
+
 } // namespace
 
 bool Graph2DDrawer::StripOverlayMode() const {
@@ -44,9 +80,13 @@ bool Graph2DDrawer::StripOverlayMode() const {
 }
 
 void Graph2DDrawer::DrawFrame(HDC dc, const RECT& p) const {
+    HPEN pen = CreatePen(PS_SOLID, DevicePixels(dc, 1), RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, p.left, p.top, nullptr);
     LineTo(dc, p.left, p.bottom - 1);
     LineTo(dc, p.right, p.bottom - 1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
 }
 
 // Each strip chosen draws itself at its rectangle, optionally filled white first.
@@ -174,22 +214,26 @@ void Graph2DDrawer::DrawAnnotations(HDC dc, HDC attributeDc, const RECT& plot, c
 }
 
 void Graph2DDrawer::Print(HDC dc, HDC attributeDc, const RECT& rect) {
-    // The strips and transforms fit the printed rectangle while it is drawn,
-    // then the graph on the screen gets its own back.
+    // The strips, margins and transforms fit the printed rectangle and the device's resolution while
+    // it is drawn, then the graph on the screen gets its own back.
     const RECT screen = mRect;
-    mRect = rect;
-    SetRect(rect, false);
-    const bool strips = frameAndScales && mXStrip && mYStrip;
-    if (strips)
-        DrawStrips(dc, attributeDc, false, false, true, true);
-    DrawContents(dc, attributeDc, true, rect);
-    const RECT plot = GetPlotRect(rect);
-    if (queenShown)
-        mQueens->Draw(dc, attributeDc, plot, rect);
-    if (annotationsShown)
-        DrawAnnotations(dc, attributeDc, plot, rect);
-    if (strips)
-        DrawStrips(dc, attributeDc, false, false, true, true);
+    {
+        const PrintResolution resolution(attributeDc != nullptr ? attributeDc : dc, margins,
+                                         {mXStrip.Get(), mYStrip.Get()});
+        mRect = rect;
+        SetRect(rect, false);
+        const bool strips = frameAndScales && mXStrip && mYStrip;
+        if (strips)
+            DrawStrips(dc, attributeDc, false, false, true, true);
+        DrawContents(dc, attributeDc, true, rect);
+        const RECT plot = GetPlotRect(rect);
+        if (queenShown)
+            mQueens->Draw(dc, attributeDc, plot, rect);
+        if (annotationsShown)
+            DrawAnnotations(dc, attributeDc, plot, rect);
+        if (strips)
+            DrawStrips(dc, attributeDc, false, false, true, true);
+    }
     mRect = screen;
     SetRect(mRect, false);
 }

@@ -7,6 +7,12 @@
 
 namespace ZOzuve1 {
 
+int DevicePixels(HDC dc, double screenPixels) {
+    constexpr double kScreenDotsPerInch = 96.0;
+    const int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+    return TruncateToInt32(dotsPerInch > 0 ? screenPixels * dotsPerInch / kScreenDotsPerInch : screenPixels);
+}
+
 GraphDrawer::~GraphDrawer() = default;
 
 void GraphDrawer::SetXExtent(double min, double max) {
@@ -122,8 +128,8 @@ bool Plotter::CopyExtentTo(PlotDataBase* data, Axis axis) const {
     return true;
 }
 
-HPEN Plotter::MakePen(COLORREF colour) const {
-    return CreatePen(static_cast<int>(mStyle), TruncateToInt32(mLineWidth), colour);
+HPEN Plotter::MakePen(HDC dc, COLORREF colour) const {
+    return CreatePen(static_cast<int>(mStyle), DevicePixels(dc, mLineWidth), colour);
 }
 
 } // namespace ZOzuve1

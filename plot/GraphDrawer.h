@@ -26,6 +26,10 @@ struct ScaleMap {
 
 enum class Axis { X = 0, Z = 1, Y = 2 };
 
+// A length given in screen pixels (1/96 inch) as whole pixels of dc's device, so that a printed
+// line or gap is as long on paper as on the screen.
+int DevicePixels(HDC dc, double screenPixels);
+
 class GraphDrawer {
 public:
     GraphDrawer() = default;
@@ -124,8 +128,8 @@ public:
     void SetAlwaysRedraw(bool always) { mAlwaysRedraw = always; }
 
 protected:
-    // A pen of the plotter's style and line width.
-    HPEN MakePen(COLORREF colour) const;
+    // A pen of the plotter's style and line width (screen pixels) for dc's device.
+    HPEN MakePen(HDC dc, COLORREF colour) const;
     // Copies the plotter's x or y extent into the data when it is a proper
     // interval that differs from the data's; the data is then marked modified.
     bool CopyExtentTo(PlotDataBase* data, Axis axis) const;

@@ -487,7 +487,7 @@ void XYCPlotterBase::DrawHighlight(HDC dc, const Context& c) const {
         return;
     const int w = static_cast<int>(hw);
     const int h = static_cast<int>(hh);
-    HPEN pen = MakePen(data.highlightColour);
+    HPEN pen = MakePen(dc, data.highlightColour);
     HGDIOBJ old = SelectObject(dc, pen);
     const POINT box[] = {
         {cx - w, cy - h}, {cx + w, cy - h}, {cx + w, cy + h}, {cx - w, cy + h}, {cx - w, cy - h}};
@@ -585,7 +585,7 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
         const XYCSeries& s = series[k];
         if (s.count <= 0)
             continue;
-        const int w = TruncateToInt32(s.lineWidth);
+        const int w = DevicePixels(dc, s.lineWidth);
         if (w != width) {
             run.reset();
             pen.reset();

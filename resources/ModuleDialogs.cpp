@@ -188,6 +188,32 @@ std::vector<BYTE> WorkflowModeDialogTemplate() {
     return t.Build();
 }
 
+std::vector<BYTE> ChannelCalculationDialogTemplate() {
+    user::DialogTemplate t = Dialog(u"Tarvik", 256, 127);
+    const DWORD visible = WS_VISIBLE;
+    t.items = {
+        {u"Button", u"Output", 1056, visible | BS_GROUPBOX, 7, 7, 242, 30},
+        {u"Static", u"Parameter:", 1054, visible, 14, 20, 50, 8},
+        {u"ComboBox", u"", 1058, visible | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 70, 18, 172, 120},
+        {u"Button", u"Scale", 1057, visible | BS_GROUPBOX, 7, 40, 242, 62},
+        {u"Static", u"Scale top:", 1052, visible, 14, 54, 50, 8},
+        {u"Edit", u"", 1047, visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 70, 52, 60, 12},
+        {u"Static", u"Units", 1049, visible, 134, 54, 40, 8},
+        {u"Static", u"Decimal places:", 1055, visible, 178, 54, 64, 8},
+        {u"Edit", u"", 1045, visible | WS_TABSTOP | WS_BORDER | ES_NUMBER, 178, 66, 30, 12},
+        {u"msctls_updown32", u"", 1051,
+         visible | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HOTTRACK, 208, 66, 11, 12},
+        {u"Static", u"Scale bottom:", 1053, visible, 14, 70, 50, 8},
+        {u"Edit", u"", 1048, visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 70, 68, 60, 12},
+        {u"Static", u"Units", 1050, visible, 134, 70, 40, 8},
+        {u"Button", u"Auto scale", 1046, visible | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 86, 80, 10},
+        {u"Button", u"", 9, visible | WS_TABSTOP | BS_PUSHBUTTON, 7, 106, 20, 14},
+        {u"Button", u"OK", 1, visible | WS_TABSTOP | BS_DEFPUSHBUTTON, 138, 106, 50, 14},
+        {u"Button", u"Cancel", 2, visible | WS_TABSTOP, 192, 106, 50, 14},
+    };
+    return t.Build();
+}
+
 void RegisterModuleDialogs(HMODULE instance) {
     RegisterResource(instance, RT_DIALOG, MAKEINTRESOURCEW(kSetupDialogTemplate), 0, SetupDialogTemplate());
     RegisterResource(instance, RT_DIALOG, MAKEINTRESOURCEW(kWorkflowModeDialogTemplate), 0,
@@ -196,6 +222,8 @@ void RegisterModuleDialogs(HMODULE instance) {
     RegisterResource(instance, RT_DIALOG, kInvalidSettingsDialog, kUsEnglish, InvalidSettingsTemplate());
     RegisterResource(instance, RT_DIALOG, MAKEINTRESOURCEW(kHemoTableOptionsDialog), kUsEnglish,
                      HemoTableOptionsTemplate());
+    RegisterResource(instance, RT_DIALOG, MAKEINTRESOURCEW(kChannelCalculationDialog), kUsEnglish,
+                     ChannelCalculationDialogTemplate());
     RegisterStepDialogs(instance);
 }
 

@@ -115,12 +115,11 @@ const std::vector<std::string_view> kErrorDisc{
     "....rrrrr....", "..rrrrrrrrr..", ".rrrrrwrrrrr.", ".rrrrrwrrrrr.", "rrrrrrwrrrrrr",
     "rrrrrrwrrrrrr", "rrrrrrwrrrrrr", "rrrrrrwrrrrrr", "rrrrrrrrrrrrr", ".rrrrrwrrrrr.",
     ".rrrrrrrrrrr.", "..rrrrrrrrr..", "....rrrrr...."};
-// Following the newest row: an arrow down onto a bar, 16 x 16.
-const std::vector<std::string_view> kFollowLatest{
-    "................", "................", ".......bb.......", ".......bb.......",
-    ".......bb.......", ".......bb.......", ".......bb.......", "....bbbbbbbb....",
-    ".....bbbbbb.....", "......bbbb......", ".......bb.......", "................",
-    "..bbbbbbbbbbbb..", "..bbbbbbbbbbbb..", "................", "................"};
+// Following the newest row: an arrow down onto a bar, 8 x 12: with the button's borders and margins
+// (3 + 1 left, 3 + 2 right) as wide as a vertical scroll bar, the width of its toolbar.
+const std::vector<std::string_view> kFollowLatest{"...bb...", "...bb...", "...bb...", "...bb...",
+                                                  "bbbbbbbb", ".bbbbbb.", "..bbbb..", "...bb...",
+                                                  "........", "bbbbbbbb", "bbbbbbbb", "........"};
 
 } // namespace
 

@@ -15,7 +15,9 @@
 // and between sampled and known values (9 x 9), 135 analyse now, 136 the
 // analysis manager, 137 start the control software, 138 the detector settings
 // (16 x 16 each), 1002 help (15 x 15); PNG 192 and 193, the workflow panel's
-// close mark and the same under the pointer (12 x 12).
+// close mark and the same under the pointer (12 x 12); PNG 112 analyse, 114
+// settings, 115 haemodynamics table, 116 a view of the analysis, 117 loop view,
+// 120 the relation plots, the pictures of the module's menu items (16 x 16).
 
 #include <cstdint>
 #include <string_view>

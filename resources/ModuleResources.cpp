@@ -1,5 +1,6 @@
 #include "resources/ModuleResources.h"
 
+#include "platform/user/MenuTemplate.h"
 #include "resources/ModuleDialogs.h"
 #include "resources/ModuleImages.h"
 
@@ -32,11 +33,30 @@ VersionInfo ModuleVersionInfo() {
     return info;
 }
 
+namespace {
+
+// The item texts, blanks included: they line the ratios up on their colon.
+std::vector<BYTE> CompressExpandMenu() {
+    static constexpr const char16_t* kItems[] = {
+        u"     x10", u"     x5",  u"     x2 ", u"    1:1 ", u"    2:1 ", u"    5:1 ",
+        u"   10:1 ", u"   20:1 ", u"   50:1 ", u"  100:1 ", u"  200:1 ", u"  500:1 ",
+        u"   1k:1 ", u"   2k:1 ", u"   5k:1 ", u"  10k:1 ", u"  20k:1 "};
+    user::MenuTemplate menu;
+    WORD id = 1130;
+    for (const char16_t* text : kItems)
+        menu.items.push_back({MF_STRING, id++, text, {}});
+    return menu.Build();
+}
+
+} // namespace
+
 void RegisterModuleResources(HMODULE instance) {
     RegisterStringTable(instance, ModuleStringTable());
     RegisterVersionResource(instance, ModuleVersionInfo());
     RegisterModuleImages(instance);
     RegisterModuleDialogs(instance);
+    RegisterResource(instance, RT_MENU, kCompressExpandMenu, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                     CompressExpandMenu());
 }
 
 } // namespace Tarvik

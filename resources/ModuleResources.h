@@ -11,8 +11,11 @@ namespace Tarvik {
 
 std::span<const StringResource> ModuleStringTable();
 VersionInfo ModuleVersionInfo();
-// Registers the string table, the version resource, the pictures and the
-// dialog templates for the module instance.
+// The data windows' ratio menu (RT_MENU, neutral): commands 1130 .. 1146, one per compression
+// from x10 to 20k:1.
+inline constexpr const char16_t* kCompressExpandMenu = u"XCOMPRESSEXPAND";
+// Registers the string table, the version resource, the pictures, the
+// dialog templates and the menus for the module instance.
 void RegisterModuleResources(HMODULE instance);
 
 } // namespace Tarvik

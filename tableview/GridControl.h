@@ -39,6 +39,7 @@ class GridControl : public GridRenderer, public OWL::TWindow {
 public:
     explicit GridControl(OWL::TWindow* parent);
     ~GridControl() override;
+    LPCWSTR GetClassName() const override { return u"GridControl"; }
 
     // GridRenderer: the colours of a cell, and the row number as its label
     // (the renderer's label with custom row labels).

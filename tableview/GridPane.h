@@ -34,6 +34,7 @@ public:
 
     explicit GridPane(GridControl& grid);
     ~GridPane() override;
+    LPCWSTR GetClassName() const override { return u"GridPane"; }
 
     // Geometry.
     int ColumnAtX(int x) const;

@@ -114,6 +114,11 @@ TVF_TableView::~TVF_TableView() {
     ObserveHostDocument(false);
 }
 
+void TVF_TableView::GetWindowClass(WNDCLASSW& windowClass) const {
+    OWL::TWindow::GetWindowClass(windowClass);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+}
+
 HRESULT TVF_TableView::QueryInterface(REFIID iid, void** out) {
     return Ovo::QueryInterfaceMap({{IID_ISubject, SubjectPart()}}, iid, out);
 }

@@ -37,6 +37,9 @@ public:
     TVF_TableView(HWND parent, ITableViewMgrInternal* manager, IUnknown* hostDocument,
                   IUnknown* hostServices);
     ~TVF_TableView() override;
+    LPCWSTR GetClassName() const override { return u"TVF_TableView"; }
+    // The framework's class on the 3-D face colour.
+    void GetWindowClass(WNDCLASSW& windowClass) const override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return 2; } // the manager owns the view

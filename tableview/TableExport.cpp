@@ -81,7 +81,7 @@ Ovo::String Quoted(const Ovo::String& cell, const Ovo::String& separator) {
     const std::u16string text = cell.ToU16String();
     const std::u16string sep = separator.ToU16String();
     if ((sep.empty() || text.find(sep) == std::u16string::npos) &&
-        text.find_first_of(u"\r\n") == std::u16string::npos)
+        text.find_first_of(u"\"\r\n") == std::u16string::npos)
         return cell;
     std::u16string out = u"\"";
     for (char16_t c : text) {

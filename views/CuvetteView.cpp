@@ -20,6 +20,7 @@
 #include "workflow/ModelParamAccess.h"
 #include "workflow/VolumeCalibrator.h"
 #include "workflow/WorkflowSetup.h"
+#include "workflow/WorkflowSteps.h"
 
 namespace Tarvik {
 
@@ -62,7 +63,8 @@ std::optional<CuvetteFit> CalculateCuvetteCalibration(const std::vector<double>&
 }
 
 DEFINE_RESPONSE_TABLE1(CuvetteView, TarvikGraphViewBase)
-EV_WM_SIZE, EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
+EV_WM_SIZE, EV_WM_ERASEBKGND, EV_WM_CTLCOLORBTN, EV_WM_CTLCOLORSTATIC,
+    EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
     EV_BN_CLICKED(CuvetteView::kDeleteRow, CmDeleteRow), EV_BN_CLICKED(CuvetteView::kApplyButton, CmApply),
     EV_BN_CLICKED(CuvetteView::kEnableBox, CmEnable), EV_EN_CHANGE(CuvetteView::kSlopeEdit, SlopeTyped),
     EV_EN_CHANGE(CuvetteView::kInterceptEdit, InterceptTyped), END_RESPONSE_TABLE;
@@ -78,6 +80,8 @@ ZARCommandTable& CuvetteView::CommandTable() {
         Rows::Observer<&CuvetteView::OnStepMessage>(DocMsgId<DocMsg::StepMessageRaised>),
         Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelApplicable>),
         Rows::Observer<&CuvetteView::OnModelReady>(DocMsgId<DocMsg::ModelNotApplicable>),
+        Rows::Enabler<&CuvetteView::CeSelectAll>(&FixedId<kSelectAllCommandId>),
+        Rows::Message<&CuvetteView::MsgSelectAll>(&FixedId<kSelectAllMessageId>),
     };
     return table;
 }
@@ -103,6 +107,7 @@ CuvetteView::CuvetteView(OWL::TWindow* parent, IUnknown* document, IDocView2* vi
         edit->Attr.ExStyle |= WS_EX_CLIENTEDGE;
     }
     mCalculationBox->Attr.ExStyle |= WS_EX_TRANSPARENT;
+    mEnable->Attr.Style |= BS_CENTER;
     TarvikDocument* doc = ModuleDocument();
     if (doc == nullptr)
         return;
@@ -205,7 +210,9 @@ Ovo::String CuvetteView::GetHelpTipText() {
 }
 
 Ovo::String CuvetteView::GetHelpTopic() {
-    return Ovo::String(u"pv_cuvette_calibration");
+    const Ovo::String own(u"pv_cuvette_calibration");
+    TarvikDocument* document = ModuleDocument();
+    return document != nullptr ? ViewHelpTopic(*document, own) : own;
 }
 
 RECT CuvetteView::GetGraphInsets() {
@@ -257,18 +264,42 @@ void CuvetteView::GetChunkPoints(int, int& count, const float*& xs, const float*
     count = n;
 }
 
-// The 3-D face colour, the one the controls paint their backgrounds in, with a grey line above the
-// equation strip and one left of the graph band.
-void CuvetteView::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
-    TitledView::Paint(dc, erase, rect);
+bool CuvetteView::EvEraseBkgnd(HDC dc) {
+    PaintBackground(dc);
+    return true;
+}
+
+void CuvetteView::PaintBackground(HDC dc) {
     const OWL::TRect client = GetClientRect();
-    HDC hdc = dc.GetHDC();
-    HBRUSH grey = CreateSolidBrush(kLineColour);
-    const RECT across{client.left, client.bottom - 28, client.right, client.bottom - 27};
-    const RECT down{client.right - 317, client.top, client.right - 316, client.bottom - 27};
-    FillRect(hdc, &across, grey);
-    FillRect(hdc, &down, grey);
-    DeleteObject(grey);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    const HGDIOBJ pen = SelectObject(dc, GetStockObject(DC_PEN));
+    const COLORREF before = SetDCPenColor(dc, kLineColour);
+    MoveToEx(dc, client.left, client.bottom - 28, nullptr);
+    LineTo(dc, client.right, client.bottom - 28);
+    MoveToEx(dc, client.right - 317, client.top, nullptr);
+    LineTo(dc, client.right - 317, client.bottom - 27);
+    SetDCPenColor(dc, before);
+    SelectObject(dc, pen);
+    const RECT strip{client.left, client.bottom - 27, client.right, client.bottom};
+    FillRect(dc, &strip, GetSysColorBrush(COLOR_3DFACE));
+}
+
+HBRUSH CuvetteView::EvCtlColor(HDC dc, HWND control) {
+    if (control != mEnable->GetHandle() && control != mVolumeLabel->GetHandle() &&
+        control != mTimesLabel->GetHandle())
+        return TitledView::EvCtlColor(dc, control);
+    SetBkMode(dc, TRANSPARENT);
+    return GetSysColorBrush(COLOR_3DFACE);
+}
+
+void CuvetteView::CeSelectAll(ICommandState& state) {
+    state.SetEnabled(VARIANT_TRUE); // the table has its titles' row and the row for a new well
+}
+
+HRESULT CuvetteView::MsgSelectAll() {
+    if (mManager && mData != nullptr)
+        mManager->SelectRows(0, 1, mData->RowCount());
+    return S_OK; // handled
 }
 
 // --- The calibration -------------------------------------------------------------------------------------
@@ -461,7 +492,7 @@ void CuvetteView::LayOut() {
     const int w = client.Width(), h = client.Height();
     const int left = std::max(60, w - 331);
     if (mManager)
-        mManager->PositionView(0, 8, 8, left, std::max(120, h - 163), 40, 124, 0);
+        mManager->PositionView(0, 8, 8, std::max(0, w - 331), std::max(0, h - 163), 60, 120, 0);
     mSetFromSelection->MoveWindow(8, h - 147, 115, 23, true);
     mDeleteRow->MoveWindow(std::max(8, w - 417), h - 147, 96, 23, true);
     mCalculationBox->MoveWindow(8, h - 116, left, 16, true);

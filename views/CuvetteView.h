@@ -61,7 +61,7 @@ public:
     CuvetteView(OWL::TWindow* parent, IUnknown* document, IDocView2* view, OwlDocViewClassBase* viewClass,
                 ULONG_PTR creation);
     ~CuvetteView() override;
-    LPCWSTR GetClassName() const override { return u"CuvetteViewClass"; }
+    LPCWSTR GetClassName() const override { return u"TarvikCuvetteCalibViewClass"; }
 
     // --- The graph view's questions.
     bool GetRegression(double& b, double& a, double& r) override;
@@ -81,12 +81,16 @@ public:
     bool HelpButtonInGraph() override { return false; }
     bool DependsOnAnalysis() override { return false; }
     bool ShowRegressionHint() override { return false; }
-    bool UseWhiteBackground() override { return false; }
     void OnBeforeChanges(const std::bitset<128>& changes) override;
     RECT GetGraphInsets() override;
     // The wells' readings (x) and volumes (y), in the units shown.
     void GetChunkPoints(int chunk, int& count, const float*& xs, const float*& ys, COLORREF& colour) override;
-    void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
+    // The window colour with a grey line above the equation strip and one left of the graph band; the
+    // strip along the bottom in the 3-D face colour.
+    void PaintBackground(HDC dc) override;
+    bool EvEraseBkgnd(HDC dc);
+    // The check box and the equation's texts stand in the strip; the other controls as the graph's.
+    HBRUSH EvCtlColor(HDC dc, HWND control);
 
     // --- The calibration.
     // The fit of the table; the calculated flag, slope and intercept follow it.
@@ -150,6 +154,9 @@ private:
     void OnModelReady(const ModelNoticeData* data);
     void OnHostStateChanged();
     void OnHostSelectionChanged();
+    // Edit > Select All: the well table's rows.
+    void CeSelectAll(ICommandState& state);
+    HRESULT MsgSelectAll();
     void LookUpConductanceUnit();
     bool WorkflowInUse() const;
     bool Busy() const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "analysis/EventStats.h"
@@ -12,10 +14,12 @@
 #include "core/OFormatStringStream.h"
 #include "document/HostLoopData.h"
 #include "document/TarvikDocument.h"
+#include "module/ModalOwner.h"
 #include "module/ModuleInstance.h"
 #include "module/SendDocMessage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/combobox.h"
+#include "platform/user/msgbox_api.h"
 #include "platform/user/user.h"
 #include "plot/PlotMessages.h"
 #include "views/ViewControls.h"
@@ -36,6 +40,8 @@ bool SmallestBelow(TarvikData* loops, std::int32_t id, double limit) {
 
 constexpr std::uint32_t kNoLoop = 2; // the state of the trailing event after a block's last loop
 constexpr int kAnalyzeStep = 7;
+constexpr UINT kLoopViewCaption = 106, kOutOfMemoryText = 22983;
+constexpr COLORREF kPointMarkColour = 0x000000FF;
 constexpr int kLiveLoops = 30;
 
 const Ovo::String& Text(UINT id) {
@@ -397,7 +403,23 @@ int TarvikAnalysisGraphView::TypeParam(bool endSystolic) {
                        : GetModelParam<ModelParam::EdRelationType>(loopView);
 }
 
+// Memory that runs out while the plot is built leaves an empty plot and a message, never an exception
+// out of the window's message handling; the next rebuild starts afresh.
 void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
+    try {
+        BuildPlot(graph);
+    } catch (const std::bad_alloc&) {
+        graph.RemoveAllPlotters();
+        ReportOutOfMemory();
+    }
+}
+
+void TarvikAnalysisGraphView::ReportOutOfMemory() {
+    MessageBoxW(GetModalOwnerWindow(), LoadModuleString(kOutOfMemoryText).c_str(),
+                LoadModuleString(kLoopViewCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.RemoveAllPlotters();
     graph.RemoveAllAnnotations();
     graph.SetDisplayInfo(DisplaySettings());
@@ -425,6 +447,23 @@ void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
         plotter->SetLineWidth(2.0f);
         plotter->SetPlotData(points, static_cast<std::uint32_t>(points->Chunk()), false);
         graph.AddPlotter(plotter, true);
+    }
+    // The points once more, two pixels wide in red, over the loops.
+    try {
+        for (const auto& [show, points] :
+             {std::pair{showEd, &mEndDiastolic}, std::pair{showEs, &mEndSystolic}}) {
+            if (!show)
+                continue;
+            auto plotter = std::make_unique<ZOzuve1::XYCPlotter>();
+            plotter->SetLineWidth(2.0f);
+            plotter->SetColour(kPointMarkColour);
+            plotter->SetPlotData(points, static_cast<std::uint32_t>(points->Chunk()), false);
+            graph.AddPlotter(plotter.get(), true);
+            plotter.release();
+        }
+    } catch (const std::bad_alloc&) {
+        graph.RemoveAllPlotters();
+        ReportOutOfMemory();
     }
     mEspvr = FitCurve{};
     mEdpvr = FitCurve{};

@@ -156,6 +156,8 @@ public:
     bool GetChunkInfo(int&, int&, int&, int&) override { return false; }
     void OnChangeBit0(ZOzuve1::Graph2DWindow& graph) override;
     void RebuildPlot(ZOzuve1::Graph2DWindow& graph) override;
+    void BuildPlot(ZOzuve1::Graph2DWindow& graph);
+    void ReportOutOfMemory();
     void OnOtherChange(int bit) override;
     bool GetRegressionText(Ovo::String& text) override;
     bool CanCopyRegression() override;

@@ -270,7 +270,17 @@ void TarvikGraphViewBase::OnDisplaySettingsNotice() {
 }
 
 void TarvikGraphViewBase::FetchDisplaySettings() {
-    mDisplaySettings = ExtLib::GraphDisplayInfoFromHost(nullptr).Info();
+    const ExtLib::GraphDisplayInfoFromHost host(GetHostView().Get());
+    if (host.FromHost()) {
+        mDisplaySettings = host.Info();
+        return;
+    }
+    // Without the host's preferences: the defaults, keeping the graph's dot style and shown flag.
+    struct Target {
+        ZOzuve1::GraphDisplayInfo& info;
+        void SetDisplayInfo(const ZOzuve1::GraphDisplayInfo& given) { info = given; }
+    } target{mDisplaySettings};
+    ExtLib::DefaultGraphDisplayInfo(target, mDisplaySettings.dotStyle, mDisplaySettings.shown);
 }
 
 TarvikGraphViewBase::~TarvikGraphViewBase() {
@@ -323,12 +333,17 @@ void TarvikGraphViewBase::SetupWindow() {
 
 void TarvikGraphViewBase::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
     ProcessPendingChanges();
-    const OWL::TRect client = GetClientRect();
-    dc.FillRect(client, UseWhiteBackground() ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
-                                             : GetSysColorBrush(COLOR_3DFACE));
+    PaintBackground(dc.GetHDC());
     if (mTitleText && mTitleText->IsWindow())
         mTitleText->Invalidate(true);
     ViewBase::Paint(dc, erase, rect);
+}
+
+void TarvikGraphViewBase::PaintBackground(HDC dc) {
+    const OWL::TRect client = GetClientRect();
+    FillRect(dc, &client,
+             UseWhiteBackground() ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                  : GetSysColorBrush(COLOR_3DFACE));
 }
 
 void TarvikGraphViewBase::GetCopyCommandText(Ovo::String& text) {

@@ -170,6 +170,8 @@ public:
     virtual RECT GetGraphInsets() { return RECT{0, 0, 0, 0}; }
     virtual SIZE GetPreferredSize() { return SIZE{300, 200}; }
     virtual bool UseWhiteBackground() { return true; }
+    // The client area under the graph and the controls: white or the 3-D face colour.
+    virtual void PaintBackground(HDC dc);
     virtual void OnOtherChange(int bit) {}
     virtual bool HelpButtonInGraph() { return true; }
     virtual bool DependsOnAnalysis() { return true; }

@@ -17,6 +17,7 @@
 #include "views/ViewControls.h"
 #include "workflow/ChannelQueries.h"
 #include "workflow/ModelParamAccess.h"
+#include "workflow/WorkflowSteps.h"
 
 namespace Tarvik {
 
@@ -35,7 +36,8 @@ constexpr COLORREF kBarColour = 0xDFDFDF;
 } // namespace
 
 DEFINE_RESPONSE_TABLE1(TarvikSalineCalGraphView, TarvikGraphViewBase)
-EV_WM_SIZE, EV_BN_CLICKED(TarvikSalineCalGraphView::kApplyButton, CmApply),
+EV_WM_SIZE, EV_WM_CTLCOLORBTN, EV_WM_CTLCOLORSTATIC,
+    EV_BN_CLICKED(TarvikSalineCalGraphView::kApplyButton, CmApply),
     EV_BN_CLICKED(TarvikSalineCalGraphView::kEnableBox, CmEnable),
     EV_EN_CHANGE(TarvikSalineCalGraphView::kVpEdit, VpTyped), END_RESPONSE_TABLE;
 
@@ -60,6 +62,8 @@ TarvikSalineCalGraphView::TarvikSalineCalGraphView(OWL::TWindow* parent, IUnknow
       mEnable(CreateCheckBoxControl(0, this, kEnableBox)),
       mAppliedLabel(CreateStaticControl(0, this, kAppliedLabel)), mVpEdit(CreateEditControl(this, kVpEdit)),
       mUnit(CreateStaticControl(0, this, kUnitText)) {
+    for (std::size_t i = 0; i < mBars.size(); ++i)
+        mBars[i] = CreateStaticControl(0, this, kFirstBar + static_cast<int>(i));
     mVpEdit->Attr.Style &= ~WS_BORDER;
     mVpEdit->Attr.ExStyle |= WS_EX_CLIENTEDGE;
     if (TarvikDocument* doc = ModuleDocument())
@@ -159,7 +163,8 @@ Ovo::String TarvikSalineCalGraphView::GetHelpTipText() {
 }
 
 Ovo::String TarvikSalineCalGraphView::GetHelpTopic() {
-    return LoadViewTitle(279);
+    TarvikDocument* document = ModuleDocument();
+    return document != nullptr ? ViewHelpTopic(*document, LoadViewTitle(279)) : LoadViewTitle(279);
 }
 
 // The loops' extents, widened to Vp when it lies below both minimums or above both maximums, so
@@ -329,16 +334,25 @@ void TarvikSalineCalGraphView::UpdateControlStates() {
         control->ShowWindow(workflow ? SW_HIDE : SW_SHOW);
 }
 
-void TarvikSalineCalGraphView::Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) {
-    TitledView::Paint(dc, erase, rect);
+void TarvikSalineCalGraphView::PaintBackground(HDC dc) {
+    TitledView::PaintBackground(dc);
     const OWL::TRect client = GetClientRect();
-    const LONG bottom = client.bottom - 40;
-    HBRUSH grey = CreateSolidBrush(kBarColour);
-    for (const RECT& bar :
-         {RECT{client.left, 34, client.right, 35}, RECT{client.left, bottom, client.right, bottom + 1},
-          RECT{210, bottom + 6, 211, bottom + 35}})
-        FillRect(dc.GetHDC(), &bar, grey);
-    DeleteObject(grey);
+    const RECT top{client.left, client.top, client.right, client.top + 34};
+    FillRect(dc, &top, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+HBRUSH TarvikSalineCalGraphView::EvCtlColor(HDC dc, HWND control) {
+    if (control == mApply->GetHandle() || control == mAnalysed->GetHandle()) {
+        SetBkMode(dc, TRANSPARENT);
+        return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    }
+    for (const auto& bar : mBars)
+        if (control == bar->GetHandle()) {
+            SetBkMode(dc, TRANSPARENT);
+            SetDCBrushColor(dc, kBarColour);
+            return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+        }
+    return TitledView::EvCtlColor(dc, control);
 }
 
 // --- Layout ---------------------------------------------------------------------------------------------
@@ -362,6 +376,9 @@ void TarvikSalineCalGraphView::LayOut() {
     mAppliedLabel->MoveWindow(220, bottom + 13, 74, 16, true);
     mVpEdit->MoveWindow(296, bottom + 10, 55, 21, true);
     mUnit->MoveWindow(356, bottom + 13, 40, 16, true);
+    mBars[0]->MoveWindow(0, 34, width, 1, true);
+    mBars[1]->MoveWindow(0, bottom, width, 1, true);
+    mBars[2]->MoveWindow(210, bottom + 6, 1, 29, true);
 }
 
 } // namespace Tarvik

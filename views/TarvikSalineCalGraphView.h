@@ -7,6 +7,7 @@
 // apply the analysed one (saline model: SalineParallelConductance, Vp in the unprefixed volume unit, and
 // ApplySalineCalibration).
 
+#include <array>
 #include <memory>
 
 #include "platform/owl/TButton.h"
@@ -28,13 +29,14 @@ public:
     static constexpr int kAppliedLabel = 3004;
     static constexpr int kVpEdit = 3005;
     static constexpr int kUnitText = 3006;
+    static constexpr int kFirstBar = 3007; // three statics: light grey separator bars
     static constexpr int kIdentityGlyph = 5;
     static constexpr COLORREF kIdentityColour = 0xB6AFAF;
 
     TarvikSalineCalGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                              OwlDocViewClassBase* viewClass, ULONG_PTR creation);
     ~TarvikSalineCalGraphView() override;
-    LPCWSTR GetClassName() const override { return u"TarvikSalineCalGraphViewClass"; }
+    LPCWSTR GetClassName() const override { return u"TarvikSalineCalViewClass"; }
 
     // Whether a volume calibration may be switched on now: with the guided workflow, always; without
     // it, unless the volume channel's calculation cannot take it or the user keeps the channel's
@@ -72,8 +74,10 @@ public:
     void CmEnable();
     void VpTyped();
     void EvSize(UINT kind, const OWL::TSize& size);
-    // The base's background, and light grey bars between the strips and the graph.
-    void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
+    // "Apply" and the analysed Vp on white, the separator bars light grey, the others as the graph's.
+    HBRUSH EvCtlColor(HDC dc, HWND control);
+    // The 3-D face colour, white above the top bar where "Apply" and the analysed Vp stand.
+    void PaintBackground(HDC dc) override;
     void UpdateControlStates();
 
     bool VpCalculated() const { return mCalculated; }
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<OWL::TStatic> mAppliedLabel;
     std::unique_ptr<OWL::TEdit> mVpEdit;
     std::unique_ptr<OWL::TStatic> mUnit;
+    std::array<std::unique_ptr<OWL::TStatic>, 3> mBars;
     ModelPtr mModel;
     SubjectLink mModelLink;    // 34: the saline model's parameters changed
     SubjectLink mDocumentLink; // 33: the analysis changed

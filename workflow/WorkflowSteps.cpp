@@ -110,6 +110,10 @@ Ovo::String GetWorkflowHelpTopic(ModelDocument& document, std::int32_t stepDialo
     return Ovo::String(row != nullptr ? row->helpTopic : kDefaultHelpTopic);
 }
 
+Ovo::String ViewHelpTopic(ModelDocument& document, const Ovo::String& ownTopic) {
+    return IsWorkflowOff(document) ? ownTopic : GetWorkflowHelpTopic(document, CurrentStep(document));
+}
+
 bool IsCommandAllowedInStep(ModelDocument& document, TarvikMessageId command) {
     if (IsWorkflowOff(document))
         return true;

@@ -51,6 +51,8 @@ std::span<const WorkflowStepRow> GetWorkflowSteps(std::int32_t kind);
 Ovo::String GetWorkflowStepTitle(ModelDocument& document, std::int32_t index);
 // The help topic of the step in the current workflow; "pv_workflows" when it has no row.
 Ovo::String GetWorkflowHelpTopic(ModelDocument& document, std::int32_t stepDialogId);
+// A view's help topic: its own with the workflow off, the current step's while the workflow is in use.
+Ovo::String ViewHelpTopic(ModelDocument& document, const Ovo::String& ownTopic);
 // Whether the current step allows the document command (a message id of the module's space). With
 // the workflow off every command is allowed.
 bool IsCommandAllowedInStep(ModelDocument& document, TarvikMessageId command);

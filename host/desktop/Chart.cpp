@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "host/desktop/ChannelDialog.h"
 #include "host/document/RecordingDocument.h"
@@ -30,7 +31,6 @@ constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
 constexpr int kClickSlop = 3;              // a press and release this close is a click, not a drag
 constexpr int kEventReach = 4;             // a click this close to an event's line hits it
-constexpr COLORREF kTraceColours[] = {RGB(0, 0, 160), RGB(160, 0, 0), RGB(0, 110, 0), RGB(120, 0, 140)};
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
 constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
 constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
@@ -110,17 +110,25 @@ void Chart::TakeIn() {
         total += mRecording.record(r).tickCount();
     }
     mStarts.push_back(total);
-    mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), 0);
+    // A record that grew (sampling) may have moved its samples: its summaries are made again.
+    mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), -1);
     for (std::size_t c = 0; c < mLanes.size(); ++c) {
         Lane& lane = mLanes[c];
         for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-            const auto samples = mRecording.record(r).samples(c);
-            for (auto i = static_cast<std::size_t>(mScanned[static_cast<std::size_t>(r)]); i < samples.size();
-                 ++i)
-                if (const float v = samples[i]; std::isfinite(v)) {
-                    lane.recordedLow = std::min(lane.recordedLow, v);
-                    lane.recordedHigh = std::max(lane.recordedHigh, v);
-                }
+            const auto k = static_cast<std::size_t>(r);
+            if (k < lane.records.size() && mScanned[k] == mRecording.record(r).tickCount())
+                continue;
+            TraceSummary summary(mRecording.record(r).samples(c));
+            if (k < lane.records.size())
+                lane.records[k] = std::move(summary);
+            else
+                lane.records.push_back(std::move(summary));
+        }
+        lane.recordedLow = std::numeric_limits<float>::infinity();
+        lane.recordedHigh = -lane.recordedLow;
+        for (const TraceSummary& summary : lane.records) {
+            lane.recordedLow = std::min(lane.recordedLow, summary.Whole().low);
+            lane.recordedHigh = std::max(lane.recordedHigh, summary.Whole().high);
         }
         lane.strip = ShownStrip(c, lane);
     }
@@ -338,6 +346,9 @@ const ICommentPopupWindow* Chart::CommentPopup() const {
 }
 
 void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
+    // The analysis is read again after each change of the document; most leave the marks as they are.
+    if (loops == mMarked)
+        return;
     mMarked = std::move(loops);
     Refresh();
 }
@@ -389,13 +400,13 @@ void Chart::Select(int from, int to) {
     const auto clampX = [&](int x) { return std::clamp<int>(x, area.left, area.right); };
     from = clampX(from);
     to = clampX(to);
-    if (std::abs(to - from) < kClickSlop) {
+    const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
+    const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
+    // A recording still empty (a device chosen, nothing sampled yet) has nothing to select.
+    if (std::abs(to - from) < kClickSlop || !(a < b))
         mDocument.setSelection(std::nullopt);
-    } else {
-        const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
-        const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
+    else
         mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
-    }
     mDocument.notifySelectionChanged();
     InvalidateRect(Handle(), nullptr, FALSE);
     if (mSelected)
@@ -504,7 +515,9 @@ void Chart::Paint() {
     HDC dc = BeginPaint(Handle(), &ps);
     RECT client{};
     GetClientRect(Handle(), &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    HBRUSH background = CreateSolidBrush(mDocument.colours().display().background);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
     RECT scales{0, 0, kScaleWidth, client.bottom};
     FillRect(dc, &scales, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = SelectObject(dc, UiFont());
@@ -611,7 +624,7 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
         Line(dc, scale.right - 1, scale.top, scale.right - 1, scale.bottom);
     }
     HGDIOBJ old = SelectObject(dc, BoldUiFont());
-    SetTextColor(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    SetTextColor(dc, mDocument.colours().traceColour(static_cast<LONG>(channel)));
     Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
     SelectObject(dc, old);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -641,7 +654,9 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
         return static_cast<int>(
             std::lround(lane.bottom - 1 - (shown(sample) - scale.low) / (scale.high - scale.low) * height));
     };
-    Pen pen(dc, kTraceColours[channel % std::size(kTraceColours)]);
+    const DocumentColours& colours = mDocument.colours();
+    Pen pen(dc, colours.traceColour(static_cast<LONG>(channel)),
+            colours.lineWidth(static_cast<LONG>(channel)));
     std::vector<POINT> points;
     const auto flush = [&] {
         if (points.size() > 1)
@@ -650,6 +665,9 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     };
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
         const auto samples = mRecording.record(r).samples(channel);
+        if (static_cast<std::size_t>(r) >= mLanes[channel].records.size())
+            break; // a record begun since the chart last took the recording in
+        const TraceSummary& summary = mLanes[channel].records[static_cast<std::size_t>(r)];
         const double start = static_cast<double>(mStarts[static_cast<std::size_t>(r)]);
         const double from = std::max(0.0, std::floor(mFirst - start));
         const double to =
@@ -676,19 +694,14 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
                     static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x) - start), from, to));
                 const auto b =
                     static_cast<std::size_t>(std::clamp(std::floor(GlobalAt(x + 1) - start), from, to));
-                float low = std::numeric_limits<float>::infinity(), high = -low;
-                for (std::size_t i = a; i < std::max(b, a + 1) && i < samples.size(); ++i)
-                    if (std::isfinite(samples[i])) {
-                        low = std::min(low, samples[i]);
-                        high = std::max(high, samples[i]);
-                    }
-                if (!(low <= high)) {
+                const TraceSummary::Range range = summary.Of(samples, a, std::max(b, a + 1));
+                if (range.Empty()) {
                     flush();
                     continue;
                 }
-                points.push_back(POINT{x, yOf(low)});
-                if (high != low)
-                    points.push_back(POINT{x, yOf(high)});
+                points.push_back(POINT{x, yOf(range.low)});
+                if (range.high != range.low)
+                    points.push_back(POINT{x, yOf(range.high)});
             }
         }
         flush();
@@ -749,13 +762,20 @@ void Chart::VisitEvents(std::size_t channel, const RECT& lane,
 void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
     VisitEvents(channel, lane, [&](const ShownEvents& shown) {
         const auto& at = shown.events;
+        // Many events share a column at a wide view: a line drawn again in its colour changes no pixel.
+        std::optional<std::pair<int, COLORREF>> lastLine;
+        std::unique_ptr<Pen> pen;
+        COLORREF penColour = 0;
+        std::vector<std::byte> event(shown.size);
         for (std::size_t i = 0; i < at.size(); ++i) {
             // The record's bytes are not aligned for the event record: the class reads a copy.
-            std::vector<std::byte> event(at[i].second, at[i].second + shown.size);
+            std::copy_n(at[i].second, shown.size, event.begin());
             const auto head = ReadEventRecord<EventRecord>(event.data());
             const bool room = (i == 0 || at[i].first - at[i - 1].first >= kLabelledEventSpacing) &&
                               (i + 1 == at.size() || at[i + 1].first - at[i].first >= kLabelledEventSpacing);
             if (room) {
+                pen.reset();
+                lastLine.reset();
                 DrawEventMarker(*shown.drawClass.Get(), static_cast<IDocumentData*>(&mDocument.data()),
                                 EventAt{shown.record, head.tick, event.data()}, dc, lane, at[i].first);
                 continue;
@@ -763,7 +783,14 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
             COLORREF colour = 0;
             if (FAILED(shown.drawClass->GetColour(event.data(), &colour)))
                 continue;
-            Pen pen(dc, colour);
+            if (lastLine == std::make_pair(at[i].first, colour))
+                continue;
+            lastLine = std::make_pair(at[i].first, colour);
+            if (!pen || penColour != colour) {
+                pen.reset();
+                pen = std::make_unique<Pen>(dc, colour);
+                penColour = colour;
+            }
             Line(dc, at[i].first, lane.top, at[i].first, lane.bottom);
         }
     });

@@ -23,6 +23,7 @@
 
 #include "host/desktop/ChannelDialog.h"
 #include "host/desktop/HostWindow.h"
+#include "host/desktop/TraceSummary.h"
 #include "platform/vantrel/HostDocObject.h"
 #include "platform/vantrel/IPODEventDrawClass.h"
 #include "platform/vantrel/IStrevComment.h"
@@ -66,6 +67,7 @@ public:
         std::int32_t record = 0;
         std::int64_t firstTick = 0;
         std::int64_t endTick = 0;
+        bool operator==(const MarkedLoop&) const = default;
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
@@ -100,8 +102,9 @@ private:
         float recordedLow = std::numeric_limits<float>::infinity();
         float recordedHigh = -std::numeric_limits<float>::infinity();
         Strip strip;
+        std::vector<TraceSummary> records; // a record's samples, for a column's extremes at any zoom
     };
-    // The records' starts and the lanes' extremes over the samples not yet taken in.
+    // The records' starts, and the lanes' summaries and extremes of the records new or grown.
     void TakeIn();
     // The strip of a lane: the channel's extremes as shown, with a margin.
     Strip ShownStrip(std::size_t channel, const Lane& lane) const;
@@ -170,7 +173,7 @@ private:
     double mFirst = 0.0;             // the global sample at the traces' left edge
     double mPerPixel = 1.0;          // samples per pixel
     bool mWhole = true;              // the whole recording shows
-    std::vector<long long> mScanned; // each record's samples taken into the lanes' ranges
+    std::vector<long long> mScanned; // each record's samples taken into the lanes' summaries (-1: none)
     std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
     std::optional<HostTickPosition> mMark; // the marked position

@@ -345,14 +345,11 @@ void DataPadWindow::Copy() {
 }
 
 void DataPadWindow::Export() {
-    const auto path = AskForFile(
-        Handle(), true, u"Export Data Pad",
-        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
-        u"tsv");
-    if (!path)
+    const auto file = AskForTableFile(Handle(), u"Export Data Pad");
+    if (!file)
         return;
     try {
-        writeOutputFile(*path, DataPadText(mPad, path->extension() == ".csv" ? u',' : u'\t'));
+        writeOutputFile(file->path, DataPadText(mPad, file->csv ? u',' : u'\t'));
     } catch (const FileError& error) {
         MessageBoxW(Handle(), win32::Utf8ToUtf16(error.what()).c_str(), u"Export Data Pad",
                     MB_OK | MB_ICONERROR);

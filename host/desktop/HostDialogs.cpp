@@ -28,6 +28,16 @@ std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const cha
     return std::filesystem::path(win32::Utf16ToUtf8(std::u16string(buffer.c_str())));
 }
 
+std::optional<TableFile> AskForTableFile(HWND owner, const char16_t* title) {
+    const auto path = AskForFile(
+        owner, true, title,
+        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
+        u"tsv");
+    if (!path)
+        return std::nullopt;
+    return TableFile{*path, path->extension() == ".csv"};
+}
+
 // A filter of the file dialogs: pairs of description and pattern, each ended by a NUL.
 std::u16string FileFilter(std::initializer_list<const char16_t*> parts) {
     std::u16string filter;

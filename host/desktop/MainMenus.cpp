@@ -34,27 +34,6 @@ namespace Vantrel {
 
 namespace {
 
-enum MenuCommand : UINT {
-    kOpenRecording = 100,
-    kOpenSettings,
-    kSaveSettings,
-    kExportTable,
-    kCloseRecording,
-    kExit,
-    kZoomIn = 300,
-    kZoomOut,
-    kWholeRecording,
-    kStatusLine,
-    kAnalysisManager = 305,
-    kTile = 400,
-    kFirstWindow = 410, // then one a window of the Window menu
-    kAbout = 500,
-    kSelfTests,
-    kRecordMacro = 600,
-    kStopMacro,
-    kRunMacro,
-};
-
 constexpr int kFileMenu = 0, kEditMenu = 1, kViewMenu = 2, kModuleMenu = 3, kWindowMenu = 4, kMacroMenu = 5,
               kHelpMenu = 6;
 // The bits of a menu item's state the module sets while a command is offered in the workflow's step.
@@ -336,15 +315,12 @@ void MainWindow::ExportTable() {
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
         return;
     }
-    const auto path = AskForFile(
-        Handle(), true, u"Export Table",
-        FileFilter({u"Tab-separated text (*.tsv)", u"*.tsv", u"Comma-separated text (*.csv)", u"*.csv"}),
-        u"tsv");
-    if (!path)
+    const auto file = AskForTableFile(Handle(), u"Export Table");
+    if (!file)
         return;
-    const TableFormat format = path->extension() == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
     try {
-        writeOutputFile(*path, formatLoopTable(analysis->table, format));
+        writeOutputFile(file->path,
+                        formatLoopTable(analysis->table, file->csv ? TableFormat::Csv : TableFormat::Tsv));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }

@@ -80,6 +80,10 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
         const MenuItem& item = items[i];
         if (item.slot != 8 || item.commandId == 0 || !item.path.starts_with(u"Edit|"))
             continue;
+        // Each view class announces its commands: the same command comes once.
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const ViewCommand& c) { return c.commandId == item.commandId; }))
+            continue;
         const auto [answered, s] = state(item.commandId);
         if (!answered)
             continue; // a command of another view's class

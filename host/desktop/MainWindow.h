@@ -127,10 +127,37 @@ private:
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
 
-    // What leaves the program from the active view (MainOutput.cpp).
-    static constexpr UINT kPrintView = 110, kPreviewView = 111, kExportPicture = 112;
-    static constexpr UINT kViewCopy = 200, kViewSelectAll = 201;
-    static constexpr UINT kDataPadCommand = 304;
+    // The host's menu commands, in one list so that no two share an id.
+    enum HostCommand : UINT {
+        kOpenRecording = 100,
+        kOpenSettings,
+        kSaveSettings,
+        kExportTable,
+        kCloseRecording,
+        kExit,
+        kPrintView = 110, // what leaves the program from the active view (MainOutput.cpp)
+        kPreviewView,
+        kExportPicture,
+        kChooseDevice = 120, // sampling (Sampling.cpp)
+        kStartStop,
+        kOcclusion,
+        kSaveRecording,
+        kViewCopy = 200,
+        kViewSelectAll,
+        kZoomIn = 300,
+        kZoomOut,
+        kWholeRecording,
+        kStatusLine,
+        kDataPadCommand,
+        kAnalysisManager,
+        kTile = 400,
+        kFirstWindow = 410, // then one a window of the Window menu
+        kAbout = 500,
+        kSelfTests,
+        kRecordMacro = 600,
+        kStopMacro,
+        kRunMacro,
+    };
     static constexpr UINT kFirstViewCommand = 0x1000;    // then the module's Edit commands, by item
     static constexpr UINT kCloseDataPadMessage = 0x8002; // WM_APP + 2
     struct ViewCommand {

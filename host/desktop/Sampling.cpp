@@ -21,8 +21,6 @@ namespace Vantrel {
 
 namespace {
 
-enum SamplingMenuCommand : UINT { kChooseDevice = 110, kStartStop, kOcclusion, kSaveRecording };
-
 MainWindow* gKeysGoTo = nullptr; // the window whose recording F5 and F6 sample
 
 // F5 and F6 reach the main window before any view's own keyboard handling sees them, unless a modal

@@ -1,6 +1,7 @@
 #include "host/desktop/Session.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "host/framework/HostApplication.h"
 #include "host/session/AnalysisFormulas.h"
@@ -12,6 +13,8 @@ namespace Vantrel {
 namespace {
 
 constexpr DWORD kDocumentId = 1;
+// What the document's previews are shown with: a palette index, the panes' style word, a flag.
+constexpr std::pair<DWORD, DWORD> kPreviewDisplay[] = {{0x800C000A, 0}, {0x800C000E, 2}, {0x800C0009, 0}};
 
 } // namespace
 
@@ -25,6 +28,9 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
     mDocument->setDataWindow(dataWindow);
     mDocument->setName(win32::Utf8ToUtf16(mPath.filename().string()));
     mDocument->setDataPad(&module.application().Pad());
+    mPreferences = &module.application().Preferences();
+    for (const auto& [id, value] : kPreviewDisplay)
+        mPreferences->Set(static_cast<IHostDocument*>(mDocument.Get()), id, value);
     mDocument->setListener(listener);
     // The R waves of each ECG channel, before the module's document opens, so that its Settings offer
     // them and settings that name them find them. A channel the host cannot define is not offered.
@@ -39,6 +45,7 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
             mDocument->storeStream(s, std::vector<BYTE>((*settings)[s].begin(), (*settings)[s].end()));
     if (FAILED(mDocument->openModuleDocument(module.documentClass().Get()))) {
         mDocument->setListener(nullptr);
+        mPreferences->Forget(static_cast<IHostDocument*>(mDocument.Get()));
         mDocument.Reset();
         recording = std::move(*mRecording);
         throw std::runtime_error("the module's document cannot be opened");
@@ -67,6 +74,7 @@ Recording Session::Close() {
     mOpen = false;
     mDocument->setListener(nullptr);
     mDocument->closeModuleDocument();
+    mPreferences->Forget(static_cast<IHostDocument*>(mDocument.Get()));
     mDocument.Reset();
     return std::move(*mRecording);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/document/RecordingDocument.h"
+#include "host/framework/HostApplication.h"
 #include "host/recording/Recording.h"
 #include "host/session/SettingsFile.h"
 #include "platform/win32/com_ptr.h"
@@ -44,6 +45,7 @@ private:
     std::filesystem::path mPath;
     std::unique_ptr<Recording> mRecording;
     ComPtr<RecordingDocument> mDocument;
+    HostPreferences* mPreferences = nullptr; // the application's; the document's previews have values
     bool mOpen = false;
 };
 

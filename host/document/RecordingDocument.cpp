@@ -84,11 +84,14 @@ private:
     const RecordingDocument& mDocument;
 };
 
-// The selection the test set, or none (a start record of INT32_MAX).
-class RecordingDocument::Selection : public ComObject<IDocumentSelection> {
+// The selection the user (or a test) set, or none: a start record of INT32_MAX, a zero flag.
+class RecordingDocument::Selection : public ComObject<IDocumentSelection, IHostSelection> {
 public:
     explicit Selection(const RecordingDocument& document) : mDocument(document) {}
     HRESULT GetSelection(DWORD, HostTickPosition* start, HostTickPosition* end) override {
+        return GetEnds(start, end);
+    }
+    HRESULT GetEnds(HostTickPosition* start, HostTickPosition* end) override {
         if (!start || !end)
             return E_POINTER;
         *start = *end = HostTickPosition{INT32_MAX, INT32_MAX};
@@ -98,10 +101,18 @@ public:
         }
         return S_OK;
     }
+    HRESULT HasSelection(WORD* present) override {
+        if (!present)
+            return E_POINTER;
+        *present = mDocument.mSelection ? 1 : 0;
+        return S_OK;
+    }
 
 private:
     void* find(REFIID iid) override {
-        return iid == IID_IDocumentSelection ? static_cast<IDocumentSelection*>(this) : nullptr;
+        if (iid == IID_IDocumentSelection)
+            return static_cast<IDocumentSelection*>(this);
+        return iid == IID_IHostSelection ? static_cast<IHostSelection*>(this) : nullptr;
     }
     const RecordingDocument& mDocument;
 };
@@ -141,6 +152,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mData->setUnitApplied([this](LONG channel) {
         if (mListener)
             mListener->channelShownChanged(channel);
+        notifyChannelsReread();
     });
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mDrawSource->SetShownChannels(shownChannels());
@@ -171,6 +183,8 @@ HRESULT RecordingDocument::QueryInterface(REFIID iid, void** out) {
         return static_cast<IRecordSource*>(mDrawSource.Get())->QueryInterface(iid, out);
     if (iid == IID_IDocumentChannels)
         return static_cast<IDocumentData*>(mData.Get())->QueryInterface(iid, out);
+    if (iid == IID_IDocumentColours)
+        return mColours->QueryInterface(iid, out);
     if (iid == IID_IDataPad && mDataPad != nullptr)
         return mDataPad->QueryInterface(iid, out);
     return QueryTitleInterface(iid, static_cast<IHostDocument*>(this), out);
@@ -294,6 +308,13 @@ void RecordingDocument::notifyChannelsChanged(DWORD flags, const std::vector<Vir
         observer->Notify(static_cast<ISubject*>(this),
                          hostMessageId(kRecordingNoticeSpace, kChannelsChangedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
+}
+
+void RecordingDocument::notifyChannelsReread() {
+    const DWORD id = hostMessageId(kRecordingNoticeSpace, kRefreshNotice);
+    const auto observers = mObservers;
+    for (const ComPtr<IObserver>& observer : observers)
+        observer->Notify(static_cast<ISubject*>(this), id, 0, 0);
 }
 
 void RecordingDocument::notifySelectionChanged() {
@@ -472,6 +493,13 @@ HRESULT RecordingDocument::FindObject(DWORD id, IUnknown** object) {
         *object = ComPtr<IUnknown>(mModule).Detach();
         return S_OK;
     }
+    // The document is its own view of the recording.
+    if (id == ((static_cast<DWORD>(mFramework.MessageIds().NumberOf(kGraphSpaceGuid)) << 16) |
+               kRecordingViewNumber)) {
+        *object = static_cast<IRecordingView*>(this);
+        (*object)->AddRef();
+        return S_OK;
+    }
     for (const auto& [key, kept] : mObjects)
         if (key == id) {
             *object = kept.Get();
@@ -518,15 +546,18 @@ HRESULT RecordingDocument::GetState(IHostDocState** state) {
 }
 
 HRESULT RecordingDocument::GetDataObject(DWORD, IHostDataObject** data) {
-    if (data)
-        *data = nullptr;
-    return E_NOTIMPL;
+    if (!data)
+        return E_POINTER;
+    *data = static_cast<IHostDataObject*>(mData.Get());
+    (*data)->AddRef();
+    return S_OK;
 }
 
 HRESULT RecordingDocument::GetSelection(DWORD, IHostSelection** selection) {
-    if (selection)
-        *selection = nullptr;
-    return S_FALSE;
+    if (!selection)
+        return E_POINTER;
+    *selection = static_cast<IHostSelection*>(new Selection(*this));
+    return S_OK;
 }
 
 // --- ISubject -------------------------------------------------------------------------------------

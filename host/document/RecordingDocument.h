@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/document/AnalysisManager.h"
+#include "host/document/DocumentColours.h"
 #include "host/document/DocumentViews.h"
 #include "host/document/TraceComments.h"
 #include "host/drawing/RecordingDrawSource.h"
@@ -159,6 +160,9 @@ public:
     void notifyChannelSettingsChanged(LONG channel);
     /// Channels or event sources added, changed or removed (51; flags 0x80000000: removed).
     void notifyChannelsChanged(DWORD flags, const std::vector<VirtualChannelRef>& channels);
+    /// Tells the windows that observe the document to read its channels' calculations and titles
+    /// again (4): a channel was given another conversion.
+    void notifyChannelsReread();
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
     /// The user selected another stretch of the recording, or none (0).
@@ -242,6 +246,9 @@ public:
     /// tables add to (the application's), not held: it must outlive the document.
     void setName(std::u16string name) { mName = std::move(name); }
     void setDataPad(IDataPad* pad) { mDataPad = pad; }
+    /// The colours the desktop's chart and the module's panes draw the document's channels with.
+    DocumentColours& colours() { return *mColours.Get(); }
+    const DocumentColours& colours() const { return *mColours.Get(); }
 
     const std::u16string& name() const { return mName; }
 
@@ -298,6 +305,7 @@ public:
     HRESULT OpenConnection(ISamplingConnection** connection) override;
 
 private:
+    ComPtr<DocumentColours> mColours = ComPtr<DocumentColours>::Adopt(new DocumentColours);
     std::u16string mName;
     IDataPad* mDataPad = nullptr;
     class State;

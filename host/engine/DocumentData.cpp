@@ -108,9 +108,12 @@ HRESULT DocumentData::GetChannelUnit(LONG channel, LONG record, DWORD, IUnknown*
     if (!unit)
         return E_POINTER;
     *unit = nullptr;
-    if (!validChannel(channel) || (record != kDataAnyRecord && !validRecord(record)))
+    // The record the next sampling adds has the channel's own unit already: a calibration set up
+    // before the first sample is built from it.
+    const bool next = record == mRecording.recordCount();
+    if (!validChannel(channel) || (record != kDataAnyRecord && !validRecord(record) && !next))
         return E_INVALIDARG;
-    return mChannels[static_cast<std::size_t>(channel)]->unitIn(record, unit);
+    return mChannels[static_cast<std::size_t>(channel)]->unitIn(next ? kDataAnyRecord : record, unit);
 }
 
 HRESULT DocumentData::GetChannel(LONG channel, DWORD, IUnknown** out) {

@@ -1,12 +1,25 @@
 #include "host/framework/HostApplication.h"
 
 #include "host/framework/Text.h"
+
 #include <algorithm>
+#include <utility>
 
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 
 namespace Vantrel {
+
+namespace {
+
+// The application's display values of graphs: line width, grid shade, grid colour (0x00RRGGBB), dot
+// style, grid shown, and the last value the graphs read.
+constexpr std::pair<DWORD, DWORD> kGraphDisplayDefaults[] = {
+    {0x800C000C, 1}, {0x800C000D, 0xAF}, {0x800C000A, 0xAFAFFF},
+    {0x800C000B, 0}, {0x800C000E, 1},    {0x800C0009, 0},
+};
+
+} // namespace
 
 HRESULT HostSettings::ReadBool(IAutoOvoString* key, BYTE defaultValue, BYTE* value) {
     if (value == nullptr)
@@ -101,10 +114,31 @@ HRESULT HostApplication::ShowHelp(LPCWSTR topic, LPCWSTR helpFile) {
     return S_OK;
 }
 
-HRESULT HostPreferences::ReadPreference(IUnknown* viewSettings, DWORD id, DWORD* value) {
+HostPreferences::HostPreferences(IUnknown& owner) : mOwner(owner) {
+    for (const auto& [id, value] : kGraphDisplayDefaults)
+        mValues[{nullptr, id}] = value;
+}
+
+IUnknown* HostPreferences::Identity(IUnknown* object) {
+    IUnknown* identity = nullptr;
+    if (object == nullptr ||
+        FAILED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))))
+        return object;
+    identity->Release();
+    return identity;
+}
+
+void HostPreferences::Forget(IUnknown* settings) {
+    IUnknown* const key = Identity(settings);
+    if (key == nullptr)
+        return;
+    std::erase_if(mValues, [key](const auto& entry) { return entry.first.first == key; });
+}
+
+HRESULT HostPreferences::ReadPreference(IUnknown* settings, DWORD id, DWORD* value) {
     if (value == nullptr)
         return E_POINTER;
-    auto it = mValues.find({viewSettings, id});
+    auto it = mValues.find({Identity(settings), id});
     if (it == mValues.end())
         it = mValues.find({nullptr, id});
     if (it == mValues.end())

@@ -30,18 +30,25 @@ private:
 // The application's display preferences, a part of it: its references are the application's.
 class HostPreferences final : public IHostPreferences {
 public:
-    explicit HostPreferences(IUnknown& owner) : mOwner(owner) {}
+    // Starts with the application's graph display values.
+    explicit HostPreferences(IUnknown& owner);
 
     HRESULT QueryInterface(REFIID iid, void** out) override { return mOwner.QueryInterface(iid, out); }
     ULONG AddRef() override { return mOwner.AddRef(); }
     ULONG Release() override { return mOwner.Release(); }
 
-    // A view's settings object, or null for the application's own preferences.
-    void Set(IUnknown* viewSettings, DWORD id, DWORD value) { mValues[{viewSettings, id}] = value; }
-    // A view's value, else the application's.
-    HRESULT ReadPreference(IUnknown* viewSettings, DWORD id, DWORD* value) override;
+    // A view's or a document's settings object (any of its interfaces), or null for the
+    // application's own preferences.
+    void Set(IUnknown* settings, DWORD id, DWORD value) { mValues[{Identity(settings), id}] = value; }
+    // Drops the values of a settings object that goes away.
+    void Forget(IUnknown* settings);
+    // The settings object's value, else the application's.
+    HRESULT ReadPreference(IUnknown* settings, DWORD id, DWORD* value) override;
 
 private:
+    // The object's IUnknown, which any of its interfaces gives; not held.
+    static IUnknown* Identity(IUnknown* object);
+
     IUnknown& mOwner;
     std::map<std::pair<IUnknown*, DWORD>, DWORD> mValues;
 };

@@ -12,9 +12,9 @@ namespace Vantrel {
 namespace {
 
 constexpr const char16_t* kStripClass = u"VantrelScaleStrip";
-constexpr int kLabelGap = 2;     // pixels between a tick and its label
-constexpr int kTitleGap = 4;     // pixels between the labels and the title
-constexpr int kFontHeight = -11; // the pinned font at 8 points on a 96-dpi screen
+constexpr int kLabelGap = 2; // screen pixels between a tick and its label
+constexpr int kTitleGap = 4; // screen pixels between the labels and the title
+constexpr int kFontPoints = 8;
 constexpr int kMaxTicks = 1000;
 
 LRESULT StripProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,9 +42,10 @@ double NiceStepAtLeast(double x) {
     return 10.0 * p;
 }
 
-HFONT MakeFont(int escapement) {
-    return CreateFontW(kFontHeight, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                       0x22, u"MS Shell Dlg 2");
+// The pinned font at 8 points (11 pixels high on a 96-dpi screen).
+HFONT MakeFont(int escapement, int dotsPerInch) {
+    return CreateFontW(-MulDiv(kFontPoints, dotsPerInch, 72), 0, escapement, escapement, FW_NORMAL, 0, 0, 0,
+                       DEFAULT_CHARSET, 0, 0, 0, 0x22, u"MS Shell Dlg 2");
 }
 
 void Text(HDC dc, int x, int y, UINT align, const std::u16string& text) {
@@ -70,6 +71,8 @@ void* ScaleStrip::find(REFIID iid) {
         return static_cast<IScaleStripTicks*>(this);
     if (iid == IID_IScaleStripSpan)
         return static_cast<IScaleStripSpan*>(this);
+    if (iid == IID_IScaleStripResolution)
+        return static_cast<IScaleStripResolution*>(this);
     if (iid == IID_IOleWindow && mWindow != nullptr)
         return static_cast<IOleWindow*>(this);
     return nullptr;
@@ -83,6 +86,10 @@ bool ScaleStrip::CreateWindowIn(HWND parent) {
         return false;
     SetWindowLongPtrW(mWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
+}
+
+int ScaleStrip::Device(int screenPixels) const {
+    return MulDiv(screenPixels, mDotsPerInch, kScreenDotsPerInch);
 }
 
 int ScaleStrip::Length() const {
@@ -102,7 +109,7 @@ double ScaleStrip::TickStep() const {
     const int length = Length();
     if (!std::isfinite(span) || span == 0.0 || length < 1)
         return 0.0;
-    const double spacing = mAxisX ? kMinTickSpacingX : kMinTickSpacingY;
+    const double spacing = Device(mAxisX ? kMinTickSpacingX : kMinTickSpacingY);
     return NiceStepAtLeast(std::max(span * spacing / length, span / kMaxTicks));
 }
 
@@ -231,8 +238,10 @@ HRESULT ScaleStrip::Show(VARIANT_BOOL show) {
 HRESULT ScaleStrip::Draw(HDC dc, HDC, VARIANT_BOOL) {
     if (!mShown || dc == nullptr)
         return S_OK;
-    HFONT font = MakeFont(0);
+    HFONT font = MakeFont(0, mDotsPerInch);
     HGDIOBJ oldFont = SelectObject(dc, font);
+    HPEN pen = CreatePen(PS_SOLID, Device(1), RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
     const UINT oldAlign = GetTextAlign(dc);
@@ -243,12 +252,15 @@ HRESULT ScaleStrip::Draw(HDC dc, HDC, VARIANT_BOOL) {
     SetTextAlign(dc, oldAlign);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     return S_OK;
 }
 
 void ScaleStrip::DrawX(HDC dc, HFONT) const {
+    const int tick = Device(kTickLength), labelGap = Device(kLabelGap);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     const std::vector<double> values = TickValues();
@@ -256,34 +268,35 @@ void ScaleStrip::DrawX(HDC dc, HFONT) const {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const int x = mRect.left + ticks[i].offset;
         MoveToEx(dc, x, mRect.top, nullptr);
-        LineTo(dc, x, mRect.top + kTickLength);
+        LineTo(dc, x, mRect.top + tick);
         // A label at an end of the strip stays inside it.
         const std::u16string label = Label(values[i]);
         SIZE size{0, 0};
         GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
         const int left = std::clamp(x - size.cx / 2, static_cast<int>(mRect.left),
                                     std::max<int>(mRect.left, mRect.right - size.cx));
-        Text(dc, left, mRect.top + kTickLength + kLabelGap, TA_LEFT | TA_TOP, label);
+        Text(dc, left, mRect.top + tick + labelGap, TA_LEFT | TA_TOP, label);
     }
-    Text(dc, (mRect.left + mRect.right) / 2, mRect.top + kTickLength + kLabelGap + tm.tmHeight + kTitleGap,
+    Text(dc, (mRect.left + mRect.right) / 2, mRect.top + tick + labelGap + tm.tmHeight + Device(kTitleGap),
          TA_CENTER | TA_TOP, Caption());
 }
 
 void ScaleStrip::DrawY(HDC dc, HFONT) const {
+    const int tick = Device(kTickLength), labelGap = Device(kLabelGap);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     const std::vector<double> values = TickValues();
     const std::vector<ScaleTick> ticks = Ticks();
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const int y = mRect.top + ticks[i].offset;
-        MoveToEx(dc, mRect.right - kTickLength, y, nullptr);
+        MoveToEx(dc, mRect.right - tick, y, nullptr);
         LineTo(dc, mRect.right, y);
         // A label at an end of the strip stays inside it.
         const int top = std::clamp(y - static_cast<int>(tm.tmHeight) / 2, static_cast<int>(mRect.top),
                                    std::max<int>(mRect.top, mRect.bottom - tm.tmHeight));
-        Text(dc, mRect.right - kTickLength - kLabelGap, top, TA_RIGHT | TA_TOP, Label(values[i]));
+        Text(dc, mRect.right - tick - labelGap, top, TA_RIGHT | TA_TOP, Label(values[i]));
     }
-    HFONT turned = MakeFont(900);
+    HFONT turned = MakeFont(900, mDotsPerInch);
     HGDIOBJ old = SelectObject(dc, turned);
     // Turned up, the top of the text faces the strip's left edge. A caption longer than the strip
     // shows its title alone.
@@ -292,7 +305,7 @@ void ScaleStrip::DrawY(HDC dc, HFONT) const {
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
     if (extent.cx > mRect.bottom - mRect.top)
         caption = mTitle;
-    Text(dc, mRect.left + kLabelGap, (mRect.top + mRect.bottom) / 2, TA_CENTER | TA_TOP, caption);
+    Text(dc, mRect.left + labelGap, (mRect.top + mRect.bottom) / 2, TA_CENTER | TA_TOP, caption);
     SelectObject(dc, old);
     DeleteObject(turned);
 }
@@ -384,6 +397,15 @@ HRESULT ScaleStrip::GetStripRect(RECT* rect) {
 HRESULT ScaleStrip::SetSpan(double span, double start) {
     mX0 = start;
     mX1 = start + span;
+    return S_OK;
+}
+
+HRESULT ScaleStrip::SetResolution(LONG dotsPerInch, LONG* previous) {
+    if (dotsPerInch <= 0)
+        return E_INVALIDARG;
+    if (previous != nullptr)
+        *previous = mDotsPerInch;
+    mDotsPerInch = dotsPerInch;
     return S_OK;
 }
 

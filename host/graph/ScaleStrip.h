@@ -7,9 +7,10 @@
 // on x, scale = width / (x1 - x0) and offset = -x0, so x0 lies at the plot's
 // left edge; on y, scale = -height / (y1 - y0) and offset = -y1, so y1 lies at
 // the plot's top. Ticks fall on the multiples of the smallest 1-2-5 step
-// (1, 2 or 5 times a power of ten) that keeps them at least 40 pixels apart on
-// x and 25 on y; each is labelled with as many decimals as the step needs, in
-// the pinned font. The axis title and its unit in parentheses sit beyond the
+// (1, 2 or 5 times a power of ten) that keeps them at least 40 screen pixels
+// apart on x and 25 on y; each is labelled with as many decimals as the step
+// needs, in the pinned font at 8 points. Lengths in screen pixels are 1/96 inch:
+// at a printer's resolution they grow with it. The axis title and its unit in parentheses sit beyond the
 // labels, the y title turned a quarter turn up (the title alone when the strip is too short for
 // the unit as well).
 //
@@ -29,7 +30,8 @@
 
 namespace Vantrel {
 
-class ScaleStrip : public ComObject<IScaleStrip, IScaleStripTicks, IScaleStripSpan, IOleWindow> {
+class ScaleStrip
+    : public ComObject<IScaleStrip, IScaleStripTicks, IScaleStripSpan, IScaleStripResolution, IOleWindow> {
 public:
     // axisX: the strip lies under the plot (else left of it); style is the
     // word its style operations answer; id is the value its call-backs carry.
@@ -40,6 +42,7 @@ public:
     static constexpr int kMinTickSpacingX = 40;
     static constexpr int kMinTickSpacingY = 25;
     static constexpr int kTickLength = 4;
+    static constexpr int kScreenDotsPerInch = 96;
 
     // The interval as (x0, x1), the step between ticks and the tick values.
     double X0() const { return mX0; }
@@ -82,6 +85,8 @@ public:
     HRESULT GetStripRect(RECT* rect) override;
     // IScaleStripSpan
     HRESULT SetSpan(double span, double start) override;
+    // IScaleStripResolution
+    HRESULT SetResolution(LONG dotsPerInch, LONG* previous) override;
     // IOleWindow
     HRESULT GetWindow(HWND* window) override;
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
@@ -94,6 +99,8 @@ protected:
     void* find(REFIID iid) override;
 
 private:
+    // Screen pixels as pixels at the strip's resolution.
+    int Device(int screenPixels) const;
     int Length() const;
     // The value-to-pixel transform over the strip's length.
     ScalePair Transform() const;
@@ -118,6 +125,7 @@ private:
     ScalePair mBounds{1.0, -1.0};
     ScalePair mMinSpan{0.0, 0.0};
     RECT mRect{0, 0, 0, 0};
+    LONG mDotsPerInch = kScreenDotsPerInch;
     bool mShown = true;
     std::vector<IDragScaleObserver*> mObservers;
     HWND mWindow = nullptr;

@@ -3,6 +3,7 @@
 #include "host/files/OutputFile.h"
 #include "host/recording/HeaderRows.h"
 #include "host/recording/TextCells.h"
+#include "host/recording/TimeAxis.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,7 +16,6 @@ namespace Vantrel {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr double kTimeResolution = 0x1p-46;
 
 [[noreturn]] void refuse(std::size_t channel, const ChannelInfo& info, const std::string& why) {
     throw std::invalid_argument("channel " + std::to_string(channel + 1) + " (" +

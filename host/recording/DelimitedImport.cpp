@@ -887,6 +887,12 @@ double Importer::blockPeriod(const Block& block, double typical, std::optional<d
              "the time column gives " + roundedNumberText(1.0 / *period) +
                  " samples per second, the sample rate given is " + roundedNumberText(rate),
              true);
+    const double start = mTimes[block.firstRow];
+    const double last = start + static_cast<double>(block.rows - 1) * *period;
+    if (*period < kTimeResolution * std::max(std::abs(start), std::abs(last)))
+        fail(block.firstLine + 1, timeColumn + 1,
+             "the time column's steps are too small beside its times to tell them apart: write the times "
+             "with more digits or starting nearer 0");
     return *period;
 }
 

@@ -10,6 +10,11 @@
 namespace Vantrel {
 
 /// Where a time column fails: the row (from 0) and why.
+/// The smallest period beside a record's times (times up to T need a period of at least T times
+/// this): a step of 2^-46 of the times is known to within 1/64, so the import tells such times apart
+/// and the export writes them apart again.
+inline constexpr double kTimeResolution = 0x1p-46;
+
 struct TimeAxisFault {
     std::size_t row = 0;
     std::string message;

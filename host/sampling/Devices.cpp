@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/recording/TextCells.h"
 #include "platform/win32/utf.h"
 #include "tools/pvsim/PvGenerator.h"
 
@@ -39,8 +40,8 @@ double Number(std::string_view key, std::string_view text) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
-        throw DeviceSpecError("the device's " + std::string(key) + " '" + std::string(text) +
-                              "' is not a number");
+        throw DeviceSpecError("the device's " + std::string(key) + " " + quotedForMessage(text) +
+                              " is not a number");
     return value;
 }
 
@@ -91,8 +92,8 @@ DeviceSpec parseDeviceSpec(std::string_view text) {
         return spec;
     }
     if (kind != kCatheter)
-        throw DeviceSpecError("no device '" + std::string(kind) +
-                              "': the devices are catheter[:animal=mouse|rat|large,rate=BPM,noise=MMHG] "
+        throw DeviceSpecError("no device " + quotedForMessage(kind) +
+                              ": the devices are catheter[:animal=mouse|rat|large,rate=BPM,noise=MMHG] "
                               "and replay[:2x|10x]:FILE");
     while (!rest.empty()) {
         const std::string_view item = rest.substr(0, rest.find(','));
@@ -109,15 +110,15 @@ DeviceSpec parseDeviceSpec(std::string_view text) {
                     found = true;
                 }
             if (!found)
-                throw DeviceSpecError("the catheter's animal is mouse, rat or large, not '" +
-                                      std::string(value) + "'");
+                throw DeviceSpecError("the catheter's animal is mouse, rat or large, not " +
+                                      quotedForMessage(value));
         } else if (key == "rate") {
             spec.heartRate = Number(key, value);
         } else if (key == "noise") {
             spec.noise = Number(key, value);
         } else {
-            throw DeviceSpecError("the catheter takes animal=, rate= and noise=, not '" + std::string(item) +
-                                  "'");
+            throw DeviceSpecError("the catheter takes animal=, rate= and noise=, not " +
+                                  quotedForMessage(item));
         }
     }
     CatheterFeed check(spec); // refuses what the generator cannot take

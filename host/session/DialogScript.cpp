@@ -178,10 +178,19 @@ void answerSettings(const AnalysisRequest& request, const Recording& recording,
                     return;
                 }
             }
+            // OK refused: the dialog says why in a box, which is answered; the caller says why.
+            user::ScriptedMessageBoxes& boxes = desktop.MessageBoxes();
+            boxes.SetDefaultScript([](const user::MessageBoxShown&) { return static_cast<int>(IDOK); });
             click(IDOK);
+            boxes.SetDefaultScript({});
             accepted = !IsWindowVisible(dialog);
-            if (!accepted)
+            if (!accepted) {
+                if (request.settings && !request.channels)
+                    refused = std::make_exception_ptr(std::runtime_error(
+                        "the module analysed no channels: the settings name channels the recording lacks; "
+                        "name them with --pressure and --volume"));
                 click(IDCANCEL);
+            }
         });
 }
 

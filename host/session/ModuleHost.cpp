@@ -10,6 +10,7 @@
 #include "host/session/LoopParameterNames.h"
 #include "platform/vantrel/CommandHandler.h"
 #include "platform/vantrel/CommandService.h"
+#include "platform/vantrel/DocView.h"
 
 #include <stdexcept>
 
@@ -65,6 +66,12 @@ ModuleHost::ModuleHost()
     mClasses = catalog;
     mCommands = ComPtr<CommandRouter>::Adopt(new CommandRouter);
     mDocumentClass->AttachCommandTarget(static_cast<ICAFCommandHandler*>(mCommands.Get()), 0);
+    // Told the host's command target, the view classes announce their commands (Edit > Copy PV
+    // Regression) to the host's command service.
+    for (const RegisteredClass& registered : registry.Registrations())
+        if (const auto viewClass = QueryInterfacePtr<IDocViewClass>(
+                registered.accepted ? registry.FindClass(registered.typeId) : nullptr, IID_IDocViewClass))
+            viewClass->AttachHostObject(static_cast<ICAFCommandHandler*>(mCommands.Get()));
 }
 
 ModuleHost::~ModuleHost() {

@@ -9,6 +9,7 @@
 #include "platform/user/paint_api.h"
 #include "platform/user/sysparams_api.h"
 #include "platform/user/timer_api.h"
+#include "platform/user/tooltip.h"
 #include "platform/user/window_api.h"
 
 namespace OWL {
@@ -159,16 +160,24 @@ void TGadgetWindow::Paint(TDC& dc, bool, TRect&) {
     }
 }
 
-void TGadgetWindow::ShowTip() {
-    if (mTipGadget == nullptr)
-        return;
-    if (mTip == nullptr) {
+HWND TGadgetWindow::TipWindowMade() {
+    if (mTip == nullptr && GetHandle() != nullptr) {
         mTip = ::CreateWindowExW(WS_EX_TOOLWINDOW, u"tooltips_class32", u"", WS_POPUP, 0, 0, 0, 0,
                                  GetHandle(), nullptr, nullptr, nullptr);
-        if (mTip == nullptr)
-            return;
-        ::SendMessageW(mTip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()), FALSE);
+        if (mTip != nullptr)
+            ::SendMessageW(mTip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()), FALSE);
     }
+    return mTip;
+}
+
+void TGadgetWindow::ActivateTip(bool active) {
+    if (const HWND tip = TipWindowMade())
+        ::SendMessageW(tip, TTM_ACTIVATE, active ? TRUE : FALSE, 0);
+}
+
+void TGadgetWindow::ShowTip() {
+    if (mTipGadget == nullptr || TipWindowMade() == nullptr)
+        return;
     const std::u16string& text = mTipGadget->GetTipText();
     ::SetWindowTextW(mTip, text.c_str());
     SIZE extent{};

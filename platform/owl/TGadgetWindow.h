@@ -56,6 +56,8 @@ public:
     // The tooltip window, once a tip has been shown (it is then kept, hidden
     // between tips).
     HWND TipWindow() const { return mTip; }
+    // Lets the tooltip show tips, or hides it and keeps it hidden (TTM_ACTIVATE).
+    void ActivateTip(bool active);
 
     void EvMouseMove(UINT modKeys, const TPoint& point);
     void EvMouseLeave();
@@ -73,6 +75,8 @@ public:
 protected:
     void SetupWindow() override;
     void ShowTip();
+    // The tooltip window, made on first use; null when the platform refused.
+    HWND TipWindowMade();
     void HideTip();
     static TPoint Local(const TGadget& g, const TPoint& p) {
         return TPoint(p.x - g.GetBounds().left, p.y - g.GetBounds().top);

@@ -71,12 +71,15 @@ void PaintCheck(HWND hwnd, const Window& w, const ButtonState& s, HDC dc, const 
                      shape | (s.check == BST_CHECKED ? DFCS_CHECKED : 0) | (s.pushed ? DFCS_PUSHED : 0) |
                          ((w.style & WS_DISABLED) ? DFCS_INACTIVE : 0));
     const RECT text{side + 4, 0, all.right, all.bottom};
-    Text(dc, w, text, DT_LEFT);
+    const DWORD align = w.style & BS_CENTER;
+    Text(dc, w, text, align == BS_CENTER ? DT_CENTER : align == BS_RIGHT ? DT_RIGHT : DT_LEFT);
     if (GetFocus() == hwnd && !w.text.empty()) {
         RECT extent = text;
         DrawTextW(dc, w.text.c_str(), -1, &extent, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
-        const LONG height = extent.bottom - extent.top;
-        const RECT focus{text.left - 1, (all.bottom - height) / 2 - 1, std::min(extent.right + 1, all.right),
+        const LONG width = extent.right - extent.left, height = extent.bottom - extent.top;
+        const LONG spare = std::max<LONG>(text.right - text.left - width, 0);
+        const LONG left = text.left + (align == BS_CENTER ? spare / 2 : align == BS_RIGHT ? spare : 0);
+        const RECT focus{left - 1, (all.bottom - height) / 2 - 1, std::min(left + width + 1, all.right),
                          (all.bottom - height) / 2 + height + 1};
         DrawFocusRect(dc, &focus);
     }

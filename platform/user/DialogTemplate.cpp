@@ -1,5 +1,7 @@
 #include "platform/user/DialogTemplate.h"
 
+#include "platform/user/TemplateBytes.h"
+
 #include <cstring>
 #include <utility>
 
@@ -24,46 +26,11 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-class Writer {
+// A dialog template's reader: ordinals, atoms and texts as dialog templates write them.
+class Reader : public TemplateReader {
 public:
-    template <class T> void Put(const T& value) {
-        const auto* bytes = reinterpret_cast<const BYTE*>(&value);
-        mBytes.insert(mBytes.end(), bytes, bytes + sizeof value);
-    }
-    void PutText(const std::u16string& text) {
-        for (char16_t c : text)
-            Put(static_cast<WORD>(c));
-        Put(WORD{0});
-    }
-    void AlignToDword() {
-        while (mBytes.size() % 4 != 0)
-            mBytes.push_back(0);
-    }
-    std::vector<BYTE> Take() { return std::move(mBytes); }
+    using TemplateReader::TemplateReader;
 
-private:
-    std::vector<BYTE> mBytes;
-};
-
-class Reader {
-public:
-    Reader(const void* data, std::size_t size) : mAt(static_cast<const BYTE*>(data)), mEnd(mAt + size) {}
-
-    template <class T> bool Get(T& value) {
-        if (static_cast<std::size_t>(mEnd - mAt) < sizeof value)
-            return false;
-        std::memcpy(&value, mAt, sizeof value);
-        mAt += sizeof value;
-        return true;
-    }
-    bool GetText(std::u16string& text) {
-        for (WORD c = 0; Get(c);) {
-            if (c == 0)
-                return true;
-            text += static_cast<char16_t>(c);
-        }
-        return false;
-    }
     // A class field: 0 (none), an atom, or a name.
     bool GetClass(std::u16string& name) {
         WORD first = 0;
@@ -95,17 +62,9 @@ public:
         text += static_cast<char16_t>(first);
         return GetText(text);
     }
-    void AlignToDword(const void* start) {
-        while ((mAt - static_cast<const BYTE*>(start)) % 4 != 0 && mAt < mEnd)
-            ++mAt;
-    }
-
-private:
-    const BYTE* mAt;
-    const BYTE* mEnd;
 };
 
-void PutClass(Writer& out, const std::u16string& name) {
+void PutClass(TemplateWriter& out, const std::u16string& name) {
     for (const auto& [atom, text] : kAtoms)
         if (SameName(name, text)) {
             out.Put(kOrdinal);
@@ -118,7 +77,7 @@ void PutClass(Writer& out, const std::u16string& name) {
 } // namespace
 
 std::vector<BYTE> DialogTemplate::Build() const {
-    Writer out;
+    TemplateWriter out;
     const DWORD fullStyle = fontFace.empty() ? style : style | DS_SETFONT;
     out.Put(DLGTEMPLATE{fullStyle, exStyle, static_cast<WORD>(items.size()), x, y, cx, cy});
     out.Put(WORD{0}); // no menu

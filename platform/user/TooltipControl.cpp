@@ -8,6 +8,7 @@
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/styles.h"
 #include "platform/user/tooltip.h"
 #include "platform/user/window_api.h"
 #include "platform/user/window_ops.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct TooltipState {
     HFONT font = nullptr;
+    bool active = true;
 };
 
 TooltipState& StateOf(Window& w) {
@@ -51,6 +53,15 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case TTM_ACTIVATE:
+        StateOf(*w).active = wParam != 0;
+        if (wParam == 0)
+            ShowWindow(hwnd, SW_HIDE);
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        if (!StateOf(*w).active)
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        return 0;
     case WM_PAINT:
         Paint(hwnd, *w);
         return 0;

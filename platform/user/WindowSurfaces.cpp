@@ -23,6 +23,27 @@ RECT ClientOnSurface(const Window& w, POINT origin) {
     return RECT{origin.x, origin.y, origin.x + w.ClientWidth(), origin.y + w.ClientHeight()};
 }
 
+// area (surface coordinates) less what the siblings above the window, and above each of its ancestors
+// that clips its siblings, cover.
+gdi::Region WithoutSiblingsAbove(const Window& w, gdi::Region area) {
+    const WindowTable& table = Desktop::Current().Windows();
+    const Window* top = &table.TopLevelOf(w);
+    for (const Window* a = &w; a != nullptr && a != top; a = table.Find(a->parent)) {
+        const Window* parent = table.Find(a->parent);
+        if (!(a->style & WS_CLIPSIBLINGS) || parent == nullptr)
+            continue;
+        const POINT p = SurfaceOrigin(table, *parent, *top);
+        for (HWND h : parent->children) {
+            if (h == a->handle)
+                break; // the rest lie below
+            const Window* s = table.Find(h);
+            if (s != nullptr && (s->style & WS_VISIBLE))
+                area = area.Subtract(gdi::Region(Offset(s->window, p.x, p.y)));
+        }
+    }
+    return area;
+}
+
 } // namespace
 
 std::shared_ptr<gdi::Surface> WindowSurfaces::SurfaceOf(const Window& top) {
@@ -68,7 +89,6 @@ gdi::Region WindowSurfaces::Confine(const Window& w, gdi::Region area) const {
 
 gdi::Region WindowSurfaces::VisibleRegion(const Window& w, POINT origin, bool withChildren) const {
     const WindowTable& table = Desktop::Current().Windows();
-    const Window* top = &table.TopLevelOf(w);
     gdi::Region visible = Confine(w, gdi::Region(ClientOnSurface(w, origin)));
     if ((w.style & WS_CLIPCHILDREN) && !withChildren) {
         for (HWND h : w.children) {
@@ -77,21 +97,7 @@ gdi::Region WindowSurfaces::VisibleRegion(const Window& w, POINT origin, bool wi
                 visible = visible.Subtract(gdi::Region(Offset(c->window, origin.x, origin.y)));
         }
     }
-    // The window and each of its ancestors that clips its siblings lose what those above them cover.
-    for (const Window* a = &w; a != nullptr && a != top; a = table.Find(a->parent)) {
-        const Window* parent = table.Find(a->parent);
-        if (!(a->style & WS_CLIPSIBLINGS) || parent == nullptr)
-            continue;
-        const POINT p = SurfaceOrigin(table, *parent, *top);
-        for (HWND h : parent->children) {
-            if (h == a->handle)
-                break; // the rest lie below
-            const Window* s = table.Find(h);
-            if (s != nullptr && (s->style & WS_VISIBLE))
-                visible = visible.Subtract(gdi::Region(Offset(s->window, p.x, p.y)));
-        }
-    }
-    return visible;
+    return WithoutSiblingsAbove(w, std::move(visible));
 }
 
 HDC WindowSurfaces::Acquire(HWND hwnd, const RECT& clip, bool withChildren) {
@@ -128,7 +134,8 @@ HDC WindowSurfaces::AcquireWindow(HWND hwnd) {
     target.origin = WindowCorner(*w, SurfaceOrigin(table, *w, *top));
     const RECT whole =
         Offset(RECT{0, 0, Width(w->window), Height(w->window)}, target.origin.x, target.origin.y);
-    target.clip = Confine(*w, gdi::Region(whole));
+    // A frame or scroll bar drawn there stays under the windows above, as the client's painting does.
+    target.clip = WithoutSiblingsAbove(*w, Confine(*w, gdi::Region(whole)));
     HDC dc = gdi::CreateSurfaceDC(std::move(target));
     if (dc != nullptr)
         mLive.emplace(dc, top->handle);

@@ -5,6 +5,8 @@
 // posts WM_COMMAND with the command to the owner and returns whether one was
 // chosen.
 
+#include <cstddef>
+
 #include "platform/user/handles.h"
 
 inline constexpr UINT MF_STRING = 0x0000;
@@ -48,6 +50,13 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // The previous check or enable state, or -1 (as a UINT) for no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+
+// The module's RT_MENU resource in any language (MenuTemplate.h); null when it is missing or
+// malformed.
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+// A menu from a template's bytes; this platform reads no further than size bytes (Windows reads to
+// the template's last item). Null when they hold no menu.
+HMENU LoadMenuIndirectW(const void* menuTemplate, std::size_t size);
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);

@@ -29,6 +29,7 @@ inline constexpr IID IID_IDragScaleObserver = MakeGuid("{EBAD47D0-A398-11D3-80C0
 inline constexpr IID IID_IScaleStripTicks = MakeGuid("{CDD20818-F236-4416-88AC-3631F931A539}");
 inline constexpr IID IID_IScaleStripSpan = MakeGuid("{9C765387-7BB5-4682-9487-92314C562C96}");
 inline constexpr IID IID_IScaleStripProperty = MakeGuid("{7215DC2E-F88B-4BC7-93B5-5FB01061DFB6}");
+inline constexpr IID IID_IScaleStripResolution = MakeGuid("{F47A3E40-6B34-4190-B47D-A8BD43E8737C}");
 
 // Kinds of strip objects (service operation 8) and the low bits of a strip
 // window's style word (service operation 7): which axis the strip serves.
@@ -132,6 +133,17 @@ struct IScaleStripSpan : IUnknown {
 
 protected:
     ~IScaleStripSpan() = default;
+};
+
+// The resolution a strip lays out and draws for, in dots per inch (96, the screen's, until set): its
+// font, tick lengths, gaps and the least spacing of its ticks are in points at that resolution, so a
+// printed strip looks like the screen's scaled up. A graph sets it while it prints.
+struct IScaleStripResolution : IUnknown {
+    // previous (may be null) receives the resolution before the call.
+    virtual HRESULT SetResolution(LONG dotsPerInch, LONG* previous) = 0; // slot 3
+
+protected:
+    ~IScaleStripResolution() = default;
 };
 
 struct IScaleStripProperty : IUnknown {

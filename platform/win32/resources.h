@@ -26,6 +26,7 @@ inline bool IS_INTRESOURCE(LPCWSTR name) {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
 
+inline const LPCWSTR RT_MENU = MAKEINTRESOURCEW(4);
 inline const LPCWSTR RT_STRING = MAKEINTRESOURCEW(6);
 inline const LPCWSTR RT_VERSION = MAKEINTRESOURCEW(16);
 

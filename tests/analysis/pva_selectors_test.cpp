@@ -152,6 +152,31 @@ TEST(Selector, GivesEveryRecordOfALongSourceWhateverTheCallsAskFor) {
         }
 }
 
+// A source that fails part way through one call: the events it gave before failing are converted
+// and counted, whichever batch of the selector's reads the failure falls in.
+TEST(Selector, KeepsTheEventsReadBeforeTheSourceFails) {
+    auto data = std::make_shared<FakeEngine::EventData>();
+    data->eventSize = sizeof(Tarvik::TarvikEvent);
+    for (int k = 0; k < 100; ++k)
+        data->Add(LoopAt(10 * k, 0.0f, k));
+    for (const std::size_t failFrom : {0u, 5u, 32u, 40u, 64u, 70u}) {
+        data->failFrom = failFrom;
+        auto* source = new FakeEngine::EventSeries(data);
+        Over selector(new Tarvik::Enum::Selector(nullptr), L"14", source);
+        IEnumEventEx* events = nullptr;
+        selector.calc->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(&events));
+        std::vector<OvoEventBase> out(100);
+        ULONG count = 99;
+        LONG position = 0;
+        EXPECT_EQ(events->Next(sizeof(OvoEventBase) * 100, INT32_MAX, out.data(), &count, &position), E_FAIL);
+        ASSERT_EQ(count, failFrom);
+        for (std::size_t k = 0; k < count; ++k)
+            EXPECT_EQ(out[k].value, static_cast<double>(k)) << failFrom;
+        events->Release();
+        source->Release();
+    }
+}
+
 TEST(Selector, ArgumentsCloneAndSources) {
     ICalcEnum* selector = new Tarvik::Enum::Selector(nullptr);
     const Ovo::String text(L"3 1 0.001");

@@ -206,6 +206,80 @@ TEST_F(SetupDialog, TheEcgRadioChoosesAHostEventChannelAsQrsSource) {
     EXPECT_NE(Formula(u"tarvik").find("PVEcgEdpDet(ecgwaves"), std::string::npos) << Formula(u"tarvik");
 }
 
+// On a recording of one channel the volume list has nothing to offer: OK says so and stays open,
+// instead of storing no channel and analysing nothing.
+TEST_F(SetupDialog, OkOnARecordingOfOneChannelAsksForAVolumeChannel) {
+    std::vector<Vantrel::ChannelInfo> channels{recording->channels().at(0)};
+    auto single = std::make_unique<Vantrel::Recording>(channels);
+    const Vantrel::Record& record = recording->record(0);
+    single->addRecord(Vantrel::Record(
+        record.tickPeriod(), {std::vector<float>(record.samples(0).begin(), record.samples(0).end())}));
+    recording = std::move(single);
+    TarvikDocument& document = OpenWithSetUp();
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    Dialogs().Script([](HWND dialog) {
+        EXPECT_EQ(Selected(dialog, kVolume), -1);
+        Click(dialog, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "OK is refused";
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Tarvik");
+    EXPECT_NE(boxes[0].text.find(u"a different volume signal"), std::u16string::npos);
+    const ModelPtr setup = document.FindModel();
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 1u) << "no 0xFFFFFFFF stored";
+}
+
+// A QRS title is read whole, however long, and must name one channel: two channels of one title refuse
+// OK with a message rather than take either of them.
+TEST_F(SetupDialog, AQrsTitleNamesExactlyOneEventChannel) {
+    TarvikDocument& document = OpenWithSetUp();
+    const std::u16string longTitle =
+        u"ECG R waves of the left ventricular catheter, lead II, filtered at 40 Hz, "
+        u"recorded during the occlusion";
+    ASSERT_GE(longTitle.size(), 100u);
+    Vantrel::VirtualChannelDocument& data = recordingDocument->data();
+    ASSERT_EQ(data.defineChannel(u"ecgwaves", longTitle.c_str(), u"CMPeakDet(ch3, 0.5, 0)"), S_OK);
+    ASSERT_EQ(data.defineChannel(u"other", u"Other waves", u"CMPeakDet(ch3, 0.4, 0)"), S_OK);
+    const auto chooseAndOk = [this](const std::u16string& title) {
+        Dialogs().Script([title](HWND dialog) {
+            int item = -1;
+            const auto count = static_cast<int>(SendDlgItemMessageW(dialog, kQrs, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count && item < 0; ++i) {
+                std::u16string text(
+                    static_cast<std::size_t>(SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXTLEN, i, 0)),
+                    u'\0');
+                SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+                item = text == title ? i : -1;
+            }
+            ASSERT_GE(item, 0);
+            user::ChooseItem(Control(dialog, kQrs), item);
+            Click(dialog, kFromEcg);
+            Click(dialog, IDOK);
+            if (IsWindowVisible(dialog))
+                Click(dialog, IDCANCEL);
+        });
+        ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    };
+    const ModelPtr setup = document.FindModel();
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    chooseAndOk(longTitle);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 1)
+        << "no fall back to the pressure signal";
+    EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"));
+
+    ASSERT_EQ(data.defineChannel(u"otherToo", u"Other waves", u"CMPeakDet(ch3, 0.3, 0)"), S_OK);
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    chooseAndOk(u"Other waves");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"Several event channels are titled \"Other waves\""), std::u16string::npos);
+    EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"))
+        << "the settings stay as they were";
+}
+
 TEST_F(SetupDialog, TheWorkflowModeDialogSwitchesTheWorkflowAndDefaultsTheChannels) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();

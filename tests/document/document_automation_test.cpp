@@ -364,6 +364,23 @@ TEST_F(DocumentAutomation, OnlineModeStartsWhereSamplingWillContinueOrClearsAfte
     }
 }
 
+// Clearing in online mode leaves a new open-ended region from the next record, with its formulas written
+// again: the next online data are analysed without another Analyze.
+TEST_F(DocumentAutomation, ClearInOnlineModeStartsANewRegionWithItsFormulas) {
+    TarvikDocument& document = OpenAndAnalyse();
+    ASSERT_EQ(Call(u"ToggleTarvikOnlineMode").delivery, S_OK);
+    const ModelPtr setup = document.FindModel();
+    ASSERT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(setup));
+    ASSERT_FALSE(Formula(u"tarvik").empty());
+    EXPECT_EQ(Call(u"ClearTarvikAnalysis").delivery, S_OK);
+    EXPECT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(setup));
+    EXPECT_TRUE(GetModelParam<ModelParam::AnalysisExists>(setup));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisStart>(setup), (WordPair{0, 3}));
+    EXPECT_EQ(GetModelParam<ModelParam::AnalysisEnd>(setup), (WordPair{kOpenEnd, kOpenEnd}));
+    EXPECT_NE(Formula(u"tarvik").find("), 3, 0, -1, -1)"), std::string::npos)
+        << "the loop channel's formula reads from the next record on, open-ended: " << Formula(u"tarvik");
+}
+
 // The workflow's sampling step switches online mode on without a question, and not at all when the
 // analysed region would not continue.
 TEST_F(DocumentAutomation, TheSamplingStepSwitchesQuietly) {

@@ -11,6 +11,7 @@
 #include "host/framework/Text.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/window_api.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
 #include "tools/pvsim/Simulation.h"
@@ -156,6 +157,36 @@ TEST_F(DocumentDriver, WithoutASelectionTheRegionIsEmptyAndNothingIsRead) {
     EXPECT_TRUE(Enable(document, DocMsg::ReselectCommand).enabled);
 }
 
+// A channel's unit that the analysed range's start record cannot give (settings naming a record the
+// recording lacks) is found at the document's selection; with neither, the unit service's default.
+TEST_F(DocumentDriver, AChannelsUnitIsFoundAtTheSelectionWhenTheRangesRecordHasNone) {
+    TarvikDocument& document = OpenWithSetUp();
+    const ModelPtr setup = document.FindModel();
+    SetModelParam<ModelParam::AnalysisRegion>(setup, 0);
+    SetModelParam<ModelParam::AnalysisStart>(setup, WordPair{0, 9});
+    SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{100, 9});
+    ASSERT_TRUE(setup->CommitChange());
+    ComPtr<IUnknown> recorded, plain;
+    ASSERT_EQ(recordingDocument->data().GetChannelUnit(0, 1, 0, recorded.Put()), S_OK);
+    ASSERT_EQ(Zar().Units().GetDefaultConversion(plain.Put()), S_OK);
+    ASSERT_TRUE(Ovo::ChannelUnitCache::UnitsDiffer(recorded.Get(), plain.Get()));
+    struct Case {
+        bool selected;
+        IUnknown* expected;
+    };
+    for (const Case c : {Case{true, recorded.Get()}, Case{false, plain.Get()}}) {
+        recordingDocument->setSelection(
+            c.selected ? std::optional(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{1, 2000}))
+                       : std::nullopt);
+        const auto elsewhere = ComPtr<IUnknown>::Adopt(document.FindUnitElsewhere(0, {9, 0}, {9, 100}));
+        EXPECT_EQ(static_cast<bool>(elsewhere), c.selected);
+        Ovo::ChannelUnitCache& cache = document.GetPressureCalibrator().Cache();
+        ASSERT_TRUE(cache.Fetch(0));
+        const auto unit = ComPtr<IUnknown>::Adopt(cache.Find(0));
+        EXPECT_FALSE(Ovo::ChannelUnitCache::UnitsDiffer(unit.Get(), c.expected)) << c.selected;
+    }
+}
+
 TEST_F(DocumentDriver, TheAnalyzeItemNamesItsRegionAndEveryItemWaitsWhileTheHostIsBusy) {
     TarvikDocument& document = OpenWithSetUp();
     State analyze = Enable(document, DocMsg::AnalyzeCommand);
@@ -184,11 +215,15 @@ TEST_F(DocumentDriver, TheEcgWarningIsShownOnceAndEndDiastoleComesFromThePressur
     SetModelParam<ModelParam::EcgEventSource>(setup, StringPair{Ovo::String(u"ECG"), Ovo::String()});
     ASSERT_TRUE(setup->CommitChange());
     document.OnEcgSourceLost();
+    HWND main =
+        CreateWindowExW(0, u"Static", u"main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    host->Application().SetMainWindow(main);
     user::Desktop::Current().MessageBoxes().SetDefault(IDOK);
     ASSERT_TRUE(Analyze());
     ASSERT_TRUE(Analyze());
     const auto& shown = user::Desktop::Current().MessageBoxes().Shown();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, main) << "owned by the host's main window";
     EXPECT_EQ(shown[0].caption, u"Tarvik");
     EXPECT_EQ(shown[0].text,
               u"An ECG event source that Tarvik was using has gone away.\n\nTarvik will now attempt "

@@ -186,8 +186,11 @@ TEST(ChannelQueries, TheUnitSourceIsTheRangesStartThenTheSelectionsWhereTheChann
 TEST_F(ModuleQueries, GraphDisplaySettingsComeFromTheHostsPreferencesForTheView) {
     using namespace ExtLib;
     auto& preferences = host->Application().Preferences();
-    static int viewSettings;
-    auto* view = reinterpret_cast<IUnknown*>(&viewSettings);
+    struct ViewSettings final : Vantrel::ComObject<IUnknown> {
+        void* find(REFIID) override { return nullptr; }
+    };
+    const auto settings = ComPtr<ViewSettings>::Adopt(new ViewSettings);
+    IUnknown* view = settings.Get();
     preferences.Set(nullptr, kGraphFirstPreference, 0);
     preferences.Set(nullptr, kGraphSecondPreference, 3);
     preferences.Set(nullptr, kGraphGridColourPreference, 0x112233);

@@ -169,6 +169,31 @@ TEST_F(DataWindow, ZoomsThroughItsButtonsAndRatioMenuInStepsOfOneTwoFive) {
     EXPECT_EQ(zoom.RatioButton()->GetText(), u"5:1");
 }
 
+// While a button of the preview row is held down the row's tooltip shows nothing; the release lets
+// it show tips again.
+TEST_F(DataWindow, AButtonHeldDownShowsNoTip) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    MakeWindow(Source().Get(), 1);
+    StrevDraw::PreviewControlWin& row = PreviewRow();
+    ASSERT_FALSE(row.Gadgets().empty());
+    const OWL::TRect& b = row.Gadgets().front()->GetBounds();
+    const auto tipCanShow = [&row] {
+        const HWND tip = row.TipWindow();
+        SetWindowPos(tip, nullptr, 0, 0, 20, 10, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        const bool shown = IsWindowVisible(tip) != FALSE;
+        ShowWindow(tip, SW_HIDE);
+        return shown;
+    };
+    user::MoveMouseTo(row.GetHandle(), {(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    user::PressButton(VK_LBUTTON);
+    user::Desktop::Current().Pump();
+    ASSERT_NE(row.TipWindow(), nullptr);
+    EXPECT_FALSE(tipCanShow());
+    user::ReleaseButton(VK_LBUTTON);
+    user::Desktop::Current().Pump();
+    EXPECT_TRUE(tipCanShow());
+}
+
 TEST_F(DataWindow, KeepsTheSampleUnderTheAnchorInTheMiddleWhenTheCompressionChanges) {
     OpenRecording(CopyOf(*Generated(20.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);

@@ -6,6 +6,7 @@
 
 #include "PaneFixtures.h"
 #include "host/com/ComObject.h"
+#include "host/document/DocumentColours.h"
 #include "panes/TimeAxis.h"
 #include "platform/gdi/probe.h"
 #include "platform/vantrel/GraphService.h"
@@ -132,6 +133,34 @@ TEST(GraticuleTest, TheMetafileCloneDrawsDottedLines) {
     ASSERT_EQ(lines.size(), 2u) << "one line a grid row";
     EXPECT_EQ(lines[0].penStyle & 0xF, PS_DOT);
     EXPECT_TRUE(gdi::DisplayListOf(canvas.dc)->Named("BitBlt").empty());
+}
+
+// The document's display settings: grid shown, dots only where grid lines cross (no row dots
+// without vertical lines), and a document without colours changes nothing.
+TEST(GraticuleTest, TheDocumentSaysWhetherAndHowTheGridIsShown) {
+    struct Case {
+        bool colours;
+        DWORD shown, dots;
+        COLORREF rowDot, shade;
+    };
+    const COLORREF white = RGB(255, 255, 255), navy = RGB(0, 0, 128), shade = RGB(245, 242, 230);
+    for (const Case c : {Case{false, 0, 1, navy, shade}, Case{true, 1, 0, navy, shade},
+                         Case{true, 1, 1, white, shade}, Case{true, 0, 0, white, white}}) {
+        auto grid = ComPtr<Grid>::Adopt(new Grid);
+        auto drawer = MakeGrid(grid.Get());
+        const auto document = ComPtr<Vantrel::DocumentColours>::Adopt(new Vantrel::DocumentColours);
+        DocumentDisplay display;
+        display.gridShown = c.shown;
+        display.dotsAtCrossings = c.dots;
+        display.gridOption = 5;
+        document->setDisplay(display);
+        drawer->UpdateColours(c.colours ? static_cast<IDocumentColours*>(document.Get()) : nullptr, 0, -1);
+        EXPECT_EQ(drawer->Option(), c.colours ? 5u : 0u);
+        Canvas canvas(60, 40);
+        DrawGrid(drawer.Get(), canvas.dc);
+        EXPECT_EQ(GetPixel(canvas.dc, 0, 10), c.rowDot) << c.colours << c.shown << c.dots;
+        EXPECT_EQ(GetPixel(canvas.dc, 1, 2), c.shade) << c.colours << c.shown << c.dots;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PaneFixtures.h"
+#include "host/document/DocumentColours.h"
 #include "host/drawing/RecordingDrawSource.h"
 #include "panes/TraceDrawer.h"
 #include "platform/gdi/probe.h"
@@ -212,6 +213,34 @@ TEST(RecordDrawersTest, EventsAtTheEndOfTheStripAreLeftOutAndInvalidateForgetsTh
     drawing.events->Invalidate(0);
     ASSERT_EQ(drawing.events->GetExtent(0, 0, &extent), S_OK);
     EXPECT_EQ(extent, -1);
+}
+
+// The document's colours reach the lane's drawers: the trace takes its channel's colour and width
+// (not another channel's), and each event's marker is filled with the colour the document gives it.
+TEST(RecordDrawersTest, TheDocumentsColoursDrawTheTraceAndFillTheMarkers) {
+    const gdi::KeptDisplayLists drawingLog;
+    LaneDrawing drawing;
+    const auto colours = ComPtr<Vantrel::DocumentColours>::Adopt(new Vantrel::DocumentColours);
+    colours->setTraceStyle(kPressure, RGB(0, 150, 0), 3);
+    colours->setTraceStyle(kPressure + 1, RGB(9, 9, 9), 1);
+    drawing.lane->BroadcastColours(static_cast<IDocumentColours*>(colours.Get()), 0, kPressure + 1);
+    EXPECT_EQ(drawing.trace->Colour(), RGB(200, 0, 0)) << "another channel's colours";
+    drawing.lane->BroadcastColours(static_cast<IDocumentColours*>(colours.Get()), 0, -1);
+    EXPECT_EQ(drawing.trace->Colour(), RGB(0, 150, 0));
+    EXPECT_EQ(drawing.trace->LineWidth(), 3);
+    drawing.Draw();
+
+    const auto first = drawing.generated.simulation.beats.front().edTick / 5;
+    // The marker's inside, beside the event's dotted line, well above the trace.
+    EXPECT_EQ(GetPixel(drawing.canvas.dc, static_cast<int>(first) + 1, 3), RGB(0, 150, 0));
+    bool green = false, red = false;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 10; y < 120; ++y) {
+            green |= GetPixel(drawing.canvas.dc, x, y) == RGB(0, 150, 0);
+            red |= GetPixel(drawing.canvas.dc, x, y) == RGB(200, 0, 0);
+        }
+    EXPECT_TRUE(green);
+    EXPECT_FALSE(red) << "the constructor's colour is gone";
 }
 
 } // namespace

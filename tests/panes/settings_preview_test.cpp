@@ -10,6 +10,7 @@
 #include "library/DocumentUiInstall.h"
 #include "panes/PreviewControls.h"
 #include "panes/SettingsPreview.h"
+#include "panes/TraceDrawer.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
@@ -61,8 +62,9 @@ protected:
             user::Click(GetDlgItem(dialog, IDCANCEL), {3, 3});
             user::Desktop::Current().Pump();
         });
+        const std::size_t shown = Dialogs().Shown().size();
         ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
-        ASSERT_EQ(Dialogs().Shown().size(), 1u);
+        ASSERT_EQ(Dialogs().Shown().size(), shown + 1);
     }
 
     ComPtr<Vantrel::GraphService> graphs = ComPtr<Vantrel::GraphService>::Adopt(new Vantrel::GraphService);
@@ -95,6 +97,57 @@ TEST_F(SettingsPreviewTest, ShowsTheEndDiastolicPointsAndPeaksTheSettingsFindUnd
         EXPECT_LE(points, 67u);
         EXPECT_EQ(peaks, points);
         EXPECT_TRUE(golden::Matches(user::WindowPicture(dialog), "setup-dialog-preview"));
+    });
+}
+
+// With a selection the preview opens on its start, at the smallest ladder step that fits it into 400
+// pixels; a selection of one position keeps the host view's compression.
+TEST_F(SettingsPreviewTest, OpensOnTheSelectionAtItsStepOfTheLadder) {
+    OpenWithSetUp();
+    recordingDocument->setViewCompression(3.0); // no step of the ladder
+    struct Case {
+        LONG record, first, last;
+        StrevDraw::Ratio compression;
+    };
+    for (const Case& c : {Case{0, 1000, 1400, {1, 1}}, Case{0, 1000, 1401, {2, 1}},
+                          Case{1, 500, 2500, {5, 1}}, Case{1, 600, 600, {3, 1}}}) {
+        recordingDocument->setSelection(
+            std::pair{HostTickPosition{c.record, c.first}, HostTickPosition{c.record, c.last}});
+        InDialog([&](HWND dialog) {
+            StrevDraw::PreviewDataWinWButtons& window = *Preview(dialog).Window();
+            EXPECT_EQ(window.GetCompression(), c.compression) << c.first << " to " << c.last;
+            HostTickPosition start{}, end{};
+            ASSERT_EQ(window.GetVisibleRange(&start, &end), S_OK);
+            EXPECT_EQ(start.record, c.record);
+            EXPECT_NEAR(start.tick, c.first, c.compression.numerator) << c.first << " to " << c.last;
+        });
+    }
+}
+
+// The preview draws a channel as the document shows it (its colour and width, the background) and
+// takes its pane's style word from the host's preferences for the document.
+TEST_F(SettingsPreviewTest, DrawsWithTheDocumentsColoursAndItsStyleWord) {
+    OpenWithSetUp();
+    Vantrel::DocumentColours& colours = recordingDocument->colours();
+    colours.setTraceStyle(0, RGB(0, 150, 0), 2);
+    DocumentDisplay display;
+    display.background = RGB(250, 250, 230);
+    colours.setDisplay(display);
+    host->Application().Preferences().Set(static_cast<IHostDocument*>(recordingDocument.Get()), 0x800C000E,
+                                          6);
+    InDialog([&](HWND dialog) {
+        StrevDraw::PreviewDataWinWButtons& window = *Preview(dialog).Window();
+        EXPECT_EQ(window.StyleWord(), 6u);
+        COLORREF background = 0;
+        ASSERT_EQ(window.GetBackgroundColour(&background), S_OK);
+        EXPECT_EQ(background, RGB(250, 250, 230));
+        StrevDraw::ChannelPane& pressure = *window.Lane(0);
+        const StrevDraw::PolyLineTraceDrawer* trace = nullptr;
+        for (std::uint32_t i = 0; i < pressure.DrawerCount() && !trace; ++i)
+            trace = dynamic_cast<const StrevDraw::PolyLineTraceDrawer*>(pressure.DrawerAt(i));
+        ASSERT_NE(trace, nullptr);
+        EXPECT_EQ(trace->Colour(), RGB(0, 150, 0));
+        EXPECT_EQ(trace->LineWidth(), 2);
     });
 }
 

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "host/graph/ScaleStrip.h"
+#include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/probe.h"
 #include "platform/owl/TWindow.h"
@@ -349,6 +351,46 @@ TEST_F(GraphWindowTest, PrintingDrawsTheWholeGraphIntoAnotherBitmap) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+// The same graph on a 96-dpi bitmap and on a 600-dpi page of the same size in inches: the same ticks
+// and labels, its fonts and lines as large on paper as on the screen.
+TEST_F(GraphWindowTest, APrintedGraphIsTheScreensGraphScaledToThePrintersResolution) {
+    const gdi::KeptDisplayLists drawingLog;
+    BuildScene();
+    struct Printed {
+        std::vector<std::u16string> texts;
+        LONG fontHeight = 0; // the largest, in device pixels
+        int framePen = 0;    // the widest black line's pen
+    };
+    const auto print = [this](HDC dc, const RECT& page) {
+        graph->Print(dc, dc, page);
+        Printed p;
+        for (const gdi::DrawCall& c : gdi::DisplayListOf(dc)->Named("TextOutW")) {
+            p.texts.push_back(c.text);
+            p.fontHeight = std::max(p.fontHeight, std::abs(c.fontHeight));
+        }
+        for (const gdi::DrawCall& c : gdi::DisplayListOf(dc)->Named("LineTo"))
+            if (c.penColor == RGB(0, 0, 0))
+                p.framePen = std::max(p.framePen, c.penWidth);
+        return p;
+    };
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(640, 480, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(screen, bitmap);
+    const Printed onScreen = print(screen, RECT{0, 0, 640, 480});
+    HDC printer = gdi::CreatePrinterPageDC(std::make_shared<gdi::Surface>(4000, 3000, 32, 0xFFFFFF), 600);
+    const Printed onPaper = print(printer, RECT{0, 0, 4000, 3000});
+    EXPECT_EQ(onPaper.texts, onScreen.texts) << "the same ticks, not one every 40 printer dots";
+    ASSERT_GT(onScreen.fontHeight, 0);
+    EXPECT_NEAR(static_cast<double>(onPaper.fontHeight) / onScreen.fontHeight, 600.0 / 96.0, 0.3);
+    EXPECT_GE(onPaper.framePen, 6);
+    const RECT plot = graph->GetPlotRect(graph->DrawerRect());
+    EXPECT_EQ(plot.left - graph->DrawerRect().left, 60) << "the screen's margins come back";
+    DeleteDC(printer);
+    SelectObject(screen, old);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
 }
 
 // A menu item's handler: hides its item or counts its choices.

@@ -1,6 +1,7 @@
 // The module's drawn pictures as the controls load them: each bitmap of the
 // size its buttons expect, with its transparent key colour in the top-left
-// pixel and a picture on it; the close marks as PNG images with alpha.
+// pixel and a picture on it; the close marks and the menu items' pictures as PNG
+// images with alpha.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ TEST_F(ModuleImages, TheCloseMarksAre12PixelPngImages) {
         EXPECT_EQ(picture.Width(), 12);
         EXPECT_EQ(picture.Height(), 12);
         EXPECT_NE(picture.Get(5, 5) >> 24, 0u) << id << ": the cross's middle is drawn";
+    }
+}
+
+// The pictures of the module's menu items: 16 x 16 with alpha, transparent around a picture.
+TEST_F(ModuleImages, TheMenuItemPicturesAre16PixelPngImagesOnATransparentGround) {
+    for (WORD id : {112, 114, 115, 116, 117, 120}) {
+        HRSRC found = FindResourceW(kModule, MAKEINTRESOURCEW(id), u"PNG");
+        ASSERT_NE(found, nullptr) << id;
+        const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(kModule, found)));
+        const gdi::Surface picture =
+            gdi::DecodePng(std::vector<std::uint8_t>(bytes, bytes + SizeofResource(kModule, found)));
+        ASSERT_EQ(picture.Width(), 16) << id;
+        ASSERT_EQ(picture.Height(), 16) << id;
+        EXPECT_EQ(picture.Get(0, 0) >> 24, 0u) << id << ": the corner is transparent";
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += (picture.Get(x, y) >> 24) == 0xFF;
+        EXPECT_GT(opaque, 16 * 16 / 8) << id << ": not a blank square";
     }
 }
 

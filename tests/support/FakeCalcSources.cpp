@@ -112,8 +112,8 @@ HRESULT EventSeries::Next(ULONG bufferBytes, LONG tickLimit, void* buffer, ULONG
     const EventData& data = *mData;
     const ULONG capacity = bufferBytes / data.eventSize;
     ULONG n = 0;
-    while (n < capacity && mIndex < data.Count() && data.TickAt(mIndex) < tickLimit &&
-           (data.complete || data.TickAt(mIndex) < data.availableTick)) {
+    while (n < capacity && mIndex < data.Count() && mIndex < data.failFrom &&
+           data.TickAt(mIndex) < tickLimit && (data.complete || data.TickAt(mIndex) < data.availableTick)) {
         std::memcpy(static_cast<unsigned char*>(buffer) + std::size_t{n} * data.eventSize,
                     data.records.data() + mIndex * data.eventSize, data.eventSize);
         ++n;
@@ -122,6 +122,8 @@ HRESULT EventSeries::Next(ULONG bufferBytes, LONG tickLimit, void* buffer, ULONG
     *count = n;
     mPosition = SeriesPosition(data, mIndex);
     *position = mPosition == INT32_MAX ? INT32_MAX : std::min(mPosition, tickLimit);
+    if (n < capacity && mIndex >= data.failFrom)
+        return E_FAIL;
     return mPosition == INT32_MAX ? S_FALSE : S_OK;
 }
 

@@ -61,6 +61,7 @@ struct EventData {
     std::vector<unsigned char> records;
     std::int32_t availableTick = INT32_MAX; // events below it are known
     bool complete = true;
+    std::size_t failFrom = SIZE_MAX; // Next delivers the events before it, then fails with E_FAIL
     std::size_t Count() const { return records.size() / eventSize; }
     std::int32_t TickAt(std::size_t i) const;
     template <class E> void Add(const E& event) {

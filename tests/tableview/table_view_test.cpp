@@ -125,6 +125,9 @@ TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
     const std::string path = TempFile("latin.csv");
     EXPECT_EQ(ExportTo(path), S_OK);
     EXPECT_EQ(FileBytes(path), FileBytes(DataFile("latin-comma.csv")));
+    main.SetText(1, 1, u"5\" x"); // a quote and no separator: quoted all the same, so a reader sees one cell
+    EXPECT_EQ(ExportTo(path), S_OK);
+    EXPECT_NE(FileBytes(path).find("\"5\"\" x\","), std::string::npos);
     main.SetText(1, 1, u"β-blocker"); // no 8-bit form: UTF-16 keeps it
     EXPECT_EQ(ExportTo(path), S_OK);
     EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
@@ -241,6 +244,25 @@ TEST_F(TableViewTest, AWideLongTablePrintsEveryRowTitlesOnTopAndLabelsOnTheLeft)
     EXPECT_TRUE(golden::Matches(job.Pixels(job.pages.size() - 1), "table-print-last"));
 }
 
+TEST_F(TableViewTest, TheTableWindowsAreMadeInTheirOwnClasses) {
+    Make(0x27A);
+    const struct {
+        HWND window;
+        const char16_t* name;
+    } windows[] = {{View().GetHandle(), u"TVF_TableView"},
+                   {View().MainGrid().GetHandle(), u"GridControl"},
+                   {View().FixedGrid().GetHandle(), u"GridControl"},
+                   {View().MainGrid().Pane().GetHandle(), u"GridPane"}};
+    for (const auto& w : windows) {
+        WCHAR name[32]{};
+        GetClassNameW(w.window, name, 32);
+        EXPECT_EQ(std::u16string(name), w.name);
+    }
+    EXPECT_EQ(GetClassLongPtrW(View().GetHandle(), GCLP_HBRBACKGROUND),
+              static_cast<ULONG_PTR>(COLOR_BTNFACE + 1))
+        << "the table window stands on the 3-D face colour";
+}
+
 TEST_F(TableViewTest, TheSnapToolbarSitsBelowTheMainGridsBarAndItsToggleTellsTheClient) {
     main = TarvikTest::TestTable(40, 4);
     main.FillDefault();
@@ -264,6 +286,8 @@ TEST_F(TableViewTest, TheSnapToolbarSitsBelowTheMainGridsBarAndItsToggleTellsThe
     EXPECT_EQ(inner.Size(), OWL::TSize(image.cx, image.cy)) << "shrink-wrapped to the picture";
     EXPECT_EQ(OWL::TPoint(inner.left, inner.top), OWL::TPoint(3 + 1, 3 + 3)) << "borders, then margins";
     EXPECT_EQ(b.Size(), OWL::TSize(image.cx + 3 + 1 + 2 + 3, image.cy + 3 + 3 + 4 + 3));
+    EXPECT_LE(b.right, tool.Width()) << "the button lies whole inside the toolbar";
+    EXPECT_LE(b.bottom, tool.Height());
 
     auto& desktop = user::Desktop::Current();
     user::MoveMouseTo(snap->GetHandle(), {(b.left + b.right) / 2, (b.top + b.bottom) / 2});

@@ -76,6 +76,30 @@ protected:
         return n > 0 ? sum / n : std::nan("");
     }
 
+    std::u16string ClassName() const {
+        WCHAR name[64]{};
+        GetClassNameW(window, name, 64);
+        return name;
+    }
+    // The guided workflow of small mammals at the step, or the workflow off (step 0).
+    void WorkflowAt(std::int32_t step) {
+        SetModelParam<ModelParam::WorkflowInUse>(document->FindModel(), step != 0);
+        SetModelParam<ModelParam::WorkflowKind>(document->FindModel(), 1);
+        document->FindModel()->CommitChange();
+        SetModelParam<ModelParam::CurrentStep>(document->GetModel(kWorkflowViewModel), step);
+        document->GetModel(kWorkflowViewModel)->CommitChange();
+    }
+    // What a control asks of the view for its colours: the brush and, with a DC brush, its colour.
+    std::pair<HBRUSH, COLORREF> ControlColours(int id, UINT message = WM_CTLCOLORSTATIC) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+            window, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Control(id))));
+        const COLORREF colour = SetDCBrushColor(dc, 0); // the colour the view set
+        EXPECT_EQ(GetBkMode(dc), TRANSPARENT) << id;
+        DeleteDC(dc);
+        return {brush, colour};
+    }
+
     OWL::TModule module{u"Tarvik", ModuleInstance()};
     TarvikDocument* document = nullptr;
     ICAFClassObject* viewClass = nullptr;
@@ -137,6 +161,28 @@ TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
     EXPECT_FALSE(view.VpCalculated());
     EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kAnalysedText)), LoadModuleString(22901).ToU16String());
     EXPECT_FALSE(IsWindowVisible(Control(TarvikSalineCalGraphView::kApplyButton)));
+}
+
+// The saline view's window class; its help is the current step's while the guided workflow is on;
+// "Apply" and the analysed Vp stand on white, the three separator bars are light grey.
+TEST_F(CalibrationViews, TheSalineViewsClassHelpAndControlColours) {
+    auto& view = Open<TarvikSalineCalGraphView, DocMsg::SalineCalibrationView>();
+    EXPECT_EQ(ClassName(), u"TarvikSalineCalViewClass");
+    EXPECT_EQ(view.GetHelpTopic().ToU16String(), u"pv_saline_calibration");
+    WorkflowAt(6);
+    EXPECT_EQ(view.GetHelpTopic().ToU16String(), u"pv_saline_calibration_small");
+    WorkflowAt(0);
+
+    const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(ControlColours(TarvikSalineCalGraphView::kApplyButton, WM_CTLCOLORBTN).first, white);
+    EXPECT_EQ(ControlColours(TarvikSalineCalGraphView::kAnalysedText).first, white);
+    for (int bar = TarvikSalineCalGraphView::kFirstBar; bar < TarvikSalineCalGraphView::kFirstBar + 3;
+         ++bar) {
+        ASSERT_NE(Control(bar), nullptr) << bar;
+        EXPECT_EQ(ControlColours(bar),
+                  std::pair(static_cast<HBRUSH>(GetStockObject(DC_BRUSH)), COLORREF{0xDFDFDF}));
+    }
+    EXPECT_EQ(ControlColours(TarvikSalineCalGraphView::kEnableBox).first, GetSysColorBrush(COLOR_3DFACE));
 }
 
 // The catheter's analysis without its cuvette relation: the conductance channel as recorded.
@@ -328,6 +374,38 @@ TEST_F(CuvetteViews, TheHostsCopyAsksGraphOrTableAndCopiesTheOneChosen) {
         GlobalUnlock(block);
         EXPECT_EQ(copied, c.choice == IDCANCEL ? u"before" : view.TableText().ToU16String());
     }
+}
+
+// The cuvette view's window class and its help with the guided workflow; the window colour above a
+// strip of the 3-D face colour along the bottom, where the enable box and the equation's texts stand;
+// the host's Select All (0x8001000E) is the view's to answer.
+TEST_F(CuvetteViews, TheCuvetteViewsClassHelpBackgroundAndSelectAll) {
+    CuvetteView& view = OpenCuvette();
+    EXPECT_EQ(ClassName(), u"TarvikCuvetteCalibViewClass");
+    EXPECT_EQ(view.GetHelpTopic().ToU16String(), u"pv_cuvette_calibration");
+    WorkflowAt(5);
+    EXPECT_EQ(view.GetHelpTopic().ToU16String(), u"pv_cuvette_calibration_small");
+    WorkflowAt(0);
+    Pump();
+
+    RECT client{};
+    GetClientRect(window, &client);
+    const gdi::Surface picture = user::WindowPicture(window);
+    const auto at = [&picture](LONG x, LONG y) { return gdi::ColorFromPixel(picture.Get(x, y)); };
+    EXPECT_EQ(at(client.right - 320, client.bottom - 40), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(at(client.right - 317, client.bottom - 40), COLORREF{0xDFDFDF}) << "left of the graph band";
+    EXPECT_EQ(at(4, client.bottom - 28), COLORREF{0xDFDFDF}) << "above the strip";
+    EXPECT_EQ(at(client.right - 40, client.bottom - 4), GetSysColor(COLOR_3DFACE)) << "the strip";
+    for (const int id : {CuvetteView::kEnableBox, CuvetteView::kVolumeLabel, CuvetteView::kTimesLabel})
+        EXPECT_EQ(ControlColours(id).first, GetSysColorBrush(COLOR_3DFACE)) << id;
+    EXPECT_EQ(ControlColours(CuvetteView::kResultText).first,
+              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(GetWindowLongPtrW(Control(CuvetteView::kEnableBox), GWL_STYLE) & BS_CENTER, BS_CENTER);
+
+    IMessage* message = nullptr;
+    ASSERT_EQ(Zar().Messages().CreateMessage(0x8001000E, 0, 0, 0, nullptr, nullptr, &message), S_OK);
+    EXPECT_EQ(view.Proxy()->HandlerPart()->OnMessage(message), 1);
+    message->Release();
 }
 
 // AddSelToTarvikCuvetteCalibration (automation 256) without a cell to fill, or over a selection of two

@@ -55,20 +55,20 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(GetModelParam<ModelParam::ShowEsRelation>(model) &&
                 GetModelParam<ModelParam::ShowEdRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
-    // One plotter draws every loop's trace (and the current loop's), then come the two point sets and
-    // the two fit lines.
-    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 2);
+    // One plotter draws every loop's trace (and the current loop's), then come the two point sets, each
+    // drawn twice (the second time in red over the loops), and the two fit lines.
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 * 2 + 2);
     EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
     EXPECT_FALSE(GetModelParam<ModelParam::ShowEsRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1);
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 1);
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 2u);
     EXPECT_EQ(FirstWord(Sent(264)[1]), 1u);
-    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 2);
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 * 2 + 2);
     graph.OWL::TWindow::Invalidate(true);
     Pump();
 

@@ -4,6 +4,9 @@
 // samples, shows only the newest loops then, and offers "Click here to show all loops" while the
 // loops drawn end at a marked position.
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "analysis/EventStats.h"
@@ -12,6 +15,56 @@
 #include "platform/user/WindowSurfaces.h"
 #include "tests/views/GraphViewFixture.h"
 #include "views/TarvikAnalysisGraphView.h"
+
+namespace {
+
+// Allocation failure injection: while size is set, this thread's allocations of that many bytes are counted
+// and the one whose count is failAt throws.
+struct FailingAllocation {
+    std::size_t size = 0;
+    int failAt = 0;
+    int seen = 0;
+};
+thread_local FailingAllocation gFailing;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (gFailing.size != 0 && size == gFailing.size && ++gFailing.seen == gFailing.failAt)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+// The rest of the replaceable set, so that every allocation of these forms is freed where it was made.
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -54,7 +107,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int loops = view.LoopCount();
-    ASSERT_EQ(graph.PlotterCount(), 1 + 2 + 2);
+    ASSERT_EQ(graph.PlotterCount(), 1 + 2 * 2 + 2);
     EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
 
     // What a macro's ShowEDPVRegression(False) and SetESPVRegressionType("Quadratic") reach: the
@@ -64,7 +117,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     EXPECT_EQ(view.ShowEdpvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view.EspvrTypeBox().GetSelIndex(), 1);
     EXPECT_FALSE(IsWindowEnabled(view.EdpvrTypeBox().GetHandle())) << "no type for a fit not shown";
-    EXPECT_EQ(graph.PlotterCount(), 1 + 1 + 1) << "the ESPVR's points and its curve";
+    EXPECT_EQ(graph.PlotterCount(), 1 + 2 + 1) << "the ESPVR's points (twice) and its curve";
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -90,7 +143,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         analysis->CommitChange();
         EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
             << k.step << " " << k.type;
-        EXPECT_EQ(graph.PlotterCount(), 1 + (k.shown ? 2 : 0)) << k.step << " " << k.type;
+        EXPECT_EQ(graph.PlotterCount(), 1 + (k.shown ? 3 : 0)) << k.step << " " << k.type;
     }
 }
 
@@ -153,13 +206,44 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
         EXPECT_TRUE(view.LoopList().GetItem(p)->IsChecked());
     }
     // The traces of the newest 29 loops, which fade in (the current loop, item 2, is older than
-    // those), the two point sets, no fit.
+    // those), the two point sets (each twice), no fit.
     ASSERT_GT(all, 30);
-    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 1 + 2);
+    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 1 + 2 * 2);
     EXPECT_EQ(TracesDrawn(*view.GraphWindow()), 29);
     Ovo::String copied;
     EXPECT_FALSE(view.GetRegressionText(copied)) << "no fit is copied while sampling";
     SetHostBusy(false);
+}
+
+// Memory that runs out while the view builds its plot, at whichever plotter: the view says so, no exception
+// leaves it, and the next rebuild draws everything again. Out of memory at the second, red plotter of a
+// point set still leaves the two fits drawn.
+TEST_F(LoopView, RunningOutOfMemoryWhileBuildingThePlotShowsAMessageAndKeepsTheViewUsable) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    const int full = graph.PlotterCount();
+    ASSERT_EQ(full, 1 + 2 * 2 + 2);
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    boxes.SetDefault(IDOK);
+    gFailing = {sizeof(ZOzuve1::XYCPlotter), 0, 0};
+    view.RebuildPlot(graph);
+    const int made = gFailing.seen;
+    gFailing = {};
+    ASSERT_GE(made, 4) << "the point sets' plotters, each made twice";
+    std::vector<int> left;
+    for (int n = 1; n <= made; ++n) {
+        gFailing = {sizeof(ZOzuve1::XYCPlotter), n, 0};
+        view.RebuildPlot(graph);
+        gFailing = {};
+        ASSERT_EQ(boxes.Shown().size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(boxes.Shown().back().text, u"Tarvik ran out of memory :(");
+        EXPECT_EQ(boxes.Shown().back().caption, u"Loop View");
+        EXPECT_EQ(boxes.Shown().back().style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        left.push_back(graph.PlotterCount());
+        view.RebuildPlot(graph);
+        EXPECT_EQ(graph.PlotterCount(), full) << "the next rebuild starts afresh";
+    }
+    EXPECT_NE(std::find(left.begin(), left.end(), 2), left.end()) << "the fits after a red plotter failed";
 }
 
 TEST_F(LoopView, ClickHereToShowAllLoopsShowsWhileTheLoopsEndAtAMarkAndClearsIt) {

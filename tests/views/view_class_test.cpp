@@ -5,6 +5,7 @@
 #include "host/framework/ViewServices.h"
 #include "library/LibraryEntry.h"
 #include "module/ZAREventHandler.h"
+#include "platform/theme/ThemeLibrary.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
@@ -142,12 +143,21 @@ TEST_F(Views, TheHostOpensAViewThroughTheClassObjectTheModuleRegistered) {
     ASSERT_NE(registered, nullptr);
     ComPtr<IDocViewClass> workflow;
     ASSERT_EQ(registered->QueryInterface(IID_IDocViewClass, reinterpret_cast<void**>(workflow.Put())), S_OK);
+    const int sessions = theme::BufferedPaintSessions();
     auto view = Vantrel::OpenView(*workflow.Get(), Doc(), *frame, 0, 12);
     ASSERT_TRUE(view);
     ASSERT_NE(ViewWindow(), nullptr);
     EXPECT_EQ(GetParent(ViewWindow()), frame->ClientWindow());
+    // The panel's own class, which redraws only what a resize uncovers, and buffered painting while
+    // it is open.
+    WCHAR name[64]{};
+    GetClassNameW(ViewWindow(), name, 64);
+    EXPECT_EQ(std::u16string(name), u"TarvikWorkflowView");
+    EXPECT_EQ(GetClassLongPtrW(ViewWindow(), GCL_STYLE), 0u);
+    EXPECT_EQ(theme::BufferedPaintSessions(), sessions + 1);
     EXPECT_EQ(view->Close(), S_OK);
     EXPECT_EQ(ViewWindow(), nullptr);
+    EXPECT_EQ(theme::BufferedPaintSessions(), sessions);
 }
 
 TEST_F(Views, AFrameSiteThatKeepsTheViewLeavesItOpen) {

@@ -139,6 +139,7 @@ paste <(table_column "$out/analyzed.tsv" Pmax) <(table_column "$out/exported-pre
 menu "$file_x"
 click 90 "$open_recording_y"
 answer_file_dialog "Open Recording" "$out/catheter.csv"
+discard_if_asked "catheter.csv - Vantrel"
 wait_window "catheter.csv - Vantrel"
 settle
 workflow_off

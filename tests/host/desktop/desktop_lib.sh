@@ -18,6 +18,7 @@
 #   click X Y                    a left click that changes the screen, then settle
 #   click_still X Y              a left click that may leave the screen as it was, then settle
 #   click_last X Y               a left click after which the program may end: no wait
+#   right_click X Y              a right click that opens a menu, then settle
 #   click_in NAME DX DY          click at DX,DY from the top-left corner of the window named NAME
 #                                (what it shows: a dialog's client area); click_still_in likewise
 #   drag X1 Y1 X2 Y2             the left button pressed at X1,Y1, moved and released at X2,Y2
@@ -33,10 +34,12 @@
 #                                with the same screen drawn headless, and that with every window
 #                                painted again from scratch (what differs was left stale)
 #   fail MESSAGE                 FAILED at the step: MESSAGE, exit 1
-#   answer_file_dialog TITLE PATH  the file dialog of that title: PATH typed into its name field, Return
 #   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
 #                                window at its first place, no window manager)
-#   exit_from_menu               File > Exit: the program ends with status 0 (else its last errors)
+#   discard_if_asked [NEXT]      the prompt "Save Changes", if the program asks, answered Discard
+#                                (else the window NEXT, or without NEXT the program's end, comes)
+#   exit_from_menu               File > Exit (unsaved changes discarded): the program ends with
+#                                status 0 (else its last errors)
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
 # desktop_replay. The X server is checked before every use: one that ended is reported as such, never
@@ -254,6 +257,13 @@ click_still_in() {
     origin=($(window_origin "$1"))
     click_still $((origin[0] + $2)) $((origin[1] + $3))
 }
+right_click() {
+    local before
+    before=$(screen_hash)
+    act rightclick "$1" "$2"
+    xdo mousemove "$1" "$2" click 3
+    settle "$before"
+}
 click_last() {
     act click "$1" "$2"
     xdo mousemove "$1" "$2" click 1
@@ -360,15 +370,6 @@ pixels_differing() {
     echo "${count%%[ .]*}"
 }
 
-answer_file_dialog() {
-    wait_window "$1"
-    settle
-    click_still_in "$1" 186 201
-    type_text "$2"
-    press Return
-    wait_no_window "$1"
-}
-
 workflow_off() {
     click 173 51
     click 218 476
@@ -380,9 +381,29 @@ workflow_off() {
     settle
 }
 
+# The prompt "Save Changes" when the program holds unsaved settings or samples, answered Discard;
+# without a prompt, the window NEXT comes (or, without NEXT, the program ends).
+discard_if_asked() {
+    poll prompt_or_next "${1:-}" || fail "neither the prompt nor ${1:-the end} after ${poll_seconds} s"
+    window_exists "Save Changes" || return 0
+    settle
+    local origin
+    origin=($(window_origin "Save Changes"))
+    click_last $((origin[0] + 248)) $((origin[1] + 86))
+    wait_no_window "Save Changes"
+}
+prompt_or_next() {
+    if [ -n "$1" ]; then
+        window_exists "Save Changes" || window_exists "$1"
+    else
+        app_ended || window_exists "Save Changes"
+    fi
+}
+
 exit_from_menu() {
     click 44 51
     click_last 60 "$file_exit_y"
+    discard_if_asked
     wait_exit
     [ "$app_status" = 0 ] || {
         tail -40 "$desktop_out/stderr.txt"

@@ -95,6 +95,7 @@ settle
 menu "$file_x"
 click 90 "$open_recording_y"
 answer_file_dialog "Open Recording" "$out/ecg-off.csv"
+discard_if_asked "ecg-off.csv - Vantrel"
 wait_window "ecg-off.csv - Vantrel"
 settle
 open_settings

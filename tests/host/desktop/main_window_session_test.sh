@@ -2,7 +2,9 @@
 # A physiologist's session in the main window on a private X server, used with xdotool as a person
 # would: analyse the sample, open the loop view and the haemodynamics table; a click on a row of the
 # table marks that loop in the loop view; Ctrl+C in the loop view and in the table gives other
-# programs its picture (SVG, PNG) and its text, and its print preview prints it into a PDF; three
+# programs its picture (SVG, PNG) and its text, and its print preview (modal) prints it into a PDF;
+# the right-click menus of the loop view and the table export a picture and select all, File > Export
+# Picture... writes PNG and PDF, and the table's own Export... writes the table; three
 # loops unchecked in the loop view's list change the ESPVR, and File > Export Table then writes what
 # `vantrel analyze --exclude` of the same loops prints; a stretch dragged across the chart and Tarvik > Analyze Selection give a table of only the
 # loops inside it; File > Save Settings, File > Close, the recording and the settings opened again
@@ -24,7 +26,7 @@ settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
 # In the Settings dialog: Whole channel, Selection and OK.
 whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
 open_recording_y=$file_open_recording_y open_settings_y=$file_open_settings_y save_settings_y=$file_save_settings_y
-export_y=$file_export_y preview_y=$file_preview_y close_y=$file_close_y
+export_y=$file_export_y preview_y=$file_preview_y picture_y=$file_picture_y close_y=$file_close_y
 
 menu() { click "$1" "$menu_y"; }
 settings_dialog() {
@@ -113,6 +115,11 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     wait_window "Print Preview"
     settle
     shot 02-print-preview
+    # The preview is modal: a click on a row of the table behind it selects nothing.
+    row_colour() { import -window root -crop "1x1+250+$1" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+    [ "$(row_colour 589)" != "#000080" ] || fail "the table's row at y=589 is selected before the click"
+    click_still 57 589
+    [ "$(row_colour 589)" != "#000080" ] || fail "a click on the table reached the main window under the print preview"
     click_in "Print Preview" 47 22
     wait_window "^Print$"
     settle
@@ -125,6 +132,42 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     pdftoppm -r 50 -png -singlefile "$out/loop-view.pdf" "$out/loop-view-page"
     red=$(convert "$out/loop-view-page.png" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:mean*w*h]' info:)
     [ "${red%.*}" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
+    # A right-click on the loop view opens its menu: its Copy Loop View Regression puts the ESPVR and
+    # EDPVR equations on the clipboard as text; its Export Picture... saves the graph as an SVG that
+    # renders. File > Export Picture... saves it as PNG and as a one-page PDF.
+    right_click 1000 300
+    shot 02-loop-view-menu
+    click_still 1090 335
+    xclip -o -selection clipboard >"$out/copied-regression.txt"
+    grep -q '^ESPVR: Pes = 5\.5' "$out/copied-regression.txt" && grep -q '^EDPVR: Ped = ' "$out/copied-regression.txt" ||
+        fail "Copy Loop View Regression did not copy the loop view's relations"
+    right_click 1000 300
+    click 1062 408
+    answer_file_dialog "Export Picture" "$out/picture.svg"
+    wait_file "$out/picture.svg"
+    rsvg-convert "$out/picture.svg" -o "$out/picture-svg.png" || fail "the exported SVG does not render"
+    for kind in png pdf; do
+        menu "$file_x"
+        click 90 "$picture_y"
+        answer_file_dialog "Export Picture" "$out/picture.$kind"
+        wait_file "$out/picture.$kind"
+    done
+    [ "$(identify -format %m "$out/picture.png")" = PNG ] || fail "the exported PNG is no PNG"
+    pdfinfo "$out/picture.pdf" | grep -q '^Pages: *1$' || fail "the exported PDF is not one page"
+    # The table's right-click menu: Select All, then Ctrl+C gives every loop's row; the table's own
+    # Export... button writes it (in the ANSI code page) with the values vantrel analyze gives.
+    right_click 400 600
+    click 446 635
+    press_still ctrl+c
+    xclip -o -selection clipboard >"$out/copied-all.txt"
+    [ "$(grep -c '^[0-9]' "$out/copied-all.txt")" = "$(grep -c '^[0-9]' "$out/analyzed.tsv")" ] ||
+        fail "Select All and Copy gave another number of loops than vantrel analyze"
+    click 107 871
+    answer_file_dialog "Export Tarvik Table View Data" "$out/table-view.txt"
+    wait_file "$out/table-view.txt"
+    iconv -f latin1 -t utf-8 "$out/table-view.txt" >"$out/table-view-utf8.txt"
+    agrees_with_analysis $'\t' "$out/table-view-utf8.txt" "$out/analyzed.tsv" ||
+        fail "the table view's export differs from vantrel analyze"
 fi
 
 step "loops unchecked in the loop view"
@@ -200,6 +243,7 @@ step "File > Close, the recording and the settings opened again"
 # menu and analysed give the same table.
 menu "$file_x"
 click 90 "$close_y"
+discard_if_asked "^Vantrel$"
 wait_window "^Vantrel$"
 shot 07-closed
 menu "$file_x"
@@ -239,9 +283,12 @@ wait_exit
 step "the same input replayed headless"
 # The same input on a headless screen: the same screens, and the same files written.
 written="exported-excluded.tsv exported-after-close.tsv exported-selection.tsv exported-reopened.tsv saved.vset"
+[ -f "$out/table-view.txt" ] && written="$written table-view.txt picture.svg"
 for file in $written; do mv "$out/$file" "$out/on-screen-$file"; done
 # The printed PDF holds its time of printing: the replay prints it again, over no file.
-[ -f "$out/loop-view.pdf" ] && mv "$out/loop-view.pdf" "$out/on-screen-loop-view.pdf"
+for file in loop-view.pdf picture.png picture.pdf; do
+    [ -f "$out/$file" ] && mv "$out/$file" "$out/on-screen-$file"
+done
 compare_headless "$replay"
 for file in $written; do
     cmp -s "$out/$file" "$out/on-screen-$file" || fail "the headless replay wrote another $file"

@@ -69,12 +69,13 @@ private:
         std::istringstream in(line);
         std::string verb;
         in >> verb;
-        if (verb == "click") {
+        if (verb == "click" || verb == "rightclick") {
             int x = 0, y = 0;
             in >> x >> y;
             MoveTo(x, y);
-            user::PressButton(VK_LBUTTON);
-            user::ReleaseButton(VK_LBUTTON);
+            const int button = verb == "click" ? VK_LBUTTON : VK_RBUTTON;
+            user::PressButton(button);
+            user::ReleaseButton(button);
         } else if (verb == "drag") {
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             in >> x1 >> y1 >> x2 >> y2;

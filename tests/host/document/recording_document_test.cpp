@@ -209,6 +209,20 @@ TEST_F(ModuleDocument, AStretchInRecordsTheRecordingLacksSelectsNothing) {
 }
 
 // The host's windows of a document: which channels it was told are shown anew.
+// The notices a window observing the document receives.
+class NoticeRecorder final : public ComObject<IObserver> {
+public:
+    HRESULT Register(ISubjectService*) override { return S_OK; }
+    HRESULT Notify(ISubject*, DWORD id, DWORD, ULONG_PTR) override {
+        ids.push_back(id);
+        return S_OK;
+    }
+    std::vector<DWORD> ids;
+
+private:
+    void* find(REFIID iid) override { return iid == IID_IObserver ? static_cast<IObserver*>(this) : nullptr; }
+};
+
 class ShownListener final : public RecordingDocumentListener {
 public:
     void viewMessage(const HostMessageRecord&) override {}
@@ -232,6 +246,10 @@ TEST(ShownChannels, AChannelGivenAUnitIsShownThroughItByEveryReaderAndAsRecorded
     auto document = ComPtr<RecordingDocument>::Adopt(new RecordingDocument(host.Zar(), recording, {}, 3));
     ShownListener listener;
     document->setListener(&listener);
+    const auto observer = ComPtr<NoticeRecorder>::Adopt(new NoticeRecorder);
+    ASSERT_EQ(document->Attach(observer.Get()), S_OK);
+    const DWORD reread =
+        (static_cast<DWORD>(host.Zar().MessageIds().NumberOf(kRecordingNoticeSpace)) << 16) | kRefreshNotice;
     ComPtr<IRecordSource> pane;
     ASSERT_EQ(document->CreateRecordSource(0, pane.Put()), S_OK);
     const auto paneData = pane.Query<IRecordData>(IID_IRecordData);
@@ -268,8 +286,10 @@ TEST(ShownChannels, AChannelGivenAUnitIsShownThroughItByEveryReaderAndAsRecorded
                 ComPtr<IUnknown>(static_cast<IUnitConversion*>(UnitConversion::fromText("uL").Get()));
         }
         listener.shownAnew.clear();
+        observer->ids.clear();
         ASSERT_EQ(document->data().applyUnit(1, conversion.Get()), S_OK);
         EXPECT_EQ(listener.shownAnew, std::vector<LONG>{1});
+        EXPECT_EQ(observer->ids, std::vector<DWORD>{reread}) << "observing windows read the channels again";
         const ShownChannel shown = document->data().shownChannel(1);
         EXPECT_NEAR(shown.gain, c.gain, 1e-12);
         EXPECT_NEAR(shown.offset, c.offset, 1e-12);
@@ -297,6 +317,7 @@ TEST(ShownChannels, AChannelGivenAUnitIsShownThroughItByEveryReaderAndAsRecorded
             EXPECT_FLOAT_EQ(static_cast<float>(high), static_cast<float>(value(*highest)));
         }
     }
+    document->Detach(observer.Get());
     document->setListener(nullptr);
 }
 

@@ -177,6 +177,19 @@ TEST_F(DocumentDataTest, ARecordMayCarryAUnitOfItsOwnOrNone) {
     EXPECT_FALSE(third);
 }
 
+// A device chosen but nothing sampled yet: a calibration set up now asks for the unit of the record
+// the sampling will add, and must get the channel's, not a stand-in that later rescales the samples.
+TEST(DocumentData, TheRecordStillToBeSampledHasTheChannelsUnit) {
+    Recording empty(std::vector<ChannelInfo>{{"Volume", "uL"}});
+    const auto document = ComPtr<DocumentData>::Adopt(new DocumentData(empty));
+    ComPtr<IUnknown> channel, next, beyond;
+    ASSERT_EQ(document->GetChannelUnit(0, kDataAnyRecord, kDataUnitFlags, channel.Put()), S_OK);
+    ASSERT_EQ(document->GetChannelUnit(0, 0, kDataUnitFlags, next.Put()), S_OK);
+    EXPECT_EQ(next.Get(), channel.Get());
+    EXPECT_EQ(document->GetChannelUnit(0, 1, kDataUnitFlags, beyond.Put()), E_INVALIDARG);
+    EXPECT_EQ(document->GetChannelUnit(0, -1, kDataUnitFlags, beyond.Put()), E_INVALIDARG);
+}
+
 TEST_F(DocumentDataTest, AChannelObjectTellsOfTheCalculationOnItsChannel) {
     ComPtr<IUnknown> object;
     ASSERT_EQ(document->GetChannel(0, kChannelObject, object.Put()), S_OK);

@@ -379,6 +379,12 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
          "irregular time column: 0.004 s follows 0.002 s, a step of 0.002 s where the sample period is "
          "0.001 s"},
         {"time drifting", drifting, {}, 8, 1, "irregular time column"},
+        {"steps too small beside the times",
+         "Time (s),P\n0.0019999999999999998,1\n0.002,2\n",
+         {},
+         3,
+         1,
+         "too small beside its times"},
         {"one row gives no rate", "Time (s),P\n0,1\n", {}, 2, 1, "no sample rate"},
         {"missing channel name", "Time (s),,V (uL)\n0,1,2\n", {}, 1, 2, "missing channel name"},
         {"unit without a name", "Time (s), (mmHg)\n0,1\n", {}, 1, 2, "missing channel name"},

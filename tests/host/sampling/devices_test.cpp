@@ -54,10 +54,14 @@ TEST(DeviceSpecs, ADeviceTheHostCannotMakeIsRefusedSayingWhy) {
         const char* why;
     };
     for (const Case& c :
-         {Case{"camera", "no device 'camera'"}, Case{"catheter:animal=cat", "mouse, rat or large, not 'cat'"},
-          Case{"catheter:rate=fast", "rate 'fast' is not a number"},
+         {Case{"camera", "no device \"camera\""},
+          Case{"catheter:animal=cat", "mouse, rat or large, not \"cat\""},
+          Case{"catheter:rate=fast", "rate \"fast\" is not a number"},
           Case{"catheter:rate=5000", "20 to 1000 beats/min, not 5000"},
-          Case{"catheter:noise=-1", "0 to 20 mmHg, not -1"}, Case{"catheter:volume=3", "not 'volume=3'"},
+          Case{"catheter:noise=-1", "0 to 20 mmHg, not -1"}, Case{"catheter:volume=3", "not \"volume=3\""},
+          // what the user typed is shown on one line
+          Case{"\nsv", "no device \"?sv\""}, Case{"catheter:rate=1\n", "rate \"1?\" is not"},
+          Case{"catheter:animal=\tcat", "not \"?cat\""}, Case{"catheter:x\r", "not \"x?\""},
           Case{"replay", "name the recording"}, Case{"replay:3x:rec.csv", "1x, 2x or 10x, not 3x"}}) {
         try {
             parseDeviceSpec(c.text);

@@ -7,6 +7,8 @@
 #include "ModuleViewRegression.h"
 #include "host/document/RecordingDocument.h"
 #include "host/framework/Automation.h"
+#include "host/framework/CommandService.h"
+#include "host/framework/Framework.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
@@ -57,6 +59,17 @@ double numberAfter(const std::u16string& text, const std::u16string& marker) {
 
 // A view's numbers have four or five significant digits.
 constexpr double kShown = 2e-4;
+
+// The graph views' classes announce Copy PV Regression to the host's command service once the host
+// is up, with the command the views answer: the desktop's Edit and right-click menus are built from it.
+TEST(ModuleRelations, TheGraphViewsAnnounceCopyPvRegressionForTheEditMenu) {
+    const std::vector<MenuItem>& items = module().framework().CommandUI().Items();
+    const DWORD copyRegression = module().viewKind(30);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const MenuItem& item) {
+        return item.slot == 8 && item.path.starts_with(u"Edit|Copy PV Regression") &&
+               item.commandId == copyRegression;
+    }));
+}
 
 // A rat's occlusion with 2 mmHg of noise on the pressure: at the lowest filling some end-diastolic
 // pressures lie at or below 0, where no exponential reaches. The EDPVR is the exponential through the

@@ -181,6 +181,20 @@ TEST_F(Gadgets, ATipShowsWhenThePointerRestsOnItsGadgetAndHidesWhenItMovesOffOrC
     user::Click(h, {onGo.x, onGo.y});
     EXPECT_FALSE(shown()) << "a click hides it";
     EXPECT_EQ(bar->TipWindow(), tip) << "one tooltip window serves every tip";
+
+    // A deactivated tooltip (TTM_ACTIVATE) hides the tip shown and shows none until activated again.
+    restOn(onOther);
+    restOn(onGo);
+    ASSERT_TRUE(shown());
+    bar->ActivateTip(false);
+    EXPECT_FALSE(shown());
+    restOn(onOther);
+    restOn(onGo);
+    EXPECT_FALSE(shown()) << "inactive";
+    bar->ActivateTip(true);
+    restOn(onOther);
+    restOn(onGo);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(Gadgets, InTheFlatStyleAButtonIsRaisedOnlyWhileThePointerIsOverIt) {

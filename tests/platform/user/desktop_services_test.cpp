@@ -6,7 +6,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/probe.h"
 #include "platform/user/Input.h"
+#include "platform/user/MenuTemplate.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/resources.h"
 
 namespace {
 
@@ -184,6 +186,41 @@ TEST_F(Desktop, PopUpMenusAreAnsweredByTheTestAndRecorded) {
     EXPECT_EQ(menus.Shown()[1].exclude->right, 3);
     EXPECT_THROW(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr), user::UnexpectedPopupMenu);
     EXPECT_TRUE(DestroyMenu(menu));
+}
+
+// A module's menu resource: its items (a pop-up with its own) come back as they were built; bytes
+// that end inside an item, a wrong version or no resource at all give no menu.
+TEST_F(Desktop, AMenuResourceGivesTheMenuItsTemplateDescribes) {
+    const HMODULE module = reinterpret_cast<HMODULE>(std::uintptr_t{0x5A0000});
+    user::MenuTemplate described;
+    described.items = {{MF_STRING, 7, u"  x2 ", {}},
+                       {MF_GRAYED, 8, u"Off", {}},
+                       {MF_STRING, 0, u"More", {{MF_CHECKED, 9, u"Inner", {}}}}};
+    std::vector<BYTE> bytes = described.Build();
+    RegisterResource(module, RT_MENU, u"SAMPLEMENU", 0, bytes);
+    HMENU menu = LoadMenuW(module, u"samplemenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 3);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 7u);
+    WCHAR text[16]{};
+    GetMenuStringW(menu, 7, text, 16, MF_BYCOMMAND);
+    EXPECT_EQ(std::u16string(text), u"  x2 ") << "blanks kept";
+    EXPECT_NE(GetMenuState(menu, 8, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    HMENU inner = GetSubMenu(menu, 2);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(GetMenuItemID(inner, 0), 9u);
+    EXPECT_NE(GetMenuState(inner, 9, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    DestroyMenu(menu);
+
+    const std::vector<BYTE> cut(bytes.begin(), bytes.end() - 3);
+    std::vector<BYTE> version = bytes;
+    version[0] = 1;
+    for (const auto& [name, data] : {std::pair{"cut inside its last item", cut}, {"version 1", version}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadMenuIndirectW(data.data(), data.size()), nullptr);
+    }
+    EXPECT_EQ(LoadMenuW(module, u"NOSUCHMENU"), nullptr);
+    UnregisterResources(module);
 }
 
 TEST_F(Desktop, AButtonClickedInsideTellsItsParent) {

@@ -78,7 +78,8 @@ TEST_F(Surfaces, ThePictureIsWhatErasingAndPaintingDrew) {
 }
 
 // Two overlapping frames that clip their siblings, each with a child filling it: the lower frame's
-// child, painted again, leaves what the upper frame covers alone; raised, the lower frame shows whole.
+// child, painted again or drawn through its window context, leaves what the upper frame covers alone;
+// raised, the lower frame shows whole.
 TEST_F(Surfaces, AChildPaintsNoneOfWhatASiblingAboveItsParentCoversUntilItsParentIsRaised) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
@@ -100,6 +101,15 @@ TEST_F(Surfaces, AChildPaintsNoneOfWhatASiblingAboveItsParentCoversUntilItsParen
     const gdi::Surface picture = user::WindowPicture(top);
     EXPECT_EQ(At(picture, 25, 20), RGB(0, 0, 255)); // under the upper frame
     EXPECT_EQ(At(picture, 10, 20), RGB(255, 0, 0)); // the lower frame's own part
+    // Drawn through its window context, as its border and scroll bar are, the child stays under it too.
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    HDC whole = GetWindowDC(lowerChild);
+    const RECT all{0, 0, 30, 40};
+    FillRect(whole, &all, green);
+    ReleaseDC(lowerChild, whole);
+    DeleteObject(green);
+    EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(0, 0, 255));
+    EXPECT_EQ(At(user::WindowPicture(top), 10, 20), RGB(0, 255, 0));
     SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     user::Desktop::Current().Pump();
     EXPECT_EQ(At(user::WindowPicture(top), 25, 20), RGB(255, 0, 0));
