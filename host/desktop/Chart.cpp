@@ -173,6 +173,20 @@ void Chart::Grew() {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void Chart::Shrank() {
+    mScanned.clear();
+    for (Lane& lane : mLanes)
+        lane.records.clear();
+    TakeIn();
+    if (mMark)
+        ClearMark();
+    if (mWhole)
+        ShowAll();
+    else
+        SetView(mFirst, mPerPixel);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 RECT Chart::TraceArea() const {
     RECT client{};
     GetClientRect(Handle(), &client);

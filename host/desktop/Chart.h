@@ -59,6 +59,9 @@ public:
     // Samples arrived (sampling): the strips take in their values; a chart that showed the whole
     // recording shows it whole again, one that showed its end keeps showing the end.
     void Grew();
+    // Samples were removed: the strips take in the recording anew and the marked position goes (what
+    // it marked may be gone).
+    void Shrank();
 
     // A loop of the analysis that looks implausible: its number and samples ([firstTick, endTick) of
     // record). The chart shades each behind the traces and names it above them.

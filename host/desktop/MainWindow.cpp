@@ -217,6 +217,16 @@ void MainWindow::Run() {
     }
 }
 
+void MainWindow::DeleteSelection() {
+    if (!mSession || !mSession->Document().deleteSelection())
+        return;
+    mRecordingChanged = true;
+    if (mChart)
+        mChart->Shrank();
+    AnalysisMayHaveChanged();
+    UpdateStatus();
+}
+
 void MainWindow::analysisManagerAsked() {
     if (mSession)
         ShowAnalysisManager(Handle(), mSession->Document(), mSession->GetRecording());

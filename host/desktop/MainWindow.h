@@ -144,12 +144,14 @@ private:
         kSaveRecording,
         kViewCopy = 200,
         kViewSelectAll,
+        kDeleteSelection = 210,
         kZoomIn = 300,
         kZoomOut,
         kWholeRecording,
         kStatusLine,
         kDataPadCommand,
         kAnalysisManager,
+        kRecalculate,
         kTile = 400,
         kFirstWindow = 410, // then one a window of the Window menu
         kAbout = 500,
@@ -180,6 +182,8 @@ private:
     void PrintView(bool preview);
     void DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDestination& destination);
     void ExportPicture();
+    // Edit > Delete Selection: the recording loses the selected stretch.
+    void DeleteSelection();
     void ShowDataPad();
     void CloseDataPad();
 

@@ -14,6 +14,7 @@
 #include "platform/vantrel/IUnitService.h"
 #include "platform/win32/persist.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vantrel {
@@ -294,6 +295,39 @@ void RecordingDocument::notifyDataRemoved(bool wholeRecording) {
         {0, 0, 0, 0});
 }
 
+bool RecordingDocument::canDeleteSelection() const {
+    if (!mSelection || mRecording.sampling())
+        return false;
+    const auto [from, to] = *mSelection;
+    if (from.record < 0 || to.record >= mRecording.recordCount() || from.record > to.record)
+        return false;
+    if (from.record == to.record && from.tick >= to.tick)
+        return false;
+    const bool fromStart = from.record == 0 && from.tick <= 0;
+    const bool toEnd =
+        to.record == mRecording.recordCount() - 1 && to.tick >= mRecording.record(to.record).tickCount();
+    return !(fromStart && toEnd);
+}
+
+bool RecordingDocument::deleteSelection() {
+    if (!canDeleteSelection())
+        return false;
+    const auto [from, to] = *mSelection;
+    // From the last record to the first, so that the records still to change keep their numbers.
+    for (LONG r = to.record; r >= from.record; --r) {
+        const Tick count = mRecording.record(r).tickCount();
+        const Tick first = std::clamp<Tick>(r == from.record ? from.tick : 0, 0, count);
+        const Tick end = std::clamp<Tick>(r == to.record ? to.tick : count, first, count);
+        if (first < end)
+            mRecording.removeTicks(r, first, end);
+    }
+    mData->computeAnew();
+    setSelection(std::nullopt);
+    notifySelectionChanged();
+    notifyDataRemoved(false);
+    return true;
+}
+
 void RecordingDocument::notifyChannelSettingsChanged(LONG channel) {
     notifyModule(hostMessageId(kRecordingNoticeSpace, kChannelSettingsNotice), {static_cast<DWORD>(channel)});
 }
@@ -323,6 +357,14 @@ void RecordingDocument::notifySelectionChanged() {
 
 void RecordingDocument::notifyRecalculated() {
     notifyModule(hostMessageId(kRecalculationNoticeSpace, kRecalculatedNotice), {0});
+}
+
+bool RecordingDocument::recalculate() {
+    if (mRecording.sampling())
+        return false;
+    mData->computeAnew();
+    notifyRecalculated();
+    return true;
 }
 
 void RecordingDocument::markPosition(DWORD first, DWORD second) {

@@ -150,6 +150,13 @@ public:
     void notifyUnitsChanged(LONG channel);
     /// Data removed (14 for a record, 16 for the whole recording).
     void notifyDataRemoved(bool wholeRecording);
+    /// Whether the user may delete the selected stretch: one is selected, the recording does not
+    /// sample, and samples would remain.
+    bool canDeleteSelection() const;
+    /// Deletes the selected stretch from the recording on every channel (a record left without samples
+    /// goes); the selection is cleared and the module hears the data removed. False, with nothing
+    /// changed, when it may not (canDeleteSelection).
+    bool deleteSelection();
     /// The user gave a channel the line through two points (recorded value 1, recorded value 2,
     /// shown value 1, shown value 2, as typed) to a unit ("mmHg", "mL"); the module hears the unit
     /// changed. False, with the channel as it was, when the points make no line or a number is not one.
@@ -165,6 +172,9 @@ public:
     void notifyChannelsReread();
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
+    /// The user asked the host to compute its channels again: the events of every virtual channel are
+    /// computed anew, and the module hears the data recalculated. False while the recording samples.
+    bool recalculate();
     /// The user selected another stretch of the recording, or none (0).
     void notifySelectionChanged();
     /// A position marked and cleared (DE25 12 and 13).

@@ -34,6 +34,10 @@ public:
     /// Adds an event or comment to a record (see Record). Throws std::out_of_range for a bad index.
     void addEvent(std::int32_t record, std::size_t channel, Event event);
     void addComment(std::int32_t record, Comment comment);
+    /// Removes ticks first .. end - 1 of the record (see Record::remove); a record left without
+    /// samples goes, and the records after it move forward. Throws std::logic_error while sampling,
+    /// std::out_of_range for a bad record or stretch.
+    void removeTicks(std::int32_t record, Tick first, Tick end);
 
     /// Starts a new, empty record with the given tick period (seconds) and start time (seconds of
     /// the recording's clock) and tells observers. Throws std::logic_error while already sampling,

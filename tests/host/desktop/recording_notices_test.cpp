@@ -1,6 +1,8 @@
 // The module hears what the user does to the recording in the main window: the chart's clicks and
 // menus, the channel dialog, each driven as a user drives them on a headless desktop.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "host/desktop/Chart.h"
@@ -219,6 +221,71 @@ TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
     ChooseFromMenu(u"Clear Marked Position");
     SendMessageW(chart, WM_RBUTTONUP, 0, MAKELPARAM(first, y));
     EXPECT_FALSE(TheChart().Mark());
+}
+
+// Edit > Delete Selection takes the selected stretch out of every channel, and what followed it moves
+// back; the module hears the data removed and lets its analysis go, whose loops no longer lie where
+// they were. Without a selection the item is greyed.
+TEST_F(RecordingNotices, DeleteSelectionRemovesTheStretchAndTheModuleItsAnalysis) {
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    const auto ticks = [&] {
+        long long total = 0;
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+            total += recording.record(r).tickCount();
+        return total;
+    };
+    const long long before = ticks();
+    bool greyed = false;
+    user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items)
+            if (item.text == u"&Delete Selection")
+                greyed = (item.flags & MF_GRAYED) != 0;
+        return 0;
+    });
+    window->Menus().Open(1); // Edit
+    EXPECT_TRUE(greyed) << "Delete Selection offered without a selection";
+
+    Drag(XOfLoop(kLoop), XOfLoop(kLoop + 2));
+    ASSERT_TRUE(Document().selection());
+    const auto [from, to] = *Document().selection();
+    ASSERT_EQ(from.record, to.record);
+    const float after = recording.record(to.record).samples(0)[static_cast<std::size_t>(to.tick)];
+    ChooseFromMenu(u"Delete Selection");
+    window->Menus().Open(1);
+    window->RunAnalysisQueue();
+
+    EXPECT_EQ(ticks(), before - (to.tick - from.tick));
+    EXPECT_EQ(recording.record(from.record).samples(0)[static_cast<std::size_t>(from.tick)], after);
+    EXPECT_FALSE(Document().selection());
+    bool cleared = false;
+    try {
+        readAnalysis(Testing::loadedModule(), Document(), recording, {});
+    } catch (const std::runtime_error&) {
+        cleared = true;
+    }
+    EXPECT_TRUE(cleared) << "the module kept the analysis of the samples removed";
+}
+
+// View > Recalculate Channels: the module hears the data recalculated and reads its loop data again
+// (its change notice, message 33, says the loop data were recalculated), its analysis kept.
+TEST_F(RecordingNotices, RecalculateChannelsHasTheModuleReadItsLoopsAgain) {
+    const auto recalculations = [this] {
+        const auto& notices = Document().notices();
+        return std::count_if(notices.begin(), notices.end(), [](const DocumentNotice& n) {
+            return (n.id & 0xFFFF) == 33 && (n.payload & 0x10) != 0;
+        });
+    };
+    const auto loops = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {})
+            .table.rows.size();
+    };
+    const std::size_t before = loops();
+    const auto told = recalculations();
+    ChooseFromMenu(u"Recalculate Channels");
+    window->Menus().Open(2); // View
+    window->RunAnalysisQueue();
+    EXPECT_GT(recalculations(), told) << "the module did not hear the data recalculated";
+    EXPECT_EQ(loops(), before);
 }
 
 std::u16string ListItem(HWND dialog, int list, int item) {
