@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "host/desktop/AnalysisManagerDialog.h"
 #include "host/desktop/Chart.h"
@@ -247,11 +248,14 @@ bool MainWindow::progressPercent(LONG percent) {
     mStatus->SetProgress(percent);
     HWND cancel = mStatus->CancelButton();
     MSG message;
+    // Other keys wait until the operation ends: a field typed into meanwhile keeps every key.
     while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
         if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
             mStatus->CancelProgress();
         else if (message.hwnd == cancel)
             DispatchMessageW(&message);
+        else
+            mKeysHeld.push_back(message);
     while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
         if (message.hwnd == cancel)
             DispatchMessageW(&message);
@@ -262,6 +266,8 @@ bool MainWindow::progressPercent(LONG percent) {
 
 void MainWindow::progressEnded() {
     mStatus->EndProgress();
+    for (const MSG& key : std::exchange(mKeysHeld, {}))
+        PostMessageW(key.hwnd, key.message, key.wParam, key.lParam);
 }
 
 void MainWindow::RunAnalysisQueue() {

@@ -106,7 +106,8 @@ private:
     void channelShownChanged(LONG channel) override;
     void analysisManagerAsked() override;
     // ProgressDisplay: the status line shows it; while the module works, only the Cancel button and
-    // Escape take input, and windows are painted.
+    // Escape take input (other keys wait until it is done, clicks are dropped), and the status line
+    // is painted.
     void progressBegun(const std::u16string& caption, const std::u16string& text) override;
     void progressText(const std::u16string& text) override;
     bool progressPercent(LONG percent) override;
@@ -252,6 +253,7 @@ private:
     std::unique_ptr<RecordingFollower> mFollower;
     bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
     int mCascade = 0;
+    std::vector<MSG> mKeysHeld; // typed while the module reported progress, delivered once it ends
 };
 
 } // namespace Vantrel

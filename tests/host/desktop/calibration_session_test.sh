@@ -68,7 +68,6 @@ replace_text() {
     xdotool key --delay 10 --repeat 16 Delete
     settle
 }
-# Tarvik > Settings..., the whole channel, OK: the recording is analysed.
 file_command() {
     menu "$file_x"
     click 90 "$1"

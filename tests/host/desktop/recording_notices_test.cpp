@@ -368,6 +368,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgressCancel,
                                            CancelCase{"Escape", true, false}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
+// Keys typed into a field while the module works reach it, in order, once the work is done.
+TEST_F(RecordingNotices, KeysTypedDuringProgressReachTheirFieldAfterIt) {
+    HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, window->Handle(),
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    for (const char16_t key : std::u16string(u"20"))
+        PostMessageW(field, WM_CHAR, key, 0);
+    Document().analysisManager().RequestRun(0);
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    char16_t text[8] = {};
+    GetWindowTextW(field, text, 8);
+    EXPECT_EQ(std::u16string(text), u"20");
+    DestroyWindow(field);
+}
+
 // The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
 // and stays when the same loops are analysed again.
 TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
