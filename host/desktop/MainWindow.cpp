@@ -248,14 +248,19 @@ bool MainWindow::progressPercent(LONG percent) {
     mStatus->SetProgress(percent);
     HWND cancel = mStatus->CancelButton();
     MSG message;
-    // Other keys wait until the operation ends: a field typed into meanwhile keeps every key.
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
-        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
+    // Keys keep their place in the queue, so that a field typed into meanwhile gets every key in order
+    // once the operation ends; only an Escape or a key for the Cancel button at the queue's head is
+    // taken now.
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+        const bool escape = message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
+        if (!escape && message.hwnd != cancel)
+            break;
+        PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+        if (escape)
             mStatus->CancelProgress();
-        else if (message.hwnd == cancel)
-            DispatchMessageW(&message);
         else
-            mKeysHeld.push_back(message);
+            DispatchMessageW(&message);
+    }
     while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
         if (message.hwnd == cancel)
             DispatchMessageW(&message);
@@ -266,8 +271,6 @@ bool MainWindow::progressPercent(LONG percent) {
 
 void MainWindow::progressEnded() {
     mStatus->EndProgress();
-    for (const MSG& key : std::exchange(mKeysHeld, {}))
-        PostMessageW(key.hwnd, key.message, key.wParam, key.lParam);
 }
 
 void MainWindow::RunAnalysisQueue() {

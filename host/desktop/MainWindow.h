@@ -106,8 +106,8 @@ private:
     void channelShownChanged(LONG channel) override;
     void analysisManagerAsked() override;
     // ProgressDisplay: the status line shows it; while the module works, only the Cancel button and
-    // Escape take input (other keys wait until it is done, clicks are dropped), and the status line
-    // is painted.
+    // Escape take input (other keys wait in the queue until it is done, clicks are dropped), and the status
+    // line is painted.
     void progressBegun(const std::u16string& caption, const std::u16string& text) override;
     void progressText(const std::u16string& text) override;
     bool progressPercent(LONG percent) override;
@@ -253,7 +253,6 @@ private:
     std::unique_ptr<RecordingFollower> mFollower;
     bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
     int mCascade = 0;
-    std::vector<MSG> mKeysHeld; // typed while the module reported progress, delivered once it ends
 };
 
 } // namespace Vantrel
