@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/ChannelDialog.h"
 #include "host/document/RecordingDocument.h"
 #include "host/framework/ClassRegistry.h"
 #include "host/framework/EventMarkers.h"
 #include "host/recording/Recording.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/menu_api.h"
+#include "platform/user/msgbox_api.h"
 #include "platform/user/scrollbar.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/EventRecords.h"
@@ -28,9 +31,16 @@ constexpr double kMostPixelsPerSample = 20.0;
 constexpr int kMinTimeTickSpacing = 80;
 constexpr int kMinValueTickSpacing = 22;
 constexpr int kLabelledEventSpacing = 160; // events further apart than this are labelled
+constexpr int kClickSlop = 3;              // a press and release this close is a click, not a drag
+constexpr int kEventReach = 4;             // a click this close to an event's line hits it
 constexpr COLORREF kSelectionColour = RGB(204, 222, 255);
 constexpr COLORREF kMarkedLoopColour = RGB(255, 226, 204);
 constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
+constexpr COLORREF kMarkColour = RGB(0, 128, 128);
+constexpr UINT kFlashCommentsMessage = WM_APP + 1;
+constexpr DWORD kFlashMs = 250; // the attention animation of a new comment
+// The commands of a strip's menu.
+enum : UINT { kChannelSettingsCommand = 1, kMarkPositionCommand, kClearMarkCommand };
 
 // The smallest step of 1, 2 or 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -165,6 +175,20 @@ void Chart::Grew() {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void Chart::Shrank() {
+    mScanned.clear();
+    for (Lane& lane : mLanes)
+        lane.records.clear();
+    TakeIn();
+    if (mMark)
+        ClearMark();
+    if (mWhole)
+        ShowAll();
+    else
+        SetView(mFirst, mPerPixel);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 RECT Chart::TraceArea() const {
     RECT client{};
     GetClientRect(Handle(), &client);
@@ -265,6 +289,76 @@ void Chart::ShowPosition(HostTickPosition position) {
 
 void Chart::Refresh() {
     InvalidateRect(Handle(), nullptr, FALSE);
+    // Comments the module just gave draw the eye once the chart shows them.
+    const std::size_t comments = mDocument.comments().size();
+    if (comments < mCommentsFlashed) {
+        mCommentsFlashed = comments;
+        mPopup.Reset(); // its comment may be gone
+        mPopupComment.reset();
+    }
+    if (comments > mCommentsFlashed)
+        PostMessageW(Handle(), kFlashCommentsMessage, 0, 0);
+}
+
+std::vector<std::pair<std::size_t, CommentDrawRecord>> Chart::CommentPlaces() const {
+    const RECT area = TraceArea();
+    const TraceComments& comments = mDocument.comments();
+    std::vector<std::pair<std::size_t, CommentDrawRecord>> places;
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        HostTickPosition where{0, 0};
+        if (FAILED(comments.comment(i).GetInfo(&where, nullptr, nullptr, nullptr)))
+            continue;
+        const double x = XOfGlobal(Global(where));
+        if (x < area.left || x > area.right)
+            continue;
+        places.emplace_back(
+            i, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
+    }
+    return places;
+}
+
+void Chart::FlashComments() {
+    const std::size_t comments = mDocument.comments().size();
+    if (comments <= mCommentsFlashed)
+        return;
+    UpdateWindow(Handle());
+    for (const auto& [i, where] : CommentPlaces())
+        if (i >= mCommentsFlashed)
+            mDocument.comments().flash(i, Handle(), where, kFlashMs);
+    mCommentsFlashed = comments;
+}
+
+// The popup of the comment under the pointer, open while the pointer stays on its marker.
+void Chart::HoverComments(POINT p) {
+    const auto places = CommentPlaces();
+    std::vector<CommentDrawRecord> where;
+    for (const auto& place : places)
+        where.push_back(place.second);
+    HDC dc = GetDC(Handle());
+    const std::optional<std::size_t> hit = mDocument.comments().hitTest(dc, p, where);
+    ReleaseDC(Handle(), dc);
+    if (!hit) {
+        mPopup.Reset();
+        mPopupComment.reset();
+        return;
+    }
+    const std::size_t comment = places[*hit].first;
+    if (mPopup && mPopupComment == comment)
+        return;
+    mPopup.Reset();
+    HostTickPosition at{0, 0};
+    mDocument.comments().comment(comment).GetInfo(&at, nullptr, nullptr, nullptr);
+    char text[48] = "";
+    if (at.record >= 0 && at.record < mRecording.recordCount()) {
+        const Record& record = mRecording.record(at.record);
+        std::snprintf(text, sizeof text, "%.3f s", record.startTime() + at.tick * record.tickPeriod());
+    }
+    mPopup = mDocument.comments().showPopup(comment, Handle(), places[*hit].second, win32::Utf8ToUtf16(text));
+    mPopupComment = comment;
+}
+
+const ICommentPopupWindow* Chart::CommentPopup() const {
+    return mPopup.Get();
 }
 
 void Chart::MarkLoops(std::vector<MarkedLoop> loops) {
@@ -325,7 +419,7 @@ void Chart::Select(int from, int to) {
     const double a = std::clamp(GlobalAt(std::min(from, to)), 0.0, Total());
     const double b = std::clamp(GlobalAt(std::max(from, to)), 0.0, Total());
     // A recording still empty (a device chosen, nothing sampled yet) has nothing to select.
-    if (std::abs(to - from) < 3 || !(a < b))
+    if (std::abs(to - from) < kClickSlop || !(a < b))
         mDocument.setSelection(std::nullopt);
     else
         mDocument.setSelection(std::make_pair(PositionOf(a, false), PositionOf(b, true)));
@@ -333,6 +427,101 @@ void Chart::Select(int from, int to) {
     InvalidateRect(Handle(), nullptr, FALSE);
     if (mSelected)
         mSelected();
+}
+
+// --- A strip's menu -------------------------------------------------------------------------------
+
+std::optional<std::size_t> Chart::ChannelAt(int y) const {
+    for (std::size_t c = 0; c < mLanes.size(); ++c) {
+        const RECT lane = LaneRect(c);
+        if (y >= lane.top && y < lane.bottom)
+            return c;
+    }
+    return std::nullopt;
+}
+
+void Chart::StripMenu(POINT at) {
+    const std::optional<std::size_t> channel = ChannelAt(at.y);
+    const RECT area = TraceArea();
+    const bool onTraces = at.x >= area.left && at.x < area.right && channel;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, channel ? MF_ENABLED : MF_GRAYED, kChannelSettingsCommand, u"Channel &Settings...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, onTraces ? MF_ENABLED : MF_GRAYED, kMarkPositionCommand, u"&Mark Position Here");
+    AppendMenuW(menu, mMark ? MF_ENABLED : MF_GRAYED, kClearMarkCommand, u"&Clear Marked Position");
+    POINT screen = at;
+    ClientToScreen(Handle(), &screen);
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, screen.x, screen.y, 0, Handle(), nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kChannelSettingsCommand:
+        if (channel)
+            EditChannel(*channel);
+        break;
+    case kMarkPositionCommand:
+        MarkAt(at.x);
+        break;
+    case kClearMarkCommand:
+        ClearMark();
+        break;
+    default:
+        break;
+    }
+}
+
+void Chart::EditChannel(std::size_t channel) {
+    if (mScales.size() < mLanes.size())
+        mScales.resize(mLanes.size());
+    std::optional<ChannelSettings>& kept = mScales[channel];
+    const ChannelInfo& info = mRecording.channels()[channel];
+    ChannelSettings current;
+    if (kept) {
+        current = *kept;
+    } else {
+        current.unit = win32::Utf8ToUtf16(StripOf(channel).unit);
+        current.recorded[0] = current.shown[0] = u"0";
+        current.recorded[1] = current.shown[1] = u"1";
+    }
+    current.name = win32::Utf8ToUtf16(info.title);
+    current.recordedUnit = win32::Utf8ToUtf16(info.unit);
+    HWND owner = Handle();
+    while (HWND up = GetParent(owner))
+        owner = up;
+    const std::optional<ChannelSettings> chosen = AskForChannelSettings(owner, current);
+    if (!chosen)
+        return;
+    const auto number = static_cast<LONG>(channel);
+    if (chosen->name != current.name)
+        mDocument.renameChannel(number, win32::Utf16ToUtf8(chosen->name));
+    // A scale the user did not touch stays as it is (a calibration the module applied, say).
+    if (chosen->unit != current.unit || chosen->recorded[0] != current.recorded[0] ||
+        chosen->recorded[1] != current.recorded[1] || chosen->shown[0] != current.shown[0] ||
+        chosen->shown[1] != current.shown[1]) {
+        const std::u16string points[4] = {chosen->recorded[0], chosen->recorded[1], chosen->shown[0],
+                                          chosen->shown[1]};
+        if (mDocument.scaleChannel(number, points, chosen->unit))
+            kept = *chosen;
+        else
+            MessageBoxW(
+                owner, (u"The channel cannot be shown in \"" + chosen->unit + u"\" with that scale.").c_str(),
+                u"Channel Settings", MB_OK | MB_ICONEXCLAMATION);
+    }
+    ShownChanged(channel);
+}
+
+void Chart::MarkAt(int x) {
+    const RECT area = TraceArea();
+    const double global = std::clamp(GlobalAt(std::clamp<int>(x, area.left, area.right)), 0.0, Total());
+    mMark = PositionOf(global, false);
+    InvalidateRect(Handle(), nullptr, FALSE);
+    mDocument.markPosition(static_cast<DWORD>(mMark->record), static_cast<DWORD>(mMark->tick));
+}
+
+void Chart::ClearMark() {
+    mMark.reset();
+    InvalidateRect(Handle(), nullptr, FALSE);
+    mDocument.clearMarkedPosition();
 }
 
 // --- Drawing --------------------------------------------------------------------------------------
@@ -355,7 +544,8 @@ void Chart::Paint() {
     for (std::size_t c = 0; c < mLanes.size(); ++c)
         PaintLane(dc, c, LaneRect(c));
     PaintMarkedLoops(dc, area, true);
-    PaintComments(dc, area);
+    PaintComments(dc);
+    PaintMark(dc, area);
     PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
     SelectObject(dc, oldFont);
     EndPaint(Handle(), &ps);
@@ -534,9 +724,10 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     }
 }
 
-// The events of the virtual channels the module links to the channel: a line each in the drawing
-// class's colour, with its label where the events lie far enough apart to read it.
-void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
+// The events of the virtual channels the module links to the channel that lie within the lane's
+// width, record by record, each with its drawing class.
+void Chart::VisitEvents(std::size_t channel, const RECT& lane,
+                        const std::function<void(const ShownEvents&)>& visit) const {
     VirtualChannelDocument& data = mDocument.data();
     const auto [first, last] = data.links().equal_range(static_cast<LONG>(channel));
     for (auto link = first; link != last; ++link) {
@@ -552,10 +743,12 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
         }
         if (events == nullptr || !events->calculation)
             continue;
-        const auto drawClass = QueryInterfacePtr<IPODEventDrawClass>(
-            mClasses.FindClass(events->calculation->drawClassId()), IID_IPODEventDrawClass);
-        const ULONG size = events->calculation->eventSize();
-        if (!drawClass || size < sizeof(EventRecord))
+        ShownEvents shown;
+        shown.classId = events->calculation->drawClassId();
+        shown.drawClass =
+            QueryInterfacePtr<IPODEventDrawClass>(mClasses.FindClass(shown.classId), IID_IPODEventDrawClass);
+        shown.size = events->calculation->eventSize();
+        if (!shown.drawClass || shown.size < sizeof(EventRecord))
             continue;
         for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
             std::shared_ptr<const EventBytes> bytes;
@@ -566,62 +759,96 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
             }
             if (!bytes)
                 continue;
-            std::vector<std::pair<int, const std::byte*>> shown;
-            for (std::size_t at = 0; at + size <= bytes->size(); at += size) {
+            shown.record = r;
+            shown.events.clear();
+            for (std::size_t at = 0; at + shown.size <= bytes->size(); at += shown.size) {
                 const auto head = ReadEventRecord<EventRecord>(bytes->data() + at);
                 const double x = XOfGlobal(static_cast<double>(mStarts[static_cast<std::size_t>(r)]) +
                                            head.tick + static_cast<double>(head.fraction));
                 if (x >= lane.left && x <= lane.right)
-                    shown.emplace_back(static_cast<int>(std::lround(x)), bytes->data() + at);
+                    shown.events.emplace_back(static_cast<int>(std::lround(x)), bytes->data() + at);
             }
-            // Many events share a column at a wide view: a line drawn again in its colour changes no pixel.
-            std::optional<std::pair<int, COLORREF>> lastLine;
-            std::unique_ptr<Pen> pen;
-            COLORREF penColour = 0;
-            std::vector<std::byte> event(size);
-            for (std::size_t i = 0; i < shown.size(); ++i) {
-                // The record's bytes are not aligned for the event record: the class reads a copy.
-                std::copy_n(shown[i].second, size, event.begin());
-                const auto head = ReadEventRecord<EventRecord>(event.data());
-                const bool room =
-                    (i == 0 || shown[i].first - shown[i - 1].first >= kLabelledEventSpacing) &&
-                    (i + 1 == shown.size() || shown[i + 1].first - shown[i].first >= kLabelledEventSpacing);
-                if (room) {
-                    pen.reset();
-                    lastLine.reset();
-                    DrawEventMarker(*drawClass.Get(), static_cast<IDocumentData*>(&data),
-                                    EventAt{r, head.tick, event.data()}, dc, lane, shown[i].first);
-                    continue;
-                }
-                COLORREF colour = 0;
-                if (FAILED(drawClass->GetColour(event.data(), &colour)))
-                    continue;
-                if (lastLine == std::make_pair(shown[i].first, colour))
-                    continue;
-                lastLine = std::make_pair(shown[i].first, colour);
-                if (!pen || penColour != colour) {
-                    pen.reset();
-                    pen = std::make_unique<Pen>(dc, colour);
-                    penColour = colour;
-                }
-                Line(dc, shown[i].first, lane.top, shown[i].first, lane.bottom);
-            }
+            visit(shown);
         }
     }
 }
 
-void Chart::PaintComments(HDC dc, const RECT& area) const {
-    const TraceComments& comments = mDocument.comments();
-    for (std::size_t i = 0; i < comments.size(); ++i) {
-        HostTickPosition where{0, 0};
-        if (FAILED(comments.comment(i).GetInfo(&where, nullptr, nullptr, nullptr)))
+// A line each in the drawing class's colour, with its label where the events lie far enough apart
+// to read it.
+void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
+    VisitEvents(channel, lane, [&](const ShownEvents& shown) {
+        const auto& at = shown.events;
+        // Many events share a column at a wide view: a line drawn again in its colour changes no pixel.
+        std::optional<std::pair<int, COLORREF>> lastLine;
+        std::unique_ptr<Pen> pen;
+        COLORREF penColour = 0;
+        std::vector<std::byte> event(shown.size);
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            // The record's bytes are not aligned for the event record: the class reads a copy.
+            std::copy_n(at[i].second, shown.size, event.begin());
+            const auto head = ReadEventRecord<EventRecord>(event.data());
+            const bool room = (i == 0 || at[i].first - at[i - 1].first >= kLabelledEventSpacing) &&
+                              (i + 1 == at.size() || at[i + 1].first - at[i].first >= kLabelledEventSpacing);
+            if (room) {
+                pen.reset();
+                lastLine.reset();
+                DrawEventMarker(*shown.drawClass.Get(), static_cast<IDocumentData*>(&mDocument.data()),
+                                EventAt{shown.record, head.tick, event.data()}, dc, lane, at[i].first);
+                continue;
+            }
+            COLORREF colour = 0;
+            if (FAILED(shown.drawClass->GetColour(event.data(), &colour)))
+                continue;
+            if (lastLine == std::make_pair(at[i].first, colour))
+                continue;
+            lastLine = std::make_pair(at[i].first, colour);
+            if (!pen || penColour != colour) {
+                pen.reset();
+                pen = std::make_unique<Pen>(dc, colour);
+                penColour = colour;
+            }
+            Line(dc, at[i].first, lane.top, at[i].first, lane.bottom);
+        }
+    });
+}
+
+std::optional<Chart::EventHit> Chart::EventNear(POINT p) const {
+    std::optional<EventHit> nearest;
+    int distance = kEventReach + 1;
+    for (std::size_t channel = 0; channel < mLanes.size(); ++channel) {
+        const RECT lane = LaneRect(channel);
+        if (p.y < lane.top || p.y >= lane.bottom)
             continue;
-        const double x = XOfGlobal(Global(where));
-        if (x < area.left || x > area.right)
-            continue;
-        comments.draw(
-            i, dc, TraceComments::at(static_cast<LONG>(std::lround(x)), area.top, area.bottom, false, true));
+        VisitEvents(channel, lane, [&](const ShownEvents& shown) {
+            for (const auto& [x, bytes] : shown.events)
+                if (std::abs(x - p.x) < distance) {
+                    distance = std::abs(x - p.x);
+                    const auto head = ReadEventRecord<EventRecord>(bytes);
+                    nearest = EventHit{shown.classId, HostTickPosition{shown.record, head.tick}};
+                }
+        });
     }
+    return nearest;
+}
+
+// The marked position: a dashed line across the traces with a handle at its top to drag it by.
+void Chart::PaintMark(HDC dc, const RECT& area) const {
+    if (!mMark)
+        return;
+    const std::optional<int> x = mMarkDragX ? mMarkDragX : XOf(*mMark);
+    if (!x || *x < area.left || *x > area.right)
+        return;
+    Pen pen(dc, kMarkColour, 1, PS_DASH);
+    Line(dc, *x, area.top, *x, area.bottom);
+    HBRUSH brush = CreateSolidBrush(kMarkColour);
+    const RECT handle{*x - kEventReach, area.top, *x + kEventReach + 1, area.top + 2 * kEventReach};
+    FillRect(dc, &handle, brush);
+    DeleteObject(brush);
+}
+
+void Chart::PaintComments(HDC dc) const {
+    for (const auto& [i, where] : CommentPlaces())
+        mDocument.comments().draw(i, dc, where);
 }
 
 // Ticks of each record in its own time; a label that would overprint the one before it is left out,
@@ -726,7 +953,11 @@ LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         SetFocus(Handle());
         const RECT area = TraceArea();
-        if (p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom) {
+        if (const std::optional<int> mark = mMark ? XOf(*mMark) : std::nullopt;
+            mark && std::abs(p.x - *mark) <= kEventReach && p.y >= area.top && p.y < area.bottom) {
+            mMarkDragX = p.x;
+            SetCapture(Handle());
+        } else if (p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom) {
             mDragFrom = p.x;
             mDragTo = p.x;
             SetCapture(Handle());
@@ -734,22 +965,50 @@ LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (mDragFrom && GetCapture() == Handle()) {
+        if (mMarkDragX && GetCapture() == Handle()) {
+            const RECT area = TraceArea();
+            mMarkDragX = std::clamp<int>(p.x, area.left, area.right);
+            InvalidateRect(Handle(), nullptr, FALSE);
+        } else if (mDragFrom && GetCapture() == Handle()) {
             mDragTo = p.x;
             InvalidateRect(Handle(), nullptr, FALSE);
+        } else {
+            HoverComments(p);
         }
         return 0;
+    case kFlashCommentsMessage:
+        FlashComments();
+        return 0;
     case WM_LBUTTONUP:
-        if (mDragFrom && GetCapture() == Handle()) {
+        if (mMarkDragX && GetCapture() == Handle()) {
+            mMarkDragX.reset();
+            ReleaseCapture();
+            MarkAt(p.x);
+        } else if (mDragFrom && GetCapture() == Handle()) {
             const int from = *mDragFrom;
             mDragFrom.reset();
             ReleaseCapture();
+            // A click on an event activates it (the module selects the loop of a loop marker); the
+            // selection stays.
+            if (std::abs(p.x - from) < kClickSlop)
+                if (const std::optional<EventHit> hit = EventNear(p)) {
+                    InvalidateRect(Handle(), nullptr, FALSE);
+                    mDocument.activateEvent(hit->drawClass, hit->at);
+                    return 0;
+                }
             Select(from, p.x);
         }
         return 0;
+    case WM_CONTEXTMENU: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(Handle(), &at);
+        StripMenu(at);
+        return 0;
+    }
     case WM_CAPTURECHANGED:
-        if (mDragFrom) {
+        if (mDragFrom || mMarkDragX) {
             mDragFrom.reset();
+            mMarkDragX.reset();
             InvalidateRect(Handle(), nullptr, FALSE);
         }
         return 0;

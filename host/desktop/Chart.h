@@ -8,7 +8,10 @@
 // selects a stretch, which becomes the document's selection; a click clears
 // it. On each channel the chart draws the events the module links to it (the
 // loop markers) with the module's drawing class, and over the traces the
-// comments the module gave the document.
+// comments the module gave the document; a click on an event activates it
+// (the module selects a loop marker's loop). A strip's menu (right button)
+// opens its Channel Settings (name, unit, scale) and marks a position, a
+// dashed line the user drags; the module hears of each.
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/desktop/ChannelDialog.h"
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/TraceSummary.h"
 #include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/IPODEventDrawClass.h"
+#include "platform/vantrel/IStrevComment.h"
+#include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
 
@@ -52,6 +59,9 @@ public:
     // Samples arrived (sampling): the strips take in their values; a chart that showed the whole
     // recording shows it whole again, one that showed its end keeps showing the end.
     void Grew();
+    // Samples were removed: the strips take in the recording anew and the marked position goes (what
+    // it marked may be gone).
+    void Shrank();
 
     // A loop of the analysis that looks implausible: its number and samples ([firstTick, endTick) of
     // record). The chart shades each behind the traces and names it above them.
@@ -64,6 +74,10 @@ public:
     };
     void MarkLoops(std::vector<MarkedLoop> loops);
     const std::vector<MarkedLoop>& MarkedLoops() const { return mMarked; }
+    // The popup of the comment under the pointer; null.
+    const ICommentPopupWindow* CommentPopup() const;
+    // The position the user marked; none.
+    const std::optional<HostTickPosition>& Mark() const { return mMark; }
 
     // The channel is shown anew (another unit conversion): its strip takes its values and unit.
     void ShownChanged(std::size_t channel);
@@ -104,7 +118,28 @@ private:
     void PaintScale(HDC dc, std::size_t channel, const RECT& scale) const;
     void PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const;
     void PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const;
-    void PaintComments(HDC dc, const RECT& area) const;
+    // One record's events of a virtual channel: their x and bytes (not aligned).
+    struct ShownEvents {
+        DWORD classId = 0;
+        ComPtr<IPODEventDrawClass> drawClass;
+        ULONG size = 0;
+        std::int32_t record = 0;
+        std::vector<std::pair<int, const std::byte*>> events;
+    };
+    void VisitEvents(std::size_t channel, const RECT& lane,
+                     const std::function<void(const ShownEvents&)>& visit) const;
+    // The event whose line lies nearest the point, within reach.
+    struct EventHit {
+        DWORD drawClass = 0;
+        HostTickPosition at{};
+    };
+    std::optional<EventHit> EventNear(POINT p) const;
+    void PaintComments(HDC dc) const;
+    // The comments that show, each with where its marker is drawn.
+    std::vector<std::pair<std::size_t, CommentDrawRecord>> CommentPlaces() const;
+    void FlashComments();
+    void HoverComments(POINT p);
+    void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
     void PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const;
@@ -124,6 +159,13 @@ private:
     void Scroll(int code);
     void Select(int from, int to);
 
+    // A strip's menu (right button): its channel's settings, the marked position.
+    std::optional<std::size_t> ChannelAt(int y) const;
+    void StripMenu(POINT at);
+    void EditChannel(std::size_t channel);
+    void MarkAt(int x);
+    void ClearMark();
+
     const Recording& mRecording;
     RecordingDocument& mDocument;
     const ClassRegistry& mClasses;
@@ -137,6 +179,13 @@ private:
     std::vector<long long> mScanned; // each record's samples taken into the lanes' summaries (-1: none)
     std::vector<MarkedLoop> mMarked;
     std::optional<int> mDragFrom;
+    std::optional<HostTickPosition> mMark; // the marked position
+    std::optional<int> mMarkDragX;         // where the mark is dragged to
+    // Each channel's scale as the user last set it in Channel Settings (none: not set).
+    std::vector<std::optional<ChannelSettings>> mScales;
+    std::size_t mCommentsFlashed = 0; // the comments that drew the eye already
+    ComPtr<ICommentPopupWindow> mPopup;
+    std::optional<std::size_t> mPopupComment;
     int mDragTo = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "host/desktop/HostDialogs.h"
 
+#include <charconv>
 #include <vector>
 
 #include "platform/user/commdlg_api.h"
@@ -70,6 +71,63 @@ BusyWindow::BusyWindow(HWND window) : mWas(SetCursor(LoadCursorW(nullptr, IDC_WA
 
 BusyWindow::~BusyWindow() {
     SetCursor(mWas);
+
+namespace {
+
+INT_PTR ActionsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        if (const auto& init = reinterpret_cast<const DialogActions*>(lParam)->init)
+            init(dialog);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    const auto* actions = reinterpret_cast<const DialogActions*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    const WORD command = LOWORD(wParam);
+    if (command == IDOK) {
+        if (!actions->accept || actions->accept(dialog))
+            EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    if (command == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return actions->command && actions->command(dialog, command) ? TRUE : FALSE;
+}
+
+} // namespace
+
+bool RunDialog(const user::DialogTemplate& dialog, HWND owner, const DialogActions& actions) {
+    return RunModal(dialog, owner, &ActionsProcedure, reinterpret_cast<LPARAM>(&actions)) == IDOK;
+}
+
+std::u16string TextOf(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::u16string NumberText(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return win32::Utf8ToUtf16(std::string(text, end));
+}
+
+std::optional<double> NumberIn(HWND dialog, int id) {
+    std::string text = win32::Utf16ToUtf8(TextOf(dialog, id));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.empty())
+        return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace Vantrel

@@ -3,6 +3,7 @@
 // small modal dialogs made from a template in memory.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -44,5 +45,22 @@ public:
 private:
     HCURSOR mWas;
 };
+
+// What a host dialog does: fills its fields; takes them on OK (false keeps the dialog open, after
+// the dialog said why); answers its other commands (false: not one of its own). Cancel cancels.
+struct DialogActions {
+    std::function<void(HWND dialog)> init;
+    std::function<bool(HWND dialog)> accept;
+    std::function<bool(HWND dialog, WORD command)> command;
+};
+// Runs the dialog of the template with the actions; true when it ended with OK.
+bool RunDialog(const user::DialogTemplate& dialog, HWND owner, const DialogActions& actions);
+
+// The text of a dialog's field.
+std::u16string TextOf(HWND dialog, int id);
+// A number as a field shows it: the shortest text that reads back as the same number.
+std::u16string NumberText(double value);
+// The number in a field, spaces around it allowed (empty: 0); none when it is not one.
+std::optional<double> NumberIn(HWND dialog, int id);
 
 } // namespace Vantrel

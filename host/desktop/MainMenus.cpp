@@ -86,6 +86,9 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         break;
     case kEditMenu:
         AppendViewCommands(menu, ActiveView());
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | Grey(mSession && mSession->Document().canDeleteSelection()),
+                    kDeleteSelection, u"&Delete Selection");
         break;
     case kViewMenu:
         AppendMenuW(menu, MF_STRING | Grey(open), kZoomIn, u"Zoom &In\t+");
@@ -95,6 +98,8 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | (mStatusShown ? MF_CHECKED : MF_UNCHECKED), kStatusLine,
                     u"&Status Line");
         AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
+        AppendMenuW(menu, MF_STRING | Grey(open), kAnalysisManager, u"&Analysis Manager...");
+        AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kRecalculate, u"&Recalculate Channels");
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -202,6 +207,19 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kStatusLine:
         mStatusShown = !mStatusShown;
         Layout();
+        return;
+    case kAnalysisManager:
+        analysisManagerAsked();
+        return;
+    case kDeleteSelection:
+        DeleteSelection();
+        return;
+    case kRecalculate:
+        if (mSession && mSession->Document().recalculate()) {
+            if (mChart)
+                mChart->Refresh();
+            AnalysisMayHaveChanged();
+        }
         return;
     case kTile:
         Tile();

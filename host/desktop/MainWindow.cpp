@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
+#include "host/desktop/AnalysisManagerDialog.h"
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
 #include "host/desktop/DataPadWindow.h"
@@ -113,6 +115,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
+    mModule.framework().Progress().setDisplay(this);
     // A printout the module prints by itself (not through the File menu) goes where the user says.
     mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
         if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
@@ -126,6 +129,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 }
 
 MainWindow::~MainWindow() {
+    mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
     Close();
     mDataPad.reset();
@@ -215,6 +219,61 @@ void MainWindow::Run() {
         }
         RunAnalysisQueue();
     }
+}
+
+void MainWindow::DeleteSelection() {
+    if (!mSession || !mSession->Document().deleteSelection())
+        return;
+    mRecordingChanged = true;
+    if (mChart)
+        mChart->Shrank();
+    AnalysisMayHaveChanged();
+    UpdateStatus();
+}
+
+void MainWindow::analysisManagerAsked() {
+    if (mSession)
+        ShowAnalysisManager(Handle(), mSession->Document(), mSession->GetRecording());
+    if (mChart)
+        mChart->Refresh();
+}
+
+void MainWindow::progressBegun(const std::u16string& caption, const std::u16string& text) {
+    mStatus->BeginProgress(text.empty() ? caption : text);
+    UpdateWindow(mStatus->Handle());
+}
+
+void MainWindow::progressText(const std::u16string& text) {
+    mStatus->SetProgressText(text);
+}
+
+bool MainWindow::progressPercent(LONG percent) {
+    mStatus->SetProgress(percent);
+    HWND cancel = mStatus->CancelButton();
+    MSG message;
+    // Keys keep their place in the queue, so that a field typed into meanwhile gets every key in order
+    // once the operation ends; only an Escape or a key for the Cancel button at the queue's head is
+    // taken now.
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+        const bool escape = message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
+        if (!escape && message.hwnd != cancel)
+            break;
+        PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+        if (escape)
+            mStatus->CancelProgress();
+        else
+            DispatchMessageW(&message);
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+        if (message.hwnd == cancel)
+            DispatchMessageW(&message);
+    // Only the status line paints: the module's views would read an analysis half made.
+    RedrawWindow(mStatus->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return mStatus->ProgressCancelled();
+}
+
+void MainWindow::progressEnded() {
+    mStatus->EndProgress();
 }
 
 void MainWindow::RunAnalysisQueue() {

@@ -17,6 +17,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
+#include "host/framework/ProgressService.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/LoopAnalyzer.h"
@@ -40,7 +41,7 @@ class Session;
 class StatusLine;
 class Workspace;
 
-class MainWindow : public HostWindow, private RecordingDocumentListener {
+class MainWindow : public HostWindow, private RecordingDocumentListener, private ProgressDisplay {
 public:
     // The window shows on the desktop's screen (or headless) at once; the module must outlive it.
     explicit MainWindow(ModuleHost& module);
@@ -108,6 +109,14 @@ private:
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
     void channelShownChanged(LONG channel) override;
+    void analysisManagerAsked() override;
+    // ProgressDisplay: the status line shows it; while the module works, only the Cancel button and
+    // Escape take input (other keys wait in the queue until it is done, clicks are dropped), and the status
+    // line is painted.
+    void progressBegun(const std::u16string& caption, const std::u16string& text) override;
+    void progressText(const std::u16string& text) override;
+    bool progressPercent(LONG percent) override;
+    void progressEnded() override;
 
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
@@ -145,11 +154,14 @@ private:
         kSaveRecording,
         kViewCopy = 200,
         kViewSelectAll,
+        kDeleteSelection = 210,
         kZoomIn = 300,
         kZoomOut,
         kWholeRecording,
         kStatusLine,
         kDataPadCommand,
+        kAnalysisManager,
+        kRecalculate,
         kTile = 400,
         kCascade,
         kFirstWindow = 410, // then one a window of the Window menu
@@ -185,6 +197,8 @@ private:
                      std::optional<std::filesystem::path> pdfFile = std::nullopt);
     std::optional<std::filesystem::path> AskPdfFile();
     void ExportPicture();
+    // Edit > Delete Selection: the recording loses the selected stretch.
+    void DeleteSelection();
     void ShowDataPad();
     void CloseDataPad();
 

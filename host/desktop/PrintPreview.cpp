@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/desktop/HostDialogs.h"
 #include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
@@ -19,7 +20,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr int kPrint = 100, kPrevious = 101, kNext = 102, kPageNumber = 103, kPage = 104;
+constexpr int kPrevious = 101, kNext = 102, kPageNumber = 103, kPage = 104;
 constexpr const char16_t* kPageClass = u"VantrelPreviewPage";
 constexpr int kGap = 12;   // pixels around the paper
 constexpr int kShadow = 4; // the paper's shadow
@@ -118,39 +119,6 @@ void ShowPageNumber(HWND dialog, const Preview& p) {
     InvalidateRect(GetDlgItem(dialog, kPage), nullptr, FALSE);
 }
 
-INT_PTR PreviewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* p = reinterpret_cast<Preview*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        SetWindowLongPtrW(GetDlgItem(dialog, kPage), GWLP_USERDATA, lParam);
-        ShowPageNumber(dialog, *reinterpret_cast<Preview*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case kPrevious:
-        case kNext:
-            if (LOWORD(wParam) == kPrevious && p->shown > 0)
-                --p->shown;
-            else if (LOWORD(wParam) == kNext && p->shown + 1 < p->pages.size())
-                ++p->shown;
-            ShowPageNumber(dialog, *p);
-            return TRUE;
-        case kPrint:
-            p->print = true;
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return TRUE;
-        }
-    default:
-        return FALSE;
-    }
-}
-
 } // namespace
 
 bool ShowPrintPreview(HWND owner, const std::vector<PrintJob>& jobs) {
@@ -165,25 +133,32 @@ bool ShowPrintPreview(HWND owner, const std::vector<PrintJob>& jobs) {
     c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     c.lpszClassName = kPageClass;
     RegisterClassW(&c); // refused harmlessly when the desktop has it
-    user::DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.cx = 330;
-    t.cy = 330;
-    t.caption = u"Print Preview";
-    t.pointSize = 8;
-    t.fontFace = u"MS Shell Dlg";
+    user::DialogTemplate t = ModalTemplate(u"Print Preview", 330, 330);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
-        {u"Button", u"&Print...", kPrint, child | WS_TABSTOP | BS_PUSHBUTTON, 7, 6, 50, 14},
+        {u"Button", u"&Print...", IDOK, child | WS_TABSTOP | BS_PUSHBUTTON, 7, 6, 50, 14},
         {u"Button", u"< P&revious", kPrevious, child | WS_TABSTOP | BS_PUSHBUTTON, 62, 6, 50, 14},
         {u"Button", u"&Next >", kNext, child | WS_TABSTOP | BS_PUSHBUTTON, 117, 6, 50, 14},
         {u"Button", u"&Close", IDCANCEL, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 273, 6, 50, 14},
         {u"Static", u"", kPageNumber, child | SS_LEFT, 7, 24, 316, 8},
         {kPageClass, u"", kPage, child, 7, 35, 316, 288},
     };
-    const std::vector<BYTE> bytes = t.Build();
-    DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, &PreviewProc,
-                            reinterpret_cast<LPARAM>(&preview));
+    DialogActions actions;
+    actions.init = [&](HWND dialog) {
+        SetWindowLongPtrW(GetDlgItem(dialog, kPage), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&preview));
+        ShowPageNumber(dialog, preview);
+    };
+    actions.command = [&](HWND dialog, WORD command) {
+        if (command == kPrevious && preview.shown > 0)
+            --preview.shown;
+        else if (command == kNext && preview.shown + 1 < preview.pages.size())
+            ++preview.shown;
+        else if (command != kPrevious && command != kNext)
+            return false;
+        ShowPageNumber(dialog, preview);
+        return true;
+    };
+    preview.print = RunDialog(t, owner, actions);
     return preview.print;
 }
 

@@ -1,7 +1,6 @@
 #include "host/desktop/SamplingDialog.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,38 +30,6 @@ enum : WORD {
 
 constexpr const char16_t* kAnimals[] = {u"Mouse", u"Rat", u"Large animal"};
 constexpr double kSpeeds[] = {1.0, 2.0, 10.0};
-
-struct Exchange {
-    DeviceSpec spec;
-};
-
-std::u16string TextOf(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::u16string NumberText(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return win32::Utf8ToUtf16(std::string(text, end));
-}
-
-// The number in a field (empty: 0); none when it is not one.
-std::optional<double> NumberIn(HWND dialog, int id) {
-    std::string text = win32::Utf16ToUtf8(TextOf(dialog, id));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (text.empty())
-        return 0.0;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // The catheter's fields are enabled with the catheter, the recording's with the replay.
 void EnableFields(HWND dialog) {
@@ -119,53 +86,19 @@ std::optional<DeviceSpec> Chosen(HWND dialog) {
     return spec;
 }
 
-INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        const DeviceSpec& spec = reinterpret_cast<Exchange*>(lParam)->spec;
-        for (const char16_t* animal : kAnimals)
-            SendDlgItemMessageW(dialog, kAnimal, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(animal));
-        SendDlgItemMessageW(dialog, kAnimal, CB_SETCURSEL, static_cast<WPARAM>(spec.animal), 0);
-        for (const char16_t* speed : {u"1x (real time)", u"2x", u"10x"})
-            SendDlgItemMessageW(dialog, kSpeed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed));
-        SendDlgItemMessageW(dialog, kSpeed, CB_SETCURSEL,
-                            spec.speed == 10.0  ? 2
-                            : spec.speed == 2.0 ? 1
-                                                : 0,
-                            0);
-        SetDlgItemTextW(dialog, kRate, spec.heartRate > 0.0 ? NumberText(spec.heartRate).c_str() : u"");
-        SetDlgItemTextW(dialog, kNoise, NumberText(spec.noise).c_str());
-        SetDlgItemTextW(dialog, kFile, win32::Utf8ToUtf16(spec.recording.string()).c_str());
-        CheckRadioButton(dialog, kCatheter, kReplay,
-                         spec.kind == DeviceSpec::Kind::Catheter ? kCatheter : kReplay);
-        EnableFields(dialog);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case kCatheter:
-        case kReplay:
-            EnableFields(dialog);
-            return TRUE;
-        case kBrowse:
-            Browse(dialog);
-            return TRUE;
-        case IDOK:
-            if (const std::optional<DeviceSpec> spec = Chosen(dialog)) {
-                reinterpret_cast<Exchange*>(GetWindowLongPtrW(dialog, DWLP_USER))->spec = *spec;
-                EndDialog(dialog, IDOK);
-            }
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+void Fill(HWND dialog, const DeviceSpec& spec) {
+    for (const char16_t* animal : kAnimals)
+        SendDlgItemMessageW(dialog, kAnimal, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(animal));
+    SendDlgItemMessageW(dialog, kAnimal, CB_SETCURSEL, static_cast<WPARAM>(spec.animal), 0);
+    for (const char16_t* speed : {u"1x (real time)", u"2x", u"10x"})
+        SendDlgItemMessageW(dialog, kSpeed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed));
+    SendDlgItemMessageW(dialog, kSpeed, CB_SETCURSEL, spec.speed == 10.0 ? 2 : spec.speed == 2.0 ? 1 : 0, 0);
+    SetDlgItemTextW(dialog, kRate, spec.heartRate > 0.0 ? NumberText(spec.heartRate).c_str() : u"");
+    SetDlgItemTextW(dialog, kNoise, NumberText(spec.noise).c_str());
+    SetDlgItemTextW(dialog, kFile, win32::Utf8ToUtf16(spec.recording.string()).c_str());
+    CheckRadioButton(dialog, kCatheter, kReplay,
+                     spec.kind == DeviceSpec::Kind::Catheter ? kCatheter : kReplay);
+    EnableFields(dialog);
 }
 
 user::DialogTemplate Template() {
@@ -203,11 +136,26 @@ user::DialogTemplate Template() {
 } // namespace
 
 std::optional<DeviceSpec> AskForDevice(HWND owner, const DeviceSpec& current) {
-    Exchange exchange{current};
-    const INT_PTR answer = RunModal(Template(), owner, &Procedure, reinterpret_cast<LPARAM>(&exchange));
-    if (answer != IDOK)
+    DeviceSpec spec = current;
+    const DialogActions actions{[&](HWND dialog) { Fill(dialog, spec); },
+                                [&](HWND dialog) {
+                                    const std::optional<DeviceSpec> chosen = Chosen(dialog);
+                                    if (chosen)
+                                        spec = *chosen;
+                                    return chosen.has_value();
+                                },
+                                [](HWND dialog, WORD command) {
+                                    if (command == kCatheter || command == kReplay)
+                                        EnableFields(dialog);
+                                    else if (command == kBrowse)
+                                        Browse(dialog);
+                                    else
+                                        return false;
+                                    return true;
+                                }};
+    if (!RunDialog(Template(), owner, actions))
         return std::nullopt;
-    return exchange.spec;
+    return spec;
 }
 
 } // namespace Vantrel

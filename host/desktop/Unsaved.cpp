@@ -1,5 +1,5 @@
 // Nothing goes unasked: before the open recording is closed or replaced, or the program ends, the
-// user is asked whether to save the module's settings and the sampled recording that are not saved.
+// user is asked whether to save the module's settings and the recording's samples that are not saved.
 
 #include <string>
 #include <vector>
@@ -59,9 +59,9 @@ bool MainWindow::MaySetAside() {
     if (!settings && !samples)
         return true;
     const std::u16string what = settings && samples
-                                    ? u"The analysis settings and the sampled recording are not saved."
+                                    ? u"The analysis settings and the recording's samples are not saved."
                                 : settings ? u"The analysis settings are not saved."
-                                           : u"The sampled recording is not saved.";
+                                           : u"The recording's samples are not saved.";
     switch (AskToSave(Handle(), what)) {
     case IDNO:
         return true;

@@ -214,7 +214,19 @@ bool DocumentViews::Handle(const HostMessageRecord& message) {
     }
 }
 
+namespace {
+
+// What the view service hands the module for the host's Analysis Manager, which the module passes back
+// with its message to show it.
+class AnalysisManagerView final : public ComObject<IUnknown> {
+    void* find(REFIID) override { return nullptr; }
+};
+
+} // namespace
+
 ComPtr<IUnknown> DocumentViews::FindView(DWORD kind) {
+    if (kind == kAnalysisManagerViewKind)
+        return ComPtr<IUnknown>::Adopt(new AnalysisManagerView);
     std::vector<HostView>& views = mTree->Views();
     for (std::size_t i = 0; i < views.size(); ++i)
         if (views[i].kind == kind && views[i].open)

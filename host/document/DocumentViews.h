@@ -17,6 +17,10 @@
 
 namespace Vantrel {
 
+// The view kind of the host's own Analysis Manager: the module asks the view service for it, then
+// opens it as a panel (kOpenPanelMessage).
+inline constexpr DWORD kAnalysisManagerViewKind = 0x800D000E;
+
 // One message a module document sent the host: its id, flags, target and parameter words.
 struct HostMessageRecord {
     DWORD id = 0;
@@ -62,6 +66,7 @@ public:
         mShowHandler = std::move(handler);
     }
 
+    // The view of the kind, or null; the Analysis Manager's kind finds the host's manager.
     ComPtr<IUnknown> FindView(DWORD kind) override;
     ComPtr<IUnknown> ViewTree() override;
 

@@ -14,6 +14,7 @@
 #include "platform/vantrel/IUnitService.h"
 #include "platform/win32/persist.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vantrel {
@@ -294,6 +295,39 @@ void RecordingDocument::notifyDataRemoved(bool wholeRecording) {
         {0, 0, 0, 0});
 }
 
+bool RecordingDocument::canDeleteSelection() const {
+    if (!mSelection || mRecording.sampling())
+        return false;
+    const auto [from, to] = *mSelection;
+    if (from.record < 0 || to.record >= mRecording.recordCount() || from.record > to.record)
+        return false;
+    if (from.record == to.record && from.tick >= to.tick)
+        return false;
+    const bool fromStart = from.record == 0 && from.tick <= 0;
+    const bool toEnd =
+        to.record == mRecording.recordCount() - 1 && to.tick >= mRecording.record(to.record).tickCount();
+    return !(fromStart && toEnd);
+}
+
+bool RecordingDocument::deleteSelection() {
+    if (!canDeleteSelection())
+        return false;
+    const auto [from, to] = *mSelection;
+    // From the last record to the first, so that the records still to change keep their numbers.
+    for (LONG r = to.record; r >= from.record; --r) {
+        const Tick count = mRecording.record(r).tickCount();
+        const Tick first = std::clamp<Tick>(r == from.record ? from.tick : 0, 0, count);
+        const Tick end = std::clamp<Tick>(r == to.record ? to.tick : count, first, count);
+        if (first < end)
+            mRecording.removeTicks(r, first, end);
+    }
+    mData->computeAnew();
+    setSelection(std::nullopt);
+    notifySelectionChanged();
+    notifyDataRemoved(false);
+    return true;
+}
+
 void RecordingDocument::notifyChannelSettingsChanged(LONG channel) {
     notifyModule(hostMessageId(kRecordingNoticeSpace, kChannelSettingsNotice), {static_cast<DWORD>(channel)});
 }
@@ -325,6 +359,14 @@ void RecordingDocument::notifyRecalculated() {
     notifyModule(hostMessageId(kRecalculationNoticeSpace, kRecalculatedNotice), {0});
 }
 
+bool RecordingDocument::recalculate() {
+    if (mRecording.sampling())
+        return false;
+    mData->computeAnew();
+    notifyRecalculated();
+    return true;
+}
+
 void RecordingDocument::markPosition(DWORD first, DWORD second) {
     notifyModule(hostMessageId(kMarkedPositionSpace, kPositionMarkedNotice), {first, second});
 }
@@ -341,6 +383,45 @@ void RecordingDocument::activateEvent(IUnknown* drawing) {
         observer->Notify(static_cast<ISubject*>(this),
                          hostMessageId(kRecordingNoticeSpace, kEventActivatedNotice), 0,
                          reinterpret_cast<ULONG_PTR>(&data));
+}
+
+namespace {
+
+// An event of the recording's trace the user clicked: its drawing class and where it lies.
+class ClickedEvent final : public ComObject<IEventDrawing, IEventPosition> {
+public:
+    ClickedEvent(DWORD type, HostTickPosition at) : mType(type), mAt(at) {}
+    HRESULT GetTypeId(DWORD* type) override {
+        if (!type)
+            return E_POINTER;
+        *type = mType;
+        return S_OK;
+    }
+    HRESULT GetTickCount(std::int64_t*) override { return S_FALSE; }
+    HRESULT GetPosition(HostTickPosition* position) override {
+        if (!position)
+            return E_POINTER;
+        *position = mAt;
+        return S_OK;
+    }
+
+private:
+    void* find(REFIID iid) override {
+        if (iid == IID_IEventDrawing)
+            return static_cast<IEventDrawing*>(this);
+        if (iid == IID_IEventPosition)
+            return static_cast<IEventPosition*>(this);
+        return nullptr;
+    }
+    DWORD mType;
+    HostTickPosition mAt;
+};
+
+} // namespace
+
+void RecordingDocument::activateEvent(DWORD drawClass, HostTickPosition at) {
+    const auto drawing = ComPtr<ClickedEvent>::Adopt(new ClickedEvent(drawClass, at));
+    activateEvent(static_cast<IEventDrawing*>(drawing.Get()));
 }
 
 bool RecordingDocument::sendMessage(DWORD id) {
@@ -652,6 +733,11 @@ HRESULT RecordingDocument::OnMessage(IMessage* message) {
     if (applySamplingRequest(id))
         return 1;
     const HostMessageRecord record = mHostMessages.back(); // the listener may send more
+    if (id == kOpenPanelMessage && record.words.size() >= 2 && record.words[1] == kAnalysisManagerViewKind) {
+        if (mListener)
+            mListener->analysisManagerAsked();
+        return 1;
+    }
     if (!mViews.Handle(record))
         return 0;
     if (mListener)
@@ -727,10 +813,18 @@ bool RecordingDocument::applyUnitChange(IMessage* message) {
     std::u16string points[4], unitBase;
     if (!SplitRange(ReadString(change.range), points, unitBase))
         return false;
-    const std::u16string shown = ReadString(change.shownPrefix) + unitBase;
-    const auto [prefixCode, base] = UnitName::split(Utf16ToUtf8(shown));
+    if (!convertChannel(change.channel, points, ReadString(change.shownPrefix) + unitBase,
+                        static_cast<DWORD>(change.decimals)))
+        return false;
+    ++mUnitChanges;
+    return true;
+}
+
+bool RecordingDocument::convertChannel(LONG channel, const std::u16string (&points)[4],
+                                       const std::u16string& unit, DWORD decimals) {
+    const auto [prefixCode, base] = UnitName::split(Utf16ToUtf8(unit));
     ComPtr<IUnknown> current;
-    mData->GetChannelUnit(change.channel, kDataAnyRecord, 0, current.Put());
+    mData->GetChannelUnit(channel, kDataAnyRecord, 0, current.Put());
     const auto conversion = current.Query<IUnitConversion>(IID_IUnitConversion);
     UnitRawInfo raw;
     ComPtr<IAutoOvoString> rawName;
@@ -740,12 +834,24 @@ bool RecordingDocument::applyUnitChange(IMessage* message) {
     ComPtr<IUnknown> made;
     const HRESULT hr = mFramework.Units().MakeTwoPointConversion(
         0, &raw, rawName.Get(), text(points[0]).Get(), text(points[1]).Get(), text(points[2]).Get(),
-        text(points[3]).Get(), text(base).Get(), prefixCode, static_cast<DWORD>(change.decimals), 0,
-        made.Put(), nullptr, nullptr, nullptr);
-    if (FAILED(hr) || !made || FAILED(mData->applyUnit(change.channel, made.Get())))
+        text(points[3]).Get(), text(base).Get(), prefixCode, decimals, 0, made.Put(), nullptr, nullptr,
+        nullptr);
+    return SUCCEEDED(hr) && made && SUCCEEDED(mData->applyUnit(channel, made.Get()));
+}
+
+bool RecordingDocument::scaleChannel(LONG channel, const std::u16string (&points)[4],
+                                     const std::u16string& unit) {
+    if (!convertChannel(channel, points, unit, kScaledDecimals))
         return false;
-    ++mUnitChanges;
+    notifyUnitsChanged(channel);
     return true;
+}
+
+void RecordingDocument::renameChannel(LONG channel, std::string title) {
+    if (channel < 0 || static_cast<std::size_t>(channel) >= mRecording.channelCount())
+        return;
+    mRecording.setChannelTitle(static_cast<std::size_t>(channel), std::move(title));
+    notifyChannelSettingsChanged(channel);
 }
 
 HRESULT RecordingDocument::GetTarget(IMessageHandler** target) {

@@ -60,6 +60,8 @@ public:
     /// A channel is shown anew: it was given another unit conversion (a calibration applied or
     /// turned off).
     virtual void channelShownChanged(LONG channel) = 0;
+    /// The module asked for the host's Analysis Manager.
+    virtual void analysisManagerAsked() {}
 
 protected:
     ~RecordingDocumentListener() = default;
@@ -150,6 +152,19 @@ public:
     void notifyUnitsChanged(LONG channel);
     /// Data removed (14 for a record, 16 for the whole recording).
     void notifyDataRemoved(bool wholeRecording);
+    /// Whether the user may delete the selected stretch: one is selected, the recording does not
+    /// sample, and samples would remain.
+    bool canDeleteSelection() const;
+    /// Deletes the selected stretch from the recording on every channel (a record left without samples
+    /// goes); the selection is cleared and the module hears the data removed. False, with nothing
+    /// changed, when it may not (canDeleteSelection).
+    bool deleteSelection();
+    /// The user gave a channel the line through two points (recorded value 1, recorded value 2,
+    /// shown value 1, shown value 2, as typed) to a unit ("mmHg", "mL"); the module hears the unit
+    /// changed. False, with the channel as it was, when the points make no line or a number is not one.
+    bool scaleChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit);
+    /// The user renamed a recorded channel; the module hears its settings changed.
+    void renameChannel(LONG channel, std::string title);
     /// A channel's display settings changed (20).
     void notifyChannelSettingsChanged(LONG channel);
     /// Channels or event sources added, changed or removed (51; flags 0x80000000: removed).
@@ -159,6 +174,9 @@ public:
     void notifyChannelsReread();
     /// The recording's data were computed again (4EC1 16).
     void notifyRecalculated();
+    /// The user asked the host to compute its channels again: the events of every virtual channel are
+    /// computed anew, and the module hears the data recalculated. False while the recording samples.
+    bool recalculate();
     /// The user selected another stretch of the recording, or none (0).
     void notifySelectionChanged();
     /// A position marked and cleared (DE25 12 and 13).
@@ -166,6 +184,8 @@ public:
     void clearMarkedPosition();
     /// The user activated an event drawing (44).
     void activateEvent(IUnknown* drawing);
+    /// The user clicked an event of drawClass (its class id) at a position of the trace.
+    void activateEvent(DWORD drawClass, HostTickPosition at);
     /// The host's id of number n of a space.
     DWORD hostMessageId(REFGUID space, WORD n);
 
@@ -309,6 +329,10 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
+    // Gives the channel the line through points (see scaleChannel), from its recorded values.
+    bool convertChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit,
+                        DWORD decimals);
+    static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
     bool applySamplingRequest(DWORD id);

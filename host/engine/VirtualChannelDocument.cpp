@@ -342,12 +342,7 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
         return E_INVALIDARG;
     c->formula.clear();
     c->calculation.reset();
-    c->events.clear();
-    c->dropped.clear();
-    if (mEventsDiscarded)
-        mEventsDiscarded();
-    if (mDrawingChanged)
-        mDrawingChanged();
+    discardEvents(c);
     return S_OK;
 }
 
@@ -355,13 +350,24 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
     Channel* c = byKey(key);
     if (!c)
         return E_INVALIDARG;
-    c->events.clear();
-    c->dropped.clear();
+    discardEvents(c);
+    return S_OK;
+}
+
+void VirtualChannelDocument::computeAnew() {
+    discardEvents(nullptr);
+}
+
+void VirtualChannelDocument::discardEvents(const Channel* only) {
+    for (const auto& c : mChannels)
+        if (only == nullptr || c.get() == only) {
+            c->events.clear();
+            c->dropped.clear();
+        }
     if (mEventsDiscarded)
         mEventsDiscarded();
     if (mDrawingChanged)
         mDrawingChanged();
-    return S_OK;
 }
 
 // The events of the channels that read it are set aside with the channel's.

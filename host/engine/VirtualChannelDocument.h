@@ -70,6 +70,9 @@ public:
     Calculation compile(std::u16string_view formula) const;
     /// Selects start .. end on every recorded channel; nullopt clears the selection.
     void setSelection(std::optional<std::pair<HostTickPosition, HostTickPosition>> selection);
+    /// The events every channel keeps go, to be computed anew (the recording lost samples, or the user
+    /// asked for them again).
+    void computeAnew();
     /// A channel of the host's own whose formula the user gave (the R waves of an ECG, say), shown with
     /// its title; E_INVALIDARG when the formula cannot be compiled (nothing made then).
     HRESULT defineChannel(std::u16string_view name, std::u16string_view title, std::u16string_view formula);
@@ -196,6 +199,8 @@ private:
     Channel* byKey(BSTR key);
     Channel* byRef(const VirtualChannelRef& ref);
     void drop(LONG channel);
+    // Throws away the events a channel keeps (null: every channel's) and tells the listeners.
+    void discardEvents(const Channel* only);
     HRESULT recordEvents(Channel& channel, LONG record, std::shared_ptr<const EventBytes>& events);
     std::shared_ptr<const EventBytes> computedEvents(Channel& channel, std::int32_t record);
     CalcEngine::ChannelFormulas channelFormulas() const;

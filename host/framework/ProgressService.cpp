@@ -8,18 +8,29 @@ namespace {
 
 class Indicator : public ComObject<IProgressIndicator> {
 public:
-    Indicator(std::shared_ptr<ProgressLog> log, std::optional<LONG> cancelAt)
-        : mLog(std::move(log)), mCancelAt(cancelAt) {}
-    ~Indicator() override { mLog->closed = true; }
+    Indicator(std::shared_ptr<ProgressLog> log, std::optional<LONG> cancelAt, ProgressDisplay* display)
+        : mLog(std::move(log)), mCancelAt(cancelAt), mDisplay(display) {
+        if (mDisplay)
+            mDisplay->progressBegun(mLog->caption, mLog->texts.front());
+    }
+    ~Indicator() override {
+        mLog->closed = true;
+        if (mDisplay)
+            mDisplay->progressEnded();
+    }
 
     HRESULT SetPercent(LONG percent) override {
         mLog->percents.push_back(percent);
         if (mCancelAt && percent >= *mCancelAt)
             mLog->cancelled = true;
+        if (mDisplay && !mLog->cancelled && mDisplay->progressPercent(percent))
+            mLog->cancelled = true;
         return mLog->cancelled ? S_FALSE : S_OK;
     }
     HRESULT SetText(BSTR text) override {
         mLog->texts.push_back(text ? std::u16string(text, SysStringLen(text)) : std::u16string());
+        if (mDisplay)
+            mDisplay->progressText(mLog->texts.back());
         return S_OK;
     }
 
@@ -30,6 +41,7 @@ private:
 
     std::shared_ptr<ProgressLog> mLog;
     std::optional<LONG> mCancelAt;
+    ProgressDisplay* mDisplay;
 };
 
 } // namespace
@@ -42,7 +54,7 @@ HRESULT ProgressService::CreateIndicator(DWORD, BSTR caption, BSTR text, BSTR, D
     log->caption = caption ? std::u16string(caption, SysStringLen(caption)) : std::u16string();
     log->texts.push_back(text ? std::u16string(text, SysStringLen(text)) : std::u16string());
     mOpened.push_back(log);
-    *indicator = new Indicator(log, mCancelAt);
+    *indicator = new Indicator(log, mCancelAt, mDisplay);
     return S_OK;
 }
 

@@ -20,10 +20,26 @@ struct ProgressLog {
     bool closed = false;
 };
 
-/// The host's progress class: it opens indicators, which never cancel unless the test says so, and
-/// logs what each showed.
+/// Where the host shows progress (the desktop's status line): an indicator opened, its text and
+/// percentage, closed.
+class ProgressDisplay {
+public:
+    virtual void progressBegun(const std::u16string& caption, const std::u16string& text) = 0;
+    virtual void progressText(const std::u16string& text) = 0;
+    /// True once the user cancelled.
+    virtual bool progressPercent(LONG percent) = 0;
+    virtual void progressEnded() = 0;
+
+protected:
+    ~ProgressDisplay() = default;
+};
+
+/// The host's progress class: it opens indicators, which cancel when the display says the user
+/// cancelled (or the test asks them to), and logs what each showed.
 class ProgressService : public ComObject<IProgressFactory> {
 public:
+    /// From now on indicators show on display (none: they only log); it must outlive them.
+    void setDisplay(ProgressDisplay* display) { mDisplay = display; }
     /// The next indicators cancel once they are shown at least percent (none: they never cancel).
     void cancelAt(std::optional<LONG> percent) { mCancelAt = percent; }
     /// Every indicator opened, in order.
@@ -36,6 +52,7 @@ private:
     void* find(REFIID iid) override;
 
     std::optional<LONG> mCancelAt;
+    ProgressDisplay* mDisplay = nullptr;
     std::vector<std::shared_ptr<ProgressLog>> mOpened;
 };
 

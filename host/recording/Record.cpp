@@ -92,4 +92,23 @@ void Record::addComment(Comment comment) {
     mComments.insert(at, std::move(comment));
 }
 
+void Record::remove(Tick first, Tick end) {
+    if (first < 0 || first > end || end > mTickCount)
+        throw std::out_of_range("the stretch to remove lies outside the record");
+    const Tick count = end - first;
+    for (SampleColumn& column : mSamples)
+        column.erase(column.begin() + first, column.begin() + end);
+    // What lay in the stretch goes; what lay after it moves back.
+    const auto close = [&](auto& items) {
+        std::erase_if(items, [&](const auto& item) { return item.tick >= first && item.tick < end; });
+        for (auto& item : items)
+            if (item.tick >= end)
+                item.tick -= count;
+    };
+    for (std::vector<Event>& series : mEvents)
+        close(series);
+    close(mComments);
+    mTickCount -= count;
+}
+
 } // namespace Vantrel

@@ -49,6 +49,9 @@ public:
     void addEvent(std::size_t channel, Event event);
     /// Adds a comment after any comment at the same tick.
     void addComment(Comment comment);
+    /// Removes ticks first .. end - 1 on every channel with the events and comments there; those after
+    /// move back by the ticks removed. Throws std::out_of_range unless first <= end <= tickCount().
+    void remove(Tick first, Tick end);
 
     bool operator==(const Record&) const = default;
 

@@ -31,6 +31,15 @@ void Recording::addRecord(Record record) {
     mRecords.push_back(std::move(record));
 }
 
+void Recording::removeTicks(std::int32_t record, Tick first, Tick end) {
+    if (mSampling)
+        throw std::logic_error("cannot remove samples while sampling");
+    Record& changed = mutableRecord(record);
+    changed.remove(first, end);
+    if (changed.tickCount() == 0)
+        mRecords.erase(mRecords.begin() + record);
+}
+
 void Recording::addEvent(std::int32_t record, std::size_t channel, Event event) {
     mutableRecord(record).addEvent(channel, event);
 }

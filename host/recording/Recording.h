@@ -20,6 +20,10 @@ public:
 
     const std::vector<ChannelInfo>& channels() const { return mChannels; }
     std::size_t channelCount() const { return mChannels.size(); }
+    /// Throws std::out_of_range for a bad channel.
+    void setChannelTitle(std::size_t channel, std::string title) {
+        mChannels.at(channel).title = std::move(title);
+    }
     std::int32_t recordCount() const { return static_cast<std::int32_t>(mRecords.size()); }
     /// Throws std::out_of_range for a bad index.
     const Record& record(std::int32_t index) const;
@@ -30,6 +34,10 @@ public:
     /// Adds an event or comment to a record (see Record). Throws std::out_of_range for a bad index.
     void addEvent(std::int32_t record, std::size_t channel, Event event);
     void addComment(std::int32_t record, Comment comment);
+    /// Removes ticks first .. end - 1 of the record (see Record::remove); a record left without
+    /// samples goes, and the records after it move forward. Throws std::logic_error while sampling,
+    /// std::out_of_range for a bad record or stretch.
+    void removeTicks(std::int32_t record, Tick first, Tick end);
 
     /// Starts a new, empty record with the given tick period (seconds) and start time (seconds of
     /// the recording's clock) and tells observers. Throws std::logic_error while already sampling,

@@ -21,7 +21,7 @@ desktop_start "$out"
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-workflow_y=76 settings_y=104 loop_view_y=133 table_y=177 saline_y=207 cuvette_y=229
+workflow_y=76 loop_view_y=133 table_y=177 saline_y=207 cuvette_y=229
 open_recording_y=$file_open_recording_y save_settings_y=$file_save_settings_y export_y=$file_export_y
 # The workflow panel: its combo boxes (the box, then the item chosen) and the pressure step's fields.
 workflow_kind=(1090 174 1045 194) pressure_channel=(1090 201 1029 220) volume_channel=(1090 227 1029 262)
@@ -66,17 +66,6 @@ replace_text() {
     keyboard_to_main
     for i in $(seq 16); do act key Delete; done
     xdotool key --delay 10 --repeat 16 Delete
-    settle
-}
-# Tarvik > Settings..., the whole channel, OK: the recording is analysed.
-analyse_whole_channel() {
-    menu "$tarvik_x"
-    click 197 "$settings_y"
-    wait_window "Tarvik Settings"
-    settle
-    click_still_in "Tarvik Settings" 423 41
-    click_in "Tarvik Settings" 533 513
-    wait_no_window "Tarvik Settings"
     settle
 }
 file_command() {

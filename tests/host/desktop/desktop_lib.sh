@@ -36,6 +36,8 @@
 #   fail MESSAGE                 FAILED at the step: MESSAGE, exit 1
 #   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
 #                                window at its first place, no window manager)
+#   settings_with X Y            Tarvik > Settings...: the control at X Y of the dialog clicked, OK
+#   analyse_whole_channel        the same with Whole channel
 #   discard_if_asked [NEXT]      the prompt "Save Changes", if the program asks, answered Discard
 #                                (else the window NEXT, or without NEXT the program's end, comes)
 #   exit_from_menu               File > Exit (unsaved changes discarded): the program ends with
@@ -380,6 +382,18 @@ workflow_off() {
     wait_no_window "Tarvik Workflow Mode"
     settle
 }
+
+settings_with() {
+    click 173 51
+    click 197 104
+    wait_window "Tarvik Settings"
+    settle
+    click_still_in "Tarvik Settings" "$1" "$2"
+    click_in "Tarvik Settings" 533 513
+    wait_no_window "Tarvik Settings"
+    settle
+}
+analyse_whole_channel() { settings_with 423 41; }
 
 # The prompt "Save Changes" when the program holds unsaved settings or samples, answered Discard;
 # without a prompt, the window NEXT comes (or, without NEXT, the program ends).

@@ -22,23 +22,13 @@ desktop_start "$out"
 menu_y=51
 file_x=44 tarvik_x=173 window_x=229
 tile_y=75
-settings_y=104 loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
-# In the Settings dialog: Whole channel, Selection and OK.
-whole_channel=(423 41) selection=(423 68) settings_ok=(533 513)
+loop_view_y=133 table_y=177 reselect_y=402 analyze_y=447
+# In the Settings dialog: Selection.
+selection=(423 68)
 open_recording_y=$file_open_recording_y open_settings_y=$file_open_settings_y save_settings_y=$file_save_settings_y
 export_y=$file_export_y preview_y=$file_preview_y picture_y=$file_picture_y close_y=$file_close_y
 
 menu() { click "$1" "$menu_y"; }
-settings_dialog() {
-    menu "$tarvik_x"
-    click 197 "$settings_y"
-    wait_window "Tarvik Settings"
-    settle
-    click_still_in "Tarvik Settings" "$@"
-    click_in "Tarvik Settings" "${settings_ok[@]}"
-    wait_no_window "Tarvik Settings"
-    settle
-}
 export_table() {
     menu "$file_x"
     click 90 "$export_y"
@@ -55,7 +45,7 @@ settle
 step "the workflow off, analysed, the views tiled"
 # The workflow off, the whole channel, Analyze Channel; the loop view and the table, tiled.
 workflow_off
-settings_dialog "${whole_channel[@]}"
+analyse_whole_channel
 menu "$tarvik_x"
 click 218 "$analyze_y"
 menu "$tarvik_x"
@@ -201,7 +191,7 @@ click 775 128
 step "a stretch selected and analysed"
 # A stretch dragged across the chart (x = 139 + 58.75 t while the tiled chart shows the whole
 # recording) and analysed: the table holds the loops that open and close inside it, and no other.
-settings_dialog "${selection[@]}"
+settings_with "${selection[@]}"
 drag 300 150 450 150
 shot 05-selected
 menu "$tarvik_x"

@@ -14,7 +14,7 @@ source "$(dirname "$0")/desktop_lib.sh"
 desktop_start "$out"
 
 menu_y=51 file_x=44 tarvik_x=173 window_x=229
-tile_y=75 settings_y=104 loop_view_y=133 table_y=177 online_y=373 workflow_mode_y=476
+tile_y=75 loop_view_y=133 table_y=177 online_y=373
 export_y=$file_export_y sampling_y=$file_sampling_y start_y=$file_start_y occlusion_y=$file_occlusion_y
 save_recording_y=$file_save_recording_y close_y=$file_close_y exit_y=$file_exit_y
 # In the prompt "Save Changes": Save, Discard, Cancel; in the Sampling dialog: OK.
@@ -35,22 +35,8 @@ desktop_launch "$vantrel" open --device catheter:noise=0.2
 wait_window "$main"
 settle
 shot 01-device-opened
-menu "$tarvik_x"
-click 218 "$workflow_mode_y"
-wait_window "Tarvik Workflow Mode"
-settle
-click_in "Tarvik Workflow Mode" 18 98
-click_in "Tarvik Workflow Mode" 219 141
-wait_no_window "Tarvik Workflow Mode"
-settle
-menu "$tarvik_x"
-click 197 "$settings_y"
-wait_window "Tarvik Settings"
-settle
-click_still_in "Tarvik Settings" 423 41
-click_in "Tarvik Settings" 533 513
-wait_no_window "Tarvik Settings"
-settle
+workflow_off
+analyse_whole_channel
 menu "$tarvik_x"
 click 218 "$online_y"
 menu "$tarvik_x"

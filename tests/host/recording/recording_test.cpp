@@ -120,4 +120,37 @@ TEST(Recording, EventsAndCommentsStayInTickOrder) {
     EXPECT_THROW(recording.addComment(1, {1, "x"}), std::out_of_range);
 }
 
+// A stretch removed takes its samples on every channel, and the events and comments in it; those after
+// it move back, so that each still marks the sample it marked. A record left empty goes.
+TEST(Recording, RemovingAStretchKeepsWhatFollowsAtItsSamples) {
+    Recording recording = twoChannels();
+    recording.addRecord(Record(0.001, {{0, 1, 2, 3, 4, 5}, {10, 11, 12, 13, 14, 15}}));
+    recording.addRecord(Record(0.002, {{7, 8}, {17, 18}}));
+    recording.addEvent(0, 1, {1, 1.0});
+    recording.addEvent(0, 1, {2, 2.0});
+    recording.addEvent(0, 1, {4, 4.0});
+    recording.addComment(0, {3, "in the stretch"});
+    recording.addComment(0, {5, "after"});
+
+    recording.removeTicks(0, 2, 4);
+    const Record& first = recording.record(0);
+    EXPECT_EQ(std::vector<float>(first.samples(0).begin(), first.samples(0).end()),
+              (std::vector<float>{0, 1, 4, 5}));
+    EXPECT_EQ(std::vector<float>(first.samples(1).begin(), first.samples(1).end()),
+              (std::vector<float>{10, 11, 14, 15}));
+    EXPECT_EQ(first.events(1), (std::vector<Event>{{1, 1.0}, {2, 4.0}}));
+    EXPECT_EQ(first.comments(), (std::vector<Comment>{{3, "after"}}));
+
+    recording.removeTicks(0, 0, 4);
+    ASSERT_EQ(recording.recordCount(), 1);
+    EXPECT_EQ(recording.record(0).tickPeriod(), 0.002);
+
+    EXPECT_THROW(recording.removeTicks(0, 1, 3), std::out_of_range);
+    EXPECT_THROW(recording.removeTicks(0, 2, 1), std::out_of_range);
+    EXPECT_THROW(recording.removeTicks(1, 0, 1), std::out_of_range);
+    EXPECT_EQ(recording.record(0).tickCount(), 2) << "a refused removal changed the record";
+    recording.startSampling(0.001);
+    EXPECT_THROW(recording.removeTicks(0, 0, 1), std::logic_error);
+}
+
 } // namespace

@@ -1,0 +1,411 @@
+// The module hears what the user does to the recording in the main window: the chart's clicks and
+// menus, the channel dialog, each driven as a user drives them on a headless desktop.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "host/desktop/Chart.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/MenuBar.h"
+#include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
+#include "host/framework/ProgressService.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/RecordingFile.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/listbox.h"
+#include "platform/user/menu_api.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+#include "tests/host/session/LoadedModule.h"
+
+namespace Vantrel {
+namespace {
+
+class RecordingNotices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        user::Desktop::Reset();
+        Recording recording = readRecordingFile(defaultSamplePath());
+        AnalysisRequest request;
+        request.channels = chooseChannels(recording, {});
+        Recording analysed = recording;
+        const AnalysisOutcome outcome =
+            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+        ASSERT_TRUE(outcome.settings);
+        mRows.assign(outcome.table.rows.begin(), outcome.table.rows.end());
+        window = std::make_unique<MainWindow>(Testing::loadedModule());
+        window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        ASSERT_NE(window->RecordingChart(), nullptr);
+        ASSERT_GT(mRows.size(), kLoop + 2);
+        // Zoomed in on the loops the cases click, their markers far enough apart to tell.
+        for (int i = 0; i < 3; ++i)
+            TheChart().ZoomIn();
+        const LoopRow& row = mRows[kLoop];
+        TheChart().ShowPosition(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
+    }
+    static constexpr std::size_t kLoop = 7;
+    void TearDown() override {
+        window.reset();
+        user::Desktop::Reset();
+    }
+
+    RecordingDocument& Document() { return window->CurrentSession()->Document(); }
+    Chart& TheChart() { return *window->RecordingChart(); }
+
+    // A press at from and a release at to on the pressure strip.
+    void Drag(int from, int to) {
+        const RECT area = TheChart().TraceArea();
+        const int y = area.top + (area.bottom - area.top) / 4;
+        HWND chart = TheChart().Handle();
+        SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, y));
+        SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+        SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+        window->RunAnalysisQueue();
+    }
+    RECT PressureLane(std::size_t channel) {
+        const RECT area = TheChart().TraceArea();
+        const LONG height = (area.bottom - area.top) /
+                            static_cast<LONG>(window->CurrentSession()->GetRecording().channelCount());
+        return RECT{area.left, area.top + height * static_cast<LONG>(channel), area.right,
+                    area.top + height * static_cast<LONG>(channel + 1)};
+    }
+    // The x of the start of loop number (from 0) in the table.
+    int XOfLoop(std::size_t number) {
+        const LoopRow& row = mRows[number];
+        const std::optional<int> x =
+            TheChart().XOf(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
+        EXPECT_TRUE(x);
+        return x.value_or(0);
+    }
+
+    std::vector<LoopRow> mRows;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch) {
+    const std::size_t loop = kLoop;
+    const int marker = XOfLoop(loop), next = XOfLoop(loop + 1);
+    ASSERT_GT(next - marker, 12) << "the loops lie too close to click between them";
+    const int between = (marker + next) / 2;
+    struct Case {
+        const char* what;
+        int from, to;
+        bool activates;
+        std::optional<bool> selects; // none: as the module chooses
+    };
+    const Case cases[] = {
+        {"a click on the marker", marker, marker + 1, true, std::nullopt},
+        {"a click between markers", between, between, false, false},
+        {"a drag from the marker", marker, next, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document().comments().clear();
+        Document().setSelection(std::nullopt);
+        Drag(c.from, c.to);
+        // The module names the loop it selected in a comment on the trace, at the loop.
+        ASSERT_EQ(Document().comments().size(), c.activates ? 1u : 0u);
+        if (c.activates) {
+            HostTickPosition at{};
+            Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+            const LoopRow& row = mRows[loop];
+            EXPECT_EQ(at.record, row.record);
+            EXPECT_GE(at.tick, row.firstTick - 2);
+            EXPECT_LT(at.tick, row.endTick);
+        }
+        if (c.selects)
+            EXPECT_EQ(Document().selection().has_value(), *c.selects);
+    }
+}
+
+// Chooses the item of the strip's menu with text (its mnemonic's & left out).
+void ChooseFromMenu(std::u16string text) {
+    user::Desktop::Current().Menus().Script([text](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items) {
+            std::u16string plain = item.text;
+            std::erase(plain, u'&');
+            if (plain == text) {
+                EXPECT_EQ(item.flags & MF_GRAYED, 0u) << "greyed: " << win32::Utf16ToUtf8(text);
+                return static_cast<UINT>(item.id);
+            }
+        }
+        ADD_FAILURE() << "no item " << win32::Utf16ToUtf8(text);
+        return 0;
+    });
+}
+
+void Type(HWND dialog, int id, const char16_t* text) {
+    SetDlgItemTextW(dialog, id, text);
+}
+
+// The first column of the table in the unit.
+std::optional<std::size_t> ColumnIn(const LoopTable& table, const std::string& unit) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        if (table.columns[c].unit == unit)
+            return c;
+    return std::nullopt;
+}
+
+// Channel Settings on the pressure strip: a scale twice the recorded values gives the module's
+// pressures twice what they were; two points with one recorded value are refused and change
+// nothing; a new name is the channel's.
+TEST_F(RecordingNotices, ChannelSettingsChangeTheModulesPressures) {
+    const auto read = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
+    };
+    const AnalysisOutcome before = read();
+    const std::optional<std::size_t> pressure = ColumnIn(before.table, "mmHg");
+    ASSERT_TRUE(pressure);
+    const std::size_t channel = before.channels.pressure;
+    const RECT lane = PressureLane(channel);
+    const auto settings = [&](std::function<void(HWND)> script) {
+        ChooseFromMenu(u"Channel Settings...");
+        user::Desktop::Current().Dialogs().Script(std::move(script));
+        SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(lane.left + 40, lane.top + 10));
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    };
+
+    settings([](HWND d) {
+        Type(d, 103, u"0"); // point 1 recorded
+        Type(d, 105, u"0"); // point 2 recorded
+        user::Desktop::Current().MessageBoxes().Answer(IDOK);
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(IsWindowVisible(d)) << "one recorded value twice is refused";
+        SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(read().table.value(0, *pressure), before.table.value(0, *pressure));
+
+    settings([](HWND d) {
+        Type(d, 101, u"LV pressure");
+        Type(d, 103, u"0"); // point 1: recorded, shown
+        Type(d, 104, u"0");
+        Type(d, 105, u"10"); // point 2
+        Type(d, 106, u"20");
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    const AnalysisOutcome after = read();
+    ASSERT_EQ(after.table.rows.size(), before.table.rows.size());
+    for (const std::size_t row : {std::size_t{0}, before.table.rows.size() / 2})
+        EXPECT_NEAR(after.table.value(row, *pressure), 2 * before.table.value(row, *pressure),
+                    1e-6 * std::abs(before.table.value(row, *pressure)));
+    EXPECT_EQ(window->CurrentSession()->GetRecording().channels()[channel].title, "LV pressure");
+}
+
+// Mark Position Here on the strip's menu marks the position under the pointer; the mark, dragged,
+// marks where it is let go; Clear Marked Position clears it.
+TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
+    const RECT lane = PressureLane(0);
+    const int y = lane.top + 10;
+    const int first = XOfLoop(kLoop), second = XOfLoop(kLoop + 2);
+    ChooseFromMenu(u"Mark Position Here");
+    SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(first, y));
+    ASSERT_TRUE(TheChart().Mark());
+    EXPECT_NEAR(TheChart().XOf(*TheChart().Mark()).value_or(-1), first, 1);
+
+    HWND chart = TheChart().Handle();
+    SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first + 2, y));
+    SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(second, y));
+    SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(second, y));
+    ASSERT_TRUE(TheChart().Mark());
+    EXPECT_NEAR(TheChart().XOf(*TheChart().Mark()).value_or(-1), second, 1);
+    EXPECT_FALSE(Document().selection()) << "dragging the mark selects nothing";
+
+    ChooseFromMenu(u"Clear Marked Position");
+    SendMessageW(chart, WM_RBUTTONUP, 0, MAKELPARAM(first, y));
+    EXPECT_FALSE(TheChart().Mark());
+}
+
+// Edit > Delete Selection takes the selected stretch out of every channel, and what followed it moves
+// back; the module hears the data removed and lets its analysis go, whose loops no longer lie where
+// they were. Without a selection the item is greyed.
+TEST_F(RecordingNotices, DeleteSelectionRemovesTheStretchAndTheModuleItsAnalysis) {
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    const auto ticks = [&] {
+        long long total = 0;
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+            total += recording.record(r).tickCount();
+        return total;
+    };
+    const long long before = ticks();
+    bool greyed = false;
+    user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items)
+            if (item.text == u"&Delete Selection")
+                greyed = (item.flags & MF_GRAYED) != 0;
+        return 0;
+    });
+    window->Menus().Open(1); // Edit
+    EXPECT_TRUE(greyed) << "Delete Selection offered without a selection";
+
+    Drag(XOfLoop(kLoop), XOfLoop(kLoop + 2));
+    ASSERT_TRUE(Document().selection());
+    const auto [from, to] = *Document().selection();
+    ASSERT_EQ(from.record, to.record);
+    const float after = recording.record(to.record).samples(0)[static_cast<std::size_t>(to.tick)];
+    ChooseFromMenu(u"Delete Selection");
+    window->Menus().Open(1);
+    window->RunAnalysisQueue();
+
+    EXPECT_EQ(ticks(), before - (to.tick - from.tick));
+    EXPECT_EQ(recording.record(from.record).samples(0)[static_cast<std::size_t>(from.tick)], after);
+    EXPECT_FALSE(Document().selection());
+    bool cleared = false;
+    try {
+        readAnalysis(Testing::loadedModule(), Document(), recording, {});
+    } catch (const std::runtime_error&) {
+        cleared = true;
+    }
+    EXPECT_TRUE(cleared) << "the module kept the analysis of the samples removed";
+}
+
+// View > Recalculate Channels: the module hears the data recalculated and reads its loop data again
+// (its change notice, message 33, says the loop data were recalculated), its analysis kept.
+TEST_F(RecordingNotices, RecalculateChannelsHasTheModuleReadItsLoopsAgain) {
+    const auto recalculations = [this] {
+        const auto& notices = Document().notices();
+        return std::count_if(notices.begin(), notices.end(), [](const DocumentNotice& n) {
+            return (n.id & 0xFFFF) == 33 && (n.payload & 0x10) != 0;
+        });
+    };
+    const auto loops = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {})
+            .table.rows.size();
+    };
+    const std::size_t before = loops();
+    const auto told = recalculations();
+    ChooseFromMenu(u"Recalculate Channels");
+    window->Menus().Open(2); // View
+    window->RunAnalysisQueue();
+    EXPECT_GT(recalculations(), told) << "the module did not hear the data recalculated";
+    EXPECT_EQ(loops(), before);
+}
+
+std::u16string ListItem(HWND dialog, int list, int item) {
+    std::u16string text(static_cast<std::size_t>(SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, item, 0)),
+                        u'\0');
+    SendDlgItemMessageW(dialog, list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
+// View > Analysis Manager... lists the module's analysis with the region it analysed; Run Again
+// analyses it again to the same loops, Remove clears it.
+TEST_F(RecordingNotices, TheAnalysisManagerRunsTheAnalysisAgainAndRemovesIt) {
+    const auto read = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
+    };
+    const std::size_t loops = read().table.rows.size();
+    std::u16string listed;
+    std::size_t again = 0;
+    bool removed = false;
+    ChooseFromMenu(u"Analysis Manager...");
+    user::Desktop::Current().Dialogs().Script([&](HWND d) {
+        ASSERT_EQ(SendDlgItemMessageW(d, 101, LB_GETCOUNT, 0, 0), 1);
+        listed = ListItem(d, 101, 0);
+        SendMessageW(d, WM_COMMAND, 102, 0); // Run Again
+        again = read().table.rows.size();
+        SendMessageW(d, WM_COMMAND, 103, 0); // Remove
+        try {
+            read();
+        } catch (const std::runtime_error&) {
+            removed = true;
+        }
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    window->Menus().Open(2); // View
+    EXPECT_NE(listed.find(u": record 1, 0.000 s to "), std::u16string::npos) << win32::Utf16ToUtf8(listed);
+    EXPECT_NE(listed.find(u"(active)"), std::u16string::npos) << win32::Utf16ToUtf8(listed);
+    EXPECT_EQ(again, loops);
+    EXPECT_TRUE(removed) << "the analysis stayed";
+}
+
+// An analysis run again shows its progress in the status line; the Cancel button, or Escape,
+// stops it at its first report, and the status line shows its text again. Each answer starts from
+// an analysis of its own: Cancel leaves none behind.
+struct CancelCase {
+    const char* name;
+    bool escape, button;
+};
+
+class ProgressCancel : public RecordingNotices, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ProgressCancel, TheStatusLineShowsProgressAndCancelStopsTheAnalysis) {
+    const CancelCase& c = GetParam();
+    StatusLine& status = window->Status();
+    ProgressService& progress = Testing::loadedModule().framework().Progress();
+    const std::size_t before = progress.opened().size();
+    if (c.button) {
+        PostMessageW(status.CancelButton(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(status.CancelButton(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    if (c.escape)
+        PostMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Document().analysisManager().RequestRun(0);
+    window->RunAnalysisQueue();
+    ASSERT_GT(progress.opened().size(), before) << "no progress was reported";
+    const ProgressLog& log = *progress.opened()[before];
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(log.cancelled, c.escape || c.button);
+    ASSERT_FALSE(log.percents.empty());
+    if (log.cancelled)
+        EXPECT_EQ(log.percents.size(), 1u) << "the analysis went on after Cancel";
+    else
+        EXPECT_EQ(log.percents.back(), 100);
+    EXPECT_FALSE(status.ProgressShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgressCancel,
+                         ::testing::Values(CancelCase{"NotCancelled", false, false},
+                                           CancelCase{"CancelClicked", false, true},
+                                           CancelCase{"Escape", true, false}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+// Keys typed into a field while the module works reach it, in order, once the work is done.
+TEST_F(RecordingNotices, KeysTypedDuringProgressReachTheirFieldAfterIt) {
+    HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, window->Handle(),
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    for (const char16_t key : std::u16string(u"20"))
+        PostMessageW(field, WM_CHAR, key, 0);
+    Document().analysisManager().RequestRun(0);
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    char16_t text[8] = {};
+    GetWindowTextW(field, text, 8);
+    EXPECT_EQ(std::u16string(text), u"20");
+    DestroyWindow(field);
+}
+
+// The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
+// and stays when the same loops are analysed again.
+TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
+    const int marker = XOfLoop(kLoop);
+    Drag(marker, marker);
+    ASSERT_EQ(Document().comments().size(), 1u);
+    user::Desktop::Current().Pump(); // the attention animation
+    HostTickPosition at{};
+    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+    const std::optional<int> x = TheChart().XOf(at);
+    ASSERT_TRUE(x);
+    const int top = TheChart().TraceArea().top;
+    HWND chart = TheChart().Handle();
+    SendMessageW(chart, WM_MOUSEMOVE, 0, MAKELPARAM(*x, top + 3));
+    EXPECT_NE(TheChart().CommentPopup(), nullptr) << "no popup over the marker";
+    SendMessageW(chart, WM_MOUSEMOVE, 0, MAKELPARAM(*x + 40, top + 60));
+    EXPECT_EQ(TheChart().CommentPopup(), nullptr) << "the popup stayed";
+
+    Document().analysisManager().RequestRun(0);
+    window->RunAnalysisQueue();
+    EXPECT_EQ(Document().comments().size(), 1u) << "the same loops lost their comment";
+}
+
+} // namespace
+} // namespace Vantrel
