@@ -71,6 +71,7 @@ BusyWindow::BusyWindow(HWND window) : mWas(SetCursor(LoadCursorW(nullptr, IDC_WA
 
 BusyWindow::~BusyWindow() {
     SetCursor(mWas);
+}
 
 namespace {
 
