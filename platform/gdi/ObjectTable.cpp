@@ -33,9 +33,11 @@ LOGFONTW StockFont(LONG height, LONG weight, const char16_t* face) {
 
 } // namespace
 
+// Never destroyed: objects are still released while the process exits (the desktop's clipboard frees
+// the metafile it holds), as Windows keeps a process's GDI objects until it ends.
 ObjectTable& ObjectTable::Instance() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* const table = new ObjectTable;
+    return *table;
 }
 
 ObjectTable::ObjectTable() {
