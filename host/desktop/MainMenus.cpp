@@ -143,7 +143,8 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
     CommandUIService& commands = mModule.framework().CommandUI();
     bool separate = false;
     for (const MenuItem& item : commands.Items()) {
-        if (item.slot != 8)
+        // The views' commands announced for the Edit menu go there only (MainOutput.cpp).
+        if (item.slot != 8 || item.path.starts_with(u"Edit|"))
             continue;
         if (item.path.ends_with(u"|-")) {
             separate = GetMenuItemCount(menu) > 0;

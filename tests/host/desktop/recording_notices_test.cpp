@@ -223,6 +223,22 @@ TEST_F(RecordingNotices, APositionIsMarkedFromTheMenuAndDragged) {
     EXPECT_FALSE(TheChart().Mark());
 }
 
+// The Tarvik menu holds the module's own commands; a command the views announce for the Edit menu
+// ("Copy %1 Regression", once per view class) is not among them.
+TEST_F(RecordingNotices, TheTarvikMenuLeavesTheViewsEditCommandsToTheEditMenu) {
+    std::vector<std::u16string> texts;
+    user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items)
+            texts.push_back(item.text);
+        return 0;
+    });
+    window->Menus().Open(3); // Tarvik
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const std::u16string& t) {
+        return t.find(u"Regression") != std::u16string::npos;
+    }));
+}
+
 // Edit > Delete Selection takes the selected stretch out of every channel, and what followed it moves
 // back; the module hears the data removed and lets its analysis go, whose loops no longer lie where
 // they were. Without a selection the item is greyed.
