@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "platform/user/clipboard_api.h"
+#include "controls/ClipboardText.h"
 #include "platform/user/input_api.h"
-#include "platform/win32/global.h"
 #include "tableview/GridPane.h"
 
 namespace TVF_Grid {
@@ -29,16 +28,7 @@ namespace {
 // Whether the clipboard's text holds more than one cell: a tab, or a line break before its last line
 // (a spreadsheet ends even one copied cell with a line break).
 bool ClipboardHoldsCells(HWND owner) {
-    if (!OpenClipboard(owner))
-        return false;
-    std::u16string text;
-    if (const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT))) {
-        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(block))) {
-            text = chars;
-            GlobalUnlock(block);
-        }
-    }
-    CloseClipboard();
+    std::u16string text = ClipboardText(owner);
     text.erase(text.find_last_not_of(u"\r\n") + 1);
     return text.find_first_of(u"\t\r\n") != std::u16string::npos;
 }

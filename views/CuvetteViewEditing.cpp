@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "controls/ClipboardText.h"
 #include "core/MsgData.h"
 #include "core/NumberText.h"
 #include "core/NumericHelpers.h"
@@ -39,21 +40,6 @@ constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste 
 constexpr UINT kNoSamples = 475;       // "The selection in channel %1 holds no samples to average ..."
 constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
-
-// The clipboard's text; empty when it holds none or cannot be opened.
-std::u16string ClipboardText(HWND owner) {
-    std::u16string text;
-    if (!OpenClipboard(owner))
-        return text;
-    if (const auto data = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT))) {
-        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 } // namespace
 

@@ -28,6 +28,7 @@
 #include "platform/user/input_api.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
+#include "platform/user/rect_math.h"
 #include "platform/user/window_api.h"
 #include "platform/win32/utf.h"
 
@@ -44,6 +45,10 @@ struct Native {
     std::u16string title;
     std::vector<RECT> shape; // the window region's rectangles given to X, in content coordinates
 };
+
+bool Visible(const user::Window& w) {
+    return (w.style & WS_VISIBLE) != 0 && (w.style & WS_MINIMIZE) == 0;
+}
 
 bool Framed(const user::Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
@@ -239,15 +244,34 @@ private:
         const std::vector<HWND> tops = d.Windows().TopLevel();
         SDL_Window* keyboard = SDL_GetKeyboardFocus();
         bool focusGone = false;
+        std::vector<RECT> uncovered;
         for (auto it = mNatives.begin(); it != mNatives.end();) {
-            if (d.Windows().Find(it->first) == nullptr) {
+            const user::Window* w = d.Windows().Find(it->first);
+            if (w == nullptr || w->destroyed) {
                 focusGone = focusGone || it->second.window == keyboard;
+                if (it->second.shown)
+                    uncovered.push_back(it->second.content);
+                mById.erase(SDL_GetWindowID(it->second.window));
                 SDL_DestroyWindow(it->second.window);
                 it = mNatives.erase(it);
             } else {
                 ++it;
             }
         }
+        // Hidden first, so that what they uncover is shown again in the same pass: X keeps no copy of
+        // a window's covered pixels, and the windows below are not painted anew when uncovered.
+        for (HWND h : tops) {
+            const user::Window* w = d.Windows().Find(h);
+            const auto it = mNatives.find(h);
+            if (w != nullptr && !Visible(*w) && it != mNatives.end() && it->second.shown) {
+                uncovered.push_back(it->second.content);
+                focusGone = SyncOne(d, *w, keyboard) || focusGone;
+            }
+        }
+        for (auto& [hwnd, native] : mNatives)
+            for (const RECT& r : uncovered)
+                if (!user::IsEmpty(user::Intersect(native.content, r)))
+                    native.version = ~std::uint64_t{0};
         // Bottom of the z-order first, so that the topmost window is shown last.
         for (auto h = tops.rbegin(); h != tops.rend(); ++h) {
             const user::Window* w = d.Windows().Find(*h);
@@ -279,9 +303,8 @@ private:
 
     // Whether the window hid the native window that had the keyboard.
     bool SyncOne(user::Desktop& d, const user::Window& w, SDL_Window* keyboard) {
-        const bool visible = (w.style & WS_VISIBLE) != 0 && (w.style & WS_MINIMIZE) == 0;
         auto it = mNatives.find(w.handle);
-        if (!visible) {
+        if (!Visible(w)) {
             if (it != mNatives.end() && it->second.shown) {
                 SDL_HideWindow(it->second.window);
                 it->second.shown = false;

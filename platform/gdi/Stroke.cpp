@@ -27,12 +27,21 @@ std::vector<int> PatternFor(int style, int unit) {
 
 } // namespace
 
-Stroke::Stroke(const PenObject& pen, const RECT& bounds, int styleStep, bool eachPixelOnce)
-    : mWidth(pen.PixelWidth()), mBounds(bounds), mStyleStep(styleStep), mEachPixelOnce(eachPixelOnce) {
+std::vector<int> Stroke::PatternOf(const PenObject& pen) {
     // Windows draws a cosmetic pen wider than one pixel solid, whatever its style; a geometric pen keeps
     // its pattern, scaled by its width.
-    if (pen.IsGeometric() || mWidth == 1)
-        mPattern = PatternFor(pen.Style(), pen.IsGeometric() ? mWidth : 3);
+    if (pen.IsGeometric() || pen.PixelWidth() == 1)
+        return PatternFor(pen.Style(), pen.IsGeometric() ? pen.PixelWidth() : 3);
+    return {};
+}
+
+bool Stroke::Solid(const PenObject& pen) {
+    return PatternOf(pen).empty();
+}
+
+Stroke::Stroke(const PenObject& pen, const RECT& bounds, int styleStep, bool eachPixelOnce)
+    : mWidth(pen.PixelWidth()), mPattern(PatternOf(pen)), mBounds(bounds), mStyleStep(styleStep),
+      mEachPixelOnce(eachPixelOnce) {
     for (int run : mPattern)
         mPeriod += run;
 }

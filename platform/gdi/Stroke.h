@@ -45,11 +45,15 @@ public:
     // crosses again may be listed again, for a solid pen painted where painting twice changes nothing.
     Stroke(const PenObject& pen, const RECT& bounds, int styleStep, bool eachPixelOnce = true);
 
+    // Whether the pen draws without gaps: no style pattern, or a cosmetic pen wider than one pixel.
+    static bool Solid(const PenObject& pen);
+
     void AddSegment(Point64 a, Point64 b);
     int StyleStep() const { return mStyleStep; }
     const std::vector<StrokePixel>& Pixels() const { return mPixels; }
 
 private:
+    static std::vector<int> PatternOf(const PenObject& pen);
     void AddCosmetic(Point64 a, Point64 b);
     void AddWide(Point64 a, Point64 b);
     bool PatternOn(std::int64_t step) const;

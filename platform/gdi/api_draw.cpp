@@ -180,7 +180,8 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std:
 // returned.
 int StrokePath(DeviceContext& dc, const POINT* points, std::size_t count, int styleStep) {
     const PenObject& pen = *dc.State().pen.object;
-    if (pen.IsNull() || count < 2)
+    // A metafile's context records the path and has no pixels to light.
+    if (pen.IsNull() || count < 2 || dc.Target() == nullptr)
         return styleStep;
     Raster raster(dc);
     const POINT offset = dc.DeviceOffset();
@@ -188,7 +189,7 @@ int StrokePath(DeviceContext& dc, const POINT* points, std::size_t count, int st
         return Point64{std::int64_t{p.x} + offset.x, std::int64_t{p.y} + offset.y};
     };
     // A solid pen copied over the pixels lights them alike however often the path crosses them.
-    const bool repaintable = pen.Style() == PS_SOLID && dc.State().rop2 == R2_COPYPEN;
+    const bool repaintable = Stroke::Solid(pen) && dc.State().rop2 == R2_COPYPEN;
     if (repaintable && pen.PixelWidth() == 1 && GatherCosmetic(dc, raster, points, count))
         return styleStep;
     Stroke stroke(pen, raster.ClipBox(), styleStep, !repaintable);

@@ -56,6 +56,10 @@ void Hide(Desktop& d, Window& w) {
     MoveFocusOutOf(d, w);
     if (Window* parent = d.Windows().Find(w.parent))
         Mark(d, *parent, &w.window, RDW_INVALIDATE | RDW_ERASE);
+    else if (Screen* screen = d.Display())
+        // Windows shows what a top-level window uncovers at once, from the pixels the windows below
+        // already hold, even while the program is busy and paints nothing.
+        screen->Present();
 }
 
 namespace {

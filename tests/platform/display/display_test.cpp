@@ -519,3 +519,66 @@ TEST_F(DisplayTest, MovingAndSizingTheXWindowMovesAndSizesTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// The screen's pixels of a rectangle, as 0xRRGGBB, read by ImageMagick's import from the root window.
+std::vector<gdi::Pixel> ScreenPixels(const RECT& r) {
+    const std::string path = testing::TempDir() + "display-root.rgb";
+    const long w = r.right - r.left, h = r.bottom - r.top;
+    if (XServer::Run({"import", "-window", "root", "-crop",
+                      Number(w) + "x" + Number(h) + "+" + Number(r.left) + "+" + Number(r.top), "-depth", "8",
+                      "rgb:" + path}) != 0)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> shot((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    std::vector<gdi::Pixel> pixels;
+    for (std::size_t i = 0; i + 2 < shot.size(); i += 3)
+        pixels.push_back((gdi::Pixel{shot[i]} << 16) | (gdi::Pixel{shot[i + 1]} << 8) | shot[i + 2]);
+    return pixels;
+}
+
+// A window closed while the program is busy (its messages not read) leaves at once what it covered,
+// drawn from the pixels the window below already holds: X keeps no copy of a covered window's
+// pixels, and the window below paints nothing new.
+TEST_F(DisplayTest, AClosedWindowUncoversTheWindowBelowWhileTheProgramIsBusy) {
+    if (!XServer::Installed("import"))
+        GTEST_SKIP() << "ImageMagick's import is needed to read the screen";
+    OpenDemo();
+    RECT below;
+    GetWindowRect(mDialog, &below);
+    const RECT covered{below.left + 20, below.top + 40, below.left + 140, below.top + 120};
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = DefWindowProcW;
+    cls.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+    cls.lpszClassName = u"DisplayTestCover";
+    RegisterClassW(&cls);
+    HWND cover = CreateWindowExW(0, u"DisplayTestCover", u"", WS_POPUP | WS_VISIBLE, covered.left,
+                                 covered.top, covered.right - covered.left, covered.bottom - covered.top,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(cover) != 0; }, 5000));
+    Settle();
+    const std::vector<gdi::Pixel> shown = ScreenPixels(covered);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0xFF0000u), static_cast<long>(shown.size()))
+        << "the red window is not on the screen";
+
+    DestroyWindow(cover);
+    const std::vector<gdi::Pixel> uncovered = ScreenPixels(covered);
+    const gdi::Surface picture = user::WindowPicture(mDialog);
+    ASSERT_EQ(uncovered.size(), shown.size());
+    int differing = 0;
+    for (LONG y = covered.top; y < covered.bottom; ++y)
+        for (LONG x = covered.left; x < covered.right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(
+                (y - covered.top) * (covered.right - covered.left) + (x - covered.left));
+            differing += uncovered[i] != (picture.Get(x - below.left, y - below.top) & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0) << "of " << uncovered.size() << " pixels the closed window uncovered";
+    UnregisterClassW(u"DisplayTestCover", nullptr);
+}
+
+} // namespace
