@@ -99,8 +99,13 @@ std::optional<MSG> Desktop::Retrieve(HWND hwnd, UINT first, UINT last, bool remo
     if (mScreen)
         mScreen->Poll();
     auto found = Take(hwnd, first, last, remove, quit);
-    if (!found && mScreen)
+    // Windows shows what is painted at once; the display shows it when the program is idle, and at
+    // least at a frame's pace while messages keep coming (a timer that is always due).
+    constexpr std::uint64_t kFrame = 40;
+    if (mScreen && (!found || mClock.Now() >= mPresentDue)) {
         mScreen->Present();
+        mPresentDue = mClock.Now() + kFrame;
+    }
     return found;
 }
 

@@ -158,6 +158,7 @@ private:
     int mHolds = 0;
     MessageFilter mFilter;
     std::unique_ptr<Screen> mScreen;
+    std::uint64_t mPresentDue = 0; // when the display is shown again though input is still queued
     bool mPaintWhenAsked = false;
     bool mPaintingPending = false;
 };

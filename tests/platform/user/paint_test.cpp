@@ -265,3 +265,52 @@ TEST_F(Paint, WindowsLeftToPaintWhenAskedPaintForAPictureWhatThePumpWould) {
     EXPECT_EQ(Only({WM_PAINT}), (std::vector<Pair>{{box, WM_PAINT}}));
     desktop.Attach(nullptr);
 }
+
+namespace {
+
+// A display whose clock moves only when told to, counting how often it is shown.
+class CountingScreen : public user::Screen {
+public:
+    std::uint64_t now = 0;
+    int presents = 0;
+    std::uint64_t Now() override { return now; }
+    void Poll() override {}
+    void Present() override { ++presents; }
+    void Wait(std::optional<std::uint64_t>) override {}
+    void SetClipboard(std::vector<user::ClipboardFormat>) override {}
+    bool OwnsClipboard() override { return true; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// A timer whose work takes longer than its period is always due, so the queue is never empty; what
+// the program paints is still shown at a frame's pace, as Windows shows it at once.
+TEST_F(Paint, TheDisplayIsShownWhileATimerIsAlwaysDue) {
+    user::Desktop& desktop = user::Desktop::Current();
+    auto owned = std::make_unique<CountingScreen>();
+    CountingScreen& screen = *owned;
+    desktop.Attach(std::move(owned));
+    HWND w = Top(WS_OVERLAPPED | WS_VISIBLE);
+    hook = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_TIMER)
+            return std::nullopt;
+        screen.now += 25; // the work of one tick
+        return 0;
+    };
+    SetTimer(w, 1, 10, nullptr);
+    desktop.Pump();
+    screen.now += 10;
+    const int before = screen.presents;
+    for (int tick = 0; tick < 40; ++tick) {
+        std::optional<MSG> m = desktop.Retrieve(nullptr, 0, 0, true, false);
+        ASSERT_TRUE(m.has_value()) << "the timer is not due at tick " << tick;
+        DispatchMessageW(&*m);
+    }
+    // 40 ticks of 25 ms: a second, shown at a frame's pace (at least every other tick).
+    EXPECT_GE(screen.presents - before, 19);
+    KillTimer(w, 1);
+    desktop.Attach(nullptr);
+}
+
+} // namespace
