@@ -29,13 +29,14 @@ TarvikData::TarvikData(ILoopDataDocument& document)
 // never pull from one enumerator.
 TarvikData::TarvikData(const TarvikData& other)
     : IStrevDataChildData(other), IPvRelations(other), mDocument(other.mDocument),
-      mReaderRecord(other.mReaderRecord), mReaderRecordEnd(other.mReaderRecordEnd),
-      mReaderEventSize(other.mReaderEventSize), mPressures(other.mPressures), mVolumes(other.mVolumes),
-      mVisibleParamIds(other.mVisibleParamIds), mExtents(other.mExtents),
-      mIntersectionVolume(other.mIntersectionVolume), mIntersectionPressure(other.mIntersectionPressure),
-      mIntersectionValid(other.mIntersectionValid), mIntersectionSearched(other.mIntersectionSearched),
-      mSalineExtentsValid(other.mSalineExtentsValid), mTraceLimit(other.mTraceLimit), mVchan(other.mVchan),
-      mLoopParamStats(other.mLoopParamStats), mPvaParamStats(other.mPvaParamStats) {
+      mReaderRecord(other.mReaderRecord), mReaderTick(other.mReaderTick),
+      mReaderRecordEnd(other.mReaderRecordEnd), mReaderEventSize(other.mReaderEventSize),
+      mPressures(other.mPressures), mVolumes(other.mVolumes), mVisibleParamIds(other.mVisibleParamIds),
+      mExtents(other.mExtents), mIntersectionVolume(other.mIntersectionVolume),
+      mIntersectionPressure(other.mIntersectionPressure), mIntersectionValid(other.mIntersectionValid),
+      mIntersectionSearched(other.mIntersectionSearched), mSalineExtentsValid(other.mSalineExtentsValid),
+      mTraceLimit(other.mTraceLimit), mVchan(other.mVchan), mLoopParamStats(other.mLoopParamStats),
+      mPvaParamStats(other.mPvaParamStats) {
     std::copy(std::begin(other.mViewFloats), std::end(other.mViewFloats), mViewFloats);
 }
 
@@ -82,6 +83,7 @@ HRESULT TarvikData::Clone(IUnknown* host, IStrevDataChildData** copy) {
 
 bool TarvikData::OpenEventSource(std::int32_t record, std::int32_t fromTick, DWORD channel, DWORD source) {
     mReaderRecord = record;
+    mReaderTick = fromTick;
     IDocumentData* data = mDocument.GetHostData();
     LONG end = 0;
     if (data && SUCCEEDED(data->GetRecordEndTick(record, &end)))

@@ -58,6 +58,9 @@ public:
     // Reads the opened record's loop events below limit: each widens the extents unless its state is
     // LastInBlock, and is counted by the event statistics. Returns the number read; 0 when none is open.
     std::int32_t ReadRecordEvents(std::int32_t limit);
+    // Where the loop events were last opened (record, from tick); record kNoStoredRecord before any.
+    static constexpr std::int32_t kNoStoredRecord = INT32_MIN; // the record word 0x80000000
+    TickPosition StoredPosition() const { return {mReaderRecord, mReaderTick}; }
     // Lets go of the opened record's enumerator.
     void CloseEventSource() {
         mReader.Reset();
@@ -272,7 +275,8 @@ private:
     std::atomic<ULONG> mReferences{1};
     ILoopDataDocument& mDocument;
     ComPtr<IEnumEventEx> mReader; // the opened record's loop events
-    std::int32_t mReaderRecord = 0;
+    std::int32_t mReaderRecord = kNoStoredRecord;
+    std::int32_t mReaderTick = 0;
     std::int32_t mReaderRecordEnd = 0; // the record's end tick when it was opened
     ULONG mReaderEventSize = 0;
     bool mConnected = false;

@@ -13,6 +13,8 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/vantrel/HostApplication.h"
+#include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/IChannelLookup.h"
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "resources/ModuleDialogs.h"
 #include "workflow/ChannelQueries.h"
@@ -59,6 +61,23 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+// Calls visit with each name of the enumerator, fetched in batches of 16.
+template <class Visit> void ForEachChannelName(IEnumChannelNames& names, Visit visit) {
+    constexpr ULONG kBatch = 16;
+    for (;;) {
+        BSTR batch[kBatch] = {};
+        ULONG fetched = 0;
+        const HRESULT hr = names.Next(kBatch, batch, &fetched);
+        fetched = FAILED(hr) ? 0 : std::min(fetched, kBatch);
+        for (ULONG i = 0; i < fetched; ++i) {
+            visit(batch[i]);
+            SysFreeString(batch[i]);
+        }
+        if (hr != S_OK || fetched == 0)
+            return;
+    }
 }
 
 std::u16string Wide(const Ovo::String& text) {
@@ -127,35 +146,46 @@ void TarvikSetupDialog::SetupWindow() {
         mPreview = CreateSettingsPreview();
         if (auto* settings = dynamic_cast<ITarvikSetupDlgPreview*>(mPreview.get()))
             settings->SetSettings(mModel, 0);
-        mPreview->Attach(mDocument.HostDocumentObject(), mDocument.HostDocumentObject(), GetHandle());
+        // The preview reads and samples through the source the host document hands out.
+        IUnknown* host = mDocument.HostDocumentObject();
+        ComPtr<IUnknown> source;
+        if (const auto document = QueryInterfacePtr<IHostDocObject>(host, IID_IHostDocObject))
+            document->GetSamplingSource(source.Put());
+        mPreview->Attach(host, source.Get(), GetHandle());
     }
     LoadControlsFromModel();
     if (mPreview)
         mPreview->PlaceAtControl(0, kPreviewArea);
 }
 
-// The host's virtual channels whose calculation gives events, except the module's own loop channel.
+// The host's virtual channels whose channel object flags events, except the module's own loop channel.
 void TarvikSetupDialog::CollectEventChannels() {
     mEventChannels.clear();
-    const auto channels =
-        QueryInterfacePtr<IVirtualChannelService>(mDocument.DocumentData(), IID_IVirtualChannelService);
-    if (!channels)
+    IDocumentData* data = mDocument.DocumentData();
+    const auto channels = QueryInterfacePtr<IVirtualChannelService>(data, IID_IVirtualChannelService);
+    const auto lookup = QueryInterfacePtr<IChannelLookup>(data, IID_IChannelLookup);
+    ComPtr<IEnumChannelNames> names;
+    if (!channels || !lookup || channels->EnumChannelNames(kAllVirtualChannels, names.Put()) != S_OK ||
+        !names)
         return;
-    for (ULONG index = 0;; ++index) {
-        BSTR name = nullptr;
-        if (channels->GetChannelName(index, &name) != S_OK)
-            break;
+    ForEachChannelName(*names.Get(), [&](BSTR name) {
+        VirtualChannelRef ref{0x80000000u, 0xC0000000u};
+        ComPtr<IUnknown> object;
+        if (FAILED(channels->FindChannel(name, &ref)) ||
+            lookup->GetChannel(static_cast<LONG>(ref.channel), kChannelObject, object.Put()) != S_OK)
+            return;
+        const auto flag = QueryInterfacePtr<IChannelEventFlag>(object.Get(), IID_IChannelEventFlag);
         WORD events = 0;
+        if (!flag || FAILED(flag->GetEventFlag(&events)) || events == 0)
+            return;
         BSTR title = nullptr;
-        if (SUCCEEDED(channels->IsEventChannel(name, &events)) && events != 0 &&
-            SUCCEEDED(channels->GetChannelTitle(name, &title))) {
+        if (SUCCEEDED(channels->GetChannelTitle(name, &title))) {
             const std::u16string text(title, SysStringLen(title));
             if (!SameTextIgnoringCase(text, u"Tarvik"))
                 mEventChannels.emplace(text, std::u16string(name, SysStringLen(name)));
         }
         SysFreeString(title);
-        SysFreeString(name);
-    }
+    });
 }
 
 void TarvikSetupDialog::EnsureSourceChannels() {

@@ -18,8 +18,8 @@ HRESULT TarvikDocument::OnlineSink::GetSinkInfo(DWORD* kind, WORD* flags) {
 HRESULT TarvikDocument::OnlineSink::OnStartSampling(LONG) {
     try {
         TarvikData& data = mDocument.LoopData();
-        const EventStats* stats = data.GetVChanData().GetStats();
-        if (stats == nullptr || stats->total() == 0)
+        // Loop events never read: the analysis is brought up first.
+        if (data.StoredPosition().record == TarvikData::kNoStoredRecord)
             mDocument.UpdateAnalysis(true);
         data.Recalculate();
         mDocument.mChangeFlags |= kLoopsCleared;
@@ -33,6 +33,9 @@ HRESULT TarvikDocument::OnlineSink::OnStartSampling(LONG) {
 HRESULT TarvikDocument::OnlineSink::OnNewRecord(LONG record, double, const LONG*, WORD isNewRecord) {
     if (mDocument.DocumentData() == nullptr)
         return E_FAIL;
+    // The loop events are read on from the start of the record the host begins, which becomes the
+    // stored position: opened at the position stored before, they would be those of an earlier record,
+    // read a second time.
     if (isNewRecord != 0 && mDocument.IsAnalysingWhileSampling()) {
         TarvikData& data = mDocument.LoopData();
         const VirtualChannelRef loops = data.GetVChanData().GetChannelRef(VChanData::Loops);

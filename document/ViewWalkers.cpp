@@ -21,7 +21,7 @@ template <class Visit> void Walk(IUnknown* node, Visit& visit) {
             ULONG fetched = 0;
             if (views->Next(1, item.Put(), &fetched) != S_OK || !item)
                 break;
-            const auto view = QueryInterfacePtr<IHostView>(item.Get(), IID_IHostView);
+            const auto view = QueryInterfacePtr<IHostTreeView>(item.Get(), IID_IHostTreeView);
             ComPtr<IHostViewClass> viewClass;
             DWORD kind = 0;
             if (view && SUCCEEDED(view->GetViewClass(viewClass.Put())) && viewClass &&
@@ -45,7 +45,7 @@ template <class Visit> void Walk(IUnknown* node, Visit& visit) {
 
 void ForEachStepView(IUnknown* root, const std::vector<ViewPlacement>& layout,
                      TarvikMessageId workflowPanel) {
-    auto hide = [&](IHostView& view, DWORD kind) {
+    auto hide = [&](IHostTreeView& view, DWORD kind) {
         const bool placed = std::any_of(layout.begin(), layout.end(), [kind](const ViewPlacement& entry) {
             return entry.viewKind == kind;
         });
@@ -56,7 +56,7 @@ void ForEachStepView(IUnknown* root, const std::vector<ViewPlacement>& layout,
 }
 
 void ForEachWorkflowView(IUnknown* root, TarvikMessageId workflowPanel) {
-    auto hide = [&](IHostView& view, DWORD kind) {
+    auto hide = [&](IHostTreeView& view, DWORD kind) {
         if (kind == workflowPanel)
             view.Show(FALSE);
     };

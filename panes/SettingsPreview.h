@@ -70,6 +70,8 @@ public:
 
     StrevDraw::PreviewDataWinWButtons* Window() const { return mWindow.get(); }
     IRecordSource* RecordSource() const { return mRecordSource.Get(); }
+    // The object Attach was given to make the record source from.
+    IUnknown* Source() const { return mSource.Get(); }
     const std::vector<Ovo::String>& FormulaTexts() const { return mTexts; }
     const std::vector<PreviewLane>& Lanes() const { return mLanes; }
     // The event channels of the record source that hold the texts' events (-1: a text gave none).

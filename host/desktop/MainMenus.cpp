@@ -172,6 +172,8 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
             flags = MF_STRING | MF_GRAYED;
         }
         AppendMenuW(menu, flags, item.commandId, text.c_str());
+        if (HBITMAP image = commands.ItemImage(item))
+            SetMenuItemBitmaps(menu, item.commandId, MF_BYCOMMAND, image, image);
     }
     return menu;
 }

@@ -69,11 +69,13 @@ private:
 };
 
 // A view object over the document's record of the view (index into its list).
-class ViewObject : public ComObject<IHostView> {
+class ViewObject : public ComObject<IHostTreeView> {
 public:
     ViewObject(std::vector<HostView>& views, std::size_t index, const std::function<void(DWORD, bool)>& shown)
         : mViews(views), mIndex(index), mShown(shown) {}
-    void* find(REFIID iid) override { return iid == IID_IHostView ? static_cast<IHostView*>(this) : nullptr; }
+    void* find(REFIID iid) override {
+        return iid == IID_IHostTreeView ? static_cast<IHostTreeView*>(this) : nullptr;
+    }
     HRESULT Show(WORD show) override {
         HostView& view = mViews[mIndex];
         view.shown = show != 0;
@@ -123,7 +125,7 @@ public:
         for (std::size_t i = 0; i < mViews.size(); ++i)
             if (mViews[i].open && mViews[i].panel == mPanels)
                 items.push_back(
-                    ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(mViews, i, mShown))));
+                    ComPtr<IUnknown>::Adopt(static_cast<IHostTreeView*>(new ViewObject(mViews, i, mShown))));
         *views = new Enumerator(std::move(items));
         return S_OK;
     }
@@ -230,7 +232,8 @@ ComPtr<IUnknown> DocumentViews::FindView(DWORD kind) {
     std::vector<HostView>& views = mTree->Views();
     for (std::size_t i = 0; i < views.size(); ++i)
         if (views[i].kind == kind && views[i].open)
-            return ComPtr<IUnknown>::Adopt(static_cast<IHostView*>(new ViewObject(views, i, mShowHandler)));
+            return ComPtr<IUnknown>::Adopt(
+                static_cast<IHostTreeView*>(new ViewObject(views, i, mShowHandler)));
     return {};
 }
 

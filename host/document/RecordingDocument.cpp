@@ -580,6 +580,14 @@ HRESULT RecordingDocument::Redraw(DWORD) {
     return S_OK;
 }
 
+HRESULT RecordingDocument::GetSamplingSource(IUnknown** source) {
+    if (!source)
+        return E_POINTER;
+    *source = static_cast<ISamplingSource*>(this);
+    AddRef();
+    return S_OK;
+}
+
 HRESULT RecordingDocument::GetState(IHostDocState** state) {
     if (!state)
         return E_POINTER;

@@ -277,6 +277,8 @@ public:
     // IHostDocObject
     HRESULT GetServiceProvider(IHostServiceProvider** provider) override;
     HRESULT GetSelectionSource(IUnknown** source) override;
+    /// The document itself, as its ISamplingSource.
+    HRESULT GetSamplingSource(IUnknown** source) override;
     HRESULT Redraw(DWORD) override;
     HRESULT GetState(IHostDocState** state) override;
     HRESULT GetDataObject(DWORD, IHostDataObject** data) override;

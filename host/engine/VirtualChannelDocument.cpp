@@ -39,6 +39,35 @@ std::string shownUnitText(const ConversionRecord& conversion, const std::string&
     return std::string(code >= 1 && code <= 11 ? kPrefixes[code - 1] : "") + Utf16ToUtf8(base);
 }
 
+// The names of channels as they were when the enumerator was made.
+class ChannelNames : public ComObject<IEnumChannelNames> {
+public:
+    explicit ChannelNames(std::vector<std::u16string> names) : mNames(std::move(names)) {}
+
+    HRESULT Next(ULONG count, BSTR* names, ULONG* fetched) override {
+        if (!names || (!fetched && count != 1))
+            return E_POINTER;
+        ULONG given = 0;
+        for (; given < count && mNext < mNames.size(); ++given)
+            names[given] = NewBSTR(mNames[mNext++]);
+        if (fetched)
+            *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        mNext = 0;
+        return S_OK;
+    }
+
+private:
+    void* find(REFIID iid) override {
+        return iid == IID_IEnumChannelNames ? static_cast<IEnumChannelNames*>(this) : nullptr;
+    }
+
+    std::vector<std::u16string> mNames;
+    std::size_t mNext = 0;
+};
+
 } // namespace
 
 VirtualChannelDocument::VirtualChannelDocument(ComPtr<DocumentData> data, ComPtr<ICalcService> classes)
@@ -195,8 +224,12 @@ HRESULT VirtualChannelDocument::CreateChannel(BSTR name, VirtualChannelRef* ref,
         created->name = text;
         const auto number = static_cast<LONG>(mData->recording().channelCount() + mChannels.size());
         created->ref = {static_cast<DWORD>(number), 0xC0000000u};
-        created->object = ComPtr<VirtualChannelObject>::Adopt(
-            new VirtualChannelObject(number, [this](LONG channel) { drop(channel); }));
+        created->object = ComPtr<VirtualChannelObject>::Adopt(new VirtualChannelObject(
+            number, [this](LONG channel) { drop(channel); },
+            [this](LONG channel) {
+                const Channel* c = byNumber(channel);
+                return c && c->calculation && c->calculation->givesEvents();
+            }));
         existing = created.get();
         mChannels.push_back(std::move(created));
     }
@@ -275,13 +308,16 @@ HRESULT VirtualChannelDocument::GetChannelTitle(BSTR name, BSTR* title) {
     return S_OK;
 }
 
-HRESULT VirtualChannelDocument::IsEventChannel(BSTR name, WORD* events) {
-    if (!events)
+HRESULT VirtualChannelDocument::EnumChannelNames(DWORD which, IEnumChannelNames** names) {
+    if (!names)
         return E_POINTER;
-    const Channel* c = byKey(name);
-    if (!c)
+    *names = nullptr;
+    if (which != kAllVirtualChannels)
         return E_INVALIDARG;
-    *events = c->calculation && c->calculation->givesEvents() ? 0xFFFF : 0;
+    std::vector<std::u16string> all;
+    for (const auto& c : mChannels)
+        all.push_back(c->name);
+    *names = new ChannelNames(std::move(all));
     return S_OK;
 }
 

@@ -153,7 +153,8 @@ public:
     HRESULT FindChannel(BSTR name, VirtualChannelRef* ref) override;
     HRESULT GetChannelName(ULONG index, BSTR* name) override;
     HRESULT GetChannelTitle(BSTR name, BSTR* title) override;
-    HRESULT IsEventChannel(BSTR name, WORD* events) override;
+    /// which: kAllVirtualChannels (E_INVALIDARG otherwise); the names in the order the channels were made.
+    HRESULT EnumChannelNames(DWORD which, IEnumChannelNames** names) override;
 
     HRESULT CreateEventEnumerator(DWORD source, DWORD channel, DWORD flags, LONG fromTick, LONG record,
                                   LONG endTick, LONG reserved, IEnumEventEx** out) override;

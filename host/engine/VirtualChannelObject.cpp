@@ -4,8 +4,9 @@
 
 namespace Vantrel {
 
-VirtualChannelObject::VirtualChannelObject(LONG channel, std::function<void(LONG)> drop)
-    : mChannel(channel), mDrop(std::move(drop)) {}
+VirtualChannelObject::VirtualChannelObject(LONG channel, std::function<void(LONG)> drop,
+                                           std::function<bool(LONG)> givesEvents)
+    : mChannel(channel), mDrop(std::move(drop)), mGivesEvents(std::move(givesEvents)) {}
 
 HRESULT VirtualChannelObject::GetUnit(IUnknown** unit) {
     if (!unit)
@@ -26,6 +27,13 @@ HRESULT VirtualChannelObject::GetFlags(DWORD* flags) {
     return S_OK;
 }
 
+HRESULT VirtualChannelObject::GetEventFlag(WORD* events) {
+    if (!events)
+        return E_POINTER;
+    *events = mGivesEvents && mGivesEvents(mChannel) ? 0xFFFF : 0;
+    return S_OK;
+}
+
 HRESULT VirtualChannelObject::DropData() {
     if (mDrop)
         mDrop(mChannel);
@@ -39,6 +47,8 @@ void* VirtualChannelObject::find(REFIID iid) {
         return static_cast<IChannelDataReset*>(this);
     if (iid == IID_IChannelCalcFlags)
         return static_cast<IChannelCalcFlags*>(this);
+    if (iid == IID_IChannelEventFlag)
+        return static_cast<IChannelEventFlag*>(this);
     return nullptr;
 }
 

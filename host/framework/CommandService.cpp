@@ -1,11 +1,18 @@
 #include "host/framework/CommandService.h"
 
+#include <cstdint>
+#include <exception>
+#include <memory>
+
 #include "host/framework/Text.h"
+#include "platform/gdi/Png.h"
+#include "platform/gdi/bridge.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/HostCommands.h"
+#include "platform/win32/resources.h"
 
 namespace Vantrel {
 
@@ -130,6 +137,44 @@ HRESULT CommandUIService::AddTopMenu(IAutoOvoString* path, IAutoOvoString* key, 
     return S_OK;
 }
 
+CommandUIService::~CommandUIService() {
+    for (const auto& [key, image] : mImages)
+        if (image != nullptr)
+            DeleteObject(image);
+}
+
+HBITMAP CommandUIService::ItemImage(const MenuItem& item) {
+    if (item.imageId == 0)
+        return nullptr;
+    const auto key = std::pair{item.module, item.imageId};
+    if (const auto known = mImages.find(key); known != mImages.end())
+        return known->second;
+    HBITMAP& image = mImages[key];
+    HRSRC found = FindResourceW(item.module, MAKEINTRESOURCEW(item.imageId), u"PNG");
+    const DWORD size = found != nullptr ? SizeofResource(item.module, found) : 0;
+    const auto* bytes = size != 0
+                            ? static_cast<const std::uint8_t*>(LockResource(LoadResource(item.module, found)))
+                            : nullptr;
+    if (bytes == nullptr)
+        return image;
+    try {
+        auto picture =
+            std::make_shared<gdi::Surface>(gdi::DecodePng(std::vector<std::uint8_t>(bytes, bytes + size)));
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x) {
+                const std::uint32_t p = picture->Get(x, y), alpha = p >> 24;
+                const auto scaled = [&](int shift) {
+                    return ((p >> shift & 0xFFu) * alpha + 127) / 255 << shift;
+                };
+                picture->Set(x, y, alpha << 24 | scaled(16) | scaled(8) | scaled(0));
+            }
+        image = gdi::CreateBitmapOver(std::move(picture), 32);
+    } catch (const std::exception&) {
+        // A resource that is no PNG: the item goes without a picture.
+    }
+    return image;
+}
+
 HRESULT CommandUIService::AddMenuEntry(ICAFCommand* command, IAutoOvoString* path, DWORD commandId,
                                        HINSTANCE module, UINT textId, IAutoOvoString* key, WORD imageId,
                                        WORD flags, DWORD kind, IUnknown** item) {
@@ -145,6 +190,7 @@ HRESULT CommandUIService::AddMenuEntry(ICAFCommand* command, IAutoOvoString* pat
     entry.imageId = imageId;
     entry.flags = flags;
     entry.command = command;
+    entry.module = module;
     if (textId != 0) {
         entry.text = ModuleString(module, textId).value_or(u"");
         entry.description = ModuleString(module, textId + 1).value_or(u"");

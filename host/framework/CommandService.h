@@ -3,6 +3,7 @@
 // which a class's menu commands reach its handler; the command service keeps
 // the menu items a module adds; a command state collects what an enabler sets.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ struct MenuItem {
     WORD imageId = 0;
     WORD flags = 0;
     ICAFCommand* command = nullptr; // not held
+    HINSTANCE module = nullptr;     // whose resources hold the text and the image
 };
 
 // The command and menu service: the menu a module adds, in order, and one item per command id, whose
@@ -114,6 +116,10 @@ public:
         return iid == IID_ISubject ? static_cast<ISubject*>(this) : nullptr;
     }
     const std::vector<MenuItem>& Items() const { return mItems; }
+    // The picture of an entry beside its menu item: its module's PNG resource of the entry's image id,
+    // read once and kept as a 32-bit bitmap of premultiplied alpha; null when the entry has none or it
+    // cannot be read.
+    HBITMAP ItemImage(const MenuItem& item);
     int StateChangeNotices() const { return mStateNotices; }
     // The item of a command id, or null.
     CommandState* Item(DWORD commandId) const;
@@ -141,8 +147,11 @@ public:
     HRESULT NotifyEx(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
 
 private:
+    ~CommandUIService() override;
+
     std::vector<MenuItem> mItems;
     std::vector<std::pair<DWORD, ComPtr<CommandState>>> mStates;
+    std::map<std::pair<HINSTANCE, WORD>, HBITMAP> mImages; // null for one that cannot be read
     int mStateNotices = 0;
 };
 

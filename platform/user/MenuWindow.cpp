@@ -115,6 +115,27 @@ void Check(HDC dc, const RECT& row, COLORREF colour) {
     DeleteObject(pen);
 }
 
+// An item's bitmap centred in the check-mark column: a 32-bit one over what is there by its alpha,
+// faded when the item is greyed.
+void ItemBitmap(HDC dc, const RECT& row, HBITMAP bitmap, bool enabled) {
+    BITMAP info{};
+    if (GetObjectW(bitmap, sizeof info, &info) == 0)
+        return;
+    HDC source = CreateCompatibleDC(dc);
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    const int width = std::min<int>(info.bmWidth, kMarkColumn),
+              height = std::min<int>(info.bmHeight, kItemHeight);
+    const int x = row.left + (kMarkColumn - width) / 2, y = (row.top + row.bottom - height) / 2;
+    if (info.bmBitsPixel == 32) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
+        AlphaBlend(dc, x, y, width, height, source, 0, 0, width, height, blend);
+    } else {
+        BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
 void Arrow(HDC dc, const RECT& row, COLORREF colour) {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = SelectObject(dc, pen);
@@ -158,7 +179,9 @@ void Paint(HWND hwnd, MenuRun& run) {
         if (!accelerator.empty())
             DrawTextW(dc, accelerator.c_str(), static_cast<int>(accelerator.size()), &r,
                       DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
-        if ((item.flags & MF_CHECKED) != 0)
+        if (item.bitmap != nullptr)
+            ItemBitmap(dc, row, item.bitmap, Enabled(item));
+        else if ((item.flags & MF_CHECKED) != 0)
             Check(dc, row, text);
         if ((item.flags & MF_POPUP) != 0)
             Arrow(dc, row, text);
@@ -351,7 +374,7 @@ Outcome Run(HMENU menu, HWND owner, UINT flags, POINT at, bool sub) {
         return {};
     auto run = std::make_shared<MenuRun>();
     for (const MenuItem& i : m->items) {
-        run->items.push_back({i.flags, i.id, i.text});
+        run->items.push_back(ShownItem(i));
         run->popups.push_back(i.popup);
     }
     run->owner = owner;

@@ -21,7 +21,12 @@ struct MenuItemShown {
     UINT flags = 0; // MF_ flags: MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     UINT_PTR id = 0;
     std::u16string text;
+    HBITMAP bitmap = nullptr; // the item's bitmap for its check state (SetMenuItemBitmaps), or null
 };
+
+struct MenuItem;
+// How an item of a menu is shown.
+MenuItemShown ShownItem(const MenuItem& item);
 
 struct PopupMenuShown {
     HMENU menu = nullptr;

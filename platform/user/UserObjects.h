@@ -44,6 +44,8 @@ struct MenuItem {
     UINT_PTR id = 0;
     std::u16string text;
     HMENU popup = nullptr;
+    HBITMAP unchecked = nullptr; // SetMenuItemBitmaps: drawn beside the item, not owned
+    HBITMAP checked = nullptr;
 };
 
 struct Menu {

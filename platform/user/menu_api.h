@@ -50,6 +50,11 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // The previous check or enable state, or -1 (as a UINT) for no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+// The bitmaps drawn in the item's check-mark column for its unchecked and checked states (the menu
+// does not own them). A state without a bitmap shows what it shows without: the check mark when
+// checked (Windows shows nothing then if the other state has a bitmap). This platform draws a 32-bit
+// bitmap with its alpha (premultiplied), centred in the column, faded for a greyed item.
+BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked);
 
 // The module's RT_MENU resource in any language (MenuTemplate.h); null when it is missing or
 // malformed.

@@ -35,6 +35,10 @@ bool UserObjects::DestroyMenu(HMENU menu) {
     return true;
 }
 
+MenuItemShown ShownItem(const MenuItem& item) {
+    return {item.flags, item.id, item.text, (item.flags & MF_CHECKED) != 0 ? item.checked : item.unchecked};
+}
+
 UINT ScriptedMenus::Show(const PopupMenuShown& menu) {
     mShown.push_back(menu);
     if (!mQueued.empty()) {
@@ -81,8 +85,7 @@ user::MenuItem* ItemOf(HMENU menu, UINT item, UINT flags, HMENU* owner = nullptr
 }
 
 user::MenuItem Make(UINT flags, UINT_PTR newItem, LPCWSTR text) {
-    user::MenuItem item{flags & ~MF_BYPOSITION, newItem, text && !(flags & MF_SEPARATOR) ? text : u"",
-                        nullptr};
+    user::MenuItem item{flags & ~MF_BYPOSITION, newItem, text && !(flags & MF_SEPARATOR) ? text : u""};
     if (flags & MF_POPUP) {
         item.popup = reinterpret_cast<HMENU>(newItem);
         item.id = 0;
@@ -113,7 +116,7 @@ UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude
     if (exclude)
         shown.exclude = *exclude;
     for (const user::MenuItem& i : Find(menu)->items)
-        shown.items.push_back({i.flags, i.id, i.text});
+        shown.items.push_back(user::ShownItem(i));
     user::ScriptedMenus& menus = Desktop::Current().Menus();
     if (Desktop::Current().Display() != nullptr && menus.Pending() == 0) {
         menus.Record(shown);
@@ -218,6 +221,15 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     const BOOL previous = static_cast<BOOL>(i->flags & (MF_GRAYED | MF_DISABLED));
     i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return previous;
+}
+
+BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked) {
+    user::MenuItem* i = ItemOf(menu, item, flags);
+    if (i == nullptr)
+        return FALSE;
+    i->unchecked = unchecked;
+    i->checked = checked;
+    return TRUE;
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {

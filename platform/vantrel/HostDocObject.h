@@ -39,6 +39,9 @@ struct IHostDocObject : IUnknown {
     // The document's data source (it answers ISampleBlocks, the document's data interface, and
     // IOnlineDataSinkRegistry), with one reference.
     virtual HRESULT GetDataSource(IUnknown** source) { return E_NOTIMPL; } // slot 16
+    // The source the document's previews read and sample through (it answers ISamplingSource), with
+    // one reference.
+    virtual HRESULT GetSamplingSource(IUnknown** source) { return E_NOTIMPL; } // slot 17
     // Draws the document's views again.
     virtual HRESULT Redraw(DWORD reserved) { return E_NOTIMPL; } // slot 39
     // The document's state, with one reference.

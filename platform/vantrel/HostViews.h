@@ -32,7 +32,7 @@ inline constexpr DWORD kHostViewClassCode = 0x80010005;
 
 inline constexpr IID IID_IHostEnum = MakeGuid("{6C1F2A74-3B55-4E0D-9A41-52D8E6B1C903}");       // our own id
 inline constexpr IID IID_IHostViewNode = MakeGuid("{6C1F2A75-3B55-4E0D-9A41-52D8E6B1C903}");   // our own id
-inline constexpr IID IID_IHostView = MakeGuid("{6C1F2A76-3B55-4E0D-9A41-52D8E6B1C903}");       // our own id
+inline constexpr IID IID_IHostTreeView = MakeGuid("{6C1F2A76-3B55-4E0D-9A41-52D8E6B1C903}");   // our own id
 inline constexpr IID IID_IHostViewClass = MakeGuid("{6C1F2A77-3B55-4E0D-9A41-52D8E6B1C903}");  // our own id
 inline constexpr IID IID_IHostDataWindow = MakeGuid("{6C1F2A78-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
 
@@ -52,7 +52,9 @@ protected:
     ~IHostViewClass() = default;
 };
 
-struct IHostView : IUnknown {
+// A view in the host's tree of a document's views (IHostViewNode). Not the host object of a module
+// view (IHostView, DocView.h).
+struct IHostTreeView : IUnknown {
     virtual HRESULT Reserved3() { return E_NOTIMPL; }
     virtual HRESULT Reserved4() { return E_NOTIMPL; }
     // Shows (non-zero) or hides the view.
@@ -65,7 +67,7 @@ struct IHostView : IUnknown {
     virtual HRESULT GetViewClass(IHostViewClass** viewClass) = 0; // slot 10
 
 protected:
-    ~IHostView() = default;
+    ~IHostTreeView() = default;
 };
 
 // A node of the tree of views: the views it holds and its child nodes (frames in frames).
@@ -83,7 +85,7 @@ struct IHostViewNode : IUnknown {
     virtual HRESULT Reserved13() { return E_NOTIMPL; }
     virtual HRESULT Reserved14() { return E_NOTIMPL; }
     virtual HRESULT Reserved15() { return E_NOTIMPL; }
-    // Enumerators of IHostViewNode and of IHostView items, each with one reference.
+    // Enumerators of IHostViewNode and of IHostTreeView items, each with one reference.
     virtual HRESULT EnumChildren(IHostEnum** children) = 0; // slot 16
     virtual HRESULT EnumViews(IHostEnum** views) = 0;       // slot 17
 

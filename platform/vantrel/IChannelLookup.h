@@ -12,6 +12,7 @@ inline constexpr IID IID_IChannelInfo = MakeGuid("{8FC37F01-9357-11D4-8112-00A0C
 inline constexpr IID IID_IChannelDataReset = MakeGuid("{CA800C31-F889-11D3-80EE-00A0C9E26433}");
 inline constexpr IID IID_IChannelCalcAssign = MakeGuid("{CA800C32-F889-11D3-80EE-00A0C9E26433}");
 inline constexpr IID IID_IChannelCalcFlags = MakeGuid("{6C1F2A91-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
+inline constexpr IID IID_IChannelEventFlag = MakeGuid("{6C1F2AB1-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
 inline constexpr IID IID_IChannelCalcSettings =
     MakeGuid("{0B7E5D21-6C4A-4F38-9B12-7A3E1D5C8F40}"); // our own id
 
@@ -71,6 +72,16 @@ struct IChannelCalcAssign : IUnknown {
 
 protected:
     ~IChannelCalcAssign() = default;
+};
+
+// Answered by the object of a channel computed by a calculation.
+struct IChannelEventFlag : IUnknown {
+    // *events is 0xFFFF when the channel's calculation gives events (it can be a QRS source), 0
+    // otherwise.
+    virtual HRESULT GetEventFlag(WORD* events) = 0; // slot 3
+
+protected:
+    ~IChannelEventFlag() = default;
 };
 
 // Answered by a channel object: the channel calculation the user set on the

@@ -9,9 +9,24 @@
 #include "platform/win32/unknown.h"
 
 inline constexpr IID IID_IVirtualChannelService = MakeGuid("{920CDDCC-3748-4EC1-83F8-59EFEE7ED007}");
+inline constexpr IID IID_IEnumChannelNames = MakeGuid("{6C1F2AB2-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
 
 // Flag word of LinkEvents.
 inline constexpr DWORD kEventLinkFlags = 0xC0000000u;
+
+// Argument of EnumChannelNames: every virtual channel.
+inline constexpr DWORD kAllVirtualChannels = 0x80000000u;
+
+// Names of channels, a batch at a time.
+struct IEnumChannelNames : IUnknown {
+    // Up to count names (each a new BSTR the caller frees) into names; *fetched their number (fetched
+    // may be null only for a count of 1). S_FALSE when fewer than count remained.
+    virtual HRESULT Next(ULONG count, BSTR* names, ULONG* fetched) = 0; // slot 3
+    virtual HRESULT Reset() = 0;                                        // slot 4
+
+protected:
+    ~IEnumChannelNames() = default;
+};
 
 struct IVirtualChannelService : IUnknown {
     // Creates (or finds) the channel of that name (not empty). *ref receives its handle, *key the
@@ -44,8 +59,9 @@ struct IVirtualChannelService : IUnknown {
     virtual HRESULT GetChannelName(ULONG index, BSTR* name) { return E_NOTIMPL; } // slot 13
     // The title of the named channel (a new BSTR, empty without one).
     virtual HRESULT GetChannelTitle(BSTR name, BSTR* title) { return E_NOTIMPL; } // slot 14
-    // *events is 0xFFFF when the named channel's calculation gives events (it can be a QRS source).
-    virtual HRESULT IsEventChannel(BSTR name, WORD* events) { return E_NOTIMPL; } // slot 15
+    // An enumerator of the names of the document's virtual channels, with one reference. which:
+    // kAllVirtualChannels.
+    virtual HRESULT EnumChannelNames(DWORD which, IEnumChannelNames** names) { return E_NOTIMPL; } // slot 15
 
 protected:
     ~IVirtualChannelService() = default;

@@ -2,6 +2,8 @@
 // Mode commands run them, answered by scripts that act on their controls.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "controls/ErrorProvider.h"
 #include "library/DocumentUiInstall.h"
@@ -204,6 +206,35 @@ TEST_F(SetupDialog, TheEcgRadioChoosesAHostEventChannelAsQrsSource) {
     EXPECT_EQ(GetModelParam<ModelParam::EndDiastoleSource>(setup), 1);
     EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"));
     EXPECT_NE(Formula(u"tarvik").find("PVEcgEdpDet(ecgwaves"), std::string::npos) << Formula(u"tarvik");
+}
+
+// The QRS list offers every virtual channel whose channel object flags events, however many the host
+// hands out in its batches, and none that gives samples or is titled as the module's own loop channel.
+TEST_F(SetupDialog, TheQrsListOffersEveryEventChannelOfTheHostAndNoOther) {
+    OpenWithSetUp();
+    Vantrel::VirtualChannelDocument& data = recordingDocument->data();
+    std::vector<std::u16string> titles;
+    for (int i = 1; i <= 18; ++i) {
+        const std::string digits = (i < 10 ? "0" : "") + std::to_string(i);
+        const std::u16string number(digits.begin(), digits.end());
+        titles.push_back(u"R waves " + number);
+        ASSERT_EQ(data.defineChannel(u"waves" + number, titles.back(), u"CMPeakDet(ch3, 0.5, 0)"), S_OK);
+    }
+    ASSERT_EQ(data.defineChannel(u"samples", u"Pressure again", u"ch1"), S_OK);
+    ASSERT_EQ(data.defineChannel(u"ownTitle", u"TARVIK", u"CMPeakDet(ch3, 0.4, 0)"), S_OK);
+    std::vector<std::u16string> listed;
+    Dialogs().Script([&](HWND dialog) {
+        const auto count = static_cast<int>(SendDlgItemMessageW(dialog, kQrs, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::u16string text(
+                static_cast<std::size_t>(SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXTLEN, i, 0)), u'\0');
+            SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            listed.push_back(text);
+        }
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    EXPECT_EQ(listed, titles);
 }
 
 // On a recording of one channel the volume list has nothing to offer: OK says so and stays open,

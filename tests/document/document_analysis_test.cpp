@@ -82,6 +82,39 @@ protected:
         return loops;
     }
 
+    // The loops AnalyzeTarvikNow finds in the target, the module's document closed again.
+    std::vector<Loop> AnalysedLoops(Vantrel::Recording& target) {
+        TarvikDocument& document = OpenWithSetUp(target);
+        EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
+        std::vector<Loop> loops = LoopsOf(document.LoopData());
+        recordingDocument->closeModuleDocument();
+        return loops;
+    }
+    // The module's document on the target analysing while the host samples into it.
+    TarvikDocument& OpenOnline(Vantrel::Recording& target) {
+        TarvikDocument& document = OpenWithSetUp(target);
+        const ModelPtr setup = document.FindModel();
+        SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
+        EXPECT_TRUE(setup->CommitChange());
+        EXPECT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
+        recordingDocument->notifyDataChanged(); // the host re-registers the online sink
+        return document;
+    }
+    // Appends the source's samples to the record being sampled, 250 at a time.
+    static void AppendInBlocks(Vantrel::Recording& sampled, const Vantrel::Record& source) {
+        constexpr std::size_t kBlock = 250;
+        for (std::size_t first = 0; first < static_cast<std::size_t>(source.tickCount()); first += kBlock) {
+            std::vector<std::vector<float>> block;
+            for (std::size_t c = 0; c < sampled.channelCount(); ++c) {
+                const auto samples = source.samples(c);
+                const std::size_t end = std::min(first + kBlock, samples.size());
+                block.emplace_back(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                   samples.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            sampled.appendBlock(block);
+        }
+    }
+
     std::unique_ptr<Vantrel::Recording> recording;
 };
 
@@ -122,32 +155,14 @@ TEST_F(DocumentAnalysis, AnalyzeWritesTheFormulasAndCollectsTheLoopsVantrelPrint
 // Sampled block by block into an empty recording with online analysis on, the loops arrive as the
 // data do, and are those the complete recording gives.
 TEST_F(DocumentAnalysis, SampledOnlineInBlocksTheSameLoopsArrive) {
-    TarvikDocument& offline = OpenWithSetUp(*recording);
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
-    const std::vector<Loop> expected = LoopsOf(offline.LoopData());
-    recordingDocument->closeModuleDocument();
+    const std::vector<Loop> expected = AnalysedLoops(*recording);
 
     Vantrel::Recording sampled(recording->channels());
-    TarvikDocument& document = OpenWithSetUp(sampled);
-    const ModelPtr setup = document.FindModel();
-    SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
-    ASSERT_TRUE(setup->CommitChange());
-    ASSERT_TRUE(recordingDocument->sendMessage(DocMsgId<DocMsg::AnalyzeNow>()));
-    recordingDocument->notifyDataChanged(); // the host re-registers the online sink
+    TarvikDocument& document = OpenOnline(sampled);
 
     const Vantrel::Record& source = recording->record(0);
-    constexpr std::size_t kBlock = 250;
     sampled.startSampling(1.0 / source.sampleRate());
-    for (std::size_t first = 0; first < static_cast<std::size_t>(source.tickCount()); first += kBlock) {
-        std::vector<std::vector<float>> block;
-        for (std::size_t c = 0; c < sampled.channelCount(); ++c) {
-            const auto samples = source.samples(c);
-            const std::size_t end = std::min(first + kBlock, samples.size());
-            block.emplace_back(samples.begin() + static_cast<std::ptrdiff_t>(first),
-                               samples.begin() + static_cast<std::ptrdiff_t>(end));
-        }
-        sampled.appendBlock(block);
-    }
+    AppendInBlocks(sampled, source);
     const std::size_t whileSampling = LoopsOf(document.LoopData()).size();
     sampled.stopSampling();
 
@@ -155,6 +170,42 @@ TEST_F(DocumentAnalysis, SampledOnlineInBlocksTheSameLoopsArrive) {
     EXPECT_EQ(LoopsOf(document.LoopData()), expected);
     recordingDocument->closeModuleDocument();
     recordingDocument.Reset(); // before the recording it reads
+}
+
+// A second sampling run goes on from where the loop events were read: the analysis is not brought up
+// again although the first run found no loops, and the loops of the new record are read once, as the
+// same two records give analysed afterwards.
+TEST_F(DocumentAnalysis, ASecondSamplingRunReadsOnFromItsOwnRecord) {
+    const Vantrel::Record& beating = recording->record(0);
+    std::vector<std::vector<float>> level;
+    for (std::size_t c = 0; c < recording->channelCount(); ++c)
+        level.emplace_back(static_cast<std::size_t>(beating.tickCount()), 10.0f);
+    const Vantrel::Record flat(beating.tickPeriod(), level);
+    Vantrel::Recording both(recording->channels());
+    both.addRecord(flat);
+    both.addRecord(beating);
+    const std::vector<Loop> expected = AnalysedLoops(both);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(expected.front().record, 1);
+
+    Vantrel::Recording sampled(recording->channels());
+    TarvikDocument& document = OpenOnline(sampled);
+    EXPECT_EQ(document.LoopData().StoredPosition().record, TarvikData::kNoStoredRecord);
+    sampled.startSampling(beating.tickPeriod());
+    AppendInBlocks(sampled, flat);
+    sampled.stopSampling();
+    EXPECT_TRUE(LoopsOf(document.LoopData()).empty());
+    EXPECT_EQ(document.LoopData().StoredPosition(), (TickPosition{0, 0}));
+
+    const int analysed = recordingDocument->data().dataEnds();
+    sampled.startSampling(beating.tickPeriod());
+    EXPECT_EQ(recordingDocument->data().dataEnds(), analysed) << "the analysis was not written again";
+    EXPECT_EQ(document.LoopData().StoredPosition(), (TickPosition{1, 0}));
+    AppendInBlocks(sampled, beating);
+    sampled.stopSampling();
+    EXPECT_EQ(LoopsOf(document.LoopData()), expected);
+    recordingDocument->closeModuleDocument();
+    recordingDocument.Reset();
 }
 
 // Sampled from a device on the window layer's clock with online analysis on, the loops are those the

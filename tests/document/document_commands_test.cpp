@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/framework/Text.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
 #include "tests/document/CommandFixture.h"
@@ -77,6 +78,31 @@ TEST_F(DocumentCommands, TheMenuIsTheTwentySixEntriesInTheirOrder) {
     }
     EXPECT_EQ(items[4].description, u"Open the settings dialog");
     EXPECT_EQ(items[23].description, u"Perform PV analysis");
+}
+
+// Each keyed entry's image is a picture of its module's resources, 16 pixels square with some of them
+// drawn; the other entries have none.
+TEST_F(DocumentCommands, EveryMenuImageIsAPictureOfTheModule) {
+    OpenWithSetUp();
+    Vantrel::CommandUIService& commands = Zar().CommandUI();
+    int pictures = 0;
+    for (const Vantrel::MenuItem& item : commands.Items()) {
+        SCOPED_TRACE(std::string(item.path.begin(), item.path.end()));
+        HBITMAP image = commands.ItemImage(item);
+        if (item.imageId == 0) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(commands.ItemImage(item), image) << "read once";
+        BITMAP info{};
+        ASSERT_NE(GetObjectW(image, sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, 16);
+        EXPECT_EQ(info.bmHeight, 16);
+        EXPECT_EQ(info.bmBitsPixel, 32);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 11);
 }
 
 // Bit 8 for the table, Analyze and the view group, bit 2 for the plots and calibration views: set when the

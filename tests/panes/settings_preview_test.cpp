@@ -75,6 +75,8 @@ TEST_F(SettingsPreviewTest, ShowsTheEndDiastolicPointsAndPeaksTheSettingsFindUnd
     recordingDocument->setViewCompression(5.0);
     InDialog([&](HWND dialog) {
         SettingsPreview& preview = Preview(dialog);
+        EXPECT_EQ(preview.Source(), static_cast<ISamplingSource*>(recordingDocument.Get()))
+            << "the preview reads through the sampling source the host document hands out";
         ASSERT_EQ(preview.FormulaTexts().size(), 2u);
         EXPECT_EQ(preview.FormulaTexts()[0].ToU16String().rfind(u"PVEdpDet(ch1, CMPeakDet(ch1", 0), 0u);
         EXPECT_EQ(preview.FormulaTexts()[1].ToU16String(), u"PVMaxDet(vch1)");

@@ -9,7 +9,10 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/DocView.h"
 #include "platform/vantrel/HostCommands.h"
+// With the view tree's interfaces in the same file: the two view interfaces must not clash.
+#include "platform/vantrel/HostViews.h"
 #include "platform/win32/modules.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleHost.h"
@@ -360,6 +363,8 @@ TEST_F(Views, TheViewReachesItsHostViewThroughItsFrame) {
     ASSERT_TRUE(view);
     auto& window = dynamic_cast<ViewBase&>(*OWL::GetWindowPtr(ViewWindow()));
     EXPECT_EQ(window.GetHostView().Get(), static_cast<IHostView*>(&frame->HostView()));
+    EXPECT_FALSE(QueryInterfacePtr<IHostTreeView>(window.GetHostView().Get(), IID_IHostTreeView))
+        << "a module view's host object is not a view of the host's tree";
 
     for (const DWORD id : {kViewDefaultMessageId, kViewDefaultMessageId + 0x1000u}) {
         IMessage* message = nullptr;

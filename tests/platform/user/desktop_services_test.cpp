@@ -188,6 +188,32 @@ TEST_F(Desktop, PopUpMenusAreAnsweredByTheTestAndRecorded) {
     EXPECT_TRUE(DestroyMenu(menu));
 }
 
+// An item's bitmaps go with it into the menu shown, the one of its check state; an item without them
+// shows none, and an item that is not there takes none.
+TEST_F(Desktop, AMenuItemShowsTheBitmapOfItsCheckState) {
+    const HWND owner = Top();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 11, u"Plain");
+    AppendMenuW(menu, MF_STRING, 12, u"Unchecked");
+    AppendMenuW(menu, MF_STRING | MF_CHECKED, 13, u"Checked");
+    HBITMAP off = CreateBitmap(16, 16, 1, 32, nullptr), on = CreateBitmap(16, 16, 1, 32, nullptr);
+    EXPECT_TRUE(SetMenuItemBitmaps(menu, 12, MF_BYCOMMAND, off, on));
+    EXPECT_TRUE(SetMenuItemBitmaps(menu, 2, MF_BYPOSITION, off, on));
+    EXPECT_FALSE(SetMenuItemBitmaps(menu, 14, MF_BYCOMMAND, off, on));
+    auto& menus = user::Desktop::Current().Menus();
+    menus.Answer(0);
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 5, 6, owner, nullptr);
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    const auto& items = menus.Shown()[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].bitmap, nullptr);
+    EXPECT_EQ(items[1].bitmap, off);
+    EXPECT_EQ(items[2].bitmap, on);
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_TRUE(DeleteObject(off));
+    EXPECT_TRUE(DeleteObject(on)) << "the menu did not own them";
+}
+
 // A module's menu resource: its items (a pop-up with its own) come back as they were built; bytes
 // that end inside an item, a wrong version or no resource at all give no menu.
 TEST_F(Desktop, AMenuResourceGivesTheMenuItsTemplateDescribes) {
