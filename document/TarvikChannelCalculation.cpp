@@ -154,6 +154,8 @@ HRESULT TarvikChannelCalculation::ApplySettings(IPersistObject* object, BOOL for
         return E_INVALIDARG;
     if (!force && *given == *mSettings.Get())
         return S_FALSE;
+    if (force)
+        AttachToMessageId(MsgIdClass<HostMsgGuidC9C5, kChannelCalculationClassNumber>::Id());
     double top = given->top, bottom = given->bottom;
     WidenRange(top, bottom);
     const auto unit = ComPtr<IAutoOvoString>::Adopt(Ovo::String(given->unit.Text()).GetInterface());

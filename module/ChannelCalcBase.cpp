@@ -112,4 +112,9 @@ HRESULT ChannelCalcBase::ApplyEvaluatorResult() {
     return mContext->SetResult(mWords[0], mWords[1], result.Get(), kChannelFormulaFlags);
 }
 
+HRESULT ChannelCalcBase::AttachToMessageId(DWORD messageId) {
+    mMessageId = messageId;
+    return mContext ? mContext->AttachCalculation(messageId) : E_FAIL;
+}
+
 } // namespace Tarvik

@@ -36,6 +36,7 @@ public:
 
     IChannelFormula* Evaluator() const { return mEvaluator; }
     const ChannelOutputFormat& Format() const { return mFormat; }
+    DWORD MessageId() const { return mMessageId; }
 
 protected:
     virtual ~ChannelCalcBase();
@@ -45,6 +46,8 @@ protected:
     HRESULT SetOutputFormat(double top, double bottom, std::int32_t decimals, IAutoOvoString* unit);
     // Hands the host the evaluator's result for the channel; the host's answer.
     HRESULT ApplyEvaluatorResult();
+    // Registers the calculation with the host under its class's message id; the host's answer.
+    HRESULT AttachToMessageId(DWORD messageId);
 
 private:
     std::atomic<ULONG> mRefs{1};
@@ -54,6 +57,7 @@ private:
     IChannelFormula* mEvaluator = nullptr; // the evaluator's, through the aggregate: no reference on us
     ChannelOutputFormat mFormat;
     ComPtr<IUnknown> mOutput; // replaced on each format
+    DWORD mMessageId = 0;     // the message id the calculation is registered under (0: none yet)
 };
 
 } // namespace Tarvik

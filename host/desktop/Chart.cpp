@@ -40,7 +40,13 @@ constexpr COLORREF kMarkColour = RGB(0, 128, 128);
 constexpr UINT kFlashCommentsMessage = WM_APP + 1;
 constexpr DWORD kFlashMs = 250; // the attention animation of a new comment
 // The commands of a strip's menu.
-enum : UINT { kChannelSettingsCommand = 1, kMarkPositionCommand, kClearMarkCommand };
+enum : UINT {
+    kChannelSettingsCommand = 1,
+    kMarkPositionCommand,
+    kClearMarkCommand,
+    kRemoveComputedCommand,
+    kFirstCalculationCommand // then one a calculation class
+};
 
 // The smallest step of 1, 2 or 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -93,7 +99,7 @@ private:
 Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
              const ClassRegistry& classes, std::function<void()> selected)
     : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
-    mLanes.resize(recording.channelCount());
+    mLanes.resize(recording.channelCount() + document.computed().size());
     TakeIn();
     Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
@@ -120,7 +126,7 @@ void Chart::TakeIn() {
             const auto k = static_cast<std::size_t>(r);
             if (k < lane.records.size() && mScanned[k] == mRecording.record(r).tickCount())
                 continue;
-            TraceSummary summary(mRecording.record(r).samples(c));
+            TraceSummary summary(LaneSamples(c, r));
             if (k < lane.records.size())
                 lane.records[k] = std::move(summary);
             else
@@ -138,8 +144,36 @@ void Chart::TakeIn() {
         mScanned[static_cast<std::size_t>(r)] = mRecording.record(r).tickCount();
 }
 
+bool Chart::Computed(std::size_t lane) const {
+    return lane >= mRecording.channelCount();
+}
+
+std::span<const float> Chart::LaneSamples(std::size_t lane, std::int32_t record) const {
+    if (!Computed(lane))
+        return mRecording.record(record).samples(lane);
+    const ComputedChannels& computed = mDocument.computed();
+    const std::size_t k = lane - mRecording.channelCount();
+    if (k >= computed.size() || static_cast<std::size_t>(record) >= computed.at(k).values.size())
+        return {};
+    return computed.at(k).values[static_cast<std::size_t>(record)];
+}
+
+void Chart::ComputedChanged() {
+    mLanes.resize(mRecording.channelCount() + mDocument.computed().size());
+    // Every computed lane takes its values in again; the recorded ones keep theirs.
+    for (std::size_t c = mRecording.channelCount(); c < mLanes.size(); ++c)
+        mLanes[c].records.clear();
+    TakeIn();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 Chart::Strip Chart::ShownStrip(std::size_t channel, const Lane& lane) const {
-    const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
+    ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
+    if (Computed(channel)) {
+        const std::size_t k = channel - mRecording.channelCount();
+        if (k < mDocument.computed().size())
+            shown.unit = win32::Utf16ToUtf8(mDocument.computed().at(k).unit);
+    }
     double low = 0.0, high = 1.0;
     if (lane.recordedLow <= lane.recordedHigh) {
         low = std::min(shown(lane.recordedLow), shown(lane.recordedHigh));
@@ -442,10 +476,24 @@ std::optional<std::size_t> Chart::ChannelAt(int y) const {
 
 void Chart::StripMenu(POINT at) {
     const std::optional<std::size_t> channel = ChannelAt(at.y);
+    const bool computed = channel && Computed(*channel);
+    const std::size_t k = computed ? *channel - mRecording.channelCount() : 0;
     const RECT area = TraceArea();
     const bool onTraces = at.x >= area.left && at.x < area.right && channel;
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, channel ? MF_ENABLED : MF_GRAYED, kChannelSettingsCommand, u"Channel &Settings...");
+    AppendMenuW(menu, channel && !computed ? MF_ENABLED : MF_GRAYED, kChannelSettingsCommand,
+                u"Channel &Settings...");
+    // The channel calculations: on a recorded channel each adds a computed channel; on a computed
+    // channel the one that computes it edits its settings.
+    const auto classes = mDocument.computed().classes();
+    const ICalculationClass* own = computed ? mDocument.computed().classOf(k) : nullptr;
+    if (!classes.empty())
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        AppendMenuW(menu, channel && (!computed || classes[i].first == own) ? MF_ENABLED : MF_GRAYED,
+                    static_cast<UINT>(kFirstCalculationCommand + i), (classes[i].second + u"...").c_str());
+    if (computed)
+        AppendMenuW(menu, MF_ENABLED, kRemoveComputedCommand, u"&Remove Computed Channel");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, onTraces ? MF_ENABLED : MF_GRAYED, kMarkPositionCommand, u"&Mark Position Here");
     AppendMenuW(menu, mMark ? MF_ENABLED : MF_GRAYED, kClearMarkCommand, u"&Clear Marked Position");
@@ -465,9 +513,37 @@ void Chart::StripMenu(POINT at) {
     case kClearMarkCommand:
         ClearMark();
         break;
+    case kRemoveComputedCommand:
+        mDocument.computed().remove(k);
+        ComputedChanged();
+        break;
     default:
+        if (chosen >= kFirstCalculationCommand && chosen - kFirstCalculationCommand < classes.size())
+            Calculate(*classes[chosen - kFirstCalculationCommand].first,
+                      computed ? std::optional(k) : std::nullopt);
         break;
     }
+}
+
+HWND Chart::Owner() const {
+    HWND owner = Handle();
+    while (HWND up = GetParent(owner))
+        owner = up;
+    return owner;
+}
+
+void Chart::Calculate(ICalculationClass& calculationClass, std::optional<std::size_t> computed) {
+    if (computed) {
+        if (mDocument.computed().edit(*computed, Owner()))
+            ComputedChanged();
+        return;
+    }
+    std::string error;
+    if (mDocument.computed().add(calculationClass, Owner(), error))
+        ComputedChanged();
+    else if (!error.empty())
+        MessageBoxW(Owner(), (u"The channel cannot be computed: " + win32::Utf8ToUtf16(error) + u".").c_str(),
+                    u"Channel Calculation", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void Chart::EditChannel(std::size_t channel) {
@@ -485,9 +561,7 @@ void Chart::EditChannel(std::size_t channel) {
     }
     current.name = win32::Utf8ToUtf16(info.title);
     current.recordedUnit = win32::Utf8ToUtf16(info.unit);
-    HWND owner = Handle();
-    while (HWND up = GetParent(owner))
-        owner = up;
+    HWND owner = Owner();
     const std::optional<ChannelSettings> chosen = AskForChannelSettings(owner, current);
     if (!chosen)
         return;
@@ -631,8 +705,14 @@ void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
     RestoreDC(dc, saved);
 }
 
+std::u16string Chart::LaneTitle(std::size_t lane) const {
+    if (!Computed(lane))
+        return win32::Utf8ToUtf16(mRecording.channels()[lane].title);
+    const std::size_t k = lane - mRecording.channelCount();
+    return k < mDocument.computed().size() ? mDocument.computed().at(k).title : std::u16string();
+}
+
 void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
-    const ChannelInfo& info = mRecording.channels()[channel];
     const Strip& lane = mLanes[channel].strip;
     {
         Pen edge(dc, GetSysColor(COLOR_BTNSHADOW));
@@ -641,7 +721,7 @@ void Chart::PaintScale(HDC dc, std::size_t channel, const RECT& scale) const {
     }
     HGDIOBJ old = SelectObject(dc, BoldUiFont());
     SetTextColor(dc, mDocument.colours().traceColour(static_cast<LONG>(channel)));
-    Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, win32::Utf8ToUtf16(info.title));
+    Text(dc, 6, scale.top + 3, TA_LEFT | TA_TOP, LaneTitle(channel));
     SelectObject(dc, old);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     if (!lane.unit.empty())
@@ -680,7 +760,7 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
         points.clear();
     };
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r) {
-        const auto samples = mRecording.record(r).samples(channel);
+        const auto samples = LaneSamples(channel, r);
         if (static_cast<std::size_t>(r) >= mLanes[channel].records.size())
             break; // a record begun since the chart last took the recording in
         const TraceSummary& summary = mLanes[channel].records[static_cast<std::size_t>(r)];

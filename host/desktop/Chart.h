@@ -10,13 +10,15 @@
 // loop markers) with the module's drawing class, and over the traces the
 // comments the module gave the document; a click on an event activates it
 // (the module selects a loop marker's loop). A strip's menu (right button)
-// opens its Channel Settings (name, unit, scale) and marks a position, a
-// dashed line the user drags; the module hears of each.
+// opens its Channel Settings (name, unit, scale), offers the channel
+// calculations, whose channels the chart shows after the recorded ones, and
+// marks a position, a dashed line the user drags; the module hears of each.
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/TraceSummary.h"
 #include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/IChannelCalc.h"
 #include "platform/vantrel/IPODEventDrawClass.h"
 #include "platform/vantrel/IStrevComment.h"
 #include "platform/win32/com_ptr.h"
@@ -81,6 +84,9 @@ public:
 
     // The channel is shown anew (another unit conversion): its strip takes its values and unit.
     void ShownChanged(std::size_t channel);
+    // The document's computed channels changed (one came or went, or the analysis they show): their
+    // strips, after the recorded channels', take their values again.
+    void ComputedChanged();
 
     // What a channel's strip shows: the unit and the values at its bottom and top.
     struct Strip {
@@ -159,9 +165,18 @@ private:
     void Scroll(int code);
     void Select(int from, int to);
 
-    // A strip's menu (right button): its channel's settings, the marked position.
+    // Whether a lane is a computed channel's; the samples of a lane's record; its title.
+    bool Computed(std::size_t lane) const;
+    std::span<const float> LaneSamples(std::size_t lane, std::int32_t record) const;
+    std::u16string LaneTitle(std::size_t lane) const;
+
+    // A strip's menu (right button): its channel's settings, the channel calculations (a computed
+    // channel added, edited or removed), the marked position.
     std::optional<std::size_t> ChannelAt(int y) const;
     void StripMenu(POINT at);
+    HWND Owner() const;
+    // Adds a channel the class computes, or edits the computed channel.
+    void Calculate(ICalculationClass& calculationClass, std::optional<std::size_t> computed);
     void EditChannel(std::size_t channel);
     void MarkAt(int x);
     void ClearMark();

@@ -75,8 +75,12 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
         replayed = std::make_shared<const Recording>(
             readRecordingFile(options.device->recording, options.sampleRate));
     std::optional<SettingsStreams> settings;
-    if (options.settings)
-        settings = readSettingsFile(*options.settings).streams;
+    std::vector<KeptCalculation> calculations;
+    if (options.settings) {
+        KeptSettings kept = readSettingsFile(*options.settings);
+        settings = kept.streams;
+        calculations = std::move(kept.calculations);
+    }
     std::string why;
     if (!screen.open(why)) {
         err << "vantrel: no display to show the window on" << (why.empty() ? "" : ": " + why) << '\n';
@@ -88,7 +92,7 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
         if (options.device)
             window.OpenDevice(*options.device, settings, replayed);
         else
-            window.Open(path, std::move(*recording), settings);
+            window.Open(path, std::move(*recording), settings, calculations);
         window.Run();
     }
     screen.close();

@@ -307,9 +307,9 @@ void MainWindow::OpenSettingsFile() {
                                  FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
     if (!path)
         return;
-    SettingsStreams settings;
+    KeptSettings settings;
     try {
-        settings = readSettingsFile(*path).streams;
+        settings = readSettingsFile(*path);
     } catch (const SettingsFileError& error) {
         Failed(u"Open Settings", error.what());
         return;
@@ -319,7 +319,7 @@ void MainWindow::OpenSettingsFile() {
     CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
-    Open(recordingPath, std::move(recording), settings);
+    Open(recordingPath, std::move(recording), settings.streams, settings.calculations);
 }
 
 void MainWindow::SaveSettingsFile() {
@@ -334,7 +334,7 @@ void MainWindow::SaveSettingsFile() {
         Failed(u"Save Settings", "The module's document did not save its settings.");
         return;
     }
-    KeptSettings settings{*streams, std::nullopt};
+    KeptSettings settings{*streams, std::nullopt, mSession->Document().computed().kept()};
     try {
         const AnalysisOutcome analysis =
             readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});

@@ -147,7 +147,8 @@ HWND MainWindow::WorkspaceWindow() const {
 // --- The recording --------------------------------------------------------------------------------
 
 void MainWindow::Open(const std::filesystem::path& path, Recording recording,
-                      const std::optional<SettingsStreams>& settings) {
+                      const std::optional<SettingsStreams>& settings,
+                      const std::vector<KeptCalculation>& calculations) {
     Close();
     mDevice.reset();
     mRecordingChanged = false;
@@ -162,6 +163,10 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), std::nullopt, Listener(),
                                              mWorkspace->Handle());
     }
+    if (const int lost = mSession->Document().computed().restore(calculations); lost > 0)
+        Failed(u"Open Settings", path.string() + ": " + std::to_string(lost) +
+                                     (lost == 1 ? " computed channel" : " computed channels") +
+                                     " of the settings cannot be made again");
     mModule.setCommandDocument(mSession->ModuleDocument());
     mSession->Document().views().SetShowHandler([this](DWORD kind, bool shown) { ShowView(kind, shown); });
     RECT area{};
@@ -685,6 +690,12 @@ void MainWindow::ReadAnalysisNote() {
         for (const LoopRow& row : outcome->table.rows)
             if (!row.excluded && !row.doubts.empty())
                 marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+    }
+    // The computed channels show what the analysis gives now.
+    if (mSession->Document().computed().size() > 0) {
+        mSession->Document().computed().refresh();
+        if (mChart)
+            mChart->ComputedChanged();
     }
     mReadingAnalysis = false;
     if (mChart)

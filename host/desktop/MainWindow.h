@@ -47,10 +47,12 @@ public:
     explicit MainWindow(ModuleHost& module);
     ~MainWindow() override;
 
-    // Opens the recording in place of the one open; a message box says why when the module's document
-    // cannot be opened with the settings (the recording is opened without them then).
+    // Opens the recording in place of the one open, with the computed channels kept with the
+    // settings; a message box says why when the module's document cannot be opened with the settings
+    // (the recording is opened without them then) or a computed channel cannot be made again.
     void Open(const std::filesystem::path& path, Recording recording,
-              const std::optional<SettingsStreams>& settings = std::nullopt);
+              const std::optional<SettingsStreams>& settings = std::nullopt,
+              const std::vector<KeptCalculation>& calculations = {});
     // Closes the recording with its views.
     void Close();
     // Opens a new, empty recording that samples from the device (Sampling.cpp), the one a replay

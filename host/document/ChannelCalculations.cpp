@@ -235,9 +235,18 @@ HRESULT DerivedChannel::SetResult(DWORD, DWORD, IUnknown* result, DWORD) {
     if (!formula)
         return E_INVALIDARG;
     mFormula = formula->text();
+    return refresh();
+}
+
+HRESULT DerivedChannel::refresh() {
     mError.clear();
     mCompiled.reset();
     return mData->compile(mFormula, mCompiled, mError);
+}
+
+HRESULT DerivedChannel::AttachCalculation(DWORD messageId) {
+    mClassId = messageId;
+    return S_OK;
 }
 
 void* DerivedChannel::find(REFIID iid) {
@@ -252,6 +261,15 @@ std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& r
             classes.push_back(calculationClass.Get());
     }
     return classes;
+}
+
+ICalculationClass* ChannelCalculationClass(const ClassRegistry& registry, DWORD id) {
+    for (ICalculationClass* calculationClass : ChannelCalculationClasses(registry)) {
+        DWORD own = 0;
+        if (SUCCEEDED(calculationClass->GetClassId(&own)) && own == id)
+            return calculationClass;
+    }
+    return nullptr;
 }
 
 IPersistClassObject* ChannelSettingsClass(const ClassRegistry& registry) {

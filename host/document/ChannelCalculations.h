@@ -78,6 +78,11 @@ public:
     HRESULT apply(IPersistObject* settings);
     IChannelCalc* calculation() const { return mCalculation.Get(); }
     LONG channel() const { return mChannel; }
+    /// The class id the calculation attached the channel to (0: it has not).
+    DWORD classId() const { return mClassId; }
+    /// The analysis or the channels the formula names changed: it is compiled again (the compiler's
+    /// answer).
+    HRESULT refresh();
     const ChannelOutputFormat& format() const { return mFormat; }
     const std::u16string& unit() const { return mUnit; }
     /// The formula the channel evaluates, and the error of the last one that could not be.
@@ -98,6 +103,7 @@ public:
     HRESULT SetOutputFormat(const ChannelOutputFormat* format, IAutoOvoString* unit,
                             IUnknown** output) override;
     HRESULT SetResult(DWORD word1, DWORD word2, IUnknown* result, DWORD flags) override;
+    HRESULT AttachCalculation(DWORD messageId) override;
 
 private:
     void* find(REFIID iid) override;
@@ -110,11 +116,14 @@ private:
     std::u16string mFormula;
     std::string mError;
     std::unique_ptr<Calculation> mCompiled;
+    DWORD mClassId = 0;
 };
 
 /// The channel-calculation classes the module registered, in registration order.
 std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& registry);
 /// The settings class of the module, or null.
 IPersistClassObject* ChannelSettingsClass(const ClassRegistry& registry);
+/// The registered channel-calculation class with the id, or null.
+ICalculationClass* ChannelCalculationClass(const ClassRegistry& registry, DWORD id);
 
 } // namespace Vantrel

@@ -158,6 +158,9 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mDrawSource = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 1, 1));
     mDrawSource->SetShownChannels(shownChannels());
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
+    mComputed = std::make_unique<ComputedChannels>(
+        *mData.Get(), framework.Classes(), static_cast<IHostDocument*>(this),
+        [this](DWORD flags, VirtualChannelRef channel) { notifyChannelsChanged(flags, {channel}); });
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
     // The manager reaches the document through this object, which outlives it.
     mManager = ComPtr<AnalysisManager>::Adopt(
@@ -450,7 +453,7 @@ bool RecordingDocument::settingsChanged() {
     for (LONG index = 0; index < 2; ++index)
         if (const auto stream = settingsObject(index); stream && stream->IsDirty() == S_OK)
             return true;
-    return false;
+    return mComputed->changed();
 }
 
 HRESULT RecordingDocument::saveSettings() {
@@ -478,6 +481,7 @@ void RecordingDocument::closeModuleDocument() {
     if (!mModule)
         return;
     mComments.clear();
+    mComputed->clear();
     if (const auto document = mModule.Query<ICustomDocument2>(IID_ICustomDocument2)) {
         document->DetachSender();
         mFramework.Views().RemoveDocument(document.Get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/document/AnalysisManager.h"
+#include "host/document/ComputedChannels.h"
 #include "host/document/DocumentColours.h"
 #include "host/document/DocumentViews.h"
 #include "host/document/TraceComments.h"
@@ -117,6 +118,10 @@ public:
     /// document is closed).
     TraceComments& comments() { return mComments; }
     DWORD id() const { return mId; }
+    /// The channels a channel calculation computes, after the recorded ones (let go of with the
+    /// module's document).
+    ComputedChannels& computed() { return *mComputed; }
+    const ComputedChannels& computed() const { return *mComputed; }
 
     // --- The module's document.
     /// S_OK, or the class's failure (nothing is open then).
@@ -132,7 +137,7 @@ public:
     /// that stream then).
     HRESULT saveSettings();
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
-    /// say they are dirty).
+    /// say they are dirty), or the computed channels did.
     bool settingsChanged();
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
@@ -352,6 +357,7 @@ private:
     ComPtr<RecordingDrawSource> mDrawSource;
     ComPtr<RecordingController> mController;
     TraceComments mComments;
+    std::unique_ptr<ComputedChannels> mComputed;
     DWORD mModuleId = 0xFFFFFFFF; // the id FindObject answers the module's document for
     ComPtr<IUnknown> mModule;
     std::array<std::optional<std::vector<BYTE>>, 2> mStreams;

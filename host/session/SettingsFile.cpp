@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kMagic = "VTRLSET1";
 constexpr std::string_view kMagicWithChannels = "VTRLSET2";
+constexpr std::string_view kMagicWithCalculations = "VTRLSET3";
 constexpr std::uint32_t kStreams = 2;
 constexpr const char* kRoles[] = {"the pressure channel", "the volume channel", "the ECG channel"};
 
@@ -61,7 +62,8 @@ std::uint32_t crc32Of(const std::string& bytes) {
 }
 
 std::string settingsFileText(const KeptSettings& settings) {
-    std::string out(settings.channels ? kMagicWithChannels : kMagic);
+    const bool calculations = !settings.calculations.empty();
+    std::string out(calculations ? kMagicWithCalculations : settings.channels ? kMagicWithChannels : kMagic);
     putWord(out, kStreams);
     for (const auto& stream : settings.streams) {
         putWord(out, static_cast<std::uint32_t>(stream.size()));
@@ -80,6 +82,18 @@ std::string settingsFileText(const KeptSettings& settings) {
                 putWord(out, static_cast<std::uint32_t>(text->size()));
                 out += *text;
             }
+        }
+    } else if (calculations) {
+        putWord(out, 0);
+    }
+    if (calculations) {
+        putWord(out, static_cast<std::uint32_t>(settings.calculations.size()));
+        for (const KeptCalculation& calculation : settings.calculations) {
+            putWord(out, calculation.classId);
+            putWord(out, static_cast<std::uint32_t>(calculation.settings.size()));
+            out.append(calculation.settings.begin(), calculation.settings.end());
+            putWord(out, static_cast<std::uint32_t>(calculation.unit.size()));
+            out += calculation.unit;
         }
     }
     putWord(out, crc32Of(out));
@@ -105,7 +119,10 @@ KeptChannel readChannel(Reader& in, std::uint32_t role) {
 } // namespace
 
 KeptSettings parseSettingsFile(const std::string& bytes) {
-    const bool withChannels = bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
+    const bool withCalculations =
+        bytes.compare(0, kMagicWithCalculations.size(), kMagicWithCalculations) == 0;
+    const bool withChannels =
+        withCalculations || bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
     if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
         throw SettingsFileError("not a settings file: use one saved by File > Save Settings or by vantrel "
                                 "analyze --save-settings");
@@ -120,12 +137,32 @@ KeptSettings parseSettingsFile(const std::string& bytes) {
     }
     if (withChannels) {
         const std::uint32_t count = in.word("the channel count");
-        if (count != 2 && count != 3)
+        if (count == 0 && withCalculations) {
+            // Computed channels kept before an analysis named its channels.
+        } else if (count != 2 && count != 3) {
             throw SettingsFileError("corrupt (it names " + std::to_string(count) + " channels, not 2 or 3)");
-        KeptChannels channels{readChannel(in, 0), readChannel(in, 1), std::nullopt};
-        if (count == 3)
-            channels.ecg = readChannel(in, 2);
-        settings.channels = std::move(channels);
+        } else {
+            KeptChannels channels{readChannel(in, 0), readChannel(in, 1), std::nullopt};
+            if (count == 3)
+                channels.ecg = readChannel(in, 2);
+            settings.channels = std::move(channels);
+        }
+    }
+    if (withCalculations) {
+        const std::uint32_t count = in.word("the computed channel count");
+        if (count == 0)
+            throw SettingsFileError("corrupt (it keeps no computed channel)");
+        for (std::uint32_t c = 0; c < count; ++c) {
+            KeptCalculation calculation;
+            calculation.classId = in.word("a computed channel");
+            calculation.settings = in.bytes(in.word("a computed channel"), "a computed channel's settings");
+            const std::vector<std::uint8_t> unit =
+                in.bytes(in.word("a computed channel's unit"), "a computed channel's unit");
+            calculation.unit.assign(unit.begin(), unit.end());
+            if (!isValidUtf8(calculation.unit))
+                throw SettingsFileError("corrupt (the unit of a computed channel is not UTF-8)");
+            settings.calculations.push_back(std::move(calculation));
+        }
     }
     const std::size_t covered = in.at();
     const std::uint32_t stored = in.word("the checksum");

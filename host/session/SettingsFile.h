@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/document/KeptCalculation.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -32,11 +34,12 @@ struct KeptChannels {
     bool operator==(const KeptChannels&) const = default;
 };
 
-/// What a settings file keeps: the module's streams and the channels they were made for (none in a
-/// file of the first version).
+/// What a settings file keeps: the module's streams, the channels they were made for (none in a
+/// file of the first version) and the recording's computed channels.
 struct KeptSettings {
     SettingsStreams streams;
     std::optional<KeptChannels> channels;
+    std::vector<KeptCalculation> calculations;
 
     bool operator==(const KeptSettings&) const = default;
 };
@@ -61,8 +64,15 @@ public:
 ///   4 bytes   CRC-32 (IEEE 802.3, as zlib computes it) of every byte before it
 ///
 /// and nothing after. Version 1 ("VTRLSET1") has no channels: the CRC follows the streams; it is
-/// read still, and written for settings without channels. A file that ends early, carries more, has
-/// another header, count or role, or whose checksum does not match is refused.
+/// read still, and written for settings without channels. Version 3 ("VTRLSET3"), written when the
+/// recording has computed channels, may name no channels (a count of 0) and keeps before the CRC:
+///
+///   4 bytes   the number of computed channels
+///   per channel: 4 bytes the class id of its calculation, 4 bytes length n, then n bytes of its
+///              settings, then its unit as 4 bytes length n and n bytes of UTF-8
+///
+/// A file that ends early, carries more, has another header, count or role, or whose checksum does
+/// not match is refused.
 std::string settingsFileText(const KeptSettings& settings);
 KeptSettings parseSettingsFile(const std::string& bytes);
 /// Reads and parses the file; SettingsFileError names the file and the fault.

@@ -123,6 +123,10 @@ struct IChannelCalcContext : IUnknown {
     // The channel's values from now on: result (the evaluator's IChannelFormulaResult) for the
     // channel of the two words the context was created with.
     virtual HRESULT SetResult(DWORD word1, DWORD word2, IUnknown* result, DWORD flags) = 0; // slot 4
+    // The channel's calculation is of the class with this message id (its class id): the host keeps
+    // the id with the channel, stores it with the channel's settings and finds the settings' class by
+    // it when the channel is made again.
+    virtual HRESULT AttachCalculation(DWORD messageId) = 0; // slot 5
 
 protected:
     ~IChannelCalcContext() = default;

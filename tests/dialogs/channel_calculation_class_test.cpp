@@ -9,6 +9,7 @@
 #include "dialogs/TarvikChannelCalculationClass.h"
 #include "dialogs/TarvikChannelCalculationDlg.h"
 #include "host/document/ChannelCalculations.h"
+#include "host/document/ComputedChannels.h"
 #include "host/framework/Text.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
@@ -266,6 +267,99 @@ TEST_F(ChannelCalculationHost, TheDialogClampsDecimalsScalesByThePrefixAndCanBeC
 
     const auto cancelled = Edit(1, start.Get(), [](HWND) { user::PressKey(VK_ESCAPE); });
     EXPECT_FALSE(cancelled);
+}
+
+// Applied with force (made, or read back from what was stored), the calculation attaches the channel
+// to its class's id, by which the host finds the class again; settings applied as edited do not.
+TEST_F(ChannelCalculationHost, ApplyingWithForceAttachesTheChannelToItsClassId) {
+    Analysed();
+    DWORD id = 0;
+    CalculationClass().GetClassId(&id);
+    Vantrel::DerivedChannel& bare = Channel(1, nullptr);
+    EXPECT_EQ(bare.classId(), 0u) << "made without settings: nothing applied yet";
+    const auto settings = ComPtr<Settings>::Adopt(Settings::Create(1));
+    settings->parameter = kEndDiastolicVolume;
+    EXPECT_EQ(bare.apply(settings.Get()), S_OK);
+    EXPECT_EQ(bare.classId(), 0u) << "edited settings leave the attachment as it is";
+    ASSERT_EQ(bare.restore(*Vantrel::ChannelSettingsClass(Zar().Classes()), bare.storedSettings()), S_OK);
+    EXPECT_EQ(bare.classId(), id);
+    EXPECT_EQ(Channel(2, settings.Get()).classId(), id);
+    EXPECT_EQ(Vantrel::ChannelCalculationClass(Zar().Classes(), id), &CalculationClass());
+}
+
+// The recording's computed channels: one added through the dialog takes the number after the
+// recorded channels, shows each loop's stroke volume, goes to zero when the analysis is cleared and
+// comes back with it, is kept as its class id and settings and made again from them, and goes when
+// removed. Its coming and going is nothing to the module, whose analysis stays as it was.
+TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTheSettings) {
+    Tarvik::TarvikDocument& document = Analysed();
+    Vantrel::ComputedChannels& computed = recordingDocument->computed();
+    ASSERT_EQ(computed.classes().size(), 1u);
+    EXPECT_EQ(computed.classes()[0].second, u"Tarvik");
+    const std::size_t notices = recordingDocument->notices().size();
+    const std::size_t recorded = recording->channelCount();
+
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        user::ChooseItem(GetDlgItem(dialog, TarvikChannelCalculationDlg::kParameter), 2);
+        Pump();
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    std::string error;
+    ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(0)) << error;
+    user::Desktop::Current().Dialogs().Script([](HWND) { user::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(computed.add(CalculationClass(), nullptr, error), std::nullopt) << "cancelled";
+    EXPECT_TRUE(error.empty());
+    ASSERT_EQ(computed.size(), 1u);
+    EXPECT_TRUE(computed.changed());
+    const Vantrel::ComputedChannels::Channel& channel = computed.at(0);
+    EXPECT_EQ(channel.title, u"Tarvik");
+    EXPECT_EQ(channel.derived->channel(), static_cast<LONG>(recorded));
+    EXPECT_EQ(channel.derived->unit(), u"\u00B5L");
+    ASSERT_EQ(channel.values.size(), static_cast<std::size_t>(recording->recordCount()));
+    Tarvik::TarvikData& loops = document.LoopData();
+    const double step = (channel.derived->format().first > 0 ? 1.0 / channel.derived->format().first : 1.0);
+    int checked = 0;
+    for (std::int32_t i = 0; i < loops.GetVChanData().GetStats()->total(); ++i) {
+        const TickPosition at = loops.GetLoopPosition(i);
+        const double sv = loops.GetLoopParamValue(static_cast<std::int32_t>(kStrokeVolume), i);
+        if (at.record != 0 || !std::isfinite(sv))
+            continue;
+        EXPECT_NEAR(channel.values[0].at(static_cast<std::size_t>(at.tick)), sv, step) << "loop " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    const std::vector<std::vector<float>> analysed = channel.values;
+    EXPECT_EQ(recordingDocument->notices().size(), notices) << "the module analysed again";
+
+    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::ClearAnalysis>()));
+    computed.refresh();
+    const float flat = channel.values[0].at(0);
+    EXPECT_TRUE(std::all_of(channel.values[0].begin(), channel.values[0].end(), [&](float v) {
+        return v == flat;
+    })) << "no analysis, no loop's value to show";
+    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
+    computed.refresh();
+    EXPECT_EQ(channel.values, analysed);
+
+    const std::vector<Vantrel::KeptCalculation> kept = computed.kept();
+    EXPECT_FALSE(computed.changed());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].classId, channel.derived->classId());
+    EXPECT_EQ(computed.restore(kept), 0);
+    EXPECT_EQ(computed.restore({{0x7777'0000, kept[0].settings}, {kept[0].classId, {9, 0, 0, 0}}}), 2)
+        << "an unknown class and settings of a later layout are not made";
+    ASSERT_EQ(computed.size(), 2u);
+    EXPECT_EQ(computed.at(1).title, u"Tarvik 2");
+    EXPECT_EQ(computed.at(1).derived->channel(), static_cast<LONG>(recorded + 1));
+    EXPECT_EQ(computed.at(1).values, analysed);
+    EXPECT_EQ(computed.at(1).unit, u"\u00B5L") << "kept beside the settings, which do not keep it";
+
+    const std::size_t before = recordingDocument->notices().size();
+    computed.remove(0);
+    ASSERT_EQ(computed.size(), 1u);
+    EXPECT_EQ(computed.at(0).title, u"Tarvik 2");
+    EXPECT_EQ(recordingDocument->notices().size(), before) << "the module analysed again";
+    EXPECT_TRUE(recordingDocument->settingsChanged());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // menus, the channel dialog, each driven as a user drives them on a headless desktop.
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/Input.h"
 #include "platform/user/listbox.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
@@ -302,6 +306,89 @@ TEST_F(RecordingNotices, RecalculateChannelsHasTheModuleReadItsLoopsAgain) {
     window->RunAnalysisQueue();
     EXPECT_GT(recalculations(), told) << "the module did not hear the data recalculated";
     EXPECT_EQ(loops(), before);
+}
+
+// "Tarvik..." on a strip's menu opens the module's channel-calculation dialog; OK adds a channel
+// after the recorded ones whose strip shows each loop's stroke volume as the module's table gives it.
+// The computed strip's own menu edits it (Channel Settings is the recorded channels') and removes it;
+// the settings keep it, and the recording opened with them shows it again.
+TEST_F(RecordingNotices, TarvikOnAStripAddsAComputedChannelThatTheSettingsKeep) {
+    const std::size_t recorded = window->CurrentSession()->GetRecording().channelCount();
+    const AnalysisOutcome analysis =
+        readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+    std::optional<std::size_t> sv;
+    for (std::size_t c = 0; c < analysis.table.columns.size(); ++c)
+        if (analysis.table.columns[c].name == "SV")
+            sv = c;
+    ASSERT_TRUE(sv);
+    const auto laneMiddle = [&](std::size_t lane, std::size_t lanes) {
+        const RECT area = TheChart().TraceArea();
+        const LONG height = (area.bottom - area.top) / static_cast<LONG>(lanes);
+        return MAKELPARAM(area.left + 40, area.top + height * static_cast<LONG>(lane) + height / 2);
+    };
+    std::vector<std::u16string> shown;
+    const auto strip = [&](std::size_t lane, std::size_t lanes, const std::u16string& item,
+                           std::function<void(HWND)> dialog) {
+        shown.clear();
+        user::Desktop::Current().Menus().Script([&, item](const user::PopupMenuShown& menu) -> UINT {
+            UINT chosen = 0;
+            for (const user::MenuItemShown& entry : menu.items) {
+                std::u16string plain = entry.text;
+                std::erase(plain, u'&');
+                shown.push_back(plain + ((entry.flags & MF_GRAYED) != 0 ? u" (greyed)" : u""));
+                if (plain == item)
+                    chosen = static_cast<UINT>(entry.id);
+            }
+            return chosen;
+        });
+        if (dialog)
+            user::Desktop::Current().Dialogs().Script(std::move(dialog));
+        SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, laneMiddle(lane, lanes));
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    };
+    const auto chooseSv = [](HWND dialog) {
+        user::ChooseItem(GetDlgItem(dialog, 1058), 2); // the parameter list: SV
+        user::Desktop::Current().Pump();
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    };
+
+    strip(0, recorded, u"Tarvik...", chooseSv);
+    ASSERT_EQ(Document().computed().size(), 1u);
+    EXPECT_EQ(TheChart().StripOf(recorded).unit, "\xC2\xB5L") << "SV in the volume's unit";
+    const std::vector<float> values = Document().computed().at(0).values.at(0);
+    int found = 0;
+    for (std::size_t row = 0; row < analysis.table.rows.size(); ++row) {
+        const double value = analysis.table.value(row, *sv);
+        if (analysis.table.rows[row].record != 0 || !std::isfinite(value))
+            continue;
+        const double code = std::abs(value) * 1e-4 + 1e-6; // within the 16-bit channel's step
+        found +=
+            std::any_of(values.begin(), values.end(), [&](float v) { return std::abs(v - value) < code; });
+        EXPECT_GE(TheChart().StripOf(recorded).high, value);
+        EXPECT_LE(TheChart().StripOf(recorded).low, value);
+    }
+    EXPECT_GT(found, 10) << "the strip shows the loops' stroke volumes";
+
+    strip(recorded, recorded + 1, u"", nullptr);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Channel Settings... (greyed)", u"", u"Tarvik...",
+                                                  u"Remove Computed Channel", u"", u"Mark Position Here",
+                                                  u"Clear Marked Position (greyed)"}));
+    const std::vector<KeptCalculation> kept = Document().computed().kept();
+    strip(recorded, recorded + 1, u"Remove Computed Channel", nullptr);
+    EXPECT_EQ(Document().computed().size(), 0u);
+    EXPECT_THROW(TheChart().StripOf(recorded), std::out_of_range) << "its strip is gone";
+
+    // Opened again with the settings: the channel is there, and shows the analysis once it ran.
+    const std::optional<SettingsStreams> streams = window->CurrentSession()->Settings();
+    ASSERT_TRUE(streams);
+    window->Open(defaultSamplePath(), readRecordingFile(defaultSamplePath()), streams, kept);
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    ASSERT_EQ(Document().computed().size(), 1u);
+    EXPECT_FALSE(Document().computed().changed());
+    EXPECT_EQ(Document().computed().at(0).values.at(0), values);
+    EXPECT_EQ(TheChart().StripOf(recorded).unit, "\xC2\xB5L");
 }
 
 std::u16string ListItem(HWND dialog, int list, int item) {

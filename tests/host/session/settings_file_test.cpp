@@ -40,6 +40,26 @@ TEST(SettingsFile, KeepsTheChannelsNamesAndUnitsInItsSecondVersion) {
     EXPECT_EQ(parseSettingsFile(v1), (KeptSettings{streams, std::nullopt}));
 }
 
+// Version 3 keeps the computed channels (their calculation's class id and settings) after the
+// channels, also when no analysis named channels yet.
+TEST(SettingsFile, KeepsTheComputedChannelsInItsThirdVersion) {
+    const SettingsStreams streams{{{1, 2}, {3}}};
+    const std::vector<KeptCalculation> calculations{{0x00120000, {1, 0, 0, 0, 3, 0, 0, 0}, "\xC2\xB5L"},
+                                                    {0x00120000, {}, ""}};
+    for (const std::optional<KeptChannels>& channels :
+         {std::optional<KeptChannels>{},
+          std::optional<KeptChannels>{KeptChannels{{0, "P", "mmHg"}, {1, "V", "uL"}, std::nullopt}}}) {
+        const KeptSettings settings{streams, channels, calculations};
+        const std::string text = settingsFileText(settings);
+        EXPECT_EQ(text.substr(0, 8), "VTRLSET3");
+        EXPECT_EQ(parseSettingsFile(text), settings);
+    }
+    // 23 bytes of header and streams, no channels, then the count and two channels of 8 and 0 bytes
+    // with units of 3 and 0 bytes.
+    EXPECT_EQ(settingsFileText({streams, std::nullopt, calculations}).size(),
+              23u + 4 + 4 + (4 + 4 + 8 + 4 + 3) + (4 + 4 + 4) + 4);
+}
+
 TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
     const std::string good = settingsFileText({SettingsStreams{{{1, 2, 3}, {4, 5, 6, 7}}}, std::nullopt});
     // A version 2 file with its checksum made good again after each change: the channel count at
@@ -53,6 +73,15 @@ TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
         for (int shift = 0; shift < 32; shift += 8)
             crc += static_cast<char>((crc32Of(text) >> shift) & 0xFF);
         return text + crc;
+    };
+    // A version 3 file without channels, its checksum made good likewise: the channel count at byte
+    // 22, the computed channels' count at 26, the first one's settings length at 34.
+    const auto withCalculations = [&](const std::function<void(std::string&)>& change) {
+        return withChannels([&](std::string& t) {
+            t = settingsFileText({SettingsStreams{{{1}, {2}}}, std::nullopt, {{7, {1, 2}, "u"}}});
+            t.resize(t.size() - 4);
+            change(t);
+        });
     };
     std::string flipped = good;
     flipped[18] ^= 0x40;
@@ -72,6 +101,13 @@ TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
         {withChannels([](std::string& t) { t[38] = '\xFF'; }),
          "the name of the pressure channel is not UTF-8"},
         {withChannels([](std::string& t) { t.resize(40); }), "truncated"},
+        {withCalculations([](std::string& t) { t[26] = 0; }), "keeps no computed channel"},
+        {withCalculations([](std::string& t) { t[34] = 40; }), "computed channel's settings (truncated)"},
+        {withCalculations([](std::string& t) { t.resize(26); }), "(truncated)"},
+        {withCalculations([](std::string& t) { t[44] = '\xFF'; }),
+         "the unit of a computed channel is not UTF-8"},
+        {withCalculations([](std::string& t) { t[22] = 1; }), "names 1 channels, not 2 or 3"},
+        {withCalculations([](std::string& t) { t[0] = 'X'; }), "not a settings file"},
     };
     for (const auto& [bytes, reason] : cases) {
         SCOPED_TRACE(reason);

@@ -1,0 +1,170 @@
+#include "host/document/ComputedChannels.h"
+
+#include "host/framework/Text.h"
+#include "platform/win32/utf.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Vantrel {
+
+ComputedChannels::ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes,
+                                   IUnknown* hostDocument, Notice notice)
+    : mData(data), mClasses(classes), mHostDocument(hostDocument), mNotice(std::move(notice)),
+      mNextNumber(static_cast<LONG>(data.recording().channelCount())) {}
+
+ComputedChannels::~ComputedChannels() {
+    clear();
+}
+
+std::vector<std::pair<ICalculationClass*, std::u16string>> ComputedChannels::classes() const {
+    std::vector<std::pair<ICalculationClass*, std::u16string>> named;
+    for (ICalculationClass* calculationClass : ChannelCalculationClasses(mClasses)) {
+        BSTR name = nullptr;
+        calculationClass->GetNameBSTR(&name);
+        std::u16string text = TakeBstr(name);
+        if (!text.empty())
+            named.emplace_back(calculationClass, std::move(text));
+    }
+    return named;
+}
+
+std::u16string ComputedChannels::titleFor(ICalculationClass& calculationClass) const {
+    BSTR name = nullptr;
+    calculationClass.GetNameBSTR(&name);
+    const std::u16string base = TakeBstr(name);
+    const auto taken = [&](const std::u16string& title) {
+        return std::any_of(mChannels.begin(), mChannels.end(),
+                           [&](const Channel& channel) { return channel.title == title; });
+    };
+    std::u16string title = base;
+    for (int n = 2; taken(title); ++n)
+        title = base + u" " + win32::Utf8ToUtf16(std::to_string(n));
+    return title;
+}
+
+HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObject* settings,
+                               Channel& channel) {
+    channel.derived = ComPtr<DerivedChannel>::Adopt(new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), mNextNumber));
+    const HRESULT hr = channel.derived->create(calculationClass, mHostDocument, settings);
+    if (FAILED(hr)) {
+        channel.derived->release();
+        return hr;
+    }
+    channel.title = titleFor(calculationClass);
+    channel.unit = channel.derived->unit();
+    ++mNextNumber;
+    take(channel);
+    return S_OK;
+}
+
+void ComputedChannels::take(Channel& channel) const {
+    const Recording& recording = mData.recording();
+    channel.values.clear();
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        const std::vector<double> values = channel.derived->values(r);
+        channel.values.emplace_back(values.begin(), values.end());
+    }
+}
+
+std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationClass, HWND__* owner,
+                                                 std::string& error) {
+    ComPtr<IPersistObject> settings;
+    if (calculationClass.EditSettings(owner, mHostDocument, mNextNumber, nullptr, settings.Put()) != S_OK ||
+        !settings)
+        return std::nullopt;
+    Channel channel;
+    if (const HRESULT hr = make(calculationClass, settings.Get(), channel); FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        error = std::string("the calculation refused its settings (") + code + ")";
+        return std::nullopt;
+    }
+    const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
+    mChannels.push_back(std::move(channel));
+    mChanged = true;
+    mNotice(0, made);
+    return mChannels.size() - 1;
+}
+
+ICalculationClass* ComputedChannels::classOf(std::size_t index) const {
+    return ChannelCalculationClass(mClasses, mChannels.at(index).derived->classId());
+}
+
+bool ComputedChannels::edit(std::size_t index, HWND__* owner) {
+    Channel& channel = mChannels.at(index);
+    ICalculationClass* calculationClass = classOf(index);
+    ComPtr<IPersistObject> current, settings;
+    if (calculationClass == nullptr || FAILED(channel.derived->calculation()->GetSettings(current.Put())))
+        return false;
+    if (calculationClass->EditSettings(owner, mHostDocument, channel.derived->channel(), current.Get(),
+                                       settings.Put()) != S_OK ||
+        !settings || channel.derived->apply(settings.Get()) != S_OK)
+        return false;
+    channel.unit = channel.derived->unit();
+    take(channel);
+    mChanged = true;
+    return true;
+}
+
+void ComputedChannels::remove(std::size_t index) {
+    Channel& channel = mChannels.at(index);
+    const VirtualChannelRef gone{static_cast<DWORD>(channel.derived->channel()), 0};
+    channel.derived->release();
+    mChannels.erase(mChannels.begin() + static_cast<std::ptrdiff_t>(index));
+    mChanged = true;
+    mNotice(kRemoved, gone);
+}
+
+void ComputedChannels::refresh() {
+    for (Channel& channel : mChannels) {
+        channel.derived->refresh();
+        take(channel);
+    }
+}
+
+std::vector<KeptCalculation> ComputedChannels::kept() const {
+    std::vector<KeptCalculation> kept;
+    for (const Channel& channel : mChannels) {
+        const std::vector<BYTE> settings = channel.derived->storedSettings();
+        kept.push_back(
+            {channel.derived->classId(), {settings.begin(), settings.end()}, win32::Utf16ToUtf8(channel.unit)});
+    }
+    mChanged = false;
+    return kept;
+}
+
+int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
+    int failed = 0;
+    IPersistClassObject* settingsClass = ChannelSettingsClass(mClasses);
+    for (const KeptCalculation& calculation : kept) {
+        ICalculationClass* calculationClass = ChannelCalculationClass(mClasses, calculation.classId);
+        Channel channel;
+        if (calculationClass == nullptr || settingsClass == nullptr ||
+            FAILED(make(*calculationClass, nullptr, channel))) {
+            ++failed;
+            continue;
+        }
+        if (FAILED(channel.derived->restore(*settingsClass, {calculation.settings.begin(), calculation.settings.end()}))) {
+            channel.derived->release();
+            ++failed;
+            continue;
+        }
+        // The calculation's settings keep no unit: the channel's is the one kept beside them.
+        channel.unit = channel.derived->unit().empty() ? win32::Utf8ToUtf16(calculation.unit) : channel.derived->unit();
+        take(channel);
+        const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
+        mChannels.push_back(std::move(channel));
+        mNotice(0, made);
+    }
+    mChanged = false;
+    return failed;
+}
+
+void ComputedChannels::clear() {
+    for (Channel& channel : mChannels)
+        channel.derived->release();
+    mChannels.clear();
+}
+
+} // namespace Vantrel

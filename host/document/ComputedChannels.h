@@ -1,0 +1,85 @@
+#pragma once
+
+#include "host/document/ChannelCalculations.h"
+#include "host/document/KeptCalculation.h"
+#include "platform/vantrel/VirtualChannelRef.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HWND__;
+
+namespace Vantrel {
+
+/// The recording's computed channels: channels whose values a module's channel calculation gives (one
+/// loop parameter per loop, say), shown after the recorded channels. The user adds one through a
+/// calculation class's settings dialog, edits its settings the same way and removes it; each takes
+/// a channel number after the recorded channels, and the module hears of each added and each removed
+/// (channels changed). Their values are taken again from the calculation when the analysis they read
+/// changes (refresh), and the recording's settings keep each as its class id and the settings its
+/// calculation saves.
+class ComputedChannels {
+public:
+    struct Channel {
+        ComPtr<DerivedChannel> derived;
+        std::u16string title;
+        std::u16string unit; // the calculation's, or the one kept with the settings
+        std::vector<std::vector<float>> values; // each record's values, one a tick
+    };
+    /// Tells the module that a channel came (flags 0) or went (kRemoved).
+    using Notice = std::function<void(DWORD flags, VirtualChannelRef channel)>;
+    static constexpr DWORD kRemoved = 0x80000000;
+
+    /// data and classes must outlive the object; hostDocument is what the calculations are made for.
+    ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes, IUnknown* hostDocument,
+                     Notice notice);
+    ~ComputedChannels();
+    ComputedChannels(const ComputedChannels&) = delete;
+    ComputedChannels& operator=(const ComputedChannels&) = delete;
+
+    std::size_t size() const { return mChannels.size(); }
+    const Channel& at(std::size_t index) const { return mChannels.at(index); }
+    /// The calculation classes a channel can be made with, each with its name.
+    std::vector<std::pair<ICalculationClass*, std::u16string>> classes() const;
+
+    /// Runs the class's settings dialog over owner for a new channel; OK adds it. Its index; none when
+    /// the user cancelled or the calculation could not be made (error says why).
+    std::optional<std::size_t> add(ICalculationClass& calculationClass, HWND__* owner, std::string& error);
+    /// Runs the channel's settings dialog; OK applies the settings. Whether the channel changed.
+    bool edit(std::size_t index, HWND__* owner);
+    /// Which class made the channel; null when it is not registered.
+    ICalculationClass* classOf(std::size_t index) const;
+    void remove(std::size_t index);
+    /// The analysis changed: each channel's formula is compiled again and its values taken anew.
+    void refresh();
+
+    /// What the recording's settings keep of the channels, in order.
+    std::vector<KeptCalculation> kept() const;
+    /// Makes the kept channels again after the ones there are; how many could not be made (their
+    /// class is not registered, or their settings are refused).
+    int restore(const std::vector<KeptCalculation>& kept);
+    /// Whether channels were added, edited or removed since the last kept() or restore().
+    bool changed() const { return mChanged; }
+    /// Lets go of every calculation (before the module that made them goes); the module is not told.
+    void clear();
+
+private:
+    // Makes a channel of the class with the settings (forced): the channel, or none with the failure.
+    HRESULT make(ICalculationClass& calculationClass, IPersistObject* settings, Channel& channel);
+    void take(Channel& channel) const;
+    std::u16string titleFor(ICalculationClass& calculationClass) const;
+
+    VirtualChannelDocument& mData;
+    const ClassRegistry& mClasses;
+    IUnknown* mHostDocument;
+    Notice mNotice;
+    std::vector<Channel> mChannels;
+    LONG mNextNumber = 0;
+    mutable bool mChanged = false;
+};
+
+} // namespace Vantrel

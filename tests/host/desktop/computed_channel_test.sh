@@ -1,0 +1,80 @@
+#!/bin/bash
+# A computed channel in the main window, on a private X server, used with xdotool as a person would:
+# the bundled occlusion analysed, "Tarvik..." on the pressure strip's menu opens the module's
+# channel-calculation dialog, SV and OK add a strip after the recorded ones that shows each loop's
+# stroke volume; File > Save Settings keeps it (a settings file of the third version), its own menu
+# removes it, and File > Open Settings brings it back. Screenshots of each step go to OUT, each
+# compared with the same screen drawn headless by REPLAY.
+# usage: computed_channel_test.sh VANTREL REPLAY OUT
+set -u
+vantrel=$1 replay=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop_lib.sh"
+desktop_start "$out"
+
+menu_y=51 file_x=44 tarvik_x=173 analyze_y=447
+# Right-clicks on the pressure strip (three strips) and on the computed strip (the fourth of four);
+# the strip menu's items lie below the point clicked.
+pressure=(300 150) computed=(300 760)
+calculation_item=41 remove_item=62
+# The computed trace's colour (the fourth of the chart's palette): its share of a screenshot.
+trace_share() {
+    convert "$out/$1.png" -alpha off -fill black +opaque "#78008C" -fill white -opaque "#78008C" \
+        -format "%[fx:mean]" info:
+}
+strip_menu() {
+    right_click "$1" "$2"
+    click $(($1 + 30)) $(($2 + $3))
+}
+
+desktop_launch "$vantrel" open
+wait_window "mouse-occlusion.csv - Vantrel"
+settle
+workflow_off
+analyse_whole_channel
+click "$tarvik_x" "$menu_y"
+click 218 "$analyze_y"
+
+step "Tarvik... on the pressure strip"
+strip_menu "${pressure[@]}" "$calculation_item"
+wait_window "^Tarvik$"
+settle
+press Down
+press Down
+shot 01-dialog-sv
+click_in "^Tarvik$" 243 183
+wait_no_window "^Tarvik$"
+settle
+shot 02-computed-strip
+awk -v share="$(trace_share 02-computed-strip)" 'BEGIN { exit !(share > 0.0005) }' ||
+    fail "no computed strip shows"
+
+step "File > Save Settings... keeps the computed channel"
+click "$file_x" "$menu_y"
+click 90 "$file_save_settings_y"
+answer_file_dialog "Save Settings" "$out/computed.vset"
+wait_file "$out/computed.vset"
+[ "$(head -c 8 "$out/computed.vset")" = VTRLSET3 ] || fail "the settings file keeps no computed channel"
+
+step "Remove Computed Channel on its strip"
+right_click "${computed[@]}"
+shot 03-computed-strip-menu
+click $((computed[0] + 30)) $((computed[1] + remove_item))
+shot 04-removed
+awk -v share="$(trace_share 04-removed)" 'BEGIN { exit !(share == 0) }' ||
+    fail "the computed strip stays after it was removed"
+
+step "File > Open Settings... brings it back"
+click "$file_x" "$menu_y"
+click 90 "$file_open_settings_y"
+answer_file_dialog "Open Settings" "$out/computed.vset"
+settle
+shot 05-opened-again
+awk -v share="$(trace_share 05-opened-again)" 'BEGIN { exit !(share > 0.0005) }' ||
+    fail "the settings opened again show no computed strip"
+
+exit_from_menu
+mv "$out/computed.vset" "$out/on-screen-computed.vset"
+compare_headless "$replay"
+cmp -s "$out/computed.vset" "$out/on-screen-computed.vset" || fail "the headless replay kept other settings"
+echo "1 passed, 0 failed"
