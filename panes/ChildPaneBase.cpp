@@ -104,7 +104,9 @@ void ShiftRange(RECT& r, int dx, const RECT& pane) {
 } // namespace
 
 void ScrollLayer(Layer& layer, const RECT& pane, int dx, bool useBitmap) {
-    if (layer.first == layer.end)
+    // A first layer without drawers of its own may still hold what the other layers drew into its
+    // image: a layer with an image always moves.
+    if (layer.first == layer.end && !layer.memory)
         return;
     const bool opaque = useBitmap && layer.alpha == 255;
     const int width = pane.right - pane.left;
@@ -356,13 +358,7 @@ void ChildPaneBase::Draw(HDC dc, const LaneDrawArgs& args, std::uint8_t layerSet
             continue;
         }
         if (cached && !(layer.flags & kLayerNeedsRedraw) && !(args.flags & kDrawNoCopy) && dc) {
-            HDC source = layer.memory->Dc();
-            const int width = mRect.right - mRect.left, height = mRect.bottom - mRect.top;
-            if (layer.flags & kLayerTransparent)
-                TransparentBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, width, height,
-                               RGB(255, 255, 255));
-            else
-                BitBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, SRCCOPY);
+            CopyLayer(dc, layer);
             layer.dirty = {};
             layer.flags &= ~kLayerNeedsRedraw;
         }
@@ -440,48 +436,116 @@ void ChildPaneBase::DrawStrip(int index, HDC target, const LaneDrawArgs& args, R
     }
 }
 
+void ChildPaneBase::CopyLayer(HDC dc, const Layer& layer) const {
+    HDC source = layer.memory->Dc();
+    const int width = mRect.right - mRect.left, height = mRect.bottom - mRect.top;
+    if (layer.flags & kLayerTransparent)
+        TransparentBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, width, height,
+                       RGB(255, 255, 255));
+    else
+        BitBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, SRCCOPY);
+}
+
+void ChildPaneBase::ComposeCached(HDC dc) {
+    if (!dc || mRect.right <= mRect.left || mRect.bottom <= mRect.top || !RectVisible(dc, &mRect))
+        return;
+    for (const Layer& layer : mLayers)
+        if ((layer.flags & kLayerCached) && layer.memory)
+            CopyLayer(dc, layer);
+}
+
+HDC ChildPaneBase::CacheDc() const {
+    const Layer& base = mLayers[0];
+    return (base.flags & kLayerCached) && base.memory ? base.memory->Dc() : nullptr;
+}
+
+bool ChildPaneBase::NeedsDrawing() const {
+    return std::any_of(mLayers.begin(), mLayers.end(),
+                       [](const Layer& layer) { return !IsEmpty(layer.dirty); });
+}
+
+void ChildPaneBase::ScrollCaches(int dx) {
+    const LONG width = mRect.right - mRect.left;
+    for (Layer& layer : mLayers) {
+        ScrollLayer(layer, mRect, dx, true);
+        // The column that stood at the edge was drawn without its neighbour beyond the edge (a
+        // trace's join): it is drawn again with the columns that come into view.
+        if (dx < 0 && -dx < width)
+            AddDirtyRange(layer, mRect, mRect.right + dx - 1, mRect.right + dx,
+                          (layer.flags & kLayerCached) != 0);
+        else if (dx > 0 && dx < width)
+            AddDirtyRange(layer, mRect, mRect.left + dx, mRect.left + dx + 1,
+                          (layer.flags & kLayerCached) != 0);
+    }
+}
+
+void ChildPaneBase::WipeDirtyCaches(COLORREF background) {
+    Layer& base = mLayers[0];
+    if (!(base.flags & kLayerCached) || !base.memory)
+        return;
+    LONG from = 0, to = 0;
+    for (const Layer& layer : mLayers) {
+        if (IsEmpty(layer.dirty))
+            continue;
+        from = from < to ? std::min(from, layer.dirty.left) : layer.dirty.left;
+        to = std::max(to, layer.dirty.right);
+    }
+    if (from >= to)
+        return;
+    AddDirtyRange(base, mRect, from, to, true);
+    for (Layer& layer : mLayers)
+        if (!(layer.flags & kLayerCached) || !layer.memory)
+            AddDirtyRange(layer, mRect, from, to, false);
+    HBRUSH brush = CreateSolidBrush(background);
+    const RECT strip{from, 0, to, mRect.bottom - mRect.top};
+    FillRect(base.memory->Dc(), &strip, brush);
+    DeleteObject(brush);
+}
+
 void ChildPaneBase::UpdateNewData(LONGLONG position, LONGLONG count, LONGLONG& latest, int mode) {
-    LONGLONG end = position + count;
+    // Columns from position on are new; a drawer that has drawn less says where it stopped.
+    LONGLONG start = position;
     for (std::uint32_t i = 0; i < mDrawers.GetCount(); ++i) {
         LONGLONG p = 0;
         if (mDrawers.GetAt(i)->GetExtent(position, count, &p) == S_OK) {
             latest = std::max(latest, p);
-            end = std::min(end, p);
+            start = std::min(start, p);
         }
     }
-    const LONG column = mOwner->ColumnOfPosition(end);
-    const bool cachedBase = (mLayers[0].flags & kLayerCached) != 0;
-    if (column < mRect.right) {
-        const LONG from = std::max(column, mRect.left);
-        const int firstLayer = mode < 0 ? 0 : 2;
-        for (int i = firstLayer; i < kLayerCount; ++i) {
-            Layer& layer = mLayers[static_cast<std::size_t>(i)];
-            const bool marks = mode < 0 ? i <= 3 : i <= 3;
-            AddDirtyRange(layer, mRect, from, mRect.right, marks && (layer.flags & kLayerCached));
-        }
-    }
+    const LONG width = mRect.right - mRect.left;
+    if (width <= 0 || mRect.bottom <= mRect.top)
+        return;
+    // The owner's view already shows the new columns at the right edge: the lane's picture moves
+    // left by their number first, then the strip from start on is marked for drawing.
     if (mOwner->IsSampling() && count != 0) {
-        if (mOwner->DrawsBuffered() && cachedBase) {
-            if (column > mRect.left) {
-                const int dx = column - mRect.right;
-                if (dx < 0)
-                    for (Layer& layer : mLayers)
-                        ScrollLayer(layer, mRect, dx, true);
-                mOwner->InvalidateLane(mRect);
-            } else {
+        const bool within = count > -width && count < width;
+        const int dx = static_cast<int>(-count);
+        if (mOwner->DrawsBuffered() && CacheDc()) {
+            if (within)
+                ScrollCaches(dx);
+            else
                 MarkDirty();
-                mOwner->InvalidateLane(mRect);
-            }
-        } else if (column <= mRect.left) {
+            // The window still shows the picture before the shift.
             mOwner->InvalidateLane(mRect);
+        } else if (within) {
+            mOwner->ScrollLaneRegion(dx, mRect);
         } else {
-            const int dx = column - mRect.right;
-            if (dx < 0)
-                mOwner->ScrollLaneRegion(dx, mRect);
-            mOwner->InvalidateLane({column, mRect.top, mRect.right, mRect.bottom});
+            mOwner->InvalidateLane(mRect);
         }
-    } else if (!mOwner->IsSampling() && mOwner->DrawsBuffered()) {
-        mOwner->InvalidateLane(mRect);
+    }
+    // What a drawer draws beside a column (a time label centred on its tick) may not have been
+    // drawn while that column was the newest: the strip reaches back by the overhang.
+    if (mOverhangsStale)
+        MeasureOverhangs();
+    const LONGLONG column = std::max<LONGLONG>(
+        mOwner->ColumnOfPosition(std::max<LONGLONG>(start, 0)) - mLeftOverhang, mRect.left);
+    if (column < mRect.right) {
+        const LONG from = static_cast<LONG>(column);
+        for (int i = mode < 0 ? 0 : 2; i < kLayerCount; ++i) {
+            Layer& layer = mLayers[static_cast<std::size_t>(i)];
+            AddDirtyRange(layer, mRect, from, mRect.right, i <= 3 && (layer.flags & kLayerCached));
+        }
+        mOwner->InvalidateLane({from, mRect.top, mRect.right, mRect.bottom});
     }
 }
 

@@ -110,6 +110,10 @@ public:
     virtual HRESULT InvalidateDrawers(DWORD what);
     virtual HRESULT Refresh(DWORD what);
     virtual HRESULT ActivateDrawers(DWORD_PTR pane, bool on);
+    // New data while the owner samples, its view already showing them at the right edge (in the
+    // owner's columns): the picture moves left by count columns and the strip from position (or
+    // from where a drawer stopped, which raises latest) to the right edge is marked for drawing:
+    // every layer when mode < 0, else layers 2-7.
     virtual void UpdateNewData(LONGLONG position, LONGLONG count, LONGLONG& latest, int mode);
     virtual HRESULT DeactivateDrawers(LONG a, LONG b);
     virtual void Draw(HDC dc, const LaneDrawArgs& args, std::uint8_t layerSet = 0xFF, int fromLayer = 0,
@@ -137,6 +141,17 @@ public:
     void ClearDirty();
     // Marks every layer dirty over the whole lane.
     void MarkDirty();
+    // True while some layer has a part to redraw.
+    bool NeedsDrawing() const;
+    // Shifts the cached layers by dx columns (negative: the picture moves left) and marks the
+    // columns that come into view.
+    void ScrollCaches(int dx);
+    // Before a buffered drawing pass: the layers without an image of their own draw into the first
+    // layer's, so wherever any layer is to be redrawn, the first layer's image is wiped to the
+    // background and it and those layers are redrawn.
+    void WipeDirtyCaches(COLORREF background);
+    // Copies the cached layers onto dc, in layer order: the lane's picture with buffered drawing.
+    virtual void ComposeCached(HDC dc);
 
     const RECT& Rect() const { return mRect; }
     LONG Lane() const { return mLane; }
@@ -150,6 +165,8 @@ public:
 
 protected:
     LaneOwner* Owner() const { return mOwner; }
+    // The device context of the first layer's image; null when it is not cached.
+    HDC CacheDc() const;
     void RebuildLayerRanges();
     void MeasureOverhangs();
 
@@ -169,6 +186,7 @@ private:
     void DrawLayer(int index, HDC target, const LaneDrawArgs& args, bool intoBitmap, bool intoWindow,
                    bool wrap);
     void DrawStrip(int index, HDC target, const LaneDrawArgs& args, RECT strip, DWORD flags);
+    void CopyLayer(HDC dc, const Layer& layer) const;
 
     LaneOwner* mOwner;
     InterfaceArray<IStrevRecordDrawer> mDrawers;

@@ -1,6 +1,7 @@
 #include "panes/DataPane.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/metrics_api.h"
@@ -224,6 +225,14 @@ void DataPane::SetClientSize(int width, int height) {
     mRedrawMask |= kRedrawSized;
 }
 
+void DataPane::SetBufferedDrawing(bool on) {
+    mBuffered = on;
+    if (!mLanes.empty())
+        LayoutLanes();
+    else
+        mTimeScale->SetLayout(0, mOrigin, mTimeScale->Rect(), 0, 0, HorizontalMargin());
+}
+
 void DataPane::LayoutLanes() {
     if (mLanes.empty())
         return;
@@ -235,14 +244,33 @@ void DataPane::LayoutLanes() {
     const double s = DeviceScale();
     const int leftWidth = static_cast<int>(mLeftLabelWidth * s),
               rightWidth = static_cast<int>(mRightLabelWidth * s);
+    // Heights given through SetLaneHeights are the lanes' shares of the height; otherwise the lanes
+    // share it equally.
+    double given = 0.0;
+    const bool shares = mLaneValues.size() >= static_cast<std::size_t>(n) &&
+                        std::all_of(mLaneValues.begin(), mLaneValues.begin() + n,
+                                    [&](LONG v) {
+                                        given += v;
+                                        return v >= 0;
+                                    }) &&
+                        given > 0.0;
+    const double total = mClient.cy - 2.0 * m * n - band;
+    double reached = 0.0;
     LONG y = m;
     for (LONG i = 0; i < n; ++i) {
-        const LONG bottom =
-            i == n - 1 ? mClient.cy - band - m : static_cast<LONG>(static_cast<double>(y) + share + 0.5);
+        LONG bottom = 0;
+        if (i == n - 1) {
+            bottom = mClient.cy - band - m;
+        } else if (shares) {
+            reached += mLaneValues[static_cast<std::size_t>(i)];
+            bottom = m + 2 * m * i + static_cast<LONG>(std::lround(total * reached / given));
+        } else {
+            bottom = static_cast<LONG>(static_cast<double>(y) + share + 0.5);
+        }
         const RECT rect{h, y, mClient.cx - h, bottom};
         mLanes[static_cast<std::size_t>(i)]->SetLayout(i == 0 ? 0x80000000u : 0, mOrigin, rect, leftWidth,
                                                        rightWidth, h);
-        y += whole + 2 * m;
+        y = shares ? bottom + 2 * m : y + whole + 2 * m;
     }
     const RECT scale{h, mClient.cy - m - mTimeScale->Height(), mClient.cx - h, mClient.cy - m};
     mTimeScale->SetLayout(0, mOrigin, scale, leftWidth, rightWidth, h);

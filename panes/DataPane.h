@@ -190,6 +190,9 @@ public:
     void LayoutLanes();
     void SetBackgroundColour(COLORREF colour) { mBackground = colour; }
     void SetSecondDisplayFlag(bool on) { mSecondDisplay = on; }
+    // Lanes keep their pictures in memory images and redraw only what changed (not with option
+    // bit 23); the lanes are laid out again.
+    void SetBufferedDrawing(bool on);
     void Subscribe(DataPaneObserver* observer);
     void Unsubscribe(DataPaneObserver* observer);
     void Notify(PaneNoticeArgs notice);

@@ -68,16 +68,12 @@ HRESULT DataPane::OnNewData(LONG sampleCount) {
     const LONGLONG delta = mRightEdge - end.endColumn;
     mRightEdge = end.endColumn;
     mDataLength = end.endColumn;
-    // The newest data stand at the right edge: each lane's pixels move left by the new columns
-    // and the band they uncover is drawn at the next repaint.
+    // The newest data stand at the right edge: each lane's picture moves left by the new columns
+    // and the strip they uncover is drawn at the next repaint, from the last column drawn before
+    // (its samples may have been part of a column).
     ForEachLane([&](ChildPaneBase& lane) {
-        const RECT& rect = lane.Rect();
-        if (delta == 0 || rect.bottom <= rect.top)
-            return;
-        if (-delta < rect.right - rect.left && delta < rect.right - rect.left)
-            ScrollPaneRegion(static_cast<int>(delta), rect);
-        else
-            InvalidateLane(rect);
+        LONGLONG latest = 0;
+        lane.UpdateNewData(std::max<LONGLONG>(end.endColumn + delta - 1, 0), -delta, latest, -1);
     });
     const std::uint32_t now = GetTickCount();
     // The unsigned difference survives the tick count's wrap.
@@ -263,6 +259,8 @@ void DataPane::ScrollBy(LONGLONG delta) {
     DWORD mask = 0;
     if (std::llabs(delta) <= mDataWidth) {
         mask = DrawsBuffered() ? 0x40000000u : 0x20000000u;
+        if (DrawsBuffered())
+            ForEachLane([&](ChildPaneBase& lane) { lane.ScrollCaches(static_cast<int>(delta)); });
     } else {
         ResetLaneCaches();
         mask = 0x80000000u;

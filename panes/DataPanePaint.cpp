@@ -43,20 +43,37 @@ void DataPane::Paint(HDC dc, const RECT& rect, HRGN update) {
     const DWORD flags = buffered ? kDrawBuffered : 0;
     HRGN region = update ? update : CreateRectRgnIndirect(&rect);
     LONG xFrom = std::numeric_limits<LONG>::max(), xTo = std::numeric_limits<LONG>::min();
+    bool dirty = false;
     ForEachLane([&](ChildPaneBase& lane) {
-        LONG left = 0, right = 0;
-        lane.GetUpdateExtent(region, flags, left, right);
-        xFrom = std::min(xFrom, left);
-        xTo = std::max(xTo, right);
+        // Buffered, a lane with nothing to redraw does not widen the range.
+        if (!buffered || lane.NeedsDrawing()) {
+            dirty = true;
+            LONG left = 0, right = 0;
+            lane.GetUpdateExtent(region, flags, left, right);
+            xFrom = std::min(xFrom, left);
+            xTo = std::max(xTo, right);
+        }
         lane.DrawFrame(dc, 0);
     });
     if (!update)
         DeleteObject(region);
-    xFrom = std::max<LONG>(xFrom, HorizontalMargin());
-    xTo = std::min<LONG>(xTo, mClient.cx - HorizontalMargin());
-    PaintColumns(dc, rect, xFrom, xTo);
-    if (buffered)
+    // The drawers' overhangs may reach past the data area: what they draw there (a trace's join
+    // from the column before the first) is clipped to the lanes.
+    xFrom = std::max<LONG>(xFrom, 0);
+    xTo = std::min<LONG>(xTo, mClient.cx);
+    if (!buffered) {
+        PaintColumns(dc, rect, xFrom, xTo);
+    } else {
+        if (dirty)
+            PaintColumns(dc, {HorizontalMargin(), 0, mClient.cx - HorizontalMargin(), mClient.cy}, xFrom,
+                         xTo);
+        else
+            PaintBackground(dc, rect);
+        // The lanes' images are the picture: a window uncovered with nothing to redraw shows them
+        // as well.
+        ForEachLane([&](ChildPaneBase& lane) { lane.ComposeCached(dc); });
         DrawLaneLabels(dc);
+    }
     PaneNoticeArgs end{PaneNotice::PaintEnd};
     end.dc = dc;
     end.rect = &rect;
@@ -100,13 +117,15 @@ void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo) {
     LONG current = -1;
     if (mSampling && mSource)
         mSource->GetSamplingRecord(&current);
+    const bool buffered = DrawsBuffered();
+    if (buffered)
+        ForEachLane([&](ChildPaneBase& lane) { lane.WipeDirtyCaches(mBackground); });
     DisplaySegment segment;
     if (mLanes.empty() || !mBuffer || cFrom >= cTo ||
         mBuffer->FirstSegment(cFrom, &segment, nullptr) != S_OK) {
         ForEachLane([](ChildPaneBase& lane) { lane.ClearDirty(); });
         return;
     }
-    const bool buffered = DrawsBuffered();
     for (;;) {
         const DWORD flags = (segment.record == current ? kDrawSampledRecord : kDrawFinishedRecord) |
                             (mStyleWord & ~0x10000000u) | kDrawColumns | (buffered ? kDrawBuffered : 0);
@@ -313,21 +332,12 @@ void DataPane::SetStyleWord(DWORD word) {
 void DataPane::SetLaneHeights(const std::vector<LONG>& values, const std::vector<LONG>& flags) {
     mLaneValues = values;
     mLaneFlags = flags;
-    const std::size_t covered = std::min({values.size(), flags.size(), mLanes.size()});
-    const int m = VerticalMargin(), h = HorizontalMargin();
-    const double s = DeviceScale();
-    LONG y = m;
-    for (std::size_t i = 0; i < covered; ++i) {
-        const RECT rect{h, y, mClient.cx - h, y + std::max<LONG>(values[i], 0)};
-        mLanes[i]->SetLayout(i == 0 ? 0x80000000u : 0, mOrigin, rect, static_cast<int>(mLeftLabelWidth * s),
-                             static_cast<int>(mRightLabelWidth * s), h);
+    LayoutLanes();
+    for (LONG i = 0; i < ChannelPaneCount(); ++i) {
         PaneNoticeArgs notice{PaneNotice::LaneAdded};
-        notice.lane = static_cast<LONG>(i);
+        notice.lane = i;
         Notify(notice);
-        y = rect.bottom + 2 * m;
     }
-    const RECT scale{h, mClient.cy - m - mTimeScale->Height(), mClient.cx - h, mClient.cy - m};
-    mTimeScale->SetLayout(0, mOrigin, scale, 0, 0, h);
     mRedrawMask |= kRedrawSized;
     InvalidatePane(false);
 }

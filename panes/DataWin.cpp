@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "panes/LaneBorderDrag.h"
 #include "panes/PreviewControls.h"
 #include "panes/ZoomControlWin.h"
 #include "platform/gdi/gdi.h"
@@ -24,6 +25,8 @@ PreviewDataWin::PreviewDataWin(HWND parent, IRecordSource* source, DWORD style)
     : OWL::TWindow(static_cast<OWL::TWindow*>(nullptr)), PreviewDataPane(source, style) {
     SetParentHandle(parent);
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    SetBufferedDrawing(true);
+    AddInteractiveObject(0, std::make_shared<LaneBorderDrag>(*this));
     Subscribe(&mUpdater);
 }
 
@@ -179,7 +182,11 @@ void PreviewDataWin::EvTimer(UINT_PTR id) {
 }
 
 bool PreviewDataWin::EvSetCursor(HWND window, UINT, UINT) {
-    if (window != GetHandle() || DispatchMouse(WM_SETCURSOR, {0, 0}, 0))
+    // The message comes before the mouse move that caused it: the objects get where the pointer is.
+    POINT point{};
+    GetCursorPos(&point);
+    ::ScreenToClient(GetHandle(), &point);
+    if (window != GetHandle() || DispatchMouse(WM_SETCURSOR, point, 0))
         return true;
     DefaultProcessing();
     return false;

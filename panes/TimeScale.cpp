@@ -93,13 +93,31 @@ HRESULT TimeScale::ActivateDrawers(DWORD_PTR pane, bool on) {
 }
 
 void TimeScale::Draw(HDC dc, const LaneDrawArgs& args, std::uint8_t layerSet, int fromLayer, int toLayer) {
+    // The labels are drawn into the lane's image when it is cached.
+    HDC cache = CacheDc();
     HGDIOBJ oldFont = SelectObject(dc, mFont.font->GetHandle());
     const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
+    HGDIOBJ oldCacheFont = cache ? SelectObject(cache, mFont.font->GetHandle()) : nullptr;
+    const UINT oldCacheAlign = cache ? SetTextAlign(cache, TA_CENTER | TA_TOP) : 0;
     ChildPaneBase::Draw(dc, args, layerSet, fromLayer, toLayer);
     if (args.layout)
         mDisplayFlags = args.layout->displayFlags;
-    DrawCaption(dc);
+    if (!cache)
+        DrawCaption(dc);
+    if (cache) {
+        SetTextAlign(cache, oldCacheAlign);
+        SelectObject(cache, oldCacheFont);
+    }
     SetTextAlign(dc, oldAlign);
+    SelectObject(dc, oldFont);
+}
+
+void TimeScale::ComposeCached(HDC dc) {
+    ChildPaneBase::ComposeCached(dc);
+    if (!dc || !CacheDc())
+        return;
+    HGDIOBJ oldFont = SelectObject(dc, mFont.font->GetHandle());
+    DrawCaption(dc);
     SelectObject(dc, oldFont);
 }
 

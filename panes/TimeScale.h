@@ -31,6 +31,8 @@ public:
     // display flags of the layout.
     void Draw(HDC dc, const LaneDrawArgs& args, std::uint8_t layerSet = 0xFF, int fromLayer = 0,
               int toLayer = kLayerCount - 1) override;
+    // The cached picture, then the caption over it.
+    void ComposeCached(HDC dc) override;
     void LoadLaneState(Ovo::BinIStream& stream) override;
     void SaveLaneState(Ovo::BinOStream& stream) override;
     // first >= 0: a new label drawer; otherwise the drawers get the source.

@@ -52,7 +52,9 @@ HRESULT PolyLineTraceDrawer::SetSource(LONG reserved, IUnknown* source) {
 }
 
 HRESULT PolyLineTraceDrawer::GetLayout(IDrawerDataPane*, DWORD* layer, LONG* left, LONG* right) {
-    return WriteLayout(0x60000000u, 1, 0, layer, left, right);
+    // A column's stroke starts with the join from the column before it: a strip drawn again needs
+    // the column before it (where the join starts) and the column after it (whose join reaches in).
+    return WriteLayout(0x60000000u, 1, 1, layer, left, right);
 }
 
 HRESULT PolyLineTraceDrawer::QueryDataByPosition(DWORD_PTR pane, LONGLONG position, double* value,
@@ -110,11 +112,13 @@ HRESULT PolyLineTraceDrawer::Activate(DWORD_PTR pane, DWORD on) {
 }
 
 HRESULT PolyLineTraceDrawer::GetExtent(LONGLONG, LONGLONG, LONGLONG* extent) {
-    LONGLONG own = 0;
-    if (mSegments)
-        mSegments->GetExtent(&own);
+    // In the pane's columns: where the kept segment source stands, the first column it has not
+    // drawn. Without one the drawer has nothing pending.
+    LONGLONG position = 0;
+    if (!mSegments || mSegments->GetPosition(&position) != S_OK)
+        return S_FALSE;
     if (extent)
-        *extent = mExtentOffset + own;
+        *extent = position;
     return S_OK;
 }
 
@@ -345,7 +349,8 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
     while (mEvents->Next(&position) == S_OK) {
         double pixel = 0.0;
         source->PositionToPixel(0x80000000u, position, &pixel);
-        mLastEventPosition = pixel;
+        // In the pane's columns, as the lanes measure new data.
+        mLastEventPosition = static_cast<double>(from + recordOffset) + pixel;
         if (position >= to)
             break;
         const LONG column = static_cast<LONG>(std::floor(pixel + 0.5 + recordColumn));

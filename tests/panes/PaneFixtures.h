@@ -62,8 +62,16 @@ public:
         return S_OK;
     }
     HRESULT HitTest(DWORD, DWORD_PTR, LONG, LONG, LONG*) override { return S_FALSE; }
+    // The column it has drawn up to, when it says (extent >= 0).
+    HRESULT GetExtent(LONGLONG, LONGLONG, LONGLONG* out) override {
+        if (extent < 0)
+            return S_FALSE;
+        *out = extent;
+        return S_OK;
+    }
 
     std::vector<DrawCall> calls;
+    LONGLONG extent = -1;
 
 private:
     COLORREF mColour;

@@ -202,25 +202,56 @@ TEST_F(ScrollTest, NoShiftAddsNothingAndTranslucentLayersOnlyMoveTheirRanges) {
     EXPECT_EQ(empty.dirty.right, 0) << "a layer without drawers is left alone";
 }
 
-TEST_F(LaneTest, NewDataWhileSamplingScrollsTheCachedLayers) {
-    lane->SetLayout(0, {}, kLane, 0, 0, 0);
-    Add(1, kBlue, -1);
-    lane->ClearDirty();
-    owner.sampling = true;
-    owner.columnShift = -10; // position p is drawn at column p - 10
-    LONGLONG latest = 0;
-    lane->UpdateNewData(90, 10, latest, 0); // new data ends at column 90: scroll by -20
-    const Layer& grid = lane->LayerAt(0);
-    EXPECT_EQ(grid.dirty.left, 90);
-    EXPECT_EQ(grid.dirty.right, 110);
-    ASSERT_FALSE(owner.invalidated.empty());
-    EXPECT_EQ(owner.invalidated.back().left, kLane.left);
-
-    owner.buffered = false;
-    lane->UpdateNewData(90, 10, latest, 0);
-    ASSERT_EQ(owner.scrolled.size(), 1u);
-    EXPECT_EQ(owner.scrolled[0], -20);
-    EXPECT_EQ(owner.invalidated.back().left, 90);
+// New data while sampling: the view already shows them at the lane's right edge (position p at
+// column p + 10, so columns 90..99 are new); the lane's picture moves left by their number and the
+// strip from the first column not drawn yet is marked, or, unbuffered, the window's pixels move.
+TEST_F(LaneTest, NewDataWhileSamplingMoveThePictureAndMarkTheStripToDraw) {
+    const struct {
+        bool buffered;
+        LONGLONG count;
+        LONGLONG drawnTo; // the trace's extent; -1: it does not say
+        LONG dirtyFrom;   // the grid layer's dirty columns from here to the lane's right edge
+        std::vector<int> scrolled;
+        LONG invalidFrom;       // the last invalidated rectangle's left
+        COLORREF markMovedTo50; // what stands at column 50 (a mark drawn at 60)
+    } cases[] = {
+        {true, 10, -1, 99, {}, 10, kRed},                // and the column that stood at the edge
+        {true, 10, 85, 95, {}, 10, kRed},                // a lagging drawer widens the strip
+        {true, 150, -1, 10, {}, 10, RGB(255, 255, 255)}, // more than the lane: all of it is redrawn
+        {false, 10, -1, 100, {-10}, 100, 0},             // the window's pixels move
+        {false, 150, -1, 10, {}, 10, 0},
+    };
+    for (const auto& c : cases) {
+        owner = FakeOwner();
+        owner.buffered = c.buffered;
+        lane = ComPtr<Lane>(new Lane(&owner, 0));
+        lane->SetLayout(0, {}, kLane, 0, 0, 0);
+        Add(1, kBlue, -1);
+        Add(0x201, kRed)->extent = c.drawnTo;
+        lane->ClearDirty();
+        if (HDC image = lane->LayerAt(0).memory ? lane->LayerAt(0).memory->Dc() : nullptr) {
+            const RECT all{kLane.left, 0, kLane.right, 20}, mark{60, 0, 61, 20};
+            FillRect(image, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            HBRUSH red = CreateSolidBrush(kRed);
+            FillRect(image, &mark, red);
+            DeleteObject(red);
+        }
+        owner.invalidated.clear();
+        owner.sampling = true;
+        owner.columnShift = 10;
+        LONGLONG latest = 0;
+        lane->UpdateNewData(100 - c.count, c.count, latest, -1);
+        const Layer& grid = lane->LayerAt(0);
+        EXPECT_EQ(grid.dirty.left, c.dirtyFrom) << c.buffered << " " << c.count << " " << c.drawnTo;
+        EXPECT_EQ(grid.dirty.right, kLane.right);
+        EXPECT_EQ(lane->LayerAt(2).dirty.left, c.dirtyFrom) << "the trace's layer too";
+        EXPECT_EQ(owner.scrolled, c.scrolled);
+        ASSERT_FALSE(owner.invalidated.empty());
+        EXPECT_EQ(owner.invalidated.front().left, c.invalidFrom);
+        if (c.buffered)
+            EXPECT_EQ(GetPixel(grid.memory->Dc(), 50, 5), c.markMovedTo50) << c.count;
+        EXPECT_EQ(latest, std::max<LONGLONG>(c.drawnTo, 0));
+    }
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include "core/BinIStream.h"
 #include "core/BinOStream.h"
 #include "core/XOvo.h"
+#include "panes/LaneBorderDrag.h"
 #include "panes/PreviewControls.h"
 #include "panes/ZoomControlWin.h"
+#include "platform/gdi/Png.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/icon_api.h"
 #include "platform/user/user.h"
 #include "tests/support/GoldenImage.h"
 
@@ -257,6 +260,55 @@ TEST_F(DataWindow, ScrollsThroughItsScrollBar) {
     EXPECT_EQ(pane.RightEdgeColumn(), length);
 }
 
+// The lanes keep their pictures in memory images and redraw only what changed. Whatever the window
+// goes through - uncovered with nothing new to draw, moved by its scroll bar, data sampled in at its
+// right edge - it shows what drawing everything afresh shows, buffered or not.
+TEST_F(DataWindow, ItsBufferedLanesShowWhatDrawingAfreshShows) {
+    OpenRecording(CopyOf(*Generated(6.0)));
+    recordingDocument->setSampledRecording(Generated(10.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.SetSamplingController(&recordingDocument->controller());
+    ASSERT_TRUE(pane.DrawsBuffered());
+    const HWND top = frame->GetHandle();
+    const auto shown = [&] {
+        Pump();
+        return user::WindowPicture(top);
+    };
+    const auto afresh = [&] {
+        pane.ResetLaneCaches();
+        pane.InvalidatePane(true);
+        return shown();
+    };
+    const gdi::Surface opened = afresh();
+    for (LONG lane = 0; lane < 2; ++lane)
+        ASSERT_FALSE(pane.Lane(lane)->NeedsDrawing()) << lane;
+    ASSERT_FALSE(pane.Scale()->NeedsDrawing());
+    pane.InvalidatePane(true); // erased, and no lane has anything to redraw
+    EXPECT_EQ(gdi::DifferentPixels(shown(), opened), 0u) << "uncovered";
+    pane.SetBufferedDrawing(false);
+    EXPECT_EQ(gdi::DifferentPixels(afresh(), opened), 0u) << "drawn straight into the window";
+    pane.SetBufferedDrawing(true);
+
+    HWND bar = pane.ScrollBarControl()->Window();
+    for (const int code : {SB_PAGERIGHT, SB_LINERIGHT, SB_LINELEFT}) {
+        SendMessageW(top, WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+        const gdi::Surface scrolled = shown();
+        EXPECT_EQ(gdi::DifferentPixels(scrolled, afresh()), 0u) << "scroll code " << code;
+    }
+
+    ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kStartSampling));
+    ASSERT_TRUE(recording->sampling());
+    for (int step = 1; step <= 24; ++step) {
+        Advance(50);
+        const RECT& strip = pane.Lane(0)->LayerAt(0).dirty;
+        ASSERT_LT(strip.right - strip.left, 40) << "only what came in is drawn, not the whole lane";
+        if (step % 6 != 0)
+            continue;
+        const gdi::Surface sampled = shown();
+        EXPECT_EQ(gdi::DifferentPixels(sampled, afresh()), 0u) << "after " << step * 50 << " ms of sampling";
+    }
+}
+
 TEST_F(DataWindow, SharesItsHeightAmongItsLanesAboveTheTimeScale) {
     OpenRecording(CopyOf(*Generated(1.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 3);
@@ -284,6 +336,49 @@ TEST_F(DataWindow, SharesItsHeightAmongItsLanesAboveTheTimeScale) {
     EXPECT_EQ(pane.Lane(0)->Rect().bottom, client.cy - band - 2);
     EXPECT_EQ(log.Count(PaneNotice::LaneRemoved), 2);
     EXPECT_EQ(log.Count(PaneNotice::LaneCount), 1);
+}
+
+// The border between two lanes dragged with the mouse: the lane above grows as the one below
+// shrinks, never below 12 pixels, and the lanes keep their shares when the window is resized.
+TEST_F(DataWindow, ItsLaneBordersAreDraggedWithTheMouse) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 3);
+    const HWND window = pane.GetHandle();
+    const auto height = [&](LONG lane) {
+        return pane.Lane(lane)->Rect().bottom - pane.Lane(lane)->Rect().top;
+    };
+    const LONG first = height(0), second = height(1), third = height(2);
+    const LONG border = (pane.Lane(0)->Rect().bottom + pane.Lane(1)->Rect().top) / 2;
+    const LONG x = pane.ClientSize().cx / 2;
+
+    user::MoveMouseTo(window, {x, border - 20});
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_SIZENS)) << "inside a lane";
+    user::MoveMouseTo(window, {x, border});
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZENS)) << "over the border";
+    user::PressButton(VK_LBUTTON);
+    user::MoveMouseTo(window, {x, border + 30});
+    user::ReleaseButton(VK_LBUTTON);
+    Pump();
+    // The equal shares the lanes opened with are whole pixels: the first drag may round by one.
+    EXPECT_NEAR(height(0), first + 30, 1);
+    EXPECT_NEAR(height(1), second - 30, 1);
+    EXPECT_NEAR(height(2), third, 1) << "the other lanes stay";
+
+    const LONG pair = height(0) + height(1);
+    user::MoveMouseTo(window, {x, pane.Lane(1)->Rect().top});
+    user::PressButton(VK_LBUTTON);
+    user::MoveMouseTo(window, {x, pane.ClientSize().cy - 1}); // past the lane below
+    user::ReleaseButton(VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(height(1), StrevDraw::kMinLaneHeight);
+    EXPECT_EQ(height(0) + height(1), pair);
+
+    const LONG before = height(0);
+    const RECT placed = pane.PaneRect();
+    pane.SetPaneRect({placed.left, placed.top, placed.right, placed.bottom + 100});
+    Pump();
+    EXPECT_NEAR(static_cast<double>(height(0)) / height(2), static_cast<double>(before) / third, 0.05)
+        << "the shares stay when the window grows";
 }
 
 TEST_F(DataWindow, LaneSettingsRoundTripAndRefuseLaterVersions) {

@@ -179,11 +179,12 @@ TEST(RecordDrawersTest, KeptSegmentsContinueWhereTheyStoodAndAStripBeforeTheReco
     ASSERT_GT(calls.size(), before);
     EXPECT_EQ(calls[before].args.size() > 0, true);
     LONGLONG extent = 0;
-    drawing.trace->GetExtent(0, 0, &extent);
-    EXPECT_EQ(extent, 100);
+    ASSERT_EQ(drawing.trace->GetExtent(0, 0, &extent), S_OK);
+    EXPECT_EQ(extent, 150) << "in the pane's columns: where the kept source stopped drawing";
     drawing.trace->Draw(drawing.canvas.dc, 150, 160, 0, 0, 150, nullptr, StrevDraw::kDrawDropSources, nullptr,
                         nullptr);
     EXPECT_FALSE(drawing.trace->KeepsSegments());
+    EXPECT_EQ(drawing.trace->GetExtent(0, 0, &extent), S_FALSE) << "nothing pending without a kept source";
 
     // The record starts 30 positions into the strip: nothing is drawn left of column 30.
     Canvas canvas(100, 120);
