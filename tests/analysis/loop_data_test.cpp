@@ -655,7 +655,7 @@ TEST_F(LoopDataTest, CuvettePointsAndRangeComeFromTheMeasuredWells) {
 TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     Analyse(ThreeRecords());
     data->ApplyLoopSelection({1, 4});
-    EXPECT_EQ(document.settingsLoads, 2);
+    EXPECT_EQ(document.settingsMarks, 2);
     Tarvik::LoopIndexSet marked{99};
     data->MarkSelectedLoops(marked);
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{1, 4}));
@@ -669,7 +669,7 @@ TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     data->GetAnalysisPlotPoints(Tarvik::kEndSystolicPoints, count, x, y, flag, colour);
     EXPECT_EQ(Points(x, count), (std::vector<float>{50, 70, 80, 100}));
     data->ApplyLoopSelection({4});
-    EXPECT_EQ(document.settingsLoads, 3);
+    EXPECT_EQ(document.settingsMarks, 3);
     data->MarkSelectedLoops(marked);
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{4}));
     EXPECT_EQ(data->GetLoopPosition(4), (TickPosition{2, 2000}));
