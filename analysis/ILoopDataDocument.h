@@ -52,8 +52,10 @@ public:
     virtual Ovo::Unit GetVolumeUnit() = 0;
     // A value of the channel as the analysis read it, in the units the channel shows.
     virtual void ApplyChannelScaling(std::uint32_t channel, double& value) = 0;
-    // Loads the document's persisted settings once; called when the user's loop selection changes.
-    virtual void EnsureSettingsLoaded() = 0;
+    // Marks the document's settings changed, to be saved with it; called when the user's loop
+    // selection changes a loop's state. The loops' states are no input of the analysis: the loop data
+    // applies them to the loops it has, and the document asks for no rerun.
+    virtual void MarkSettingsChanged() = 0;
     // The formula text of the pressure-volume-area channel, built from the loop data's relation fits.
     virtual Ovo::String BuildPvaCalcFormula() = 0;
     // A new calculation object of the host (answering ICalcObjectText), made by the host's class

@@ -208,7 +208,7 @@ void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
         if (current == wanted)
             continue;
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
-        mDocument.EnsureSettingsLoaded();
+        mDocument.MarkSettingsChanged();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace Tarvik {
 
@@ -59,14 +60,30 @@ double TarvikData::ChannelFactor(std::uint32_t channel) {
     return one - zero;
 }
 
-double TarvikData::DisplayValue(std::int32_t id, const TarvikEvent& loop) {
-    const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
+namespace {
+
+// The channels' display units as a pass over the loops finds them: asked of the document once.
+struct DisplayUnits {
+    std::uint32_t pressure = 0, volume = 0;
+    double pressureFactor = 1.0, volumeFactor = 1.0;
+};
+
+double LoopDisplayValue(ILoopDataDocument& document, const DisplayUnits& units, std::int32_t id,
+                        const TarvikEvent& loop) {
     if (!IsLevel(id))
-        return ScaledLoopParamValue(id, loop, ChannelFactor(pressure), ChannelFactor(volume));
+        return ScaledLoopParamValue(id, loop, units.pressureFactor, units.volumeFactor);
     ParamScaling scaling;
     double value = LoopParamValue(loop, id, scaling);
-    mDocument.ApplyChannelScaling(scaling.pressure ? pressure : volume, value);
+    document.ApplyChannelScaling(scaling.pressure ? units.pressure : units.volume, value);
     return value;
+}
+
+} // namespace
+
+double TarvikData::DisplayValue(std::int32_t id, const TarvikEvent& loop) {
+    const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
+    return LoopDisplayValue(mDocument, {pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)}, id,
+                            loop);
 }
 
 double TarvikData::DisplayValue(std::int32_t id, const PVAEvent& pva) {
@@ -87,25 +104,38 @@ double TarvikData::GetLoopParamValue(std::int32_t id, std::int32_t i) {
     return mVchan.GetPVA(i, pva) ? DisplayValue(id, pva) : kNaN;
 }
 
-// The statistics of id over the included loops the user did not mark, built on first request.
+// The statistics of id over the included loops the user did not mark, built on first request. The
+// table asks column by column: one pass over the loops builds those of every column shown (of the
+// same kind, loop or pressure-volume area) not built yet, and asks the channels' units once.
 const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
     auto& cache = pva ? mPvaParamStats : mLoopParamStats;
     const auto found = cache.find(id);
     if (found != cache.end())
         return found->second;
-    ParamStats& stats = cache[id];
+    std::vector<std::int32_t> ids{id};
+    for (const std::int32_t shown : mVisibleParamIds)
+        if (shown != id && IsPVAParam(shown) == pva && cache.find(shown) == cache.end())
+            ids.push_back(shown);
+    std::vector<ParamStats> made(ids.size());
+    const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
+    const DisplayUnits units{pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)};
     const std::int32_t included = IncludedCount();
     TarvikEvent loop;
     PVAEvent event;
     for (std::int32_t i = 0; i < included; ++i) {
         if (!mVchan.GetLoop(i, loop) || loop.state == TarvikEvent::Marked)
             continue;
-        if (!pva)
-            stats.Add(DisplayValue(id, loop));
-        else if (mVchan.GetPVA(i, event))
-            stats.Add(DisplayValue(id, event));
+        if (!pva) {
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                made[k].Add(LoopDisplayValue(mDocument, units, ids[k], loop));
+        } else if (mVchan.GetPVA(i, event)) {
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                made[k].Add(ScaledPVAParamValue(ids[k], event, units.pressureFactor, units.volumeFactor));
+        }
     }
-    return stats;
+    for (std::size_t k = 1; k < ids.size(); ++k)
+        cache[ids[k]] = made[k];
+    return cache[id] = made[0];
 }
 
 bool TarvikData::GetParamStats(std::int32_t id, double& minimum, double& maximum, double& mean,

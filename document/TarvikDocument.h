@@ -89,6 +89,8 @@ public:
     void ResetModels();
     // Marks the settings to be saved and, unless a recalibration runs, asks for a rerun.
     void EnsureSettingsLoaded() override;
+    // Marks the settings to be saved and asks for no rerun: the current loop and the loops left out
+    // (the step models' and the loop data's) are applied to the loops the analysis has.
     void MarkSettingsChanged() override;
     bool IsLoadingSettings() const override { return mLoading; }
     std::int32_t GetHostChannelCount() override;

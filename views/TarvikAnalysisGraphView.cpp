@@ -862,7 +862,10 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
         const std::string digits = std::to_string(position + 1);
         const std::u16string number(digits.begin(), digits.end());
         if (position < mItems.size()) {
+            // An item as it stands is left alone: a loop left out or put back changes one box.
             OWL::TCheckListItem& item = *mItems[position];
+            if (item.IsChecked() == checked && item.GetText() == number)
+                continue;
             item.SetText(number);
             checked ? item.Check() : item.Uncheck();
             mLoopList->Update(static_cast<int>(position));

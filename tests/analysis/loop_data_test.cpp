@@ -655,7 +655,7 @@ TEST_F(LoopDataTest, CuvettePointsAndRangeComeFromTheMeasuredWells) {
 TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     Analyse(ThreeRecords());
     data->ApplyLoopSelection({1, 4});
-    EXPECT_EQ(document.settingsLoads, 2);
+    EXPECT_EQ(document.settingsMarks, 2);
     Tarvik::LoopIndexSet marked{99};
     data->MarkSelectedLoops(marked);
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{1, 4}));
@@ -669,7 +669,7 @@ TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     data->GetAnalysisPlotPoints(Tarvik::kEndSystolicPoints, count, x, y, flag, colour);
     EXPECT_EQ(Points(x, count), (std::vector<float>{50, 70, 80, 100}));
     data->ApplyLoopSelection({4});
-    EXPECT_EQ(document.settingsLoads, 3);
+    EXPECT_EQ(document.settingsMarks, 3);
     data->MarkSelectedLoops(marked);
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{4}));
     EXPECT_EQ(data->GetLoopPosition(4), (TickPosition{2, 2000}));
@@ -791,6 +791,61 @@ TEST_F(LoopDataTest, StatisticsCoverTheLoopsTheUserKept) {
     data->ClearLoopMap();
     EXPECT_EQ(Stats(*data, Tarvik::LP_Ved).count, 4);
     EXPECT_EQ(Stats(*data, Tarvik::LP_Ved).minimum, 110);
+}
+
+// The table asks for its columns' statistics one by one: the loops are read once for all the columns
+// shown, and each column's figures are those of its own values over the loops the user kept, in the
+// channels' units.
+TEST_F(LoopDataTest, TheShownColumnsStatisticsComeFromOneReadingOfTheLoops) {
+    const std::vector<std::int32_t> shown{Tarvik::LP_SW, Tarvik::LP_SV, Tarvik::LP_Ves, Tarvik::LP_Pes};
+    document.tableIds = shown;
+    document.scaling[document.volumeChannel] = {5, 1e-3};
+    document.scaling[document.pressureChannel] = {-2, 0.5};
+    Analyse(ThreeRecords(M));
+    ASSERT_EQ(data->PrepareTableRows(), 4);
+    data->GetVChanData().ForgetLoopPoints();
+    data->ClearLoopMap();
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    const int before = reads();
+    std::vector<Summary> stats;
+    for (const std::int32_t id : {Tarvik::LP_Ves, Tarvik::LP_SW, Tarvik::LP_SV, Tarvik::LP_Pes})
+        stats.push_back(Stats(*data, id));
+    const int onePass = reads() - before;
+    data->GetVChanData().ForgetLoopPoints();
+    data->ClearLoopMap();
+    const int again = reads();
+    Stats(*data, Tarvik::LP_Ved); // not shown: a pass of its own, the columns' with it
+    ASSERT_GT(onePass, 0);
+    EXPECT_EQ(reads() - again, onePass) << "the columns are built in the same pass";
+    const int after = reads();
+    for (const std::int32_t id : shown)
+        Stats(*data, id);
+    EXPECT_EQ(reads(), after) << "every shown column was built in one pass";
+    // Each column's figures against its loops' values one by one.
+    std::size_t k = 0;
+    for (const std::int32_t id : {Tarvik::LP_Ves, Tarvik::LP_SW, Tarvik::LP_SV, Tarvik::LP_Pes}) {
+        Summary expected;
+        expected.count = 0;
+        double sum = 0;
+        expected.minimum = DBL_MAX;
+        expected.maximum = -DBL_MAX;
+        for (std::int32_t i = 0; i < data->GetVChanData().GetStats()->included(); ++i) {
+            TarvikEvent loop;
+            if (!data->GetVChanData().GetLoop(i, loop) || loop.state == TarvikEvent::Marked)
+                continue;
+            const double value = data->GetLoopParamValue(id, i);
+            expected.minimum = std::min(expected.minimum, value);
+            expected.maximum = std::max(expected.maximum, value);
+            sum += value;
+            expected.count += 1;
+        }
+        ASSERT_EQ(stats[k].count, expected.count) << id;
+        EXPECT_EQ(stats[k].count, 5) << "six loops, one marked";
+        EXPECT_DOUBLE_EQ(stats[k].minimum, expected.minimum) << id;
+        EXPECT_DOUBLE_EQ(stats[k].maximum, expected.maximum) << id;
+        EXPECT_DOUBLE_EQ(stats[k].mean, sum / expected.count) << id;
+        ++k;
+    }
 }
 
 // A volume conversion V' = (V + 5) 0.001 moves volume levels with the offset, while stroke volume, a

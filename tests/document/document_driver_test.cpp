@@ -385,7 +385,11 @@ TEST_F(DocumentDriver, ARerunFitsTheRelationsWithoutTheLoopsTheUserLeftOut) {
     double some = 0;
     ASSERT_TRUE(document.LoopData().FitLinearESPVR(b, some, r2));
     ASSERT_GT(std::fabs(some - all), 1e-4 * std::fabs(all)) << "the loops left out move the ESPVR";
-    ASSERT_GE(recordingDocument->runAnalysisQueue(), 1) << "the change asked for a rerun";
+    // The loops left out are no input of the analysis: leaving them out asks for no rerun (one would
+    // read every loop again on each click in the loop view's list). A rerun for another reason keeps
+    // them out.
+    EXPECT_EQ(recordingDocument->runAnalysisQueue(), 0) << "loops left out ask for no rerun";
+    document.RecalibrateAndReanalyse();
     // Choosing the current loop changes no input of the analysis: it asks for no rerun (one would
     // read every loop again on each click).
     SetModelParam<ModelParam::SelectedLoop>(document.FindModel(), 5);

@@ -141,7 +141,7 @@ public:
     bool ShowsTableParameter(std::int32_t id) override;
     std::vector<std::int32_t> GetExcludedParameterIds() override { return excludedIds; }
     void ApplyChannelScaling(std::uint32_t channel, double& value) override;
-    void EnsureSettingsLoaded() override { ++settingsLoads; }
+    void MarkSettingsChanged() override { ++settingsMarks; }
     Ovo::String BuildPvaCalcFormula() override { return pvaFormula; }
     HMODULE GetResourceModule() override;
     Ovo::Unit GetPressureUnit() override { return Ovo::Unit(L"mmHg"); }
@@ -156,7 +156,7 @@ public:
     Tarvik::CuvettePoints cuvette;
     std::vector<std::int32_t> tableIds, excludedIds;
     std::map<std::uint32_t, std::pair<double, double>> scaling; // channel -> (offset, scale)
-    int settingsLoads = 0;
+    int settingsMarks = 0;
     bool makesCalculations = true;
     Ovo::String pvaFormula = "PVACalc(tarvik, -1 , 0, 0, 0, 0, 0, 0, 0)";
 

@@ -47,6 +47,10 @@ Vantrel::RecordingDocument& AnalysedRecording::RecordingHost() {
     return *mParts->document.Get();
 }
 
+int AnalysedRecording::RunAnalysisQueue() {
+    return RecordingHost().runAnalysisQueue();
+}
+
 void AnalysedRecording::TearDown() {
     CloseView();
     mParts->frame.reset();

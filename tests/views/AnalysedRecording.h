@@ -49,6 +49,8 @@ protected:
     virtual void BeforeAnalysis(Tarvik::TarvikDocument&) {}
     // The host's document of the recording, for what a test does as the user in the host.
     Vantrel::RecordingDocument& RecordingHost();
+    // Runs the analyses the module asked the host's analysis manager for; how many there were.
+    int RunAnalysisQueue();
 
     Tarvik::TarvikDocument& Document();
     // The host's document of the recording, as the views are given it.

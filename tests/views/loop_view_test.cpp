@@ -177,6 +177,37 @@ TEST_F(LoopViewInThreeRecords, AnItemIsTheLoopOfItsIndexInEveryRecord) {
     EXPECT_EQ(view.LoopList().GetSelIndex(), third + 1);
 }
 
+// A loop left out in the list and put back: the analysis is not run again (a rerun reads every loop
+// of the recording on each click), the box shows the loop's state, and the fit drawn is the module's
+// fit over the loops left in.
+TEST_F(LoopView, ALoopLeftOutAsksForNoRerunAndTheFitDrawnLeavesItOut) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    RunAnalysisQueue(); // what opening the recording asked for
+    const auto drawnFit = [&] {
+        graph.OWL::TWindow::Invalidate(true);
+        Pump();
+        double intercept = 0, slope = 0, r2 = 0;
+        EXPECT_TRUE(document->LoopData().FitLinearESPVR(intercept, slope, r2));
+        EXPECT_EQ(view.EspvrCurve().text.ToU16String(),
+                  TarvikAnalysisGraphView::LinearText(true, slope, intercept, r2).ToU16String());
+        return slope;
+    };
+    const double all = drawnFit();
+    constexpr int kLoop = 2;
+    ToggleItem(view, kLoop);
+    EXPECT_EQ(RunAnalysisQueue(), 0) << "a loop left out asks for no rerun";
+    EXPECT_FALSE(view.LoopList().GetItem(kLoop)->IsChecked());
+    EXPECT_TRUE(view.LoopList().GetItem(kLoop + 1)->IsChecked());
+    EXPECT_EQ(ItemText(view, kLoop), Number(kLoop + 1));
+    EXPECT_EQ(CurrentLoop(), kLoop);
+    EXPECT_NE(drawnFit(), all) << "the fit leaves the loop out";
+    ToggleItem(view, kLoop);
+    EXPECT_EQ(RunAnalysisQueue(), 0) << "a loop put back asks for no rerun";
+    EXPECT_TRUE(view.LoopList().GetItem(kLoop)->IsChecked());
+    EXPECT_DOUBLE_EQ(drawnFit(), all);
+}
+
 TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheNewestDrawn) {
     auto& view = OpenLoopView();
     const ModelPtr setup = document->FindModel();

@@ -296,7 +296,7 @@ public:
     bool ShowsTableParameter(std::int32_t) override { return false; }
     std::vector<std::int32_t> GetExcludedParameterIds() override { return {}; }
     void ApplyChannelScaling(std::uint32_t, double&) override {}
-    void EnsureSettingsLoaded() override {}
+    void MarkSettingsChanged() override {}
     Ovo::String BuildPvaCalcFormula() override { return Ovo::String(); }
     HMODULE GetResourceModule() override { return nullptr; }
     Ovo::Unit GetPressureUnit() override { return Ovo::Unit(); }
