@@ -20,8 +20,62 @@ int Scaled(HDC dc, double points) {
     return TruncateToInt32(points * GetDeviceCaps(dc, LOGPIXELSY) / 72.0);
 }
 
-// Writes a label in the user-interface font turned by angle, in colour.
-void Label(HDC dc, int x, int y, UINT align, int angle, COLORREF colour, const std::u16string& text) {
+int TextWidth(HDC dc, std::u16string_view text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    return extent.cx;
+}
+
+// How many of the first units of text fit in width: at least one character, a surrogate pair kept
+// whole.
+std::size_t FittingPrefix(HDC dc, std::u16string_view text, int width) {
+    const auto next = [&](std::size_t at) {
+        return at + 1 < text.size() && text[at] >= 0xD800 && text[at] < 0xDC00 ? at + 2 : at + 1;
+    };
+    std::size_t fits = next(0);
+    for (std::size_t n = next(fits); fits < text.size() && TextWidth(dc, text.substr(0, n)) <= width;
+         n = next(n))
+        fits = n;
+    return fits;
+}
+
+// Lays the words of part out in lines of at most width pixels.
+void WrapPart(HDC dc, std::u16string_view part, int width, std::vector<std::u16string>& lines) {
+    std::u16string line;
+    std::size_t at = 0;
+    while (at <= part.size()) {
+        std::size_t end = part.find(u' ', at);
+        if (end == std::u16string_view::npos)
+            end = part.size();
+        const std::u16string_view word = part.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        const std::u16string joined =
+            line.empty() ? std::u16string(word) : line + u' ' + std::u16string(word);
+        if (TextWidth(dc, joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        line = word;
+        while (line.size() > 1 && TextWidth(dc, line) > width) {
+            const std::size_t n = FittingPrefix(dc, line, width);
+            if (n >= line.size())
+                break;
+            lines.push_back(line.substr(0, n));
+            line.erase(0, n);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+}
+
+// Writes a label in the user-interface font turned by angle, in colour; unturned, in lines of at most
+// width pixels.
+void Label(HDC dc, int x, int y, UINT align, int angle, COLORREF colour, const std::u16string& text,
+           int width = 0) {
     if (text.empty())
         return;
     HFONT font = nullptr;
@@ -31,7 +85,16 @@ void Label(HDC dc, int x, int y, UINT align, int angle, COLORREF colour, const s
     const UINT oldAlign = SetTextAlign(dc, align);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
-    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    if (width > 0 && angle == 0) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        for (const std::u16string& line : FitLines(dc, text, width)) {
+            TextOutW(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+            y += tm.tmHeight;
+        }
+    } else {
+        TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    }
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SetTextAlign(dc, oldAlign);
@@ -44,6 +107,22 @@ bool StrictlyBetween(double v, LONG low, LONG high) {
 }
 
 } // namespace
+
+std::vector<std::u16string> FitLines(HDC dc, std::u16string_view text, int width) {
+    std::vector<std::u16string> lines;
+    if (TextWidth(dc, text) <= width) {
+        lines.emplace_back(text);
+        return lines;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(u", ", at);
+        end = end == std::u16string_view::npos ? text.size() : end + 1;
+        WrapPart(dc, text.substr(at, end - at), width, lines);
+        at = end;
+    }
+    return lines;
+}
 
 GlyphPlotter::DrawScope::DrawScope(HDC dc, const GlyphPlotter& plotter, int rop)
     : mDc(dc), mPlotter(plotter) {
@@ -148,8 +227,9 @@ void GlyphPlotter::DrawGlyph(HDC dc, const GlyphRecord& g, const RECT& plot) con
             DrawGuide(dc, plot, px, py, px2, py2);
         if (!DrawClippedSegment(dc, px, py, px2, py2, plot))
             break;
-        Label(dc, plot.left + Scaled(dc, 5), plot.top + Scaled(dc, 1), TA_LEFT | TA_TOP, 0, g.colour,
-              g.label);
+        const int x = plot.left + Scaled(dc, 5);
+        Label(dc, x, plot.top + Scaled(dc, 1), TA_LEFT | TA_TOP, 0, g.colour, g.label,
+              std::max<int>(1, plot.right - x - Scaled(dc, 5)));
         break;
     }
     default:

@@ -4,11 +4,19 @@
 // and fitted curves sampled at every pixel column.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "plot/GraphDrawer.h"
 #include "plot/PlotData.h"
 
 namespace ZOzuve1 {
+
+// The lines text takes in width pixels in the font selected into dc: the whole text when it fits,
+// else a line from each of its parts ended by ", ", and a part still too wide broken at its blanks,
+// a word wider than width between its characters. The blanks at a break are left out.
+std::vector<std::u16string> FitLines(HDC dc, std::u16string_view text, int width);
 
 class GlyphPlotter : public Plotter {
 public:

@@ -52,8 +52,9 @@ Ovo::String Number(double value) {
     return FormatDoubleForDisplay(value);
 }
 
-// The equation texts of the fits drawn, one line each in its fit's colour, at the upper left of the
-// plot, each on the plot's white so that a curve passing there does not cross it.
+// The equation texts of the fits drawn, each in its fit's colour, at the upper left of the plot, in
+// lines as wide as the plot allows, each on the plot's white so that a curve passing there does not
+// cross it.
 class FitTextAnnotation : public ZOzuve1::Annotation {
 public:
     explicit FitTextAnnotation(TarvikAnalysisGraphView& view) : mView(view) {}
@@ -69,13 +70,17 @@ public:
             if (!curve->valid || curve->text.Length() == 0)
                 continue;
             SetTextColor(dc, colour);
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, curve->text.c_str(), static_cast<int>(curve->text.Length()), &extent);
             const int x = plot.left + 6;
-            const RECT backing{x - 2, y - 1, x + extent.cx + 2, y + extent.cy + 1};
-            ExtTextOutW(dc, x, y, ETO_OPAQUE, &backing, curve->text.c_str(),
-                        static_cast<UINT>(curve->text.Length()), nullptr);
-            y += extent.cy + 2;
+            for (const std::u16string& line :
+                 ZOzuve1::FitLines(dc, curve->text.ToU16String(), std::max<int>(1, plot.right - x - 6))) {
+                SIZE extent{};
+                GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+                const RECT backing{x - 2, y - 1, x + extent.cx + 2, y + extent.cy + 1};
+                ExtTextOutW(dc, x, y, ETO_OPAQUE, &backing, line.c_str(), static_cast<UINT>(line.size()),
+                            nullptr);
+                y += extent.cy + 1;
+            }
+            ++y;
         }
         SetTextColor(dc, oldColour);
         SetBkColor(dc, oldBackground);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "analysis/EventStats.h"
 #include "controls/FontSelectionGuard.h"
@@ -93,11 +95,18 @@ const Ovo::String& CachedString(UINT id) {
 void DrawCornerNotice(HDC dc, const RECT& plot, const Ovo::String& text) {
     OWL::TDC wrapped(dc);
     FontSelectionGuard font(wrapped, GetUiFontPointSize(dc, false, false));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.Length()), &extent);
+    const std::vector<std::u16string> lines =
+        ZOzuve1::FitLines(dc, text.ToU16String(), std::max<int>(1, plot.right - plot.left - 12));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, plot.right - extent.cx - 6, plot.bottom - extent.cy - 6, text.c_str(),
-             static_cast<int>(text.Length()));
+    int y = plot.bottom - 6 - static_cast<int>(lines.size()) * tm.tmHeight;
+    for (const std::u16string& line : lines) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        TextOutW(dc, plot.right - extent.cx - 6, y, line.c_str(), static_cast<int>(line.size()));
+        y += tm.tmHeight;
+    }
     SetBkMode(dc, oldMode);
 }
 

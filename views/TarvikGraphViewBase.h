@@ -112,7 +112,7 @@ const Ovo::String& CachedString(UINT id);
 HFONT ViewTitleFont();
 
 // Writes text with its lower right corner 6 pixels in from the plot's lower right corner, in the
-// 10-point user-interface font.
+// 10-point user-interface font, in lines as wide as the plot allows.
 void DrawCornerNotice(HDC dc, const RECT& plot, const Ovo::String& text);
 
 class TarvikGraphViewBase : public TarvikViewBase,

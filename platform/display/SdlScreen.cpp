@@ -103,6 +103,30 @@ void KeepAbove(SDL_Window* window, SDL_Window* owner) {
     XFlush(of.info.x11.display);
 }
 
+// Tells the window manager which of its buttons and commands a framed window has, as Windows draws
+// them from its style (_MOTIF_WM_HINTS functions): minimise and maximise only with their boxes,
+// resize only with a sizing frame; moving and closing always. A modal dialog so shows a close button
+// alone. On X11 only.
+void OfferFunctions(SDL_Window* window, DWORD style) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    constexpr unsigned long kResize = 2, kMove = 4, kMinimise = 8, kMaximise = 16, kClose = 32;
+    constexpr unsigned long kAllDecorations = 1;
+    const unsigned long hints[5] = {kFunctions | kDecorations,
+                                    kMove | kClose | ((style & WS_THICKFRAME) != 0 ? kResize : 0) |
+                                        ((style & WS_MINIMIZEBOX) != 0 ? kMinimise : 0) |
+                                        ((style & WS_MAXIMIZEBOX) != 0 ? kMaximise : 0),
+                                    kAllDecorations, 0, 0};
+    ::Display* display = info.info.x11.display;
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, info.info.x11.window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -335,6 +359,8 @@ private:
             n.content = content;
             // Its surface first: SDL may make the X window anew for it, without what it was told.
             SDL_GetWindowSurface(n.window);
+            if (n.framed)
+                OfferFunctions(n.window, w.style);
             // Windows keeps an owned window above its owner: the window manager is told so, and keeps a
             // modal dialog above the main window it disables however the main window is raised.
             if (n.framed && w.owner != nullptr)

@@ -54,12 +54,27 @@ void Hide(Desktop& d, Window& w) {
         return;
     w.style &= ~WS_VISIBLE;
     MoveFocusOutOf(d, w);
-    if (Window* parent = d.Windows().Find(w.parent))
-        Mark(d, *parent, &w.window, RDW_INVALIDATE | RDW_ERASE);
-    else if (Screen* screen = d.Display())
+    if (w.parent == nullptr) {
         // Windows shows what a top-level window uncovers at once, from the pixels the windows below
         // already hold, even while the program is busy and paints nothing.
-        screen->Present();
+        if (Screen* screen = d.Display())
+            screen->Present();
+        return;
+    }
+    RepaintUncovered(d, w, w.window);
+}
+
+void RepaintUncovered(Desktop& d, const Window& w, const RECT& area) {
+    Window* parent = d.Windows().Find(w.parent);
+    if (parent == nullptr)
+        return;
+    Mark(d, *parent, &area, RDW_INVALIDATE | RDW_ERASE);
+    if ((parent->style & WS_CLIPCHILDREN) == 0)
+        return;
+    for (HWND h : parent->children)
+        if (Window* sibling = d.Windows().Find(h);
+            sibling != nullptr && sibling != &w && !IsEmpty(Intersect(sibling->window, area)))
+            Mark(d, *sibling, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 namespace {

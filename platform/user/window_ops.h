@@ -22,9 +22,13 @@ RECT ClientArea(const Window& w);
 RECT DefaultClientRect(const RECT& window, DWORD style, DWORD exStyle);
 // Focus inside w (w or a descendant) goes to w's parent, or to nobody.
 void MoveFocusOutOf(Desktop& d, const Window& w);
-// Clears WS_VISIBLE, moves the focus out and invalidates the uncovered part of
-// the parent. Sends no WM_SHOWWINDOW.
+// Clears WS_VISIBLE, moves the focus out and repaints what the window uncovered
+// (RepaintUncovered). Sends no WM_SHOWWINDOW.
 void Hide(Desktop& d, Window& w);
+// The child w no longer covers area (its parent's client coordinates): the parent
+// repaints there, and so does, whole, each sibling in it though the parent clips its
+// children (as a control paints its client at once); else w's old pixels stay drawn.
+void RepaintUncovered(Desktop& d, const Window& w, const RECT& area);
 // Whether the window has something to paint outside its client area: a
 // non-client area or a region.
 bool HasFrame(const Window& w);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@ namespace {
 
 using namespace ZOzuve1;
 using gdi_test::Canvas;
+using gdi_test::DrawnWidth;
 using gdi_test::Points;
 using PlotTest::SeriesData;
 
@@ -449,6 +453,93 @@ TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
     EXPECT_EQ(c.At(30, 10), kRed) << "the vertical rule";
     EXPECT_EQ(c.At(40, 10), kWhite) << "no rule on the top or bottom edge";
     EXPECT_EQ(c.At(40, 59), kWhite);
+}
+
+int TextWidth(HDC dc, std::u16string_view text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    return extent.cx;
+}
+
+// An equation too wide for its room is broken after its comma before any blank, then at blanks, and
+// a word wider than the room between its characters (a surrogate pair kept whole); no line is wider
+// than the room unless it is one character, and nothing is lost: only the blanks at breaks go.
+TEST(FitLines, BreakAfterTheCommaThenAtBlanksThenBetweenCharacters) {
+    Canvas c(10, 10);
+    const std::u16string text = u"ESPVR: Pes = 5.5 * Ves + 3.438e-3, r\u00b2 = 1 \U0001D6FC";
+    const std::u16string first = u"ESPVR: Pes = 5.5 * Ves + 3.438e-3,";
+    const struct {
+        const char* what;
+        int width;
+        std::vector<std::u16string> lines; // empty: only checked for width and content
+    } cases[] = {
+        {"room for all", TextWidth(c.dc(), text), {text}},
+        {"room for the part before the comma", TextWidth(c.dc(), first), {first, u"r\u00b2 = 1 \U0001D6FC"}},
+        {"room for a few words", TextWidth(c.dc(), u"ESPVR: Pes ="), {}},
+        {"room for less than a character", 1, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<std::u16string> lines = FitLines(c.dc(), text, k.width);
+        if (!k.lines.empty())
+            EXPECT_EQ(lines, k.lines);
+        std::u16string joined, squeezed;
+        for (const std::u16string& line : lines) {
+            EXPECT_TRUE(line.size() == 1 || (line.size() == 2 && line[0] >= 0xD800) ||
+                        TextWidth(c.dc(), line) <= k.width)
+                << std::string(line.begin(), line.end());
+            EXPECT_FALSE(line.empty() || line.front() == u' ' || line.back() == u' ');
+            joined += line;
+        }
+        for (char16_t ch : text)
+            if (ch != u' ')
+                squeezed += ch;
+        std::erase(joined, u' ');
+        EXPECT_EQ(joined, squeezed);
+    }
+}
+
+// A segment's label wider than the plot is written in lines inside it, from its upper left corner
+// down; all of it, as FitLines breaks it.
+TEST(GlyphPlotter, ASegmentsLabelIsWrittenInLinesInsideANarrowPlot) {
+    const std::u16string label = u"PRSW = 67.106 * Ved - 1016.8, r\u00b2 = 0.9967";
+    for (const int width : {400, 150, 80}) {
+        SCOPED_TRACE(width);
+        const gdi::KeptDisplayLists drawingLog;
+        Canvas c(460, 200);
+        const RECT plot{10, 10, 10 + width, 190};
+        auto* data = new Glyphs;
+        GlyphRecord g;
+        g.kind = kGlyphSegment;
+        g.x = 0;
+        g.y = 0;
+        g.x2 = width;
+        g.y2 = 180;
+        g.colour = kRed;
+        g.label = label;
+        data->glyphs = {g};
+        GlyphPlotter plotter;
+        ScaleMap identity;
+        plotter.SetMap(Axis::X, &identity);
+        plotter.SetMap(Axis::Y, &identity);
+        plotter.SetPlotData(data, 0, true);
+        plotter.Draw(c.dc(), nullptr, plot, plot);
+        const auto texts = gdi::DisplayListOf(c.dc())->Named("TextOutW");
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.size() > 1, width < 400);
+        std::u16string joined;
+        std::int64_t y = plot.top;
+        for (const gdi::DrawCall& t : texts) {
+            EXPECT_GT(t.args[0], plot.left);
+            EXPECT_LE(t.args[0] + DrawnWidth(c.dc(), t), plot.right)
+                << std::string(t.text.begin(), t.text.end());
+            EXPECT_GT(t.args[1], y) << "each line below the one before";
+            y = t.args[1];
+            joined += (joined.empty() ? u"" : u" ") + t.text;
+        }
+        EXPECT_LT(y, plot.bottom);
+        EXPECT_EQ(joined, label);
+    }
 }
 
 TEST(FunctionGlyphPlotter, SamplesEveryColumnInJoinedRunsOf512) {

@@ -29,6 +29,7 @@
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
 #include "tests/platform/display/XServer.h"
+#include "tests/platform/gdi/Canvas.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
 #include "tests/views/GraphViewFixture.h"
@@ -212,6 +213,36 @@ TEST_F(GraphViews, ARelationPlotShowsItsRegressionAndReadsOutThePointUnderTheMou
     GetWindowRect(prsw.TitleText()->GetHandle(), &line);
     EXPECT_GT(line.right - line.left, 200)
         << "the read-out has the view's width (the host gave no creation width)";
+}
+
+// In a loop view too narrow for the fits' equations, each equation is written whole, in lines inside
+// the picture (before, each was one line cut at the plot's right).
+TEST_F(GraphViews, ANarrowLoopViewWritesEachEquationWholeInLines) {
+    auto& loopView = Open<TarvikAnalysisGraphView, DocMsg::LoopView>();
+    const RECT page{0, 0, 240, 300};
+    const gdi::KeptDisplayLists drawingLog;
+    gdi_test::Canvas canvas(page.right, page.bottom);
+    loopView.RenderToDC(canvas.dc(), page, nullptr);
+    const auto texts = gdi::DisplayListOf(canvas.dc())->Named("ExtTextOutW");
+    for (const auto& [curve, colour] :
+         {std::pair{&loopView.EspvrCurve(), TarvikAnalysisGraphView::kEspvrColour},
+          std::pair{&loopView.EdpvrCurve(), TarvikAnalysisGraphView::kEdpvrColour}}) {
+        const std::u16string equation = curve->text.ToU16String();
+        SCOPED_TRACE(std::string(equation.begin(), equation.end()));
+        ASSERT_TRUE(curve->valid);
+        std::u16string joined;
+        int lines = 0;
+        for (const gdi::DrawCall& t : texts)
+            if (t.textColor == colour) {
+                EXPECT_GE(t.args[0], page.left);
+                EXPECT_LE(t.args[0] + gdi_test::DrawnWidth(canvas.dc(), t), page.right)
+                    << std::string(t.text.begin(), t.text.end());
+                joined += (joined.empty() ? u"" : u" ") + t.text;
+                ++lines;
+            }
+        EXPECT_GT(lines, 1);
+        EXPECT_EQ(joined, equation);
+    }
 }
 
 // A PRSW plot whose chunks hold ten loops and whose clock moves by step while a chunk's points are

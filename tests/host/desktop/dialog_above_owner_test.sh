@@ -54,6 +54,17 @@ wait_window "$dialog_name"
 settle
 dialog_above
 
+step "the window manager is told the dialog has neither minimise nor maximise, as its style has no box"
+# _MOTIF_WM_HINTS: flags, functions (resize 2, move 4, minimise 8, maximise 16, close 32), decorations.
+functions_of() {
+    xprop -id "$(xdo search --name "$1" | head -1)" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2
+}
+dialog_functions=$(functions_of "$dialog_name") main_functions=$(functions_of "$main_name")
+[ -n "$dialog_functions" ] && (((dialog_functions & 0x3e) == 0x24)) ||
+    fail "the dialog offers functions '$dialog_functions' (move and close only expected)"
+[ -n "$main_functions" ] && (((main_functions & 0x3e) == 0x3e)) ||
+    fail "the main window offers functions '$main_functions' (all expected)"
+
 step "a click on the main window's title bar"
 click_still $((origin[0] + 300)) $((origin[1] - 10))
 dialog_above

@@ -71,4 +71,17 @@ inline Points RectPoints(int l, int t, int r, int b) {
     return out;
 }
 
+// The width the characters of a text call of a display list take in the font it was drawn with,
+// measured in dc.
+inline int DrawnWidth(HDC dc, const gdi::DrawCall& call) {
+    HFONT font = CreateFontW(call.fontHeight, 0, 0, 0, call.fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             0, 0, 0, 0, call.fontFace.c_str());
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, call.text.c_str(), static_cast<int>(call.text.size()), &extent);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return extent.cx;
+}
+
 } // namespace gdi_test

@@ -204,6 +204,40 @@ TEST_F(Paint, AChildMovedOrSizedOffASiblingRepaintsTheSiblingWhereItWas) {
     }
 }
 
+// A child hidden or destroyed over a sibling uncovers it: the sibling paints again there though the
+// parent clips its children (else the closed child's pixels stay drawn over it, an unpainted patch);
+// a sibling it never covered is left alone.
+TEST_F(Paint, AChildHiddenOrDestroyedOverASiblingRepaintsTheSibling) {
+    const struct {
+        const char* name;
+        std::function<void(HWND)> close;
+    } cases[] = {
+        {"hidden", [](HWND h) { ShowWindow(h, SW_HIDE); }},
+        {"hidden by its place",
+         [](HWND h) {
+             SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+         }},
+        {"destroyed", [](HWND h) { DestroyWindow(h); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Top(WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, {100, 50, 600, 450});
+        HWND under = Child(top, 1, {0, 0, 300, 300});
+        HWND apart = Child(top, 2, {350, 0, 450, 100});
+        HWND over = Child(top, 3, {50, 50, 150, 150});
+        SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        user::Desktop::Current().Pump();
+        c.close(over);
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(under, &update, FALSE));
+        EXPECT_TRUE(user::Contains(update, RECT{50, 50, 150, 150}));
+        ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+        EXPECT_TRUE(user::Contains(update, RECT{50, 50, 150, 150}));
+        EXPECT_FALSE(GetUpdateRect(apart, &update, FALSE));
+        DestroyWindow(top);
+    }
+}
+
 // A display that shows nothing: while it is attached, the desktop is not headless.
 class BlankScreen : public user::Screen {
 public:
