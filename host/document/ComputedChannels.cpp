@@ -45,7 +45,8 @@ std::u16string ComputedChannels::titleFor(ICalculationClass& calculationClass) c
 
 HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObject* settings,
                                Channel& channel) {
-    channel.derived = ComPtr<DerivedChannel>::Adopt(new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), mNextNumber));
+    channel.derived = ComPtr<DerivedChannel>::Adopt(
+        new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), mNextNumber));
     const HRESULT hr = channel.derived->create(calculationClass, mHostDocument, settings);
     if (FAILED(hr)) {
         channel.derived->release();
@@ -127,8 +128,9 @@ std::vector<KeptCalculation> ComputedChannels::kept() const {
     std::vector<KeptCalculation> kept;
     for (const Channel& channel : mChannels) {
         const std::vector<BYTE> settings = channel.derived->storedSettings();
-        kept.push_back(
-            {channel.derived->classId(), {settings.begin(), settings.end()}, win32::Utf16ToUtf8(channel.unit)});
+        kept.push_back({channel.derived->classId(),
+                        {settings.begin(), settings.end()},
+                        win32::Utf16ToUtf8(channel.unit)});
     }
     mChanged = false;
     return kept;
@@ -145,13 +147,15 @@ int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
             ++failed;
             continue;
         }
-        if (FAILED(channel.derived->restore(*settingsClass, {calculation.settings.begin(), calculation.settings.end()}))) {
+        if (FAILED(channel.derived->restore(*settingsClass,
+                                            {calculation.settings.begin(), calculation.settings.end()}))) {
             channel.derived->release();
             ++failed;
             continue;
         }
         // The calculation's settings keep no unit: the channel's is the one kept beside them.
-        channel.unit = channel.derived->unit().empty() ? win32::Utf8ToUtf16(calculation.unit) : channel.derived->unit();
+        channel.unit =
+            channel.derived->unit().empty() ? win32::Utf8ToUtf16(calculation.unit) : channel.derived->unit();
         take(channel);
         const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
         mChannels.push_back(std::move(channel));

@@ -27,7 +27,7 @@ public:
     struct Channel {
         ComPtr<DerivedChannel> derived;
         std::u16string title;
-        std::u16string unit; // the calculation's, or the one kept with the settings
+        std::u16string unit;                    // the calculation's, or the one kept with the settings
         std::vector<std::vector<float>> values; // each record's values, one a tick
     };
     /// Tells the module that a channel came (flags 0) or went (kRemoved).
