@@ -127,10 +127,6 @@ void OfferFunctions(SDL_Window* window, DWORD style) {
     XFlush(display);
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 SDL_SystemCursor CursorFor(const std::u16string& name) {
     if (name == u"IDC_IBEAM")
         return SDL_SYSTEM_CURSOR_IBEAM;
@@ -373,7 +369,7 @@ private:
             it = mNatives.emplace(w.handle, n).first;
         }
         Native& n = it->second;
-        if (!SameRect(n.content, content)) {
+        if (!user::Equal(n.content, content)) {
             if (n.content.left != content.left || n.content.top != content.top)
                 SDL_SetWindowPosition(n.window, content.left, content.top);
             if (n.content.right - n.content.left != width || n.content.bottom - n.content.top != height)

@@ -292,12 +292,12 @@ struct Iterated : XYCPlotData2 {
 };
 
 // Draws the data (which the plotter takes) with a value a pixel from the plot's corner.
-void DrawWithIdentityMaps(Plotter& plotter, PlotData* data, Canvas& c) {
+void DrawWithIdentityMaps(Plotter& plotter, PlotData* data, Canvas& c, const RECT& plot = kPlot) {
     ScaleMap identity;
     plotter.SetMap(Axis::X, &identity);
     plotter.SetMap(Axis::Y, &identity);
     plotter.SetPlotData(data, 0, true);
-    plotter.Draw(c.dc(), nullptr, kPlot, kPlot);
+    plotter.Draw(c.dc(), nullptr, plot, plot);
     plotter.SetMap(Axis::X, nullptr);
     plotter.SetMap(Axis::Y, nullptr);
 }
@@ -444,11 +444,7 @@ TEST(GlyphPlotter, GlyphsOnThePlotsEdgesAreLeftOut) {
     data->glyphs = {glyph(kGlyphArrow, 0, 0), glyph(kGlyphArrow, 50, 0), glyph(kGlyphHorizontal, 0, 0),
                     glyph(kGlyphHorizontal, 0, 50), glyph(kGlyphVertical, 20, 0)};
     GlyphPlotter g;
-    ScaleMap identity;
-    g.SetMap(Axis::X, &identity);
-    g.SetMap(Axis::Y, &identity);
-    g.SetPlotData(data, 0, true);
-    g.Draw(c.dc(), nullptr, kPlot, kPlot);
+    DrawWithIdentityMaps(g, data, c);
     EXPECT_TRUE(gdi::DisplayListOf(c.dc())->Named("Polygon").empty()) << "arrows at left and right";
     EXPECT_EQ(c.At(30, 10), kRed) << "the vertical rule";
     EXPECT_EQ(c.At(40, 10), kWhite) << "no rule on the top or bottom edge";
@@ -519,11 +515,7 @@ TEST(GlyphPlotter, ASegmentsLabelIsWrittenInLinesInsideANarrowPlot) {
         g.label = label;
         data->glyphs = {g};
         GlyphPlotter plotter;
-        ScaleMap identity;
-        plotter.SetMap(Axis::X, &identity);
-        plotter.SetMap(Axis::Y, &identity);
-        plotter.SetPlotData(data, 0, true);
-        plotter.Draw(c.dc(), nullptr, plot, plot);
+        DrawWithIdentityMaps(plotter, data, c, plot);
         const auto texts = gdi::DisplayListOf(c.dc())->Named("TextOutW");
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.size() > 1, width < 400);

@@ -238,12 +238,15 @@ TEST_F(Paint, AChildHiddenOrDestroyedOverASiblingRepaintsTheSibling) {
     }
 }
 
-// A display that shows nothing: while it is attached, the desktop is not headless.
+// A display that shows nothing, whose clock moves only when told to, counting how often it is shown:
+// while it is attached, the desktop is not headless.
 class BlankScreen : public user::Screen {
 public:
-    std::uint64_t Now() override { return 0; }
+    std::uint64_t now = 0;
+    int presents = 0;
+    std::uint64_t Now() override { return now; }
     void Poll() override {}
-    void Present() override {}
+    void Present() override { ++presents; }
     void Wait(std::optional<std::uint64_t>) override {}
     void SetClipboard(std::vector<user::ClipboardFormat>) override {}
     bool OwnsClipboard() override { return true; }
@@ -302,28 +305,12 @@ TEST_F(Paint, WindowsLeftToPaintWhenAskedPaintForAPictureWhatThePumpWould) {
 
 namespace {
 
-// A display whose clock moves only when told to, counting how often it is shown.
-class CountingScreen : public user::Screen {
-public:
-    std::uint64_t now = 0;
-    int presents = 0;
-    std::uint64_t Now() override { return now; }
-    void Poll() override {}
-    void Present() override { ++presents; }
-    void Wait(std::optional<std::uint64_t>) override {}
-    void SetClipboard(std::vector<user::ClipboardFormat>) override {}
-    bool OwnsClipboard() override { return true; }
-    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override {
-        return std::nullopt;
-    }
-};
-
 // A timer whose work takes longer than its period is always due, so the queue is never empty; what
 // the program paints is still shown at a frame's pace, as Windows shows it at once.
 TEST_F(Paint, TheDisplayIsShownWhileATimerIsAlwaysDue) {
     user::Desktop& desktop = user::Desktop::Current();
-    auto owned = std::make_unique<CountingScreen>();
-    CountingScreen& screen = *owned;
+    auto owned = std::make_unique<BlankScreen>();
+    BlankScreen& screen = *owned;
     desktop.Attach(std::move(owned));
     HWND w = Top(WS_OVERLAPPED | WS_VISIBLE);
     hook = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
