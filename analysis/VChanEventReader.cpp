@@ -94,11 +94,13 @@ bool VChanEventReader::Read(IUnknown* source, DWORD channel, std::int32_t index,
                             std::int32_t offset, void* out, std::uint32_t bytes) {
     const bool sameRecord =
         mEnumerator && record == mCursorRecord && channel == mStartsChannel && mCursorOffset >= 0;
+    // Forward from the cursor unless a block start lies more than a block nearer (within a block of
+    // the cursor none can).
+    const bool near = sameRecord && offset >= mCursorOffset && offset - mCursorOffset <= kBufferEvents;
     const Start start =
-        record == mStartsRecord && channel == mStartsChannel ? StartBefore(offset) : Start{0, 0};
-    // Forward from the cursor unless a block start lies more than a block nearer.
+        !near && record == mStartsRecord && channel == mStartsChannel ? StartBefore(offset) : Start{0, 0};
     const bool forward =
-        sameRecord && offset >= mCursorOffset && start.offset - mCursorOffset <= kBufferEvents;
+        near || (sameRecord && offset >= mCursorOffset && start.offset - mCursorOffset <= kBufferEvents);
     bool found = false;
     if (forward) {
         found = HasCurrent();
