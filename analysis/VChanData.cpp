@@ -72,6 +72,7 @@ bool VChanData::SetLoopCalculation(const Ovo::String& loops, const Ovo::String& 
     if (events)
         events->MarkDataEnd();
     ForgetLoopPoints();
+    CloseReaders();
     mDefined = 0xFFFF;
     if (!SetCalculation(Loops, loops))
         return false;
@@ -106,6 +107,7 @@ bool VChanData::GetChannelRefs(VirtualChannelRef& loops, VirtualChannelRef& pva)
 void VChanData::RefreshChannels() {
     const auto service = QueryInterfacePtr<IVirtualChannelService>(mDocument, IID_IVirtualChannelService);
     ForgetLoopPoints();
+    CloseReaders();
     if (!service)
         return;
     for (const VirtualChannelRef& ref : mRefs) {
@@ -147,6 +149,10 @@ void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
 void VChanData::Reset() {
     mStats.reset();
     ForgetLoopPoints();
+    CloseReaders();
+}
+
+void VChanData::CloseReaders() {
     mLoopReader.Reset();
     mPvaReader.Reset();
     mWithoutVPReader.Reset();
@@ -173,10 +179,8 @@ bool VChanData::Locate(Space space, std::int32_t i, Place& place) const {
 
 bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space, std::int32_t i, void* out,
                           std::uint32_t bytes, Place& place) {
-    if (!Locate(space, i, place))
-        return false;
-    const auto events = QueryInterfacePtr<IDocumentEvents>(mDocument, IID_IDocumentEvents);
-    return reader.Read(events.Get(), mRefs[channel].channel, i, place.record, place.offset, out, bytes);
+    return Locate(space, i, place) &&
+           reader.Read(mDocument, mRefs[channel].channel, i, place.record, place.offset, out, bytes);
 }
 
 bool VChanData::ReadLoop(VChanEventReader& reader, Channel channel, Space space, std::int32_t i,
@@ -295,11 +299,10 @@ std::int32_t VChanData::FindLoopAt(std::int32_t record, std::int32_t tick) {
     if (!mStats || record < 0 || static_cast<std::size_t>(record) >= mStats->records().size())
         return -1;
     const EventStats::RecordStats& counted = mStats->records()[static_cast<std::size_t>(record)];
-    const auto events = QueryInterfacePtr<IDocumentEvents>(mDocument, IID_IDocumentEvents);
     VChanEventReader reader;
     OvoEventBase head;
     for (std::int32_t k = 0; k < counted.count; ++k) {
-        if (!reader.Read(events.Get(), mRefs[Loops].channel, k, record, k, &head, sizeof(head)))
+        if (!reader.Read(mDocument, mRefs[Loops].channel, k, record, k, &head, sizeof(head)))
             return -1;
         if (head.tick == tick)
             return counted.first + k;

@@ -104,6 +104,8 @@ private:
         std::int32_t stateKey = -1; // global index whose stored state applies
     };
 
+    // Lets go of the host's events: the next read of each channel opens its record afresh.
+    void CloseReaders();
     bool Locate(Space space, std::int32_t i, Place& place) const;
     bool ReadEvent(VChanEventReader& reader, Channel channel, Space space, std::int32_t i, void* out,
                    std::uint32_t bytes, Place& place);

@@ -123,9 +123,60 @@ TEST_F(VChanDataTest, ASequentialWalkOpensTheRecordOnceAndReadsEightEventsPerCal
     for (std::int32_t i = 0; i < 21; ++i)
         EXPECT_EQ(TickByIndex(i), i * 100);
     EXPECT_EQ(host.opens, 1);
+    EXPECT_EQ(host.eventQueries, 1); // the host's events are asked for where the record is opened
     EXPECT_EQ(host.NextCalls(), 3);
     EXPECT_EQ(TickByIndex(20), 2000); // the same event again costs nothing
     EXPECT_EQ(host.NextCalls(), 3);
+}
+
+// A table paints column by column: each column reads the rows shown again. Going back reopens the
+// record at a block start read before, not at its start; a block start that shares its tick with the
+// event before it is never opened at, so each read gives the event at its index (its ved holds it).
+TEST_F(VChanDataTest, RowsReadAgainReopenAtABlockStartAndGiveTheSameEvents) {
+    enum Ticks { Own, PairsInBlocks, PairsAcrossBlocks };
+    struct Case {
+        const char* name;
+        std::int32_t first, shown;
+        Ticks ticks;
+    };
+    constexpr std::int32_t kLoops = 400;
+    for (const Case& c :
+         {Case{"far into a long record", 300, 20, Own}, Case{"from its first loop", 0, 20, Own},
+          Case{"inside one block", 203, 5, Own}, Case{"pairs sharing a tick", 300, 20, PairsInBlocks},
+          Case{"pairs sharing a tick across blocks", 300, 20, PairsAcrossBlocks}}) {
+        SCOPED_TRACE(c.name);
+        HostData fresh;
+        VChanData read(&fresh);
+        std::vector<TarvikEvent> loops;
+        for (std::int32_t k = 0; k < kLoops; ++k) {
+            const std::int32_t tick =
+                c.ticks == Own ? k * 100 : ((k + (c.ticks == PairsAcrossBlocks)) / 2) * 100;
+            loops.push_back(MakeLoop({tick, static_cast<double>(k), 5, 40, 90, V}));
+        }
+        fresh.SetEvents(kLoopChannel, 0, loops);
+        read.DefineChannels();
+        for (const TarvikEvent& e : loops)
+            read.AddLoop(0, e);
+        const auto readShown = [&] {
+            for (std::int32_t i = c.first; i < c.first + c.shown; ++i) {
+                TarvikEvent e;
+                ASSERT_TRUE(read.GetLoopByIndex(i, e));
+                EXPECT_EQ(e.ved, static_cast<double>(i));
+                EXPECT_EQ(e.tick, loops[static_cast<std::size_t>(i)].tick);
+            }
+        };
+        readShown();
+        for (int column = 0; column < 3; ++column) {
+            const int before = fresh.NextCalls();
+            readShown();
+            // The blocks of the rows shown and the one the block start before them lies in; with
+            // no block start to open at, the record is read from its start.
+            if (c.ticks != PairsAcrossBlocks)
+                EXPECT_LE(fresh.NextCalls() - before, (c.shown + 7) / 8 + 2) << "column " << column;
+        }
+        read.Reset();
+        EXPECT_EQ(fresh.references, 1u);
+    }
 }
 
 TEST_F(VChanDataTest, AnEarlierLoopReopensTheRecord) {

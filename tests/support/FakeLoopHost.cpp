@@ -40,9 +40,10 @@ HRESULT HostData::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDocumentData)
         *out = static_cast<IDocumentData*>(this);
-    else if (iid == IID_IDocumentEvents)
+    else if (iid == IID_IDocumentEvents) {
         *out = static_cast<IDocumentEvents*>(this);
-    else if (iid == IID_ISampleBlocks)
+        ++eventQueries;
+    } else if (iid == IID_ISampleBlocks)
         *out = static_cast<ISampleBlocks*>(this);
     else if (iid == IID_IVirtualChannelService)
         *out = static_cast<IVirtualChannelService*>(this);

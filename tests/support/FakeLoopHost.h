@@ -111,6 +111,7 @@ public:
 
     ULONG references = 1;
     int opens = 0;                  // enumerators handed out
+    int eventQueries = 0;           // IDocumentEvents asked for
     int sampleReads = 0;            // ReadSamples calls
     std::vector<std::string> calls; // the virtual-channel service's and MarkDataEnd's calls, in order
     std::map<std::pair<DWORD, LONG>, std::shared_ptr<FakeEngine::EventData>> events;
