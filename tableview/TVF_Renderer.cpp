@@ -9,6 +9,31 @@
 
 using namespace TVF_Grid;
 
+int FittedColumnWidth(HDC dc, const Ovo::String& title) {
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, title.c_str(), title.Length(), &extent);
+    return extent.cx + 10;
+}
+
+int TitleFittedWidth(const Ovo::String& title) {
+    HDC screen = GetDC(nullptr);
+    GuiFont font;
+    MakeGuiFont(screen, font, 10, false);
+    const HGDIOBJ old = SelectObject(screen, font.font->GetHandle());
+    const int width = FittedColumnWidth(screen, title);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return width;
+}
+
+int RowNumberStripWidth() {
+    HDC screen = GetDC(nullptr);
+    GuiFont font;
+    MakeGuiFont(screen, font, 10, false);
+    ReleaseDC(nullptr, screen);
+    return 6 * font.metrics.tmAveCharWidth;
+}
+
 TVF_Renderer::TVF_Renderer(EventGridControl& grid)
     : mGrid(grid), mRowOrigin(grid.RowOrigin()), mGridColumnOrigin(grid.ColumnOrigin()) {
     HDC screen = GetDC(nullptr);
@@ -76,19 +101,17 @@ void TVF_Renderer::Refresh() {
         auto width = static_cast<DWORD>(mDefaultWidth);
         if (mColumnLayout != nullptr)
             mColumnLayout->GetColumnWidth(0, static_cast<DWORD>(c), &width);
-        int pixels = static_cast<int>(width);
-        if (width == static_cast<DWORD>(-1)) {
-            SIZE extent{0, 0};
-            GetTextExtentPoint32W(screen, title.c_str(), title.Length(), &extent);
-            pixels = extent.cx + 10;
-        }
+        const int pixels =
+            width == kFitColumnToTitle ? FittedColumnWidth(screen, title) : static_cast<int>(width);
         pane.AddColumn(std::make_unique<UniformGridColumn>(title, c - mColumnOrigin, pixels));
         mGrid.UpdateScrollBars(false);
     }
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     if (mColumnCount <= mColumnOrigin)
-        pane.AddColumn(std::make_unique<UniformGridColumn>(Ovo::String(), 0, mDefaultWidth));
+        pane.AddColumn(std::make_unique<UniformGridColumn>(
+            Ovo::String(), 0,
+            static_cast<DWORD>(mDefaultWidth) == kFitColumnToTitle ? kDefaultColumnWidth : mDefaultWidth));
     mGrid.UpdateScrollBars(true);
     LONGLONG total = 0;
     if (mPixMap) {

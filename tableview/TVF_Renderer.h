@@ -22,6 +22,13 @@ namespace TVF_Grid {
 class EventGridControl;
 }
 
+// The width of a column fitted to its title: the title's extent in the font selected into dc and a
+// margin; TitleFittedWidth measures with the grid's title font.
+int FittedColumnWidth(HDC dc, const Ovo::String& title);
+int TitleFittedWidth(const Ovo::String& title);
+// The row-number strip's first width: six average characters of the grid's font.
+int RowNumberStripWidth();
+
 class TVF_Renderer : public TVF_Grid::GridRenderer, public Ovo::CComObjectRoot {
 public:
     static constexpr int kDefaultColumnWidth = 100;

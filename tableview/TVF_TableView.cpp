@@ -131,14 +131,8 @@ void TVF_TableView::SetupWindow() {
     OWL::TWindow::SetupWindow();
     if (IHostApplication* application = Tarvik::GetHostApplication())
         mKeyFilter.added = SUCCEEDED(application->AddMessageFilter(&mKeyFilter));
-    TEXTMETRICW tm{};
-    HDC dc = GetDC(mMain->GetHandle());
-    HGDIOBJ old = SelectObject(dc, mMain->CellFont().GetHandle());
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(mMain->GetHandle(), dc);
-    mMain->SetRowNumberWidth(6 * tm.tmAveCharWidth);
-    mFixed->SetRowNumberWidth(6 * tm.tmAveCharWidth);
+    mMain->SetRowNumberWidth(RowNumberStripWidth());
+    mFixed->SetRowNumberWidth(RowNumberStripWidth());
     for (EventGridControl* grid : {mMain, mFixed}) {
         grid->SetCustomRowLabels(true);
         if (Proxy() != nullptr)

@@ -240,7 +240,7 @@ HRESULT TVF_TableViewMgr::GetColumnWidth(DWORD, DWORD column, DWORD* width) {
     const DWORD data = ToDataColumn(column);
     if (column >= mWidths.size() || data >= mWidths.size())
         return E_FAIL;
-    *width = mWidths[data] - kStoredExtra;
+    *width = mWidths[data] == kFitColumnToTitle ? kFitColumnToTitle : mWidths[data] - kStoredExtra;
     return S_OK;
 }
 

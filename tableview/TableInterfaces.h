@@ -71,6 +71,10 @@ protected:
     ~ITableUserActionHandler() = default;
 };
 
+// A default column width (PositionView) that fits each column to its title; a column whose stored
+// width is this answers it from GetColumnWidth.
+inline constexpr DWORD kFitColumnToTitle = 0xFFFFFFFF;
+
 struct ITableViewManager : IUnknown {
     virtual HRESULT CreateView(DWORD style, HWND__* parent, IUnknown* hostDocument, IUnknown* hostServices,
                                ITableDataManager* data, ITableStoredRowInfo* rows,

@@ -14,6 +14,7 @@
 #include "module/ModuleInstance.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "tableview/TVF_Renderer.h"
 #include "views/CuvetteViewParts.h"
 #include "views/ViewControls.h"
 #include "workflow/ChannelQueries.h"
@@ -218,7 +219,7 @@ Ovo::String CuvetteView::GetHelpTopic() {
 RECT CuvetteView::GetGraphInsets() {
     const OWL::TRect client = GetClientRect();
     // 8 pixels at the top keep the highest scale label inside the window.
-    return RECT{std::max(0, static_cast<int>(client.Width()) - kGraphBand), 8, 0, 40};
+    return RECT{std::max(0, static_cast<int>(client.Width()) - mGraphBand), 8, 0, 40};
 }
 
 // The line in the units shown.
@@ -276,8 +277,8 @@ void CuvetteView::PaintBackground(HDC dc) {
     const COLORREF before = SetDCPenColor(dc, kLineColour);
     MoveToEx(dc, client.left, client.bottom - 28, nullptr);
     LineTo(dc, client.right, client.bottom - 28);
-    MoveToEx(dc, client.right - 317, client.top, nullptr);
-    LineTo(dc, client.right - 317, client.bottom - 27);
+    MoveToEx(dc, client.right - mGraphBand - 1, client.top, nullptr);
+    LineTo(dc, client.right - mGraphBand - 1, client.bottom - 27);
     SetDCPenColor(dc, before);
     SelectObject(dc, pen);
     const RECT strip{client.left, client.bottom - 27, client.right, client.bottom};
@@ -342,7 +343,12 @@ void CuvetteView::OnBeforeChanges(const std::bitset<128>&) {
     if (fit)
         mFit = *fit;
     mResult->SetWindowText(fit ? CalculationText(*fit).c_str() : LoadViewTitle(kInsufficientText).c_str());
+    const int band = mGraphBand;
     LayOut();
+    if (mGraphBand != band) { // a column came or went: the graph follows its band
+        const OWL::TRect client = GetClientRect();
+        TitledView::EvSize(SIZE_RESTORED, OWL::TSize(client.Width(), client.Height()));
+    }
     UpdateControlStates();
     UpdateSetFromSelectionState();
     Invalidate(true);
@@ -482,21 +488,37 @@ void CuvetteView::EvSize(UINT kind, const OWL::TSize& size) {
     TitledView::EvSize(kind, size);
 }
 
+// The row numbers' strip, the columns fitted to their titles with a pixel between them, the vertical
+// scroll bar and the frame.
+int CuvetteView::TableWidthWanted() const {
+    int width = RowNumberStripWidth() + GetSystemMetrics(SM_CXVSCROLL) + 4;
+    if (mData != nullptr)
+        for (DWORD column = 1; column < mData->ColumnCount(); ++column)
+            width += TitleFittedWidth(mData->CellText(0, column)) + 1;
+    return width;
+}
+
 // The table at the left above "Set From Selection" and "Delete Row...", the calculated relation in its
 // box below them, the equation row in the strip along the bottom; the graph takes the band at the
-// right.
+// right, narrowed down to a floor where the table's column titles would otherwise be cut.
 void CuvetteView::LayOut() {
     if (!mLayoutReady)
         return;
     const OWL::TRect client = GetClientRect();
     const int w = client.Width(), h = client.Height();
-    const int left = std::max(60, w - 331);
+    constexpr int kMargins = 15; // 8 left of the table, 7 between the table and the graph band
+    mGraphBand = std::clamp(w - kMargins - TableWidthWanted(), kNarrowestGraphBand, kGraphBand);
+    const int table = std::max(0, w - kMargins - mGraphBand);
+    const int left = std::max(60, table);
     if (mManager)
-        mManager->PositionView(0, 8, 8, std::max(0, w - 331), std::max(0, h - 163), 60, 120, 0);
-    // "Delete Row..." keeps clear of "Set From Selection" in a narrow view.
-    constexpr int kSetLeft = 8, kSetWidth = 115, kGap = 8;
+        mManager->PositionView(0, 8, 8, table, std::max(0, h - 163), RowNumberStripWidth(), kFitColumnToTitle,
+                               0);
+    // "Delete Row..." ends at the table's right edge and keeps clear of "Set From Selection" in a
+    // narrow view.
+    constexpr int kSetLeft = 8, kSetWidth = 115, kGap = 8, kDeleteWidth = 96;
     mSetFromSelection->MoveWindow(kSetLeft, h - 147, kSetWidth, 23, true);
-    mDeleteRow->MoveWindow(std::max(kSetLeft + kSetWidth + kGap, w - 417), h - 147, 96, 23, true);
+    mDeleteRow->MoveWindow(std::max(kSetLeft + kSetWidth + kGap, table + 10 - kDeleteWidth), h - 147,
+                           kDeleteWidth, 23, true);
     mCalculationBox->MoveWindow(8, h - 116, left, 16, true);
     mResult->MoveWindow(16, h - 96, std::max(0, left - 16), 32, true);
     mApply->MoveWindow(std::max(16, left + 8 - 75), h - 60, 75, 23, true);

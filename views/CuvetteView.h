@@ -54,7 +54,10 @@ public:
     static constexpr int kErrorIcon = 3011;
     static constexpr int kCalculationBox = 3012;
     static constexpr DWORD kTableStyle = 0x121;
+    // The graph's band at the right: its full width, and the narrowest it gives up to a table that
+    // needs more room for its columns' titles.
     static constexpr int kGraphBand = 316;
+    static constexpr int kNarrowestGraphBand = 240;
     // Table actions the grid reports: clear a cell, the row menu, paste at a cell.
     static constexpr DWORD kClearAction = 1, kRowMenuAction = 2, kPasteAction = 3;
 
@@ -170,6 +173,7 @@ private:
     void StoreTyped(OWL::TEdit& edit, bool slope);
     double VolumeScale() const;
     void ShowCuvetteMessage(UINT textId, std::int32_t channelNumber = -1);
+    int TableWidthWanted() const;
 
     std::unique_ptr<OWL::TButton> mSetFromSelection;
     std::unique_ptr<OWL::TButton> mDeleteRow;
@@ -199,6 +203,7 @@ private:
     bool mCalculated = false;
     bool mRebuilding = false;
     bool mLayoutReady = false;
+    int mGraphBand = kGraphBand;
     bool mStoringTyped = false;
     int mCopyChoice = 0;
     std::vector<float> mShownX, mShownY;

@@ -430,6 +430,41 @@ TEST_F(TableViewTest, SetupAndPositionHandTheGridsWhatTheClientAndManagerGive) {
     EXPECT_EQ(View().FixedGrid().Pane().Column(0).Width(), 65);
 }
 
+// With the fit-to-title default each column is as wide as its own title with its margin, a short title
+// giving a narrower column than a long one; a column the user resized keeps its width through the next
+// PositionView, and the manager answers the fit marker only for the others.
+TEST_F(TableViewTest, ColumnsFitToTheirTitlesUntilTheUserResizesOne) {
+    main.SetText(0, 1, u"V");
+    main.SetText(0, 2, u"A much longer column title");
+    Make(0x27A);
+    ASSERT_EQ(manager->PositionView(0, 0, 0, 420, 300, 40, kFitColumnToTitle, 70), S_OK);
+    TVF_Grid::EventGridControl& grid = View().MainGrid();
+    TVF_Grid::GridPane& pane = grid.Pane();
+    const int origin = grid.ColumnOrigin();
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, grid.HeaderFont().GetHandle());
+    for (const DWORD column : {1u, 2u}) {
+        SCOPED_TRACE(column);
+        const Ovo::String& title = pane.Column(static_cast<int>(column) - origin).Title();
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, title.c_str(), title.Length(), &extent);
+        EXPECT_EQ(pane.Column(static_cast<int>(column) - origin).Width(), extent.cx + 10);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_LT(pane.Column(1 - origin).Width(), pane.Column(2 - origin).Width());
+
+    auto& internal = *static_cast<TVF_TableViewMgr*>(manager.Get());
+    grid.OnColumnResized(1, origin, 80);
+    ASSERT_EQ(manager->PositionView(0, 0, 0, 400, 300, 40, kFitColumnToTitle, 70), S_OK);
+    EXPECT_EQ(pane.Column(1 - origin).Width(), 80);
+    DWORD width = 0;
+    EXPECT_EQ(internal.GetColumnWidth(0, 1, &width), S_OK);
+    EXPECT_EQ(width, 80u);
+    EXPECT_EQ(internal.GetColumnWidth(0, 2, &width), S_OK);
+    EXPECT_EQ(width, kFitColumnToTitle);
+}
+
 // The view observes the host document: the document's notice 4 (channels changed) repaints the
 // grids with the titles read again.
 TEST_F(TableViewTest, TheHostDocumentsChannelNoticeRepaintsTheGrids) {

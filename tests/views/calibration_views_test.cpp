@@ -17,6 +17,9 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "tableview/EventGridControl.h"
+#include "tableview/GridPane.h"
+#include "tableview/TVF_TableViewMgr.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ModuleStrings.h"
 #include "tests/views/CatheterRecording.h"
@@ -240,6 +243,64 @@ TEST_F(CuvetteViews, TheRowButtonsNeverOverlap) {
         GetWindowRect(Control(CuvetteView::kDeleteRow), &remove);
         EXPECT_GT(remove.left, set.right);
     }
+}
+
+// Every column title of the well table is whole and inside the table at the view's opening width and
+// wider, before and after a reading column is added: the graph band gives up width down to its floor
+// where the titles need it and keeps its full width where they do not; the table never reaches into it.
+TEST_F(CuvetteViews, TheTablesColumnTitlesAreWholeAndTheGraphBandKeepsItsFloor) {
+    CuvetteView& view = OpenCuvette();
+    TVF_Grid::EventGridControl& grid = static_cast<TVF_TableViewMgr*>(view.Manager())->View()->MainGrid();
+    const auto check = [&](int width, bool fullBand) {
+        SCOPED_TRACE(width);
+        MoveWindow(window, 0, 0, width, 440, TRUE);
+        Pump();
+        RECT client{}, pane{}, table{};
+        GetClientRect(window, &client);
+        GetClientRect(grid.Pane().GetHandle(), &pane);
+        GetWindowRect(GetParent(grid.GetHandle()), &table);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&table), 2);
+        const int band = client.right - view.GetGraphInsets().left;
+        EXPECT_GE(band, CuvetteView::kNarrowestGraphBand);
+        EXPECT_LE(band, CuvetteView::kGraphBand);
+        if (fullBand)
+            EXPECT_EQ(band, CuvetteView::kGraphBand);
+        else
+            EXPECT_LT(band, CuvetteView::kGraphBand);
+        EXPECT_LT(table.right, client.right - band) << "the table stays left of the graph band";
+        RECT graph{}, remove{}, apply{};
+        for (const auto& [rect, control] : {std::pair{&graph, view.GraphWindow()->GetHandle()},
+                                            {&remove, Control(CuvetteView::kDeleteRow)},
+                                            {&apply, Control(CuvetteView::kApplyButton)}}) {
+            GetWindowRect(control, rect);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(rect), 2);
+        }
+        EXPECT_EQ(graph.left, client.right - band) << "the graph window fills its band";
+        EXPECT_LE(remove.right, graph.left) << "the graph leaves \"Delete Row...\" whole";
+        EXPECT_LE(apply.right, graph.left) << "the graph leaves \"Apply\" whole";
+        HDC dc = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, grid.HeaderFont().GetHandle());
+        TVF_Grid::GridPane& columns = grid.Pane();
+        for (int i = 0; i < columns.ColumnCount(); ++i) {
+            const TVF_Grid::GridColumn& column = columns.Column(i);
+            SIZE title{};
+            GetTextExtentPoint32W(dc, column.Title().c_str(), column.Title().Length(), &title);
+            EXPECT_GE(column.Width(), title.cx) << i;
+            EXPECT_LE(column.Left() + column.Width() - columns.HOffset(), pane.right) << i;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    };
+    // Known volume and one reading column fit beside the full band.
+    ASSERT_EQ(grid.Pane().ColumnCount(), 2);
+    for (const auto& [width, fullBand] : {std::pair{630, true}, {900, true}})
+        check(width, fullBand);
+    // A second reading column: the band narrows at the opening width.
+    Type(view, 1, 1, u"10");
+    Type(view, 1, 2, u"0.7");
+    ASSERT_EQ(grid.Pane().ColumnCount(), 3);
+    for (const auto& [width, fullBand] : {std::pair{630, false}, {900, true}})
+        check(width, fullBand);
 }
 
 // Five wells filled from the host's selection give the catheter's relation; Apply turns the channel into
