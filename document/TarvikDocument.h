@@ -140,6 +140,8 @@ public:
     void WriteAnalysisFormulas();
     void CollectLoops(std::uint32_t pressureChannel);
     void RefreshChannelDrawings();
+    // Whether a channel of the document draws the loop events.
+    bool LoopEventsDrawn(IDocumentData* data);
     // Sends DocumentChanged with the change flags, shows the selected loop when the flags say it changed,
     // and clears them.
     void RefreshCalculation();

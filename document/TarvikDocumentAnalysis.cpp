@@ -13,11 +13,14 @@
 #include "document/FormulaTexts.h"
 #include "document/TarvikDocument.h"
 #include "document/UnitUpdate.h"
+#include "module/MessageIds.h"
 #include "module/ModalOwner.h"
 #include "module/ModuleInstance.h"
 #include "module/ProgressIndicator.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/vantrel/HostDocObject.h"
+#include "platform/vantrel/IChannelCalc.h"
 #include "platform/vantrel/IDocumentEvents.h"
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "workflow/ModelParamAccess.h"
@@ -339,24 +342,48 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     RefreshChannelDrawings();
 }
 
-// The loop markers are drawn by the host from the loop-event channel on whichever channels draw it:
-// each channel of the document is asked for its drawings, and when any draws the loop events the
-// host draws its views again.
+// Each channel the module's channel calculation computes is handed its own settings again, applied
+// with force: it takes the loop sources and scale factors of the analysis just collected. The host
+// draws its views again when any was handed back, or when a channel draws the loop events (the loop
+// markers). Channels a host computes follow its recorded ones: they are asked for past the counts the
+// host reports, while it answers for them.
 void TarvikDocument::RefreshChannelDrawings() {
+    constexpr DWORD kChannelObjectFlags = 0xC0000000;
+    constexpr LONG kMostChannels = 0x10000;
     IDocumentData* data = DocumentData();
+    IHostDocObject* host = HostChildDocument();
+    const std::int32_t channels = ExtLib::GetLargestOfThree(data);
+    const DWORD kind = MsgIdClass<HostMsgGuidC9C5, kChannelCalculationClassNumber>::Id();
+    bool handedBack = false;
+    for (LONG channel = 0; host != nullptr && channel < kMostChannels; ++channel) {
+        ComPtr<IUnknown> object;
+        const HRESULT hr = host->GetChannelObject(channel, kind, kChannelObjectFlags, object.Put());
+        if (FAILED(hr) && channel >= channels)
+            break;
+        const auto calculation = QueryInterfacePtr<IChannelCalc>(object.Get(), IID_IChannelCalc);
+        ComPtr<IPersistObject> settings;
+        if (!calculation || FAILED(calculation->GetSettings(settings.Put())) || !settings)
+            continue;
+        calculation->ApplySettings(settings.Get(), TRUE);
+        handedBack = true;
+    }
+    if (host != nullptr && (handedBack || LoopEventsDrawn(data)))
+        host->Redraw(0);
+}
+
+bool TarvikDocument::LoopEventsDrawn(IDocumentData* data) {
     const auto links = QueryInterfacePtr<IVirtualChannelService>(data, IID_IVirtualChannelService);
     const VirtualChannelRef loops = mData->GetVChanData().GetChannelRef(VChanData::Loops);
     if (!links || !loops.IsDefined())
-        return;
-    bool drawn = false;
+        return false;
     const std::int32_t channels = ExtLib::GetLargestOfThree(data);
-    for (LONG channel = 0; channel < channels && !drawn; ++channel) {
+    for (LONG channel = 0; channel < channels; ++channel) {
         EventDrawLink link{};
-        for (ULONG index = 0; !drawn && links->GetDrawnEvents(channel, 0, index, &link) == S_OK; ++index)
-            drawn = link.events == loops;
+        for (ULONG index = 0; links->GetDrawnEvents(channel, 0, index, &link) == S_OK; ++index)
+            if (link.events == loops)
+                return true;
     }
-    if (IHostDocObject* host = HostChildDocument(); drawn && host != nullptr)
-        host->Redraw(0);
+    return false;
 }
 
 // The loop data is recalculated before the views hear of the change: a view that draws the

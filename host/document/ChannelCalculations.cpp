@@ -215,6 +215,7 @@ HRESULT DerivedChannel::restore(IPersistClassObject& settingsClass, const std::v
 }
 
 void DerivedChannel::release() {
+    mResultGiven = nullptr;
     mCalculation.Reset();
 }
 
@@ -235,7 +236,10 @@ HRESULT DerivedChannel::SetResult(DWORD, DWORD, IUnknown* result, DWORD) {
     if (!formula)
         return E_INVALIDARG;
     mFormula = formula->text();
-    return refresh();
+    const HRESULT hr = refresh();
+    if (mResultGiven)
+        mResultGiven();
+    return hr;
 }
 
 HRESULT DerivedChannel::refresh() {

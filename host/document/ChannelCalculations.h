@@ -8,6 +8,7 @@
 #include "platform/win32/com_ptr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,9 @@ public:
     HRESULT restore(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored);
     /// Lets go of the calculation (before its module goes).
     void release();
+    /// Called each time the calculation gives the channel its values anew (settings applied, by the
+    /// host or handed back by the module).
+    void setResultGiven(std::function<void()> given) { mResultGiven = std::move(given); }
 
     HRESULT SetOutputFormat(const ChannelOutputFormat* format, IAutoOvoString* unit,
                             IUnknown** output) override;
@@ -117,6 +121,7 @@ private:
     std::string mError;
     std::unique_ptr<Calculation> mCompiled;
     DWORD mClassId = 0;
+    std::function<void()> mResultGiven;
 };
 
 /// The channel-calculation classes the module registered, in registration order.

@@ -47,6 +47,8 @@ HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObje
                                Channel& channel) {
     channel.derived = ComPtr<DerivedChannel>::Adopt(
         new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), mNextNumber));
+    const LONG number = mNextNumber;
+    channel.derived->setResultGiven([this, number] { resultGiven(number); });
     const HRESULT hr = channel.derived->create(calculationClass, mHostDocument, settings);
     if (FAILED(hr)) {
         channel.derived->release();
@@ -66,6 +68,31 @@ void ComputedChannels::take(Channel& channel) const {
         const std::vector<double> values = channel.derived->values(r);
         channel.values.emplace_back(values.begin(), values.end());
     }
+}
+
+void ComputedChannels::resultGiven(LONG number) {
+    // A channel being made is not among them yet: it is taken once made.
+    for (Channel& channel : mChannels)
+        if (channel.derived->channel() == number) {
+            if (!channel.derived->unit().empty())
+                channel.unit = channel.derived->unit();
+            take(channel);
+        }
+}
+
+HRESULT ComputedChannels::calculationOf(LONG number, DWORD classId, IUnknown** calculation) const {
+    if (!calculation)
+        return E_POINTER;
+    *calculation = nullptr;
+    if (number < 0 || number >= mNextNumber)
+        return E_INVALIDARG;
+    for (const Channel& channel : mChannels)
+        if (channel.derived->channel() == number && channel.derived->classId() == classId &&
+            channel.derived->calculation() != nullptr) {
+            *calculation = ComPtr<IUnknown>(channel.derived->calculation()).Detach();
+            return S_OK;
+        }
+    return S_FALSE;
 }
 
 std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationClass, HWND__* owner,

@@ -56,6 +56,10 @@ public:
     void remove(std::size_t index);
     /// The analysis changed: each channel's formula is compiled again and its values taken anew.
     void refresh();
+    /// The calculation of the class computing the channel numbered so, with one reference: S_FALSE
+    /// and null when the channel is a recorded one, or computed by another class, or was removed;
+    /// E_INVALIDARG past the last channel given a number.
+    HRESULT calculationOf(LONG number, DWORD classId, IUnknown** calculation) const;
 
     /// What the recording's settings keep of the channels, in order.
     std::vector<KeptCalculation> kept() const;
@@ -71,6 +75,8 @@ private:
     // Makes a channel of the class with the settings (forced): the channel, or none with the failure.
     HRESULT make(ICalculationClass& calculationClass, IPersistObject* settings, Channel& channel);
     void take(Channel& channel) const;
+    // The calculation of the channel numbered so gave it new values: they are taken (and its unit).
+    void resultGiven(LONG number);
     std::u16string titleFor(ICalculationClass& calculationClass) const;
 
     VirtualChannelDocument& mData;

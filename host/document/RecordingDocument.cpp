@@ -584,6 +584,10 @@ HRESULT RecordingDocument::Redraw(DWORD) {
     return S_OK;
 }
 
+HRESULT RecordingDocument::GetChannelObject(LONG channel, DWORD kind, DWORD, IUnknown** object) {
+    return mComputed->calculationOf(channel, kind, object);
+}
+
 HRESULT RecordingDocument::GetSamplingSource(IUnknown** source) {
     if (!source)
         return E_POINTER;

@@ -285,6 +285,8 @@ public:
     /// The document itself, as its ISamplingSource.
     HRESULT GetSamplingSource(IUnknown** source) override;
     HRESULT Redraw(DWORD) override;
+    /// The calculation of a computed channel, by its class id.
+    HRESULT GetChannelObject(LONG channel, DWORD kind, DWORD flags, IUnknown** object) override;
     HRESULT GetState(IHostDocState** state) override;
     HRESULT GetDataObject(DWORD, IHostDataObject** data) override;
     HRESULT GetSelection(DWORD, IHostSelection** selection) override;

@@ -44,6 +44,13 @@ struct IHostDocObject : IUnknown {
     virtual HRESULT GetSamplingSource(IUnknown** source) { return E_NOTIMPL; } // slot 17
     // Draws the document's views again.
     virtual HRESULT Redraw(DWORD reserved) { return E_NOTIMPL; } // slot 39
+    // The object of a kind that channel (0-based) carries, with one reference: kind is a class id
+    // (a channel calculation's class: the calculation computing the channel, which answers
+    // IChannelCalc); flags 0xC0000000. S_FALSE and null when the channel has none of that kind;
+    // E_INVALIDARG and null past the document's last channel (its computed ones included).
+    virtual HRESULT GetChannelObject(LONG channel, DWORD kind, DWORD flags, IUnknown** object) {
+        return E_NOTIMPL;
+    } // our own slot
     // The document's state, with one reference.
     virtual HRESULT GetState(IHostDocState** state) { return E_NOTIMPL; } // slot 50
     // The document's data object, with one reference.

@@ -362,4 +362,57 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     EXPECT_TRUE(recordingDocument->settingsChanged());
 }
 
+// Each collection of the loops hands every channel the module's calculation computes its settings
+// back (applied with force), so the channel shows the analysis just collected without the host
+// refreshing it, and the host draws its views again. The host answers the channel's calculation by
+// the channel's number and the class id: none for a recorded channel, a removed one or another
+// class, a failure past the last channel.
+TEST_F(ChannelCalculationHost, CollectingTheLoopsHandsEachComputedChannelItsSettingsBack) {
+    Analysed();
+    Vantrel::ComputedChannels& computed = recordingDocument->computed();
+    const auto chooseSv = [](HWND dialog) {
+        user::ChooseItem(GetDlgItem(dialog, TarvikChannelCalculationDlg::kParameter), 2);
+        Pump();
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    };
+    std::string error;
+    user::Desktop::Current().Dialogs().Script(chooseSv);
+    ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(0)) << error;
+    user::Desktop::Current().Dialogs().Script(chooseSv);
+    ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(1)) << error;
+    computed.remove(0);
+    const Vantrel::ComputedChannels::Channel& channel = computed.at(0);
+    const std::vector<std::vector<float>> analysed = channel.values;
+    const LONG recorded = static_cast<LONG>(recording->channelCount());
+    DWORD kind = 0;
+    CalculationClass().GetClassId(&kind);
+
+    struct Asked {
+        LONG channel;
+        DWORD kind;
+        HRESULT answer;
+        bool calculation;
+    };
+    for (const Asked& asked :
+         {Asked{0, kind, S_FALSE, false}, Asked{recorded, kind, S_FALSE, false},
+          Asked{recorded + 1, kind, S_OK, true}, Asked{recorded + 1, 0x7777'0000, S_FALSE, false},
+          Asked{recorded + 2, kind, E_INVALIDARG, false}, Asked{-1, kind, E_INVALIDARG, false}}) {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(recordingDocument->GetChannelObject(asked.channel, asked.kind, 0xC0000000, object.Put()),
+                  asked.answer)
+            << "channel " << asked.channel;
+        const auto calculation = QueryInterfacePtr<IChannelCalc>(object.Get(), IID_IChannelCalc);
+        EXPECT_EQ(calculation.Get(), asked.calculation ? channel.derived->calculation() : nullptr)
+            << "channel " << asked.channel;
+    }
+
+    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::ClearAnalysis>()));
+    computed.refresh();
+    ASSERT_NE(channel.values, analysed) << "no analysis, no loop's value to show";
+    const int redraws = recordingDocument->redraws();
+    ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
+    EXPECT_EQ(channel.values, analysed) << "the channel shows the analysis collected again";
+    EXPECT_GT(recordingDocument->redraws(), redraws);
+}
+
 } // namespace
