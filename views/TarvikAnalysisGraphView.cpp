@@ -322,6 +322,8 @@ int TarvikAnalysisGraphView::GetTitleWidth() {
     return p.x >= 242 ? 240 : 0;
 }
 
+// The end-diastolic and end-systolic points are read from the loops once per plot built; every redraw
+// after that (a new current loop) draws the kept ones.
 void TarvikAnalysisGraphView::GetChunkPoints(int chunk, int& count, const float*& xs, const float*& ys,
                                              COLORREF& colour) {
     count = 0;
@@ -329,9 +331,27 @@ void TarvikAnalysisGraphView::GetChunkPoints(int chunk, int& count, const float*
     TarvikData* loops = Loops();
     if (loops == nullptr)
         return;
+    const bool pointSet = chunk == kEndDiastolicPoints || chunk == kEndSystolicPoints;
+    KeptPoints* kept = pointSet ? &mKept.points[chunk == kEndSystolicPoints ? 1 : 0] : nullptr;
+    if (kept != nullptr && kept->kept) {
+        count = static_cast<int>(kept->xs.size());
+        xs = kept->xs.data();
+        ys = kept->ys.data();
+        colour = kept->colour;
+        return;
+    }
     std::int32_t n = 0, flag = 0;
     loops->GetAnalysisPlotPoints(chunk, n, xs, ys, flag, colour);
     count = n;
+    if (kept == nullptr)
+        return;
+    kept->xs.assign(xs, xs + (xs != nullptr ? n : 0));
+    kept->ys.assign(ys, ys + (ys != nullptr ? n : 0));
+    kept->colour = colour;
+    kept->kept = true;
+    count = static_cast<int>(kept->xs.size());
+    xs = kept->xs.data();
+    ys = kept->ys.data();
 }
 
 bool TarvikAnalysisGraphView::GetData(int series, int* count, int* firstIndex, const float** xs,
@@ -341,22 +361,7 @@ bool TarvikAnalysisGraphView::GetData(int series, int* count, int* firstIndex, c
     *colours = nullptr;
     int n = 0;
     COLORREF c = 0;
-    if (series == kEndDiastolicPoints || series == kEndSystolicPoints) {
-        KeptPoints& kept = mPoints[series == kEndSystolicPoints ? 1 : 0];
-        if (!kept.kept) {
-            const float *x = nullptr, *y = nullptr;
-            GetChunkPoints(series, n, x, y, kept.colour);
-            kept.xs.assign(x, x + (x != nullptr ? n : 0));
-            kept.ys.assign(y, y + (y != nullptr ? n : 0));
-            kept.kept = true;
-        }
-        n = static_cast<int>(kept.xs.size());
-        *xs = kept.xs.data();
-        *ys = kept.ys.data();
-        c = kept.colour;
-    } else {
-        GetChunkPoints(series, n, *xs, *ys, c);
-    }
+    GetChunkPoints(series, n, *xs, *ys, c);
     *count = n;
     *colour = c;
     *flags = series > kEndSystolicPoints ? 0x1002u : ZOzuve1::kDrawMarkers;
@@ -444,8 +449,7 @@ void TarvikAnalysisGraphView::ReportOutOfMemory() {
 
 void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
     mPlotBuilt = false;
-    for (KeptPoints& points : mPoints)
-        points = KeptPoints{};
+    mKept = KeptPlot{};
     graph.RemoveAllPlotters();
     graph.RemoveAllAnnotations();
     graph.SetDisplayInfo(DisplaySettings());
@@ -633,25 +637,28 @@ bool TarvikAnalysisGraphView::GetGlyphs(int series, int* count, const ZOzuve1::G
     if (LiveSampling())
         return false;
     const bool endSystolic = series != kEdpvrSeries;
-    FitCurve& curve = endSystolic ? mEspvr : mEdpvr;
-    double b = 0, a = 0, r2 = 0;
-    const bool fitted = LinearFit(endSystolic, b, a, r2, true);
-    curve.text = LinearText(endSystolic, a, b, r2);
-    curve.valid = fitted;
-    if (!fitted)
+    KeptFit& kept = mKept.lines[endSystolic ? 1 : 0];
+    if (!kept.kept) {
+        double b = 0, a = 0, r2 = 0;
+        kept.fitted = LinearFit(endSystolic, b, a, r2, true);
+        kept.curve = FitCurve{kept.fitted, LinearText(endSystolic, a, b, r2)};
+        // The line is drawn in the loops' own units, as the points are.
+        if (kept.fitted)
+            LinearFit(endSystolic, kept.intercept, kept.slope, r2, false);
+        kept.kept = true;
+    }
+    (endSystolic ? mEspvr : mEdpvr) = kept.curve;
+    if (!kept.fitted)
         return false;
-    // The line is drawn in the loops' own units, as the points are.
-    double rb = 0, ra = 0, rr = 0;
-    LinearFit(endSystolic, rb, ra, rr, false);
     double x0 = 0, x1 = 0;
     GraphWindow()->GetDomain(x0, x1);
     mLine = ZOzuve1::GlyphRecord{};
     mLine.kind = ZOzuve1::kGlyphSegment;
     mLine.colour = endSystolic ? kEspvrColour : kEdpvrColour;
     mLine.x = x0;
-    mLine.y = rb + ra * x0;
+    mLine.y = kept.intercept + kept.slope * x0;
     mLine.x2 = x1;
-    mLine.y2 = rb + ra * x1;
+    mLine.y2 = kept.intercept + kept.slope * x1;
     *records = &mLine;
     *count = 1;
     return true;
@@ -660,34 +667,42 @@ bool TarvikAnalysisGraphView::GetGlyphs(int series, int* count, const ZOzuve1::G
 bool TarvikAnalysisGraphView::GetFunctions(int series, int* count, const ZOzuve1::FunctionRecord** records) {
     *count = 0;
     TarvikData* loops = Loops();
-    if (loops == nullptr || LiveSampling())
+    if (loops == nullptr || LiveSampling() || (series != kEdpvrSeries && series != kEspvrSeries))
         return false;
-    mFunction = ZOzuve1::FunctionRecord{};
-    if (series == kEdpvrSeries) {
-        double a = 0, k = 0, r2 = std::nan("");
-        double da = 0, dk = 0, dr2 = std::nan("");
-        if (!loops->FitExponentialRelation(&a, &k, &r2, true) ||
-            !loops->FitExponentialRelation(&da, &dk, &dr2, false))
-            return false;
-        mEdpvr = FitCurve{true, ExponentialText(da, dk, dr2)};
-        mFunction.colour = kEdpvrColour;
-        mFunction.coefficients = {a, k};
-        mFunction.xMax = kEdpvrReach * loops->GetExtents().ved.maximum;
-    } else if (series == kEspvrSeries) {
-        std::vector<double> c, dc;
-        double r2 = 0, dr2 = 0;
-        if (!loops->FitQuadraticRelation(c, &r2, true) || !loops->FitQuadraticRelation(dc, &dr2, false))
-            return false;
-        mEspvr = FitCurve{true, QuadraticText(dc, dr2)};
-        mFunction.colour = kEspvrColour;
-        mFunction.coefficients = c;
-        mFunction.xMax = kEspvrReach * loops->GetExtents().validVes.maximum;
-    } else {
-        return false;
+    const bool endSystolic = series == kEspvrSeries;
+    KeptFit& kept = mKept.curves[endSystolic ? 1 : 0];
+    if (!kept.kept) {
+        kept.kept = true;
+        ZOzuve1::FunctionRecord& function = kept.function;
+        if (!endSystolic) {
+            double a = 0, k = 0, r2 = std::nan("");
+            double da = 0, dk = 0, dr2 = std::nan("");
+            if (!loops->FitExponentialRelation(&a, &k, &r2, true) ||
+                !loops->FitExponentialRelation(&da, &dk, &dr2, false))
+                return false;
+            kept.curve = FitCurve{true, ExponentialText(da, dk, dr2)};
+            function.colour = kEdpvrColour;
+            function.coefficients = {a, k};
+            function.xMax = kEdpvrReach * loops->GetExtents().ved.maximum;
+        } else {
+            std::vector<double> c, dc;
+            double r2 = 0, dr2 = 0;
+            if (!loops->FitQuadraticRelation(c, &r2, true) || !loops->FitQuadraticRelation(dc, &dr2, false))
+                return false;
+            kept.curve = FitCurve{true, QuadraticText(dc, dr2)};
+            function.colour = kEspvrColour;
+            function.coefficients = c;
+            function.xMax = kEspvrReach * loops->GetExtents().validVes.maximum;
+        }
+        // From volume 0 to the curve's reach.
+        function.flags = ZOzuve1::kClipToXMin | ZOzuve1::kClipToXMax;
+        function.xMin = 0.0;
+        kept.fitted = true;
     }
-    // From volume 0 to the curve's reach.
-    mFunction.flags = ZOzuve1::kClipToXMin | ZOzuve1::kClipToXMax;
-    mFunction.xMin = 0.0;
+    if (!kept.fitted)
+        return false;
+    (endSystolic ? mEspvr : mEdpvr) = kept.curve;
+    mFunction = kept.function;
     *records = &mFunction;
     *count = 1;
     return true;

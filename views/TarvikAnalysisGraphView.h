@@ -232,14 +232,27 @@ private:
     // A change of the current loop alone: its item selected, its trace drawn over the others.
     void ShowCurrentLoop();
 
-    // The end-diastolic (0) and end-systolic (1) points of the plot as built: each redraw of the
-    // current loop draws them again over it without reading the loops.
+    // What the plot as built reads from the loops, read once: each redraw for a new current loop
+    // draws the points and the fits again over it without reading the loops or fitting. Index 0 is
+    // end-diastolic, 1 end-systolic. Building the plot forgets them.
     struct KeptPoints {
         bool kept = false;
         std::vector<float> xs, ys;
         COLORREF colour = 0;
     };
-    KeptPoints mPoints[2];
+    struct KeptFit {
+        bool kept = false;
+        bool fitted = false;
+        FitCurve curve;                   // the equation, in display units
+        double intercept = 0, slope = 0;  // a line, in the loops' units
+        ZOzuve1::FunctionRecord function; // a curve
+    };
+    struct KeptPlot {
+        KeptPoints points[2];
+        KeptFit lines[2];
+        KeptFit curves[2];
+    };
+    KeptPlot mKept;
 
     LoopTraceList mTraceList;
     LoopTraceList mCurrentTrace;

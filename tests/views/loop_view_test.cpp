@@ -208,6 +208,28 @@ TEST_F(LoopView, ALoopLeftOutAsksForNoRerunAndTheFitDrawnLeavesItOut) {
     EXPECT_DOUBLE_EQ(drawnFit(), all);
 }
 
+// A new current loop is drawn over the kept picture of the other loops, with the points and fits read
+// when the plot was built: the view shows what drawing it all afresh shows, for each loop chosen.
+TEST_F(LoopView, ANewCurrentLoopShowsWhatDrawingTheViewAfreshShows) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    const auto shown = [&] { return user::WindowPicture(graph.GetHandle()).Pixels(); };
+    const auto afresh = [&] {
+        view.RebuildPlot(graph);
+        graph.OWL::TWindow::Invalidate(true);
+        Pump();
+        return shown();
+    };
+    for (const int item : {3, 1, 5}) {
+        SelectItem(view, item);
+        Pump();
+        ASSERT_EQ(CurrentLoop(), item);
+        const auto picture = shown();
+        EXPECT_TRUE(picture == afresh()) << "item " << item;
+        EXPECT_TRUE(view.EspvrCurve().valid && view.EdpvrCurve().valid);
+    }
+}
+
 TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheNewestDrawn) {
     auto& view = OpenLoopView();
     const ModelPtr setup = document->FindModel();
