@@ -9,7 +9,8 @@
 namespace Vantrel {
 
 const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument& document,
-                                          const Recording& recording, const std::vector<LoopRange>& excluded) {
+                                          const Recording& recording,
+                                          const std::vector<LoopRange>& excluded) {
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     // The events of a record still being sampled are computed afresh at each reading.
     const bool same = mKept && loops != nullptr && mDocument == &document &&
