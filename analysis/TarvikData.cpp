@@ -127,6 +127,7 @@ std::int32_t TarvikData::ReadRecordEvents(std::int32_t limit) {
             if (e.state != TarvikEvent::LastInBlock)
                 WidenExtents(e);
             mVchan.AddLoop(mReaderRecord, e);
+            LoopsChanged();
             read += 1;
         }
     }
@@ -148,12 +149,14 @@ void TarvikData::WidenExtents(const TarvikEvent& e) {
 }
 
 void TarvikData::ResetRanges() {
+    LoopsChanged();
     mExtents = Extents{};
     mSalineExtentsValid = 0;
     ForgetTraces();
 }
 
 void TarvikData::Recalculate() {
+    LoopsChanged(); // the pressure-volume areas are computed anew
     mIntersectionValid = 0;
     mPvaParamStats.clear();
     {
@@ -208,6 +211,7 @@ void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
         if (current == wanted)
             continue;
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
+        LoopsChanged();
         mDocument.MarkSettingsChanged();
     }
 }

@@ -264,6 +264,11 @@ private:
     // The figures of a line and of the ESPVR and EDPVR of the chosen types, for IPvRelations.
     PvRelationFit LineFigures(const LineFit& line);
     PvRelationFit RelationFigures(bool endSystolic);
+    // The figures of every relation, from one reading of the usable loops and one of every loop with
+    // its PVA event, kept in mRelations until the loops change.
+    void FitRelations();
+    // The loops, their states or their PVA events changed: the relations are fitted again when asked.
+    void LoopsChanged() { ++mLoopsVersion; }
     // (Ves, Pes) and (Ved, Ped) of a loop, in the channels' units.
     struct RelationPoint {
         double ves, pes, ved, ped;
@@ -296,6 +301,16 @@ private:
     bool mRelationPointsRead = false;
     // The last fit of each curve, raw units [0] and display units [1].
     CurveFitMemo mQuadraticFits[2], mExponentialFits[2];
+    // What GetRelation gives, fitted once for the loops as they were at mRelations.version.
+    struct KeptRelations {
+        bool kept = false;
+        std::uint64_t version = 0;
+        const EventStats* stats = nullptr;
+        std::int32_t total = 0, included = 0, espvrType = 0, edpvrType = 0;
+        PvRelationFit fits[kPvRelationCount];
+    };
+    KeptRelations mRelations;
+    std::uint64_t mLoopsVersion = 0;
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.

@@ -90,37 +90,56 @@ PvRelationFit TarvikData::RelationFigures(bool endSystolic) {
     return fit;
 }
 
+void TarvikData::FitRelations() {
+    const RelationPointsKept kept(*this);
+    PvRelationFit* fits = mRelations.fits;
+    fits[kPvEspvr] = RelationFigures(true);
+    fits[kPvEdpvr] = RelationFigures(false);
+    // The lines over every loop by global index (as LoopLine and PVALine), in one reading.
+    LineFit prsw, dPdtMax, pvaVed, pvaPes;
+    const std::int32_t total = TotalCount();
+    for (std::int32_t i = 0; i < total; ++i) {
+        TarvikEvent loop;
+        if (!mVchan.GetLoopByIndex(i, loop) || loop.state != TarvikEvent::Valid)
+            continue;
+        prsw.Add(static_cast<float>(loop.ved), static_cast<float>(loop.sw));
+        dPdtMax.Add(static_cast<float>(loop.ved), static_cast<float>(loop.dPdtMax));
+        PVAEvent pva;
+        if (!mVchan.GetPVAByIndex(i, pva))
+            continue;
+        pvaVed.Add(static_cast<float>(LoopVed(loop)), static_cast<float>(pva.pva));
+        pvaPes.Add(static_cast<float>(LoopPes(loop)), static_cast<float>(pva.pva));
+    }
+    fits[kPvPrsw] = LineFigures(prsw);
+    fits[kPvDpdtMaxEdv] = LineFigures(dPdtMax);
+    fits[kPvPvaEdv] = LineFigures(pvaVed);
+    fits[kPvPvaEsp] = LineFigures(pvaPes);
+}
+
 HRESULT TarvikData::GetRelation(std::int32_t relation, PvRelationFit* fit) {
     if (fit == nullptr)
         return E_POINTER;
     *fit = PvRelationFit{};
     if (relation < 0 || relation >= kPvRelationCount)
         return E_INVALIDARG;
-    if (mVchan.GetStats() == nullptr)
+    const EventStats* stats = mVchan.GetStats();
+    if (stats == nullptr)
         return S_FALSE;
-    const RelationPointsKept kept(*this);
-    switch (relation) {
-    case kPvEspvr:
-        *fit = RelationFigures(true);
-        break;
-    case kPvEdpvr:
-        *fit = RelationFigures(false);
-        break;
-    case kPvPrsw:
-        *fit = LineFigures(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw));
-        break;
-    case kPvDpdtMaxEdv:
-        *fit = LineFigures(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax));
-        break;
-    case kPvPvaEdv:
-        *fit = LineFigures(PVALine(&LoopVed));
-        break;
-    case kPvPvaEsp:
-        *fit = LineFigures(PVALine(&LoopPes));
-        break;
-    default:
-        break;
+    const KeptRelations now{true,
+                            mLoopsVersion,
+                            stats,
+                            stats->total(),
+                            stats->included(),
+                            mDocument.GetEspvrType(),
+                            mDocument.GetEdpvrType(),
+                            {}};
+    const KeptRelations& was = mRelations;
+    if (!was.kept || was.version != now.version || was.stats != now.stats || was.total != now.total ||
+        was.included != now.included || was.espvrType != now.espvrType || was.edpvrType != now.edpvrType) {
+        mRelations = now;
+        FitRelations();
     }
+    *fit = mRelations.fits[relation];
     return S_OK;
 }
 

@@ -629,6 +629,12 @@ void MainWindow::redraw() {
     AnalysisMayHaveChanged();
 }
 
+// Drawn or not, the channel's new calculation may change what the note says: the loops left out, the
+// relations.
+void MainWindow::calculationAssigned() {
+    AnalysisMayHaveChanged();
+}
+
 // A comment shows where the current loop lies: the chart draws it; the analysis is unchanged.
 void MainWindow::commentShown() {
     if (mChart)
@@ -664,10 +670,11 @@ void MainWindow::ReadAnalysisNote() {
     mAnalysisNotePending = false;
     if (!mSession)
         return;
-    const std::optional<AnalysisOutcome> outcome = ReadJudgedAnalysis();
+    mReadingAnalysis = true; // reading computes channels, which asks for a redraw, and so may the R waves
+    const AnalysisOutcome* outcome =
+        mNoteAnalysis.read(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
     std::vector<Chart::MarkedLoop> marked;
     mAnalysisNote.clear();
-    mReadingAnalysis = true; // the R waves may be computed now
     if (outcome) {
         const Recording& recording = mSession->GetRecording();
         std::optional<std::size_t> rWaves;

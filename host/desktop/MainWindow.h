@@ -20,6 +20,7 @@
 #include "host/framework/ProgressService.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
+#include "host/session/KeptAnalysis.h"
 #include "host/session/LoopAnalyzer.h"
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
@@ -89,6 +90,8 @@ public:
     ChildFrame* ActiveFrame() const { return mActive; }
 
     DataPadWindow* DataPad() const { return mDataPad.get(); }
+    // How many times the status line's note read every loop of an analysis.
+    std::size_t WholeAnalysisReadings() const { return mNoteAnalysis.wholeReadings(); }
     // Shows a help topic of a help file.
     void ShowHelp(std::u16string topic, std::u16string file);
     // Arranges the chart and the views side by side in the workspace; the tiles then follow the
@@ -107,6 +110,7 @@ private:
     // RecordingDocumentListener
     void viewMessage(const HostMessageRecord& message) override;
     void redraw() override;
+    void calculationAssigned() override;
     void commentShown() override;
     void showPosition(HostTickPosition position) override;
     void selectionChanged() override;
@@ -263,6 +267,7 @@ private:
     std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
+    KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of
     bool mAnalysisNotePending = false;
     bool mReadingAnalysis = false;
     bool mStatusShown = true;

@@ -575,6 +575,9 @@ void RecordingDocument::setListener(RecordingDocumentListener* listener) {
     mListener = listener;
     mData->setDrawingChanged(listener != nullptr ? std::function<void()>([this] { mListener->redraw(); })
                                                  : std::function<void()>());
+    mData->setCalculationAssigned(listener != nullptr
+                                      ? std::function<void()>([this] { mListener->calculationAssigned(); })
+                                      : std::function<void()>());
 }
 
 HRESULT RecordingDocument::Redraw(DWORD) {

@@ -52,6 +52,9 @@ public:
     virtual void viewMessage(const HostMessageRecord& message) = 0;
     /// The module asked for the recording to be drawn again.
     virtual void redraw() = 0;
+    /// The module gave one of its channels a calculation: what its analysis gives may have changed where
+    /// nothing drawn did (the loops it leaves out, its relations).
+    virtual void calculationAssigned() {}
     /// The module gave the recording a comment to show; its analysis stays as it was.
     virtual void commentShown() { redraw(); }
     /// The module asked the recording view to show a position.

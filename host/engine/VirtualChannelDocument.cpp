@@ -12,6 +12,7 @@
 #include "platform/vantrel/IStrevDataChildData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace Vantrel {
@@ -222,6 +223,7 @@ HRESULT VirtualChannelDocument::CreateChannel(BSTR name, VirtualChannelRef* ref,
     if (!existing) {
         auto created = std::make_unique<Channel>();
         created->name = text;
+        created->generation = newGeneration();
         const auto number = static_cast<LONG>(mData->recording().channelCount() + mChannels.size());
         created->ref = {static_cast<DWORD>(number), 0xC0000000u};
         created->object = ComPtr<VirtualChannelObject>::Adopt(new VirtualChannelObject(
@@ -274,6 +276,7 @@ HRESULT VirtualChannelDocument::defineChannel(std::u16string_view name, std::u16
     c.sources = sourcesOf(formula);
     c.events.clear();
     c.dropped.clear();
+    c.generation = newGeneration();
     return S_OK;
 }
 
@@ -399,6 +402,7 @@ void VirtualChannelDocument::discardEvents(const Channel* only) {
         if (only == nullptr || c.get() == only) {
             c->events.clear();
             c->dropped.clear();
+            c->generation = newGeneration();
         }
     if (mEventsDiscarded)
         mEventsDiscarded();
@@ -414,7 +418,26 @@ void VirtualChannelDocument::drop(LONG channel) {
             c->dropped = std::move(c->events);
             c->droppedKey = c->calculation->key();
             c->events.clear();
+            c->droppedGeneration = c->generation;
+            c->generation = newGeneration();
         }
+}
+
+std::uint64_t VirtualChannelDocument::newGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+bool VirtualChannelDocument::drawn(const Channel& channel) const {
+    const auto shown = [this](const Channel& c) {
+        return c.visible || std::any_of(mLinks.begin(), mLinks.end(),
+                                        [&](const auto& link) { return link.second.events == c.ref; });
+    };
+    // A channel's sources hold the channels it reads through the ones it names.
+    const auto number = static_cast<std::int32_t>(channel.ref.channel);
+    return shown(channel) || std::any_of(mChannels.begin(), mChannels.end(), [&](const auto& c) {
+               return c->sources.count(number) > 0 && shown(*c);
+           });
 }
 
 HRESULT VirtualChannelDocument::MarkDataEnd() {
@@ -437,18 +460,25 @@ HRESULT VirtualChannelDocument::AssignCalculation(IUnknown* channel, IUnknown* c
     if (FAILED(mEngine.tryCompile(formula, compiled, error, channelFormulas())))
         return E_INVALIDARG;
     const bool anew = !c->calculation || c->calculation->key() != compiled->key();
-    if (anew)
+    if (anew) {
         c->events.clear();
-    if (c->events.empty() && !c->dropped.empty() && c->droppedKey == compiled->key())
+        c->generation = newGeneration();
+    }
+    if (c->events.empty() && !c->dropped.empty() && c->droppedKey == compiled->key()) {
         c->events = std::move(c->dropped);
+        c->generation = c->droppedGeneration;
+    }
     c->dropped.clear();
     c->formula = formula;
     c->calculation = std::move(compiled);
     c->sources = sourcesOf(formula);
     if (anew && mEventsDiscarded)
         mEventsDiscarded();
-    if (mDrawingChanged)
+    // A calculation that computes what the channel computed already changes nothing drawn.
+    if (anew && mDrawingChanged && drawn(*c))
         mDrawingChanged();
+    if (mCalculationAssigned)
+        mCalculationAssigned();
     return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/vantrel/IVirtualChannelService.h"
 #include "platform/win32/com_ptr.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,10 @@ public:
         std::map<std::int32_t, std::shared_ptr<const EventBytes>> dropped; // set aside
         std::string droppedKey; // the key of the calculation that computed them
         ComPtr<VirtualChannelObject> object;
+        /// Changes (to a number no channel of any document had) whenever the events it keeps are thrown
+        /// away or set aside: while it stays, the channel's kept events are those read before.
+        std::uint64_t generation = 0;
+        std::uint64_t droppedGeneration = 0; // of the events set aside
     };
     /// The channel of that name, or null.
     const Channel* channel(std::u16string_view name) const;
@@ -85,8 +90,14 @@ public:
     /// Channels on which the events of a virtual channel are drawn, with the drawing style.
     const std::multimap<LONG, EventDrawLink>& links() const { return mLinks; }
     /// Called whenever the events drawn on a channel change: linked, unlinked, computed anew, given a
-    /// calculation, shown or hidden.
+    /// calculation that computes something else while they are drawn (the channel shown, linked or read
+    /// by a channel that is), shown or hidden.
     void setDrawingChanged(std::function<void()> changed) { mDrawingChanged = std::move(changed); }
+    /// Called whenever a channel is given a calculation, after the drawing-changed call when there is
+    /// one; the channel's generation tells whether its events stay.
+    void setCalculationAssigned(std::function<void()> assigned) {
+        mCalculationAssigned = std::move(assigned);
+    }
     /// Called whenever a virtual channel's events are thrown away to be computed anew: given another
     /// calculation, refreshed or released.
     void setEventsDiscarded(std::function<void()> discarded) { mEventsDiscarded = std::move(discarded); }
@@ -200,6 +211,10 @@ private:
     Channel* byKey(BSTR key);
     Channel* byRef(const VirtualChannelRef& ref);
     void drop(LONG channel);
+    // A generation no channel had.
+    static std::uint64_t newGeneration();
+    // Whether the events of a channel are drawn: it is shown, linked to a channel, or read by one that is.
+    bool drawn(const Channel& channel) const;
     // Throws away the events a channel keeps (null: every channel's) and tells the listeners.
     void discardEvents(const Channel* only);
     HRESULT recordEvents(Channel& channel, LONG record, std::shared_ptr<const EventBytes>& events);
@@ -220,6 +235,7 @@ private:
     std::multimap<LONG, EventDrawLink> mLinks;
     std::function<void()> mDrawingChanged;
     std::function<void()> mEventsDiscarded;
+    std::function<void()> mCalculationAssigned;
     std::function<void(LONG)> mUnitApplied;
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels

@@ -336,16 +336,28 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);
+    markExcluded(table, excluded);
+    readRelations(document, recording, outcome);
+    return outcome;
+}
+
+void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded) {
+    for (LoopRow& row : table.rows)
+        row.excluded = false;
     for (const LoopRange& range : excluded)
-        for (std::int64_t loop = range.first;
+        for (std::int64_t loop = std::max<std::int64_t>(range.first, 1);
              loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
             table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
+}
+
+void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome) {
+    const ChannelInfo pressure = shownChannel(document, recording, outcome.channels.pressure);
+    const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);
     // The relations are the module's, as its loop data gives them.
     const ModuleRelations relations =
         readModuleRelations(document.data().childDataAnswering<IPvRelations>(IID_IPvRelations).Get());
-    table.relations = relationReport(relations, pressure.unit, volume.unit);
-    table.relationDoubts = relationDoubts(relations, pressure.unit, volume.unit);
-    return outcome;
+    outcome.table.relations = relationReport(relations, pressure.unit, volume.unit);
+    outcome.table.relationDoubts = relationDoubts(relations, pressure.unit, volume.unit);
 }
 
 } // namespace Vantrel

@@ -24,5 +24,9 @@ AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, co
 /// The same, the parameters named by namer (ModuleHost::parameterNamer).
 AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
                              const Recording& recording, const std::vector<LoopRange>& excluded);
+/// Marks the rows of the loops of excluded (numbers from 1) excluded, and no other.
+void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
+/// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
+void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 
 } // namespace Vantrel

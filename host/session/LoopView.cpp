@@ -40,9 +40,9 @@ HWND LoopView::window() const {
     return mView->Window();
 }
 
-void LoopView::uncheck(const std::vector<LoopRange>& loops) {
+void LoopView::uncheck(HWND view, const std::vector<LoopRange>& loops) {
     user::Desktop& desktop = user::Desktop::Current();
-    const HWND list = GetDlgItem(mView->Window(), kLoopList);
+    const HWND list = GetDlgItem(view, kLoopList);
     if (list == nullptr)
         throw std::runtime_error("the module's loop view shows no list of loops");
     const auto count = static_cast<std::int64_t>(SendMessageW(list, LB_GETCOUNT, 0, 0));

@@ -28,7 +28,9 @@ public:
     /// the list with the mouse wheel until the loop's item shows, then clicks its box (which selects the
     /// item too). The module takes each as the user's exclusion of that loop. Numbers beyond the list are
     /// passed over.
-    void uncheck(const std::vector<LoopRange>& loops);
+    void uncheck(const std::vector<LoopRange>& loops) { uncheck(window(), loops); }
+    /// The same in a window of the module's loop view.
+    static void uncheck(HWND view, const std::vector<LoopRange>& loops);
 
     /// The loops unchecked in the list of a window of the module's loop view, as the table numbers them
     /// (from 1), runs of neighbours joined into one range; none when the window holds no list of loops.

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,70 @@ TEST_F(LoopDataTest, TheHostReadsTheRelationsTheViewsDraw) {
     PvRelationFit espvr;
     Relations(data).GetRelation(kPvEspvr, &espvr);
     EXPECT_NEAR(espvr.xAtZero, kV0, 1e-4) << "V0 of the generating line";
+}
+
+// The relations are fitted once for the loops as they are, from one reading of them, and serve the host
+// until a loop is left out or put back, the loops are read anew or the pressure-volume areas computed
+// again; then each is the fit made afresh.
+TEST_F(LoopDataTest, TheRelationsAreFittedOnceForEachStateOfTheLoops) {
+    Analyse({Occlusion(10, LinearEspvr)});
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    const auto all = [&] {
+        std::vector<PvRelationFit> fits(kPvRelationCount);
+        for (std::int32_t id = 0; id < kPvRelationCount; ++id)
+            EXPECT_EQ(Relations(data).GetRelation(id, &fits[static_cast<std::size_t>(id)]), S_OK);
+        return fits;
+    };
+    const auto same = [](const PvRelationFit& a, const PvRelationFit& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    int before = reads();
+    double b = 0, a = 0, r2 = 0;
+    ASSERT_TRUE(data->FitPRSWLine(b, a, r2));
+    const int oneLine = reads() - before;
+    ASSERT_GT(oneLine, 0);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int points; // of the ESPVR
+    };
+    const Change changes[] = {
+        {"as analysed", [] {}, 10},
+        {"a loop left out", [&] { data->ApplyLoopSelection({3}); }, 9},
+        {"put back", [&] { data->ApplyLoopSelection({}); }, 10},
+        {"the pressure-volume areas computed again", [&] { data->Recalculate(); }, 10},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        before = reads();
+        const std::vector<PvRelationFit> fits = all();
+        const int fitting = reads() - before;
+        EXPECT_GT(fitting, 0);
+        EXPECT_LE(fitting, 3 * oneLine) << "a reading of the loops for each relation";
+        before = reads();
+        const std::vector<PvRelationFit> again = all();
+        EXPECT_EQ(reads(), before) << "fitted again for the same loops";
+        for (std::int32_t id = 0; id < kPvRelationCount; ++id)
+            EXPECT_TRUE(same(again[static_cast<std::size_t>(id)], fits[static_cast<std::size_t>(id)])) << id;
+        // Each as fitted afresh.
+        ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+        EXPECT_EQ(fits[kPvEspvr].terms[0], b);
+        EXPECT_EQ(fits[kPvEspvr].terms[1], a);
+        EXPECT_EQ(fits[kPvEspvr].points, change.points);
+        ASSERT_TRUE(data->FitPRSWLine(b, a, r2));
+        EXPECT_EQ(fits[kPvPrsw].terms[0], b);
+        EXPECT_EQ(fits[kPvPrsw].rSquared, r2);
+        ASSERT_TRUE(data->FitdPdtMaxEDVLine(b, a, r2));
+        EXPECT_EQ(fits[kPvDpdtMaxEdv].terms[1], a);
+        for (const auto& [id, x] :
+             {std::pair{kPvPvaEdv, &TarvikData::LoopVed}, std::pair{kPvPvaEsp, &TarvikData::LoopPes}}) {
+            const bool fitted = data->FitPVALine(x, b, a, r2);
+            EXPECT_EQ(fits[id].fitted, fitted ? 1 : 0) << id;
+            if (fitted)
+                EXPECT_EQ(fits[id].terms[1], a) << id;
+        }
+    }
 }
 
 // The curves: the chosen types' fits, the exponential over the loops with a positive Ped only.

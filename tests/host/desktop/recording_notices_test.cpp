@@ -11,12 +11,16 @@
 #include "host/desktop/Chart.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
+#include "host/desktop/ModuleView.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/ProgressService.h"
+#include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
 #include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/LoopPlausibility.h"
+#include "host/session/LoopView.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
@@ -306,6 +310,59 @@ TEST_F(RecordingNotices, RecalculateChannelsHasTheModuleReadItsLoopsAgain) {
     window->RunAnalysisQueue();
     EXPECT_GT(recalculations(), told) << "the module did not hear the data recalculated";
     EXPECT_EQ(loops(), before);
+}
+
+// A loop left out in the loop view is noted in the status line and the chart's marks as a fresh reading
+// of the analysis gives them, from the loops read before: only the exclusions and the module's
+// relations are read again. Once the channels' events are computed anew, every loop is read again.
+TEST_F(RecordingNotices, ALoopLeftOutIsNotedWithoutReadingEveryLoopAgain) {
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    ChooseFromMenu(u"Loop View");
+    window->Menus().Open(3); // Tarvik
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    const ModuleView* loopView = window->View(4);
+    ASSERT_NE(loopView, nullptr);
+    // What the status line and the chart show, from the analysis read whole with the loops unchecked.
+    const auto fresh = [&] {
+        AnalysisOutcome outcome = readAnalysis(Testing::loadedModule(), Document(), recording,
+                                               LoopView::unchecked(loopView->Window()));
+        judgeLoops(outcome.table, recording, outcome.channels);
+        std::vector<Chart::MarkedLoop> marked;
+        for (const LoopRow& row : outcome.table.rows)
+            if (!row.excluded && !row.doubts.empty())
+                marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+        return std::make_pair(win32::Utf8ToUtf16(analysisNote(outcome, recording, std::nullopt)), marked);
+    };
+    const auto shown = [&] {
+        const std::u16string& text = window->Status().Text();
+        return std::make_pair(text.substr(text.size() - std::min(text.size(), fresh().first.size())),
+                              TheChart().MarkedLoops());
+    };
+    const auto before = fresh();
+    ASSERT_EQ(shown(), before);
+    // A loop the analysis doubts, if any: leaving it out changes the note and the marks.
+    std::int64_t left = static_cast<std::int64_t>(kLoop) + 1;
+    if (!before.second.empty())
+        left = before.second.front().loop;
+    const std::size_t readings = window->WholeAnalysisReadings();
+    for (const bool out : {true, false}) {
+        SCOPED_TRACE(out ? "left out" : "put back");
+        LoopView::uncheck(loopView->Window(), {{left, left}});
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        EXPECT_EQ(LoopView::unchecked(loopView->Window()).size(), out ? 1u : 0u);
+        EXPECT_EQ(shown(), fresh());
+        if (!before.second.empty())
+            EXPECT_EQ(shown().second != before.second, out);
+        EXPECT_EQ(window->WholeAnalysisReadings(), readings) << "every loop read again";
+    }
+    ChooseFromMenu(u"Recalculate Channels");
+    window->Menus().Open(2); // View
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    EXPECT_GT(window->WholeAnalysisReadings(), readings);
+    EXPECT_EQ(shown(), fresh());
 }
 
 // "Tarvik..." on a strip's menu opens the module's channel-calculation dialog; OK adds a channel

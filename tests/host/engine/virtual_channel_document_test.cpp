@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace Vantrel {
 namespace {
@@ -240,6 +241,66 @@ TEST_F(VirtualChannelDocumentTest, DroppedEventsServeACalculationThatComputesThe
     SysFreeString(key);
     EXPECT_EQ(events(loops).size(), 30u);
     EXPECT_EQ(computations(), 4u);
+}
+
+// A calculation given to a channel is told to the document's listener; what is drawn changes only when
+// it computes something else on a channel that is drawn (shown, linked, or read by one that is), and
+// the channel's generation changes whenever the events it keeps do.
+TEST_F(VirtualChannelDocumentTest, ACalculationChangesWhatIsDrawnOnlyWhenItComputesSomethingElseThere) {
+    const VirtualChannelRef loops = create("tarvik");
+    const VirtualChannelRef pva = create("pva");
+    const VirtualChannelRef shown = create("pvvolumewithoutvp");
+    int drawings = 0, assignments = 0;
+    document->setDrawingChanged([&] { ++drawings; });
+    document->setCalculationAssigned([&] { ++assignments; });
+    ComPtr<IUnknown> object;
+    document->GetChannel(static_cast<LONG>(pva.channel), kChannelObject, object.Put());
+    const auto drop = [&] { object.Query<IChannelDataReset>(IID_IChannelDataReset)->DropData(); };
+    const auto generation = [&] { return document->channel(u"pva")->generation; };
+    ASSERT_EQ(assign(loops, "Sampler(ch1, 100)"), S_OK);
+    ASSERT_EQ(assign(pva, "Relay(tarvik, 1)"), S_OK);
+    events(pva);
+
+    struct Case {
+        const char* what;
+        std::function<void()> before; // what makes the channel drawn, or drops its data
+        const char* formula;
+        int drawings;        // drawing changes the assignment gives
+        bool sameGeneration; // the channel keeps the events it had before `before`
+    };
+    const EventDrawLink link{pva, kEventDrawLoopMarkers, 0};
+    const Case cases[] = {
+        {"the same formula", [] {}, "Relay(tarvik, 1)", 0, true},
+        {"the same, written otherwise", [] {}, "relay( TARVIK , 1.0 )", 0, true},
+        {"dropped, then the same", drop, "Relay(tarvik, 1)", 0, true},
+        {"another, not drawn", [] {}, "Relay(tarvik, 2)", 0, false},
+        {"dropped, then another", drop, "Relay(tarvik, 3)", 0, false},
+        {"another, read by a channel shown",
+         [&] {
+             ASSERT_EQ(assign(shown, "Relay(pva, 0)"), S_OK);
+             BSTR key = Bstr("pvvolumewithoutvp");
+             document->SetChannelVisible(key, 1);
+             SysFreeString(key);
+         },
+         "Relay(tarvik, 4)", 1, false},
+        {"the same, read by a channel shown", [] {}, "Relay(tarvik, 4)", 0, true},
+        {"another, linked", [&] { ASSERT_EQ(document->LinkEvents(0, 0, kEventLinkFlags, &link), S_OK); },
+         "Relay(tarvik, 5)", 1, false},
+        {"the same, linked", [] {}, "Relay(tarvik, 5)", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events(pva);
+        const std::uint64_t had = generation();
+        c.before();
+        drawings = assignments = 0;
+        ASSERT_EQ(assign(pva, c.formula), S_OK);
+        EXPECT_EQ(drawings, c.drawings);
+        EXPECT_EQ(assignments, 1);
+        EXPECT_EQ(generation() == had, c.sameGeneration);
+        EXPECT_EQ(document->channel(u"pva")->events.empty(), !c.sameGeneration);
+    }
+    EXPECT_NE(document->channel(u"tarvik")->generation, generation()) << "each channel its own";
 }
 
 TEST_F(VirtualChannelDocumentTest, EventsAreDrawnOnChannelsUntilUnlinked) {
