@@ -194,6 +194,7 @@ void RowNumbersPane::Paint(OWL::TDC& dc, bool, OWL::TRect& rect) {
     }
     dc.RestoreObjects();
     // A label wider than the strip widens it once; the grid is laid out again.
+    mLabelsWidth = std::max(mLabelsWidth, widest + 2);
     if (widest + 2 > mGrid.RowNumberWidth())
         mGrid.SetRowNumberWidth(widest + 2);
 }

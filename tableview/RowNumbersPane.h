@@ -22,6 +22,8 @@ public:
     // -1 until the grid sets it.
     int Width() const { return mWidth; }
     void SetWidth(int width) { mWidth = width; }
+    // The widest label painted so far with its margin: the least width the labels need (0 before).
+    int LabelsWidth() const { return mLabelsWidth; }
     // Moves the painted labels after the grid's top row changed.
     void FollowScroll();
     // Invalidates rows [a, b] (either order) here and in the cell pane.
@@ -65,6 +67,7 @@ private:
     bool mHasFocus = false;
     bool mArmed = false;
     int mWidth = -1;
+    int mLabelsWidth = 0;
 };
 
 } // namespace TVF_Grid

@@ -189,7 +189,8 @@ void TVF_TableView::SetStyle(DWORD style) {
 void TVF_TableView::Position(LONG x, LONG y, LONG width, LONG height, LONG rowNumberWidth,
                              LONG defaultColumnWidth, LONG fixedGridHeight) {
     MoveWindow(x, y, width, height, false);
-    const int labels = std::max<int>(mMain->RowNumbers().Width(), rowNumberWidth);
+    // The strip as wide as asked, never narrower than the labels painted in it need.
+    const int labels = std::max<int>(mMain->RowNumbers().LabelsWidth(), rowNumberWidth);
     for (EventGridControl* grid : {mMain, mFixed})
         if (grid->RowNumbers().Width() != labels)
             grid->SetRowNumberWidth(labels);

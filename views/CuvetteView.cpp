@@ -14,6 +14,7 @@
 #include "module/ModuleInstance.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "tableview/GridPane.h"
 #include "tableview/TVF_Renderer.h"
 #include "views/CuvetteViewParts.h"
 #include "views/ViewControls.h"
@@ -37,6 +38,9 @@ constexpr UINT kTimesText = 22938;
 constexpr UINT kInsufficientText = 183;
 constexpr UINT kSquared = 251;
 constexpr COLORREF kLineColour = 0xDFDFDF;
+// The height the row buttons, the calculation and the equation row take under the table or a graph
+// below it, with 8 pixels above the buttons.
+constexpr int kBelowGraph = 155;
 
 // Text as the edits' number reader takes it.
 double ParsedText(const std::u16string& text) {
@@ -218,6 +222,8 @@ Ovo::String CuvetteView::GetHelpTopic() {
 
 RECT CuvetteView::GetGraphInsets() {
     const OWL::TRect client = GetClientRect();
+    if (mGraphTop > 0)
+        return RECT{0, mGraphTop, 0, kBelowGraph};
     // 8 pixels at the top keep the highest scale label inside the window.
     return RECT{std::max(0, static_cast<int>(client.Width()) - mGraphBand), 8, 0, 40};
 }
@@ -277,8 +283,13 @@ void CuvetteView::PaintBackground(HDC dc) {
     const COLORREF before = SetDCPenColor(dc, kLineColour);
     MoveToEx(dc, client.left, client.bottom - 28, nullptr);
     LineTo(dc, client.right, client.bottom - 28);
-    MoveToEx(dc, client.right - mGraphBand - 1, client.top, nullptr);
-    LineTo(dc, client.right - mGraphBand - 1, client.bottom - 27);
+    if (mGraphTop > 0) {
+        MoveToEx(dc, client.left, client.top + mGraphTop - 9, nullptr);
+        LineTo(dc, client.right, client.top + mGraphTop - 9);
+    } else {
+        MoveToEx(dc, client.right - mGraphBand - 1, client.top, nullptr);
+        LineTo(dc, client.right - mGraphBand - 1, client.bottom - 27);
+    }
     SetDCPenColor(dc, before);
     SelectObject(dc, pen);
     const RECT strip{client.left, client.bottom - 27, client.right, client.bottom};
@@ -343,11 +354,12 @@ void CuvetteView::OnBeforeChanges(const std::bitset<128>&) {
     if (fit)
         mFit = *fit;
     mResult->SetWindowText(fit ? CalculationText(*fit).c_str() : LoadViewTitle(kInsufficientText).c_str());
-    const int band = mGraphBand;
+    const int band = mGraphBand, top = mGraphTop;
     LayOut();
-    if (mGraphBand != band) { // a column came or went: the graph follows its band
+    if (mGraphBand != band || mGraphTop != top) { // a column came or went: the graph follows its place
         const OWL::TRect client = GetClientRect();
         TitledView::EvSize(SIZE_RESTORED, OWL::TSize(client.Width(), client.Height()));
+        RepaintGraph();
     }
     UpdateControlStates();
     UpdateSetFromSelectionState();
@@ -486,12 +498,21 @@ void CuvetteView::EvSize(UINT kind, const OWL::TSize& size) {
     }
     LayOut();
     TitledView::EvSize(kind, size);
+    RepaintGraph();
+}
+
+// The graph's scales are windows of their own, which a graph moved and resized at once (below the
+// table) left drawn for its old size: they are painted again with it.
+void CuvetteView::RepaintGraph() {
+    if (GraphWindow() != nullptr && GraphWindow()->GetHandle() != nullptr)
+        RedrawWindow(GraphWindow()->GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The row numbers' strip, the columns fitted to their titles with a pixel between them, the vertical
 // scroll bar and the frame.
-int CuvetteView::TableWidthWanted() const {
-    int width = RowNumberStripWidth() + GetSystemMetrics(SM_CXVSCROLL) + 4;
+int CuvetteView::TableWidthWanted(int rowNumbers) const {
+    int width = rowNumbers + GetSystemMetrics(SM_CXVSCROLL) + 4;
     if (mData != nullptr)
         for (DWORD column = 1; column < mData->ColumnCount(); ++column)
             width += TitleFittedWidth(mData->CellText(0, column)) + 1;
@@ -500,19 +521,45 @@ int CuvetteView::TableWidthWanted() const {
 
 // The table at the left above "Set From Selection" and "Delete Row...", the calculated relation in its
 // box below them, the equation row in the strip along the bottom; the graph takes the band at the
-// right, narrowed down to a floor where the table's column titles would otherwise be cut.
+// right, narrowed down to a floor where the table's column titles would otherwise be cut. In a view
+// too narrow for both (tiled), the table takes the whole width and the graph goes below it, unless the
+// band left beside the table still gives the graph more room (a low view); the row numbers' strip
+// gives up its spare width last.
 void CuvetteView::LayOut() {
     if (!mLayoutReady)
         return;
     const OWL::TRect client = GetClientRect();
     const int w = client.Width(), h = client.Height();
-    constexpr int kMargins = 15; // 8 left of the table, 7 between the table and the graph band
-    mGraphBand = std::clamp(w - kMargins - TableWidthWanted(), kNarrowestGraphBand, kGraphBand);
-    const int table = std::max(0, w - kMargins - mGraphBand);
+    constexpr int kMargins = 15;                // 8 left of the table, 7 between the table and the graph band
+    constexpr int kTableTop = 8, kBetween = 16; // the table's top; between the table and a graph below
+    int rowNumbers = RowNumberStripWidth();
+    const int beside = w - kMargins - TableWidthWanted(rowNumbers);
+    const int room = std::max(0, h - kBelowGraph - kTableTop);
+    // A graph below takes what the table's rows and a blank line leave, at least half of the room; a
+    // graph beside the table has the view's height less its 8 and 40 pixels of insets.
+    const int tableRows = mData != nullptr ? static_cast<int>(mData->RowCount()) : 0;
+    const int tableBelow = std::min(room / 2, (tableRows + 1) * TVF_Grid::GridPane::kRowHeight + 8);
+    const int graphBelow = room - tableBelow - kBetween;
+    const bool below = beside < kNarrowestGraphBand &&
+                       (beside < kNarrowestBesideBand || std::min(beside, h - 48) < std::min(w, graphBelow));
+    int table = 0, height = room;
+    if (below) {
+        table = std::max(0, w - 16);
+        height = tableBelow;
+        mGraphBand = w;
+        mGraphTop = kTableTop + tableBelow + kBetween;
+        // The strip narrows to its digits where the columns' titles need its spare width.
+        const int digits = TitleFittedWidth(Ovo::String(u"000"));
+        rowNumbers = std::clamp(rowNumbers - (TableWidthWanted(rowNumbers) - table),
+                                std::min(digits, rowNumbers), rowNumbers);
+    } else {
+        mGraphBand = std::clamp(beside, kNarrowestBesideBand, kGraphBand);
+        mGraphTop = 0;
+        table = std::max(0, w - kMargins - mGraphBand);
+    }
     const int left = std::max(60, table);
     if (mManager)
-        mManager->PositionView(0, 8, 8, table, std::max(0, h - 163), RowNumberStripWidth(), kFitColumnToTitle,
-                               0);
+        mManager->PositionView(0, 8, kTableTop, table, height, rowNumbers, kFitColumnToTitle, 0);
     // "Delete Row..." ends at the table's right edge and keeps clear of "Set From Selection" in a
     // narrow view.
     constexpr int kSetLeft = 8, kSetWidth = 115, kGap = 8, kDeleteWidth = 96;

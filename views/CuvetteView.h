@@ -55,9 +55,11 @@ public:
     static constexpr int kCalculationBox = 3012;
     static constexpr DWORD kTableStyle = 0x121;
     // The graph's band at the right: its full width, and the narrowest it gives up to a table that
-    // needs more room for its columns' titles.
+    // needs more room for its columns' titles. Narrower still, the graph stays beside the table down to
+    // kNarrowestBesideBand while that leaves it more room than the place below the table.
     static constexpr int kGraphBand = 316;
     static constexpr int kNarrowestGraphBand = 240;
+    static constexpr int kNarrowestBesideBand = 150;
     // Table actions the grid reports: clear a cell, the row menu, paste at a cell.
     static constexpr DWORD kClearAction = 1, kRowMenuAction = 2, kPasteAction = 3;
 
@@ -173,7 +175,8 @@ private:
     void StoreTyped(OWL::TEdit& edit, bool slope);
     double VolumeScale() const;
     void ShowCuvetteMessage(UINT textId, std::int32_t channelNumber = -1);
-    int TableWidthWanted() const;
+    int TableWidthWanted(int rowNumbers) const;
+    void RepaintGraph();
 
     std::unique_ptr<OWL::TButton> mSetFromSelection;
     std::unique_ptr<OWL::TButton> mDeleteRow;
@@ -203,7 +206,10 @@ private:
     bool mCalculated = false;
     bool mRebuilding = false;
     bool mLayoutReady = false;
+    // The graph's place: the band at the right, or (mGraphTop > 0) across the view from mGraphTop
+    // down to the row buttons.
     int mGraphBand = kGraphBand;
+    int mGraphTop = 0;
     bool mStoringTyped = false;
     int mCopyChoice = 0;
     std::vector<float> mShownX, mShownY;

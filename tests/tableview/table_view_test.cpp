@@ -430,6 +430,23 @@ TEST_F(TableViewTest, SetupAndPositionHandTheGridsWhatTheClientAndManagerGive) {
     EXPECT_EQ(View().FixedGrid().Pane().Column(0).Width(), 65);
 }
 
+// The row numbers' strip of both grids is as wide as PositionView asks, narrower than before too, but
+// never narrower than the labels painted in it need.
+TEST_F(TableViewTest, TheRowNumbersStripTakesTheWidthAskedButKeepsItsLabelsWhole) {
+    Make(0x27A);
+    TVF_Grid::EventGridControl& grid = View().MainGrid();
+    for (const int asked : {60, 30}) {
+        ASSERT_EQ(manager->PositionView(0, 0, 0, 420, 300, asked, 75, 70), S_OK);
+        EXPECT_EQ(grid.RowNumbers().Width(), asked);
+        EXPECT_EQ(View().FixedGrid().RowNumbers().Width(), asked);
+    }
+    user::WindowPicture(frame->GetHandle()); // the labels painted
+    const int labels = grid.RowNumbers().LabelsWidth();
+    ASSERT_GT(labels, 4);
+    ASSERT_EQ(manager->PositionView(0, 0, 0, 420, 300, 4, 75, 70), S_OK);
+    EXPECT_EQ(grid.RowNumbers().Width(), labels);
+}
+
 // With the fit-to-title default each column is as wide as its own title with its margin, a short title
 // giving a narrower column than a long one; a column the user resized keeps its width through the next
 // PositionView, and the manager answers the fit marker only for the others.

@@ -218,6 +218,33 @@ protected:
             Click(CuvetteView::kSetFromSelection);
         }
     }
+    // A window's rectangle in the view's client coordinates.
+    RECT InView(HWND control) const {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    // Each column of the well table is at least as wide as its title and ends inside the table.
+    static void ExpectTitlesWhole(TVF_Grid::EventGridControl& grid) {
+        RECT pane{};
+        GetClientRect(grid.Pane().GetHandle(), &pane);
+        HDC dc = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, grid.HeaderFont().GetHandle());
+        TVF_Grid::GridPane& columns = grid.Pane();
+        for (int i = 0; i < columns.ColumnCount(); ++i) {
+            const TVF_Grid::GridColumn& column = columns.Column(i);
+            SIZE title{};
+            GetTextExtentPoint32W(dc, column.Title().c_str(), column.Title().Length(), &title);
+            EXPECT_GE(column.Width(), title.cx) << i;
+            EXPECT_LE(column.Left() + column.Width() - columns.HOffset(), pane.right) << i;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    }
+    static TVF_Grid::EventGridControl& Grid(CuvetteView& view) {
+        return static_cast<TVF_TableViewMgr*>(view.Manager())->View()->MainGrid();
+    }
     std::vector<double> VolumesOfLoops() {
         std::vector<double> volumes;
         TarvikEvent loop;
@@ -250,16 +277,14 @@ TEST_F(CuvetteViews, TheRowButtonsNeverOverlap) {
 // where the titles need it and keeps its full width where they do not; the table never reaches into it.
 TEST_F(CuvetteViews, TheTablesColumnTitlesAreWholeAndTheGraphBandKeepsItsFloor) {
     CuvetteView& view = OpenCuvette();
-    TVF_Grid::EventGridControl& grid = static_cast<TVF_TableViewMgr*>(view.Manager())->View()->MainGrid();
+    TVF_Grid::EventGridControl& grid = Grid(view);
     const auto check = [&](int width, bool fullBand) {
         SCOPED_TRACE(width);
         MoveWindow(window, 0, 0, width, 440, TRUE);
         Pump();
-        RECT client{}, pane{}, table{};
+        RECT client{};
         GetClientRect(window, &client);
-        GetClientRect(grid.Pane().GetHandle(), &pane);
-        GetWindowRect(GetParent(grid.GetHandle()), &table);
-        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&table), 2);
+        const RECT table = InView(GetParent(grid.GetHandle()));
         const int band = client.right - view.GetGraphInsets().left;
         EXPECT_GE(band, CuvetteView::kNarrowestGraphBand);
         EXPECT_LE(band, CuvetteView::kGraphBand);
@@ -278,18 +303,7 @@ TEST_F(CuvetteViews, TheTablesColumnTitlesAreWholeAndTheGraphBandKeepsItsFloor) 
         EXPECT_EQ(graph.left, client.right - band) << "the graph window fills its band";
         EXPECT_LE(remove.right, graph.left) << "the graph leaves \"Delete Row...\" whole";
         EXPECT_LE(apply.right, graph.left) << "the graph leaves \"Apply\" whole";
-        HDC dc = GetDC(nullptr);
-        const HGDIOBJ old = SelectObject(dc, grid.HeaderFont().GetHandle());
-        TVF_Grid::GridPane& columns = grid.Pane();
-        for (int i = 0; i < columns.ColumnCount(); ++i) {
-            const TVF_Grid::GridColumn& column = columns.Column(i);
-            SIZE title{};
-            GetTextExtentPoint32W(dc, column.Title().c_str(), column.Title().Length(), &title);
-            EXPECT_GE(column.Width(), title.cx) << i;
-            EXPECT_LE(column.Left() + column.Width() - columns.HOffset(), pane.right) << i;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
+        ExpectTitlesWhole(grid);
     };
     // Known volume and one reading column fit beside the full band.
     ASSERT_EQ(grid.Pane().ColumnCount(), 2);
@@ -301,6 +315,52 @@ TEST_F(CuvetteViews, TheTablesColumnTitlesAreWholeAndTheGraphBandKeepsItsFloor) 
     ASSERT_EQ(grid.Pane().ColumnCount(), 3);
     for (const auto& [width, fullBand] : {std::pair{630, false}, {900, true}})
         check(width, fullBand);
+}
+
+// In a view too narrow for the table's column titles and the graph's band side by side (Window > Tile
+// with other views, or the view narrowed by its corner), every title stays whole: the graph goes below
+// the table across the view, or, in a low view where that leaves it more room, stays beside the table
+// in a band narrower than its floor; it never covers the table or the controls under them.
+TEST_F(CuvetteViews, ANarrowViewKeepsEveryColumnTitleWholeWithTheGraphBelowOrBeside) {
+    CuvetteView& view = OpenCuvette();
+    FillWells(view);
+    TVF_Grid::EventGridControl& grid = Grid(view);
+    ASSERT_EQ(grid.Pane().ColumnCount(), 3);
+    struct Size {
+        int width, height;
+        bool below;
+    };
+    // Tiles of a 1280x1024 screen's workspace: two views side by side, four, nine; one narrowed by hand.
+    for (const Size& size :
+         {Size{560, 740, true}, {560, 360, false}, {372, 740, true}, {372, 240, true}, {480, 440, true}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        MoveWindow(window, 0, 0, size.width, size.height, TRUE);
+        Pump();
+        ExpectTitlesWhole(grid);
+        RECT client{};
+        GetClientRect(window, &client);
+        const RECT table = InView(GetParent(grid.GetHandle())),
+                   graph = InView(view.GraphWindow()->GetHandle());
+        EXPECT_LE(table.right, client.right);
+        if (size.below) {
+            EXPECT_GT(graph.top, table.bottom) << "the graph below the table";
+            EXPECT_EQ(graph.right - graph.left, client.right) << "the graph across the view";
+        } else {
+            EXPECT_GT(graph.left, table.right) << "the graph beside the table";
+            EXPECT_LT(graph.right - graph.left, CuvetteView::kNarrowestGraphBand);
+        }
+        EXPECT_GT(graph.bottom, graph.top);
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &graph, &table)) << "the graph over the table";
+        for (const int id : {CuvetteView::kSetFromSelection, CuvetteView::kDeleteRow,
+                             CuvetteView::kApplyButton, CuvetteView::kResultText}) {
+            const RECT control = InView(Control(id));
+            EXPECT_FALSE(IntersectRect(&overlap, &graph, &control)) << id;
+        }
+    }
+    MoveWindow(window, 0, 0, 480, 460, TRUE);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "cuvette-view-narrow"));
 }
 
 // Five wells filled from the host's selection give the catheter's relation; Apply turns the channel into

@@ -2,7 +2,9 @@
 # Under a window manager (openbox), a modal dialog stays above the main window it disables: the main
 # window raised by a click on its title bar, or by the window manager's own raise, leaves the dialog in
 # front (it went behind and the program looked hung), and keys still go to the dialog: Escape cancels
-# it. The main window's close box then ends the program with status 0.
+# it. Openbox's minimise on the dialog takes the main window with it, and restoring the main window
+# brings both back, the dialog in front (a dialog minimised alone would leave a disabled main window).
+# The main window's close box then ends the program with status 0.
 # usage: dialog_above_owner_test.sh VANTREL OUT
 set -u
 vantrel=$1 out=$2
@@ -73,6 +75,23 @@ xdo windowraise "$(xdo search --name "$main_name" | head -1)"
 settle
 dialog_above
 shot dialog-above-owner
+
+# Whether the windows named NAME... are all in the window manager's STATE (Iconic or Normal).
+all_in_state() {
+    local state=$1 name
+    shift
+    for name in "$@"; do
+        xprop -id "$(xdo search --name "$name" | head -1)" WM_STATE | grep -q "window state: $state" || return 1
+    done
+}
+step "openbox minimises the dialog"
+xdo windowminimize "$(xdo search --name "$dialog_name" | head -1)"
+poll all_in_state Iconic "$dialog_name" "$main_name" || fail "the dialog and the main window are not both minimised"
+step "the main window restored"
+xdo windowactivate "$(xdo search --name "$main_name" | head -1)"
+poll all_in_state Normal "$dialog_name" "$main_name" || fail "the dialog and the main window are not both restored"
+settle
+dialog_above
 
 step "Escape, with the main window active"
 press Escape
