@@ -771,9 +771,8 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     const Strip& scale = mLanes[channel].strip;
     const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
     const double height = lane.bottom - lane.top - 1;
-    // y of a sample as recorded, at its value as shown.
-    // Far beyond the strip (a computed channel's values outside the range set by hand) a y is kept
-    // within reach of the clipping.
+    // y of a sample as recorded, at its value as shown; far beyond the strip (a computed channel's
+    // values outside the range set by hand) it is kept within reach of the clipping.
     const double farthest = 64.0 * std::max(height, 1.0);
     const auto yOf = [&](double sample) {
         const double y = (shown(sample) - scale.low) / (scale.high - scale.low) * height;
