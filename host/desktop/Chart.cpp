@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/framework/ClassRegistry.h"
 #include "host/framework/EventMarkers.h"
 #include "host/recording/Recording.h"
+#include "host/session/AnalysisFormulas.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/msgbox_api.h"
@@ -45,6 +47,7 @@ enum : UINT {
     kMarkPositionCommand,
     kClearMarkCommand,
     kRemoveComputedCommand,
+    kRWavesCommand,
     kFirstCalculationCommand // then one a calculation class
 };
 
@@ -171,8 +174,14 @@ Chart::Strip Chart::ShownStrip(std::size_t channel, const Lane& lane) const {
     ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
     if (Computed(channel)) {
         const std::size_t k = channel - mRecording.channelCount();
-        if (k < mDocument.computed().size())
-            shown.unit = win32::Utf16ToUtf8(mDocument.computed().at(k).unit);
+        if (k < mDocument.computed().size()) {
+            const ComputedChannels::Channel& computed = mDocument.computed().at(k);
+            shown.unit = win32::Utf16ToUtf8(computed.unit);
+            // A range set by hand is shown as it is: the values beyond it are clipped by the strip.
+            if (const auto range = computed.range(); range && computed.rangeSetByHand)
+                return Strip{shown.unit, std::min(shown(range->first), shown(range->second)),
+                             std::max(shown(range->first), shown(range->second))};
+        }
     }
     double low = 0.0, high = 1.0;
     if (lane.recordedLow <= lane.recordedHigh) {
@@ -494,6 +503,14 @@ void Chart::StripMenu(POINT at) {
                     static_cast<UINT>(kFirstCalculationCommand + i), (classes[i].second + u"...").c_str());
     if (computed)
         AppendMenuW(menu, MF_ENABLED, kRemoveComputedCommand, u"&Remove Computed Channel");
+    // An ECG's R waves, which the module may take end-diastole from, turned on and off.
+    const auto ecgs = ecgChannels(mRecording);
+    const bool ecg = channel && std::find(ecgs.begin(), ecgs.end(), *channel) != ecgs.end();
+    const bool rWaves = ecg && rWavesShown(mDocument, mRecording, *channel);
+    if (ecg) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_ENABLED | (rWaves ? MF_CHECKED : MF_UNCHECKED), kRWavesCommand, u"R &Waves");
+    }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, onTraces ? MF_ENABLED : MF_GRAYED, kMarkPositionCommand, u"&Mark Position Here");
     AppendMenuW(menu, mMark ? MF_ENABLED : MF_GRAYED, kClearMarkCommand, u"&Clear Marked Position");
@@ -516,6 +533,15 @@ void Chart::StripMenu(POINT at) {
     case kRemoveComputedCommand:
         mDocument.computed().remove(k);
         ComputedChanged();
+        break;
+    case kRWavesCommand:
+        try {
+            showRWaves(mDocument, mRecording, *channel, !rWaves);
+        } catch (const std::runtime_error& error) {
+            MessageBoxW(Owner(), win32::Utf8ToUtf16(std::string(error.what()) + ".").c_str(), u"R Waves",
+                        MB_OK | MB_ICONEXCLAMATION);
+        }
+        InvalidateRect(Handle(), nullptr, FALSE);
         break;
     default:
         if (chosen >= kFirstCalculationCommand && chosen - kFirstCalculationCommand < classes.size())
@@ -745,10 +771,12 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
     const Strip& scale = mLanes[channel].strip;
     const ShownChannel shown = mDocument.data().shownChannel(static_cast<LONG>(channel));
     const double height = lane.bottom - lane.top - 1;
-    // y of a sample as recorded, at its value as shown.
+    // y of a sample as recorded, at its value as shown; far beyond the strip (a computed channel's
+    // values outside the range set by hand) it is kept within reach of the clipping.
+    const double farthest = 64.0 * std::max(height, 1.0);
     const auto yOf = [&](double sample) {
-        return static_cast<int>(
-            std::lround(lane.bottom - 1 - (shown(sample) - scale.low) / (scale.high - scale.low) * height));
+        const double y = (shown(sample) - scale.low) / (scale.high - scale.low) * height;
+        return static_cast<int>(std::lround(lane.bottom - 1 - std::clamp(y, -farthest, height + farthest)));
     };
     const DocumentColours& colours = mDocument.colours();
     Pen pen(dc, colours.traceColour(static_cast<LONG>(channel)),

@@ -83,6 +83,8 @@ VirtualChannelDocument* DataOf(IUnknown* hostDocument) {
     return dynamic_cast<VirtualChannelDocument*>(data.Get()); // kept alive by the document
 }
 
+thread_local int rangeQueries = 0;
+
 // The values of an event formula's events in a record, or of a sample formula's samples.
 std::vector<double> RecordValues(const Calculation& calculation, const Recording& recording, LONG record) {
     const Tick ticks = recording.record(record).tickCount();
@@ -117,6 +119,7 @@ HRESULT ChannelFormulaClass::GetRange(IAutoOvoString* text, VirtualChannelRef, D
                                       IUnknown* hostDocument, double* bottom, double* top) {
     if (!bottom || !top)
         return E_POINTER;
+    ++rangeQueries;
     VirtualChannelDocument* data = DataOf(hostDocument);
     std::unique_ptr<Calculation> calculation;
     std::string error;
@@ -170,17 +173,7 @@ HRESULT DerivedChannel::apply(IPersistObject* settings) {
 
 std::vector<std::int16_t> DerivedChannel::codes(LONG record) const {
     std::vector<std::int16_t> codes;
-    if (!mCalculation || record < 0 || record >= mData->recording().recordCount())
-        return codes;
-    ComPtr<IUnknown> output, reserved;
-    ChannelCalcRate rate;
-    mCalculation->Start(record, output.Put(), &rate, 0, reserved.Put());
-    const std::vector<double> values =
-        mCompiled
-            ? RecordValues(*mCompiled, mData->recording(), record)
-            : std::vector<double>(static_cast<std::size_t>(mData->recording().record(record).tickCount()));
-    codes.reserve(values.size());
-    for (const double value : values) {
+    for (const double value : values(record)) {
         const double code = (value + mFormat.second) * mFormat.first;
         codes.push_back(std::isnan(code)
                             ? std::int16_t{0}
@@ -190,10 +183,18 @@ std::vector<std::int16_t> DerivedChannel::codes(LONG record) const {
 }
 
 std::vector<double> DerivedChannel::values(LONG record) const {
-    std::vector<double> values;
-    for (const std::int16_t code : codes(record))
-        values.push_back(code / mFormat.first - mFormat.second);
-    return values;
+    if (!mCalculation || record < 0 || record >= mData->recording().recordCount())
+        return {};
+    ComPtr<IUnknown> output, reserved;
+    ChannelCalcRate rate;
+    mCalculation->Start(record, output.Put(), &rate, 0, reserved.Put());
+    return mCompiled
+               ? RecordValues(*mCompiled, mData->recording(), record)
+               : std::vector<double>(static_cast<std::size_t>(mData->recording().record(record).tickCount()));
+}
+
+std::pair<double, double> DerivedChannel::range() const {
+    return {-32000.0 / mFormat.first - mFormat.second, 32000.0 / mFormat.first - mFormat.second};
 }
 
 std::vector<BYTE> DerivedChannel::storedSettings() const {
@@ -236,10 +237,12 @@ HRESULT DerivedChannel::SetResult(DWORD, DWORD, IUnknown* result, DWORD) {
     if (!formula)
         return E_INVALIDARG;
     mFormula = formula->text();
-    const HRESULT hr = refresh();
+    // A formula that names a channel with nothing to compute yet (the analysis it reads was removed)
+    // is kept all the same: the channel shows nothing (error() says why) until refresh compiles it.
+    refresh();
     if (mResultGiven)
         mResultGiven();
-    return hr;
+    return S_OK;
 }
 
 HRESULT DerivedChannel::refresh() {
@@ -255,6 +258,10 @@ HRESULT DerivedChannel::AttachCalculation(DWORD messageId) {
 
 void* DerivedChannel::find(REFIID iid) {
     return iid == IID_IChannelCalcContext ? static_cast<IChannelCalcContext*>(this) : nullptr;
+}
+
+int ChannelRangeQueries() {
+    return rangeQueries;
 }
 
 std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& registry) {

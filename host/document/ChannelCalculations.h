@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -90,9 +91,13 @@ public:
     const std::u16string& formula() const { return mFormula; }
     const std::string& error() const { return mError; }
 
-    /// The channel's codes of a record, and the values they stand for.
+    /// The channel's 16-bit codes of a record: its values mapped by the output format, those beyond
+    /// the codes' span pinned to its ends.
     std::vector<std::int16_t> codes(LONG record) const;
+    /// The channel's values of a record as the formula gives them, none pinned to the display range.
     std::vector<double> values(LONG record) const;
+    /// The display range the output format maps codes -32000 and +32000 to (bottom, top).
+    std::pair<double, double> range() const;
 
     /// The calculation's settings as the host stores them with the channel.
     std::vector<BYTE> storedSettings() const;
@@ -123,6 +128,10 @@ private:
     DWORD mClassId = 0;
     std::function<void()> mResultGiven;
 };
+
+/// How often, on this thread, a channel calculation asked the engine for the range of a formula's
+/// values; a calculation that scales its channel to the data asks from its settings dialog.
+int ChannelRangeQueries();
 
 /// The channel-calculation classes the module registered, in registration order.
 std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& registry);

@@ -4,7 +4,9 @@
 #include "platform/win32/utf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Vantrel {
 
@@ -95,13 +97,38 @@ HRESULT ComputedChannels::calculationOf(LONG number, DWORD classId, IUnknown** c
     return S_FALSE;
 }
 
+std::optional<std::pair<double, double>> ComputedChannels::Channel::range() const {
+    if (rangeSetByHand)
+        return derived->range();
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const std::vector<float>& record : values)
+        for (const float value : record)
+            if (std::isfinite(value)) {
+                low = std::min<double>(low, value);
+                high = std::max<double>(high, value);
+            }
+    if (low > high)
+        return std::nullopt;
+    return std::pair(low, high);
+}
+
+HRESULT ComputedChannels::ask(ICalculationClass& calculationClass, HWND__* owner, LONG number,
+                              IPersistObject* current, ComPtr<IPersistObject>& settings,
+                              bool& rangeSetByHand) const {
+    const int queries = ChannelRangeQueries();
+    const HRESULT hr = calculationClass.EditSettings(owner, mHostDocument, number, current, settings.Put());
+    if (hr != S_OK || !settings)
+        return hr == S_OK ? E_POINTER : hr;
+    rangeSetByHand = ChannelRangeQueries() == queries;
+    return S_OK;
+}
+
 std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationClass, HWND__* owner,
                                                  std::string& error) {
     ComPtr<IPersistObject> settings;
-    if (calculationClass.EditSettings(owner, mHostDocument, mNextNumber, nullptr, settings.Put()) != S_OK ||
-        !settings)
-        return std::nullopt;
     Channel channel;
+    if (ask(calculationClass, owner, mNextNumber, nullptr, settings, channel.rangeSetByHand) != S_OK)
+        return std::nullopt;
     if (const HRESULT hr = make(calculationClass, settings.Get(), channel); FAILED(hr)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
@@ -125,10 +152,12 @@ bool ComputedChannels::edit(std::size_t index, HWND__* owner) {
     ComPtr<IPersistObject> current, settings;
     if (calculationClass == nullptr || FAILED(channel.derived->calculation()->GetSettings(current.Put())))
         return false;
-    if (calculationClass->EditSettings(owner, mHostDocument, channel.derived->channel(), current.Get(),
-                                       settings.Put()) != S_OK ||
-        !settings || channel.derived->apply(settings.Get()) != S_OK)
+    bool rangeSetByHand = false;
+    if (ask(*calculationClass, owner, channel.derived->channel(), current.Get(), settings, rangeSetByHand) !=
+            S_OK ||
+        channel.derived->apply(settings.Get()) != S_OK)
         return false;
+    channel.rangeSetByHand = rangeSetByHand;
     channel.unit = channel.derived->unit();
     take(channel);
     mChanged = true;
@@ -157,7 +186,8 @@ std::vector<KeptCalculation> ComputedChannels::kept() const {
         const std::vector<BYTE> settings = channel.derived->storedSettings();
         kept.push_back({channel.derived->classId(),
                         {settings.begin(), settings.end()},
-                        win32::Utf16ToUtf8(channel.unit)});
+                        win32::Utf16ToUtf8(channel.unit),
+                        channel.rangeSetByHand});
     }
     mChanged = false;
     return kept;
@@ -183,6 +213,7 @@ int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
         // The calculation's settings keep no unit: the channel's is the one kept beside them.
         channel.unit =
             channel.derived->unit().empty() ? win32::Utf8ToUtf16(calculation.unit) : channel.derived->unit();
+        channel.rangeSetByHand = calculation.rangeSetByHand;
         take(channel);
         const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
         mChannels.push_back(std::move(channel));

@@ -29,6 +29,12 @@ public:
         std::u16string title;
         std::u16string unit;                    // the calculation's, or the one kept with the settings
         std::vector<std::vector<float>> values; // each record's values, one a tick
+        /// Whether the user set the display range by hand in the calculation's dialog; otherwise the
+        /// range follows the values.
+        bool rangeSetByHand = false;
+        /// The range the channel is shown in (bottom, top): the hand-set one, or the values' own
+        /// (none while no value is finite).
+        std::optional<std::pair<double, double>> range() const;
     };
     /// Tells the module that a channel came (flags 0) or went (kRemoved).
     using Notice = std::function<void(DWORD flags, VirtualChannelRef channel)>;
@@ -46,7 +52,9 @@ public:
     /// The calculation classes a channel can be made with, each with its name.
     std::vector<std::pair<ICalculationClass*, std::u16string>> classes() const;
 
-    /// Runs the class's settings dialog over owner for a new channel; OK adds it. Its index; none when
+    /// Runs the class's settings dialog over owner for a new channel; OK adds it. A calculation that
+    /// scales its channel to the data asks the engine for their range from its dialog; one that did
+    /// not ask was given its range by hand. Its index; none when
     /// the user cancelled or the calculation could not be made (error says why).
     std::optional<std::size_t> add(ICalculationClass& calculationClass, HWND__* owner, std::string& error);
     /// Runs the channel's settings dialog; OK applies the settings. Whether the channel changed.
@@ -72,6 +80,10 @@ public:
     void clear();
 
 private:
+    // Runs the class's settings dialog for the channel numbered so: S_OK with the settings and
+    // whether their range was set by hand, or what the dialog answered (S_FALSE: cancelled).
+    HRESULT ask(ICalculationClass& calculationClass, HWND__* owner, LONG number, IPersistObject* current,
+                ComPtr<IPersistObject>& settings, bool& rangeSetByHand) const;
     // Makes a channel of the class with the settings (forced): the channel, or none with the failure.
     HRESULT make(ICalculationClass& calculationClass, IPersistObject* settings, Channel& channel);
     void take(Channel& channel) const;

@@ -2,6 +2,7 @@
 
 #include "host/document/RecordingDocument.h"
 #include "host/framework/Text.h"
+#include "platform/win32/bstr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,8 @@
 namespace Vantrel {
 
 namespace {
+
+constexpr DWORD kChannelsRemoved = 0x80000000; // the flag of a "channels changed" notice
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -46,6 +49,30 @@ void defineRWaveChannel(RecordingDocument& document, const Recording& recording,
     if (FAILED(document.data().defineChannel(waves.name, waves.title, waves.formula)))
         throw std::runtime_error("the R waves of channel " + std::to_string(channel + 1) +
                                  " cannot be found: " + Utf16ToUtf8(waves.formula));
+}
+
+bool rWavesShown(RecordingDocument& document, const Recording& recording, std::size_t channel) {
+    const VirtualChannelDocument::Channel* waves =
+        document.data().channel(rWaveChannel(recording, channel).name);
+    return waves != nullptr && !waves->formula.empty();
+}
+
+void showRWaves(RecordingDocument& document, const Recording& recording, std::size_t channel, bool shown) {
+    if (shown == rWavesShown(document, recording, channel))
+        return;
+    VirtualChannelDocument& data = document.data();
+    const std::u16string name = rWaveChannel(recording, channel).name;
+    if (shown) {
+        defineRWaveChannel(document, recording, channel);
+        document.notifyChannelsChanged(0, {data.channel(name)->ref});
+        return;
+    }
+    const VirtualChannelRef ref = data.channel(name)->ref;
+    document.notifyChannelsChanged(kChannelsRemoved, {ref});
+    data.ReleaseChannel(ref);
+    BSTR key = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
+    data.SetChannelVisible(key, 0);
+    SysFreeString(key);
 }
 
 } // namespace Vantrel

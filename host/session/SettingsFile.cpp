@@ -3,6 +3,7 @@
 #include "host/files/RegularFile.h"
 #include "host/recording/TextCells.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Vantrel {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kMagic = "VTRLSET1";
 constexpr std::string_view kMagicWithChannels = "VTRLSET2";
 constexpr std::string_view kMagicWithCalculations = "VTRLSET3";
+constexpr std::string_view kMagicWithRanges = "VTRLSET4";
+constexpr std::uint32_t kRangeSetByHand = 1;
 constexpr std::uint32_t kStreams = 2;
 constexpr const char* kRoles[] = {"the pressure channel", "the volume channel", "the ECG channel"};
 
@@ -63,7 +66,13 @@ std::uint32_t crc32Of(const std::string& bytes) {
 
 std::string settingsFileText(const KeptSettings& settings) {
     const bool calculations = !settings.calculations.empty();
-    std::string out(calculations ? kMagicWithCalculations : settings.channels ? kMagicWithChannels : kMagic);
+    const bool ranges =
+        std::any_of(settings.calculations.begin(), settings.calculations.end(),
+                    [](const KeptCalculation& calculation) { return calculation.rangeSetByHand; });
+    std::string out(ranges              ? kMagicWithRanges
+                    : calculations      ? kMagicWithCalculations
+                    : settings.channels ? kMagicWithChannels
+                                        : kMagic);
     putWord(out, kStreams);
     for (const auto& stream : settings.streams) {
         putWord(out, static_cast<std::uint32_t>(stream.size()));
@@ -94,6 +103,8 @@ std::string settingsFileText(const KeptSettings& settings) {
             out.append(calculation.settings.begin(), calculation.settings.end());
             putWord(out, static_cast<std::uint32_t>(calculation.unit.size()));
             out += calculation.unit;
+            if (ranges)
+                putWord(out, calculation.rangeSetByHand ? kRangeSetByHand : 0);
         }
     }
     putWord(out, crc32Of(out));
@@ -119,8 +130,9 @@ KeptChannel readChannel(Reader& in, std::uint32_t role) {
 } // namespace
 
 KeptSettings parseSettingsFile(const std::string& bytes) {
+    const bool withRanges = bytes.compare(0, kMagicWithRanges.size(), kMagicWithRanges) == 0;
     const bool withCalculations =
-        bytes.compare(0, kMagicWithCalculations.size(), kMagicWithCalculations) == 0;
+        withRanges || bytes.compare(0, kMagicWithCalculations.size(), kMagicWithCalculations) == 0;
     const bool withChannels =
         withCalculations || bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
     if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
@@ -161,6 +173,13 @@ KeptSettings parseSettingsFile(const std::string& bytes) {
             calculation.unit.assign(unit.begin(), unit.end());
             if (!isValidUtf8(calculation.unit))
                 throw SettingsFileError("corrupt (the unit of a computed channel is not UTF-8)");
+            if (withRanges) {
+                const std::uint32_t flags = in.word("a computed channel's range");
+                if ((flags & ~kRangeSetByHand) != 0)
+                    throw SettingsFileError("corrupt (a computed channel's range is neither set by hand nor "
+                                            "following its values)");
+                calculation.rangeSetByHand = flags == kRangeSetByHand;
+            }
             settings.calculations.push_back(std::move(calculation));
         }
     }

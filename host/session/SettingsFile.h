@@ -71,6 +71,10 @@ public:
 ///   per channel: 4 bytes the class id of its calculation, 4 bytes length n, then n bytes of its
 ///              settings, then its unit as 4 bytes length n and n bytes of UTF-8
 ///
+/// Version 4 ("VTRLSET4"), written when a computed channel's display range was set by hand, is
+/// version 3 with 4 bytes after each computed channel's unit: 1 when its range was set by hand, 0
+/// when it follows the values.
+///
 /// A file that ends early, carries more, has another header, count or role, or whose checksum does
 /// not match is refused.
 std::string settingsFileText(const KeptSettings& settings);

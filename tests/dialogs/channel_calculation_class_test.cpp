@@ -2,6 +2,7 @@
 // settings dialog answered by a script, a calculation for a channel of the occlusion sample, the
 // channel's 16-bit codes read back as values, and its settings stored with the channel.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +73,15 @@ protected:
     std::unique_ptr<Vantrel::Recording> recording;
     std::vector<ComPtr<Vantrel::DerivedChannel>> channels;
 };
+
+// Equal to the values record by record, a loop without a value (NaN) where the values have none.
+testing::Matcher<const std::vector<std::vector<float>>&>
+SameValues(const std::vector<std::vector<float>>& values) {
+    std::vector<testing::Matcher<const std::vector<float>&>> records;
+    for (const std::vector<float>& record : values)
+        records.push_back(testing::Pointwise(testing::NanSensitiveFloatEq(), record));
+    return testing::ElementsAreArray(records);
+}
 
 // Delivers what the script's input posted.
 void Pump() {
@@ -159,7 +169,7 @@ TEST_F(ChannelCalculationHost, AChannelOfTheOcclusionShowsEachLoopsStrokeVolume)
     EXPECT_EQ(stored.size(), 16u);
     Vantrel::DerivedChannel& reopened = Channel(1, nullptr);
     ASSERT_EQ(reopened.restore(*Vantrel::ChannelSettingsClass(Zar().Classes()), stored), S_OK);
-    EXPECT_EQ(reopened.values(0), values);
+    EXPECT_THAT(reopened.values(0), testing::Pointwise(testing::NanSensitiveDoubleEq(), values));
     EXPECT_EQ(channel.apply(settings.Get()), S_FALSE) << "equal settings change nothing";
 }
 
@@ -339,7 +349,7 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     })) << "no analysis, no loop's value to show";
     ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
     computed.refresh();
-    EXPECT_EQ(channel.values, analysed);
+    EXPECT_THAT(channel.values, SameValues(analysed));
 
     const std::vector<Vantrel::KeptCalculation> kept = computed.kept();
     EXPECT_FALSE(computed.changed());
@@ -351,7 +361,7 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     ASSERT_EQ(computed.size(), 2u);
     EXPECT_EQ(computed.at(1).title, u"Tarvik 2");
     EXPECT_EQ(computed.at(1).derived->channel(), static_cast<LONG>(recorded + 1));
-    EXPECT_EQ(computed.at(1).values, analysed);
+    EXPECT_THAT(computed.at(1).values, SameValues(analysed));
     EXPECT_EQ(computed.at(1).unit, u"\u00B5L") << "kept beside the settings, which do not keep it";
 
     const std::size_t before = recordingDocument->notices().size();
@@ -408,10 +418,10 @@ TEST_F(ChannelCalculationHost, CollectingTheLoopsHandsEachComputedChannelItsSett
 
     ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::ClearAnalysis>()));
     computed.refresh();
-    ASSERT_NE(channel.values, analysed) << "no analysis, no loop's value to show";
+    ASSERT_THAT(channel.values, testing::Not(SameValues(analysed))) << "no analysis, no loop's value to show";
     const int redraws = recordingDocument->redraws();
     ASSERT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
-    EXPECT_EQ(channel.values, analysed) << "the channel shows the analysis collected again";
+    EXPECT_THAT(channel.values, SameValues(analysed)) << "the channel shows the analysis collected again";
     EXPECT_GT(recordingDocument->redraws(), redraws);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/desktop/Chart.h"
@@ -15,6 +16,7 @@
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/framework/ProgressService.h"
+#include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
@@ -22,6 +24,7 @@
 #include "host/session/LoopPlausibility.h"
 #include "host/session/LoopView.h"
 #include "host/session/RecordingFile.h"
+#include "host/session/SettingsFile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/listbox.h"
@@ -90,6 +93,72 @@ protected:
             TheChart().XOf(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
         EXPECT_TRUE(x);
         return x.value_or(0);
+    }
+
+    // Chooses item (none when empty) from the menu of strip lane of lanes, the script answering the
+    // dialog it opens; the items the menu showed, greyed and checked ones marked.
+    std::vector<std::u16string> StripMenu(std::size_t lane, std::size_t lanes, const std::u16string& item,
+                                          std::function<void(HWND)> dialog) {
+        std::vector<std::u16string> shown;
+        user::Desktop::Current().Menus().Script([&, item](const user::PopupMenuShown& menu) -> UINT {
+            UINT chosen = 0;
+            for (const user::MenuItemShown& entry : menu.items) {
+                std::u16string plain = entry.text;
+                std::erase(plain, u'&');
+                shown.push_back(plain + ((entry.flags & MF_GRAYED) != 0 ? u" (greyed)" : u"") +
+                                ((entry.flags & MF_CHECKED) != 0 ? u" (checked)" : u""));
+                if (plain == item)
+                    chosen = static_cast<UINT>(entry.id);
+            }
+            return chosen;
+        });
+        if (dialog)
+            user::Desktop::Current().Dialogs().Script(std::move(dialog));
+        const RECT area = TheChart().TraceArea();
+        const LONG height = (area.bottom - area.top) / static_cast<LONG>(lanes);
+        SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0,
+                     MAKELPARAM(area.left + 40, area.top + height * static_cast<LONG>(lane) + height / 2));
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        return shown;
+    }
+    // The module's channel-calculation dialog, answered: SV, with the range typed when given
+    // (automatic scaling off), then OK.
+    static std::function<void(HWND)>
+    ChooseSv(std::optional<std::pair<const char16_t*, const char16_t*>> range = std::nullopt) {
+        return [range](HWND dialog) {
+            user::ChooseItem(GetDlgItem(dialog, 1058), 2); // the parameter list: SV
+            user::Desktop::Current().Pump();
+            if (range) {
+                SendMessageW(GetDlgItem(dialog, 1046), BM_CLICK, 0, 0); // automatic scaling
+                SetDlgItemTextW(dialog, 1048, range->first);            // bottom
+                SetDlgItemTextW(dialog, 1047, range->second);           // top
+            }
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        };
+    }
+    // The stroke volumes of record 0's loops in the module's table.
+    std::vector<double> StrokeVolumes() {
+        const AnalysisOutcome analysis =
+            readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+        std::vector<double> volumes;
+        for (std::size_t c = 0; c < analysis.table.columns.size(); ++c)
+            if (analysis.table.columns[c].name == "SV")
+                for (std::size_t row = 0; row < analysis.table.rows.size(); ++row)
+                    if (const double value = analysis.table.value(row, c);
+                        analysis.table.rows[row].record == 0 && std::isfinite(value))
+                        volumes.push_back(value);
+        return volumes;
+    }
+    // How many of the values a record of the computed channel holds, each within its 16-bit step.
+    static int Found(const std::vector<float>& record, const std::vector<double>& values) {
+        int found = 0;
+        for (const double value : values) {
+            const double step = std::abs(value) * 1e-4 + 1e-6;
+            found += std::any_of(record.begin(), record.end(),
+                                 [&](float v) { return std::abs(v - value) < step; });
+        }
+        return found;
     }
 
     std::vector<LoopRow> mRows;
@@ -371,61 +440,23 @@ TEST_F(RecordingNotices, ALoopLeftOutIsNotedWithoutReadingEveryLoopAgain) {
 // the settings keep it, and the recording opened with them shows it again.
 TEST_F(RecordingNotices, TarvikOnAStripAddsAComputedChannelThatTheSettingsKeep) {
     const std::size_t recorded = window->CurrentSession()->GetRecording().channelCount();
-    const AnalysisOutcome analysis =
-        readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
-    std::optional<std::size_t> sv;
-    for (std::size_t c = 0; c < analysis.table.columns.size(); ++c)
-        if (analysis.table.columns[c].name == "SV")
-            sv = c;
-    ASSERT_TRUE(sv);
-    const auto laneMiddle = [&](std::size_t lane, std::size_t lanes) {
-        const RECT area = TheChart().TraceArea();
-        const LONG height = (area.bottom - area.top) / static_cast<LONG>(lanes);
-        return MAKELPARAM(area.left + 40, area.top + height * static_cast<LONG>(lane) + height / 2);
-    };
+    const std::vector<double> volumes = StrokeVolumes();
+    ASSERT_FALSE(volumes.empty());
     std::vector<std::u16string> shown;
     const auto strip = [&](std::size_t lane, std::size_t lanes, const std::u16string& item,
                            std::function<void(HWND)> dialog) {
-        shown.clear();
-        user::Desktop::Current().Menus().Script([&, item](const user::PopupMenuShown& menu) -> UINT {
-            UINT chosen = 0;
-            for (const user::MenuItemShown& entry : menu.items) {
-                std::u16string plain = entry.text;
-                std::erase(plain, u'&');
-                shown.push_back(plain + ((entry.flags & MF_GRAYED) != 0 ? u" (greyed)" : u""));
-                if (plain == item)
-                    chosen = static_cast<UINT>(entry.id);
-            }
-            return chosen;
-        });
-        if (dialog)
-            user::Desktop::Current().Dialogs().Script(std::move(dialog));
-        SendMessageW(TheChart().Handle(), WM_RBUTTONUP, 0, laneMiddle(lane, lanes));
-        window->RunAnalysisQueue();
-        user::Desktop::Current().Pump();
-    };
-    const auto chooseSv = [](HWND dialog) {
-        user::ChooseItem(GetDlgItem(dialog, 1058), 2); // the parameter list: SV
-        user::Desktop::Current().Pump();
-        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        shown = StripMenu(lane, lanes, item, std::move(dialog));
     };
 
-    strip(0, recorded, u"Tarvik...", chooseSv);
+    strip(0, recorded, u"Tarvik...", ChooseSv());
     ASSERT_EQ(Document().computed().size(), 1u);
     EXPECT_EQ(TheChart().StripOf(recorded).unit, "\xC2\xB5L") << "SV in the volume's unit";
     const std::vector<float> values = Document().computed().at(0).values.at(0);
-    int found = 0;
-    for (std::size_t row = 0; row < analysis.table.rows.size(); ++row) {
-        const double value = analysis.table.value(row, *sv);
-        if (analysis.table.rows[row].record != 0 || !std::isfinite(value))
-            continue;
-        const double code = std::abs(value) * 1e-4 + 1e-6; // within the 16-bit channel's step
-        found +=
-            std::any_of(values.begin(), values.end(), [&](float v) { return std::abs(v - value) < code; });
+    for (const double value : volumes) {
         EXPECT_GE(TheChart().StripOf(recorded).high, value);
         EXPECT_LE(TheChart().StripOf(recorded).low, value);
     }
-    EXPECT_GT(found, 10) << "the strip shows the loops' stroke volumes";
+    EXPECT_GT(Found(values, volumes), 10) << "the strip shows the loops' stroke volumes";
 
     strip(recorded, recorded + 1, u"", nullptr);
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"Channel Settings... (greyed)", u"", u"Tarvik...",
@@ -444,8 +475,117 @@ TEST_F(RecordingNotices, TarvikOnAStripAddsAComputedChannelThatTheSettingsKeep) 
     user::Desktop::Current().Pump();
     ASSERT_EQ(Document().computed().size(), 1u);
     EXPECT_FALSE(Document().computed().changed());
-    EXPECT_EQ(Document().computed().at(0).values.at(0), values);
+    EXPECT_THAT(Document().computed().at(0).values.at(0),
+                testing::Pointwise(testing::NanSensitiveFloatEq(), values));
     EXPECT_EQ(TheChart().StripOf(recorded).unit, "\xC2\xB5L");
+}
+
+// A computed strip shows its channel's values whatever range the dialog gave. Added while there is no
+// analysis (the dialog keeps its range of -1 to 1), its scale follows the values once the analysis
+// computes them (the recording opened again with its settings); with a range set by hand (automatic
+// scaling off, 0 to 5, below every stroke volume) the strip shows the range the calculation gives
+// for it and the channel keeps the values beyond it. Opened again with the settings, each channel keeps its
+// kind of range.
+TEST_F(RecordingNotices, AComputedStripsScaleFollowsItsValuesUnlessSetByHand) {
+    const std::size_t recorded = window->CurrentSession()->GetRecording().channelCount();
+    const std::vector<double> volumes = StrokeVolumes();
+    ASSERT_GT(volumes.size(), 10u);
+    const double least = *std::min_element(volumes.begin(), volumes.end());
+    const double most = *std::max_element(volumes.begin(), volumes.end());
+    ASSERT_GT(least, 5.0);
+    const std::optional<SettingsStreams> streams = window->CurrentSession()->Settings();
+    ASSERT_TRUE(streams);
+    const auto openAgain = [&] {
+        const KeptSettings kept =
+            parseSettingsFile(settingsFileText({*streams, std::nullopt, Document().computed().kept()}));
+        window->Open(defaultSamplePath(), readRecordingFile(defaultSamplePath()), kept.streams,
+                     kept.calculations);
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    };
+    Document().analysisManager().requestClear(0);
+    window->RunAnalysisQueue();
+    EXPECT_THROW(StrokeVolumes(), std::runtime_error) << "the analysis stayed";
+
+    StripMenu(0, recorded, u"Tarvik...", ChooseSv());
+    ASSERT_EQ(Document().computed().size(), 1u);
+    EXPECT_FALSE(Document().computed().at(0).rangeSetByHand);
+    openAgain();
+    ASSERT_EQ(StrokeVolumes(), volumes);
+    StripMenu(0, recorded + 1, u"Tarvik...", ChooseSv(std::pair(u"0", u"5")));
+    ASSERT_EQ(Document().computed().size(), 2u);
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ComputedChannels& computed = Document().computed();
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_GT(Found(computed.at(k).values.at(0), volumes), 10)
+                << "channel " << k << " does not keep the stroke volumes";
+        const Chart::Strip following = TheChart().StripOf(recorded);
+        EXPECT_FALSE(computed.at(0).rangeSetByHand);
+        EXPECT_LE(following.low, least);
+        EXPECT_GE(following.high, most);
+        EXPECT_LT(following.high, most + 0.1 * (most - following.low)) << "the scale is not the values'";
+        const Chart::Strip byHand = TheChart().StripOf(recorded + 1);
+        EXPECT_TRUE(computed.at(1).rangeSetByHand);
+        const auto [bottom, top] = computed.at(1).derived->range();
+        EXPECT_DOUBLE_EQ(byHand.low, bottom);
+        EXPECT_DOUBLE_EQ(byHand.high, top);
+        EXPECT_LT(top, least) << "a stroke volume lies within the range set by hand";
+    };
+    check("added");
+    openAgain();
+    ASSERT_EQ(Document().computed().size(), 2u);
+    check("opened again");
+}
+
+// Turning an ECG's R waves off on its strip takes the module's ECG source away: the module hears
+// their channel go, warns that its source is lost and takes end-diastole from the pressure. Turned
+// on again, the R waves are back for its settings and nothing warns a second time.
+TEST_F(RecordingNotices, TurningAnEcgsRWavesOffWarnsThatTheModuleLostItsEcgSource) {
+    Recording recording = readRecordingFile(defaultSamplePath());
+    AnalysisRequest request;
+    request.channels = chooseChannels(recording, {std::nullopt, std::nullopt, "ECG"});
+    ASSERT_TRUE(request.channels->ecg);
+    const std::size_t ecg = *request.channels->ecg, lanes = recording.channelCount();
+    Recording analysed = recording;
+    const AnalysisOutcome outcome = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+    ASSERT_TRUE(outcome.settings);
+    window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    const auto read = [this] {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
+    };
+    ASSERT_EQ(read().channels.ecg, std::optional(ecg));
+    const Recording& shown = window->CurrentSession()->GetRecording();
+
+    std::vector<std::u16string> warnings;
+    user::Desktop::Current().MessageBoxes().Script([&](const user::MessageBoxShown& box) {
+        warnings.push_back(box.text);
+        return IDOK;
+    });
+    std::vector<std::u16string> items = StripMenu(ecg, lanes, u"R Waves", nullptr);
+    EXPECT_NE(std::find(items.begin(), items.end(), u"R Waves (checked)"), items.end());
+    EXPECT_FALSE(rWavesShown(Document(), shown, ecg));
+    ASSERT_EQ(warnings.size(), 1u) << "the module did not warn";
+    EXPECT_NE(warnings[0].find(u"An ECG event source that Tarvik was using has gone away."),
+              std::u16string::npos)
+        << win32::Utf16ToUtf8(warnings[0]);
+    const AnalysisOutcome after = read();
+    EXPECT_EQ(after.channels.ecg, std::nullopt) << "the module kept its lost ECG source";
+    EXPECT_GT(after.table.rows.size(), 10u) << "end-diastole from the pressure gave no loops";
+
+    items = StripMenu(ecg, lanes, u"R Waves", nullptr);
+    EXPECT_NE(std::find(items.begin(), items.end(), u"R Waves"), items.end());
+    EXPECT_TRUE(rWavesShown(Document(), shown, ecg));
+    EXPECT_EQ(warnings.size(), 1u);
+    items = StripMenu(0, lanes, u"", nullptr);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const std::u16string& item) { return item.starts_with(u"R Waves"); }),
+              0)
+        << "the pressure has no R waves";
 }
 
 std::u16string ListItem(HWND dialog, int list, int item) {

@@ -60,6 +60,19 @@ TEST(SettingsFile, KeepsTheComputedChannelsInItsThirdVersion) {
               23u + 4 + 4 + (4 + 4 + 8 + 4 + 3) + (4 + 4 + 4) + 4);
 }
 
+// A computed channel whose range was set by hand takes the fourth version, which keeps that for each
+// channel; without one the third is written, as readers of the third expect.
+TEST(SettingsFile, KeepsAComputedChannelsRangeSetByHandInItsFourthVersion) {
+    const SettingsStreams streams{{{1, 2}, {3}}};
+    for (const bool byHand : {false, true}) {
+        const KeptSettings settings{
+            streams, std::nullopt, {{0x00120000, {1, 0}, "mmHg", false}, {0x00120000, {2}, "", byHand}}};
+        const std::string text = settingsFileText(settings);
+        EXPECT_EQ(text.substr(0, 8), byHand ? "VTRLSET4" : "VTRLSET3");
+        EXPECT_EQ(parseSettingsFile(text), settings);
+    }
+}
+
 TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
     const std::string good = settingsFileText({SettingsStreams{{{1, 2, 3}, {4, 5, 6, 7}}}, std::nullopt});
     // A version 2 file with its checksum made good again after each change: the channel count at
@@ -79,6 +92,14 @@ TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
     const auto withCalculations = [&](const std::function<void(std::string&)>& change) {
         return withChannels([&](std::string& t) {
             t = settingsFileText({SettingsStreams{{{1}, {2}}}, std::nullopt, {{7, {1, 2}, "u"}}});
+            t.resize(t.size() - 4);
+            change(t);
+        });
+    };
+    // A version 4 file likewise: its one computed channel's range word at byte 45.
+    const auto withRanges = [&](const std::function<void(std::string&)>& change) {
+        return withChannels([&](std::string& t) {
+            t = settingsFileText({SettingsStreams{{{1}, {2}}}, std::nullopt, {{7, {1, 2}, "u", true}}});
             t.resize(t.size() - 4);
             change(t);
         });
@@ -108,6 +129,10 @@ TEST(SettingsFile, RefusesWhatIsDamagedSayingWhy) {
          "the unit of a computed channel is not UTF-8"},
         {withCalculations([](std::string& t) { t[22] = 1; }), "names 1 channels, not 2 or 3"},
         {withCalculations([](std::string& t) { t[0] = 'X'; }), "not a settings file"},
+        {withRanges([](std::string& t) { t[45] = 2; }), "neither set by hand nor following its values"},
+        {settingsFileText({SettingsStreams{{{1}, {2}}}, std::nullopt, {{7, {1, 2}, "u", true}}})
+             .substr(0, 47),
+         "ends before a computed channel's range"},
     };
     for (const auto& [bytes, reason] : cases) {
         SCOPED_TRACE(reason);
