@@ -1,5 +1,6 @@
 #include "controls/ClipboardText.h"
 
+#include "platform/gdi/metafile.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/win32/global.h"
 
@@ -15,4 +16,18 @@ std::u16string ClipboardText(HWND owner) {
     }
     CloseClipboard();
     return text;
+}
+
+bool PutOnClipboard(HWND owner, UINT format, HANDLE data) {
+    bool put = false;
+    if (OpenClipboard(owner)) {
+        EmptyClipboard();
+        put = SetClipboardData(format, data) != nullptr;
+        CloseClipboard();
+    }
+    if (!put && format == CF_ENHMETAFILE)
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+    else if (!put)
+        GlobalFree(static_cast<HGLOBAL>(data));
+    return put;
 }

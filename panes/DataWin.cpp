@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/ClipboardText.h"
 #include "module/HostServices.h"
 #include "module/ZARPrintout.h"
 #include "panes/LaneBorderDrag.h"
@@ -272,16 +273,7 @@ bool PreviewDataWin::CopyPicture() {
     const HENHMETAFILE metafile = CloseEnhMetaFile(dc);
     if (metafile == nullptr)
         return false;
-    if (!OpenClipboard(GetHandle())) {
-        DeleteEnhMetaFile(metafile);
-        return false;
-    }
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
-    CloseClipboard();
-    if (!put)
-        DeleteEnhMetaFile(metafile);
-    return put;
+    return PutOnClipboard(GetHandle(), CF_ENHMETAFILE, metafile);
 }
 
 HRESULT PreviewDataWin::PrintPicture() {
