@@ -85,9 +85,9 @@ void ChannelPane::RescaleDrawers() {
         if (DrawerAt(i)->SetViewRect(reinterpret_cast<DWORD_PTR>(&mPane), 1, scale, mLeftStrip.Get()) == S_OK)
             changed = true;
     }
+    // Each drawer that took the scaling asked for its layer to be redrawn.
     if (!changed)
         return;
-    MarkDirty();
     if (mPane.TakeNewRecordFlag())
         mPane.MarkAllLanesDirty();
     mPane.InvalidateLane(mRect);

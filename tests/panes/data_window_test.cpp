@@ -674,6 +674,19 @@ TEST_F(DataWindow, DrawersHaveTheirLayersRedrawnThroughThePane) {
     EXPECT_FALSE(pane.Lane(0)->NeedsDrawing()) << "an empty request takes the earlier back";
     EXPECT_EQ(drawers.SetDrawerClip(2, 0, &part), E_INVALIDARG);
     EXPECT_EQ(drawers.SetDrawerValue(-2, 0, 1), E_INVALIDARG);
+    Pump();
+
+    // A new scaling of a lane: its grid (layer 0) and trace (layer 2) ask for their layers, the
+    // others stay as they are, and the window paints them.
+    pane.Lane(0)->ApplyScaleRange(1, -20.0, 200.0, true, true);
+    for (int i = 0; i < StrevDraw::kLayerCount; ++i) {
+        const RECT& dirty = pane.Lane(0)->LayerAt(i).dirty;
+        EXPECT_EQ(dirty.right - dirty.left,
+                  i == 0 || i == 2 ? pane.Lane(0)->Rect().right - pane.Lane(0)->Rect().left : 0)
+            << "layer " << i;
+    }
+    Pump();
+    EXPECT_FALSE(pane.Lane(0)->NeedsDrawing());
 }
 
 // With live read-outs the lanes show the value at the newest column while the pane follows the
