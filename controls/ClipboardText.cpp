@@ -1,7 +1,9 @@
 #include "controls/ClipboardText.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/user/clipboard_api.h"
+#include "platform/user/paint_api.h"
 #include "platform/win32/global.h"
 
 std::u16string ClipboardText(HWND owner) {
@@ -30,4 +32,14 @@ bool PutOnClipboard(HWND owner, UINT format, HANDLE data) {
     else if (!put)
         GlobalFree(static_cast<HGLOBAL>(data));
     return put;
+}
+
+HDC CreateScreenMetafile(HWND window, int width, int height) {
+    const HDC reference = GetDC(window);
+    const RECT frame{0, 0,
+                     width * GetDeviceCaps(reference, HORZSIZE) * 100 / GetDeviceCaps(reference, HORZRES),
+                     height * GetDeviceCaps(reference, VERTSIZE) * 100 / GetDeviceCaps(reference, VERTRES)};
+    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
+    ReleaseDC(window, reference);
+    return dc;
 }

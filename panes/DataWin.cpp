@@ -262,11 +262,7 @@ bool PreviewDataWin::CopyPicture() {
     if (!picture)
         return false;
     const int w = picture->Width(), h = picture->Height();
-    const HDC reference = GetDC(GetHandle());
-    const RECT frame{0, 0, w * GetDeviceCaps(reference, HORZSIZE) * 100 / GetDeviceCaps(reference, HORZRES),
-                     h * GetDeviceCaps(reference, VERTSIZE) * 100 / GetDeviceCaps(reference, VERTRES)};
-    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
-    ReleaseDC(GetHandle(), reference);
+    const HDC dc = CreateScreenMetafile(GetHandle(), w, h);
     if (dc == nullptr)
         return false;
     BitBlt(dc, 0, 0, w, h, picture->Dc(), 0, 0, SRCCOPY);

@@ -691,11 +691,7 @@ bool TarvikGraphViewBase::CopyAsMetafile() {
     const LONG w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
         return false;
-    const HDC reference = GetDC(GetHandle());
-    const RECT frame{0, 0, w * GetDeviceCaps(reference, HORZSIZE) * 100 / GetDeviceCaps(reference, HORZRES),
-                     h * GetDeviceCaps(reference, VERTSIZE) * 100 / GetDeviceCaps(reference, VERTRES)};
-    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
-    ReleaseDC(GetHandle(), reference);
+    const HDC dc = CreateScreenMetafile(GetHandle(), w, h);
     if (dc == nullptr)
         return false;
     RenderToDC(dc, RECT{0, 0, w, h}, nullptr);
