@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "core/BinIStream.h"
 #include "core/BinOStream.h"
@@ -83,9 +85,9 @@ void ChannelPane::RescaleDrawers() {
         if (DrawerAt(i)->SetViewRect(reinterpret_cast<DWORD_PTR>(&mPane), 1, scale, mLeftStrip.Get()) == S_OK)
             changed = true;
     }
+    // Each drawer that took the scaling asked for its layer to be redrawn.
     if (!changed)
         return;
-    MarkDirty();
     if (mPane.TakeNewRecordFlag())
         mPane.MarkAllLanesDirty();
     mPane.InvalidateLane(mRect);
@@ -249,6 +251,53 @@ std::u16string ChannelPane::GetChannelText() const {
     return TakeText(text);
 }
 
+std::u16string ChannelPane::ReadoutText() const {
+    const ComPtr<IRecordData> data = DataOf(mPane.RecordSource());
+    const ChannelPair channel = ShownChannel();
+    // The read-out is the sample at the right edge's column; the data answer by column.
+    const LONGLONG column = std::max<LONGLONG>(mPane.RightEdgeColumn() - 1, 0);
+    double value = 0.0;
+    if (mReadout == kNoReadout || !data || channel.mChannel < 0 ||
+        data->QueryValue(channel.mSelector, column, channel.mChannel, &value) != S_OK ||
+        !std::isfinite(value))
+        return {};
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.4g", value);
+    std::u16string text(digits, digits + std::strlen(digits));
+    if (!mUnit.empty())
+        text += u" " + mUnit;
+    return text;
+}
+
+void ChannelPane::DrawLabel(HDC dc, LONG, bool live) {
+    if (!dc || mRect.bottom <= mRect.top)
+        return;
+    if (mPane.DrawsForOutput()) {
+        // The strips lie in the parent's coordinates, the lanes in the pane window's.
+        POINT old{};
+        SetViewportOrgEx(dc, 0, 0, &old);
+        SetViewportOrgEx(dc, old.x - mOrigin.x, old.y - mOrigin.y, nullptr);
+        for (IScaleStrip* strip : {mLeftStrip.Get(), mRightStrip.Get()})
+            if (strip)
+                strip->Draw(dc, nullptr, VARIANT_FALSE);
+        SetViewportOrgEx(dc, old.x, old.y, nullptr);
+    }
+    const std::u16string text = live ? ReadoutText() : std::u16string();
+    if (text.empty())
+        return;
+    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const UINT oldAlign = SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    const int oldMode = SetBkMode(dc, OPAQUE);
+    TextOutW(dc, mRect.right - 3, mRect.top + 2, text.c_str(), static_cast<int>(text.size()));
+    SetBkMode(dc, oldMode);
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+    SetTextAlign(dc, oldAlign);
+    SelectObject(dc, oldFont);
+}
+
 void ChannelPane::UpdateChannelInfo(LONG firstRecord, LONG lastRecord) {
     mFoundLeft = mFoundRight = false;
     double low = 0.0, high = 1.0;
@@ -267,6 +316,7 @@ void ChannelPane::UpdateChannelInfo(LONG firstRecord, LONG lastRecord) {
         SysFreeString(u);
     }
     mChannelText = name;
+    mUnit = unit;
     if (mLeftStrip) {
         if (!unit.empty())
             mLeftStrip->SetUnit(unit.c_str());

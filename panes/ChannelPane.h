@@ -89,6 +89,12 @@ public:
     // The read-out position (kNoReadout in DataPane.h: none).
     void SetReadout(LONGLONG position) { mReadout = position; }
     LONGLONG Readout() const { return mReadout; }
+    // Over a picture made for output the strips, windows beside the lane on the screen, are drawn
+    // in; with live read-outs the lane's value at its read-out position shows in its top right.
+    void DrawLabel(HDC dc, LONG dataWidth, bool live) override;
+    // The text of the lane's read-out: its value at the read-out position (the right edge's
+    // column) and the unit; empty without a read-out or a value there.
+    std::u16string ReadoutText() const;
     // Puts every drawer of the lane at the strip's current scaling.
     void RescaleDrawers();
     // The channel the lane shows: its trace drawer's, else the pane's association.
@@ -121,6 +127,7 @@ private:
     ComPtr<IScaleStripTicks> mAxisLabels;
     std::u16string mTitle;
     std::u16string mChannelText;
+    std::u16string mUnit;
     LONGLONG mReadout = 0x7FFFFFFE;
     int mLeftWidth = 0, mRightWidth = 0, mGap = 0;
 };

@@ -180,6 +180,19 @@ void ChildPaneBase::MarkDirty() {
     }
 }
 
+void ChildPaneBase::SetLayerClip(int index, const RECT& clip) {
+    Layer& layer = mLayers[static_cast<std::size_t>(index)];
+    RECT cut{};
+    if (!IntersectRect(&cut, &clip, &mRect) || IsEmpty(cut)) {
+        layer.dirty = {};
+        layer.flags &= ~kLayerNeedsRedraw;
+        return;
+    }
+    layer.dirty = cut;
+    layer.flags = (layer.flags | kLayerNeedsRedraw) & ~kLayerDrawn;
+    mOwner->InvalidateLane(cut);
+}
+
 void ChildPaneBase::ClearDirty() {
     for (Layer& layer : mLayers) {
         layer.dirty = {};

@@ -67,6 +67,7 @@ struct Layer {
     LONG end = -1;
     DWORD flags = kLayerTransparent;
     DWORD alpha = 255;
+    LONG userValue = 0; // what a drawer of the layer left there (the drawer-data pane's op 9)
 };
 
 // Shifts a layer's cached image and dirty ranges by dx and marks the uncovered columns dirty.
@@ -141,6 +142,12 @@ public:
     void ClearDirty();
     // Marks every layer dirty over the whole lane.
     void MarkDirty();
+    // A drawer's request for its layer: the part of the lane to redraw (the lane's rectangle
+    // cuts it; empty: nothing to redraw), invalidated in the window; and the value it keeps there.
+    void SetLayerClip(int layer, const RECT& clip);
+    void SetLayerValue(int layer, LONG value) { mLayers[static_cast<std::size_t>(layer)].userValue = value; }
+    // The lane's labels drawn over its picture (the data width, whether read-outs show live values).
+    virtual void DrawLabel(HDC, LONG /*dataWidth*/, bool /*live*/) {}
     // True while some layer has a part to redraw.
     bool NeedsDrawing() const;
     // Shifts the cached layers by dx columns (negative: the picture moves left) and marks the

@@ -63,6 +63,10 @@ void DataPane::ForEachLane(const std::function<void(ChildPaneBase&)>& call) cons
         call(*lane.Get());
 }
 
+ChildPaneBase* DataPane::LaneOrScale(LONG lane) const {
+    return lane == -1 ? static_cast<ChildPaneBase*>(mTimeScale.Get()) : Lane(lane);
+}
+
 void DataPane::Subscribe(DataPaneObserver* observer) {
     if (observer && std::find(mObservers.begin(), mObservers.end(), observer) == mObservers.end())
         mObservers.push_back(observer);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "panes/ChannelPane.h"
@@ -116,6 +117,8 @@ inline constexpr DWORD kDrawColumns = 0x02000000u;
 inline constexpr DWORD kDrawNoDecorations = 0x00400000u;
 // Read-out position meaning none.
 inline constexpr LONGLONG kNoReadout = 0x7FFFFFFE;
+// The print mask of DrawLanes that draws the lanes' pictures (0: their labels).
+inline constexpr DWORD kPrintLanePictures = 1;
 
 class DataPane : public IOnlineDataSink, public IDrawerDataPane, public LaneOwner, public PaneChannelPolicy {
 public:
@@ -269,12 +272,24 @@ public:
 
     // --- Drawing, printing and lane services (DataPanePaint.cpp)
     void Paint(HDC dc, const RECT& rect, HRGN update);
-    void PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo);
+    // onlyLane: the lane drawn (-1 the time scale); by default all of them.
+    void PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo, std::optional<LONG> onlyLane = {});
     // Fills the lanes' rectangles with the background colour (the pane without data).
     void PaintBackground(HDC dc, const RECT& rect);
     bool UpdateDirtyLanes();
+    // The time scale's labels, then each channel pane's, over the lanes' pictures.
     void DrawLaneLabels(HDC dc);
+    // Drawing for printing and copying, the lanes in window coordinates: printMask 0 draws the
+    // labels of lane (-1: all), another mask the pictures of lane (-1: all) with their frames when
+    // decorations is set. With no dc the buffered lanes only bring their images up to date.
     void DrawLanes(DWORD printMask, bool decorations, DWORD flags, HDC dc, LONG lane);
+    // Whether some channel pane shows a read-out on an axis (1 left, 2 right) over data: out -1,
+    // else 0; E_FAIL without a display buffer.
+    HRESULT AnyLaneReadout(LONG axis, WORD* shown) const;
+    // Read-outs show the values that come in: the option set and the view following sampling.
+    bool LiveReadoutsShown() const { return mLiveReadouts && IsScrollingLive(); }
+    // Between BeginDrawing and EndDrawing: the lanes draw for a picture, not the screen.
+    bool DrawsForOutput() const { return mDrawingTarget != 0; }
     LONG HitTestLane(POINT point) const;
     HRESULT GetLaneScale(LONG lane, LONG x, LONG axis, double* out);
     LONG AutoScaleLane(IRecordSource* source, HostTickPosition position, LONG lane);
@@ -319,6 +334,8 @@ protected:
     // The time axis for a segment's record.
     void PrepareAxisLayout(const DisplaySegmentInfo& info);
     void ForEachLane(const std::function<void(ChildPaneBase&)>& call) const;
+    // A channel pane, or the time scale for -1; null for another lane.
+    ChildPaneBase* LaneOrScale(LONG lane) const;
 
     // The settings block.
     DWORD mViewA = 0, mViewB = 0, mViewKind = 0;

@@ -105,9 +105,18 @@ void DataPane::PrepareAxisLayout(const DisplaySegmentInfo& info) {
                             kScreenPixelsPerMm * DeviceScale());
 }
 
-void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo) {
+void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo, std::optional<LONG> onlyLane) {
+    ChildPaneBase* const only = onlyLane ? LaneOrScale(*onlyLane) : nullptr;
+    if (onlyLane && !only)
+        return;
+    const auto eachLane = [&](const std::function<void(ChildPaneBase&)>& call) {
+        if (only)
+            call(*only);
+        else
+            ForEachLane(call);
+    };
     // The lanes beyond the data (and all of them without data) show the background.
-    PaintBackground(dc, rect);
+    PaintBackground(dc, only ? only->Rect() : rect);
     LONGLONG cFrom = ColumnAt(xFrom);
     const LONGLONG cTo = ColumnAt(xTo);
     if (cFrom < 0) {
@@ -119,11 +128,11 @@ void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo) {
         mSource->GetSamplingRecord(&current);
     const bool buffered = DrawsBuffered();
     if (buffered)
-        ForEachLane([&](ChildPaneBase& lane) { lane.WipeDirtyCaches(mBackground); });
+        eachLane([&](ChildPaneBase& lane) { lane.WipeDirtyCaches(mBackground); });
     DisplaySegment segment;
     if (mLanes.empty() || !mBuffer || cFrom >= cTo ||
         mBuffer->FirstSegment(cFrom, &segment, nullptr) != S_OK) {
-        ForEachLane([](ChildPaneBase& lane) { lane.ClearDirty(); });
+        eachLane([](ChildPaneBase& lane) { lane.ClearDirty(); });
         return;
     }
     for (;;) {
@@ -144,7 +153,7 @@ void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo) {
         args.flags = flags;
         args.layout = &mLayout;
         args.recordTime = &recordTime;
-        ForEachLane([&](ChildPaneBase& lane) {
+        eachLane([&](ChildPaneBase& lane) {
             if (&lane != mTimeScale.Get() || args.recordOffset < 0) {
                 lane.Draw(dc, args);
                 return;
@@ -160,7 +169,7 @@ void DataPane::PaintColumns(HDC dc, const RECT& rect, LONG xFrom, LONG xTo) {
             break;
         cFrom = std::max(cFrom, segment.first);
     }
-    ForEachLane([](ChildPaneBase& lane) { lane.ClearDirty(); });
+    eachLane([](ChildPaneBase& lane) { lane.ClearDirty(); });
 }
 
 bool DataPane::UpdateDirtyLanes() {
@@ -186,30 +195,59 @@ bool DataPane::UpdateDirtyLanes() {
     return true;
 }
 
-void DataPane::DrawLaneLabels(HDC) {
-    // The lanes' labels are their strips, windows that paint themselves.
+void DataPane::DrawLaneLabels(HDC dc) {
+    WORD any = 0;
+    const bool live = LiveReadoutsShown() && AnyLaneReadout(1, &any) == S_OK && any != 0;
+    ForEachLane([&](ChildPaneBase& lane) { lane.DrawLabel(dc, mDataWidth, live); });
 }
 
 void DataPane::DrawLanes(DWORD printMask, bool decorations, DWORD flags, HDC dc, LONG lane) {
-    if (printMask == 0 || !dc)
+    const bool buffered = DrawsBuffered();
+    if (printMask == 0) {
+        if (!buffered)
+            return;
+        if (lane == -1)
+            DrawLaneLabels(dc);
+        else if (ChannelPane* one = Lane(lane))
+            one->DrawLabel(dc, mDataWidth, LiveReadoutsShown());
+        return;
+    }
+    if (lane != -1 && !Lane(lane))
         return;
     const RECT area{HorizontalMargin(), 0, mClient.cx - HorizontalMargin(), mClient.cy};
     const DWORD saved = mStyleWord;
     mStyleWord |= flags | (decorations ? 0 : kDrawNoDecorations);
-    if (lane == -1) {
-        ForEachLane([&](ChildPaneBase& each) {
-            each.MarkDirty();
-            if (decorations)
-                each.DrawFrame(dc, 0);
-        });
-        PaintColumns(dc, area, area.left, area.right);
-    } else if (ChannelPane* one = Lane(lane)) {
-        one->MarkDirty();
-        if (decorations)
-            one->DrawFrame(dc, 0);
-        PaintColumns(dc, one->Rect(), area.left, area.right);
-    }
+    const std::optional<LONG> only = lane == -1 ? std::nullopt : std::optional<LONG>(lane);
+    const auto eachLane = [&](const std::function<void(ChildPaneBase&)>& call) {
+        if (only)
+            call(*Lane(lane));
+        else
+            ForEachLane(call);
+    };
+    // Every segment in view is drawn, whatever records it belongs to.
+    eachLane([](ChildPaneBase& each) { each.MarkDirty(); });
+    if (dc && decorations)
+        eachLane([&](ChildPaneBase& each) { each.DrawFrame(dc, 0); });
+    PaintColumns(dc, only ? Lane(lane)->Rect() : area, area.left, area.right, only);
+    // Buffered, the lanes drew into their images: those are the picture.
+    if (dc && buffered)
+        eachLane([&](ChildPaneBase& each) { each.ComposeCached(dc); });
     mStyleWord = saved;
+}
+
+HRESULT DataPane::AnyLaneReadout(LONG axis, WORD* shown) const {
+    if (!mBuffer)
+        return E_FAIL;
+    LONGLONG length = 0;
+    if (mBuffer->GetLength(&length) != S_OK)
+        return E_FAIL;
+    const bool any =
+        length > 0 && std::any_of(mLanes.begin(), mLanes.end(), [axis](const ComPtr<ChannelPane>& each) {
+            return each->Readout() != kNoReadout && (axis == 2 ? each->HasRightAxis() : each->HasLeftAxis());
+        });
+    if (shown)
+        *shown = any ? 0xFFFF : 0;
+    return S_OK;
 }
 
 LONG DataPane::HitTestLane(POINT point) const {
@@ -439,11 +477,22 @@ HRESULT DataPane::GetOptionFlag(WORD* set) {
     return S_OK;
 }
 
-HRESULT DataPane::SetDrawerClip(LONG, LONG, const RECT*) {
+HRESULT DataPane::SetDrawerClip(LONG lane, LONG drawerId, const RECT* clip) {
+    ChildPaneBase* target = LaneOrScale(lane);
+    if (!target)
+        return E_INVALIDARG;
+    // Drawer ids address the eight layers by their kind / 256; later ids draw in none.
+    if (drawerId >= 0 && drawerId < 256 * kLayerCount)
+        target->SetLayerClip(drawerId / 256, clip ? *clip : RECT{});
     return S_OK;
 }
 
-HRESULT DataPane::SetDrawerValue(LONG, LONG, LONG) {
+HRESULT DataPane::SetDrawerValue(LONG lane, LONG drawerId, LONG value) {
+    ChildPaneBase* target = LaneOrScale(lane);
+    if (!target)
+        return E_INVALIDARG;
+    if (drawerId >= 0 && drawerId < 256 * kLayerCount)
+        target->SetLayerValue(drawerId / 256, value);
     return S_OK;
 }
 

@@ -2,17 +2,48 @@
 
 #include <algorithm>
 
+#include "controls/ClipboardText.h"
+#include "module/HostServices.h"
+#include "module/ZARPrintout.h"
 #include "panes/LaneBorderDrag.h"
+#include "panes/PaneButtons.h"
 #include "panes/PreviewControls.h"
 #include "panes/ZoomControlWin.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/user/clipboard_api.h"
 #include "platform/user/input_api.h"
+#include "platform/user/menu_api.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/scroll_window.h"
 #include "platform/user/window_api.h"
+#include "platform/vantrel/HostApplication.h"
 
 namespace StrevDraw {
+
+namespace {
+
+// The pane's menu under the right button.
+constexpr UINT kCopyPictureCommand = 1;
+constexpr UINT kPrintPictureCommand = 2;
+constexpr UINT kCopyPictureText = 318;  // "Copy"
+constexpr UINT kPrintPictureText = 319; // "Print..."
+constexpr UINT kPictureTitle = 320;     // "Preview"
+
+class PicturePrintout : public Tarvik::ZARPrintout {
+public:
+    PicturePrintout(PreviewDataWin& window, const Ovo::String& title)
+        : ZARPrintout(title, 0, nullptr), mWindow(window) {}
+
+protected:
+    void DrawPage(UINT, OWL::TDC& dc, DWORD) override { mWindow.DrawPictureOnPage(dc.GetHDC(), PageRect()); }
+
+private:
+    PreviewDataWin& mWindow;
+};
+
+} // namespace
 
 // --- The data window ---------------------------------------------------------------------------------
 
@@ -174,7 +205,96 @@ void PreviewDataWin::EvRButtonDown(UINT keys, const OWL::TPoint& point) {
 }
 
 void PreviewDataWin::EvRButtonUp(UINT keys, const OWL::TPoint& point) {
-    DispatchMouse(WM_RBUTTONUP, {point.x, point.y}, keys);
+    if (DispatchMouse(WM_RBUTTONUP, {point.x, point.y}, keys))
+        return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kCopyPictureCommand, PaneString(kCopyPictureText).c_str());
+    AppendMenuW(menu, MF_STRING, kPrintPictureCommand, PaneString(kPrintPictureText).c_str());
+    POINT at{point.x, point.y};
+    ::ClientToScreen(GetHandle(), &at);
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, GetHandle(), nullptr));
+    DestroyMenu(menu);
+    if (command == kCopyPictureCommand)
+        CopyPicture();
+    else if (command == kPrintPictureCommand)
+        PrintPicture();
+}
+
+// --- Printing and copying ------------------------------------------------------------------------------
+
+SIZE PreviewDataWin::PictureSize() const {
+    const RECT& pane = PaneRect();
+    return {pane.right - pane.left, Origin().y - pane.top + ClientSize().cy};
+}
+
+void PreviewDataWin::DrawPicture(HDC dc) {
+    const SIZE size = PictureSize();
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // The lanes draw in the pane window's coordinates.
+    POINT old{};
+    SetViewportOrgEx(dc, 0, 0, &old);
+    SetViewportOrgEx(dc, old.x + Origin().x - PaneRect().left, old.y + Origin().y - PaneRect().top, nullptr);
+    BeginDrawing(reinterpret_cast<DWORD_PTR>(dc));
+    DrawLanes(kPrintLanePictures, true, 0, dc, -1);
+    DrawLanes(0, true, 0, dc, -1);
+    EndDrawing();
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
+    // The lanes' images now hold the picture's drawing: the screen draws its own again.
+    ResetLaneCaches();
+    InvalidatePane(false);
+}
+
+std::unique_ptr<LayerBitmap> PreviewDataWin::Picture() {
+    const SIZE size = PictureSize();
+    if (size.cx <= 0 || size.cy <= 0)
+        return nullptr;
+    const HDC screen = GetDC(GetHandle());
+    auto image = std::make_unique<LayerBitmap>(screen, RECT{0, 0, size.cx, size.cy});
+    ReleaseDC(GetHandle(), screen);
+    DrawPicture(image->Dc());
+    return image;
+}
+
+bool PreviewDataWin::CopyPicture() {
+    const std::unique_ptr<LayerBitmap> picture = Picture();
+    if (!picture)
+        return false;
+    const int w = picture->Width(), h = picture->Height();
+    const HDC dc = CreateScreenMetafile(GetHandle(), w, h);
+    if (dc == nullptr)
+        return false;
+    BitBlt(dc, 0, 0, w, h, picture->Dc(), 0, 0, SRCCOPY);
+    const HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    if (metafile == nullptr)
+        return false;
+    return PutOnClipboard(GetHandle(), CF_ENHMETAFILE, metafile);
+}
+
+HRESULT PreviewDataWin::PrintPicture() {
+    ComPtr<IHostPrintService> service;
+    IHostApplication* application = Tarvik::GetHostApplication();
+    if (application == nullptr || FAILED(application->GetPrintService(service.Put())) || !service)
+        return E_FAIL;
+    auto* printout = new PicturePrintout(*this, Ovo::String(PaneString(kPictureTitle)));
+    printout->AddRef();
+    const HRESULT hr = service->Print(printout, 1);
+    printout->Release();
+    return hr;
+}
+
+void PreviewDataWin::DrawPictureOnPage(HDC dc, const RECT& page) {
+    const std::unique_ptr<LayerBitmap> picture = Picture();
+    if (!picture)
+        return;
+    const int w = picture->Width(), h = picture->Height();
+    const double scale = std::min(static_cast<double>(page.right - page.left) / w,
+                                  static_cast<double>(page.bottom - page.top) / h);
+    if (!(scale > 0.0))
+        return;
+    StretchBlt(dc, page.left, page.top, static_cast<int>(w * scale), static_cast<int>(h * scale),
+               picture->Dc(), 0, 0, w, h, SRCCOPY);
 }
 
 void PreviewDataWin::EvTimer(UINT_PTR id) {

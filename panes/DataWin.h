@@ -47,6 +47,19 @@ public:
     bool EvSetCursor(HWND window, UINT hitTest, UINT message);
     bool EvEraseBkgnd(HDC dc);
 
+    // The lanes with their strips as one picture: the pane's rectangle down to the time scale, on
+    // white. Drawn into dc at (0, 0).
+    SIZE PictureSize() const;
+    void DrawPicture(HDC dc);
+    // The picture in a memory image of the screen's kind; null when the pane has no size.
+    std::unique_ptr<LayerBitmap> Picture();
+    // Puts the picture on the clipboard as an enhanced metafile; false when the clipboard cannot
+    // be had.
+    bool CopyPicture();
+    // Has the host's print service print the picture on a page of its own, as wide as it fits.
+    HRESULT PrintPicture();
+    void DrawPictureOnPage(HDC dc, const RECT& page);
+
     bool MouseTracked() const { return mTracked; }
     POINT LastPosition() const { return mPosition; }
 

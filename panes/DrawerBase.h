@@ -72,6 +72,11 @@ public:
 
 protected:
     DrawerBase(const DrawerBase& other);
+    // Asks the pane to redraw the drawer's layer (its kind's) over the drawer's bounds.
+    void RequestRedraw() const {
+        if (mDrawerData)
+            mDrawerData->SetDrawerClip(mLane, static_cast<LONG>(mKind), &mBounds);
+    }
 
     // Writes a layout answer to whichever out-parameters are given.
     static HRESULT WriteLayout(DWORD layerWord, LONG leftOverhang, LONG rightOverhang, DWORD* layer,

@@ -121,6 +121,7 @@ HRESULT GraticuleDrawer::SetViewRect(DWORD_PTR pane, LONG, const double* scale, 
     }
     if (grid)
         RebuildGridRows(grid);
+    RequestRedraw();
     return S_OK;
 }
 

@@ -92,6 +92,8 @@ void DataPreviewBase::CreatePreviewWindow(DWORD style) {
         mWindow->Unsubscribe(this);
     mWindow.reset();
     mWindow = std::make_unique<StrevDraw::PreviewDataWinWButtons>(mParent, mRecordSource.Get(), style);
+    // While it follows what the host samples, the preview shows the values coming in.
+    mWindow->SetLiveReadouts(true);
     mWindow->Create();
     mWindow->Subscribe(this);
 }

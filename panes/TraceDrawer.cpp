@@ -79,6 +79,7 @@ HRESULT PolyLineTraceDrawer::SetViewRect(DWORD_PTR pane, LONG, const double* sca
         mScale[1] = scale[1];
     }
     mSegments.Reset();
+    RequestRedraw();
     return S_OK;
 }
 

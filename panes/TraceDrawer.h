@@ -63,7 +63,11 @@ public:
     HRESULT GetLayout(IDrawerDataPane* pane, DWORD* layer, LONG* left, LONG* right) override;
     HRESULT QueryDataByPosition(DWORD_PTR, LONGLONG, double* value, LONG*) override;
     HRESULT QueryData(LONGLONG position, double* value) override;
-    HRESULT SetViewRect(DWORD_PTR, LONG, const double*, IUnknown*) override { return S_OK; }
+    // The markers sit at the lane's values: a new scaling redraws them.
+    HRESULT SetViewRect(DWORD_PTR, LONG, const double*, IUnknown*) override {
+        RequestRedraw();
+        return S_OK;
+    }
     HRESULT Invalidate(DWORD what) override;
     HRESULT Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOffset, LONG record, LONG x,
                  const RECT* clip, DWORD flags, const TimeAxisLayout* layout,

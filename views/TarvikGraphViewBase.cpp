@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/EventStats.h"
+#include "controls/ClipboardText.h"
 #include "controls/FontSelectionGuard.h"
 #include "controls/UiFont.h"
 #include "core/LocaleInfo.h"
@@ -62,24 +63,6 @@ bool Follows(double shown, double limit) {
     if (std::fabs(shown) < 1e-12 && std::fabs(limit) < 1e-12)
         return true;
     return std::fabs(shown - limit) <= std::max(std::fabs(shown), std::fabs(limit)) * 1e-6;
-}
-
-} // namespace
-
-namespace {
-
-// The clipboard, opened for owner and emptied, takes the block; the block is freed when it cannot.
-bool PutOnClipboard(HWND owner, UINT format, HGLOBAL block) {
-    if (!OpenClipboard(owner)) {
-        GlobalFree(block);
-        return false;
-    }
-    EmptyClipboard();
-    const bool put = SetClipboardData(format, block) != nullptr;
-    CloseClipboard();
-    if (!put)
-        GlobalFree(block);
-    return put;
 }
 
 } // namespace
@@ -708,11 +691,7 @@ bool TarvikGraphViewBase::CopyAsMetafile() {
     const LONG w = client.right - client.left, h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
         return false;
-    const HDC reference = GetDC(GetHandle());
-    const RECT frame{0, 0, w * GetDeviceCaps(reference, HORZSIZE) * 100 / GetDeviceCaps(reference, HORZRES),
-                     h * GetDeviceCaps(reference, VERTSIZE) * 100 / GetDeviceCaps(reference, VERTRES)};
-    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
-    ReleaseDC(GetHandle(), reference);
+    const HDC dc = CreateScreenMetafile(GetHandle(), w, h);
     if (dc == nullptr)
         return false;
     RenderToDC(dc, RECT{0, 0, w, h}, nullptr);

@@ -11,12 +11,16 @@
 #include "core/BinIStream.h"
 #include "core/BinOStream.h"
 #include "core/XOvo.h"
+#include "host/framework/HostApplication.h"
 #include "panes/LaneBorderDrag.h"
 #include "panes/PreviewControls.h"
 #include "panes/ZoomControlWin.h"
+#include "platform/gdi/Color.h"
 #include "platform/gdi/Png.h"
+#include "platform/gdi/metafile.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
+#include "platform/user/clipboard_api.h"
 #include "platform/user/icon_api.h"
 #include "platform/user/user.h"
 #include "tests/support/GoldenImage.h"
@@ -519,6 +523,229 @@ TEST_F(DataWindow, ItsTraceRowShowsTheSourceTraceAloneAndBringsTheOthersBack) {
     EXPECT_TRUE(pane.LastRebuildAll());
     EXPECT_EQ(row.RememberedChoice(), 0) << "overlay when none was chosen";
     EXPECT_TRUE(row.Button(StrevDraw::kOverlayTraces)->GetEnabled());
+}
+
+} // namespace
+} // namespace panes_test
+
+namespace panes_test {
+namespace {
+
+// Pixels of a size at two places of two pictures that differ in colour.
+int DifferingIn(const gdi::Surface& a, POINT aAt, const gdi::Surface& b, POINT bAt, SIZE size) {
+    int differing = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            differing += gdi::ColorFromPixel(a.Get(aAt.x + x, aAt.y + y)) !=
+                                 gdi::ColorFromPixel(b.Get(bAt.x + x, bAt.y + y))
+                             ? 1
+                             : 0;
+    return differing;
+}
+
+// The pane's menu under the right button, answered with its item of that text.
+void ChooseFromPaneMenu(HWND window, const std::u16string& text) {
+    user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items)
+            if (item.text == text)
+                return static_cast<UINT>(item.id);
+        ADD_FAILURE() << "no item " << std::string(text.begin(), text.end());
+        return 0;
+    });
+    user::Click(window, {200, 40}, VK_RBUTTON);
+    user::Desktop::Current().Pump();
+}
+
+// Copied from the menu under the right button: the lanes and the scale strips beside them as the
+// window shows them (the strips are windows of their own, drawn into the picture), on white.
+TEST_F(DataWindow, CopiesItsLanesWithTheirStripsAsTheyAreShown) {
+    OpenRecording(CopyOf(*Generated(12.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.ScrollToPosition(0, 2500);
+    pane.InvalidatePane(true);
+    Pump();
+    const gdi::Surface screen = user::WindowPicture(frame->GetHandle());
+    ChooseFromPaneMenu(pane.GetHandle(), u"Copy");
+    ASSERT_EQ(user::Desktop::Current().Menus().Shown().size(), 1u);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+    ASSERT_NE(metafile, nullptr) << "the picture is on the clipboard";
+    const gdi::Surface copied = gdi::RenderEnhMetaFile(metafile);
+    CloseClipboard();
+    const SIZE size = pane.PictureSize();
+    ASSERT_EQ(copied.Width(), size.cx);
+    ASSERT_EQ(copied.Height(), size.cy);
+
+    const RECT& placed = pane.PaneRect();
+    const POINT origin = pane.Origin();
+    for (LONG lane = 0; lane < 2; ++lane) {
+        const RECT& rect = pane.Lane(lane)->Rect();
+        const SIZE lanes{rect.right - rect.left, rect.bottom - rect.top};
+        EXPECT_EQ(DifferingIn(copied, {origin.x - placed.left + rect.left, origin.y - placed.top + rect.top},
+                              screen, {origin.x + rect.left, origin.y + rect.top}, lanes),
+                  0)
+            << "lane " << lane;
+    }
+    // The strip of the lower lane (the preview row lies over the upper one's).
+    const RECT& lower = pane.Lane(1)->Rect();
+    const SIZE strip{pane.LeftLabelWidth(), lower.bottom - lower.top};
+    EXPECT_EQ(DifferingIn(copied, {origin.x - placed.left - strip.cx, origin.y - placed.top + lower.top},
+                          screen, {origin.x - strip.cx, origin.y + lower.top}, strip),
+              0);
+    EXPECT_TRUE(golden::Matches(copied, "panes-preview-copied"));
+
+    // The window draws its own picture again afterwards.
+    pane.InvalidatePane(true);
+    Pump();
+    EXPECT_EQ(gdi::DifferentPixels(user::WindowPicture(frame->GetHandle()), screen), 0u);
+}
+
+// Printed from the same menu: the host's print service gets one page with the picture as wide as
+// the page allows.
+TEST_F(DataWindow, PrintsItsPictureOnAPageOfItsOwn) {
+    OpenRecording(CopyOf(*Generated(6.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    ChooseFromPaneMenu(pane.GetHandle(), u"Print...");
+    const auto& jobs = host->Application().Printer().Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, u"Preview");
+    ASSERT_EQ(jobs[0].pages.size(), 1u);
+    const gdi::Surface page = jobs[0].Pixels(0);
+    const SIZE size = pane.PictureSize();
+    const int width = jobs[0].setup.printable.cx, height = width * size.cy / size.cx;
+    int red = 0, blue = 0, below = 0;
+    for (int y = 0; y < page.Height(); y += 3)
+        for (int x = 0; x < page.Width(); x += 3) {
+            const COLORREF c = gdi::ColorFromPixel(page.Get(x, y));
+            const bool pressure = GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60;
+            const bool volume = GetBValue(c) > 150 && GetRValue(c) < 60 && GetGValue(c) < 60;
+            red += pressure ? 1 : 0;
+            blue += volume ? 1 : 0;
+            below += y > height + 30 && c != RGB(255, 255, 255) ? 1 : 0;
+        }
+    EXPECT_GT(red, 100) << "the pressure trace";
+    EXPECT_GT(blue, 100) << "the volume trace";
+    EXPECT_EQ(below, 0) << "the picture keeps its proportions";
+}
+
+// Drawers ask the pane to redraw their layer (ops 8 and 9 of its drawer-data interface): drawer
+// ids 0-2047 address the eight layers by id / 256, later ones none; -1 is the time scale; the
+// window repaints what was asked for.
+TEST_F(DataWindow, DrawersHaveTheirLayersRedrawnThroughThePane) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    IDrawerDataPane& drawers = *pane.DrawerData();
+    const RECT lane = pane.Lane(1)->Rect();
+    const RECT part{lane.left + 10, lane.top - 50, lane.left + 40, lane.bottom + 50};
+    struct Case {
+        LONG lane;
+        LONG id;
+        int layer; // -1: none
+    };
+    for (const Case c :
+         {Case{1, 0, 0}, Case{1, 0x2FF, 2}, Case{1, 2047, 7}, Case{1, 2048, -1}, Case{-1, 256, 1}}) {
+        SCOPED_TRACE(testing::Message() << "lane " << c.lane << ", drawer " << c.id);
+        StrevDraw::ChildPaneBase& target =
+            c.lane == -1 ? static_cast<StrevDraw::ChildPaneBase&>(*pane.Scale()) : *pane.Lane(c.lane);
+        ASSERT_FALSE(target.NeedsDrawing());
+        ASSERT_EQ(drawers.SetDrawerValue(c.lane, c.id, 77 + c.id), S_OK);
+        ASSERT_EQ(drawers.SetDrawerClip(c.lane, c.id, &part), S_OK);
+        for (int i = 0; i < StrevDraw::kLayerCount; ++i) {
+            const StrevDraw::Layer& layer = target.LayerAt(i);
+            EXPECT_EQ(layer.userValue, i == c.layer ? 77 + c.id : 0) << "layer " << i;
+            if (i != c.layer) {
+                EXPECT_EQ(layer.dirty.right - layer.dirty.left, 0) << "layer " << i;
+                continue;
+            }
+            const RECT& to = target.Rect();
+            EXPECT_EQ(layer.dirty.left, part.left);
+            EXPECT_EQ(layer.dirty.right, part.right);
+            EXPECT_EQ(layer.dirty.top, to.top) << "cut at the lane";
+            EXPECT_EQ(layer.dirty.bottom, to.bottom) << "cut at the lane";
+        }
+        Pump();
+        EXPECT_FALSE(target.NeedsDrawing()) << "the window painted it";
+        if (c.layer >= 0)
+            drawers.SetDrawerValue(c.lane, c.id, 0);
+    }
+    const RECT empty{};
+    ASSERT_EQ(drawers.SetDrawerClip(0, 0, &part), S_OK);
+    ASSERT_EQ(drawers.SetDrawerClip(0, 0, &empty), S_OK);
+    EXPECT_FALSE(pane.Lane(0)->NeedsDrawing()) << "an empty request takes the earlier back";
+    EXPECT_EQ(drawers.SetDrawerClip(2, 0, &part), E_INVALIDARG);
+    EXPECT_EQ(drawers.SetDrawerValue(-2, 0, 1), E_INVALIDARG);
+    Pump();
+
+    // A new scaling of a lane: its grid (layer 0) and trace (layer 2) ask for their layers, the
+    // others stay as they are, and the window paints them.
+    pane.Lane(0)->ApplyScaleRange(1, -20.0, 200.0, true, true);
+    for (int i = 0; i < StrevDraw::kLayerCount; ++i) {
+        const RECT& dirty = pane.Lane(0)->LayerAt(i).dirty;
+        EXPECT_EQ(dirty.right - dirty.left,
+                  i == 0 || i == 2 ? pane.Lane(0)->Rect().right - pane.Lane(0)->Rect().left : 0)
+            << "layer " << i;
+    }
+    Pump();
+    EXPECT_FALSE(pane.Lane(0)->NeedsDrawing());
+}
+
+// With live read-outs the lanes show the value at the newest column while the pane follows the
+// sampling, in the lane's unit, in their top right corner and nowhere else.
+TEST_F(DataWindow, ShowsTheValuesComingInWhileItFollowsTheSampling) {
+    OpenRecording(CopyOf(*Generated(6.0)));
+    recordingDocument->setSampledRecording(Generated(10.0), 1.0, 50);
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.SetSamplingController(&recordingDocument->controller());
+    pane.SetLiveReadouts(true);
+    WORD shown = 0;
+    ASSERT_EQ(pane.AnyLaneReadout(1, &shown), S_OK);
+    EXPECT_EQ(shown, 0xFFFF) << "at the view's right edge";
+    ASSERT_EQ(pane.AnyLaneReadout(2, &shown), S_OK);
+    EXPECT_EQ(shown, 0) << "no lane has a right axis";
+    EXPECT_FALSE(pane.LiveReadoutsShown()) << "not sampling";
+    const auto picture = [&] {
+        pane.InvalidatePane(false);
+        Pump();
+        return user::WindowPicture(pane.GetHandle());
+    };
+
+    ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kStartSampling));
+    ASSERT_TRUE(recording->sampling());
+    Advance(600);
+    ASSERT_TRUE(pane.LiveReadoutsShown());
+    const gdi::Surface with = picture();
+    pane.SetLiveReadouts(false);
+    const gdi::Surface without = picture();
+    pane.SetLiveReadouts(true);
+    int outside = 0;
+    std::vector<int> inside(2, 0);
+    for (int y = 0; y < with.Height(); ++y)
+        for (int x = 0; x < with.Width(); ++x) {
+            if (gdi::ColorFromPixel(with.Get(x, y)) == gdi::ColorFromPixel(without.Get(x, y)))
+                continue;
+            bool corner = false;
+            for (LONG lane = 0; lane < 2; ++lane) {
+                const RECT& rect = pane.Lane(lane)->Rect();
+                if (x >= rect.right - 100 && x < rect.right && y >= rect.top && y < rect.top + 18) {
+                    ++inside[static_cast<std::size_t>(lane)];
+                    corner = true;
+                }
+            }
+            outside += corner ? 0 : 1;
+        }
+    EXPECT_EQ(outside, 0);
+    for (LONG lane = 0; lane < 2; ++lane) {
+        const std::u16string text = pane.Lane(lane)->ReadoutText();
+        EXPECT_TRUE(text.ends_with(lane == 0 ? u" mmHg" : u" uL")) << std::string(text.begin(), text.end());
+        EXPECT_GT(inside[static_cast<std::size_t>(lane)], 30) << "lane " << lane << " shows its value";
+    }
+    const std::u16string before = pane.Lane(0)->ReadoutText();
+    Advance(300);
+    EXPECT_NE(pane.Lane(0)->ReadoutText(), before) << "the value follows the data";
+
+    pane.OnSamplingCommand(StrevDraw::kPauseSampling);
+    Advance(200);
+    EXPECT_FALSE(pane.LiveReadoutsShown()) << "no longer sampling";
 }
 
 } // namespace
