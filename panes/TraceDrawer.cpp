@@ -46,6 +46,7 @@ PolyLineTraceDrawer::PolyLineTraceDrawer(LONG channel, DWORD selector, COLORREF 
 
 HRESULT PolyLineTraceDrawer::SetSource(LONG reserved, IUnknown* source) {
     DrawerBase::SetSource(reserved, source);
+    mOverlay = mSource.Query<IOverlaySource>(IID_IOverlaySource);
     mSegments.Reset();
     mExtentOffset = 0;
     return S_OK;
@@ -164,7 +165,8 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG r
         mSegments.Reset();
     bool clipped = false;
     bool drawn = false;
-    if (mSegments) {
+    // A kept source continues only where records are not laid over one another.
+    if (mSegments && !mOverlay) {
         LONGLONG current = 0;
         mSegments->GetPosition(&current);
         const LONGLONG difference = from - current;
@@ -179,7 +181,13 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG r
             drawn = true;
         }
     }
-    if (!drawn) {
+    DWORD mode = kOverlayNormal;
+    LONGLONG offset = 0;
+    if (!drawn && mOverlay && mOverlay->GetRecordOverlay(record, &mode, &offset) != S_OK) {
+        mode = kOverlayNormal;
+        offset = 0;
+    }
+    if (!drawn && !((mode & 0xFFFF) == kOverlayOwnColour && !IsOverlayVisible())) {
         // A strip that begins before the record: nothing is drawn left of its first sample.
         if (recordOffset > 0) {
             from += recordOffset;
@@ -192,11 +200,14 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG r
                               clip ? clip->bottom : height);
             clipped = true;
         }
+        // The record's own positions behind the pane's.
+        if (mOverlay)
+            mSegments.Reset();
         if (!mSegments && mData)
-            mData->CreateSegmentSource(SegmentKey(), mChannel, from, to, -1, 0x7FFFFFFF, mScale, 0,
-                                       mSegments.Put());
+            mData->CreateSegmentSource(SegmentKey(), mChannel, from + offset, to + offset, -1, 0x7FFFFFFF,
+                                       mScale, mode, mSegments.Put());
         if (mSegments)
-            DrawSegments(dc, to - from, x, 0, record);
+            DrawSegments(dc, to - from, x, mode, record);
     }
     if (!(flags & kDrawKeepSources))
         mSegments.Reset();
@@ -205,7 +216,7 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG r
     return S_OK;
 }
 
-LONGLONG PolyLineTraceDrawer::DrawSegments(HDC dc, LONGLONG count, LONG x, DWORD colourMode, LONG) {
+LONGLONG PolyLineTraceDrawer::DrawSegments(HDC dc, LONGLONG count, LONG x, DWORD colourMode, LONG record) {
     WORD option = 0;
     if (mDrawerData)
         mDrawerData->GetOptionFlag(&option);
@@ -216,7 +227,11 @@ LONGLONG PolyLineTraceDrawer::DrawSegments(HDC dc, LONGLONG count, LONG x, DWORD
         width = static_cast<int>(mLineWidth * d);
     }
     COLORREF colour = mColour;
-    if ((colourMode & 0xFFFF) == 1)
+    if (mOverlay && (colourMode & 0xFFFF) == kOverlayOwnColour)
+        colour = SegmentColour(record, colour);
+    else if (mOverlay && (colourMode & 0xFFFF) == kOverlayBlack)
+        colour = RGB(0, 0, 0);
+    if ((colourMode & 0xFFFF) == kOverlayDimmed)
         colour = LightenColor(colour, 50.0 / 180.0);
     colour = Derived(mDrawerData, colour);
     const LOGBRUSH brush{BS_SOLID, colour, 0};
@@ -263,6 +278,12 @@ LONGLONG PolyLineTraceDrawer::DrawSegments(HDC dc, LONGLONG count, LONG x, DWORD
 
 EventDrawer::EventDrawer(LONG channel, DWORD selector)
     : DrawerBase(kEventKind, kChannelDataFlags, channel, selector, kNoChannel, kNoSelector) {}
+
+HRESULT EventDrawer::SetSource(LONG reserved, IUnknown* source) {
+    DrawerBase::SetSource(reserved, source);
+    mOverlay = mSource.Query<IOverlaySource>(IID_IOverlaySource);
+    return S_OK;
+}
 
 HRESULT EventDrawer::GetLayout(IDrawerDataPane*, DWORD* layer, LONG* left, LONG* right) {
     return WriteLayout(0x40000000u, 10, 10, layer, left, right);
@@ -322,9 +343,13 @@ HRESULT EventDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recordOff
     if (!mEvents || mLastRecord != record) {
         mEvents.Reset();
         LONG first = 0, end = 0;
-        if (source->FirstEventAt(mChannel, record, from, &first) != S_OK ||
-            source->EndEventAt(mChannel, record, to, &end) != S_OK || first >= end)
+        if (mOverlay) {
+            if (mOverlay->GetEventRange(mChannel, record, from, to, &first, &end) != S_OK || first >= end)
+                return S_OK;
+        } else if (source->FirstEventAt(mChannel, record, from, &first) != S_OK ||
+                   source->EndEventAt(mChannel, record, to, &end) != S_OK || first >= end) {
             return S_OK;
+        }
         const DWORD key = ((mDataFlags & ~0xFFu) | (mSelector & 0xFFu)) | 0x80000000u;
         if (mData->CreateEventEnumerator(key, mChannel, 0x40000000u, record, first, mEvents.Put()) != S_OK)
             return S_FALSE;

@@ -6,6 +6,7 @@
 #include "panes/DrawerBase.h"
 #include "platform/gdi/Color.h"
 #include "platform/vantrel/IDocumentColours.h"
+#include "platform/vantrel/IOverlaySource.h"
 #include "platform/vantrel/IRecordDrawing.h"
 
 namespace StrevDraw {
@@ -41,8 +42,12 @@ public:
 
 protected:
     // Draws up to count positions from the segment source's position at column x; the
-    // number of positions drawn.
+    // number of positions drawn. colourMode: the record's display mode (IOverlaySource).
     virtual LONGLONG DrawSegments(HDC dc, LONGLONG count, LONG x, DWORD colourMode, LONG record);
+    // The colour of record's trace in the source's own-colour mode: the drawer's colour.
+    virtual COLORREF SegmentColour(LONG, COLORREF colour) const { return colour; }
+    // Whether records in the own-colour mode are drawn at all.
+    virtual bool IsOverlayVisible() const { return false; }
 
 private:
     bool ForThisPane(DWORD_PTR pane) const { return mPaneId == 0 || pane == mPaneId; }
@@ -53,6 +58,7 @@ private:
     int mLineWidth;
     double mScale[2] = {1.0, 0.0};
     ComPtr<ISegmentSource> mSegments;
+    ComPtr<IOverlaySource> mOverlay;
     LONGLONG mExtentOffset = 0;
 };
 
@@ -60,6 +66,7 @@ class EventDrawer : public DrawerBase {
 public:
     EventDrawer(LONG channel, DWORD selector);
 
+    HRESULT SetSource(LONG reserved, IUnknown* source) override;
     HRESULT GetLayout(IDrawerDataPane* pane, DWORD* layer, LONG* left, LONG* right) override;
     HRESULT QueryDataByPosition(DWORD_PTR, LONGLONG, double* value, LONG*) override;
     HRESULT QueryData(LONGLONG position, double* value) override;
@@ -85,6 +92,7 @@ public:
 private:
     double mLastEventPosition = -1.0;
     ComPtr<IEventColourSource> mColours;
+    ComPtr<IOverlaySource> mOverlay;
     ComPtr<IEventEnumerator> mEvents;
     LONG mLastRecord = -1;
 };

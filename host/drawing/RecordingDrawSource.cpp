@@ -171,6 +171,8 @@ void* RecordingDrawSource::find(REFIID iid) {
         return static_cast<IRecordData*>(this);
     if (iid == IID_ISourceCalculations)
         return static_cast<ISourceCalculations*>(this);
+    if (iid == IID_IOverlaySource)
+        return static_cast<IOverlaySource*>(this);
     return nullptr;
 }
 
@@ -289,6 +291,27 @@ HRESULT RecordingDrawSource::FirstEventAt(LONG channel, LONG record, LONGLONG po
 
 HRESULT RecordingDrawSource::EndEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) {
     return FirstEventAt(channel, record, position, index);
+}
+
+HRESULT RecordingDrawSource::GetRecordOverlay(LONG record, DWORD* mode, LONGLONG* offset) {
+    if (!mode || !offset)
+        return E_POINTER;
+    if (record < 0 || record >= mRecording.recordCount())
+        return E_INVALIDARG;
+    *mode = kOverlayNormal;
+    *offset = 0;
+    return S_OK;
+}
+
+HRESULT RecordingDrawSource::GetEventRange(LONG channel, LONG record, LONGLONG from, LONGLONG to, LONG* first,
+                                           LONG* end) {
+    if (!first || !end)
+        return E_POINTER;
+    const auto positions = EventPositions(channel, record);
+    *first =
+        static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), from) - positions.begin());
+    *end = static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), to) - positions.begin());
+    return *first < *end ? S_OK : S_FALSE;
 }
 
 HRESULT RecordingDrawSource::PositionToPixel(DWORD, LONGLONG position, double* pixel) {

@@ -14,7 +14,8 @@
 // The source is also the document's online-data source: sinks added to it are
 // told of what the recording samples. Event channels computed from formula
 // texts (ISourceCalculations, through the evaluator its maker gives) are
-// numbered after the recording's channels.
+// numbered after the recording's channels. Its drawers learn how each record is
+// shown (IOverlaySource).
 
 #include <functional>
 #include <map>
@@ -27,13 +28,14 @@
 #include "host/recording/Recording.h"
 #include "host/recording/RecordingObserver.h"
 #include "platform/vantrel/IOnlineDataSink.h"
+#include "platform/vantrel/IOverlaySource.h"
 #include "platform/vantrel/IRecordData.h"
 #include "platform/vantrel/IRecordSource.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
 
-class RecordingDrawSource : public ComObject<IRecordSource, IRecordData, ISourceCalculations>,
+class RecordingDrawSource : public ComObject<IRecordSource, IRecordData, ISourceCalculations, IOverlaySource>,
                             private RecordingObserver {
 public:
     // What the source computes for a calculation object: the ticks of its events in each record,
@@ -92,6 +94,11 @@ public:
     HRESULT Evaluate(IUnknown* calculation, HostTickPosition start, HostTickPosition end, LONG* channel,
                      BSTR* error) override;
     HRESULT ReleaseCalculations() override;
+
+    // IOverlaySource: the records follow each other, each shown normally.
+    HRESULT GetRecordOverlay(LONG record, DWORD* mode, LONGLONG* offset) override;
+    HRESULT GetEventRange(LONG channel, LONG record, LONGLONG from, LONGLONG to, LONG* first,
+                          LONG* end) override;
 
     // The first column of a record (RecordStart(recordCount) is the end of the data), and the
     // record holding a column (-1 for none).

@@ -32,9 +32,9 @@ inline constexpr IID IID_IPersistClassObject = MakeGuid("{E058F3B0-DCE3-11D3-80E
 inline constexpr IID IID_IChannelFormulaResult = MakeGuid("{4021A446-7899-11D4-8110-00A0C9E26433}");
 // The evaluator's own interface, what it answers for the host's channel (IChannelDataReset's id,
 // {CA800C31-F889-11D3-80EE-00A0C9E26433}); our own ids for the rest.
-inline constexpr IID IID_IChannelFormula = MakeGuid("{6C1F2A80-3B55-4E0D-9A41-52D8E6B1C903}");
-inline constexpr IID IID_IChannelRangeQuery = MakeGuid("{6C1F2A81-3B55-4E0D-9A41-52D8E6B1C903}");
-inline constexpr IID IID_IChannelCalcContext = MakeGuid("{6C1F2A82-3B55-4E0D-9A41-52D8E6B1C903}");
+inline constexpr IID IID_IChannelFormula = MakeGuid("{6C1F2AC1-3B55-4E0D-9A41-52D8E6B1C903}");
+inline constexpr IID IID_IChannelRangeQuery = MakeGuid("{6C1F2AC2-3B55-4E0D-9A41-52D8E6B1C903}");
+inline constexpr IID IID_IChannelCalcContext = MakeGuid("{6C1F2AC3-3B55-4E0D-9A41-52D8E6B1C903}");
 
 // The flags word of a formula text that names a virtual channel as its source.
 inline constexpr DWORD kChannelFormulaFlags = 0x40000000;

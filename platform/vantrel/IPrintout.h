@@ -8,8 +8,8 @@
 #include "platform/win32/bstr.h"
 #include "platform/win32/unknown.h"
 
-inline constexpr IID IID_ICAFPrintout = MakeGuid("{6C1F2A90-3B55-4E0D-9A41-52D8E6B1C903}");      // our own id
-inline constexpr IID IID_ICAFPrintoutEx = MakeGuid("{6C1F2A91-3B55-4E0D-9A41-52D8E6B1C903}");    // our own id
+inline constexpr IID IID_ICAFPrintout = MakeGuid("{6C1F2AC5-3B55-4E0D-9A41-52D8E6B1C903}");      // our own id
+inline constexpr IID IID_ICAFPrintoutEx = MakeGuid("{6C1F2AC6-3B55-4E0D-9A41-52D8E6B1C903}");    // our own id
 inline constexpr IID IID_IHostPrintService = MakeGuid("{6C1F2A92-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
 
 struct ICAFPrintout : IUnknown {

@@ -19,7 +19,7 @@ inline constexpr IID IID_IStrevCommentEx = MakeGuid("{710456DC-001C-4750-9311-DA
 inline constexpr IID IID_IShowComment2Message = MakeGuid("{FB92FE2E-0523-4B26-9EAF-F18F3B304B40}");
 inline constexpr IID IID_ICommentPopupWindow = MakeGuid("{06EE9460-57A7-4354-8171-8C533E8C12DE}");
 inline constexpr IID IID_ICommentPositionProvider =
-    MakeGuid("{6C1F2A74-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
+    MakeGuid("{6C1F2AC4-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
 
 // The message that carries a comment to the host.
 inline constexpr DWORD kShowComment2MessageId = 0x800C005A;

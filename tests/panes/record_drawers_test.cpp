@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "PaneFixtures.h"
+#include "controls/SysColours.h"
 #include "host/document/DocumentColours.h"
 #include "host/drawing/RecordingDrawSource.h"
 #include "panes/TraceDrawer.h"
@@ -242,6 +245,150 @@ TEST(RecordDrawersTest, TheDocumentsColoursDrawTheTraceAndFillTheMarkers) {
         }
     EXPECT_TRUE(green);
     EXPECT_FALSE(red) << "the constructor's colour is gone";
+}
+
+// The lane's records as a source that shows them overlaid: each record in the mode and at the
+// offset the test sets, its events in the range the test sets (or the source's own).
+struct OverlaidRecords : Vantrel::ComObject<IRecordSource, IOverlaySource> {
+    explicit OverlaidRecords(Vantrel::RecordingDrawSource* records) : records(records) {}
+    HRESULT GetDataObject(IUnknown** object) override { return records->GetDataObject(object); }
+    HRESULT FirstEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) override {
+        return records->FirstEventAt(channel, record, position, index);
+    }
+    HRESULT EndEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) override {
+        return records->EndEventAt(channel, record, position, index);
+    }
+    HRESULT PositionToPixel(DWORD flags, LONGLONG position, double* pixel) override {
+        return records->PositionToPixel(flags, position, pixel);
+    }
+    HRESULT GetRecordOverlay(LONG, DWORD* shown, LONGLONG* shift) override {
+        *shown = mode;
+        *shift = offset;
+        return S_OK;
+    }
+    HRESULT GetEventRange(LONG, LONG, LONGLONG, LONGLONG, LONG* first, LONG* end) override {
+        *first = range.first;
+        *end = range.second;
+        return range.first < range.second ? S_OK : S_FALSE;
+    }
+    void* find(REFIID iid) override {
+        if (iid == IID_IRecordSource)
+            return static_cast<IRecordSource*>(this);
+        return iid == IID_IOverlaySource ? static_cast<IOverlaySource*>(this) : nullptr;
+    }
+    Vantrel::RecordingDrawSource* records;
+    DWORD mode = kOverlayNormal;
+    LONGLONG offset = 0;
+    std::pair<LONG, LONG> range{0, 0};
+};
+
+// Counts the pixels of each colour a canvas shows.
+std::map<COLORREF, int> ColoursOf(const Canvas& canvas, int width, int height) {
+    std::map<COLORREF, int> counts;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            ++counts[GetPixel(canvas.dc, x, y)];
+    return counts;
+}
+
+// A trace drawn through an overlay source takes each record's mode: its colour, dimmed, black, or
+// not drawn when the drawer has no colours of its own; and it shows the record's data from the
+// offset the source gives, as a plain drawing of those positions does.
+TEST(RecordDrawersTest, TheOverlaySourceDecidesHowAndWhereARecordsTraceIsDrawn) {
+    constexpr COLORREF kRed = RGB(200, 0, 0);
+    const struct {
+        DWORD mode;
+        COLORREF shown; // 0xFFFFFFFF: nothing drawn
+    } cases[] = {
+        {kOverlayNormal, kRed},
+        {kOverlayDimmed, LightenColor(kRed, 50.0 / 180.0)},
+        {kOverlayBlack, RGB(0, 0, 0)},
+        {kOverlayOwnColour, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        LaneDrawing drawing;
+        auto overlaid = ComPtr<OverlaidRecords>::Adopt(new OverlaidRecords(drawing.source.Get()));
+        overlaid->mode = c.mode;
+        drawing.trace->SetSource(0, static_cast<IRecordSource*>(overlaid.Get()));
+        drawing.trace->Draw(drawing.canvas.dc, 0, 400, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+        const auto colours = ColoursOf(drawing.canvas, 400, 120);
+        if (c.shown == 0xFFFFFFFF) {
+            EXPECT_EQ(colours.size(), 1u) << "a record in the drawer's own colours, which it has none of";
+            continue;
+        }
+        EXPECT_GT(colours.count(c.shown) ? colours.at(c.shown) : 0, 100);
+        if (c.shown != kRed)
+            EXPECT_EQ(colours.count(kRed), 0u);
+    }
+
+    // Shifted by 100 positions: what a plain drawing of positions 100 to 500 shows.
+    LaneDrawing plain, shifted;
+    plain.trace->Draw(plain.canvas.dc, 100, 500, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+    auto overlaid = ComPtr<OverlaidRecords>::Adopt(new OverlaidRecords(shifted.source.Get()));
+    overlaid->offset = 100;
+    shifted.trace->SetSource(0, static_cast<IRecordSource*>(overlaid.Get()));
+    shifted.trace->Draw(shifted.canvas.dc, 0, 400, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+    int differing = 0;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 120; ++y)
+            differing += GetPixel(plain.canvas.dc, x, y) != GetPixel(shifted.canvas.dc, x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// With an overlay source, the events drawn are those of the range it gives: none when it refuses.
+TEST(RecordDrawersTest, TheOverlaySourceGivesTheEventsToDraw) {
+    const gdi::KeptDisplayLists drawingLog;
+    LaneDrawing drawing;
+    const auto& beats = drawing.generated.simulation.beats;
+    ASSERT_GE(beats.size(), 3u);
+    auto overlaid = ComPtr<OverlaidRecords>::Adopt(new OverlaidRecords(drawing.source.Get()));
+    drawing.events->SetSource(0, static_cast<IRecordSource*>(overlaid.Get()));
+    drawing.events->Draw(drawing.canvas.dc, 0, 400, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+    EXPECT_TRUE(gdi::DisplayListOf(drawing.canvas.dc)->Named("Ellipse").empty()) << "no range, no events";
+
+    overlaid->range = {1, static_cast<LONG>(beats.size())};
+    drawing.events->Draw(drawing.canvas.dc, 0, 400, 0, 0, 0, nullptr, 0, nullptr, nullptr);
+    const auto markers = gdi::DisplayListOf(drawing.canvas.dc)->Named("Ellipse");
+    ASSERT_EQ(markers.size(), beats.size() - 1);
+    EXPECT_EQ(markers[0].args[0], beats[1].edTick / 5 - 3) << "from the second event on";
+}
+
+// The host's source shows its records end to end, each normally, and gives the events of a stretch
+// as its own event look-ups do.
+TEST(RecordDrawersTest, TheHostsSourceShowsEveryRecordNormallyAndGivesTheEventsOfAStretch) {
+    Generated generated;
+    auto source = ComPtr<Vantrel::RecordingDrawSource>::Adopt(
+        new Vantrel::RecordingDrawSource(generated.simulation.recording, 5));
+    IOverlaySource* overlay = nullptr;
+    ASSERT_EQ(source->QueryInterface(IID_IOverlaySource, reinterpret_cast<void**>(&overlay)), S_OK);
+    DWORD mode = 99;
+    LONGLONG offset = 99;
+    EXPECT_EQ(overlay->GetRecordOverlay(0, &mode, &offset), S_OK);
+    EXPECT_EQ(mode, kOverlayNormal);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(overlay->GetRecordOverlay(1, &mode, &offset), E_INVALIDARG);
+
+    const auto& beats = generated.simulation.beats;
+    const LONGLONG second = beats[1].edTick / 5;
+    const struct {
+        LONG channel;
+        LONGLONG from, to;
+        HRESULT answer;
+        LONG first, end;
+    } cases[] = {
+        {kPressure, 0, 400, S_OK, 0, static_cast<LONG>(beats.size())},
+        {kPressure, second, second + 1, S_OK, 1, 2},
+        {kPressure, second + 1, second + 1, S_FALSE, 2, 2},
+        {kPressure + 1, 0, 400, S_FALSE, 0, 0}, // a channel without events
+    };
+    for (const auto& c : cases) {
+        LONG first = -1, end = -1;
+        EXPECT_EQ(overlay->GetEventRange(c.channel, 0, c.from, c.to, &first, &end), c.answer) << c.from;
+        EXPECT_EQ(first, c.first) << c.from;
+        EXPECT_EQ(end, c.end) << c.from;
+    }
+    overlay->Release();
 }
 
 } // namespace
