@@ -278,6 +278,9 @@ void DataPane::LayoutLanes() {
     }
     const RECT scale{h, mClient.cy - m - mTimeScale->Height(), mClient.cx - h, mClient.cy - m};
     mTimeScale->SetLayout(0, mOrigin, scale, leftWidth, rightWidth, h);
+    // The lanes invalidate only their rectangles; their frames and the margins moved with them, and
+    // a window resized without a repaint keeps the pixels of the old layout there.
+    InvalidatePane(true);
 }
 
 void DataPane::OnDocumentChanged(IUnknown* document, LONG a, LONG b) {

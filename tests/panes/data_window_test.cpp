@@ -313,6 +313,82 @@ TEST_F(DataWindow, ItsBufferedLanesShowWhatDrawingAfreshShows) {
     }
 }
 
+// A lane given a new value range - applied, set through its strip as an auto-scale does, or dragged
+// by its strip - and a window whose lanes are laid out anew (resized, a lane border dragged) show what
+// drawing everything afresh shows: no pixel of an earlier scaling or layout stays, in a lane, its
+// frame or between the lanes. The window is not drawn afresh before: what it showed on opening counts.
+TEST_F(DataWindow, ARescaledLaneShowsWhatDrawingAfreshShows) {
+    OpenRecording(CopyOf(*Generated(6.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    ASSERT_TRUE(pane.DrawsBuffered());
+    const HWND top = frame->GetHandle();
+    const auto shown = [&] {
+        Pump();
+        return user::WindowPicture(top);
+    };
+    const auto afresh = [&] {
+        pane.ResetLaneCaches();
+        pane.InvalidatePane(true);
+        return shown();
+    };
+    StrevDraw::ChannelPane& lane = *pane.Lane(0);
+    const auto range = [&lane] {
+        double low = 0.0, high = 0.0;
+        EXPECT_TRUE(lane.GetScaleRange(1, low, high));
+        return std::pair(low, high);
+    };
+    const gdi::Surface opened = shown();
+    const struct {
+        const char* how;
+        double low, high;
+        bool applied, askWindow;
+    } cases[] = {{"applied", -20.0, 200.0, true, false},
+                 {"applied with the strip's limits", 10.0, 90.0, true, true},
+                 {"set through the strip", -50.0, 300.0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.applied)
+            ASSERT_TRUE(lane.ApplyScaleRange(1, c.low, c.high, c.askWindow, true));
+        else
+            ASSERT_EQ(lane.SetScaleRange(1, c.low, c.high), S_OK);
+        const gdi::Surface rescaled = shown();
+        EXPECT_GT(gdi::DifferentPixels(rescaled, opened), 100u) << "the trace moved";
+        EXPECT_EQ(gdi::DifferentPixels(rescaled, afresh()), 0u);
+    }
+
+    // The strip dragged down by the mouse: the range follows at each step.
+    RECT strip{};
+    ASSERT_EQ(lane.GetLeftStrip().Query<IScaleStripTicks>(IID_IScaleStripTicks)->GetStripRect(&strip), S_OK);
+    const POINT grip{(strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2};
+    const auto before = range();
+    user::MoveMouseTo(top, grip);
+    user::PressButton(VK_LBUTTON);
+    for (int step = 1; step <= 3; ++step) {
+        user::MoveMouseTo(top, {grip.x, grip.y + 9 * step});
+        const gdi::Surface dragged = shown();
+        EXPECT_EQ(gdi::DifferentPixels(dragged, afresh()), 0u) << "dragged, step " << step;
+    }
+    user::ReleaseButton(VK_LBUTTON);
+    EXPECT_GT(range().second, before.second) << "dragged down, the range moved up";
+
+    ASSERT_EQ(lane.OnAutoScale(1), S_OK);
+    EXPECT_EQ(gdi::DifferentPixels(shown(), afresh()), 0u) << "auto-scaled";
+
+    const RECT placed = pane.PaneRect();
+    for (const LONG grow : {-60L, 40L}) {
+        pane.SetPaneRect({placed.left, placed.top, placed.right + grow, placed.bottom + grow});
+        const gdi::Surface resized = shown();
+        EXPECT_EQ(gdi::DifferentPixels(resized, afresh()), 0u) << "resized by " << grow;
+    }
+    const LONG border = (pane.Lane(0)->Rect().bottom + pane.Lane(1)->Rect().top) / 2;
+    const LONG x = pane.ClientSize().cx / 2;
+    user::MoveMouseTo(pane.GetHandle(), {x, border});
+    user::PressButton(VK_LBUTTON);
+    user::MoveMouseTo(pane.GetHandle(), {x, border + 25});
+    user::ReleaseButton(VK_LBUTTON);
+    EXPECT_EQ(gdi::DifferentPixels(shown(), afresh()), 0u) << "a lane border dragged";
+}
+
 TEST_F(DataWindow, SharesItsHeightAmongItsLanesAboveTheTimeScale) {
     OpenRecording(CopyOf(*Generated(1.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 3);
