@@ -16,22 +16,27 @@ public:
         if (owner != nullptr || (type & MB_TASKMODAL) == 0)
             return;
         user::Desktop& d = user::Desktop::Current();
+        mFocus = GetFocus();
         mActive = GetActiveWindow();
         for (HWND h : d.Windows().TopLevel()) {
             const user::Window* w = d.Windows().Find(h);
-            if (mActive == nullptr && w != nullptr &&
-                (w->style & (WS_VISIBLE | WS_CAPTION)) == (WS_VISIBLE | WS_CAPTION))
+            if (w == nullptr || w->process != 0 || w->destroying)
+                continue;
+            if (mActive == nullptr && (w->style & (WS_VISIBLE | WS_CAPTION)) == (WS_VISIBLE | WS_CAPTION))
                 mActive = h; // none has the focus: the frontmost framed window
-            if (w != nullptr && w->process == 0 && !w->destroying && IsWindowEnabled(h))
+            if (IsWindowEnabled(h))
                 mDisabled.push_back(h);
         }
         for (HWND h : mDisabled)
-            EnableWindow(h, FALSE);
+            EnableWindow(h, FALSE); // the focus goes with them
     }
     ~TaskModal() {
         for (HWND h : mDisabled)
             if (IsWindow(h))
                 EnableWindow(h, TRUE);
+        // The keyboard goes back where it was, unless the box's caller moved it meanwhile.
+        if (GetFocus() == nullptr && IsWindow(mFocus) && IsWindowEnabled(mFocus) && IsWindowVisible(mFocus))
+            SetFocus(mFocus);
     }
     TaskModal(const TaskModal&) = delete;
     TaskModal& operator=(const TaskModal&) = delete;
@@ -40,6 +45,7 @@ public:
     HWND Active() const { return mActive; }
 
 private:
+    HWND mFocus = nullptr;
     HWND mActive = nullptr;
     std::vector<HWND> mDisabled;
 };

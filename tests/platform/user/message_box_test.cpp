@@ -38,8 +38,8 @@ TEST_F(MessageBoxes, AnUnexpectedBoxOrAnImpossibleAnswerFailsTheTest) {
 }
 
 // A task-modal box without an owner disables every top-level window of the thread while it is up, and
-// enables again only those it disabled; with an owner, or without the task-modal style, it disables
-// nothing itself.
+// enables again only those it disabled, the focus back where it was; with an owner, or without the task-modal
+// style, it disables nothing itself.
 TEST_F(MessageBoxes, ATaskModalBoxWithoutAnOwnerDisablesTheThreadsWindowsWhileItIsUp) {
     struct Case {
         const char* name;
@@ -59,6 +59,8 @@ TEST_F(MessageBoxes, ATaskModalBoxWithoutAnOwnerDisablesTheThreadsWindowsWhileIt
         HWND tool = Top(WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, main);
         HWND held = Top();
         HWND closed = Top();
+        HWND field = Child(main, 1, {10, 10, 100, 30});
+        SetFocus(field);
         EnableWindow(held, FALSE); // the program's own choice: stays disabled after the box
         std::vector<bool> during;
         user::Desktop::Current().MessageBoxes().Script([&](const user::MessageBoxShown&) {
@@ -75,6 +77,7 @@ TEST_F(MessageBoxes, ATaskModalBoxWithoutAnOwnerDisablesTheThreadsWindowsWhileIt
         EXPECT_TRUE(IsWindowEnabled(tool));
         EXPECT_FALSE(IsWindowEnabled(held));
         EXPECT_FALSE(IsWindow(closed));
+        EXPECT_EQ(GetFocus(), field); // the keyboard back where it was
         for (HWND w : {tool, main, hidden, held})
             DestroyWindow(w);
     }
