@@ -358,9 +358,10 @@ private:
             if (n.framed)
                 OfferFunctions(n.window, w.style);
             // Windows keeps an owned window above its owner: the window manager is told so, and keeps a
-            // modal dialog above the main window it disables however the main window is raised.
-            if (n.framed && w.owner != nullptr)
-                if (const user::Window* owner = d.Windows().Find(w.owner)) {
+            // modal dialog above the main window it disables however the main window is raised. A
+            // task-modal box without an owner is kept above the window that was active so.
+            if (const HWND above = w.owner != nullptr ? w.owner : w.above; n.framed && above != nullptr)
+                if (const user::Window* owner = d.Windows().Find(above)) {
                     const auto top = mNatives.find(d.Windows().TopLevelOf(*owner).handle);
                     if (top != mNatives.end())
                         KeepAbove(n.window, top->second.window);

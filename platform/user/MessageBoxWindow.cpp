@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/Desktop.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/button.h"
 #include "platform/user/icon_api.h"
@@ -69,6 +70,7 @@ LPCWSTR IconOf(UINT style) {
 
 struct BoxState {
     const MessageBoxShown* box = nullptr;
+    HWND above = nullptr;
     HICON icon = nullptr;
 };
 
@@ -148,6 +150,8 @@ INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG: {
         auto* state = reinterpret_cast<BoxState*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        if (Window* w = Desktop::Current().Windows().Find(dialog); w != nullptr && w->owner == nullptr)
+            w->above = state->above;
         if (LPCWSTR icon = IconOf(state->box->style))
             state->icon = LoadIconW(nullptr, icon);
         Layout(dialog, *state);
@@ -180,7 +184,7 @@ INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-int RunMessageBoxWindow(const MessageBoxShown& box) {
+int RunMessageBoxWindow(const MessageBoxShown& box, HWND above) {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     t.cx = 100;
@@ -191,6 +195,7 @@ int RunMessageBoxWindow(const MessageBoxShown& box) {
     const std::vector<BYTE> bytes = t.Build();
     BoxState state;
     state.box = &box;
+    state.above = above;
     const INT_PTR answer =
         DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), box.owner,
                                 &BoxProc, reinterpret_cast<LPARAM>(&state));

@@ -27,6 +27,7 @@ struct Window {
     RECT restored{0, 0, 0, 0};  // window rectangle to return to from maximised
     HWND parent = nullptr;      // set for child windows only
     HWND owner = nullptr;       // set for top-level windows only
+    HWND above = nullptr;       // unowned, yet kept above this top-level window (a task-modal box)
     std::vector<HWND> children; // z-order, topmost first
     LONG_PTR id = 0;
     WNDPROC proc = nullptr;

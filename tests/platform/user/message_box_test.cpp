@@ -36,3 +36,49 @@ TEST_F(MessageBoxes, AnUnexpectedBoxOrAnImpossibleAnswerFailsTheTest) {
     EXPECT_EQ(MessageBoxW(nullptr, u"?", u"?", MB_OK), IDOK);
     EXPECT_EQ(boxes.Shown().size(), 3u);
 }
+
+// A task-modal box without an owner disables every top-level window of the thread while it is up, and
+// enables again only those it disabled, the focus back where it was; with an owner, or without the task-modal
+// style, it disables nothing itself.
+TEST_F(MessageBoxes, ATaskModalBoxWithoutAnOwnerDisablesTheThreadsWindowsWhileItIsUp) {
+    struct Case {
+        const char* name;
+        bool owned;
+        UINT style;
+        bool disablesAll;
+    };
+    const Case cases[] = {
+        {"task-modal, no owner", false, MB_OK | MB_TASKMODAL | MB_ICONERROR, true},
+        {"task-modal, owned", true, MB_OK | MB_TASKMODAL, false},
+        {"application-modal, no owner", false, MB_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND main = Top();
+        HWND hidden = Top(WS_OVERLAPPED);
+        HWND tool = Top(WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, main);
+        HWND held = Top();
+        HWND closed = Top();
+        HWND field = Child(main, 1, {10, 10, 100, 30});
+        SetFocus(field);
+        EnableWindow(held, FALSE); // the program's own choice: stays disabled after the box
+        std::vector<bool> during;
+        user::Desktop::Current().MessageBoxes().Script([&](const user::MessageBoxShown&) {
+            for (HWND w : {main, hidden, tool, held})
+                during.push_back(IsWindowEnabled(w) != FALSE);
+            DestroyWindow(closed); // gone before the box ends: nothing to enable
+            return IDOK;
+        });
+        EXPECT_EQ(MessageBoxW(c.owned ? main : nullptr, u"Warning", u"Tarvik", c.style), IDOK);
+        const bool e = !c.disablesAll;
+        EXPECT_EQ(during, (std::vector<bool>{e, e, e, false}));
+        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_TRUE(IsWindowEnabled(hidden));
+        EXPECT_TRUE(IsWindowEnabled(tool));
+        EXPECT_FALSE(IsWindowEnabled(held));
+        EXPECT_FALSE(IsWindow(closed));
+        EXPECT_EQ(GetFocus(), field); // the keyboard back where it was
+        for (HWND w : {tool, main, hidden, held})
+            DestroyWindow(w);
+    }
+}
