@@ -73,6 +73,17 @@ protected:
         return dynamic_cast<StrevDraw::ZoomControlWin&>(*window->ZoomControlWindow());
     }
     bool ScrollBarShown() { return IsWindowVisible(window->ScrollBarControl()->Window()) != FALSE; }
+    // The frame's picture once the messages waiting are handled.
+    gdi::Surface Shown() {
+        Pump();
+        return user::WindowPicture(frame->GetHandle());
+    }
+    // The frame's picture with every lane of the window drawn afresh.
+    gdi::Surface Afresh() {
+        window->ResetLaneCaches();
+        window->InvalidatePane(true);
+        return Shown();
+    }
     void Advance(int milliseconds) {
         for (int t = 0; t < milliseconds; t += 50) {
             user::Desktop::Current().Advance(50);
@@ -274,30 +285,21 @@ TEST_F(DataWindow, ItsBufferedLanesShowWhatDrawingAfreshShows) {
     pane.SetSamplingController(&recordingDocument->controller());
     ASSERT_TRUE(pane.DrawsBuffered());
     const HWND top = frame->GetHandle();
-    const auto shown = [&] {
-        Pump();
-        return user::WindowPicture(top);
-    };
-    const auto afresh = [&] {
-        pane.ResetLaneCaches();
-        pane.InvalidatePane(true);
-        return shown();
-    };
-    const gdi::Surface opened = afresh();
+    const gdi::Surface opened = Afresh();
     for (LONG lane = 0; lane < 2; ++lane)
         ASSERT_FALSE(pane.Lane(lane)->NeedsDrawing()) << lane;
     ASSERT_FALSE(pane.Scale()->NeedsDrawing());
     pane.InvalidatePane(true); // erased, and no lane has anything to redraw
-    EXPECT_EQ(gdi::DifferentPixels(shown(), opened), 0u) << "uncovered";
+    EXPECT_EQ(gdi::DifferentPixels(Shown(), opened), 0u) << "uncovered";
     pane.SetBufferedDrawing(false);
-    EXPECT_EQ(gdi::DifferentPixels(afresh(), opened), 0u) << "drawn straight into the window";
+    EXPECT_EQ(gdi::DifferentPixels(Afresh(), opened), 0u) << "drawn straight into the window";
     pane.SetBufferedDrawing(true);
 
     HWND bar = pane.ScrollBarControl()->Window();
     for (const int code : {SB_PAGERIGHT, SB_LINERIGHT, SB_LINELEFT}) {
         SendMessageW(top, WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
-        const gdi::Surface scrolled = shown();
-        EXPECT_EQ(gdi::DifferentPixels(scrolled, afresh()), 0u) << "scroll code " << code;
+        const gdi::Surface scrolled = Shown();
+        EXPECT_EQ(gdi::DifferentPixels(scrolled, Afresh()), 0u) << "scroll code " << code;
     }
 
     ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kStartSampling));
@@ -308,8 +310,8 @@ TEST_F(DataWindow, ItsBufferedLanesShowWhatDrawingAfreshShows) {
         ASSERT_LT(strip.right - strip.left, 40) << "only what came in is drawn, not the whole lane";
         if (step % 6 != 0)
             continue;
-        const gdi::Surface sampled = shown();
-        EXPECT_EQ(gdi::DifferentPixels(sampled, afresh()), 0u) << "after " << step * 50 << " ms of sampling";
+        const gdi::Surface sampled = Shown();
+        EXPECT_EQ(gdi::DifferentPixels(sampled, Afresh()), 0u) << "after " << step * 50 << " ms of sampling";
     }
 }
 
@@ -322,22 +324,13 @@ TEST_F(DataWindow, ARescaledLaneShowsWhatDrawingAfreshShows) {
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
     ASSERT_TRUE(pane.DrawsBuffered());
     const HWND top = frame->GetHandle();
-    const auto shown = [&] {
-        Pump();
-        return user::WindowPicture(top);
-    };
-    const auto afresh = [&] {
-        pane.ResetLaneCaches();
-        pane.InvalidatePane(true);
-        return shown();
-    };
     StrevDraw::ChannelPane& lane = *pane.Lane(0);
     const auto range = [&lane] {
         double low = 0.0, high = 0.0;
         EXPECT_TRUE(lane.GetScaleRange(1, low, high));
         return std::pair(low, high);
     };
-    const gdi::Surface opened = shown();
+    const gdi::Surface opened = Shown();
     const struct {
         const char* how;
         double low, high;
@@ -351,9 +344,9 @@ TEST_F(DataWindow, ARescaledLaneShowsWhatDrawingAfreshShows) {
             ASSERT_TRUE(lane.ApplyScaleRange(1, c.low, c.high, c.askWindow, true));
         else
             ASSERT_EQ(lane.SetScaleRange(1, c.low, c.high), S_OK);
-        const gdi::Surface rescaled = shown();
+        const gdi::Surface rescaled = Shown();
         EXPECT_GT(gdi::DifferentPixels(rescaled, opened), 100u) << "the trace moved";
-        EXPECT_EQ(gdi::DifferentPixels(rescaled, afresh()), 0u);
+        EXPECT_EQ(gdi::DifferentPixels(rescaled, Afresh()), 0u);
     }
 
     // The strip dragged down by the mouse: the range follows at each step.
@@ -365,20 +358,20 @@ TEST_F(DataWindow, ARescaledLaneShowsWhatDrawingAfreshShows) {
     user::PressButton(VK_LBUTTON);
     for (int step = 1; step <= 3; ++step) {
         user::MoveMouseTo(top, {grip.x, grip.y + 9 * step});
-        const gdi::Surface dragged = shown();
-        EXPECT_EQ(gdi::DifferentPixels(dragged, afresh()), 0u) << "dragged, step " << step;
+        const gdi::Surface dragged = Shown();
+        EXPECT_EQ(gdi::DifferentPixels(dragged, Afresh()), 0u) << "dragged, step " << step;
     }
     user::ReleaseButton(VK_LBUTTON);
     EXPECT_GT(range().second, before.second) << "dragged down, the range moved up";
 
     ASSERT_EQ(lane.OnAutoScale(1), S_OK);
-    EXPECT_EQ(gdi::DifferentPixels(shown(), afresh()), 0u) << "auto-scaled";
+    EXPECT_EQ(gdi::DifferentPixels(Shown(), Afresh()), 0u) << "auto-scaled";
 
     const RECT placed = pane.PaneRect();
     for (const LONG grow : {-60L, 40L}) {
         pane.SetPaneRect({placed.left, placed.top, placed.right + grow, placed.bottom + grow});
-        const gdi::Surface resized = shown();
-        EXPECT_EQ(gdi::DifferentPixels(resized, afresh()), 0u) << "resized by " << grow;
+        const gdi::Surface resized = Shown();
+        EXPECT_EQ(gdi::DifferentPixels(resized, Afresh()), 0u) << "resized by " << grow;
     }
     const LONG border = (pane.Lane(0)->Rect().bottom + pane.Lane(1)->Rect().top) / 2;
     const LONG x = pane.ClientSize().cx / 2;
@@ -386,7 +379,7 @@ TEST_F(DataWindow, ARescaledLaneShowsWhatDrawingAfreshShows) {
     user::PressButton(VK_LBUTTON);
     user::MoveMouseTo(pane.GetHandle(), {x, border + 25});
     user::ReleaseButton(VK_LBUTTON);
-    EXPECT_EQ(gdi::DifferentPixels(shown(), afresh()), 0u) << "a lane border dragged";
+    EXPECT_EQ(gdi::DifferentPixels(Shown(), Afresh()), 0u) << "a lane border dragged";
 }
 
 TEST_F(DataWindow, SharesItsHeightAmongItsLanesAboveTheTimeScale) {
