@@ -280,12 +280,21 @@ std::vector<LONGLONG> RecordingDrawSource::EventPositions(LONG channel, LONG rec
     return positions;
 }
 
+namespace {
+
+// The index of the first event at or after a position.
+LONG EventIndexAt(const std::vector<LONGLONG>& positions, LONGLONG position) {
+    return static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), position) -
+                             positions.begin());
+}
+
+} // namespace
+
 HRESULT RecordingDrawSource::FirstEventAt(LONG channel, LONG record, LONGLONG position, LONG* index) {
     const auto positions = EventPositions(channel, record);
     if (positions.empty())
         return S_FALSE;
-    *index =
-        static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), position) - positions.begin());
+    *index = EventIndexAt(positions, position);
     return S_OK;
 }
 
@@ -308,9 +317,8 @@ HRESULT RecordingDrawSource::GetEventRange(LONG channel, LONG record, LONGLONG f
     if (!first || !end)
         return E_POINTER;
     const auto positions = EventPositions(channel, record);
-    *first =
-        static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), from) - positions.begin());
-    *end = static_cast<LONG>(std::lower_bound(positions.begin(), positions.end(), to) - positions.begin());
+    *first = EventIndexAt(positions, from);
+    *end = EventIndexAt(positions, to);
     return *first < *end ? S_OK : S_FALSE;
 }
 
