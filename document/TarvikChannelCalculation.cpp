@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 
+#include "analysis/LoopParamNames.h"
 #include "analysis/TarvikData.h"
 #include "document/FormulaTexts.h"
 #include "document/HostLoopData.h"
 #include "document/ITarvikDocInterface.h"
+#include "document/TarvikDocument.h"
 #include "module/HostServices.h"
 #include "module/MessageIds.h"
 #include "platform/vantrel/DocumentClass.h"
@@ -27,6 +29,16 @@ constexpr std::uint32_t kLastAreaParameter = 28;
 
 TarvikChannelCalculation::Settings* AsSettings(IPersistObject* object) {
     return dynamic_cast<TarvikChannelCalculation::Settings*>(object);
+}
+
+// The unit of the settings' parameter in the module document's pressure and volume units; the
+// settings' own without a module document (settings read back from storage carry none).
+Ovo::Unit ParameterUnit(const TarvikChannelCalculation::Settings& settings, IUnknown* hostDocument) {
+    TarvikDocument* document = ModuleDocumentOf(hostDocument);
+    if (document == nullptr)
+        return settings.unit;
+    return GetLoopParamUnitText(static_cast<std::int32_t>(settings.parameter), document->GetPressureUnit(),
+                                document->GetVolumeUnit());
 }
 
 } // namespace
@@ -144,8 +156,9 @@ void TarvikChannelCalculation::ScaleToData(Settings& settings, IUnknown* hostDoc
     if (query->GetRange(textObject.Get(), source, kChannelFormulaFlags, settings.channel, hostDocument,
                         &bottom, &top) != S_OK)
         return;
-    settings.bottom = static_cast<float>(bottom);
-    settings.top = static_cast<float>(top);
+    // The engine's values are in the parameter's unit; the settings keep the range in base units.
+    settings.bottom = static_cast<float>(bottom * Ovo::SiPrefixScale(settings.unit.prefix));
+    settings.top = static_cast<float>(top * Ovo::SiPrefixScale(settings.unit.prefix));
 }
 
 HRESULT TarvikChannelCalculation::ApplySettings(IPersistObject* object, BOOL force) {
@@ -156,16 +169,20 @@ HRESULT TarvikChannelCalculation::ApplySettings(IPersistObject* object, BOOL for
         return S_FALSE;
     if (force)
         AttachToMessageId(MsgIdClass<HostMsgGuidC9C5, kChannelCalculationClassNumber>::Id());
-    double top = given->top, bottom = given->bottom;
+    // The host's values are in the parameter's unit, and so is the mapping it is given; the
+    // settings keep the range in base units.
+    const Ovo::Unit unit = ParameterUnit(*given, mHostDocument.Get());
+    double top = unit.ScaleFromBase(given->top), bottom = unit.ScaleFromBase(given->bottom);
     WidenRange(top, bottom);
-    const auto unit = ComPtr<IAutoOvoString>::Adopt(Ovo::String(given->unit.Text()).GetInterface());
-    SetOutputFormat(top, bottom, static_cast<std::int32_t>(std::trunc(given->decimals)), unit.Get());
+    const auto unitText = ComPtr<IAutoOvoString>::Adopt(Ovo::String(unit.Text()).GetInterface());
+    SetOutputFormat(top, bottom, static_cast<std::int32_t>(std::trunc(given->decimals)), unitText.Get());
 
     VirtualChannelRef loops, area;
     const bool available =
         mChannels != nullptr && mChannels->GetChannelRefs(loops, area) && loops.IsDefined();
     const auto [pressure, volume] = PrefixFactors(mHostDocument.Get());
     mSettings = ComPtr<Settings>::Adopt(given->Copy());
+    mSettings->unit = unit;
     if (available) {
         mSettings->loopSourceRef = loops;
         mSettings->areaSourceRef = area;

@@ -4,7 +4,9 @@
 // recorded data. The calculation writes the parameter selector's formula over
 // the module's loop-event (or pressure-volume-area) channel and lets the host
 // evaluate it; its own work is its settings and the mapping of the display
-// range onto the host's 16-bit codes.
+// range onto the host's 16-bit codes. The host's values, the range it answers
+// and the mapping it is given are in the parameter's unit (uL, say); the
+// settings keep the range in the unit's base (L), as the dialog shows it.
 
 #include "core/CComObjectRoot.h"
 #include "core/String.h"
@@ -39,7 +41,7 @@ public:
         Ovo::String loopSource; // the loop-event channel's name
         Ovo::String areaSource; // the pressure-volume-area channel's name
         std::uint32_t parameter = 1;
-        float bottom = -1.0f;
+        float bottom = -1.0f; // the display range, in the unit's base (5 uL as 5e-6)
         float top = 1.0f;
         float decimals = 4.0f;
 
@@ -68,7 +70,8 @@ public:
     // The module document's pressure and volume prefix factors; 1 each when unavailable.
     static std::pair<double, double> PrefixFactors(IUnknown* hostDocument);
     // With the settings enabled, their bottom and top become the range of the values the selector
-    // gives over the channel's data (the host's range query); unchanged when that fails.
+    // gives over the channel's data (the host's range query, in the settings' unit), in base units;
+    // unchanged when that fails.
     static void ScaleToData(Settings& settings, IUnknown* hostDocument);
 
 protected:

@@ -56,7 +56,8 @@ class ChannelFormulaClass : public ComObject<IClassFactory, IChannelRangeQuery> 
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
     HRESULT LockServer(BOOL) override { return S_OK; }
-    /// Over every record of the document's data; S_FALSE when the formula gives no value.
+    /// Over every record of the document's data, in the unit of the values; S_FALSE when the
+    /// formula gives no value.
     HRESULT GetRange(IAutoOvoString* text, VirtualChannelRef source, DWORD flags, LONG channel,
                      IUnknown* hostDocument, double* bottom, double* top) override;
 
@@ -68,6 +69,7 @@ private:
 /// side of the channel (IChannelCalcContext). The calculation's formula is evaluated over the
 /// document's data; the channel keeps each record's values as 16-bit codes in the output format,
 /// one sample per tick holding the value of the last event at or before it (0 before the first).
+/// Its values, the output format and the range are all in the channel's unit as given (uL, not L).
 class DerivedChannel : public ComObject<IChannelCalcContext> {
 public:
     DerivedChannel(ComPtr<VirtualChannelDocument> data, LONG channel)

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "dialogs/TarvikChannelCalculationClass.h"
 #include "dialogs/TarvikChannelCalculationDlg.h"
@@ -24,6 +27,9 @@ using Tarvik::TarvikChannelCalculationDlg;
 using Settings = TarvikChannelCalculation::Settings;
 constexpr std::uint32_t kStrokeVolume = 3;
 constexpr std::uint32_t kEndDiastolicVolume = 7;
+constexpr std::uint32_t kEndSystolicPressure = 12;
+constexpr std::uint32_t kContractileEfficiency = 28;
+constexpr std::uint32_t kTau = 29;
 
 class ChannelCalculationHost : public TarvikTest::RecordingFixture {
 protected:
@@ -141,13 +147,13 @@ TEST_F(ChannelCalculationHost, AChannelOfTheOcclusionShowsEachLoopsStrokeVolume)
             largest = std::max(largest, sv);
         }
     }
-    EXPECT_NEAR(chosen.bottom, smallest, std::fabs(smallest) * 1e-6) << "the range of the data";
-    EXPECT_NEAR(chosen.top, largest, std::fabs(largest) * 1e-6);
+    EXPECT_NEAR(chosen.bottom, smallest * 1e-6, std::fabs(smallest) * 1e-12) << "the data's range, in litres";
+    EXPECT_NEAR(chosen.top, largest * 1e-6, std::fabs(largest) * 1e-12);
 
     Vantrel::DerivedChannel& channel = Channel(1, settings.Get());
     EXPECT_EQ(channel.formula(), u"TarvikParamSelector(tarvik, 3, 1, 1)") << channel.error();
     EXPECT_EQ(channel.unit(), u"\u00B5L");
-    const double step = (chosen.top - chosen.bottom) / 64000.0; // one code
+    const double step = (chosen.top - chosen.bottom) / 1e-6 / 64000.0; // one code, in uL
     const std::vector<double> values = channel.values(0);
     const std::vector<std::int16_t> codes = channel.codes(0);
     ASSERT_EQ(values.size(), static_cast<std::size_t>(recording->record(0).tickCount()));
@@ -424,5 +430,106 @@ TEST_F(ChannelCalculationHost, CollectingTheLoopsHandsEachComputedChannelItsSett
     EXPECT_THAT(channel.values, SameValues(analysed)) << "the channel shows the analysis collected again";
     EXPECT_GT(recordingDocument->redraws(), redraws);
 }
+
+// A range in the unit the dialog shows, for a prefixed volume (uL, mL), a pressure (mmHg, which is no
+// milli-anything), a parameter without a unit and one in "ms" (a unit of its own, not a prefixed s):
+// scaled to the data, the settings keep the values' range in base units and the dialog shows it in
+// the unit again; typed by hand, the strip is drawn from the range typed, also once the settings
+// were read back from what the recording's settings keep (where no unit is stored).
+struct UnitCase {
+    const char* name;
+    const char* volumeUnit; // the recorded volume channel's
+    std::uint32_t parameter;
+    const char16_t* unit; // the parameter's, as the dialog shows it
+    double base;          // one of that unit in its base unit
+};
+
+class ChannelCalculationUnits : public ChannelCalculationHost,
+                                public testing::WithParamInterface<UnitCase> {};
+
+double Number(const std::u16string& text) {
+    return std::stod(std::string(text.begin(), text.end()));
+}
+
+void ExpectRange(const std::optional<std::pair<double, double>>& range, double bottom, double top) {
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->first, bottom, std::fabs(bottom) * 1e-6);
+    EXPECT_NEAR(range->second, top, std::fabs(top) * 1e-6);
+}
+
+TEST_P(ChannelCalculationUnits, ARangeIsTypedShownAndDrawnInTheParametersUnit) {
+    const UnitCase& row = GetParam();
+    recording = TarvikTest::WithChannelUnit(*recording, 1, row.volumeUnit);
+    Tarvik::TarvikData& loops = Analysed().LoopData();
+    double least = INFINITY, most = -INFINITY;
+    for (std::int32_t i = 0; i < loops.GetVChanData().GetStats()->total(); ++i) {
+        const double value = loops.GetLoopParamValue(static_cast<std::int32_t>(row.parameter), i);
+        if (std::isfinite(value)) {
+            least = std::min(least, value);
+            most = std::max(most, value);
+        }
+    }
+    ASSERT_LT(least, most);
+    const auto choose = [&](HWND dialog) {
+        user::ChooseItem(GetDlgItem(dialog, TarvikChannelCalculationDlg::kParameter),
+                         static_cast<int>(row.parameter) - 1);
+        Pump();
+        EXPECT_EQ(Text(dialog, TarvikChannelCalculationDlg::kTopUnit), row.unit);
+    };
+
+    const auto scaled = Edit(1, nullptr, [&](HWND dialog) {
+        choose(dialog);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(scaled);
+    const auto& automatic = dynamic_cast<const Settings&>(*scaled.Get());
+    EXPECT_NEAR(automatic.bottom, least * row.base, std::fabs(least * row.base) * 1e-6);
+    EXPECT_NEAR(automatic.top, most * row.base, std::fabs(most * row.base) * 1e-6);
+    Edit(1, scaled.Get(), [&](HWND dialog) {
+        EXPECT_NEAR(Number(Text(dialog, TarvikChannelCalculationDlg::kScaleBottom)), least,
+                    std::fabs(least) * 1e-3);
+        EXPECT_NEAR(Number(Text(dialog, TarvikChannelCalculationDlg::kScaleTop)), most,
+                    std::fabs(most) * 1e-3);
+        user::PressKey(VK_ESCAPE);
+    });
+
+    user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+        choose(dialog);
+        SendMessageW(GetDlgItem(dialog, TarvikChannelCalculationDlg::kAutoScale), BM_CLICK, 0, 0);
+        SetDlgItemTextW(dialog, TarvikChannelCalculationDlg::kScaleBottom, u"-3");
+        SetDlgItemTextW(dialog, TarvikChannelCalculationDlg::kScaleTop, u"7.5");
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Vantrel::ComputedChannels& computed = recordingDocument->computed();
+    std::string error;
+    ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(0)) << error;
+    ComPtr<IPersistObject> typed;
+    ASSERT_EQ(computed.at(0).derived->calculation()->GetSettings(typed.Put()), S_OK);
+    EXPECT_FLOAT_EQ(dynamic_cast<const Settings&>(*typed.Get()).top, static_cast<float>(7.5 * row.base));
+    EXPECT_TRUE(computed.at(0).rangeSetByHand);
+    EXPECT_EQ(computed.at(0).unit, row.unit);
+    ExpectRange(computed.at(0).range(), -3.0, 7.5);
+
+    ASSERT_EQ(computed.restore(computed.kept()), 0);
+    ASSERT_EQ(computed.size(), 2u);
+    EXPECT_EQ(computed.at(1).unit, row.unit);
+    ExpectRange(computed.at(1).range(), -3.0, 7.5);
+    user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+        EXPECT_EQ(Text(dialog, TarvikChannelCalculationDlg::kTopUnit), row.unit);
+        EXPECT_NEAR(Number(Text(dialog, TarvikChannelCalculationDlg::kScaleTop)), 7.5, 1e-3);
+        EXPECT_NEAR(Number(Text(dialog, TarvikChannelCalculationDlg::kScaleBottom)), -3.0, 1e-3);
+        user::PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(computed.edit(1, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ChannelCalculationUnits,
+    testing::Values(UnitCase{"StrokeVolumeInMicrolitres", "uL", kStrokeVolume, u"\u00B5L", 1e-6},
+                    UnitCase{"StrokeVolumeInMillilitres", "mL", kStrokeVolume, u"mL", 1e-3},
+                    UnitCase{"PressureInMmHg", "uL", kEndSystolicPressure, u"mmHg", 1.0},
+                    UnitCase{"EfficiencyWithoutUnit", "uL", kContractileEfficiency, u"", 1.0},
+                    UnitCase{"TauInMs", "uL", kTau, u"ms", 1.0}),
+    [](const testing::TestParamInfo<UnitCase>& info) { return info.param.name; });
 
 } // namespace

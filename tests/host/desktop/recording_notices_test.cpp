@@ -483,8 +483,8 @@ TEST_F(RecordingNotices, TarvikOnAStripAddsAComputedChannelThatTheSettingsKeep) 
 // A computed strip shows its channel's values whatever range the dialog gave. Added while there is no
 // analysis (the dialog keeps its range of -1 to 1), its scale follows the values once the analysis
 // computes them (the recording opened again with its settings); with a range set by hand (automatic
-// scaling off, 0 to 5, below every stroke volume) the strip shows the range the calculation gives
-// for it and the channel keeps the values beyond it. Opened again with the settings, each channel keeps its
+// scaling off, 0 to 5 uL, below every stroke volume) the strip shows the range typed, in its unit,
+// and the channel keeps the values beyond it. Opened again with the settings, each channel keeps its
 // kind of range.
 TEST_F(RecordingNotices, AComputedStripsScaleFollowsItsValuesUnlessSetByHand) {
     const std::size_t recorded = window->CurrentSession()->GetRecording().channelCount();
@@ -531,6 +531,8 @@ TEST_F(RecordingNotices, AComputedStripsScaleFollowsItsValuesUnlessSetByHand) {
         const auto [bottom, top] = computed.at(1).derived->range();
         EXPECT_DOUBLE_EQ(byHand.low, bottom);
         EXPECT_DOUBLE_EQ(byHand.high, top);
+        EXPECT_NEAR(bottom, 0.0, 1e-9);
+        EXPECT_NEAR(top, 5.0, 5e-6) << "the range typed, in the strip's unit";
         EXPECT_LT(top, least) << "a stroke volume lies within the range set by hand";
     };
     check("added");

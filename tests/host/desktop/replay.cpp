@@ -103,6 +103,12 @@ private:
                 user::KeyDown(VK_CONTROL);
                 user::PressKey(std::toupper(static_cast<unsigned char>(name[5])));
                 user::KeyUp(VK_CONTROL);
+            } else if (name.starts_with("shift+")) { // "shift+Home": the key pressed while Shift is held
+                // The key's state is read when its message is handled: Shift is let go only then.
+                user::KeyDown(VK_SHIFT);
+                user::PressKey(KeyOf(name.substr(6)));
+                user::Desktop::Current().Pump();
+                user::KeyUp(VK_SHIFT);
             } else {
                 user::PressKey(KeyOf(name));
             }
