@@ -205,6 +205,48 @@ TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
     DeleteDC(dc);
 }
 
+// A strip too short for its turned caption drops the unit, then ends the title with "..." where it
+// would run past the strip, and draws no title in a strip too short for a letter: the title's ink stays
+// within the strip's height at every height.
+TEST_F(ScaleStripTest, ATurnedTitleShortensToTheStripsHeight) {
+    struct Case {
+        int height;
+        int inkAtLeast; // the title's ink, top to bottom
+    };
+    for (const Case& c : {Case{200, 80}, {70, 30}, {40, 15}, {4, 0}}) {
+        SCOPED_TRACE(c.height);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(100, 300, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const RECT all{0, 0, 100, 300};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        auto y = Windowless(kStripKindY);
+        const RECT r{10, 40, 70, 40 + c.height};
+        y->SetRect(&r);
+        SetInterval(*y.Get(), 0.0, 100.0);
+        y->SetOriginAndTitle(nullptr, u"Known volume");
+        y->SetUnit(u"\u00B5L");
+        y->Draw(dc, nullptr, VARIANT_TRUE);
+        int top = 300, bottom = -1;
+        for (int py = 0; py < 300; ++py)
+            for (int px = r.left; px < r.left + 15; ++px)
+                if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+        if (c.inkAtLeast > 0) {
+            EXPECT_GE(bottom - top, c.inkAtLeast);
+            EXPECT_GE(top, r.top) << "the title runs past the strip's top";
+            EXPECT_LE(bottom, r.bottom) << "the title runs past the strip's bottom";
+        } else {
+            EXPECT_EQ(bottom, -1) << "no title at all";
+        }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+}
+
 TEST(GraphService, TheClassRegistryAnswersItsKind) {
     auto framework = ComPtr<Vantrel::Framework>::Adopt(new Vantrel::Framework);
     Vantrel::GraphService service;
