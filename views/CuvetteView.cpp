@@ -552,8 +552,8 @@ void CuvetteView::LayOut() {
     mVolumeLabel->SetWindowText(label.str().c_str());
     constexpr int kEnableLeft = 40, kEnableWidth = 170, kEquationGap = 4;
     mWorkflowLaidOut = WorkflowInUse();
-    const bool wrapped =
-        !mWorkflowLaidOut && kEnableLeft + kEnableWidth + kEquationGap + PlaceEquation(0, 0, false) > w;
+    const bool wrapped = !mWorkflowLaidOut &&
+                         kEnableLeft + kEnableWidth + kEquationGap + PlaceEquation(0, 0, false, false) > w;
     if (wrapped != mEquationWrapped) {
         mEquationWrapped = wrapped;
         Invalidate(true); // the strip's height
@@ -597,16 +597,19 @@ void CuvetteView::LayOut() {
     mApply->MoveWindow(std::max(16, left + 8 - 75), bottom - 60, 75, 23, true);
     const int row = h - 24;
     mEnable->MoveWindow(kEnableLeft, row - lift, kEnableWidth, 20, true);
-    PlaceEquation(wrapped ? kEnableLeft : kEnableLeft + kEnableWidth + kEquationGap, row, true);
+    PlaceEquation(wrapped ? kEnableLeft : kEnableLeft + kEnableWidth + kEquationGap, row, true, wrapped);
 }
 
 // "Volume [ unit ] = (", the slope, "x Conductance) +", the intercept and the error icon from x along
-// the row at y; the width they take.
-int CuvetteView::PlaceEquation(int x, int y, bool move) {
-    constexpr int kEdit = 55, kGap = 2, kEditGap = 4, kIcon = 12;
+// the row at y, the labels at their full widths or (fitted) no wider than their texts; the width they
+// take.
+int CuvetteView::PlaceEquation(int x, int y, bool move, bool fitted) {
+    constexpr int kEdit = 55, kGap = 2, kEditGap = 4, kIcon = 12, kVolumeWidth = 96, kTimesWidth = 106;
     const HFONT font = ViewTitleFont();
-    const int volume = MeasureControlText(kVolumeLabel, font) + kGap,
-              times = MeasureControlText(kTimesLabel, font) + kGap;
+    const auto width = [&](int id, int full) {
+        return fitted ? std::min(full, MeasureControlText(id, font) + kGap) : full;
+    };
+    const int volume = width(kVolumeLabel, kVolumeWidth), times = width(kTimesLabel, kTimesWidth);
     const int start = x;
     const auto place = [&](OWL::TWindow& control, int width, int dy, int height, int gap) {
         if (move)

@@ -176,7 +176,7 @@ private:
     double VolumeScale() const;
     void ShowCuvetteMessage(UINT textId, std::int32_t channelNumber = -1);
     int TableWidthWanted(int rowNumbers) const;
-    int PlaceEquation(int x, int y, bool move);
+    int PlaceEquation(int x, int y, bool move, bool fitted);
     // The grey strip along the bottom: one row, or two where the equation wraps.
     int StripHeight() const;
     void RepaintGraph();
