@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,39 @@ void SetInterval(IScaleStrip& s, double x0, double x1) {
     const ScalePair p{x1, x0};
     s.SetInterval(&p);
 }
+
+// A white bitmap to draw a strip on, and the box of what was drawn in an area of it (bottom -1:
+// nothing).
+struct Canvas {
+    static constexpr int kSide = 300;
+    Canvas() {
+        old = SelectObject(dc, bitmap);
+        const RECT all{0, 0, kSide, kSide};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    RECT Ink(const RECT& area) const {
+        RECT ink{kSide, kSide, -1, -1};
+        for (int py = area.top; py < area.bottom; ++py)
+            for (int px = area.left; px < area.right; ++px)
+                if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
+                    ink.left = std::min<LONG>(ink.left, px);
+                    ink.right = std::max<LONG>(ink.right, px);
+                    ink.top = std::min<LONG>(ink.top, py);
+                    ink.bottom = std::max<LONG>(ink.bottom, py);
+                }
+        return ink;
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(kSide, kSide, 1, 32, nullptr);
+    HGDIOBJ old = nullptr;
+};
 
 class ScaleStripTest : public ::testing::Test {
 protected:
@@ -163,11 +197,7 @@ TEST_F(ScaleStripTest, AStripWithAWindowPansByThePointersTravel) {
 }
 
 TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(300, 300, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT all{0, 0, 300, 300};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const Canvas canvas;
     auto y = Windowless(kStripKindY);
     const RECT r{10, 20, 70, 220};
     y->SetRect(&r);
@@ -177,32 +207,15 @@ TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
     BSTR title = nullptr;
     y->GetOriginAndTitle(nullptr, &title);
     EXPECT_EQ(Vantrel::TakeBstr(title), u"Pressure");
-    y->Draw(dc, nullptr, VARIANT_TRUE);
-    int inkLeft = 300, inkRight = -1, inkTop = 300, inkBottom = -1;
-    for (int py = 0; py < 300; ++py)
-        for (int px = 0; px < 300; ++px)
-            if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                inkLeft = std::min(inkLeft, px);
-                inkRight = std::max(inkRight, px);
-                inkTop = std::min(inkTop, py);
-                inkBottom = std::max(inkBottom, py);
-            }
-    EXPECT_GE(inkLeft, r.left);
-    EXPECT_LT(inkRight, r.right);
-    EXPECT_GE(inkTop, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
-    EXPECT_LE(inkBottom, r.bottom) << "the bottom tick lies on the edge";
+    y->Draw(canvas.dc, nullptr, VARIANT_TRUE);
+    const RECT ink = canvas.Ink({0, 0, Canvas::kSide, Canvas::kSide});
+    EXPECT_GE(ink.left, r.left);
+    EXPECT_LT(ink.right, r.right);
+    EXPECT_GE(ink.top, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
+    EXPECT_LE(ink.bottom, r.bottom) << "the bottom tick lies on the edge";
     // The turned title "Pressure (mmHg)" runs up along the left edge, taller than wide.
-    int titleTop = 300, titleBottom = -1;
-    for (int py = 0; py < 300; ++py)
-        for (int px = r.left; px < r.left + 15; ++px)
-            if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                titleTop = std::min(titleTop, py);
-                titleBottom = std::max(titleBottom, py);
-            }
-    EXPECT_GT(titleBottom - titleTop, 60);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    const RECT turned = canvas.Ink({r.left, 0, r.left + 15, Canvas::kSide});
+    EXPECT_GT(turned.bottom - turned.top, 60);
 }
 
 // A strip too short for its turned caption drops the unit, then ends the title with "..." where it
@@ -215,35 +228,22 @@ TEST_F(ScaleStripTest, ATurnedTitleShortensToTheStripsHeight) {
     };
     for (const Case& c : {Case{200, 80}, {70, 30}, {40, 15}, {4, 0}}) {
         SCOPED_TRACE(c.height);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateBitmap(100, 300, 1, 32, nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        const RECT all{0, 0, 100, 300};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        const Canvas canvas;
         auto y = Windowless(kStripKindY);
         const RECT r{10, 40, 70, 40 + c.height};
         y->SetRect(&r);
         SetInterval(*y.Get(), 0.0, 100.0);
         y->SetOriginAndTitle(nullptr, u"Known volume");
         y->SetUnit(u"\u00B5L");
-        y->Draw(dc, nullptr, VARIANT_TRUE);
-        int top = 300, bottom = -1;
-        for (int py = 0; py < 300; ++py)
-            for (int px = r.left; px < r.left + 15; ++px)
-                if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                    top = std::min(top, py);
-                    bottom = std::max(bottom, py);
-                }
+        y->Draw(canvas.dc, nullptr, VARIANT_TRUE);
+        const RECT title = canvas.Ink({r.left, 0, r.left + 15, Canvas::kSide});
         if (c.inkAtLeast > 0) {
-            EXPECT_GE(bottom - top, c.inkAtLeast);
-            EXPECT_GE(top, r.top) << "the title runs past the strip's top";
-            EXPECT_LE(bottom, r.bottom) << "the title runs past the strip's bottom";
+            EXPECT_GE(title.bottom - title.top, c.inkAtLeast);
+            EXPECT_GE(title.top, r.top) << "the title runs past the strip's top";
+            EXPECT_LE(title.bottom, r.bottom) << "the title runs past the strip's bottom";
         } else {
-            EXPECT_EQ(bottom, -1) << "no title at all";
+            EXPECT_EQ(title.bottom, -1) << "no title at all";
         }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
 }
 
