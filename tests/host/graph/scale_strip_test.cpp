@@ -13,6 +13,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
 #include "platform/win32/com_ptr.h"
+#include "tests/platform/gdi/Canvas.h"
 
 namespace {
 
@@ -47,38 +48,20 @@ void SetInterval(IScaleStrip& s, double x0, double x1) {
     s.SetInterval(&p);
 }
 
-// A white bitmap to draw a strip on, and the box of what was drawn in an area of it (bottom -1:
-// nothing).
-struct Canvas {
-    static constexpr int kSide = 300;
-    Canvas() {
-        old = SelectObject(dc, bitmap);
-        const RECT all{0, 0, kSide, kSide};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    RECT Ink(const RECT& area) const {
-        RECT ink{kSide, kSide, -1, -1};
-        for (int py = area.top; py < area.bottom; ++py)
-            for (int px = area.left; px < area.right; ++px)
-                if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                    ink.left = std::min<LONG>(ink.left, px);
-                    ink.right = std::max<LONG>(ink.right, px);
-                    ink.top = std::min<LONG>(ink.top, py);
-                    ink.bottom = std::max<LONG>(ink.bottom, py);
-                }
-        return ink;
-    }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(kSide, kSide, 1, 32, nullptr);
-    HGDIOBJ old = nullptr;
-};
+// The box of what was drawn (not white) in an area of a canvas; bottom -1: nothing.
+constexpr int kSide = 300;
+RECT Ink(const gdi_test::Canvas& canvas, const RECT& area) {
+    RECT ink{kSide, kSide, -1, -1};
+    for (int py = area.top; py < area.bottom; ++py)
+        for (int px = area.left; px < area.right; ++px)
+            if (canvas.At(px, py) != RGB(255, 255, 255)) {
+                ink.left = std::min<LONG>(ink.left, px);
+                ink.right = std::max<LONG>(ink.right, px);
+                ink.top = std::min<LONG>(ink.top, py);
+                ink.bottom = std::max<LONG>(ink.bottom, py);
+            }
+    return ink;
+}
 
 class ScaleStripTest : public ::testing::Test {
 protected:
@@ -197,7 +180,7 @@ TEST_F(ScaleStripTest, AStripWithAWindowPansByThePointersTravel) {
 }
 
 TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
-    const Canvas canvas;
+    const gdi_test::Canvas canvas(kSide, kSide);
     auto y = Windowless(kStripKindY);
     const RECT r{10, 20, 70, 220};
     y->SetRect(&r);
@@ -207,14 +190,14 @@ TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
     BSTR title = nullptr;
     y->GetOriginAndTitle(nullptr, &title);
     EXPECT_EQ(Vantrel::TakeBstr(title), u"Pressure");
-    y->Draw(canvas.dc, nullptr, VARIANT_TRUE);
-    const RECT ink = canvas.Ink({0, 0, Canvas::kSide, Canvas::kSide});
+    y->Draw(canvas.dc(), nullptr, VARIANT_TRUE);
+    const RECT ink = Ink(canvas, {0, 0, kSide, kSide});
     EXPECT_GE(ink.left, r.left);
     EXPECT_LT(ink.right, r.right);
     EXPECT_GE(ink.top, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
     EXPECT_LE(ink.bottom, r.bottom) << "the bottom tick lies on the edge";
     // The turned title "Pressure (mmHg)" runs up along the left edge, taller than wide.
-    const RECT turned = canvas.Ink({r.left, 0, r.left + 15, Canvas::kSide});
+    const RECT turned = Ink(canvas, {r.left, 0, r.left + 15, kSide});
     EXPECT_GT(turned.bottom - turned.top, 60);
 }
 
@@ -228,15 +211,15 @@ TEST_F(ScaleStripTest, ATurnedTitleShortensToTheStripsHeight) {
     };
     for (const Case& c : {Case{200, 80}, {70, 30}, {40, 15}, {4, 0}}) {
         SCOPED_TRACE(c.height);
-        const Canvas canvas;
+        const gdi_test::Canvas canvas(kSide, kSide);
         auto y = Windowless(kStripKindY);
         const RECT r{10, 40, 70, 40 + c.height};
         y->SetRect(&r);
         SetInterval(*y.Get(), 0.0, 100.0);
         y->SetOriginAndTitle(nullptr, u"Known volume");
         y->SetUnit(u"\u00B5L");
-        y->Draw(canvas.dc, nullptr, VARIANT_TRUE);
-        const RECT title = canvas.Ink({r.left, 0, r.left + 15, Canvas::kSide});
+        y->Draw(canvas.dc(), nullptr, VARIANT_TRUE);
+        const RECT title = Ink(canvas, {r.left, 0, r.left + 15, kSide});
         if (c.inkAtLeast > 0) {
             EXPECT_GE(title.bottom - title.top, c.inkAtLeast);
             EXPECT_GE(title.top, r.top) << "the title runs past the strip's top";
