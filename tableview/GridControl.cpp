@@ -237,9 +237,16 @@ void GridControl::InvalidateAll() {
             child->Invalidate(true);
 }
 
-void GridControl::SelectionChanged() {
+void GridControl::SelectionChanged(const SelectionRange& before, const SelectionRange& after) {
     mPane->EndEditing(false);
-    InvalidateAll();
+    const bool sameColumns = before.IsValid() && after.IsValid() && before.colStart == after.colStart &&
+                             before.colEnd == after.colEnd;
+    if (!sameColumns || !mRowNumbers->IsWindow()) {
+        InvalidateAll();
+        return;
+    }
+    for (const SelectionRange* range : {&before, &after})
+        mRowNumbers->RepaintRows(range->rowStart.Inner(), range->rowEnd.Inner() - 1);
 }
 
 // Layout.

@@ -157,8 +157,10 @@ public:
     bool HorizontalBarShown() const { return mHBarShown; }
 
     // The selection's report hook: ends an open edit without storing it and
-    // repaints what shows the selection.
-    void SelectionChanged();
+    // repaints what shows the selection. Whole rows moved over the same columns
+    // repaint only the rows that were or are selected; any other change repaints
+    // the grid.
+    void SelectionChanged(const SelectionRange& before, const SelectionRange& after);
 
     void Paint(OWL::TDC& dc, bool erase, OWL::TRect& rect) override;
 

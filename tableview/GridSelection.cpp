@@ -167,7 +167,8 @@ void GridSelection::Clear() {
 }
 
 void GridSelection::NotifyChanged() {
-    mGrid.SelectionChanged();
+    mGrid.SelectionChanged(mShown, mRange);
+    mShown = mRange;
     ITableUserActionHandler* handler = mGrid.ActionHandler();
     const bool valid = mRange.IsValid();
     if (handler != nullptr && mGrid.HasColumns()) {

@@ -71,6 +71,7 @@ private:
 
     GridControl& mGrid;
     SelectionRange mRange;
+    SelectionRange mShown; // the range the grid was last told of
     bool mRowMode;
     GridPos mPressedRow;
     GridPos mPressedCol;

@@ -277,7 +277,9 @@ void TVF_TableView::SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
     if (end > mMain->RowOrigin() && first < end && (&grid == mMain || mFixedShown)) {
         grid.Selection().SetRange(GridPos{first, origin}, GridPos{end, origin}, GridPos{colOrigin, colOrigin},
                                   GridPos{colOrigin + grid.Pane().ColumnCount(), colOrigin});
-        grid.ScrollToRow(first, origin);
+        // Rows in sight stay where they are: only the rows whose selection changed repaint.
+        if (!grid.IsRowVisible(first, origin))
+            grid.ScrollToRow(first, origin);
         if (!grid.IsRowVisible(end - 1, origin))
             grid.EnsureRowVisible(end - 1, origin);
     } else {

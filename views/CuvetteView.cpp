@@ -39,8 +39,10 @@ constexpr UINT kInsufficientText = 183;
 constexpr UINT kSquared = 251;
 constexpr COLORREF kLineColour = 0xDFDFDF;
 // The height the row buttons, the calculation and the equation row take under the table or a graph
-// below it, with 8 pixels above the buttons.
+// below it, with 8 pixels above the buttons; a view too narrow for the equation row beside "Enable
+// cuvette calibration" puts the equation on a second row of the strip, kStripRow higher.
 constexpr int kBelowGraph = 155;
+constexpr int kStripHeight = 27, kStripRow = 26;
 
 // Text as the edits' number reader takes it.
 double ParsedText(const std::u16string& text) {
@@ -222,10 +224,11 @@ Ovo::String CuvetteView::GetHelpTopic() {
 
 RECT CuvetteView::GetGraphInsets() {
     const OWL::TRect client = GetClientRect();
+    const int lift = mEquationWrapped ? kStripRow : 0;
     if (mGraphTop > 0)
-        return RECT{0, mGraphTop, 0, kBelowGraph};
+        return RECT{0, mGraphTop, 0, kBelowGraph + lift};
     // 8 pixels at the top keep the highest scale label inside the window.
-    return RECT{std::max(0, static_cast<int>(client.Width()) - mGraphBand), 8, 0, 40};
+    return RECT{std::max(0, static_cast<int>(client.Width()) - mGraphBand), 8, 0, 40 + lift};
 }
 
 // The line in the units shown.
@@ -281,19 +284,24 @@ void CuvetteView::PaintBackground(HDC dc) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     const HGDIOBJ pen = SelectObject(dc, GetStockObject(DC_PEN));
     const COLORREF before = SetDCPenColor(dc, kLineColour);
-    MoveToEx(dc, client.left, client.bottom - 28, nullptr);
-    LineTo(dc, client.right, client.bottom - 28);
+    const int strip = StripHeight();
+    MoveToEx(dc, client.left, client.bottom - strip - 1, nullptr);
+    LineTo(dc, client.right, client.bottom - strip - 1);
     if (mGraphTop > 0) {
         MoveToEx(dc, client.left, client.top + mGraphTop - 9, nullptr);
         LineTo(dc, client.right, client.top + mGraphTop - 9);
     } else {
         MoveToEx(dc, client.right - mGraphBand - 1, client.top, nullptr);
-        LineTo(dc, client.right - mGraphBand - 1, client.bottom - 27);
+        LineTo(dc, client.right - mGraphBand - 1, client.bottom - strip);
     }
     SetDCPenColor(dc, before);
     SelectObject(dc, pen);
-    const RECT strip{client.left, client.bottom - 27, client.right, client.bottom};
-    FillRect(dc, &strip, GetSysColorBrush(COLOR_3DFACE));
+    const RECT face{client.left, client.bottom - strip, client.right, client.bottom};
+    FillRect(dc, &face, GetSysColorBrush(COLOR_3DFACE));
+}
+
+int CuvetteView::StripHeight() const {
+    return kStripHeight + (mEquationWrapped ? kStripRow : 0);
 }
 
 HBRUSH CuvetteView::EvCtlColor(HDC dc, HWND control) {
@@ -485,6 +493,8 @@ void CuvetteView::UpdateControlStates() {
     for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{
              mEnable.get(), mVolumeLabel.get(), mTimesLabel.get(), mSlope.get(), mIntercept.get()})
         control->ShowWindow(workflow ? SW_HIDE : SW_SHOW);
+    if (workflow != mWorkflowLaidOut)
+        LayOut(); // the equation row shows or goes: the strip may wrap or unwrap
 }
 
 // --- Layout ---------------------------------------------------------------------------------------------
@@ -534,7 +544,22 @@ void CuvetteView::LayOut() {
     constexpr int kTableTop = 8, kBetween = 16; // the table's top; between the table and a graph below
     int rowNumbers = RowNumberStripWidth();
     const int beside = w - kMargins - TableWidthWanted(rowNumbers);
-    const int room = std::max(0, h - kBelowGraph - kTableTop);
+    // The equation row: "Enable cuvette calibration", then the equation, each label as wide as its
+    // text; a second row of the strip takes the equation where the view is too narrow for both.
+    const Ovo::Unit volume = GetYUnit();
+    Ovo::OFormatStringStream label(LoadViewTitle(kVolumeFormat));
+    label << Ovo::String(volume.Text());
+    mVolumeLabel->SetWindowText(label.str().c_str());
+    constexpr int kEnableLeft = 40, kEnableWidth = 170, kEquationGap = 4;
+    mWorkflowLaidOut = WorkflowInUse();
+    const bool wrapped = !mWorkflowLaidOut &&
+                         kEnableLeft + kEnableWidth + kEquationGap + PlaceEquation(0, 0, false, false) > w;
+    if (wrapped != mEquationWrapped) {
+        mEquationWrapped = wrapped;
+        Invalidate(true); // the strip's height
+    }
+    const int lift = wrapped ? kStripRow : 0;
+    const int room = std::max(0, h - kBelowGraph - lift - kTableTop);
     // A graph below takes what the table's rows and a blank line leave, at least half of the room; a
     // graph beside the table has the view's height less its 8 and 40 pixels of insets.
     const int tableRows = mData != nullptr ? static_cast<int>(mData->RowCount()) : 0;
@@ -563,23 +588,41 @@ void CuvetteView::LayOut() {
     // "Delete Row..." ends at the table's right edge and keeps clear of "Set From Selection" in a
     // narrow view.
     constexpr int kSetLeft = 8, kSetWidth = 115, kGap = 8, kDeleteWidth = 96;
-    mSetFromSelection->MoveWindow(kSetLeft, h - 147, kSetWidth, 23, true);
-    mDeleteRow->MoveWindow(std::max(kSetLeft + kSetWidth + kGap, table + 10 - kDeleteWidth), h - 147,
+    const int bottom = h - lift;
+    mSetFromSelection->MoveWindow(kSetLeft, bottom - 147, kSetWidth, 23, true);
+    mDeleteRow->MoveWindow(std::max(kSetLeft + kSetWidth + kGap, table + 10 - kDeleteWidth), bottom - 147,
                            kDeleteWidth, 23, true);
-    mCalculationBox->MoveWindow(8, h - 116, left, 16, true);
-    mResult->MoveWindow(16, h - 96, std::max(0, left - 16), 32, true);
-    mApply->MoveWindow(std::max(16, left + 8 - 75), h - 60, 75, 23, true);
+    mCalculationBox->MoveWindow(8, bottom - 116, left, 16, true);
+    mResult->MoveWindow(16, bottom - 96, std::max(0, left - 16), 32, true);
+    mApply->MoveWindow(std::max(16, left + 8 - 75), bottom - 60, 75, 23, true);
     const int row = h - 24;
-    mEnable->MoveWindow(40, row, 170, 20, true);
-    const Ovo::Unit volume = GetYUnit();
-    Ovo::OFormatStringStream label(LoadViewTitle(kVolumeFormat));
-    label << Ovo::String(volume.Text());
-    mVolumeLabel->SetWindowText(label.str().c_str());
-    mVolumeLabel->MoveWindow(214, row + 3, 96, 16, true);
-    mSlope->MoveWindow(312, row, 55, 21, true);
-    mTimesLabel->MoveWindow(371, row + 3, 106, 16, true);
-    mIntercept->MoveWindow(479, row, 55, 21, true);
-    mError->MoveWindow(538, row + 4, 12, 12, true);
+    mEnable->MoveWindow(kEnableLeft, row - lift, kEnableWidth, 20, true);
+    PlaceEquation(wrapped ? kEnableLeft : kEnableLeft + kEnableWidth + kEquationGap, row, true, wrapped);
+}
+
+// "Volume [ unit ] = (", the slope, "x Conductance) +", the intercept and the error icon from x along
+// the row at y, the labels at their full widths or (fitted) no wider than their texts; the width they
+// take.
+int CuvetteView::PlaceEquation(int x, int y, bool move, bool fitted) {
+    constexpr int kEdit = 55, kGap = 2, kEditGap = 4, kIcon = 12, kVolumeWidth = 96, kTimesWidth = 106;
+    const HFONT font = ViewTitleFont();
+    const auto width = [&](int id, int full) {
+        return fitted ? std::min(full, MeasureControlText(id, font) + kGap) : full;
+    };
+    const int volume = width(kVolumeLabel, kVolumeWidth), times = width(kTimesLabel, kTimesWidth);
+    const int start = x;
+    const auto place = [&](OWL::TWindow& control, int width, int dy, int height, int gap) {
+        if (move)
+            control.MoveWindow(x, y + dy, width, height, true);
+        x += width + gap;
+    };
+    place(*mVolumeLabel, volume, 3, 16, kGap);
+    place(*mSlope, kEdit, 0, 21, kEditGap);
+    place(*mTimesLabel, times, 3, 16, kGap);
+    place(*mIntercept, kEdit, 0, 21, kEditGap);
+    if (move)
+        mError->MoveWindow(x, y + 4, kIcon, kIcon, true);
+    return x + kIcon - start;
 }
 
 } // namespace Tarvik

@@ -176,6 +176,9 @@ private:
     double VolumeScale() const;
     void ShowCuvetteMessage(UINT textId, std::int32_t channelNumber = -1);
     int TableWidthWanted(int rowNumbers) const;
+    int PlaceEquation(int x, int y, bool move, bool fitted);
+    // The grey strip along the bottom: one row, or two where the equation wraps.
+    int StripHeight() const;
     void RepaintGraph();
 
     std::unique_ptr<OWL::TButton> mSetFromSelection;
@@ -210,6 +213,8 @@ private:
     // down to the row buttons.
     int mGraphBand = kGraphBand;
     int mGraphTop = 0;
+    bool mEquationWrapped = false; // the equation on a strip row of its own
+    bool mWorkflowLaidOut = false; // the workflow panel's use the layout was made for
     bool mStoringTyped = false;
     int mCopyChoice = 0;
     std::vector<float> mShownX, mShownY;

@@ -173,14 +173,17 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
         return;
     const bool outer = !mDataChanging;
     mDataChanging = true;
+    // A new current loop moves the selection only: the columns, the style and the rows stay.
+    constexpr std::uint32_t kCurrentLoopOnly = kSelectedLoopChanged | kTableRowSelected | kLoopPicked;
+    if (flags != 0 && (flags & ~kCurrentLoopOnly) == 0) {
+        SelectCurrentLoopRow(*document, flags);
+        if (outer)
+            mDataChanging = false;
+        return;
+    }
     mManager->SetStyle(GetModelParam<ModelParam::ShowTableSummary>(table) ? kGridStyle | kSummaryStyleBit
                                                                           : kGridStyle);
-    if ((flags & (kLoopPicked | kSelectedLoopChanged)) != 0) {
-        // Row r + 1 shows loop r, the index SelectedLoop holds.
-        const std::int32_t row = GetModelParam<ModelParam::SelectedLoop>(document->FindModel());
-        if (row >= 0)
-            mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
-    }
+    SelectCurrentLoopRow(*document, flags);
     const bool latest = GetModelParam<ModelParam::KeepLatestLoopInView>(table);
     mManager->SetAlwaysShowLatest(0, latest ? -1 : 0);
     if (!latest && document->LoopData().IsOnlineMode())
@@ -188,6 +191,15 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
     mManager->ColumnsChanged(0);
     if (outer)
         mDataChanging = false;
+}
+
+void TarvikHemodynamicsTableView::SelectCurrentLoopRow(TarvikDocument& document, std::uint32_t flags) {
+    if ((flags & (kLoopPicked | kSelectedLoopChanged)) == 0)
+        return;
+    // Row r + 1 shows loop r, the index SelectedLoop holds.
+    const std::int32_t row = GetModelParam<ModelParam::SelectedLoop>(document.FindModel());
+    if (row >= 0)
+        mManager->SelectRows(0, static_cast<DWORD>(row) + 1, static_cast<DWORD>(row) + 2);
 }
 
 HRESULT TarvikHemodynamicsTableView::OnSelectionChanged(DWORD tableId, const TableCellRange* ranges,

@@ -53,7 +53,8 @@ public:
     bool CanPrint() override { return true; }
 
     // Follows the table settings and the analysis: the summary grid, the current loop's row (flags
-    // 0x04 or 0x80), always showing the latest row, the columns.
+    // 0x04 or 0x80), always showing the latest row, the columns. A change of the current loop alone
+    // moves the selection and repaints nothing else.
     void OnDocumentDataChanged(std::uint32_t flags) override;
 
     // The table framework's user actions.
@@ -92,6 +93,9 @@ protected:
     void CleanupWindow() override;
 
 private:
+    // Selects the current loop's row when the flags say it changed (0x04 or 0x80).
+    void SelectCurrentLoopRow(TarvikDocument& document, std::uint32_t flags);
+
     // The view's ITableUserActionHandler; it lives and goes with the view.
     class Actions : public ITableUserActionHandler {
     public:

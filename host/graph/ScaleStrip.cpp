@@ -299,12 +299,22 @@ void ScaleStrip::DrawY(HDC dc, HFONT) const {
     HFONT turned = MakeFont(900, mDotsPerInch);
     HGDIOBJ old = SelectObject(dc, turned);
     // Turned up, the top of the text faces the strip's left edge. A caption longer than the strip
-    // shows its title alone.
+    // shows its title alone, and a title longer still its first letters and "...".
+    const int room = mRect.bottom - mRect.top;
+    const auto fits = [&](const std::u16string& text) {
+        SIZE extent{0, 0};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return text.empty() || extent.cx <= room;
+    };
     std::u16string caption = Caption();
-    SIZE extent{0, 0};
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-    if (extent.cx > mRect.bottom - mRect.top)
+    if (!fits(caption))
         caption = mTitle;
+    for (std::size_t letters = mTitle.size(); !fits(caption);) {
+        letters = letters > 1 ? letters - 1 : 0;
+        while (letters > 0 && mTitle[letters - 1] == u' ')
+            --letters;
+        caption = letters > 0 ? mTitle.substr(0, letters) + u"..." : std::u16string();
+    }
     Text(dc, mRect.left + labelGap, (mRect.top + mRect.bottom) / 2, TA_CENTER | TA_TOP, caption);
     SelectObject(dc, old);
     DeleteObject(turned);

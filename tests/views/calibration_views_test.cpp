@@ -363,6 +363,58 @@ TEST_F(CuvetteViews, ANarrowViewKeepsEveryColumnTitleWholeWithTheGraphBelowOrBes
     EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "cuvette-view-narrow"));
 }
 
+// At the sizes Window > Tile gives and wider, the equation row is whole inside the view's grey strip,
+// no control over another or over the help button, and the controls above keep clear of the strip: a
+// view too narrow for the row puts the equation on a second row of the strip.
+TEST_F(CuvetteViews, TheEquationRowFitsTheStripAtEveryTiledSize) {
+    CuvetteView& view = OpenCuvette();
+    FillWells(view);
+    ASSERT_TRUE(view.IsCalculated());
+    struct Size {
+        int width, height;
+        bool wrapped;
+    };
+    for (const Size& size : {Size{900, 440, false},
+                             {630, 440, false},
+                             {560, 740, false},
+                             {560, 360, false},
+                             {480, 440, true},
+                             {372, 740, true},
+                             {372, 240, true}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        MoveWindow(window, 0, 0, size.width, size.height, TRUE);
+        Pump();
+        RECT client{};
+        GetClientRect(window, &client);
+        const int strip = client.bottom - 27 - (size.wrapped ? 26 : 0);
+        std::vector<RECT> row;
+        for (const int id : {CuvetteView::kEnableBox, CuvetteView::kVolumeLabel, CuvetteView::kSlopeEdit,
+                             CuvetteView::kTimesLabel, CuvetteView::kInterceptEdit, CuvetteView::kErrorIcon,
+                             static_cast<int>(CuvetteView::kHelpButtonId)}) {
+            const RECT r = InView(Control(id));
+            EXPECT_GE(r.left, 0) << id;
+            EXPECT_LE(r.right, client.right) << id << " cut at the right";
+            EXPECT_GE(r.top, strip) << id << " above the strip";
+            EXPECT_LE(r.bottom, client.bottom) << id;
+            for (const RECT& other : row) {
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &r, &other)) << id;
+            }
+            row.push_back(r);
+        }
+        EXPECT_EQ(row[0].bottom <= row[1].top, size.wrapped)
+            << "the equation below \"Enable cuvette calibration\"";
+        for (const int id : {CuvetteView::kSetFromSelection, CuvetteView::kDeleteRow,
+                             CuvetteView::kResultText, CuvetteView::kApplyButton})
+            EXPECT_LE(InView(Control(id)).bottom, strip) << id;
+        const RECT graph = InView(view.GraphWindow()->GetHandle());
+        EXPECT_LE(graph.bottom, strip);
+    }
+    MoveWindow(window, 0, 0, 372, 440, TRUE);
+    Pump();
+    EXPECT_TRUE(golden::Matches(user::WindowPicture(window), "cuvette-view-tiled"));
+}
+
 // Five wells filled from the host's selection give the catheter's relation; Apply turns the channel into
 // microlitres, and the loops' volumes are those the same relation gives through a macro's
 // ApplyTarvikCuvetteCalibration.

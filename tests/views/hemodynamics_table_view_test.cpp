@@ -13,6 +13,7 @@
 #include "analysis/EventStats.h"
 #include "analysis/LoopParameters.h"
 #include "document/TarvikDocument.h"
+#include "platform/gdi/Surface.h"
 #include "platform/owl/TWindow.h"
 #include "platform/shell/shlobj.h"
 #include "platform/user/Desktop.h"
@@ -21,6 +22,10 @@
 #include "platform/user/button.h"
 #include "platform/user/edit.h"
 #include "platform/user/user.h"
+#include "tableview/EventGridControl.h"
+#include "tableview/GridPane.h"
+#include "tableview/GridTitleBar.h"
+#include "tableview/RowNumbersPane.h"
 #include "tableview/TVF_TableViewMgr.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/views/HemoDocumentHost.h"
@@ -146,6 +151,52 @@ TEST_F(HemoTableView, SelectingOneLoopRowSelectsThatLoopAndOtherSelectionsSelect
     EXPECT_EQ(CurrentLoop(), 20) << "selecting the row sent no selection back";
     const std::u16string selected = Shown();
     EXPECT_EQ(selected.substr(selected.find(u'\n') + 1, 3), u"21\t");
+}
+
+// A new current loop, by a row click or picked elsewhere, repaints the row numbers and cells of the
+// rows it leaves and enters and nothing else; what shows then is what a full repaint shows.
+TEST_F(HemoTableView, ANewCurrentLoopRepaintsOnlyTheRowsItLeavesAndEnters) {
+    Open();
+    TVF_Grid::EventGridControl& grid = Grid().MainGrid();
+    const int h = grid.Pane().RowHeight();
+    const HWND cells = grid.Pane().GetHandle();
+    Select(kMainByMouse, 5, 6);
+    view->OnDocumentDataChanged(kTableRowSelected | kSelectedLoopChanged);
+    user::Desktop::Current().Pump();
+    ASSERT_EQ(CurrentLoop(), 4);
+    ASSERT_EQ(grid.Pane().TopRow(), 0);
+
+    struct Step {
+        const char* how;
+        std::int32_t loop;
+        bool click;
+    };
+    for (const Step& step : {Step{"a row click", 5, true}, Step{"a loop picked elsewhere", 3, false}}) {
+        const std::int32_t before = CurrentLoop();
+        if (step.click) { // the press and release at once, leaving the repaint to the test
+            const LPARAM at = MAKELPARAM(10, step.loop * h + h / 2);
+            SendMessageW(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(cells, WM_LBUTTONUP, 0, at);
+        } else
+            document->SelectLoop(step.loop);
+        view->OnDocumentDataChanged(step.click ? kTableRowSelected | kSelectedLoopChanged : kLoopPicked);
+        ASSERT_EQ(CurrentLoop(), step.loop) << step.how;
+        RECT dirty{};
+        for (HWND window : {cells, grid.RowNumbers().GetHandle()}) {
+            ASSERT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << step.how;
+            EXPECT_EQ(dirty.top, std::min(before, step.loop) * h) << step.how;
+            EXPECT_EQ(dirty.bottom, (std::max(before, step.loop) + 1) * h) << step.how;
+        }
+        for (HWND window : {grid.TitleBar().GetHandle(), grid.GetHandle(),
+                            Grid().FixedGrid().Pane().GetHandle(), Grid().GetHandle(), view->GetHandle()})
+            EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE)) << step.how << ": nothing else repaints";
+        user::Desktop::Current().Pump();
+        const gdi::Surface moved = user::WindowPicture(grid.GetHandle());
+        grid.InvalidateAll();
+        user::Desktop::Current().Pump();
+        EXPECT_TRUE(moved.Pixels() == user::WindowPicture(grid.GetHandle()).Pixels()) << step.how;
+        EXPECT_EQ(grid.Pane().TopRow(), 0) << step.how << ": rows in sight stay";
+    }
 }
 
 // Each record ends with an event that is no loop; rows, the selected loop and the loop data's loops

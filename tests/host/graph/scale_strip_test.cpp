@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
 #include "platform/win32/com_ptr.h"
+#include "tests/platform/gdi/Canvas.h"
 
 namespace {
 
@@ -44,6 +46,21 @@ ComPtr<IScaleStrip> Windowless(DWORD kind) {
 void SetInterval(IScaleStrip& s, double x0, double x1) {
     const ScalePair p{x1, x0};
     s.SetInterval(&p);
+}
+
+// The box of what was drawn (not white) in an area of a canvas; bottom -1: nothing.
+constexpr int kSide = 300;
+RECT Ink(const gdi_test::Canvas& canvas, const RECT& area) {
+    RECT ink{kSide, kSide, -1, -1};
+    for (int py = area.top; py < area.bottom; ++py)
+        for (int px = area.left; px < area.right; ++px)
+            if (canvas.At(px, py) != RGB(255, 255, 255)) {
+                ink.left = std::min<LONG>(ink.left, px);
+                ink.right = std::max<LONG>(ink.right, px);
+                ink.top = std::min<LONG>(ink.top, py);
+                ink.bottom = std::max<LONG>(ink.bottom, py);
+            }
+    return ink;
 }
 
 class ScaleStripTest : public ::testing::Test {
@@ -163,11 +180,7 @@ TEST_F(ScaleStripTest, AStripWithAWindowPansByThePointersTravel) {
 }
 
 TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(300, 300, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT all{0, 0, 300, 300};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const gdi_test::Canvas canvas(kSide, kSide);
     auto y = Windowless(kStripKindY);
     const RECT r{10, 20, 70, 220};
     y->SetRect(&r);
@@ -177,32 +190,44 @@ TEST_F(ScaleStripTest, DrawsTicksLabelsAndTitlesInsideItsRectangle) {
     BSTR title = nullptr;
     y->GetOriginAndTitle(nullptr, &title);
     EXPECT_EQ(Vantrel::TakeBstr(title), u"Pressure");
-    y->Draw(dc, nullptr, VARIANT_TRUE);
-    int inkLeft = 300, inkRight = -1, inkTop = 300, inkBottom = -1;
-    for (int py = 0; py < 300; ++py)
-        for (int px = 0; px < 300; ++px)
-            if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                inkLeft = std::min(inkLeft, px);
-                inkRight = std::max(inkRight, px);
-                inkTop = std::min(inkTop, py);
-                inkBottom = std::max(inkBottom, py);
-            }
-    EXPECT_GE(inkLeft, r.left);
-    EXPECT_LT(inkRight, r.right);
-    EXPECT_GE(inkTop, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
-    EXPECT_LE(inkBottom, r.bottom) << "the bottom tick lies on the edge";
+    y->Draw(canvas.dc(), nullptr, VARIANT_TRUE);
+    const RECT ink = Ink(canvas, {0, 0, kSide, kSide});
+    EXPECT_GE(ink.left, r.left);
+    EXPECT_LT(ink.right, r.right);
+    EXPECT_GE(ink.top, r.top) << "the labels of the end ticks stay inside, not cut at a window's edge";
+    EXPECT_LE(ink.bottom, r.bottom) << "the bottom tick lies on the edge";
     // The turned title "Pressure (mmHg)" runs up along the left edge, taller than wide.
-    int titleTop = 300, titleBottom = -1;
-    for (int py = 0; py < 300; ++py)
-        for (int px = r.left; px < r.left + 15; ++px)
-            if (GetPixel(dc, px, py) != RGB(255, 255, 255)) {
-                titleTop = std::min(titleTop, py);
-                titleBottom = std::max(titleBottom, py);
-            }
-    EXPECT_GT(titleBottom - titleTop, 60);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    const RECT turned = Ink(canvas, {r.left, 0, r.left + 15, kSide});
+    EXPECT_GT(turned.bottom - turned.top, 60);
+}
+
+// A strip too short for its turned caption drops the unit, then ends the title with "..." where it
+// would run past the strip, and draws no title in a strip too short for a letter: the title's ink stays
+// within the strip's height at every height.
+TEST_F(ScaleStripTest, ATurnedTitleShortensToTheStripsHeight) {
+    struct Case {
+        int height;
+        int inkAtLeast; // the title's ink, top to bottom
+    };
+    for (const Case& c : {Case{200, 80}, {70, 30}, {40, 15}, {4, 0}}) {
+        SCOPED_TRACE(c.height);
+        const gdi_test::Canvas canvas(kSide, kSide);
+        auto y = Windowless(kStripKindY);
+        const RECT r{10, 40, 70, 40 + c.height};
+        y->SetRect(&r);
+        SetInterval(*y.Get(), 0.0, 100.0);
+        y->SetOriginAndTitle(nullptr, u"Known volume");
+        y->SetUnit(u"\u00B5L");
+        y->Draw(canvas.dc(), nullptr, VARIANT_TRUE);
+        const RECT title = Ink(canvas, {r.left, 0, r.left + 15, kSide});
+        if (c.inkAtLeast > 0) {
+            EXPECT_GE(title.bottom - title.top, c.inkAtLeast);
+            EXPECT_GE(title.top, r.top) << "the title runs past the strip's top";
+            EXPECT_LE(title.bottom, r.bottom) << "the title runs past the strip's bottom";
+        } else {
+            EXPECT_EQ(title.bottom, -1) << "no title at all";
+        }
+    }
 }
 
 TEST(GraphService, TheClassRegistryAnswersItsKind) {
