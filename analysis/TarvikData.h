@@ -115,7 +115,7 @@ public:
     // and then kHighlightedTrace, those drawn, in that order, over arrays of volumes and pressures
     // owned here until the next call. A loop's samples are read from the host once and kept while the
     // loop's place, the channels and the recording's data stay as they are; the traces before the
-    // highlighted one are found once for each state of the loops and the trace limit.
+    // highlighted one are found once for the loops and their states as they are and the trace limit.
     void GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                        const float*& pressures);
     // Forgets the samples of the loop traces: the recording's data changed.
@@ -315,6 +315,7 @@ private:
     };
     KeptRelations mRelations;
     std::uint64_t mLoopsVersion = 0;
+    std::uint64_t mLoopStatesVersion = 0; // loops left out or put back
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.
@@ -334,7 +335,7 @@ private:
         bool readFailed = false;   // the host could not give a loop's samples
         // The traces of the loops before the highlighted one, kept for the loops as they were at key.
         struct ListKey {
-            std::uint64_t loopsVersion = 0;
+            std::uint64_t loopChanges = 0, statesVersion = 0;
             const EventStats* stats = nullptr;
             std::int32_t total = 0, included = 0, slots = 0;
             TickPosition traceLimit;

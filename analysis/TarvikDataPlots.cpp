@@ -110,10 +110,11 @@ void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& trace
         ForgetTraces();
     const std::int32_t included = IncludedCount();
     const bool online = IsOnlineMode();
-    // The loops' traces stay while the loops, their states and the trace limit do; while sampling the
-    // newest loops change as they come.
-    const KeptTraces::ListKey key{mLoopsVersion, mVchan.GetStats(), TotalCount(), included,
-                                  slots,         mTraceLimit};
+    // The loops' traces stay while the loops, their states and the trace limit do (a new calculation of
+    // the pressure-volume areas leaves them); while sampling the newest loops change as they come.
+    const KeptTraces::ListKey key{mVchan.LoopChanges(), mLoopStatesVersion, mVchan.GetStats(),
+                                  TotalCount(),         included,           slots,
+                                  mTraceLimit};
     LoopTrace trace;
     if (online || mTraces.listKey != key) {
         mTraces.list.clear();

@@ -630,7 +630,7 @@ TEST_F(LoopDataTest, AllTracesAtOnceAreKeptUntilTheAnalysisOrTheDataChange) {
 
 // The traces of the loops are found once for each state of the loops: drawn again they read no loop
 // event but the highlighted loop's, and whatever changes a trace (a loop left out, the trace limit, the
-// highlighted loop, a channel, sampling) gives the traces found afresh.
+// highlighted loop, a channel, sampling, the loops computed afresh) gives the traces found afresh.
 TEST_F(LoopDataTest, AllTracesAreFoundOnceForEachStateOfTheLoops) {
     FillSamples(host, 0);
     Analyse(ThreeRecords());
@@ -661,6 +661,18 @@ TEST_F(LoopDataTest, AllTracesAreFoundOnceForEachStateOfTheLoops) {
         EXPECT_EQ(AllTraces(*data), now) << change << ", drawn again";
         before = now;
     }
+
+    // The pressure-volume areas computed anew leave the loops as they are; loops the host computed
+    // afresh are found again.
+    document.highlightedLoop = -1;
+    before = AllTraces(*data);
+    data->Recalculate();
+    const int recalculated = host.NextCalls() + host.opens;
+    EXPECT_EQ(AllTraces(*data), before);
+    EXPECT_EQ(host.NextCalls() + host.opens, recalculated) << "no loop read again";
+    data->GetVChanData().ForgetLoopPoints();
+    EXPECT_EQ(AllTraces(*data), before);
+    EXPECT_GT(host.NextCalls() + host.opens, recalculated) << "the loops read again";
 }
 
 TEST_F(LoopDataTest, RelationPlotsTakeTheUsableLoopsOfTheirRange) {
