@@ -212,6 +212,7 @@ void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
             continue;
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
         LoopsChanged();
+        ++mLoopStatesVersion;
         mDocument.MarkSettingsChanged();
     }
 }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Tarvik {
@@ -113,7 +114,8 @@ public:
     // The traces GetLoopTrace gives for slots kHighlightedTrace + slots down to kHighlightedTrace + 1
     // and then kHighlightedTrace, those drawn, in that order, over arrays of volumes and pressures
     // owned here until the next call. A loop's samples are read from the host once and kept while the
-    // loop's place, the channels and the recording's data stay as they are.
+    // loop's place, the channels and the recording's data stay as they are; the traces before the
+    // highlighted one are found once for the loops and their states as they are and the trace limit.
     void GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                        const float*& pressures);
     // Forgets the samples of the loop traces: the recording's data changed.
@@ -240,6 +242,8 @@ private:
     // Included loop i's trace (highlighted: as the highlighted loop; online: IsOnlineMode) in the kept
     // samples; false when it is not drawn.
     bool FindLoopTrace(std::int32_t i, bool highlighted, bool online, LoopTrace& trace);
+    // The kept traces' samples are forgotten when they are not of the document's channels.
+    void KeepTracesOfChannels();
     // Where the samples of count ticks from start in record begin in the kept traces, for included
     // loop i; read from the host unless kept. -1 when the host cannot give them.
     std::int64_t KeptTraceSamples(std::int32_t i, std::int32_t record, std::int32_t start,
@@ -311,6 +315,7 @@ private:
     };
     KeptRelations mRelations;
     std::uint64_t mLoopsVersion = 0;
+    std::uint64_t mLoopStatesVersion = 0; // loops left out or put back
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.
@@ -327,6 +332,17 @@ private:
         std::uint32_t pressureChannel = 0;
         std::uint32_t volumeChannel = 0;
         std::int64_t replaced = 0; // samples no loop points at any longer
+        bool readFailed = false;   // the host could not give a loop's samples
+        // The traces of the loops before the highlighted one, kept for the loops as they were at key.
+        struct ListKey {
+            std::uint64_t loopChanges = 0, statesVersion = 0;
+            const EventStats* stats = nullptr;
+            std::int32_t total = 0, included = 0, slots = 0;
+            TickPosition traceLimit;
+            bool operator==(const ListKey&) const = default;
+        };
+        std::vector<LoopTrace> list;
+        std::optional<ListKey> listKey;
     };
     KeptTraces mTraces;
     VChanData mVchan;

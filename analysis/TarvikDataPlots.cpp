@@ -104,15 +104,29 @@ bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {
 void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                                const float*& pressures) {
     traces.clear();
+    KeepTracesOfChannels();
     // Samples of loops read again are left behind; once they are half of what is kept, all go.
     if (2 * mTraces.replaced > static_cast<std::int64_t>(mTraces.pressures.size()))
         ForgetTraces();
     const std::int32_t included = IncludedCount();
     const bool online = IsOnlineMode();
+    // The loops' traces stay while the loops, their states and the trace limit do (a new calculation of
+    // the pressure-volume areas leaves them); while sampling the newest loops change as they come.
+    const KeptTraces::ListKey key{mVchan.LoopChanges(), mLoopStatesVersion, mVchan.GetStats(),
+                                  TotalCount(),         included,           slots,
+                                  mTraceLimit};
     LoopTrace trace;
-    for (std::int32_t k = slots; k >= 1; --k)
-        if (FindLoopTrace(included - k, false, online, trace))
-            traces.push_back(trace);
+    if (online || mTraces.listKey != key) {
+        mTraces.list.clear();
+        mTraces.listKey.reset();
+        mTraces.readFailed = false;
+        for (std::int32_t k = slots; k >= 1; --k)
+            if (FindLoopTrace(included - k, false, online, trace))
+                mTraces.list.push_back(trace);
+        if (!online && !mTraces.readFailed)
+            mTraces.listKey = key;
+    }
+    traces = mTraces.list;
     if (FindLoopTrace(mDocument.GetHighlightedLoop(), true, online, trace))
         traces.push_back(trace);
     volumes = mTraces.volumes.data();
@@ -165,8 +179,7 @@ bool TarvikData::FindLoopTrace(std::int32_t i, bool highlighted, bool online, Lo
     return true;
 }
 
-std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, std::int32_t start,
-                                          std::int32_t count) {
+void TarvikData::KeepTracesOfChannels() {
     const std::uint32_t pressure = mDocument.GetPressureChannel();
     const std::uint32_t volume = mDocument.GetVolumeChannel();
     if (pressure != mTraces.pressureChannel || volume != mTraces.volumeChannel) {
@@ -174,6 +187,13 @@ std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, s
         mTraces.pressureChannel = pressure;
         mTraces.volumeChannel = volume;
     }
+}
+
+std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, std::int32_t start,
+                                          std::int32_t count) {
+    KeepTracesOfChannels();
+    const std::uint32_t pressure = mTraces.pressureChannel;
+    const std::uint32_t volume = mTraces.volumeChannel;
     if (static_cast<std::size_t>(i) >= mTraces.loops.size())
         mTraces.loops.resize(static_cast<std::size_t>(i) + 1);
     KeptTraces::Loop& kept = mTraces.loops[static_cast<std::size_t>(i)];
@@ -183,8 +203,10 @@ std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, s
         mTraces.replaced += kept.count;
     kept = KeptTraces::Loop{};
     const auto blocks = QueryInterfacePtr<ISampleBlocks>(mDocument.GetHostData(), IID_ISampleBlocks);
-    if (!blocks)
+    if (!blocks) {
+        mTraces.readFailed = true;
         return -1;
+    }
     const std::size_t offset = mTraces.pressures.size();
     mTraces.pressures.resize(offset + static_cast<std::size_t>(count), 0.0f);
     mTraces.volumes.resize(offset + static_cast<std::size_t>(count), 0.0f);
@@ -196,6 +218,7 @@ std::int64_t TarvikData::KeptTraceSamples(std::int32_t i, std::int32_t record, s
     if (!ok) {
         mTraces.pressures.resize(offset);
         mTraces.volumes.resize(offset);
+        mTraces.readFailed = true;
         return -1;
     }
     kept = KeptTraces::Loop{record, start, count, static_cast<std::int64_t>(offset)};

@@ -134,6 +134,7 @@ void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
         mStats = std::make_unique<EventStats>();
     const auto before = static_cast<std::size_t>(mStats->total());
     mStats->AddEvent(record, e);
+    ++mLoopChanges;
     // While kept, a loop counted is a loop read: its point is the next one.
     if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1) {
         // Room for many loops at once: memory reserved is not touched until points fill it, and the
@@ -268,7 +269,7 @@ bool VChanData::SetCalculation(Channel channel, const Ovo::String& text) {
 
 void VChanData::KeepLoopPoints(bool keep) {
     mKeepPoints = keep;
-    ForgetLoopPoints();
+    mPoints.clear();
 }
 
 bool VChanData::GetLoopPoint(std::int32_t i, LoopPoint& out) {

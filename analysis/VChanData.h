@@ -11,6 +11,7 @@
 #include "platform/vantrel/VirtualChannelRef.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,7 +95,13 @@ public:
     // they are not kept.
     void KeepLoopPoints(bool keep);
     bool LoopPointsKept() const { return mKeepPoints; }
-    void ForgetLoopPoints() { mPoints.clear(); }
+    // The loops may have changed in the host: their points are forgotten.
+    void ForgetLoopPoints() {
+        mPoints.clear();
+        ++mLoopChanges;
+    }
+    // How often the loops may have changed: a loop counted, or their points forgotten for it.
+    std::uint64_t LoopChanges() const { return mLoopChanges; }
 
 private:
     enum class Space { Global, Included };
@@ -119,6 +126,7 @@ private:
     static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;
     std::vector<LoopPoint> mPoints;
     bool mKeepPoints = false;
+    std::uint64_t mLoopChanges = 0;
     VChanEventReader mLoopReader;
     VChanEventReader mPvaReader;
     VChanEventReader mWithoutVPReader;

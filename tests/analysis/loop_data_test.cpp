@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -546,51 +547,63 @@ TEST_F(LoopDataTest, TracesDrawnInOrderReadEachLoopEventOnce) {
     EXPECT_LE(host.NextCalls() - readsBefore, 3 * 52);
 }
 
+// Samples of channels 0, 1 and 2 in three records of 2300 ticks: base + 100000 channel + 10000 record +
+// tick.
+void FillSamples(HostData& host, float base) {
+    for (std::int32_t r = 0; r < 3; ++r)
+        for (LONG channel : {0, 1, 2}) {
+            std::vector<float> values(2300);
+            for (std::size_t t = 0; t < values.size(); ++t)
+                values[t] = base + static_cast<float>(channel * 100000 + r * 10000 + static_cast<int>(t));
+            host.samples[{channel, r}] = values;
+        }
+}
+
+// A loop trace's points, colour and kind, as the loop view draws it.
+struct Trace {
+    std::vector<float> volumes, pressures;
+    COLORREF colour;
+    bool highlighted;
+    bool operator==(const Trace&) const = default;
+};
+
+// The traces of the six newest loops and the highlighted one, all at once.
+std::vector<Trace> AllTraces(TarvikData& data) {
+    std::vector<TarvikData::LoopTrace> traces;
+    const float *volumes = nullptr, *pressures = nullptr;
+    data.GetLoopTraces(6, traces, volumes, pressures);
+    std::vector<Trace> out;
+    for (const auto& t : traces)
+        out.push_back({Points(volumes + t.first, t.count), Points(pressures + t.first, t.count), t.colour,
+                       t.highlighted});
+    return out;
+}
+
+// The same traces slot by slot.
+std::vector<Trace> TracesSlotBySlot(TarvikData& data) {
+    std::vector<Trace> out;
+    for (std::int32_t slot : {24, 23, 22, 21, 20, 19, 18}) {
+        COLORREF colour = 0;
+        std::int32_t count = 0, flag = 0;
+        const float *volumes = nullptr, *pressures = nullptr;
+        data.GetAnalysisPlotPoints(slot, count, volumes, pressures, flag, colour);
+        if (data.GetLoopTrace(slot, colour))
+            out.push_back({Points(volumes, count), Points(pressures, count), colour, slot == 18});
+    }
+    return out;
+}
+
 // All traces at once are the traces slot by slot, in the loop view's order (oldest first, the
 // highlighted loop last), over samples read from the host once and read again only when the
 // analysis, the channels or the recording's data changed.
 TEST_F(LoopDataTest, AllTracesAtOnceAreKeptUntilTheAnalysisOrTheDataChange) {
-    const auto fill = [this](float base) {
-        for (std::int32_t r = 0; r < 3; ++r)
-            for (LONG channel : {0, 1, 2}) {
-                std::vector<float> values(2300);
-                for (std::size_t t = 0; t < values.size(); ++t)
-                    values[t] = base + static_cast<float>(channel * 100000 + r * 10000 + static_cast<int>(t));
-                host.samples[{channel, r}] = values;
-            }
-    };
+    const auto fill = [this](float base) { FillSamples(host, base); };
     fill(0);
     Analyse(ThreeRecords(M));
     document.highlightedLoop = 2;
     data->SetTraceLimit({2, 2150});
-    struct Trace {
-        std::vector<float> volumes, pressures;
-        COLORREF colour;
-        bool highlighted;
-        bool operator==(const Trace&) const = default;
-    };
-    const auto all = [this] {
-        std::vector<TarvikData::LoopTrace> traces;
-        const float *volumes = nullptr, *pressures = nullptr;
-        data->GetLoopTraces(6, traces, volumes, pressures);
-        std::vector<Trace> out;
-        for (const auto& t : traces)
-            out.push_back({Points(volumes + t.first, t.count), Points(pressures + t.first, t.count), t.colour,
-                           t.highlighted});
-        return out;
-    };
-    const auto slotBySlot = [this] {
-        std::vector<Trace> out;
-        for (std::int32_t slot : {24, 23, 22, 21, 20, 19, 18}) {
-            COLORREF colour = 0;
-            std::int32_t count = 0, flag = 0;
-            const float *volumes = nullptr, *pressures = nullptr;
-            data->GetAnalysisPlotPoints(slot, count, volumes, pressures, flag, colour);
-            if (data->GetLoopTrace(slot, colour))
-                out.push_back({Points(volumes, count), Points(pressures, count), colour, slot == 18});
-        }
-        return out;
-    };
+    const auto all = [this] { return AllTraces(*data); };
+    const auto slotBySlot = [this] { return TracesSlotBySlot(*data); };
     const std::vector<Trace> first = all();
     ASSERT_EQ(first.size(), 7u);
     EXPECT_EQ(first, slotBySlot());
@@ -613,6 +626,53 @@ TEST_F(LoopDataTest, AllTracesAtOnceAreKeptUntilTheAnalysisOrTheDataChange) {
     document.volumeChannel = 2;
     EXPECT_EQ(all()[0].volumes.front(), 200000.25f) << "another channel is read";
     EXPECT_EQ(all(), slotBySlot());
+}
+
+// The traces of the loops are found once for each state of the loops: drawn again they read no loop
+// event but the highlighted loop's, and whatever changes a trace (a loop left out, the trace limit, the
+// highlighted loop, a channel, sampling, the loops computed afresh) gives the traces found afresh.
+TEST_F(LoopDataTest, AllTracesAreFoundOnceForEachStateOfTheLoops) {
+    FillSamples(host, 0);
+    Analyse(ThreeRecords());
+    const std::vector<Trace> first = AllTraces(*data);
+    ASSERT_EQ(first.size(), 6u);
+    const int whole = host.NextCalls() + host.opens;
+    ASSERT_EQ(AllTraces(*data), first);
+    EXPECT_EQ(host.NextCalls() + host.opens, whole) << "no loop read again";
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a loop left out", [this] { data->ApplyLoopSelection({1}); }},
+        {"the trace limit",
+         [this] {
+             data->SetTraceLimit({2, 2050});
+         }},
+        {"the highlighted loop", [this] { document.highlightedLoop = 4; }},
+        {"the loop put back", [this] { data->ApplyLoopSelection({}); }},
+        {"the pressure channel", [this] { document.pressureChannel = 2; }},
+        {"sampling", [this] { document.sampling = document.analysingWhileSampling = true; }},
+        {"sampling ended", [this] { document.sampling = false; }},
+    };
+    std::vector<Trace> before = first;
+    for (const auto& [change, apply] : changes) {
+        apply();
+        const std::vector<Trace> now = AllTraces(*data);
+        EXPECT_NE(now, before) << change;
+        EXPECT_EQ(now, TracesSlotBySlot(*data)) << change;
+        EXPECT_EQ(AllTraces(*data), now) << change << ", drawn again";
+        before = now;
+    }
+
+    // The pressure-volume areas computed anew leave the loops as they are; loops the host computed
+    // afresh are found again.
+    document.highlightedLoop = -1;
+    before = AllTraces(*data);
+    data->Recalculate();
+    const int recalculated = host.NextCalls() + host.opens;
+    EXPECT_EQ(AllTraces(*data), before);
+    EXPECT_EQ(host.NextCalls() + host.opens, recalculated) << "no loop read again";
+    data->GetVChanData().ForgetLoopPoints();
+    EXPECT_EQ(AllTraces(*data), before);
+    EXPECT_GT(host.NextCalls() + host.opens, recalculated) << "the loops read again";
 }
 
 TEST_F(LoopDataTest, RelationPlotsTakeTheUsableLoopsOfTheirRange) {
