@@ -151,6 +151,13 @@ bool Chart::Computed(std::size_t lane) const {
     return lane >= mRecording.channelCount();
 }
 
+LONG Chart::ChannelNumber(std::size_t lane) const {
+    if (!Computed(lane))
+        return static_cast<LONG>(lane);
+    const std::size_t k = lane - mRecording.channelCount();
+    return k < mDocument.computed().size() ? mDocument.computed().at(k).derived->channel() : -1;
+}
+
 std::span<const float> Chart::LaneSamples(std::size_t lane, std::int32_t record) const {
     if (!Computed(lane))
         return mRecording.record(record).samples(lane);
@@ -837,7 +844,7 @@ void Chart::PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const {
 void Chart::VisitEvents(std::size_t channel, const RECT& lane,
                         const std::function<void(const ShownEvents&)>& visit) const {
     VirtualChannelDocument& data = mDocument.data();
-    const auto [first, last] = data.links().equal_range(static_cast<LONG>(channel));
+    const auto [first, last] = data.links().equal_range(ChannelNumber(channel));
     for (auto link = first; link != last; ++link) {
         const VirtualChannelDocument::Channel* events = nullptr;
         for (ULONG i = 0;; ++i) {

@@ -165,8 +165,10 @@ private:
     void Scroll(int code);
     void Select(int from, int to);
 
-    // Whether a lane is a computed channel's; the samples of a lane's record; its title.
+    // Whether a lane is a computed channel's; the number its channel has in the document (-1 for
+    // none); the samples of a lane's record; its title.
     bool Computed(std::size_t lane) const;
+    LONG ChannelNumber(std::size_t lane) const;
     std::span<const float> LaneSamples(std::size_t lane, std::int32_t record) const;
     std::u16string LaneTitle(std::size_t lane) const;
 

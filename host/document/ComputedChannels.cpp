@@ -12,8 +12,7 @@ namespace Vantrel {
 
 ComputedChannels::ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes,
                                    IUnknown* hostDocument, Notice notice)
-    : mData(data), mClasses(classes), mHostDocument(hostDocument), mNotice(std::move(notice)),
-      mNextNumber(static_cast<LONG>(data.recording().channelCount())) {}
+    : mData(data), mClasses(classes), mHostDocument(hostDocument), mNotice(std::move(notice)) {}
 
 ComputedChannels::~ComputedChannels() {
     clear();
@@ -47,9 +46,10 @@ std::u16string ComputedChannels::titleFor(ICalculationClass& calculationClass) c
 
 HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObject* settings,
                                Channel& channel) {
-    channel.derived = ComPtr<DerivedChannel>::Adopt(
-        new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), mNextNumber));
-    const LONG number = mNextNumber;
+    // The number is the document's: a virtual channel never has it too.
+    const LONG number = mData.takeChannelNumber();
+    channel.derived =
+        ComPtr<DerivedChannel>::Adopt(new DerivedChannel(ComPtr<VirtualChannelDocument>(&mData), number));
     channel.derived->setResultGiven([this, number] { resultGiven(number); });
     const HRESULT hr = channel.derived->create(calculationClass, mHostDocument, settings);
     if (FAILED(hr)) {
@@ -58,7 +58,6 @@ HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObje
     }
     channel.title = titleFor(calculationClass);
     channel.unit = channel.derived->unit();
-    ++mNextNumber;
     take(channel);
     return S_OK;
 }
@@ -86,7 +85,7 @@ HRESULT ComputedChannels::calculationOf(LONG number, DWORD classId, IUnknown** c
     if (!calculation)
         return E_POINTER;
     *calculation = nullptr;
-    if (number < 0 || number >= mNextNumber)
+    if (number < 0 || number >= mData.nextChannelNumber())
         return E_INVALIDARG;
     for (const Channel& channel : mChannels)
         if (channel.derived->channel() == number && channel.derived->classId() == classId &&
@@ -127,7 +126,8 @@ std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationC
                                                  std::string& error) {
     ComPtr<IPersistObject> settings;
     Channel channel;
-    if (ask(calculationClass, owner, mNextNumber, nullptr, settings, channel.rangeSetByHand) != S_OK)
+    if (ask(calculationClass, owner, mData.nextChannelNumber(), nullptr, settings, channel.rangeSetByHand) !=
+        S_OK)
         return std::nullopt;
     if (const HRESULT hr = make(calculationClass, settings.Get(), channel); FAILED(hr)) {
         char code[16];

@@ -18,7 +18,8 @@ namespace Vantrel {
 /// The recording's computed channels: channels whose values a module's channel calculation gives (one
 /// loop parameter per loop, say), shown after the recorded channels. The user adds one through a
 /// calculation class's settings dialog, edits its settings the same way and removes it; each takes
-/// a channel number after the recorded channels, and the module hears of each added and each removed
+/// a channel number from the document's data (after the recorded channels, none a virtual channel
+/// has or had), and the module hears of each added and each removed
 /// (channels changed). Their values are taken again from the calculation when the analysis they read
 /// changes (refresh), and the recording's settings keep each as its class id and the settings its
 /// calculation saves.
@@ -65,8 +66,8 @@ public:
     /// The analysis changed: each channel's formula is compiled again and its values taken anew.
     void refresh();
     /// The calculation of the class computing the channel numbered so, with one reference: S_FALSE
-    /// and null when the channel is a recorded one, or computed by another class, or was removed;
-    /// E_INVALIDARG past the last channel given a number.
+    /// and null when the channel is a recorded or virtual one, or computed by another class, or was removed;
+    /// E_INVALIDARG past the last channel, computed or virtual, given a number.
     HRESULT calculationOf(LONG number, DWORD classId, IUnknown** calculation) const;
 
     /// What the recording's settings keep of the channels, in order.
@@ -96,7 +97,6 @@ private:
     IUnknown* mHostDocument;
     Notice mNotice;
     std::vector<Channel> mChannels;
-    LONG mNextNumber = 0;
     mutable bool mChanged = false;
 };
 

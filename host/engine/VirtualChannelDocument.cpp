@@ -224,7 +224,7 @@ HRESULT VirtualChannelDocument::CreateChannel(BSTR name, VirtualChannelRef* ref,
         auto created = std::make_unique<Channel>();
         created->name = text;
         created->generation = newGeneration();
-        const auto number = static_cast<LONG>(mData->recording().channelCount() + mChannels.size());
+        const LONG number = takeChannelNumber();
         created->ref = {static_cast<DWORD>(number), 0xC0000000u};
         created->object = ComPtr<VirtualChannelObject>::Adopt(new VirtualChannelObject(
             number, [this](LONG channel) { drop(channel); },
@@ -237,6 +237,31 @@ HRESULT VirtualChannelDocument::CreateChannel(BSTR name, VirtualChannelRef* ref,
     }
     *ref = existing->ref;
     *key = NewBSTR(existing->name);
+    return S_OK;
+}
+
+LONG VirtualChannelDocument::nextChannelNumber() const {
+    // A recording that grew channels (a device started) keeps its numbers: the next one follows them.
+    return std::max(mNextNumber, static_cast<LONG>(mData->recording().channelCount()));
+}
+
+LONG VirtualChannelDocument::takeChannelNumber() {
+    mNextNumber = nextChannelNumber() + 1;
+    return mNextNumber - 1;
+}
+
+HRESULT VirtualChannelDocument::removeChannel(std::u16string_view name) {
+    const auto at =
+        std::find_if(mChannels.begin(), mChannels.end(), [&](const auto& c) { return c->name == name; });
+    if (at == mChannels.end())
+        return E_INVALIDARG;
+    const std::unique_ptr<Channel> gone = std::move(*at);
+    mChannels.erase(at);
+    const auto number = static_cast<LONG>(gone->ref.channel);
+    std::erase_if(mLinks,
+                  [&](const auto& link) { return link.first == number || link.second.events == gone->ref; });
+    gone->object->detach();
+    discardEvents([number](const Channel& c) { return c.sources.count(number) > 0; });
     return S_OK;
 }
 
@@ -381,7 +406,7 @@ HRESULT VirtualChannelDocument::ReleaseChannel(VirtualChannelRef ref) {
         return E_INVALIDARG;
     c->formula.clear();
     c->calculation.reset();
-    discardEvents(c);
+    discardEvents([c](const Channel& other) { return &other == c; });
     return S_OK;
 }
 
@@ -389,17 +414,17 @@ HRESULT VirtualChannelDocument::RefreshChannel(BSTR key) {
     Channel* c = byKey(key);
     if (!c)
         return E_INVALIDARG;
-    discardEvents(c);
+    discardEvents([c](const Channel& other) { return &other == c; });
     return S_OK;
 }
 
 void VirtualChannelDocument::computeAnew() {
-    discardEvents(nullptr);
+    discardEvents([](const Channel&) { return true; });
 }
 
-void VirtualChannelDocument::discardEvents(const Channel* only) {
+void VirtualChannelDocument::discardEvents(const std::function<bool(const Channel&)>& which) {
     for (const auto& c : mChannels)
-        if (only == nullptr || c.get() == only) {
+        if (which(*c)) {
             c->events.clear();
             c->dropped.clear();
             c->generation = newGeneration();

@@ -81,6 +81,15 @@ public:
     /// A channel of the host's own whose formula the user gave (the R waves of an ECG, say), shown with
     /// its title; E_INVALIDARG when the formula cannot be compiled (nothing made then).
     HRESULT defineChannel(std::u16string_view name, std::u16string_view title, std::u16string_view formula);
+    /// Takes the virtual channel of that name out of the document: its events, the drawings of them
+    /// and those drawn on it go, and the channels that read it compute theirs anew (they find it no
+    /// more). Its number is not handed out again. E_INVALIDARG for no such channel.
+    HRESULT removeChannel(std::u16string_view name);
+    /// The channel numbers after the recorded ones are handed out here, one each to the virtual
+    /// channels and to the host's computed channels, so that a number names one channel: the number
+    /// the next channel takes (no channel of the document had it), and taking it.
+    LONG nextChannelNumber() const;
+    LONG takeChannelNumber();
     /// The events of the virtual channel of that name in a record: those it keeps, computed now (and
     /// kept, for a complete record) when it has none. Null for no such channel or one without events
     /// or record; throws FormulaError as Calculation::events does.
@@ -215,8 +224,8 @@ private:
     static std::uint64_t newGeneration();
     // Whether the events of a channel are drawn: it is shown, linked to a channel, or read by one that is.
     bool drawn(const Channel& channel) const;
-    // Throws away the events a channel keeps (null: every channel's) and tells the listeners.
-    void discardEvents(const Channel* only);
+    // Throws away the events the channels kept that are chosen and tells the listeners.
+    void discardEvents(const std::function<bool(const Channel&)>& which);
     HRESULT recordEvents(Channel& channel, LONG record, std::shared_ptr<const EventBytes>& events);
     std::shared_ptr<const EventBytes> computedEvents(Channel& channel, std::int32_t record);
     CalcEngine::ChannelFormulas channelFormulas() const;
@@ -240,6 +249,7 @@ private:
     std::map<DWORD, ComPtr<IUnknown>> mChildData;
     std::map<LONG, ComPtr<IUnknown>> mUnits; // given to recorded channels
     int mDataEnds = 0;
+    LONG mNextNumber = 0; // at least the recorded channel count when handed out
     IUnknown* mOwner = nullptr;
     bool mFailSources = false;
     // Expires with the object: the kept events that compiled formulas ask for are no more.

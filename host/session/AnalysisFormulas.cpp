@@ -2,7 +2,6 @@
 
 #include "host/document/RecordingDocument.h"
 #include "host/framework/Text.h"
-#include "platform/win32/bstr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,12 +66,8 @@ void showRWaves(RecordingDocument& document, const Recording& recording, std::si
         document.notifyChannelsChanged(0, {data.channel(name)->ref});
         return;
     }
-    const VirtualChannelRef ref = data.channel(name)->ref;
-    document.notifyChannelsChanged(kChannelsRemoved, {ref});
-    data.ReleaseChannel(ref);
-    BSTR key = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
-    data.SetChannelVisible(key, 0);
-    SysFreeString(key);
+    document.notifyChannelsChanged(kChannelsRemoved, {data.channel(name)->ref});
+    data.removeChannel(name);
 }
 
 } // namespace Vantrel

@@ -38,7 +38,7 @@ void defineRWaveChannel(RecordingDocument& document, const Recording& recording,
 /// Whether the document shows the R waves of a channel: its R-wave channel is defined and computes them.
 bool rWavesShown(RecordingDocument& document, const Recording& recording, std::size_t channel);
 /// Turns the R waves of a channel on or off; the module hears their channel come or go (channels
-/// changed). Turned off, the channel computes nothing and is hidden; the module is told while it can
+/// changed). Turned off, the channel is taken out of the document; the module is told while it can
 /// still find the channel by its name, so that it can tell its ECG source went. Throws
 /// std::runtime_error as defineRWaveChannel does.
 void showRWaves(RecordingDocument& document, const Recording& recording, std::size_t channel, bool shown);

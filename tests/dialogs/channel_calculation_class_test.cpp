@@ -303,17 +303,19 @@ TEST_F(ChannelCalculationHost, ApplyingWithForceAttachesTheChannelToItsClassId) 
     EXPECT_EQ(Vantrel::ChannelCalculationClass(Zar().Classes(), id), &CalculationClass());
 }
 
-// The recording's computed channels: one added through the dialog takes the number after the
-// recorded channels, shows each loop's stroke volume, goes to zero when the analysis is cleared and
-// comes back with it, is kept as its class id and settings and made again from them, and goes when
-// removed. Its coming and going is nothing to the module, whose analysis stays as it was.
+// The recording's computed channels: one added through the dialog takes the first number no channel
+// of the document has had (after the recorded channels and the module's virtual ones), shows each
+// loop's stroke volume, goes to zero when the analysis is cleared and comes back with it, is kept as
+// its class id and settings and made again from them, and goes when removed. Its coming and going is
+// nothing to the module, whose analysis stays as it was.
 TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTheSettings) {
     Tarvik::TarvikDocument& document = Analysed();
     Vantrel::ComputedChannels& computed = recordingDocument->computed();
     ASSERT_EQ(computed.classes().size(), 1u);
     EXPECT_EQ(computed.classes()[0].second, u"Tarvik");
     const std::size_t notices = recordingDocument->notices().size();
-    const std::size_t recorded = recording->channelCount();
+    const LONG first = recordingDocument->data().nextChannelNumber();
+    EXPECT_GT(first, static_cast<LONG>(recording->channelCount())) << "the module made no virtual channel";
 
     user::Desktop::Current().Dialogs().Script([](HWND dialog) {
         user::ChooseItem(GetDlgItem(dialog, TarvikChannelCalculationDlg::kParameter), 2);
@@ -329,7 +331,7 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     EXPECT_TRUE(computed.changed());
     const Vantrel::ComputedChannels::Channel& channel = computed.at(0);
     EXPECT_EQ(channel.title, u"Tarvik");
-    EXPECT_EQ(channel.derived->channel(), static_cast<LONG>(recorded));
+    EXPECT_EQ(channel.derived->channel(), first);
     EXPECT_EQ(channel.derived->unit(), u"\u00B5L");
     ASSERT_EQ(channel.values.size(), static_cast<std::size_t>(recording->recordCount()));
     Tarvik::TarvikData& loops = document.LoopData();
@@ -366,7 +368,7 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
         << "an unknown class and settings of a later layout are not made";
     ASSERT_EQ(computed.size(), 2u);
     EXPECT_EQ(computed.at(1).title, u"Tarvik 2");
-    EXPECT_EQ(computed.at(1).derived->channel(), static_cast<LONG>(recorded + 1));
+    EXPECT_EQ(computed.at(1).derived->channel(), first + 1);
     EXPECT_THAT(computed.at(1).values, SameValues(analysed));
     EXPECT_EQ(computed.at(1).unit, u"\u00B5L") << "kept beside the settings, which do not keep it";
 
@@ -396,10 +398,16 @@ TEST_F(ChannelCalculationHost, CollectingTheLoopsHandsEachComputedChannelItsSett
     ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(0)) << error;
     user::Desktop::Current().Dialogs().Script(chooseSv);
     ASSERT_EQ(computed.add(CalculationClass(), nullptr, error), std::optional<std::size_t>(1)) << error;
+    const LONG removed = computed.at(0).derived->channel();
     computed.remove(0);
     const Vantrel::ComputedChannels::Channel& channel = computed.at(0);
     const std::vector<std::vector<float>> analysed = channel.values;
-    const LONG recorded = static_cast<LONG>(recording->channelCount());
+    const LONG number = channel.derived->channel(), end = recordingDocument->data().nextChannelNumber();
+    // The module's loop channel: a virtual channel, which no computed channel's number names.
+    const Vantrel::VirtualChannelDocument::Channel* loops = recordingDocument->data().channel(u"tarvik");
+    ASSERT_NE(loops, nullptr);
+    const auto virtualNumber = static_cast<LONG>(loops->ref.channel);
+    ASSERT_GE(virtualNumber, static_cast<LONG>(recording->channelCount()));
     DWORD kind = 0;
     CalculationClass().GetClassId(&kind);
 
@@ -409,10 +417,10 @@ TEST_F(ChannelCalculationHost, CollectingTheLoopsHandsEachComputedChannelItsSett
         HRESULT answer;
         bool calculation;
     };
-    for (const Asked& asked :
-         {Asked{0, kind, S_FALSE, false}, Asked{recorded, kind, S_FALSE, false},
-          Asked{recorded + 1, kind, S_OK, true}, Asked{recorded + 1, 0x7777'0000, S_FALSE, false},
-          Asked{recorded + 2, kind, E_INVALIDARG, false}, Asked{-1, kind, E_INVALIDARG, false}}) {
+    for (const Asked& asked : {Asked{0, kind, S_FALSE, false}, Asked{removed, kind, S_FALSE, false},
+                               Asked{virtualNumber, kind, S_FALSE, false}, Asked{number, kind, S_OK, true},
+                               Asked{number, 0x7777'0000, S_FALSE, false},
+                               Asked{end, kind, E_INVALIDARG, false}, Asked{-1, kind, E_INVALIDARG, false}}) {
         ComPtr<IUnknown> object;
         EXPECT_EQ(recordingDocument->GetChannelObject(asked.channel, asked.kind, 0xC0000000, object.Put()),
                   asked.answer)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 #include <gmock/gmock.h>
@@ -161,7 +163,57 @@ protected:
         return found;
     }
 
+    AnalysisOutcome Read() {
+        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
+                            {});
+    }
+    // Opens the sample recording analysed with end-diastole from its ECG's R waves: the ECG channel.
+    std::size_t OpenWithEcg() {
+        Recording recording = readRecordingFile(defaultSamplePath());
+        AnalysisRequest request;
+        request.channels = chooseChannels(recording, {std::nullopt, std::nullopt, "ECG"});
+        EXPECT_TRUE(request.channels->ecg);
+        const std::size_t ecg = request.channels->ecg.value_or(0);
+        Recording analysed = recording;
+        const AnalysisOutcome outcome =
+            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+        EXPECT_TRUE(outcome.settings);
+        window->Open(defaultSamplePath(), std::move(recording),
+                     outcome.settings ? std::optional(outcome.settings->streams) : std::nullopt);
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        return ecg;
+    }
+    // The texts of the message boxes shown from now on, each answered OK.
+    const std::vector<std::u16string>& CollectWarnings() {
+        user::Desktop::Current().MessageBoxes().Script([this](const user::MessageBoxShown& box) {
+            mWarnings.push_back(box.text);
+            return IDOK;
+        });
+        return mWarnings;
+    }
+    // The names of the document's virtual channels, in order.
+    std::vector<std::u16string> VirtualNames() {
+        std::vector<std::u16string> names;
+        BSTR name = nullptr;
+        for (ULONG i = 0; Document().data().GetChannelName(i, &name) == S_OK; ++i) {
+            names.emplace_back(name, SysStringLen(name));
+            SysFreeString(name);
+        }
+        return names;
+    }
+    // The numbers of the virtual channels, then of the computed ones.
+    std::vector<LONG> NumbersInUse() {
+        std::vector<LONG> numbers;
+        for (const std::u16string& name : VirtualNames())
+            numbers.push_back(static_cast<LONG>(Document().data().channel(name)->ref.channel));
+        for (std::size_t k = 0; k < Document().computed().size(); ++k)
+            numbers.push_back(Document().computed().at(k).derived->channel());
+        return numbers;
+    }
+
     std::vector<LoopRow> mRows;
+    std::vector<std::u16string> mWarnings;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -545,29 +597,14 @@ TEST_F(RecordingNotices, AComputedStripsScaleFollowsItsValuesUnlessSetByHand) {
 // their channel go, warns that its source is lost and takes end-diastole from the pressure. Turned
 // on again, the R waves are back for its settings and nothing warns a second time.
 TEST_F(RecordingNotices, TurningAnEcgsRWavesOffWarnsThatTheModuleLostItsEcgSource) {
-    Recording recording = readRecordingFile(defaultSamplePath());
-    AnalysisRequest request;
-    request.channels = chooseChannels(recording, {std::nullopt, std::nullopt, "ECG"});
-    ASSERT_TRUE(request.channels->ecg);
-    const std::size_t ecg = *request.channels->ecg, lanes = recording.channelCount();
-    Recording analysed = recording;
-    const AnalysisOutcome outcome = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
-    ASSERT_TRUE(outcome.settings);
-    window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
-    window->RunAnalysisQueue();
-    user::Desktop::Current().Pump();
-    const auto read = [this] {
-        return readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(),
-                            {});
-    };
-    ASSERT_EQ(read().channels.ecg, std::optional(ecg));
+    const std::size_t ecg = OpenWithEcg(), lanes = window->CurrentSession()->GetRecording().channelCount();
+    ASSERT_EQ(Read().channels.ecg, std::optional(ecg));
     const Recording& shown = window->CurrentSession()->GetRecording();
+    const std::u16string waves = rWaveChannel(shown, ecg).name;
+    const std::vector<std::u16string> named = VirtualNames();
+    const VirtualChannelRef had = Document().data().channel(waves)->ref;
 
-    std::vector<std::u16string> warnings;
-    user::Desktop::Current().MessageBoxes().Script([&](const user::MessageBoxShown& box) {
-        warnings.push_back(box.text);
-        return IDOK;
-    });
+    const std::vector<std::u16string>& warnings = CollectWarnings();
     std::vector<std::u16string> items = StripMenu(ecg, lanes, u"R Waves", nullptr);
     EXPECT_NE(std::find(items.begin(), items.end(), u"R Waves (checked)"), items.end());
     EXPECT_FALSE(rWavesShown(Document(), shown, ecg));
@@ -575,19 +612,91 @@ TEST_F(RecordingNotices, TurningAnEcgsRWavesOffWarnsThatTheModuleLostItsEcgSourc
     EXPECT_NE(warnings[0].find(u"An ECG event source that Tarvik was using has gone away."),
               std::u16string::npos)
         << win32::Utf16ToUtf8(warnings[0]);
-    const AnalysisOutcome after = read();
+    const AnalysisOutcome after = Read();
     EXPECT_EQ(after.channels.ecg, std::nullopt) << "the module kept its lost ECG source";
     EXPECT_GT(after.table.rows.size(), 10u) << "end-diastole from the pressure gave no loops";
+    // The channel is gone for every reader: no name, no number, no drawing of its events.
+    EXPECT_EQ(Document().data().channel(waves), nullptr);
+    const std::vector<std::u16string> left = VirtualNames();
+    EXPECT_EQ(std::count(left.begin(), left.end(), waves), 0);
+    EXPECT_EQ(left.size(), named.size() - 1);
+    ComPtr<IUnknown> object;
+    EXPECT_NE(Document().data().GetChannel(static_cast<LONG>(had.channel), kChannelObject, object.Put()),
+              S_OK);
+    for (const auto& [channel, link] : Document().data().links())
+        EXPECT_FALSE(link.events == had) << "its events are still drawn on channel " << channel;
 
     items = StripMenu(ecg, lanes, u"R Waves", nullptr);
     EXPECT_NE(std::find(items.begin(), items.end(), u"R Waves"), items.end());
     EXPECT_TRUE(rWavesShown(Document(), shown, ecg));
     EXPECT_EQ(warnings.size(), 1u);
+    const std::vector<std::u16string> again = VirtualNames();
+    EXPECT_EQ(again.size(), named.size()) << "turned off and on, the R waves are one channel";
+    EXPECT_EQ(std::count(again.begin(), again.end(), waves), 1);
+    EXPECT_THAT(NumbersInUse(), testing::Each(testing::Ge(static_cast<LONG>(lanes))));
     items = StripMenu(0, lanes, u"", nullptr);
     EXPECT_EQ(std::count_if(items.begin(), items.end(),
                             [](const std::u16string& item) { return item.starts_with(u"R Waves"); }),
               0)
         << "the pressure has no R waves";
+}
+
+// A computed channel, the ECG's R waves and the module's loop channels each have a number of their
+// own: it resolves to that channel alone, its values and its drawing. Taking the computed channel away
+// therefore leaves the module's ECG source, which the R waves' number names.
+TEST_F(RecordingNotices, ComputedAndVirtualChannelsEachHaveANumberOfTheirOwn) {
+    const std::size_t ecg = OpenWithEcg(), recorded = window->CurrentSession()->GetRecording().channelCount();
+    ASSERT_EQ(Read().channels.ecg, std::optional(ecg));
+    const std::vector<double> volumes = StrokeVolumes();
+    StripMenu(0, recorded, u"Tarvik...", ChooseSv());
+    ASSERT_EQ(Document().computed().size(), 1u);
+    const ComputedChannels::Channel& computed = Document().computed().at(0);
+    const LONG computedNumber = computed.derived->channel();
+    const Recording& shown = window->CurrentSession()->GetRecording();
+    const std::u16string waves = rWaveChannel(shown, ecg).name;
+    ASSERT_THAT(VirtualNames(), testing::IsSupersetOf({waves, std::u16string(u"tarvik")}));
+
+    const std::vector<LONG> numbers = NumbersInUse();
+    EXPECT_EQ(std::set<LONG>(numbers.begin(), numbers.end()).size(), numbers.size()) << "a number names two";
+    DWORD kind = 0;
+    Document().computed().classOf(0)->GetClassId(&kind);
+    VirtualChannelDocument& data = Document().data();
+    for (const std::u16string& name : VirtualNames()) {
+        const LONG number = static_cast<LONG>(data.channel(name)->ref.channel);
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(Document().GetChannelObject(number, kind, 0xC0000000, object.Put()), S_FALSE)
+            << win32::Utf16ToUtf8(name) << " is taken for the computed channel";
+        ASSERT_EQ(data.GetChannel(number, kChannelObject, object.Put()), S_OK);
+        const auto info = object.Query<IChannelInfo>(IID_IChannelInfo);
+        const auto* channel = dynamic_cast<VirtualChannelObject*>(info.Get());
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->channel(), number) << win32::Utf16ToUtf8(name);
+    }
+    for (const std::u16string& name : {waves, std::u16string(u"tarvik")}) {
+        const std::shared_ptr<const EventBytes> events = data.channelEvents(name, 0);
+        ASSERT_NE(events, nullptr) << win32::Utf16ToUtf8(name);
+        EXPECT_GT(events->size() / data.channel(name)->calculation->eventSize(), 10u)
+            << win32::Utf16ToUtf8(name);
+    }
+    const VirtualChannelRef loops = data.channel(u"tarvik")->ref;
+    EXPECT_TRUE(std::any_of(data.links().begin(), data.links().end(), [&](const auto& link) {
+        return link.second.events == loops;
+    })) << "the loop markers are drawn";
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(Document().GetChannelObject(computedNumber, kind, 0xC0000000, object.Put()), S_OK);
+    EXPECT_EQ(QueryInterfacePtr<IChannelCalc>(object.Get(), IID_IChannelCalc).Get(),
+              computed.derived->calculation());
+    EXPECT_NE(data.GetChannel(computedNumber, kChannelObject, object.Put()), S_OK)
+        << "no virtual channel has it";
+    EXPECT_GT(Found(computed.values.at(0), volumes), 10) << "the computed strip's values";
+    EXPECT_EQ(TheChart().StripOf(recorded).unit, "\xC2\xB5L");
+
+    const std::vector<std::u16string>& warnings = CollectWarnings();
+    StripMenu(recorded, recorded + 1, u"Remove Computed Channel", nullptr);
+    EXPECT_EQ(Document().computed().size(), 0u);
+    EXPECT_THAT(warnings, testing::IsEmpty()) << "the module took the computed channel for its ECG source";
+    EXPECT_EQ(Read().channels.ecg, std::optional(ecg));
+    EXPECT_TRUE(rWavesShown(Document(), shown, ecg));
 }
 
 std::u16string ListItem(HWND dialog, int list, int item) {

@@ -315,6 +315,56 @@ TEST_F(VirtualChannelDocumentTest, EventsAreDrawnOnChannelsUntilUnlinked) {
     EXPECT_EQ(document->LinkEvents(0, 0, kEventLinkFlags, &unknown), E_INVALIDARG);
 }
 
+// A channel taken out leaves nothing that names it: its name, its events and their drawings, those
+// drawn on it, the events kept by a channel that reads it. Numbers are never handed out twice: not to a
+// computed channel of the host, not to the channel made again under the same name.
+TEST_F(VirtualChannelDocumentTest, ARemovedChannelLeavesNothingThatNamesIt) {
+    const VirtualChannelRef loops = create("tarvik");
+    const VirtualChannelRef waves = create("rwaves");
+    ASSERT_EQ(assign(waves, "Sampler(ch1, 100)"), S_OK);
+    ASSERT_EQ(assign(loops, "Relay(rwaves, 0.5)"), S_OK);
+    ASSERT_EQ(events(loops).size(), 30u);
+    const EventDrawLink drawnWaves{waves, kEventDrawLoopMarkers, 0},
+        drawnLoops{loops, kEventDrawLoopMarkers, 0};
+    ASSERT_EQ(document->LinkEvents(0, 0, kEventLinkFlags, &drawnWaves), S_OK);
+    ASSERT_EQ(document->LinkEvents(0, static_cast<LONG>(waves.channel), kEventLinkFlags, &drawnLoops), S_OK);
+    ASSERT_EQ(document->LinkEvents(0, 1, kEventLinkFlags, &drawnLoops), S_OK);
+    const LONG computed = document->takeChannelNumber();
+    EXPECT_EQ(computed, 4) << "a computed channel takes a number no virtual channel has";
+    int drawingChanges = 0;
+    document->setDrawingChanged([&] { ++drawingChanges; });
+
+    ASSERT_EQ(document->removeChannel(u"rwaves"), S_OK);
+    EXPECT_EQ(document->removeChannel(u"rwaves"), E_INVALIDARG);
+    EXPECT_EQ(document->channel(u"rwaves"), nullptr);
+    const auto names = [&] {
+        std::vector<std::u16string> all;
+        BSTR name = nullptr;
+        for (ULONG i = 0; document->GetChannelName(i, &name) == S_OK; ++i) {
+            all.emplace_back(name, SysStringLen(name));
+            SysFreeString(name);
+        }
+        return all;
+    };
+    EXPECT_EQ(names(), std::vector<std::u16string>{u"tarvik"});
+    BSTR key = nullptr;
+    EXPECT_EQ(document->GetChannelKey(waves, &key), E_INVALIDARG);
+    ComPtr<IUnknown> object;
+    EXPECT_NE(document->GetChannel(static_cast<LONG>(waves.channel), kChannelObject, object.Put()), S_OK);
+    HRESULT hr = S_OK;
+    events(waves, 0, &hr);
+    EXPECT_EQ(hr, E_INVALIDARG);
+    ASSERT_EQ(document->links().size(), 1u) << "only the loops drawn on channel 1 stay";
+    EXPECT_EQ(document->links().begin()->first, 1);
+    EXPECT_TRUE(document->channel(u"tarvik")->events.empty()) << "the loops kept events read from it";
+    EXPECT_EQ(drawingChanges, 1);
+
+    const VirtualChannelRef again = create("rwaves");
+    EXPECT_EQ(again.channel, 5u) << "neither its old number nor the computed channel's";
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"tarvik", u"rwaves"}));
+    EXPECT_EQ(document->nextChannelNumber(), 6);
+}
+
 TEST_F(VirtualChannelDocumentTest, SampleBlocksReadZerosOutsideTheRecord) {
     float buffer[4] = {9, 9, 9, 9};
     LONG read = 0;
