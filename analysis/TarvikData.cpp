@@ -155,6 +155,25 @@ void TarvikData::ResetRanges() {
     ForgetTraces();
 }
 
+ComPtr<TarvikData> TarvikData::KeepLoops() const {
+    return ComPtr<TarvikData>::Adopt(new TarvikData(*this));
+}
+
+void TarvikData::RestoreLoops(const TarvikData& kept) {
+    CloseEventSource();
+    mVchan.RestoreLoops(kept.mVchan);
+    LoopsChanged();
+    mExtents = kept.mExtents;
+    mSalineExtentsValid = kept.mSalineExtentsValid;
+    mIntersectionVolume = kept.mIntersectionVolume;
+    mIntersectionPressure = kept.mIntersectionPressure;
+    mIntersectionValid = kept.mIntersectionValid;
+    mIntersectionSearched = kept.mIntersectionSearched;
+    mLoopParamStats = kept.mLoopParamStats;
+    mPvaParamStats = kept.mPvaParamStats;
+    ForgetTraces();
+}
+
 void TarvikData::Recalculate() {
     LoopsChanged(); // the pressure-volume areas are computed anew
     mIntersectionValid = 0;

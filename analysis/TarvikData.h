@@ -68,6 +68,12 @@ public:
         mConnected = false;
     }
     void ResetRanges();
+    // A copy of the loops read and of what was computed from them, kept while a collection reads
+    // others in their place.
+    ComPtr<TarvikData> KeepLoops() const;
+    // Back to the loops of a copy KeepLoops made: their marks, extents, statistics and intersection,
+    // and the formulas of the channels they were read from.
+    void RestoreLoops(const TarvikData& kept);
     // Forgets the intersection and the pressure-volume-area statistics, sets the "pva" channel's
     // calculation from the current fits and rebuilds the pressure-volume-area extent.
     void Recalculate();

@@ -42,7 +42,7 @@ VChanData::VChanData(IDocumentData* document, CalculationFactory calculations)
 VChanData::VChanData(const VChanData& other)
     : VChanDataInit(other), mStats(other.mStats ? std::make_unique<EventStats>(*other.mStats) : nullptr),
       mDocument(other.mDocument), mCalculations(other.mCalculations), mRefs(other.mRefs),
-      mDefined(other.mDefined) {}
+      mFormulas(other.mFormulas), mDefined(other.mDefined) {}
 
 VChanData::~VChanData() = default;
 
@@ -86,6 +86,17 @@ void VChanData::SetPVACalculation(const Ovo::String& text) {
         SetCalculation(Pva, text);
 }
 
+void VChanData::RestoreLoops(const VChanData& kept) {
+    if (kept.mDefined && (mFormulas != kept.mFormulas || !mDefined)) {
+        SetLoopCalculation(kept.mFormulas[Loops], kept.mFormulas[VolumeWithoutVP],
+                           kept.mFormulas[LoopsWithoutVP]);
+        SetPVACalculation(kept.mFormulas[Pva]);
+    }
+    mStats = kept.mStats ? std::make_unique<EventStats>(*kept.mStats) : nullptr;
+    ForgetLoopPoints();
+    CloseReaders();
+}
+
 bool VChanData::ReleaseChannels() {
     if (!mDefined)
         return false;
@@ -94,6 +105,7 @@ bool VChanData::ReleaseChannels() {
         for (Channel c : {Loops, VolumeWithoutVP, LoopsWithoutVP, Pva})
             service->ReleaseChannel(mRefs[c]);
     mDefined = 0;
+    mFormulas = {};
     Reset();
     return true;
 }
@@ -262,9 +274,12 @@ TickPosition VChanData::GetLoopPosition(std::int32_t i) {
 // The formula goes to the host in a new calculation object named after the channel, assigned to it.
 bool VChanData::SetCalculation(Channel channel, const Ovo::String& text) {
     const auto calculation = ComPtr<IUnknown>::Adopt(mCalculations ? mCalculations() : nullptr);
-    return calculation &&
-           ExtLib::SetChannelCalculation(mDocument, calculation.Get(), Ovo::String(kChannelNames[channel]),
-                                         text, static_cast<std::int32_t>(mRefs[channel].channel));
+    if (!calculation ||
+        !ExtLib::SetChannelCalculation(mDocument, calculation.Get(), Ovo::String(kChannelNames[channel]),
+                                       text, static_cast<std::int32_t>(mRefs[channel].channel)))
+        return false;
+    mFormulas[channel] = text;
+    return true;
 }
 
 void VChanData::KeepLoopPoints(bool keep) {

@@ -53,6 +53,9 @@ public:
                             const Ovo::String& loopsWithoutVP);
     // Sets the calculation of "pva" when "tarvik" is defined.
     void SetPVACalculation(const Ovo::String& text);
+    // Back to the loops of kept, a copy made before other loops were read: its statistics (with the
+    // loops' marks), and the formulas it had, handed to the host again when they differ.
+    void RestoreLoops(const VChanData& kept);
     // Lets the host compute every channel afresh: each channel's key is asked and handed back.
     void RefreshChannels();
     // Moves the drawing of the loop markers: off oldChannel (unless -1) and, when show is set and
@@ -133,6 +136,7 @@ private:
     IDocumentData* mDocument;
     CalculationFactory mCalculations;
     std::array<VirtualChannelRef, kChannelCount> mRefs{};
+    std::array<Ovo::String, kChannelCount> mFormulas; // the text each channel's calculation was set to
     std::uint16_t mDefined = 0;
 };
 

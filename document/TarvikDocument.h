@@ -136,9 +136,12 @@ public:
     // AnalysisStart and AnalysisEnd (tick, record) and whether the whole channel is analysed (AnalysisRegion
     // == 1); each out may be null. Returns AnalysisExists (an analysis exists).
     bool GetAnalysisRegion(WordPair* start, WordPair* end, bool* wholeChannel);
-    void UpdateAnalysis(bool markSettings);
+    // Analyses the region again: false when the user cancelled the loop collection, which leaves the
+    // earlier analysis's loops as they were, or, without one, clears the analysis.
+    bool UpdateAnalysis(bool markSettings);
     void WriteAnalysisFormulas();
-    void CollectLoops(std::uint32_t pressureChannel);
+    // False when the user cancelled it.
+    bool CollectLoops(std::uint32_t pressureChannel);
     void RefreshChannelDrawings();
     // Whether a channel of the document draws the loop events.
     bool LoopEventsDrawn(IDocumentData* data);
@@ -266,6 +269,17 @@ public:
     // unchanged.
     HRESULT OnAddSelToCuvetteCalibration();
     HRESULT OnAnalyzeNow();
+    // Fixes the region (the selection or the whole channel) and analyses it; false when the user
+    // cancelled the loop collection, which leaves the earlier analysis and its region as they were.
+    bool AnalyzeNow();
+    // Runs commit (the models' changes before an analysis) asking for no rerun: the analysis asks for
+    // one when it runs to its end, and one the user cancelled is not run again.
+    template <class Commit> void WithoutRerun(Commit commit) {
+        const bool rerunning = mRerunning;
+        mRerunning = true;
+        commit();
+        mRerunning = rerunning;
+    }
     HRESULT OnClearAnalysisNow();
     HRESULT OnReselectAnalyzedRegion();
     HRESULT OnToggleOnlineMode();

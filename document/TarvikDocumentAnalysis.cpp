@@ -103,12 +103,17 @@ void TarvikDocument::EnableAnalysedRegion(ICommandState& state) {
 }
 
 HRESULT TarvikDocument::OnAnalyzeNow() {
+    AnalyzeNow();
+    return S_OK;
+}
+
+bool TarvikDocument::AnalyzeNow() {
     if (IsHostBusy())
-        return S_OK;
+        return true;
     const ModelPtr setup = FindModel();
     const ModelPtr loopView = GetModel(kLoopViewModel);
     if (!setup)
-        return S_OK;
+        return true;
     WordPair start{0, 0}, end{0, 0};
     if (GetModelParam<ModelParam::AnalysisRegion>(setup) == kSelectionRegion) {
         HostTickPosition a{INT32_MAX, INT32_MAX}, b{INT32_MAX, INT32_MAX};
@@ -126,19 +131,31 @@ HRESULT TarvikDocument::OnAnalyzeNow() {
         start = end = WordPair{0, 0};
     if (GetModelParam<ModelParam::OnlineAnalysis>(setup))
         end = WordPair{kOpenEnd, kOpenEnd};
-    SetModelParam<ModelParam::AnalysisStart>(setup, start);
-    SetModelParam<ModelParam::AnalysisEnd>(setup, end);
-    SetModelParam<ModelParam::AnalysisExists>(setup, true);
+    const WordPair earlierStart = GetModelParam<ModelParam::AnalysisStart>(setup);
+    const WordPair earlierEnd = GetModelParam<ModelParam::AnalysisEnd>(setup);
+    const bool earlierExists = GetModelParam<ModelParam::AnalysisExists>(setup);
+    const IntSet earlierInclusion = GetModelParam<ModelParam::LoopInclusion>(loopView);
+    const auto setRegion = [&](WordPair from, WordPair to, bool exists, const IntSet& inclusion) {
+        SetModelParam<ModelParam::AnalysisStart>(setup, from);
+        SetModelParam<ModelParam::AnalysisEnd>(setup, to);
+        SetModelParam<ModelParam::AnalysisExists>(setup, exists);
+        SetModelParam<ModelParam::LoopInclusion>(loopView, inclusion);
+        WithoutRerun([&] {
+            setup->CommitChange();
+            loopView->CommitChange();
+        });
+    };
     if (!mVolumeCalibrator->IsApplied())
         mVolumeCalibrator->Cache().Fetch(
             static_cast<std::int32_t>(GetModelParam<ModelParam::VolumeChannel>(setup)));
-    SetModelParam<ModelParam::LoopInclusion>(loopView, IntSet{});
-    if (!mLoading)
-        EnsureSettingsLoaded();
-    setup->CommitChange();
-    loopView->CommitChange();
-    UpdateAnalysis(true);
-    return S_OK;
+    MarkSettingsChanged();
+    setRegion(start, end, true, IntSet{});
+    // Cancelled with the earlier analysis's loops back (its formulas still set): its region comes back.
+    if (UpdateAnalysis(true))
+        return true;
+    if (mData->GetVChanData().IsDefined())
+        setRegion(earlierStart, earlierEnd, earlierExists, earlierInclusion);
+    return false;
 }
 
 HRESULT TarvikDocument::OnClearAnalysisNow() {
@@ -219,27 +236,42 @@ void TarvikDocument::HandleLostEcgSource() {
     mEcgSourceLost = 0;
 }
 
-void TarvikDocument::UpdateAnalysis(bool markSettings) {
+bool TarvikDocument::UpdateAnalysis(bool markSettings) {
     // Whatever asks for a new analysis (a unit, a channel's settings, a calibration) may have changed the
     // samples of the loop traces, also when the analysis itself waits.
     mData->ForgetTraces();
     if (!mAttached || mBusy)
-        return;
+        return true;
     const std::uint32_t pressure = GetPressureChannel(), volume = GetVolumeChannel();
     if (!GetAnalysisRegion(nullptr, nullptr, nullptr) || pressure == kNoChannel || volume == kNoChannel)
-        return;
+        return true;
     HandleLostEcgSource();
+    VChanData& channels = mData->GetVChanData();
+    // The loops of an earlier analysis, whose formulas the host still computes, come back when the
+    // user cancels the collection of the new ones.
+    const ComPtr<TarvikData> earlier = channels.IsDefined() ? mData->KeepLoops() : ComPtr<TarvikData>();
+    const std::uint32_t flags = mChangeFlags;
     mChangeFlags |= kAnalysisUpdated;
     if (mInitialised)
         WriteAnalysisFormulas();
-    VChanData& channels = mData->GetVChanData();
     channels.MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel), -1, false);
     if (markSettings)
-        EnsureSettingsLoaded();
+        MarkSettingsChanged();
+    bool completed = true;
     try {
-        CollectLoops(pressure);
+        completed = CollectLoops(pressure);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
+    }
+    if (!completed && earlier) {
+        mData->RestoreLoops(*earlier.Get());
+        mChangeFlags = flags;
+        RefreshChannelDrawings();
+    } else if (!completed) {
+        SendAutomation(DocMsgId<DocMsg::ClearAnalysis>());
+    } else if (markSettings) {
+        // A rerun is asked for only by an analysis that ran to its end: one cancelled asks for none.
+        EnsureSettingsLoaded();
     }
     channels.MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel), static_cast<std::int32_t>(pressure),
                             GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()));
@@ -247,6 +279,7 @@ void TarvikDocument::UpdateAnalysis(bool markSettings) {
     const VirtualChannelRef loops = channels.GetChannelRef(VChanData::Loops);
     CallHostDocument(MsgIdClass<HostMsgGuid3A7D, kChannelDataChangedNotice>::Id(),
                      reinterpret_cast<ULONG_PTR>(&loops));
+    return completed;
 }
 
 void TarvikDocument::WriteAnalysisFormulas() {
@@ -294,9 +327,10 @@ void TarvikDocument::ReadRecordLoops(std::int32_t record, WordPair start, WordPa
 }
 
 // Reads the loop events of the region record by record, in chunks behind a progress indicator whose
-// cancel clears the analysis. Records after the region's end record are not read, and a region
-// without ticks reads nothing.
-void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
+// cancel stops the reading: the loops read so far are left for the caller to put right, and nothing
+// is computed from them. Records after the region's end record are not read, and a region without
+// ticks reads nothing.
+bool TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     mChangeFlags |= kLoopListRebuilt;
     VChanData& channels = mData->GetVChanData();
     channels.Reset();
@@ -309,7 +343,7 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     if (!channels.GetChannelRef(VChanData::Loops).IsDefined() || !analysed) {
         mChangeFlags |= kLoopsCleared;
         RefreshCalculation();
-        return;
+        return true;
     }
     const WordPair last = Before(effectiveEnd, dataEnd) ? effectiveEnd : dataEnd;
     LoopProgress progress{ProgressIndicator(Ovo::String(), Ovo::String(L"Processing"))};
@@ -327,9 +361,9 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
         progress.indicator.SetText(text);
         ReadRecordLoops(r, start, last, chunk, progress);
     }
-    mData->Recalculate();
     if (!progress.carryOn)
-        SendAutomation(DocMsgId<DocMsg::ClearAnalysis>());
+        return false;
+    mData->Recalculate();
     mChangeFlags |= kInclusionApplied;
     const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
     mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
@@ -340,6 +374,7 @@ void TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     RefreshCalculation();
     mChangeFlags &= ~static_cast<std::uint32_t>(kInclusionApplied);
     RefreshChannelDrawings();
+    return true;
 }
 
 // Each channel the module's channel calculation computes is handed its own settings again, applied

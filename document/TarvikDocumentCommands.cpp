@@ -268,16 +268,17 @@ HRESULT TarvikDocument::OnOpenSettings() {
         host != nullptr && SUCCEEDED(host->GetState(state.Put())) && state)
         state->HoldState(0, hold.Put());
     setup->CopyStateFrom(copy.get());
-    setup->CommitChange();
+    WithoutRerun([&] { setup->CommitChange(); });
     ReregisterOnlineSink();
     mEcgSourceLost = 0;
-    OnAnalyzeNow();
+    const bool analysed = AnalyzeNow();
     // The accepted set-up is the document's settings now: stored settings are never read over it.
     if (!mLoading) {
         mSettingsLoaded = true;
         MarkSettingsDirty();
     }
-    if (!mBusy && !mRerunning)
+    // An analysis the user cancelled is not run again.
+    if (analysed && !mBusy && !mRerunning)
         RequestReanalysis();
     return S_OK;
 }

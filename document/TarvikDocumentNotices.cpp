@@ -403,7 +403,8 @@ void TarvikDocument::AnalyzeBolus(std::int32_t index) {
     }
     if (!mAnalysisFlag)
         ScrollToBolus(start, end);
-    OnAnalyzeNow();
+    if (!AnalyzeNow())
+        return;
     const ModelPtr loopView = GetModel(kLoopViewModel);
     SetModelParam<ModelParam::LoopInclusion>(loopView, bolus.members);
     loopView->CommitChange();

@@ -3,6 +3,8 @@
 // analysis manager's queue, the selection of a region, the channels' scaling and units.
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "analysis/LoopParameters.h"
 #include "document/DocumentUi.h"
@@ -90,17 +92,108 @@ TEST_F(DocumentDriver, TheProgressNamesEachBlockOfThePressureChannel) {
     EXPECT_EQ(progress[0]->percents, (std::vector<LONG>{33, 66, 100}));
 }
 
-TEST_F(DocumentDriver, CancellingTheProgressClearsTheAnalysis) {
-    TarvikDocument& document = OpenWithSetUp();
-    Zar().Progress().cancelAt(50);
-    ASSERT_TRUE(Analyze());
-    EXPECT_EQ(Zar().Progress().opened()[0]->percents, (std::vector<LONG>{33, 66}));
-    EXPECT_TRUE(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()));
-    EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
-    EXPECT_FALSE(Enable(document, DocMsg::ClearAnalysisCommand).enabled);
-    EXPECT_FALSE(Enable(document, DocMsg::ReselectCommand).enabled);
-    EXPECT_EQ(Formula(u"tarvik"), "") << "the formulas were removed";
+// What the views and the host read of an analysis, each figure written out in full: the region,
+// the formulas the host computes, every loop's place and stroke volume, the loops the user marked,
+// the relations' fits and a column's summary.
+std::vector<std::string> AnalysisSeen(TarvikDocument& document, const std::string& loopsFormula,
+                                      const std::string& pvaFormula) {
+    std::vector<std::string> seen{loopsFormula, pvaFormula};
+    const auto add = [&](const char* what, double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %.17g", what, value);
+        seen.emplace_back(text);
+    };
+    const ModelPtr setup = document.FindModel();
+    const WordPair start = GetModelParam<ModelParam::AnalysisStart>(setup);
+    const WordPair end = GetModelParam<ModelParam::AnalysisEnd>(setup);
+    for (const std::uint32_t word : {start.first, start.second, end.first, end.second})
+        add("region", word);
+    add("exists", GetModelParam<ModelParam::AnalysisExists>(setup));
+    TarvikData& data = document.LoopData();
+    for (std::int32_t i = 0; !data.GetLoopPosition(i).IsNone(); ++i) {
+        const TickPosition at = data.GetLoopPosition(i);
+        add("loop at", at.record * 1e9 + at.tick);
+        add("SV", data.GetLoopParamValue(LP_SV, i));
+    }
+    LoopIndexSet marked;
+    data.MarkSelectedLoops(marked);
+    for (const std::int32_t i : std::set<std::int32_t>(marked.begin(), marked.end()))
+        add("marked", i);
+    for (std::int32_t r = 0; r < kPvRelationCount; ++r) {
+        PvRelationFit fit;
+        data.GetRelation(r, &fit);
+        for (const double term : fit.terms)
+            add("term", term);
+        add("r2", fit.rSquared);
+    }
+    double low = 0, high = 0, mean = 0;
+    std::int32_t count = 0;
+    data.GetParamStats(LP_Pmax, low, high, mean, count);
+    for (const double value : {low, high, mean, static_cast<double>(count)})
+        add("Pmax", value);
+    return seen;
 }
+
+// Cancel stops the loop collection at its first report, whether the Analyze command or an accepted
+// Settings dialog started it. The first analysis cancelled leaves none: no region, no formulas. An
+// analysis of another stretch cancelled leaves the one before it as it was, with the loops the user
+// marked. Neither is followed by a rerun that collects the loops.
+struct CancelCase {
+    const char* name;
+    bool earlier;  // an analysis ran to its end before
+    bool settings; // the Settings dialog accepted starts it, else the Analyze command
+};
+
+class CancelledAnalysis : public DocumentDriver, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledAnalysis, CancellingTheProgressLeavesTheEarlierAnalysis) {
+    const bool earlier = GetParam().earlier;
+    const DocumentUi saved = GetDocumentUi();
+    DocumentUi accepting = saved;
+    accepting.runSetupDialog = [](HWND__*, TarvikDocument&, const ModelPtr&) { return 1; };
+    TarvikDocument& document = OpenWithSetUp();
+    Vantrel::AnalysisManager& manager = recordingDocument->analysisManager();
+    std::vector<std::string> before;
+    if (earlier) {
+        ASSERT_TRUE(Analyze());
+        manager.runPending();
+        document.LoopData().ApplyLoopSelection({2, 5});
+        before = AnalysisSeen(document, Formula(u"tarvik"), Formula(u"pva"));
+        ASSERT_GT(before.size(), 60u) << "too few loops to tell";
+    }
+    SetModelParam<ModelParam::AnalysisRegion>(document.FindModel(), kSelectionRegion);
+    recordingDocument->setSelection(std::make_pair(HostTickPosition{1, 100}, HostTickPosition{2, 2000}));
+    Zar().Progress().cancelAt(1);
+    const std::size_t indicators = Zar().Progress().opened().size();
+    if (GetParam().settings) {
+        SetDocumentUi(accepting);
+        document.OnOpenSettings();
+        SetDocumentUi(saved);
+    } else {
+        ASSERT_TRUE(Analyze());
+    }
+    ASSERT_EQ(Zar().Progress().opened().size(), indicators + 1);
+    EXPECT_EQ(Zar().Progress().opened().back()->percents.size(), 1u) << "the collection went on";
+    EXPECT_EQ(Dispatched(DocMsgId<DocMsg::ClearAnalysis>()), !earlier);
+    const std::size_t opened = Zar().Progress().opened().size();
+    manager.runPending();
+    EXPECT_EQ(Zar().Progress().opened().size(), opened) << "the loops were collected again after Cancel";
+    EXPECT_EQ(Enable(document, DocMsg::ClearAnalysisCommand).enabled, earlier);
+    EXPECT_EQ(Enable(document, DocMsg::ReselectCommand).enabled, earlier);
+    if (earlier) {
+        EXPECT_EQ(AnalysisSeen(document, Formula(u"tarvik"), Formula(u"pva")), before);
+    } else {
+        EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(document.FindModel()));
+        EXPECT_EQ(Formula(u"tarvik"), "") << "the formulas were removed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, CancelledAnalysis,
+                         ::testing::Values(CancelCase{"Nothing", false, false},
+                                           CancelCase{"AnAnalysis", true, false},
+                                           CancelCase{"NothingSettings", false, true},
+                                           CancelCase{"AnAnalysisSettings", true, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
 TEST_F(DocumentDriver, WithoutAProgressIndicatorTheCollectionIsNeverCancelled) {
     TarvikDocument& document = OpenWithSetUp();

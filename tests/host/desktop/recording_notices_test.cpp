@@ -740,7 +740,7 @@ TEST_F(RecordingNotices, TheAnalysisManagerRunsTheAnalysisAgainAndRemovesIt) {
 
 // An analysis run again shows its progress in the status line; the Cancel button, or Escape,
 // stops it at its first report, and the status line shows its text again. Each answer starts from
-// an analysis of its own: Cancel leaves none behind.
+// an analysis of its own.
 struct CancelCase {
     const char* name;
     bool escape, button;

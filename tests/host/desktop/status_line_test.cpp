@@ -1,11 +1,23 @@
 // The status line while an operation reports progress: its bar and Cancel button, a click on Cancel,
-// and indicators opened inside one another.
+// indicators opened inside one another, and an analysis cancelled from it.
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include "host/desktop/Chart.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/MenuBar.h"
+#include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
+#include "host/framework/ProgressService.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/RecordingFile.h"
+#include "host/session/TableText.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
+#include "tests/host/session/LoadedModule.h"
 
 namespace Vantrel {
 namespace {
@@ -47,6 +59,78 @@ TEST(StatusLineProgress, CancelHoldsUntilTheOutermostProgressEnds) {
     status.EndProgress(); // one end too many changes nothing
     EXPECT_FALSE(status.ProgressShown());
     user::Desktop::Current().Pump();
+    user::Desktop::Reset();
+}
+
+// The analysis of one stretch, then Tarvik > Analyze Selection on another, cancelled with the status
+// line's button at its first report: the loops, the table's rows and the relations are those of the
+// first stretch, the status line shows what it showed, and no rerun follows the cancel.
+TEST(StatusLineProgress, CancelOfAnAnalysisLeavesTheOneBefore) {
+    user::Desktop::Reset();
+    ModuleHost& module = Testing::loadedModule();
+    Recording recording = readRecordingFile(defaultSamplePath());
+    const LONG third = static_cast<LONG>(recording.record(0).tickCount() / 3);
+    AnalysisRequest request;
+    request.selection = std::make_pair(HostTickPosition{0, 0}, HostTickPosition{0, third});
+    Recording analysed = recording;
+    const AnalysisOutcome first = DocumentLoopAnalyzer(module).analyze(analysed, request);
+    ASSERT_TRUE(first.settings);
+    auto window = std::make_unique<MainWindow>(module);
+    window->Open(defaultSamplePath(), std::move(recording), first.settings->streams);
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    RecordingDocument& document = window->CurrentSession()->Document();
+    const auto read = [&] {
+        return readAnalysis(module, document, window->CurrentSession()->GetRecording(), {});
+    };
+    const AnalysisOutcome before = read();
+    ASSERT_GT(before.table.rows.size(), 3u);
+    ASSERT_TRUE(before.region);
+    ASSERT_EQ(formatLoopTable(before.table, TableFormat::Tsv),
+              formatLoopTable(first.table, TableFormat::Tsv));
+
+    // The second half of the chart dragged across, as a user selects a stretch.
+    ASSERT_NE(window->RecordingChart(), nullptr);
+    const RECT area = window->RecordingChart()->TraceArea();
+    HWND chart = window->RecordingChart()->Handle();
+    const int y = (area.top + area.bottom) / 2, from = (area.left + area.right) / 2, to = area.right - 4;
+    SendMessageW(chart, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, y));
+    SendMessageW(chart, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+    SendMessageW(chart, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+    ASSERT_TRUE(document.selection());
+    EXPECT_GT(document.selection()->first.tick, before.region->second.tick) << "the stretches overlap";
+    const std::u16string shown = window->Status().Text();
+    ProgressService& progress = module.framework().Progress();
+    const std::size_t opened = progress.opened().size();
+    StatusLine& status = window->Status();
+    PostMessageW(status.CancelButton(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(status.CancelButton(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    user::Desktop::Current().Menus().Script([](const user::PopupMenuShown& menu) -> UINT {
+        for (const user::MenuItemShown& item : menu.items)
+            if (item.text == u"&Analyze Selection")
+                return static_cast<UINT>(item.id);
+        ADD_FAILURE() << "no Analyze Selection";
+        return 0;
+    });
+    window->Menus().Open(3); // Tarvik
+    window->RunAnalysisQueue();
+    user::Desktop::Current().Pump();
+
+    ASSERT_EQ(progress.opened().size(), opened + 1) << "no analysis, or a rerun after the cancel";
+    const ProgressLog& log = *progress.opened().back();
+    EXPECT_TRUE(log.cancelled);
+    EXPECT_EQ(log.percents.size(), 1u) << "the analysis went on after Cancel";
+    const AnalysisOutcome after = read();
+    EXPECT_EQ(formatLoopTable(after.table, TableFormat::Tsv),
+              formatLoopTable(before.table, TableFormat::Tsv));
+    ASSERT_TRUE(after.region);
+    EXPECT_EQ(after.region->first.tick, before.region->first.tick);
+    EXPECT_EQ(after.region->second.tick, before.region->second.tick);
+    EXPECT_FALSE(status.ProgressShown());
+    EXPECT_EQ(status.Text(), shown);
+    window.reset();
     user::Desktop::Reset();
 }
 
