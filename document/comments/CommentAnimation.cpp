@@ -68,7 +68,8 @@ private:
 };
 
 void Outline(HDC dc, const RECT& r) {
-    const POINT outline[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+    const POINT outline[] = {
+        {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
     Polyline(dc, outline, 5);
 }
 
@@ -98,8 +99,8 @@ HRESULT CommentAnimation::QueryInterface(REFIID iid, void** out) {
 }
 
 RECT CommentAnimation::Frame(int i) const {
-    RECT r{Between(mFrom.left, mTo.left, i), Between(mFrom.top, mTo.top, i), Between(mFrom.right, mTo.right, i),
-           Between(mFrom.bottom, mTo.bottom, i)};
+    RECT r{Between(mFrom.left, mTo.left, i), Between(mFrom.top, mTo.top, i),
+           Between(mFrom.right, mTo.right, i), Between(mFrom.bottom, mTo.bottom, i)};
     OffsetRect(&r, mOrigin.x, mOrigin.y);
     return r;
 }

@@ -476,6 +476,29 @@ TEST_F(Comments, FlashFramesPlayedStepByStepStayInsideTheWindowAndAreWipedWherev
     EXPECT_EQ(user::Desktop::Current().Clock().Now(), 0u) << "the steps never wait themselves";
 }
 
+// The rectangle's frames are wiped by drawing them inverted again: stopped midway or played
+// through, the window is as it was.
+TEST_F(Comments, RectangleFramesPlayedStepByStepLeaveTheWindowAsItWas) {
+    const HWND trace = Trace();
+    TestComment comment(u"");
+    const gdi::Surface before = user::WindowPicture(trace);
+    for (const int stopAfter : {4, 12}) {
+        SCOPED_TRACE(stopAfter);
+        ComPtr<ICommentAnimation> animation;
+        ASSERT_EQ(comment.BeginAnimation(trace, 0, Rect(10, 10, 300, 200), Rect(140, 90, 150, 100), 100,
+                                         animation.Put()),
+                  S_OK);
+        for (int step = 0; step < stopAfter; ++step) {
+            DWORD wait = 0;
+            animation->Step(&wait);
+            if (step == 3)
+                EXPECT_GT(gdi::DifferentPixels(before, user::WindowPicture(trace)), 0u) << "no outline drawn";
+        }
+        animation->Stop();
+        EXPECT_EQ(gdi::DifferentPixels(before, user::WindowPicture(trace)), 0u) << "an outline stayed";
+    }
+}
+
 // A window that goes away or hides between frames ends the animation with nothing more drawn; a
 // covered marker or a minimised window has none.
 TEST_F(Comments, FlashFramesEndWhenTheirWindowGoesOrHides) {
