@@ -1,11 +1,9 @@
 // Times one input on the X display: the input goes through XTest, and every change of the screen
 // comes back through the DAMAGE extension. Prints the milliseconds from the input to the last
 // change before the screen held still for --still milliseconds after a first change (or --timeout
-// passed), and the number of changes. With --ignore, a third figure: the milliseconds to the last
-// change that reaches outside the rectangle (-1 when none did), e.g. the other windows' answer
-// while an animation plays on in the rectangle's window.
+// passed), and the number of changes.
 //
-// usage: step_timer [--still MS] [--timeout MS] [--ignore X Y W H] ACTION
+// usage: step_timer [--still MS] [--timeout MS] ACTION
 //   click X Y               the left button pressed and released at X,Y
 //   wheel X Y up|down [ctrl]  one wheel step at X,Y, Ctrl held when asked
 //   key KEYSYM [ctrl]       a key pressed and released (an X keysym name: Escape, Down, plus...)
@@ -31,16 +29,7 @@ typedef struct {
     Display* display;
     int damageEvent;
     Damage damage;
-    int ignoring;
-    XRectangle ignored;
-    double lastOutside; // the last change reaching outside the ignored rectangle; 0: none
 } Watch;
-
-static int Outside(const Watch* s, const XRectangle* r) {
-    const XRectangle* i = &s->ignored;
-    return r->x < i->x || r->y < i->y || r->x + r->width > i->x + i->width ||
-           r->y + r->height > i->y + i->height;
-}
 
 // Waits until the screen holds still for still ms (or timeout ms pass); the time of the last
 // change (start when none came) and the number of changes. With first, the stillness counts only
@@ -56,8 +45,6 @@ static double Settle(Watch* s, double start, double still, double timeout, int f
             if (event.type == s->damageEvent + XDamageNotify) {
                 last = Now();
                 ++*changes;
-                if (s->ignoring && Outside(s, &((XDamageNotifyEvent*)&event)->area))
-                    s->lastOutside = last;
             }
         }
         // Damage accumulates until it is subtracted: subtracting it asks for the next report.
@@ -72,31 +59,21 @@ static double Settle(Watch* s, double start, double still, double timeout, int f
 }
 
 static int Usage(void) {
-    fprintf(stderr, "usage: step_timer [--still MS] [--timeout MS] [--ignore X Y W H] click X Y | wheel X Y up|down [ctrl] | "
+    fprintf(stderr, "usage: step_timer [--still MS] [--timeout MS] click X Y | wheel X Y up|down [ctrl] | "
                     "key KEYSYM [ctrl]\n");
     return 1;
 }
 
 int main(int argc, char** argv) {
     double still = 500, timeout = 10000;
-    int ignoring = 0;
-    XRectangle ignored = {0, 0, 0, 0};
     int a = 1;
     for (; a + 1 < argc && strncmp(argv[a], "--", 2) == 0; a += 2) {
-        if (strcmp(argv[a], "--still") == 0) {
+        if (strcmp(argv[a], "--still") == 0)
             still = atof(argv[a + 1]);
-        } else if (strcmp(argv[a], "--timeout") == 0) {
+        else if (strcmp(argv[a], "--timeout") == 0)
             timeout = atof(argv[a + 1]);
-        } else if (strcmp(argv[a], "--ignore") == 0 && a + 4 < argc) {
-            ignoring = 1;
-            ignored.x = (short)atoi(argv[a + 1]);
-            ignored.y = (short)atoi(argv[a + 2]);
-            ignored.width = (unsigned short)atoi(argv[a + 3]);
-            ignored.height = (unsigned short)atoi(argv[a + 4]);
-            a += 3;
-        } else {
+        else
             return Usage();
-        }
     }
     if (a >= argc)
         return Usage();
@@ -125,7 +102,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
 
-    Watch s = {XOpenDisplay(NULL), 0, 0, ignoring, ignored, 0};
+    Watch s = {XOpenDisplay(NULL), 0, 0};
     if (!s.display) {
         fprintf(stderr, "step_timer: no X display\n");
         return 2;
@@ -136,9 +113,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "step_timer: the X server lacks DAMAGE or XTest\n");
         return 2;
     }
-    // Each rectangle reported where it matters which part of the screen changed.
-    s.damage = XDamageCreate(s.display, DefaultRootWindow(s.display),
-                             ignoring ? XDamageReportRawRectangles : XDamageReportNonEmpty);
+    s.damage = XDamageCreate(s.display, DefaultRootWindow(s.display), XDamageReportNonEmpty);
     int changes = 0;
     if (pointer) {
         XTestFakeMotionEvent(s.display, -1, x, y, CurrentTime);
@@ -163,12 +138,8 @@ int main(int argc, char** argv) {
     if (held)
         XTestFakeKeyEvent(s.display, held, False, CurrentTime);
     XFlush(s.display);
-    s.lastOutside = 0;
     const double last = Settle(&s, start, still, timeout, 1, &changes);
-    if (ignoring)
-        printf("%.1f %d %.1f\n", last - start, changes, s.lastOutside > 0 ? s.lastOutside - start : -1.0);
-    else
-        printf("%.1f %d\n", last - start, changes);
+    printf("%.1f %d\n", last - start, changes);
     XDamageDestroy(s.display, s.damage);
     XCloseDisplay(s.display);
     return 0;
