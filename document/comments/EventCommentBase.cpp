@@ -88,23 +88,38 @@ HRESULT EventCommentBase::ShowPopupAt(HWND window, const CommentDrawRecord* reco
     return OpenPopup(window, 0, timeText, popup, 0, marker);
 }
 
-HRESULT EventCommentBase::Flash(HWND window, const CommentDrawRecord* record, DWORD duration, DWORD) {
+bool EventCommentBase::FlashPath(HWND window, const CommentDrawRecord* record, RECT* from, RECT* to) const {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement) ||
         (placement.showCmd != SW_SHOWNORMAL && placement.showCmd != SW_SHOWMAXIMIZED))
-        return S_OK;
-    RECT marker{};
+        return false;
     const HDC dc = GetDC(window);
-    GetDrawRect(dc, record, &marker);
+    GetDrawRect(dc, record, to);
     ReleaseDC(window, dc);
-    RECT from = marker;
-    InflateRect(&from, kFlashInflation, kFlashInflation);
+    *from = *to;
+    InflateRect(from, kFlashInflation, kFlashInflation);
     POINT at{record->x, record->y};
     ClientToScreen(window, &at);
-    if (WindowFromPoint(at) != window)
+    return WindowFromPoint(at) == window;
+}
+
+HRESULT EventCommentBase::Flash(HWND window, const CommentDrawRecord* record, DWORD duration, DWORD) {
+    RECT from{}, marker{};
+    if (!FlashPath(window, record, &from, &marker))
         return S_OK;
     return AnimateEllipse(window, from, marker, duration);
+}
+
+HRESULT EventCommentBase::BeginFlash(HWND window, const CommentDrawRecord* record, DWORD duration,
+                                     ICommentAnimation** animation) {
+    if (animation == nullptr)
+        return E_POINTER;
+    *animation = nullptr;
+    RECT from{}, marker{};
+    if (record == nullptr || !FlashPath(window, record, &from, &marker))
+        return S_FALSE;
+    return BeginAnimation(window, 1, from, marker, duration, animation);
 }
 
 HRESULT EventCommentBase::GetDisplayFlags(DWORD* flags) {

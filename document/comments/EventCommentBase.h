@@ -15,6 +15,8 @@ public:
     HRESULT ShowPopupAt(HWND window, const CommentDrawRecord* record, IAutoOvoString* timeText,
                         ICommentPopupWindow** popup, DWORD) override;
     HRESULT Flash(HWND window, const CommentDrawRecord* record, DWORD duration, DWORD) override;
+    HRESULT BeginFlash(HWND window, const CommentDrawRecord* record, DWORD duration,
+                       ICommentAnimation** animation) override;
     HRESULT GetDisplayFlags(DWORD* flags) override;
     HRESULT Reserved21(DWORD, DWORD) override { return E_FAIL; }
     HRESULT Reserved22(DWORD, DWORD) override { return E_FAIL; }
@@ -31,6 +33,11 @@ protected:
     using StrevCommentBase::StrevCommentBase;
 
     COLORREF mColour = 0x00FFFFFF;
+
+private:
+    // Flash's ellipse, from the marker inflated to the marker; false when the window is minimised or
+    // hidden, or another window covers the marker's point.
+    bool FlashPath(HWND window, const CommentDrawRecord* record, RECT* from, RECT* to) const;
 };
 
 } // namespace StrevClient

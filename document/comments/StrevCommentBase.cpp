@@ -3,11 +3,8 @@
 #include <new>
 #include <tuple>
 
+#include "document/comments/CommentAnimation.h"
 #include "document/comments/CommentPopup.h"
-#include "platform/gdi/gdi.h"
-#include "platform/user/paint_api.h"
-#include "platform/user/rect_api.h"
-#include "platform/user/timer_api.h"
 #include "platform/user/window_api.h"
 #include "platform/win32/com_ptr.h"
 
@@ -36,31 +33,16 @@ auto PositionKey(const HostTickPosition& p) {
     return std::make_tuple(static_cast<DWORD>(p.record), static_cast<DWORD>(p.tick));
 }
 
-// Edge a + (b - a) * step / 10, the product truncated toward zero.
-LONG Between(LONG a, LONG b, int step) {
-    return a + static_cast<LONG>((static_cast<long long>(b) - a) * step / 10);
-}
-
-bool ShownAndNotMinimised(HWND hwnd) {
-    return hwnd != nullptr && IsWindowVisible(hwnd) && !IsIconic(hwnd);
-}
-
-// The window itself or its nearest ancestor with a sizing frame.
-HWND FrameWindow(HWND hwnd) {
-    for (HWND w = hwnd; w != nullptr; w = GetParent(w)) {
-        WINDOWINFO info{};
-        info.cbSize = sizeof info;
-        if (GetWindowInfo(w, &info) && (info.dwStyle & WS_THICKFRAME) != 0)
-            return w;
-    }
-    return nullptr;
+CommentAnimation::Shape ShapeOf(int shape) {
+    return shape == 1 ? CommentAnimation::Shape::Ellipse : CommentAnimation::Shape::Rectangle;
 }
 
 } // namespace
 
 HRESULT StrevCommentBase::QueryInterface(REFIID iid, void** out) {
     return Ovo::QueryInterfaceMap({{IID_IStrevCommentEx, static_cast<IStrevCommentEx*>(this)},
-                                   {IID_IStrevComment, static_cast<IStrevCommentEx*>(this)}},
+                                   {IID_IStrevComment, static_cast<IStrevCommentEx*>(this)},
+                                   {IID_ICommentFlashFrames, static_cast<ICommentFlashFrames*>(this)}},
                                   iid, out);
 }
 
@@ -185,64 +167,18 @@ HRESULT StrevCommentBase::AnimateEllipse(HWND window, const RECT& from, const RE
 
 HRESULT StrevCommentBase::Animate(HWND window, int shape, const RECT& from, const RECT& to,
                                   DWORD milliseconds) {
-    if (!ShownAndNotMinimised(window))
-        return S_OK;
-    const DWORD step = milliseconds / 10;
-    GdiFlush();
-    Sleep(50);
-    const HWND frame = FrameWindow(window);
-    if (!ShownAndNotMinimised(frame))
-        return S_OK;
-    WINDOWINFO info{};
-    info.cbSize = sizeof info;
-    GetWindowInfo(frame, &info);
-    // From the window's client area to the frame's window (non-client) coordinates.
-    POINT origin{0, 0};
-    MapWindowPoints(window, frame, &origin, 1);
-    origin.x += info.rcClient.left - info.rcWindow.left;
-    origin.y += info.rcClient.top - info.rcWindow.top;
-
-    const HDC dc = GetWindowDC(frame);
-    const HPEN pen = CreatePen(PS_SOLID, 2, 0);
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const int oldRop = SetROP2(dc, R2_NOT);
-    const LONG width = from.right - from.left, height = from.bottom - from.top;
-    const HDC saved = CreateCompatibleDC(dc);
-    const HBITMAP background = CreateCompatibleBitmap(dc, width, height);
-    const HGDIOBJ oldBitmap = SelectObject(saved, background);
-    RECT first{};
-    for (int i = 0; i < 10; ++i) {
-        RECT r{Between(from.left, to.left, i), Between(from.top, to.top, i), Between(from.right, to.right, i),
-               Between(from.bottom, to.bottom, i)};
-        OffsetRect(&r, origin.x, origin.y);
-        if (i == 0) {
-            first = r;
-            BitBlt(saved, 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
-        }
-        if (shape == 1) {
-            Ellipse(dc, r.left + 1, r.top, r.right, r.bottom);
-            GdiFlush();
-            Sleep(step);
-            BitBlt(dc, first.left, first.top, width, height, saved, 0, 0, SRCCOPY);
-        } else {
-            const POINT outline[] = {
-                {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
-            Polyline(dc, outline, 5);
-            GdiFlush();
-            Sleep(step);
-            Polyline(dc, outline, 5);
-        }
-        GdiFlush();
-    }
-    SelectObject(saved, oldBitmap);
-    DeleteObject(background);
-    DeleteDC(saved);
-    SetROP2(dc, oldRop);
-    SelectObject(dc, oldBrush);
-    DeleteObject(SelectObject(dc, oldPen));
-    ReleaseDC(frame, dc);
+    if (const auto animation = CommentAnimation::Make(window, CommentAnimation::Target::Frame, ShapeOf(shape),
+                                                      from, to, milliseconds))
+        animation->Play();
     return S_OK;
+}
+
+HRESULT StrevCommentBase::BeginAnimation(HWND window, int shape, const RECT& from, const RECT& to,
+                                         DWORD milliseconds, ICommentAnimation** animation) {
+    auto made = CommentAnimation::Make(window, CommentAnimation::Target::Window, ShapeOf(shape), from, to,
+                                       milliseconds);
+    *animation = made.Detach();
+    return *animation != nullptr ? S_OK : S_FALSE;
 }
 
 } // namespace StrevClient

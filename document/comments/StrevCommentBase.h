@@ -11,7 +11,7 @@
 
 namespace StrevClient {
 
-class StrevCommentBase : public IStrevCommentEx, public Ovo::CComObjectRoot {
+class StrevCommentBase : public IStrevCommentEx, public ICommentFlashFrames, public Ovo::CComObjectRoot {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return InternalAddRef(); }
@@ -42,6 +42,10 @@ public:
     // (window's client coordinates), drawn inverted on the window's frame and wiped again; blocks
     // for 50 ms + 10 x (milliseconds / 10).
     virtual HRESULT Animate(HWND window, int shape, const RECT& from, const RECT& to, DWORD milliseconds);
+    // The same frames for the host to play, drawn inside the window: S_OK and the animation with one
+    // reference; S_FALSE and null when the window does not show.
+    HRESULT BeginAnimation(HWND window, int shape, const RECT& from, const RECT& to, DWORD milliseconds,
+                           ICommentAnimation** animation);
 
     const Ovo::String& Text() const { return mText; }
 

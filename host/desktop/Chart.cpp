@@ -41,6 +41,7 @@ constexpr COLORREF kMarkedLoopText = RGB(170, 40, 0);
 constexpr COLORREF kMarkColour = RGB(0, 128, 128);
 constexpr UINT kFlashCommentsMessage = WM_APP + 1;
 constexpr DWORD kFlashMs = 250; // the attention animation of a new comment
+constexpr UINT_PTR kFlashTimer = 1;
 // The commands of a strip's menu.
 enum : UINT {
     kChannelSettingsCommand = 1,
@@ -111,7 +112,9 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
     ShowAll();
 }
 
-Chart::~Chart() = default;
+Chart::~Chart() {
+    EndFlash();
+}
 
 void Chart::TakeIn() {
     mStarts.clear();
@@ -343,6 +346,7 @@ void Chart::Refresh() {
     const std::size_t comments = mDocument.comments().size();
     if (comments < mCommentsFlashed) {
         mCommentsFlashed = comments;
+        mFlashWaiting.clear();
         mPopup.Reset(); // its comment may be gone
         mPopupComment.reset();
     }
@@ -371,11 +375,46 @@ void Chart::FlashComments() {
     const std::size_t comments = mDocument.comments().size();
     if (comments <= mCommentsFlashed)
         return;
-    UpdateWindow(Handle());
-    for (const auto& [i, where] : CommentPlaces())
-        if (i >= mCommentsFlashed)
-            mDocument.comments().flash(i, Handle(), where, kFlashMs);
+    // The newest comments replace the animation playing.
+    EndFlash();
+    for (std::size_t i = mCommentsFlashed; i < comments; ++i)
+        mFlashWaiting.push_back(i);
     mCommentsFlashed = comments;
+    UpdateWindow(Handle()); // its paint starts the first when the chart was out of date
+    NextFlash();
+}
+
+void Chart::NextFlash() {
+    if (mFlash)
+        return;
+    while (!mFlash && !mFlashWaiting.empty()) {
+        const std::size_t i = mFlashWaiting.front();
+        mFlashWaiting.erase(mFlashWaiting.begin());
+        for (const auto& [shown, where] : CommentPlaces())
+            if (shown == i)
+                mFlash = mDocument.comments().beginFlash(i, Handle(), where, kFlashMs);
+    }
+    if (mFlash)
+        StepFlash();
+}
+
+void Chart::StepFlash() {
+    DWORD wait = 0;
+    if (mFlash->Step(&wait) == S_OK) {
+        SetTimer(Handle(), kFlashTimer, wait, nullptr);
+        return;
+    }
+    KillTimer(Handle(), kFlashTimer);
+    mFlash.Reset();
+    NextFlash();
+}
+
+void Chart::EndFlash() {
+    if (!mFlash)
+        return;
+    KillTimer(Handle(), kFlashTimer);
+    mFlash->Stop();
+    mFlash.Reset();
 }
 
 // The popup of the comment under the pointer, open while the pointer stays on its marker.
@@ -1021,8 +1060,21 @@ LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_PAINT:
+        EndFlash();
         Paint();
+        NextFlash();
         return 0;
+    case WM_TIMER:
+        if (wParam == kFlashTimer && mFlash)
+            StepFlash();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam)
+            EndFlash();
+        return Default(message, wParam, lParam);
+    case WM_DESTROY:
+        EndFlash();
+        return Default(message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:

@@ -143,7 +143,12 @@ private:
     void PaintComments(HDC dc) const;
     // The comments that show, each with where its marker is drawn.
     std::vector<std::pair<std::size_t, CommentDrawRecord>> CommentPlaces() const;
+    // The attention animation of the comments new since the last, one after the other, a frame a
+    // timer tick; a paint of the chart ends the one playing (its frames would no longer wipe).
     void FlashComments();
+    void NextFlash();
+    void StepFlash();
+    void EndFlash();
     void HoverComments(POINT p);
     void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
@@ -200,7 +205,9 @@ private:
     std::optional<int> mMarkDragX;         // where the mark is dragged to
     // Each channel's scale as the user last set it in Channel Settings (none: not set).
     std::vector<std::optional<ChannelSettings>> mScales;
-    std::size_t mCommentsFlashed = 0; // the comments that drew the eye already
+    std::size_t mCommentsFlashed = 0; // the comments that drew the eye already, or wait to
+    std::vector<std::size_t> mFlashWaiting;
+    ComPtr<ICommentAnimation> mFlash; // playing
     ComPtr<ICommentPopupWindow> mPopup;
     std::optional<std::size_t> mPopupComment;
     int mDragTo = 0;

@@ -89,6 +89,17 @@ HRESULT TraceComments::flash(std::size_t i, HWND window, const CommentDrawRecord
     return comment(i).Flash(window, &where, milliseconds, 0);
 }
 
+ComPtr<ICommentAnimation> TraceComments::beginFlash(std::size_t i, HWND window,
+                                                    const CommentDrawRecord& where,
+                                                    DWORD milliseconds) const {
+    ComPtr<ICommentAnimation> animation;
+    if (const auto frames = QueryInterfacePtr<ICommentFlashFrames>(&comment(i), IID_ICommentFlashFrames))
+        frames->BeginFlash(window, &where, milliseconds, animation.Put());
+    else
+        flash(i, window, where, milliseconds);
+    return animation;
+}
+
 void TraceComments::clear() {
     for (Entry& entry : mEntries)
         entry.comment->SetPositionProvider(nullptr);

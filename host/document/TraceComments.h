@@ -60,6 +60,10 @@ public:
     ComPtr<ICommentPopupWindow> showPopup(std::size_t i, HWND window, const CommentDrawRecord& where,
                                           std::u16string_view timeText, HRESULT* result = nullptr) const;
     HRESULT flash(std::size_t i, HWND window, const CommentDrawRecord& where, DWORD milliseconds) const;
+    /// Comment i's flash for the view to play frame by frame; null when nothing is to be shown, or
+    /// when the comment plays it only whole (it has then played it).
+    ComPtr<ICommentAnimation> beginFlash(std::size_t i, HWND window, const CommentDrawRecord& where,
+                                         DWORD milliseconds) const;
     /// Lets go of every comment, taking back its position provider first.
     void clear();
 

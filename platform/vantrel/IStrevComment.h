@@ -19,7 +19,10 @@ inline constexpr IID IID_IStrevCommentEx = MakeGuid("{710456DC-001C-4750-9311-DA
 inline constexpr IID IID_IShowComment2Message = MakeGuid("{FB92FE2E-0523-4B26-9EAF-F18F3B304B40}");
 inline constexpr IID IID_ICommentPopupWindow = MakeGuid("{06EE9460-57A7-4354-8171-8C533E8C12DE}");
 inline constexpr IID IID_ICommentPositionProvider =
-    MakeGuid("{6C1F2AC4-3B55-4E0D-9A41-52D8E6B1C903}"); // our own id
+    MakeGuid("{6C1F2AC4-3B55-4E0D-9A41-52D8E6B1C903}");                                          // our own id
+inline constexpr IID IID_ICommentAnimation = MakeGuid("{30717D3F-EAC6-4B57-84EA-C79F345B21F0}"); // our own id
+inline constexpr IID IID_ICommentFlashFrames =
+    MakeGuid("{2813CC78-0481-495D-A910-65023239FAB6}"); // our own id
 
 // The message that carries a comment to the host.
 inline constexpr DWORD kShowComment2MessageId = 0x800C005A;
@@ -117,6 +120,32 @@ struct IShowComment2Message : IUnknown {
 
 protected:
     ~IShowComment2Message() = default;
+};
+
+// An attention animation the host plays frame by frame (on a timer), so that its thread answers input
+// between the frames. It draws inverted on the window the host gave, inside that window only; the
+// host ends it before the window paints.
+struct ICommentAnimation : IUnknown {
+    // Wipes the frame shown and draws the next: S_OK and the milliseconds until the next call while
+    // the animation goes on; S_FALSE at its end (the window no longer shows, or the last frame was
+    // wiped), when nothing of it is left drawn.
+    virtual HRESULT Step(DWORD* wait) = 0;
+    // Wipes the frame shown (unless the window no longer shows): the animation is over.
+    virtual HRESULT Stop() = 0;
+
+protected:
+    ~ICommentAnimation() = default;
+};
+
+// A comment whose Flash the host can play frame by frame.
+struct ICommentFlashFrames : IUnknown {
+    // Flash's animation, not started: S_OK and the animation with one reference; S_FALSE and null
+    // when there is nothing to show (the window or the marker does not show).
+    virtual HRESULT BeginFlash(HWND window, const CommentDrawRecord* record, DWORD duration,
+                               ICommentAnimation** animation) = 0;
+
+protected:
+    ~ICommentFlashFrames() = default;
 };
 
 // The popup window of a comment; it lives until its last reference goes.

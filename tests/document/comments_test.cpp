@@ -1,6 +1,9 @@
 // Comments on loop events: the marker a comment draws and where it lies, its popup, how comments
 // are ordered, the message that carries one to the host, and the host's trace view keeping them.
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "document/comments/CommentPopup.h"
@@ -378,6 +381,162 @@ TEST_F(Comments, FlashDrawsAShrinkingEllipseAndLeavesTheTraceAsItWas) {
     const HWND cover = Trace();
     EXPECT_EQ(comment.Flash(trace, &where, 200, 0), S_OK);
     EXPECT_EQ(user::Desktop::Current().Clock().Now() - start, 250u) << "no animation either time";
+    DestroyWindow(cover);
+}
+
+// The box around the pixels that differ between two pictures of one size; empty when none does.
+RECT ChangedBox(const gdi::Surface& a, const gdi::Surface& b) {
+    RECT box{a.Width(), a.Height(), 0, 0};
+    for (int y = 0; y < a.Height(); ++y) {
+        const gdi::Pixel *rowA = a.Row(y), *rowB = b.Row(y);
+        for (int x = 0; x < a.Width(); ++x)
+            if (rowA[x] != rowB[x])
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                           std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+    }
+    return box.left < box.right ? box : RECT{};
+}
+
+// The host plays a flash frame by frame: a pause, then ten frames each drawn and wiped before the
+// next, shrinking onto the marker, inside the window the host gave even where the first frames reach
+// beyond it, and nothing left drawn however far it got when stopped.
+TEST_F(Comments, FlashFramesPlayedStepByStepStayInsideTheWindowAndAreWipedWhereverTheyStop) {
+    const HWND frame = Trace();
+    const HWND pane = CreateWindowExW(0, u"TraceView", u"", WS_CHILD | WS_VISIBLE, 20, 30, 400, 200, frame,
+                                      nullptr, nullptr, nullptr);
+    POINT corner{0, 0};
+    MapWindowPoints(pane, frame, &corner, 1);
+    RECT client{}, window{};
+    GetClientRect(frame, &client);
+    GetWindowRect(frame, &window);
+    POINT inFrame{0, 0};
+    ClientToScreen(frame, &inFrame);
+    // The pane in the frame's picture (window coordinates).
+    const RECT paneBox{corner.x + inFrame.x - window.left, corner.y + inFrame.y - window.top,
+                       corner.x + inFrame.x - window.left + 400, corner.y + inFrame.y - window.top + 200};
+    TestComment comment(u"");
+    // Near the pane's top: the first frames reach 50 pixels above it, beyond the pane.
+    const CommentDrawRecord where = Vantrel::TraceComments::at(200, 4, 150, false, false);
+    const gdi::Surface before = user::WindowPicture(frame);
+    const int objects = gdi::LiveObjectCount();
+
+    const auto frames = QueryInterfacePtr<ICommentFlashFrames>(static_cast<IStrevComment*>(&comment),
+                                                               IID_ICommentFlashFrames);
+    ASSERT_TRUE(frames);
+    for (const int stopAfter : {0, 1, 2, 6, 11, 12}) { // steps; 12 plays it through
+        SCOPED_TRACE(stopAfter);
+        ComPtr<ICommentAnimation> animation;
+        ASSERT_EQ(frames->BeginFlash(pane, &where, 200, animation.Put()), S_OK);
+        RECT last{};
+        for (int step = 0; step < stopAfter; ++step) {
+            DWORD wait = 0;
+            const HRESULT hr = animation->Step(&wait);
+            const gdi::Surface now = user::WindowPicture(frame);
+            const RECT box = ChangedBox(before, now);
+            if (step == 0) {
+                EXPECT_EQ(hr, S_OK);
+                EXPECT_EQ(wait, 50u) << "a pause before the first frame";
+                EXPECT_TRUE(IsRectEmpty(&box));
+            } else if (step <= 10) {
+                EXPECT_EQ(hr, S_OK);
+                EXPECT_EQ(wait, 20u) << "a tenth of the duration a frame";
+                ASSERT_FALSE(IsRectEmpty(&box)) << "no frame drawn";
+                RECT inside{};
+                IntersectRect(&inside, &box, &paneBox);
+                EXPECT_TRUE(EqualRect(&inside, &box)) << "drawn outside the pane";
+                if (step > 1)
+                    EXPECT_TRUE(box.left > last.left && box.right < last.right && box.bottom < last.bottom)
+                        << "frame " << step - 1 << " does not shrink";
+                last = box;
+            } else {
+                EXPECT_EQ(hr, S_FALSE) << "the end";
+                EXPECT_EQ(gdi::DifferentPixels(before, now), 0u) << "the last frame stayed";
+            }
+        }
+        if (stopAfter == 11) {
+            // The last frame, a tenth of the way out from the marker.
+            RECT marker{};
+            const HDC dc = GetDC(pane);
+            comment.GetDrawRect(dc, &where, &marker);
+            ReleaseDC(pane, dc);
+            OffsetRect(&marker, paneBox.left, paneBox.top);
+            InflateRect(&marker, 50 / 10 + 2, 50 / 10 + 2); // and the pen's width
+            RECT around{};
+            IntersectRect(&around, &last, &marker);
+            EXPECT_TRUE(EqualRect(&around, &last));
+        }
+        EXPECT_EQ(animation->Stop(), S_OK);
+        EXPECT_EQ(gdi::DifferentPixels(before, user::WindowPicture(frame)), 0u) << "a frame stayed drawn";
+        DWORD wait = 7;
+        EXPECT_EQ(animation->Step(&wait), S_FALSE) << "stopped for good";
+        EXPECT_EQ(gdi::DifferentPixels(before, user::WindowPicture(frame)), 0u);
+        animation.Reset();
+        EXPECT_EQ(gdi::LiveObjectCount(), objects) << "GDI objects left";
+    }
+    EXPECT_EQ(user::Desktop::Current().Clock().Now(), 0u) << "the steps never wait themselves";
+}
+
+// The rectangle's frames are wiped by drawing them inverted again: stopped midway or played
+// through, the window is as it was.
+TEST_F(Comments, RectangleFramesPlayedStepByStepLeaveTheWindowAsItWas) {
+    const HWND trace = Trace();
+    TestComment comment(u"");
+    const gdi::Surface before = user::WindowPicture(trace);
+    for (const int stopAfter : {4, 12}) {
+        SCOPED_TRACE(stopAfter);
+        ComPtr<ICommentAnimation> animation;
+        ASSERT_EQ(comment.BeginAnimation(trace, 0, Rect(10, 10, 300, 200), Rect(140, 90, 150, 100), 100,
+                                         animation.Put()),
+                  S_OK);
+        for (int step = 0; step < stopAfter; ++step) {
+            DWORD wait = 0;
+            animation->Step(&wait);
+            if (step == 3)
+                EXPECT_GT(gdi::DifferentPixels(before, user::WindowPicture(trace)), 0u) << "no outline drawn";
+        }
+        animation->Stop();
+        EXPECT_EQ(gdi::DifferentPixels(before, user::WindowPicture(trace)), 0u) << "an outline stayed";
+    }
+}
+
+// A window that goes away or hides between frames ends the animation with nothing more drawn; a
+// covered marker or a minimised window has none.
+TEST_F(Comments, FlashFramesEndWhenTheirWindowGoesOrHides) {
+    TestComment comment(u"");
+    const CommentDrawRecord where = Vantrel::TraceComments::at(300, 100, 200, false, false);
+    const struct {
+        const char* what;
+        std::function<void(HWND)> change;
+    } cases[] = {
+        {"destroyed", [](HWND w) { DestroyWindow(w); }},
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }},
+        {"minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND trace = Trace();
+        ComPtr<ICommentAnimation> animation;
+        ASSERT_EQ(comment.BeginFlash(trace, &where, 200, animation.Put()), S_OK);
+        DWORD wait = 0;
+        ASSERT_EQ(animation->Step(&wait), S_OK);
+        ASSERT_EQ(animation->Step(&wait), S_OK); // the first frame
+        c.change(trace);
+        EXPECT_EQ(animation->Step(&wait), S_FALSE);
+        EXPECT_EQ(animation->Stop(), S_OK);
+        if (IsWindow(trace)) {
+            ShowWindow(trace, SW_RESTORE);
+            EXPECT_EQ(comment.BeginFlash(trace, &where, 200, animation.Put()), S_OK);
+            ShowWindow(trace, SW_MINIMIZE);
+            EXPECT_EQ(comment.BeginFlash(trace, &where, 200, animation.Put()), S_FALSE);
+            EXPECT_FALSE(animation);
+            DestroyWindow(trace);
+        }
+    }
+    const HWND trace = Trace();
+    const HWND cover = Trace();
+    ComPtr<ICommentAnimation> animation;
+    EXPECT_EQ(comment.BeginFlash(trace, &where, 200, animation.Put()), S_FALSE) << "the marker is covered";
+    EXPECT_FALSE(animation);
     DestroyWindow(cover);
 }
 

@@ -27,8 +27,10 @@
 #include "host/session/LoopView.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/SettingsFile.h"
+#include "platform/gdi/Png.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/listbox.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
@@ -816,6 +818,36 @@ TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
     Document().analysisManager().RequestRun(0);
     window->RunAnalysisQueue();
     EXPECT_EQ(Document().comments().size(), 1u) << "the same loops lost their comment";
+}
+
+// A loop's comment draws the eye frame by frame on a timer: the click's messages are done at once, the
+// frames are drawn on the chart only, a second click during the animation replaces it, and what is
+// left at the end is the chart as it paints anew.
+TEST_F(RecordingNotices, ALoopsCommentAnimatesOnATimerAndLeavesNothingDrawn) {
+    user::Desktop& desktop = user::Desktop::Current();
+    const HWND main = window->Handle();
+    const HWND chart = TheChart().Handle();
+    const std::uint64_t start = desktop.Clock().Now();
+    const int marker = XOfLoop(kLoop);
+    Drag(marker, marker);
+    ASSERT_EQ(Document().comments().size(), 1u);
+    desktop.Pump();
+    EXPECT_LT(desktop.Clock().Now() - start, 50u) << "the click waited for the animation";
+    const gdi::Surface whole = user::WindowPicture(main), still = user::WindowPicture(chart);
+
+    desktop.Advance(60); // the first frame
+    const std::size_t changed = gdi::DifferentPixels(still, user::WindowPicture(chart));
+    EXPECT_GT(changed, 0u) << "no frame drawn";
+    EXPECT_EQ(gdi::DifferentPixels(whole, user::WindowPicture(main)), changed) << "drawn beyond the chart";
+
+    const int next = XOfLoop(kLoop + 1);
+    Drag(next, next);
+    desktop.Pump();
+    desktop.Advance(60);
+    desktop.Advance(400);
+    const gdi::Surface after = user::WindowPicture(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(gdi::DifferentPixels(after, user::WindowPicture(main)), 0u) << "frames left on the screen";
 }
 
 } // namespace
