@@ -618,6 +618,11 @@ bool Start(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The windows' pixels are drawn in memory and copied to the screen as they are: SDL's own window
+    // framebuffer (MIT-SHM on X11) takes them. Left to itself, SDL would make and drop an OpenGL
+    // context for every window surface it makes, to see whether a GPU texture would be faster, which
+    // costs tens of milliseconds for each menu or tooltip shown on a software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error != nullptr)
             *error = SDL_GetError();
