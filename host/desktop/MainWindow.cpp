@@ -410,6 +410,17 @@ void MainWindow::Activate(ChildFrame* frame) {
 }
 
 void MainWindow::Tile() {
+    // Where every frame is and how it is shown: a Tile that changes nothing repaints nothing.
+    const auto layout = [this] {
+        std::vector<std::pair<RECT, ChildFrame::State>> places;
+        for (ChildFrame* frame : Frames()) {
+            RECT r{};
+            GetWindowRect(frame->Handle(), &r);
+            places.emplace_back(r, frame->GetState());
+        }
+        return places;
+    };
+    const auto before = layout();
     // Minimised frames stay at the bottom; maximised ones are restored into their tiles.
     std::vector<ChildFrame*> frames;
     for (ChildFrame* frame : Frames())
@@ -435,7 +446,12 @@ void MainWindow::Tile() {
                      bottom - top, SWP_NOZORDER);
     }
     PlaceMinimised();
-    RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    const auto after = layout();
+    const bool moved = !std::equal(
+        before.begin(), before.end(), after.begin(), after.end(),
+        [](const auto& a, const auto& b) { return EqualRect(&a.first, &b.first) && a.second == b.second; });
+    if (moved)
+        RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::Cascade() {

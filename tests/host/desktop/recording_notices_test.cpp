@@ -850,5 +850,27 @@ TEST_F(RecordingNotices, ALoopsCommentAnimatesOnATimerAndLeavesNothingDrawn) {
     EXPECT_EQ(gdi::DifferentPixels(after, user::WindowPicture(main)), 0u) << "frames left on the screen";
 }
 
+// Window > Tile over frames already tiled leaves every window as it is: nothing is repainted. A Tile
+// that moves frames repaints them, to the picture the first Tile gave.
+TEST_F(RecordingNotices, ATileThatMovesNothingRepaintsNothing) {
+    user::Desktop& desktop = user::Desktop::Current();
+    const HWND main = window->Handle();
+    const HWND chart = TheChart().Handle();
+    window->Tile();
+    desktop.Pump();
+    const gdi::Surface tiled = user::WindowPicture(main);
+
+    window->Tile();
+    EXPECT_FALSE(GetUpdateRect(chart, nullptr, FALSE)) << "the chart repainted for a Tile that moved nothing";
+    EXPECT_FALSE(GetUpdateRect(window->WorkspaceWindow(), nullptr, FALSE));
+
+    window->Cascade();
+    desktop.Pump();
+    window->Tile();
+    EXPECT_TRUE(GetUpdateRect(chart, nullptr, FALSE));
+    desktop.Pump();
+    EXPECT_EQ(gdi::DifferentPixels(tiled, user::WindowPicture(main)), 0u);
+}
+
 } // namespace
 } // namespace Vantrel
