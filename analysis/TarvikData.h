@@ -110,18 +110,25 @@ public:
     // the highlighted loop, the slots after it the newest loop, the one before it, ... (PlotKind.h).
     // False (arrays empty) when that loop is not drawn.
     bool GetLoopTrace(std::int32_t slot, COLORREF& colour);
-    // A trace of GetLoopTraces: points first .. first + count - 1 of its arrays, in colour.
+    // A trace of GetLoopTraces: points first .. first + count - 1 of its arrays, in colour, of
+    // included loop `loop`; includedColour is the colour it has while the loop is not marked.
     struct LoopTrace {
         std::int32_t first = 0;
         std::int32_t count = 0;
         COLORREF colour = 0;
         bool highlighted = false;
+        bool marked = false;
+        COLORREF includedColour = 0;
+        std::int32_t loop = -1;
+        bool hostMarked = false; // the host's own event is marked, whatever the statistics say
+        bool operator==(const LoopTrace&) const = default;
     };
     // The traces GetLoopTrace gives for slots kHighlightedTrace + slots down to kHighlightedTrace + 1
     // and then kHighlightedTrace, those drawn, in that order, over arrays of volumes and pressures
     // owned here until the next call. A loop's samples are read from the host once and kept while the
     // loop's place, the channels and the recording's data stay as they are; the traces before the
-    // highlighted one are found once for the loops and their states as they are and the trace limit.
+    // highlighted one are found once for the loops as they are and the trace limit, and take the
+    // loops' marks again when a loop is left out or put back.
     void GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                        const float*& pressures);
     // Forgets the samples of the loop traces: the recording's data changed.
@@ -248,6 +255,8 @@ private:
     // Included loop i's trace (highlighted: as the highlighted loop; online: IsOnlineMode) in the kept
     // samples; false when it is not drawn.
     bool FindLoopTrace(std::int32_t i, bool highlighted, bool online, LoopTrace& trace);
+    // The trace's mark and colour from the loop's state as the statistics hold it now.
+    void MarkTrace(LoopTrace& trace) const;
     // The kept traces' samples are forgotten when they are not of the document's channels.
     void KeepTracesOfChannels();
     // Where the samples of count ticks from start in record begin in the kept traces, for included
@@ -341,7 +350,7 @@ private:
         bool readFailed = false;   // the host could not give a loop's samples
         // The traces of the loops before the highlighted one, kept for the loops as they were at key.
         struct ListKey {
-            std::uint64_t loopChanges = 0, statesVersion = 0;
+            std::uint64_t loopChanges = 0;
             const EventStats* stats = nullptr;
             std::int32_t total = 0, included = 0, slots = 0;
             TickPosition traceLimit;
@@ -349,8 +358,22 @@ private:
         };
         std::vector<LoopTrace> list;
         std::optional<ListKey> listKey;
+        std::uint64_t listStates = 0; // the states version the list's marks are of
     };
     KeptTraces mTraces;
+    // The end-diastolic and end-systolic points of every included loop as read, kept for the loops as
+    // they are and the trace limit; each collection takes the loops' marks as they are then.
+    struct KeptLoopPoints {
+        struct Row {
+            float ved = 0, ped = 0, ves = 0, pes = 0;
+            std::int32_t loop = 0;
+            std::uint32_t state = 0; // as read, a mark of the user's aside
+            bool before = false;     // the loop starts before the trace limit
+        };
+        std::vector<Row> rows;
+        std::optional<KeptTraces::ListKey> key;
+    };
+    KeptLoopPoints mLoopPoints;
     VChanData mVchan;
     boost::unordered_map<std::int32_t, ParamStats> mLoopParamStats;
     boost::unordered_map<std::int32_t, ParamStats> mPvaParamStats;

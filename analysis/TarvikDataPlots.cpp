@@ -72,17 +72,54 @@ void TarvikData::CollectLoopPoints(std::int32_t plot, COLORREF& colour) {
     const bool endSystolic = plot == kEndSystolicPoints;
     colour = endSystolic ? kEndSystolicColour : kEndDiastolicColour;
     const std::int32_t included = IncludedCount();
+    const EventStats* stats = mVchan.GetStats();
     TarvikEvent loop;
-    for (std::int32_t i = OnlineFirstLoop(0, included); i < included; ++i) {
-        if (!mVchan.GetLoop(i, loop))
+    if (IsOnlineMode() || stats == nullptr) {
+        for (std::int32_t i = OnlineFirstLoop(0, included); i < included; ++i) {
+            if (!mVchan.GetLoop(i, loop))
+                continue;
+            const TickPosition position = mVchan.GetLoopPosition(i);
+            if (loop.state != TarvikEvent::Valid)
+                continue;
+            if (!BeforeTraceLimit(position, loop))
+                break;
+            mPressures.push_back(static_cast<float>(endSystolic ? loop.pes : loop.ped));
+            mVolumes.push_back(static_cast<float>(endSystolic ? loop.ves : loop.ved));
+        }
+        return;
+    }
+    // Each loop is read once for the loops as they are and the trace limit; a loop left out or put
+    // back changes only which of the kept points are taken.
+    const KeptTraces::ListKey key{mVchan.LoopChanges(), stats, TotalCount(), included, 0, mTraceLimit};
+    if (mLoopPoints.key != key) {
+        mLoopPoints.rows.clear();
+        mLoopPoints.key.reset();
+        bool failed = false;
+        for (std::int32_t i = 0; i < included; ++i) {
+            if (!mVchan.GetLoop(i, loop)) {
+                failed = true;
+                continue;
+            }
+            const TickPosition position = mVchan.GetLoopPosition(i);
+            // A loop read while the user had it marked is read so; the host's loops are valid.
+            const bool userMarked = stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked;
+            mLoopPoints.rows.push_back(
+                {static_cast<float>(loop.ved), static_cast<float>(loop.ped), static_cast<float>(loop.ves),
+                 static_cast<float>(loop.pes), i,
+                 userMarked ? static_cast<std::uint32_t>(TarvikEvent::Valid) : loop.state,
+                 BeforeTraceLimit(position, loop)});
+        }
+        if (!failed)
+            mLoopPoints.key = key;
+    }
+    for (const KeptLoopPoints::Row& row : mLoopPoints.rows) {
+        const bool marked = stats->GetEventState(stats->IncludedToRow(row.loop)) == TarvikEvent::Marked;
+        if (marked || row.state != TarvikEvent::Valid)
             continue;
-        const TickPosition position = mVchan.GetLoopPosition(i);
-        if (loop.state != TarvikEvent::Valid)
-            continue;
-        if (!BeforeTraceLimit(position, loop))
+        if (!row.before)
             break;
-        mPressures.push_back(static_cast<float>(endSystolic ? loop.pes : loop.ped));
-        mVolumes.push_back(static_cast<float>(endSystolic ? loop.ves : loop.ved));
+        mPressures.push_back(endSystolic ? row.pes : row.ped);
+        mVolumes.push_back(endSystolic ? row.ves : row.ved);
     }
 }
 
@@ -112,8 +149,7 @@ void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& trace
     const bool online = IsOnlineMode();
     // The loops' traces stay while the loops, their states and the trace limit do (a new calculation of
     // the pressure-volume areas leaves them); while sampling the newest loops change as they come.
-    const KeptTraces::ListKey key{mVchan.LoopChanges(), mLoopStatesVersion, mVchan.GetStats(),
-                                  TotalCount(),         included,           slots,
+    const KeptTraces::ListKey key{mVchan.LoopChanges(), mVchan.GetStats(), TotalCount(), included, slots,
                                   mTraceLimit};
     LoopTrace trace;
     if (online || mTraces.listKey != key) {
@@ -125,6 +161,13 @@ void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& trace
                 mTraces.list.push_back(trace);
         if (!online && !mTraces.readFailed)
             mTraces.listKey = key;
+        mTraces.listStates = mLoopStatesVersion;
+    }
+    // A loop left out or put back changes the marks and colours of the kept traces alone.
+    if (mTraces.listStates != mLoopStatesVersion) {
+        for (LoopTrace& kept : mTraces.list)
+            MarkTrace(kept);
+        mTraces.listStates = mLoopStatesVersion;
     }
     traces = mTraces.list;
     if (FindLoopTrace(mDocument.GetHighlightedLoop(), true, online, trace))
@@ -168,15 +211,25 @@ bool TarvikData::FindLoopTrace(std::int32_t i, bool highlighted, bool online, Lo
     const std::int64_t first = KeptTraceSamples(i, position.record, loop.loopStartTick, whole);
     if (first < 0 || first > INT32_MAX - count)
         return false;
-    const bool marked = loop.state == TarvikEvent::Marked;
     trace.first = static_cast<std::int32_t>(first);
     trace.count = count;
     trace.highlighted = highlighted;
-    if (highlighted)
-        trace.colour = marked ? kHighlightedMarkedColour : kHighlightedColour;
-    else
-        trace.colour = marked ? kMarkedColour : fading;
+    trace.loop = i;
+    trace.hostMarked = loop.state == TarvikEvent::Marked && stats->GetEventState(row) != TarvikEvent::Marked;
+    trace.includedColour = highlighted ? kHighlightedColour : fading;
+    MarkTrace(trace);
     return true;
+}
+
+void TarvikData::MarkTrace(LoopTrace& trace) const {
+    const EventStats* stats = mVchan.GetStats();
+    trace.marked =
+        trace.hostMarked ||
+        (stats != nullptr && stats->GetEventState(stats->IncludedToRow(trace.loop)) == TarvikEvent::Marked);
+    if (trace.highlighted)
+        trace.colour = trace.marked ? kHighlightedMarkedColour : trace.includedColour;
+    else
+        trace.colour = trace.marked ? kMarkedColour : trace.includedColour;
 }
 
 void TarvikData::KeepTracesOfChannels() {

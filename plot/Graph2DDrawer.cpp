@@ -63,8 +63,9 @@ Graph2DDrawer::~Graph2DDrawer() {
     RemoveAllAnnotations();
     if (mImage != nullptr)
         DeleteObject(mImage);
-    if (mLayer != nullptr)
-        DeleteObject(mLayer);
+    for (Layer& layer : mLayers)
+        if (layer.image != nullptr)
+            DeleteObject(layer.image);
 }
 
 HWND Graph2DDrawer::OwnerHandle() const {
@@ -524,8 +525,12 @@ bool Graph2DDrawer::AddPlotter(GraphDrawer* drawer, bool owns) {
 bool Graph2DDrawer::RemovePlotter(GraphDrawer* drawer) {
     if (!RemoveLast(mPlotters, drawer))
         return false;
-    if (drawer == mLayerSplit && !Held(drawer))
-        mLayerSplit = nullptr;
+    if (!Held(drawer))
+        for (Layer& layer : mLayers)
+            if (layer.split == drawer) {
+                layer.split = nullptr;
+                layer.valid = false;
+            }
     mImageDirty = true;
     return true;
 }
@@ -534,7 +539,7 @@ bool Graph2DDrawer::RemoveAllPlotters() {
     if (mPlotters.empty())
         return false;
     RemoveEvery(mPlotters, mAnnotations);
-    mLayerSplit = nullptr;
+    ForgetLayers();
     mImageDirty = true;
     return true;
 }

@@ -8,11 +8,12 @@
 //
 // Painting (Graph2DDrawerPaint.cpp) renders plotters, graticule and frame into
 // an off-screen image that is rebuilt only when something changed; every paint
-// copies it and draws the annotations and markers over it. A graph may keep a
-// second image, a layer of everything drawn before a chosen plotter: while only
-// that plotter and the ones after it change, a paint starts from the layer. Mouse, keys and
+// copies it and draws the annotations and markers over it. A graph may keep
+// further images, layers of everything drawn before chosen plotters: a paint
+// starts from the deepest layer below which nothing changed. Mouse, keys and
 // tracking are in Graph2DDrawerMouse.cpp.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     // it in the list) as a layer of its own; null keeps none. The layer is drawn again whenever the
     // whole image would be for a reason that is not the plotter's or a later one's.
     void KeepLayerBelow(const GraphDrawer* plotter);
+    // The same for each of plotters (nulls are skipped): a paint starts from the deepest layer
+    // below the first plotter that changed.
+    void KeepLayersBelow(std::initializer_list<const GraphDrawer*> plotters);
 
     // Keys (Graph2DDrawerMouse.cpp): the last seven characters typed are
     // matched against a debugging key.
@@ -288,16 +292,28 @@ private:
     MessSys::MessageSender mRedrawSender;
     MessSys::MessageSender mMouseSender;
     MessSys::MessageSender mChangeSender;
-    // Draws plotters from the split on over the kept layer, or everything, keeping the layer on the way.
-    void DrawOverLayer(HDC memory, bool erase, const RECT& local, bool layerStale);
-    bool LayerKept() const { return mLayerSplit != nullptr && mLayer != nullptr; }
+    // An image of everything drawn before the plotter split, as big as mImage.
+    struct Layer {
+        const GraphDrawer* split = nullptr;
+        HBITMAP image = nullptr;
+        bool valid = false;
+    };
+    // Draws the plotters from the one of layer `from` on over its image, or everything when from is
+    // negative, keeping the later layers on the way.
+    void DrawOverLayer(HDC memory, bool erase, const RECT& local, int from);
+    // Draws the plotters from index `first` on; into mLayerTarget, each layer's image is taken at its
+    // split.
+    void DrawPlottersFrom(std::size_t first, HDC dc, HDC attributeDc, const RECT& plot, const RECT& area);
+    // Gives every layer kept an image as big as mImage; a new image is not valid yet.
+    void SizeLayers(HDC memory);
+    // The plotter's index in the list; the list's size when it holds none.
+    std::size_t PlotterIndex(const GraphDrawer* drawer) const;
+    void ForgetLayers();
 
     HBITMAP mImage = nullptr;
     bool mImageDirty = true;
-    const GraphDrawer* mLayerSplit = nullptr;
-    HBITMAP mLayer = nullptr; // the image up to mLayerSplit, as big as mImage
-    bool mLayerValid = false;
-    HDC mLayerTarget = nullptr; // while the plotters are drawn: the DC whose picture becomes the layer
+    std::vector<Layer> mLayers;
+    HDC mLayerTarget = nullptr; // while the plotters are drawn: the DC whose picture becomes the layers
     std::u16string mTyped;      // the last characters typed
     double mXMinSpan = 0.0;
     double mYMinSpan = 0.0;

@@ -139,13 +139,12 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
         mImageDirty = true;
     }
     bool rebuild = mImageDirty;
-    // The kept layer goes stale for whatever makes the whole image stale, except a change of the
-    // plotter it ends before or of a later one.
-    bool layerStale = mImageDirty || !mLayerValid;
-    bool belowSplit = true;
-    for (const auto& e : mPlotters) {
-        belowSplit = belowSplit && e.drawer != mLayerSplit;
-        auto* plotter = dynamic_cast<Plotter*>(e.drawer);
+    // A layer goes stale for whatever makes the whole image stale, except a change of the plotter it
+    // ends before or of a later one: the paint starts from the deepest layer before the first change.
+    const bool wholeStale = mImageDirty;
+    std::size_t firstChange = mPlotters.size();
+    for (std::size_t i = 0; i < mPlotters.size(); ++i) {
+        auto* plotter = dynamic_cast<Plotter*>(mPlotters[i].drawer);
         if (plotter == nullptr || !plotter->IsVisible())
             continue;
         const bool redraw = plotter->NeedsRedraw();
@@ -154,13 +153,22 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
             mImageDirty = rebuild = true;
         if (changed)
             rebuild = true;
-        if (belowSplit && (redraw || changed))
-            layerStale = true;
+        if ((redraw || changed) && firstChange == mPlotters.size())
+            firstChange = i;
+    }
+    int from = -1;
+    std::size_t fromAt = 0;
+    for (std::size_t k = 0; k < mLayers.size() && !wholeStale; ++k) {
+        const std::size_t at = PlotterIndex(mLayers[k].split);
+        if (mLayers[k].valid && at <= firstChange && at < mPlotters.size() && (from < 0 || at > fromAt)) {
+            from = static_cast<int>(k);
+            fromAt = at;
+        }
     }
 
     HGDIOBJ old = SelectObject(memory, mImage);
     if (!renderAll && rebuild) {
-        DrawOverLayer(memory, erase, local, layerStale);
+        DrawOverLayer(memory, erase, local, from);
         mImageDirty = false;
     } else if (overlay && frameAndScales) {
         if (renderAll) {
@@ -212,63 +220,107 @@ void Graph2DDrawer::DrawContents(HDC dc, HDC attributeDc, bool erase, const RECT
 }
 
 void Graph2DDrawer::KeepLayerBelow(const GraphDrawer* plotter) {
-    mLayerSplit = plotter;
-    mLayerValid = false;
+    KeepLayersBelow({plotter});
 }
 
-void Graph2DDrawer::DrawOverLayer(HDC memory, bool erase, const RECT& local, bool layerStale) {
-    if (!LayerKept() && mLayerSplit != nullptr) {
+void Graph2DDrawer::KeepLayersBelow(std::initializer_list<const GraphDrawer*> plotters) {
+    std::vector<Layer> layers;
+    for (const GraphDrawer* split : plotters)
+        if (split != nullptr)
+            layers.push_back(Layer{split, nullptr, false});
+    // The images are reused as they are; a layer kept no longer lets its image go.
+    for (std::size_t k = 0; k < mLayers.size(); ++k) {
+        if (k < layers.size())
+            layers[k].image = mLayers[k].image;
+        else if (mLayers[k].image != nullptr)
+            DeleteObject(mLayers[k].image);
+    }
+    mLayers = std::move(layers);
+}
+
+std::size_t Graph2DDrawer::PlotterIndex(const GraphDrawer* drawer) const {
+    std::size_t i = 0;
+    while (i < mPlotters.size() && mPlotters[i].drawer != drawer)
+        ++i;
+    return i;
+}
+
+void Graph2DDrawer::ForgetLayers() {
+    for (Layer& layer : mLayers) {
+        layer.split = nullptr;
+        layer.valid = false;
+    }
+}
+
+void Graph2DDrawer::SizeLayers(HDC memory) {
+    SIZE imageSize{0, 0};
+    GetBitmapDimensionEx(mImage, &imageSize);
+    for (Layer& layer : mLayers) {
+        if (layer.split == nullptr)
+            continue;
         SIZE size{0, 0};
-        GetBitmapDimensionEx(mImage, &size);
-        mLayer = CreateBitmap(size.cx, size.cy, static_cast<UINT>(GetDeviceCaps(memory, PLANES)),
-                              static_cast<UINT>(GetDeviceCaps(memory, BITSPIXEL)), nullptr);
-        SetBitmapDimensionEx(mLayer, size.cx, size.cy, nullptr);
-        layerStale = true;
+        if (layer.image != nullptr && (!GetBitmapDimensionEx(layer.image, &size) || size.cx != imageSize.cx ||
+                                       size.cy != imageSize.cy)) {
+            DeleteObject(layer.image);
+            layer.image = nullptr;
+        }
+        if (layer.image == nullptr) {
+            layer.image =
+                CreateBitmap(imageSize.cx, imageSize.cy, static_cast<UINT>(GetDeviceCaps(memory, PLANES)),
+                             static_cast<UINT>(GetDeviceCaps(memory, BITSPIXEL)), nullptr);
+            SetBitmapDimensionEx(layer.image, imageSize.cx, imageSize.cy, nullptr);
+            layer.valid = false;
+        }
     }
-    SIZE layerSize{0, 0}, imageSize{0, 0};
-    if (LayerKept() &&
-        (!GetBitmapDimensionEx(mLayer, &layerSize) || !GetBitmapDimensionEx(mImage, &imageSize) ||
-         layerSize.cx != imageSize.cx || layerSize.cy != imageSize.cy)) {
-        DeleteObject(mLayer);
-        mLayer = nullptr;
-        mLayerValid = false;
-        DrawOverLayer(memory, erase, local, true);
-        return;
-    }
-    if (!LayerKept() || layerStale) {
-        mLayerValid = false;
-        mLayerTarget = LayerKept() ? memory : nullptr;
+}
+
+void Graph2DDrawer::DrawOverLayer(HDC memory, bool erase, const RECT& local, int from) {
+    SizeLayers(memory);
+    if (from < 0 || !mLayers[static_cast<std::size_t>(from)].valid) {
+        for (Layer& layer : mLayers)
+            layer.valid = false;
+        mLayerTarget = memory;
         DrawContents(memory, memory, erase, local);
         mLayerTarget = nullptr;
         return;
     }
+    const Layer& start = mLayers[static_cast<std::size_t>(from)];
+    const std::size_t startAt = PlotterIndex(start.split);
+    // The deeper layers are taken again on the way.
+    for (Layer& later : mLayers)
+        if (PlotterIndex(later.split) > startAt)
+            later.valid = false;
     HDC layer = CreateCompatibleDC(memory);
-    HGDIOBJ old = SelectObject(layer, mLayer);
+    HGDIOBJ old = SelectObject(layer, start.image);
     BitBlt(memory, 0, 0, local.right - local.left, local.bottom - local.top, layer, 0, 0, SRCCOPY);
     SelectObject(layer, old);
     DeleteDC(layer);
-    bool above = false;
-    const RECT plot = GetPlotRect(local);
-    for (const auto& e : mPlotters) {
-        above = above || e.drawer == mLayerSplit;
-        if (above && e.drawer->IsVisible())
-            e.drawer->Draw(memory, memory, plot, local);
-    }
+    mLayerTarget = memory;
+    DrawPlottersFrom(startAt, memory, memory, GetPlotRect(local), local);
+    mLayerTarget = nullptr;
 }
 
 void Graph2DDrawer::DrawPlotters(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area) {
-    for (const auto& e : mPlotters) {
-        if (mLayerTarget == dc && e.drawer == mLayerSplit) {
-            // Everything so far is the layer.
-            HDC layer = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(layer, mLayer);
-            BitBlt(layer, 0, 0, area.right - area.left, area.bottom - area.top, dc, 0, 0, SRCCOPY);
-            SelectObject(layer, old);
-            DeleteDC(layer);
-            mLayerValid = true;
-        }
-        if (e.drawer->IsVisible())
-            e.drawer->Draw(dc, attributeDc, plot, area);
+    DrawPlottersFrom(0, dc, attributeDc, plot, area);
+}
+
+void Graph2DDrawer::DrawPlottersFrom(std::size_t first, HDC dc, HDC attributeDc, const RECT& plot,
+                                     const RECT& area) {
+    for (std::size_t i = first; i < mPlotters.size(); ++i) {
+        GraphDrawer* drawer = mPlotters[i].drawer;
+        if (mLayerTarget == dc)
+            for (Layer& layer : mLayers)
+                if (layer.split == drawer && layer.image != nullptr && !layer.valid) {
+                    // Everything so far is the layer.
+                    HDC image = CreateCompatibleDC(dc);
+                    HGDIOBJ old = SelectObject(image, layer.image);
+                    BitBlt(image, 0, 0, area.right - area.left, area.bottom - area.top, dc, 0, 0, SRCCOPY);
+                    SelectObject(image, old);
+                    DeleteDC(image);
+                    layer.valid = true;
+                }
+        if (drawer->IsVisible())
+            drawer->Draw(dc, attributeDc, plot, area);
     }
 }
 

@@ -186,8 +186,9 @@ void TarvikAnalysisGraphView::LayoutWindow::Layout() {
 
 TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown* document, IDocView2* view,
                                                  OwlDocViewClassBase* viewClass, ULONG_PTR creation)
-    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel), mTraceList(*this, false),
-      mCurrentTrace(*this, true), mEndSystolic(*this, kEndSystolicPoints, 0),
+    : TitledView(parent, document, view, viewClass, creation, kLoopViewModel),
+      mTraceList(*this, LoopTraceList::Part::Included), mLeftOutTraces(*this, LoopTraceList::Part::LeftOut),
+      mCurrentTrace(*this, LoopTraceList::Part::Current), mEndSystolic(*this, kEndSystolicPoints, 0),
       mEndDiastolic(*this, kEndDiastolicPoints, 0) {
     OWL::TModule* module = viewClass ? viewClass->Module() : nullptr;
     mLoopList = new OWL::TCheckList(this, kLoopListId, 0, 0, 60, 60, module);
@@ -375,18 +376,43 @@ bool TarvikAnalysisGraphView::LoopTraceList::GetSeriesList(const ZOzuve1::XYCSer
     *series = nullptr;
     *count = 0;
     *xs = *ys = nullptr;
+    mSeries.clear();
+    mCut = false;
     TarvikData* loops = mView.Loops();
     if (loops == nullptr)
         return false;
     loops->GetLoopTraces(mLoops, mTraces, *xs, *ys);
-    mSeries.clear();
-    for (const TarvikData::LoopTrace& trace : mTraces)
-        if (trace.highlighted == mHighlighted)
-            mSeries.push_back(
-                {trace.first, trace.count, trace.colour, trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+    Collect(mSeries);
     *series = mSeries.data();
     *count = static_cast<int>(mSeries.size());
     return *count > 0;
+}
+
+void TarvikAnalysisGraphView::LoopTraceList::Collect(std::vector<ZOzuve1::XYCSeries>& series) const {
+    series.clear();
+    const bool current = mPart == Part::Current;
+    for (const TarvikData::LoopTrace& trace : mTraces) {
+        if (trace.highlighted != current || (mPart == Part::LeftOut && !trace.marked))
+            continue;
+        series.push_back({trace.first, trace.count,
+                          mPart == Part::Included ? trace.includedColour : trace.colour,
+                          trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+    }
+}
+
+void TarvikAnalysisGraphView::LoopTraceList::ModifiedIfChanged() {
+    TarvikData* loops = mView.Loops();
+    const float *xs = nullptr, *ys = nullptr;
+    mFresh.clear();
+    if (loops != nullptr) {
+        loops->GetLoopTraces(mLoops, mTraces, xs, ys);
+        Collect(mFresh);
+    }
+    const auto same = [](const ZOzuve1::XYCSeries& a, const ZOzuve1::XYCSeries& b) {
+        return a.first == b.first && a.count == b.count && a.colour == b.colour && a.lineWidth == b.lineWidth;
+    };
+    if (mCut || !std::equal(mFresh.begin(), mFresh.end(), mSeries.begin(), mSeries.end(), same))
+        SetModified(true);
 }
 
 bool TarvikAnalysisGraphView::LiveSampling() {
@@ -433,6 +459,10 @@ int TarvikAnalysisGraphView::TypeParam(bool endSystolic) {
 // Memory that runs out while the plot is built leaves an empty plot and a message, never an exception
 // out of the window's message handling; the next rebuild starts afresh.
 void TarvikAnalysisGraphView::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
+    if (mStatesChanged && mPlotBuilt && !LiveSampling()) {
+        RefreshLoopStates();
+        return;
+    }
     try {
         BuildPlot(graph);
     } catch (const std::bad_alloc&) {
@@ -453,24 +483,20 @@ void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.RemoveAllPlotters();
     graph.RemoveAllAnnotations();
     graph.SetDisplayInfo(DisplaySettings());
-    TarvikDocument* document = ModuleDocument();
-    int n = LoopCount();
     const bool live = LiveSampling();
-    if (live)
-        n = std::min(n, kLiveLoops);
-    const std::int32_t current =
-        document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
-    // The older loops first, the newest last among them, the current loop last of all.
-    mTraceList.SetLoops(n, current >= 0);
-    mCurrentTrace.SetLoops(0, current >= 0);
-    for (LoopTraceList* list : {&mTraceList, &mCurrentTrace}) {
+    SetTraceLists();
+    // The older loops first, the newest last among them, the loops left out over them, the current
+    // loop last of all.
+    const ZOzuve1::GraphDrawer* splits[2] = {};
+    for (LoopTraceList* list : {&mTraceList, &mLeftOutTraces, &mCurrentTrace}) {
         list->SetModified(true);
         auto* traces = new ZOzuve1::XYCSeriesListPlotter;
         traces->SetPlotData(list, 0, false);
         graph.AddPlotter(traces, true);
-        if (list == &mCurrentTrace)
-            graph.KeepLayerBelow(traces);
+        if (list != &mTraceList)
+            splits[list == &mCurrentTrace ? 1 : 0] = traces;
     }
+    graph.KeepLayersBelow({splits[0], splits[1]});
     mPlotBuilt = true;
     const bool allowed = FitDisplayAllowed();
     const bool showEs = allowed && ShowParam(true);
@@ -526,6 +552,32 @@ void TarvikAnalysisGraphView::BuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.AddAnnotation(new SharedBasicAnnotation(*this, hit, mEndSystolic), true);
     graph.AddAnnotation(new FitTextAnnotation(*this), true);
     graph.AddAnnotation(new TextClickAnnotation(*this), true);
+}
+
+void TarvikAnalysisGraphView::SetTraceLists() {
+    using Part = LoopTraceList::Part;
+    TarvikDocument* document = ModuleDocument();
+    int n = LoopCount();
+    const bool live = LiveSampling();
+    if (live)
+        n = std::min(n, kLiveLoops);
+    const std::int32_t current =
+        document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
+    mTraceList.SetLoops(n, current >= 0, live ? Part::Own : Part::Included);
+    mLeftOutTraces.SetLoops(live ? 0 : n, current >= 0, Part::LeftOut);
+    mCurrentTrace.SetLoops(0, current >= 0, Part::Current);
+}
+
+void TarvikAnalysisGraphView::RefreshLoopStates() {
+    mKept = KeptPlot{};
+    mEspvr = FitCurve{};
+    mEdpvr = FitCurve{};
+    SetTraceLists();
+    for (LoopTraceList* list : {&mTraceList, &mLeftOutTraces, &mCurrentTrace})
+        list->ModifiedIfChanged();
+    // The points and the fits over the loops left in.
+    mEndDiastolic.SetModified(true);
+    mEndSystolic.SetModified(true);
 }
 
 void TarvikAnalysisGraphView::OnChangeBit0(ZOzuve1::Graph2DWindow& graph) {
@@ -779,6 +831,7 @@ void TarvikAnalysisGraphView::CopyFromModel(bool rebuild) {
     if (!rebuild && allowed == mFitDisplayAllowed)
         return;
     mFitDisplayAllowed = allowed;
+    mStatesChanged = false; // the plot's make-up changed: it is built afresh
     RebuildPlot(*GraphWindow());
     if (GraphWindow()->IsWindow())
         GraphWindow()->OWL::TWindow::Invalidate(false);
@@ -837,14 +890,17 @@ void TarvikAnalysisGraphView::OnDocumentDataChanged(std::uint32_t flags) {
     }
     if ((flags & kAnalysisUpdated) != 0)
         EmptyLoopList();
+    // Loops left out or put back: the plot as built is drawn again where it changed.
+    mStatesChanged = (flags & kLoopDataStale) != 0 && (flags & ~(kCurrentLoopOnly | kLoopDataStale)) == 0;
     TitledView::OnDocumentDataChanged(flags);
+    mStatesChanged = false;
 }
 
 void TarvikAnalysisGraphView::ShowCurrentLoop() {
     TarvikDocument* document = ModuleDocument();
     const std::int32_t current =
         document != nullptr ? GetModelParam<ModelParam::SelectedLoop>(document->FindModel()) : -1;
-    mCurrentTrace.SetLoops(0, current >= 0);
+    mCurrentTrace.SetLoops(0, current >= 0, LoopTraceList::Part::Current);
     mCurrentTrace.SetModified(true);
     if (mLoopList->IsWindow() && current >= 0 && static_cast<std::size_t>(current) < mItems.size() &&
         mLoopList->GetSelIndex() != current)

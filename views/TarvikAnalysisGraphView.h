@@ -96,30 +96,50 @@ public:
         DECLARE_RESPONSE_TABLE(LayoutWindow);
     };
 
-    // The loops' traces for one plotter: the newest `loops` included loops oldest first, or only the
-    // highlighted loop, its line thicker when there is a current loop; the data is read from the
-    // loop data as each redraw asks, and the drawing budget is asked before each loop. The plot
-    // draws the highlighted loop's list over the others' and keeps the image below it, so that a
-    // new current loop is drawn over that image alone.
+    // The loops' traces for one plotter, from the newest `loops` included loops oldest first and the
+    // highlighted loop, its line thicker when there is a current loop; the data is read from the loop
+    // data as each redraw asks, and the drawing budget is asked before each loop. The plot draws every
+    // loop in the colour of an included loop, the loops left out over them in their grey (a trace
+    // covers its own pixels again), and the highlighted loop over all; it keeps the image below the
+    // loops left out and below the highlighted loop, so that a loop left out or put back, or a new
+    // current loop, is drawn over a kept image. While the host samples, the loops are drawn in their
+    // own colours in their order.
     class LoopTraceList : public ZOzuve1::XYCSeriesListData {
     public:
-        LoopTraceList(TarvikAnalysisGraphView& view, bool highlighted)
-            : mView(view), mHighlighted(highlighted) {}
-        void SetLoops(int loops, bool thickCurrent) {
+        enum class Part {
+            Own,      // every loop but the highlighted one, in its own colour
+            Included, // every loop but the highlighted one, in the colour of an included loop
+            LeftOut,  // the loops left out but the highlighted one, in their own colour
+            Current,  // the highlighted loop
+        };
+        LoopTraceList(TarvikAnalysisGraphView& view, Part part) : mView(view), mPart(part) {}
+        void SetLoops(int loops, bool thickCurrent, Part part) {
             mLoops = loops;
             mThickCurrent = thickCurrent;
+            mPart = part;
         }
         bool GetSeriesList(const ZOzuve1::XYCSeries** series, int* count, const float** xs,
                            const float** ys) override;
-        bool CanDraw(int) override { return mView.ContinueDrawing(); }
+        bool CanDraw(int) override {
+            mCut = mCut || !mView.ContinueDrawing();
+            return !mCut;
+        }
+        // Marks the list modified when the traces it would draw now differ from those it drew last, or
+        // its last draw ran out of time.
+        void ModifiedIfChanged();
 
     private:
+        // The series of mTraces this list draws.
+        void Collect(std::vector<ZOzuve1::XYCSeries>& series) const;
+
         TarvikAnalysisGraphView& mView;
-        const bool mHighlighted;
+        Part mPart;
         int mLoops = 0;
         bool mThickCurrent = false;
+        bool mCut = false; // the last draw ended before its last trace
         std::vector<TarvikData::LoopTrace> mTraces;
         std::vector<ZOzuve1::XYCSeries> mSeries;
+        std::vector<ZOzuve1::XYCSeries> mFresh;
     };
 
     // Whether the loops' smallest end-diastolic pressure (loop parameter 13)
@@ -231,6 +251,11 @@ private:
 
     // A change of the current loop alone: its item selected, its trace drawn over the others.
     void ShowCurrentLoop();
+    // The three trace lists set for the loops to draw and the current loop.
+    void SetTraceLists();
+    // Loops left out or put back (and perhaps a new current loop) in a plot as built: the points and
+    // fits are read again, and the trace lists whose traces changed are drawn again.
+    void RefreshLoopStates();
 
     // What the plot as built reads from the loops, read once: each redraw for a new current loop
     // draws the points and the fits again over it without reading the loops or fitting. Index 0 is
@@ -255,8 +280,10 @@ private:
     KeptPlot mKept;
 
     LoopTraceList mTraceList;
+    LoopTraceList mLeftOutTraces;
     LoopTraceList mCurrentTrace;
     bool mPlotBuilt = false;
+    bool mStatesChanged = false; // while a change of the loops' states alone is handled
     ViewPlotData mEndSystolic;
     ViewPlotData mEndDiastolic;
     ZOzuve1::GlyphRecord mLine;

@@ -640,6 +640,41 @@ TEST_F(LoopDataTest, AllTracesAreFoundOnceForEachStateOfTheLoops) {
     ASSERT_EQ(AllTraces(*data), first);
     EXPECT_EQ(host.NextCalls() + host.opens, whole) << "no loop read again";
 
+    // A loop left out or put back changes the marks and colours of the kept traces alone, and which of
+    // the kept end-diastolic points are drawn: no loop is read, and the traces are those found afresh,
+    // each with the colour it has while included.
+    {
+        std::int32_t count = 0, flag = 0;
+        COLORREF colour = 0;
+        const float *volumes = nullptr, *pressures = nullptr;
+        data->GetAnalysisPlotPoints(Tarvik::kEndDiastolicPoints, count, volumes, pressures, flag, colour);
+        ASSERT_EQ(count, 6) << "the points, read once";
+    }
+    for (const Tarvik::LoopIndexSet& leftOut :
+         {Tarvik::LoopIndexSet{1, 4}, Tarvik::LoopIndexSet{4}, Tarvik::LoopIndexSet{}}) {
+        data->ApplyLoopSelection(leftOut);
+        const int reads = host.NextCalls() + host.opens;
+        std::vector<TarvikData::LoopTrace> traces;
+        const float *volumes = nullptr, *pressures = nullptr;
+        data->GetLoopTraces(6, traces, volumes, pressures);
+        std::int32_t count = 0, flag = 0;
+        COLORREF colour = 0;
+        data->GetAnalysisPlotPoints(Tarvik::kEndDiastolicPoints, count, volumes, pressures, flag, colour);
+        std::vector<float> edvs;
+        for (std::int32_t i = 0; i < 6; ++i)
+            if (leftOut.count(i) == 0)
+                edvs.push_back(100.0f + 10.0f * static_cast<float>(i));
+        EXPECT_EQ(Points(volumes, count), edvs) << leftOut.size() << " left out";
+        EXPECT_EQ(host.NextCalls() + host.opens, reads) << leftOut.size() << " left out";
+        ASSERT_EQ(traces.size(), first.size());
+        for (const TarvikData::LoopTrace& t : traces) {
+            EXPECT_EQ(t.marked, leftOut.count(t.loop) > 0) << "loop " << t.loop;
+            EXPECT_EQ(t.colour, t.marked ? 0xC0C0C0u : t.includedColour) << "loop " << t.loop;
+            EXPECT_EQ(t.includedColour, first[0].colour) << "loop " << t.loop;
+        }
+        EXPECT_EQ(AllTraces(*data), TracesSlotBySlot(*data)) << leftOut.size() << " left out";
+    }
+
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"a loop left out", [this] { data->ApplyLoopSelection({1}); }},
         {"the trace limit",

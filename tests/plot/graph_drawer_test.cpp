@@ -1,6 +1,7 @@
 // The graph drawer without a window: layout, axes and strips, lists.
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,73 @@ TEST_F(GraphDrawerTest, AChangeAboveTheKeptLayerPaintsWhatAWholeRedrawPaints) {
     whole.d.Paint(fresh.dc(), true, RECT{0, 0, 120, 100});
     EXPECT_GT(kept.below->asked, belowAsked) << "a change below draws the layer again";
     EXPECT_EQ(differing(shown, fresh), 0);
+}
+
+// Layers kept below the second and the third of three crossing lines (the loops, the loops left out,
+// the highlighted loop): a paint starts from the deepest layer below the first line that changed,
+// asks no line below it for its points, and paints what a graph drawing everything afresh paints.
+TEST_F(GraphDrawerTest, APaintStartsFromTheDeepestLayerBelowTheFirstChange) {
+    struct Graph {
+        Graph2DDrawer d;
+        PlotTest::SeriesData* lines[3] = {
+            new PlotTest::SeriesData({1, 9, 9, 1}, {1, 1, 9, 9}, RGB(0, 0, 0)),
+            new PlotTest::SeriesData({1, 9}, {5, 5}, RGB(192, 192, 192)),
+            new PlotTest::SeriesData({2, 8}, {8, 2}, RGB(0, 0, 200)),
+        };
+        explicit Graph(bool keep) {
+            const GraphDrawer* splits[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                auto* plotter = new XYCPlotter;
+                plotter->SetPlotData(lines[k], 0, true);
+                d.AddPlotter(plotter, true);
+                splits[k] = plotter;
+            }
+            // Given deepest first: the order of the list decides.
+            if (keep)
+                d.KeepLayersBelow({splits[2], nullptr, splits[1]});
+            d.margins[0] = d.margins[1] = 10;
+            d.SetRect(RECT{0, 0, 120, 100}, false);
+            d.SetDomain(0, 10);
+            d.SetRange(0, 10);
+        }
+        void Change(int k, float y) {
+            lines[k]->ys[0] = y;
+            lines[k]->SetModified(true);
+        }
+    };
+    const auto same = [](const gdi_test::Canvas& a, const gdi_test::Canvas& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.At(x, y) != b.At(x, y))
+                    return false;
+        return true;
+    };
+    Graph kept(true), whole(false);
+    gdi_test::Canvas shown(120, 100, RGB(0, 0, 0)), fresh(120, 100, RGB(0, 0, 0));
+    kept.d.Paint(shown.dc(), true, RECT{0, 0, 120, 100});
+    const struct {
+        std::vector<int> changed;
+        int firstAsked; // the lowest line asked for its points again
+    } cases[] = {
+        {{2}, 2}, {{1}, 1}, {{1, 2}, 1}, {{2}, 2}, {{0}, 0}, {{0, 2}, 0}, {{2}, 2},
+    };
+    float y = 3;
+    for (const auto& c : cases) {
+        int asked[3];
+        for (int k = 0; k < 3; ++k)
+            asked[k] = kept.lines[k]->asked;
+        for (int k : c.changed) {
+            kept.Change(k, y);
+            whole.Change(k, y);
+        }
+        y += 0.5f;
+        kept.d.Paint(shown.dc(), true, RECT{0, 0, 120, 100});
+        whole.d.Paint(fresh.dc(), true, RECT{0, 0, 120, 100});
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(kept.lines[k]->asked > asked[k], k >= c.firstAsked)
+                << "line " << k << " after a change of line " << c.changed.front();
+        EXPECT_TRUE(same(shown, fresh)) << "after a change of line " << c.changed.front();
+    }
 }
 
 } // namespace

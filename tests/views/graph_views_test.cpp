@@ -56,20 +56,21 @@ TEST_F(GraphViews, TheLoopViewPlotsEveryLoopAndTheFitsWithTheDocumentsEquations)
     ASSERT_TRUE(GetModelParam<ModelParam::ShowEsRelation>(model) &&
                 GetModelParam<ModelParam::ShowEdRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_CHECKED));
-    // Two plotters draw the loops' traces (every loop's, then the current loop's over them), then come
-    // the two point sets, each drawn twice (the second time in red over the loops), and the two fit lines.
-    EXPECT_EQ(graph.PlotterCount(), 2 + 2 * 2 + 2);
+    // Three plotters draw the loops' traces (every loop's, the loops left out over them, then the
+    // current loop's over all), then come the two point sets, each drawn twice (the second time in red
+    // over the loops), and the two fit lines.
+    EXPECT_EQ(graph.PlotterCount(), 3 + 2 * 2 + 2);
     EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 1u);
     EXPECT_EQ(FirstWord(Sent(264)[0]), 0u);
     EXPECT_FALSE(GetModelParam<ModelParam::ShowEsRelation>(model));
     EXPECT_EQ(loopView.ShowEspvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(graph.PlotterCount(), 2 + 2 + 1);
+    EXPECT_EQ(graph.PlotterCount(), 3 + 2 + 1);
     SendMessageW(loopView.ShowEspvrBox().GetHandle(), BM_CLICK, 0, 0);
     ASSERT_EQ(Sent(264).size(), 2u);
     EXPECT_EQ(FirstWord(Sent(264)[1]), 1u);
-    EXPECT_EQ(graph.PlotterCount(), 2 + 2 * 2 + 2);
+    EXPECT_EQ(graph.PlotterCount(), 3 + 2 * 2 + 2);
     graph.OWL::TWindow::Invalidate(true);
     Pump();
 

@@ -89,6 +89,16 @@ protected:
         SendMessageW(view.LoopList().GetHandle(), WM_CHAR, u' ', 0);
     }
     std::int32_t CurrentLoop() { return GetModelParam<ModelParam::SelectedLoop>(document->FindModel()); }
+    // The graph's picture as shown, and as the plot built afresh draws it.
+    static auto Shown(TarvikAnalysisGraphView& view) {
+        return user::WindowPicture(view.GraphWindow()->GetHandle()).Pixels();
+    }
+    static auto Afresh(TarvikAnalysisGraphView& view) {
+        view.RebuildPlot(*view.GraphWindow());
+        view.GraphWindow()->OWL::TWindow::Invalidate(true);
+        Pump();
+        return Shown(view);
+    }
     std::u16string ItemText(TarvikAnalysisGraphView& view, int p) {
         return view.LoopList().GetItem(p)->GetText();
     }
@@ -107,7 +117,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int loops = view.LoopCount();
-    ASSERT_EQ(graph.PlotterCount(), 2 + 2 * 2 + 2);
+    ASSERT_EQ(graph.PlotterCount(), 3 + 2 * 2 + 2);
     EXPECT_EQ(TracesDrawn(graph), loops + (document->GetHighlightedLoop() >= 0 ? 1 : 0));
 
     // What a macro's ShowEDPVRegression(False) and SetESPVRegressionType("Quadratic") reach: the
@@ -117,7 +127,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
     EXPECT_EQ(view.ShowEdpvrBox().GetCheck(), static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view.EspvrTypeBox().GetSelIndex(), 1);
     EXPECT_FALSE(IsWindowEnabled(view.EdpvrTypeBox().GetHandle())) << "no type for a fit not shown";
-    EXPECT_EQ(graph.PlotterCount(), 2 + 2 + 1) << "the ESPVR's points (twice) and its curve";
+    EXPECT_EQ(graph.PlotterCount(), 3 + 2 + 1) << "the ESPVR's points (twice) and its curve";
     graph.OWL::TWindow::Invalidate(true);
     Pump();
     std::vector<double> c;
@@ -143,7 +153,7 @@ TEST_F(LoopView, ChangesMadeElsewhereReachItsControlsAndPlot) {
         analysis->CommitChange();
         EXPECT_EQ(IsWindowVisible(view.ShowEspvrBox().GetHandle()) != FALSE, k.shown)
             << k.step << " " << k.type;
-        EXPECT_EQ(graph.PlotterCount(), 2 + (k.shown ? 3 : 0)) << k.step << " " << k.type;
+        EXPECT_EQ(graph.PlotterCount(), 3 + (k.shown ? 3 : 0)) << k.step << " " << k.type;
     }
 }
 
@@ -212,14 +222,8 @@ TEST_F(LoopView, ALoopLeftOutAsksForNoRerunAndTheFitDrawnLeavesItOut) {
 // when the plot was built: the view shows what drawing it all afresh shows, for each loop chosen.
 TEST_F(LoopView, ANewCurrentLoopShowsWhatDrawingTheViewAfreshShows) {
     auto& view = OpenLoopView();
-    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
-    const auto shown = [&] { return user::WindowPicture(graph.GetHandle()).Pixels(); };
-    const auto afresh = [&] {
-        view.RebuildPlot(graph);
-        graph.OWL::TWindow::Invalidate(true);
-        Pump();
-        return shown();
-    };
+    const auto shown = [&] { return Shown(view); };
+    const auto afresh = [&] { return Afresh(view); };
     for (const int item : {3, 1, 5}) {
         SelectItem(view, item);
         Pump();
@@ -227,6 +231,53 @@ TEST_F(LoopView, ANewCurrentLoopShowsWhatDrawingTheViewAfreshShows) {
         const auto picture = shown();
         EXPECT_TRUE(picture == afresh()) << "item " << item;
         EXPECT_TRUE(view.EspvrCurve().valid && view.EdpvrCurve().valid);
+    }
+}
+
+// Loops left out and put back in the list are drawn over the kept picture of the loops, with the
+// points and fits of the loops left in: after each round of clicks the view shows what drawing it all
+// afresh shows. The sample's first loops lie nearly on one another, so the order they are drawn in
+// shows.
+TEST_F(LoopView, LoopsLeftOutAndPutBackShowWhatDrawingTheViewAfreshShows) {
+    auto& view = OpenLoopView();
+    const int loops = view.LoopCount();
+    ASSERT_GT(loops, 50);
+    // Light grey, as a loop left out is drawn, on its own or over a black line's edge.
+    const auto grey = [](const auto& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](auto p) {
+            const auto r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+            return r == g && g == b && r >= 0x90 && r <= 0xD0;
+        });
+    };
+    const auto none = grey(Shown(view));
+    // Loops of the occlusion, each crossing its neighbours, left out and put back; then another loop
+    // is made the current one.
+    const int a = loops / 2, b = a + 3, c = a + 6;
+    const struct {
+        std::vector<int> toggled;
+        IntSet leftOut;
+        int current;
+    } rounds[] = {
+        {{a}, {a}, 2},       {{b, c}, {a, b, c}, 2}, {{a}, {b, c}, 1},
+        {{a, a}, {b, c}, 3}, {{b}, {c}, 2},          {{c}, {}, 2},
+    };
+    for (const auto& round : rounds) {
+        for (int item : round.toggled) {
+            ToggleItem(view, item);
+            Pump();
+        }
+        SelectItem(view, round.current);
+        Pump();
+        const std::string name = "after toggling " + std::to_string(round.toggled.front());
+        ASSERT_EQ(GetModelParam<ModelParam::LoopInclusion>(document->GetModel(kLoopViewModel)), round.leftOut)
+            << name;
+        const auto picture = Shown(view);
+
+        if (round.leftOut.empty())
+            EXPECT_EQ(grey(picture), none) << name;
+        else
+            EXPECT_GT(grey(picture), none + 20) << name << ": the loops left out show";
+        EXPECT_TRUE(picture == Afresh(view)) << name;
     }
 }
 
@@ -261,7 +312,7 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     // The traces of the newest 29 loops, which fade in (the current loop, item 2, is older than
     // those), the two point sets (each twice), no fit.
     ASSERT_GT(all, 30);
-    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 2 + 2 * 2);
+    EXPECT_EQ(view.GraphWindow()->PlotterCount(), 3 + 2 * 2);
     EXPECT_EQ(TracesDrawn(*view.GraphWindow()), 29);
     Ovo::String copied;
     EXPECT_FALSE(view.GetRegressionText(copied)) << "no fit is copied while sampling";
@@ -275,7 +326,7 @@ TEST_F(LoopView, RunningOutOfMemoryWhileBuildingThePlotShowsAMessageAndKeepsTheV
     auto& view = OpenLoopView();
     ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
     const int full = graph.PlotterCount();
-    ASSERT_EQ(full, 2 + 2 * 2 + 2);
+    ASSERT_EQ(full, 3 + 2 * 2 + 2);
     user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
     boxes.SetDefault(IDOK);
     gFailing = {sizeof(ZOzuve1::XYCPlotter), 0, 0};
