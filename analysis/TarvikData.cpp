@@ -201,6 +201,10 @@ void TarvikData::ClearLoopMap() {
     mLoopParamStats.clear();
 }
 
+void TarvikData::KeepHostEvents() {
+    mVchan.KeepEventsWhile([this] { return !mDocument.IsSampling(); });
+}
+
 std::int32_t TarvikData::IncludedCount() const {
     const EventStats* stats = mVchan.GetStats();
     return stats ? stats->included() : 0;

@@ -79,6 +79,11 @@ public:
     void Recalculate();
     // Forgets the cached loop parameter statistics.
     void ClearLoopMap();
+    // From now on the loop and pressure-volume-area events read from the host are kept while the host
+    // is not sampling, for the passes over the loops that follow (VChanData::KeepEventsWhile): for a
+    // document that forgets the loop points (GetVChanData().ForgetLoopPoints()) whenever the host's
+    // loop events may have changed without a new analysis.
+    void KeepHostEvents();
     // The included indices of the loops the user marked.
     void MarkSelectedLoops(LoopIndexSet& selected);
     // Marks exactly the included loops in `selected`.

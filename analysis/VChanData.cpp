@@ -5,6 +5,8 @@
 
 #include "platform/vantrel/IVirtualChannelService.h"
 
+#include <cstring>
+
 namespace Tarvik {
 
 namespace {
@@ -147,6 +149,7 @@ void VChanData::AddLoop(std::int32_t record, const TarvikEvent& e) {
     const auto before = static_cast<std::size_t>(mStats->total());
     mStats->AddEvent(record, e);
     ++mLoopChanges;
+    ForgetEvents();
     // While kept, a loop counted is a loop read: its point is the next one.
     if (mKeepPoints && mPoints.size() == before && static_cast<std::size_t>(mStats->total()) == before + 1) {
         // Room for many loops at once: memory reserved is not touched until points fill it, and the
@@ -190,10 +193,45 @@ bool VChanData::Locate(Space space, std::int32_t i, Place& place) const {
     return true;
 }
 
+VChanData::KeptEvents* VChanData::KeptEventsFor(Channel channel, std::uint32_t bytes) {
+    if (channel != Loops && channel != Pva)
+        return nullptr;
+    if (!mEventsStill || !mEventsStill()) {
+        ForgetEvents();
+        return nullptr;
+    }
+    KeptEvents& kept = mKeptEvents[channel];
+    const auto total = static_cast<std::size_t>(mStats->total());
+    if (kept.read.empty()) {
+        kept.size = bytes;
+        kept.read.assign(total, KeptEvents::kUnread);
+        kept.bytes.assign(total * bytes, 0);
+    }
+    return kept.size == bytes && kept.read.size() == total ? &kept : nullptr;
+}
+
 bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space, std::int32_t i, void* out,
                           std::uint32_t bytes, Place& place) {
-    return Locate(space, i, place) &&
-           reader.Read(mDocument, mRefs[channel].channel, i, place.record, place.offset, out, bytes);
+    if (!Locate(space, i, place))
+        return false;
+    KeptEvents* kept = KeptEventsFor(channel, bytes);
+    const auto k = static_cast<std::size_t>(place.stateKey);
+    if (kept != nullptr && kept->read[k] != KeptEvents::kUnread) {
+        if (kept->read[k] == KeptEvents::kAbsent)
+            return false;
+        std::memcpy(out, kept->bytes.data() + k * bytes, bytes);
+        return true;
+    }
+    // The host gives the same answer while its events stay: an event it does not have is not asked
+    // for again either.
+    const bool read =
+        reader.Read(mDocument, mRefs[channel].channel, i, place.record, place.offset, out, bytes);
+    if (kept != nullptr) {
+        if (read)
+            std::memcpy(kept->bytes.data() + k * bytes, out, bytes);
+        kept->read[k] = read ? KeptEvents::kRead : KeptEvents::kAbsent;
+    }
+    return read;
 }
 
 bool VChanData::ReadLoop(VChanEventReader& reader, Channel channel, Space space, std::int32_t i,
@@ -273,6 +311,8 @@ TickPosition VChanData::GetLoopPosition(std::int32_t i) {
 
 // The formula goes to the host in a new calculation object named after the channel, assigned to it.
 bool VChanData::SetCalculation(Channel channel, const Ovo::String& text) {
+    if (text != mFormulas[channel])
+        mKeptEvents[channel] = KeptEvents{};
     const auto calculation = ComPtr<IUnknown>::Adopt(mCalculations ? mCalculations() : nullptr);
     if (!calculation ||
         !ExtLib::SetChannelCalculation(mDocument, calculation.Get(), Ovo::String(kChannelNames[channel]),

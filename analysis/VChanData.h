@@ -98,10 +98,21 @@ public:
     // they are not kept.
     void KeepLoopPoints(bool keep);
     bool LoopPointsKept() const { return mKeepPoints; }
-    // The loops may have changed in the host: their points are forgotten.
+    // The loops may have changed in the host: their points, and the events kept, are forgotten.
     void ForgetLoopPoints() {
         mPoints.clear();
+        ForgetEvents();
         ++mLoopChanges;
+    }
+    // Keeps the loop and pressure-volume-area events read from the host, by global index, for every
+    // later read while still() holds (null: nothing kept), so that passes over the loops read each
+    // event from the host once. Kept events go with the loop points (ForgetLoopPoints and all that
+    // calls it, a loop counted), those of the pressure-volume areas also with a new formula of theirs,
+    // and all of them once still() fails. For a document that forgets the loop points whenever the host
+    // computes its events afresh. A copy keeps none.
+    void KeepEventsWhile(std::function<bool()> still) {
+        mEventsStill = std::move(still);
+        ForgetEvents();
     }
     // How often the loops may have changed: a loop counted, or their points forgotten for it.
     std::uint64_t LoopChanges() const { return mLoopChanges; }
@@ -124,7 +135,25 @@ private:
     TickPosition ReadPosition(Space space, std::int32_t i);
     bool SetCalculation(Channel channel, const Ovo::String& text);
 
+    // Events of one channel kept by global index: event k in bytes[k * size .. (k + 1) * size) when
+    // read[k] is kRead; kAbsent where the host had none.
+    struct KeptEvents {
+        enum : std::uint8_t { kUnread, kRead, kAbsent };
+        std::uint32_t size = 0;
+        std::vector<unsigned char> bytes;
+        std::vector<std::uint8_t> read;
+    };
+    void ForgetEvents() {
+        for (KeptEvents& kept : mKeptEvents)
+            kept = KeptEvents{};
+    }
+    // The kept events of channel that a read of `bytes` bytes at global index k takes and fills, or
+    // null when none are kept for it.
+    KeptEvents* KeptEventsFor(Channel channel, std::uint32_t bytes);
+
     std::unique_ptr<EventStats> mStats;
+    std::function<bool()> mEventsStill;
+    std::array<KeptEvents, kChannelCount> mKeptEvents;
     // The kept points by global index; kUnread in state where a loop was not read yet.
     static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;
     std::vector<LoopPoint> mPoints;

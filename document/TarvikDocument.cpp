@@ -161,6 +161,7 @@ TarvikDocument::TarvikDocument(IUnknown* documentClass, IUnknown* creator, DWORD
     HoldDuringConstruction();
     GetModel(kSetupModel);
     mData = ComPtr<TarvikData>::Adopt(new TarvikData(*this));
+    mData->KeepHostEvents();
     mVolumeCalibrator = std::make_unique<VolumeCalibrator>(*this);
     mPressureCalibrator = std::make_unique<PressureCalibrator>(*this);
     if (IChannelLookup* channels = HostChannels())
@@ -576,8 +577,10 @@ void TarvikDocument::OnHostStateChanged(std::uint32_t subject) {
 void TarvikDocument::OnHostDataChanged(std::uint32_t, std::uint32_t subject) {
     if (subject != HostIdentity())
         return;
-    // The samples of the loop traces may have changed with the recording's data.
+    // The samples of the loop traces, and the loops computed from them, may have changed with the
+    // recording's data.
     mData->ForgetTraces();
+    mData->GetVChanData().ForgetLoopPoints();
     ReregisterOnlineSink();
     RefreshCalculation();
 }

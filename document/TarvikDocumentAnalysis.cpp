@@ -238,8 +238,9 @@ void TarvikDocument::HandleLostEcgSource() {
 
 bool TarvikDocument::UpdateAnalysis(bool markSettings) {
     // Whatever asks for a new analysis (a unit, a channel's settings, a calibration) may have changed the
-    // samples of the loop traces, also when the analysis itself waits.
+    // samples of the loop traces and the loop events, also when the analysis itself waits.
     mData->ForgetTraces();
+    mData->GetVChanData().ForgetLoopPoints();
     if (!mAttached || mBusy)
         return true;
     const std::uint32_t pressure = GetPressureChannel(), volume = GetVolumeChannel();

@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -1021,6 +1022,151 @@ TEST_F(LoopDataTest, TableRowsAreTheShownParametersTheAnalysisKeeps) {
     document.excludedIds = {12};
     EXPECT_EQ(data->PrepareTableRows(), 4);
     EXPECT_EQ(data->GetVisibleParamIds(), (std::vector<std::int32_t>{0, 7, 26, 29}));
+}
+
+// The PVA events of a record's loops: pva 1000 + 10 k for the k-th, at the loops' ticks; count of them.
+std::vector<Tarvik::PVAEvent> PvaEvents(std::size_t count, std::int32_t firstTick = 0) {
+    std::vector<Tarvik::PVAEvent> events(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        events[k].tick = firstTick + 100 * static_cast<std::int32_t>(k);
+        events[k].pva = 1000.0 + 10.0 * static_cast<double>(k);
+        events[k].pe = 100.0 + static_cast<double>(k);
+        events[k].sw = 500.0;
+    }
+    return events;
+}
+
+// Every figure a check of a loop makes anew: the statistics of a few columns and of the PVA events, the
+// relations the host reads and the fits the loop view draws. Bit for bit, NaNs included.
+std::vector<double> CheckFigures(TarvikData& data) {
+    std::vector<double> figures;
+    data.ClearLoopMap();
+    data.Recalculate();
+    for (const std::int32_t id :
+         {Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_Vmin, Tarvik::LP_SW, Tarvik::LP_PVA}) {
+        double minimum = 0, maximum = 0, mean = 0;
+        std::int32_t count = 0;
+        EXPECT_TRUE(data.GetParamSummary(id, minimum, maximum, mean, count));
+        figures.insert(figures.end(), {minimum, maximum, mean, static_cast<double>(count)});
+    }
+    for (std::int32_t relation = 0; relation < kPvRelationCount; ++relation) {
+        PvRelationFit fit;
+        EXPECT_EQ(data.GetRelation(relation, &fit), S_OK);
+        figures.insert(figures.end(), {static_cast<double>(fit.points), static_cast<double>(fit.fitted),
+                                       fit.terms[0], fit.terms[1], fit.terms[2], fit.rSquared, fit.xAtZero,
+                                       fit.lowest, fit.highest, fit.mean});
+    }
+    double b = kNaN, a = kNaN, r2 = kNaN, amplitude = kNaN, rate = kNaN;
+    figures.push_back(data.FitLinearESPVR(b, a, r2));
+    figures.insert(figures.end(), {b, a, r2});
+    figures.push_back(data.FitExponentialRelation(&amplitude, &rate, &r2, false));
+    figures.insert(figures.end(), {amplitude, rate, r2});
+    return figures;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A loop left out or put back leaves the loops as the host holds them: with the host's events kept,
+// every figure is made from the kept events without asking the host, and is exactly what a reading
+// of the host's events afresh gives, for loops of several records, one of them without a PVA event.
+TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOutAndPutBack) {
+    document.edpvrType = 1;
+    document.tableIds = {Tarvik::LP_Ved, Tarvik::LP_SW};
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(11)); // the twelfth loop has none
+    host.SetEvents(FakeLoopHost::kPvaChannel, 1, PvaEvents(9, 10000));
+    Analyse({ScatteredOcclusion(12),
+             Loops(
+                 [] {
+                     std::vector<LoopValues> values;
+                     for (int i = 0; i < 9; ++i)
+                         values.push_back({0, 90.0 - 2 * i, 4.0 + 0.3 * i, 50.0 - i, 95.0 - 1.5 * i, V});
+                     return values;
+                 }(),
+                 10000)});
+    ASSERT_EQ(data->PrepareTableRows(), 2);
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    const std::vector<Tarvik::LoopIndexSet> steps{{}, {1, 4}, {1, 4, 15}, {0, 11, 12, 20}, {4}, {}};
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "step " << k);
+        data->KeepHostEvents();
+        data->ApplyLoopSelection(steps[k - 1]);
+        CheckFigures(*data); // the events read, as the earlier check read them
+        data->ApplyLoopSelection(steps[k]);
+        const int before = reads();
+        const std::vector<double> kept = CheckFigures(*data);
+        EXPECT_EQ(reads(), before) << "the host is not asked again";
+        data->GetVChanData().KeepEventsWhile(nullptr);
+        const std::vector<double> fresh = CheckFigures(*data);
+        EXPECT_GT(reads(), before) << "read afresh";
+        EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << "\n"
+                                           << testing::PrintToString(fresh);
+    }
+}
+
+// The kept events go whenever the host's may have changed: its loops computed afresh (the loop points
+// forgotten), a new loop calculation, or the host sampling (nothing is kept then); the events of the
+// pressure-volume areas also with a new formula of theirs. Without any of these the kept events stand,
+// though the host's changed.
+TEST_F(LoopDataTest, KeptEventsGoWhenTheHostsEventsMayHaveChanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool seen;
+    };
+    const std::vector<Case> cases{
+        {"nothing said", [] {}, false},
+        {"loop points forgotten", [this] { data->GetVChanData().ForgetLoopPoints(); }, true},
+        {"a new loop calculation",
+         [this] {
+             data->GetVChanData().SetLoopCalculation("TarvikAnalyzer(ch1, ch2)", "ch2",
+                                                     "TarvikAnalyzer(ch1, ch2)");
+         },
+         true},
+        {"sampling", [this] { document.sampling = true; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.sampling = false;
+        Analyse(ThreeRecords());
+        data->KeepHostEvents();
+        double b = 0, a = 0, r2 = 0;
+        ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+        EXPECT_NEAR(b, 25.0, 1e-9);
+        // Every loop's Ves moved by 10 in the host: Pes = (Ves - 10 + 50) / 2.
+        std::vector<std::vector<TarvikEvent>> records = ThreeRecords();
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            for (TarvikEvent& loop : records[r])
+                loop.ves += 10;
+            records[r].push_back(LastInBlock(records[r].back().tick + 100));
+            host.SetEvents(kLoopChannel, static_cast<std::int32_t>(r), records[r]);
+        }
+        c.change();
+        ASSERT_TRUE(data->FitLinearESPVR(b, a, r2));
+        EXPECT_NEAR(b, c.seen ? 20.0 : 25.0, 1e-9);
+    }
+    // A new formula of the pressure-volume areas: their events are read again, the loops' stay.
+    document.sampling = false;
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(2));
+    Analyse(ThreeRecords());
+    data->KeepHostEvents();
+    double pvaMin = 0, pvaMax = 0, mean = 0;
+    std::int32_t count = 0;
+    data->ClearLoopMap();
+    ASSERT_TRUE(data->GetPVAParamStats(Tarvik::LP_PVA, pvaMin, pvaMax, mean, count));
+    std::vector<Tarvik::PVAEvent> pva = PvaEvents(2);
+    pva[1].pva = 5000;
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, pva);
+    data->Recalculate();
+    data->ClearLoopMap();
+    ASSERT_TRUE(data->GetPVAParamStats(Tarvik::LP_PVA, pvaMin, pvaMax, mean, count));
+    EXPECT_EQ(pvaMax, 1010.0) << "the same formula";
+    document.pvaFormula = "PVACalc(tarvik, 1 , 0, 0, 0, 0, 0, 0, 0)";
+    data->Recalculate();
+    data->ClearLoopMap();
+    ASSERT_TRUE(data->GetPVAParamStats(Tarvik::LP_PVA, pvaMin, pvaMax, mean, count));
+    EXPECT_EQ(pvaMax, 5000.0) << "a new formula";
 }
 
 } // namespace
