@@ -1,6 +1,6 @@
 // How long the module's graph views take to draw themselves again, and the memory that takes, over
 // generated mouse recordings (500 beats a minute at 1 kHz, with noise and a caval occlusion) of 100,
-// 1 000 and 15 000 loops, each with its fastest and median redraw:
+// 1 000, 15 000 and 60 000 loops, each with its fastest and median redraw:
 //   BM_LoopViewRedraw      the loop view (every loop's trace, the end-diastolic and end-systolic
 //                          points and the fits);
 //   BM_RelationPlotRedraw  each relation plot (PRSW, dP/dt max-EDV, PVA-EDV, PVA-ESP);
@@ -203,6 +203,7 @@ BENCHMARK(BM_LoopViewRedraw)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(15000)
+    ->Arg(60000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

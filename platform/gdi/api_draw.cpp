@@ -125,12 +125,23 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std:
         g.mask[y * g.rowWords + (x >> 6)] |= std::uint64_t{1} << (x & 63);
     };
     // The segments inside the box, and every pixel between their ends with them, are stroked unless
-    // lit already.
+    // lit already. A short segment is lit at once, as cheaply as its box is looked at; only a segment
+    // that lit a pixel anew can have filled a tile.
+    constexpr std::int64_t kShort = 8;
     const auto stroke = [&](Point64 a, Point64 b) {
-        if (Covered(g, a, b))
+        const bool isShort =
+            b.x - a.x < kShort && a.x - b.x < kShort && b.y - a.y < kShort && a.y - b.y < kShort;
+        if (!isShort && Covered(g, a, b))
             return;
-        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) { light(x, y); });
-        MarkFullTiles(g, a, b);
+        std::uint64_t fresh = 0;
+        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
+            std::uint64_t& word = g.mask[y * g.rowWords + (x >> 6)];
+            const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+            fresh |= bit & ~word;
+            word |= bit;
+        });
+        if (fresh != 0)
+            MarkFullTiles(g, a, b);
     };
     const bool allInside = left + offset.x >= area.left && right + offset.x < area.right &&
                            top + offset.y >= area.top && bottom + offset.y < area.bottom;

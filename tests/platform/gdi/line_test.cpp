@@ -339,6 +339,53 @@ TEST_F(GatheredStrokes, ManyLoopsOnOneAnotherDrawThePictureOfEachStroke) {
         EXPECT_GT(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(c)), 300) << std::hex << c;
 }
 
+// Strokes over pixels lit already, short segments and long ones: each case drawn gathered and drawn
+// stroke by stroke gives one picture.
+TEST_F(GatheredStrokes, StrokesOverLitPixelsDrawThePictureOfEachStroke) {
+    // From (40, 40): segments of 7, 8 and 9 pixels every way round, each from the end of the one before.
+    std::vector<POINT> fan{{40, 40}};
+    for (int length : {7, 8, 9})
+        for (const POINT d : {POINT{1, 0}, POINT{1, 1}, POINT{0, 1}, POINT{-1, 1}, POINT{-1, 0},
+                              POINT{-1, -1}, POINT{0, -1}, POINT{1, -1}, POINT{1, 0}})
+            fan.push_back(POINT{fan.back().x + d.x * length, fan.back().y + (d.y * length * 2) / 3});
+    // Short steps around a loop, every point on a new pixel.
+    std::vector<POINT> ring;
+    for (int i = 0; i <= 90; ++i) {
+        const double a = 6.283185307179586 * i / 90;
+        ring.push_back(POINT{75 + static_cast<LONG>(std::lround(40 * std::cos(a) + 9 * std::cos(3 * a))),
+                             55 + static_cast<LONG>(std::lround(35 * std::sin(a)))});
+    }
+    // The rows of a tile lit by short segments but for its last pixel, then a path over the tile that
+    // goes on past it.
+    std::vector<std::vector<POINT>> tile;
+    for (LONG y = 16; y < 24; ++y)
+        tile.push_back({{16, y}, {19, y}, {23, y}});
+    tile.push_back({{16, 16}, {23, 23}, {22, 17}, {17, 22}, {30, 22}});
+    std::vector<POINT> shifted = ring;
+    for (POINT& p : shifted)
+        p.y += 1;
+    const struct {
+        const char* name;
+        std::vector<std::vector<POINT>> paths;
+    } cases[] = {
+        {"the same loop many times", std::vector<std::vector<POINT>>(40, ring)},
+        {"a loop, a pixel lower, then the first again", {ring, shifted, ring, shifted}},
+        {"segments about the short length every way round, twice", {fan, fan}},
+        {"a tile lit but for a pixel, then a path over it", tile},
+        {"the tile's path first", {tile.back(), tile.front(), tile.back()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target gathered(false), direct(true);
+        for (const Target* target : {&gathered, &direct})
+            for (const std::vector<POINT>& path : c.paths)
+                Polyline(target->dc, path.data(), static_cast<int>(path.size()));
+        const std::vector<gdi::Pixel> expected = direct.Pixels();
+        EXPECT_EQ(gathered.Pixels(), expected);
+        EXPECT_GT(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(kBlack)), 20);
+    }
+}
+
 // A bitmap only filled has no pixel memory yet; strokes gathered on it are pixels to whoever asks, such as
 // a window's surface copied over when it grows.
 TEST_F(GatheredStrokes, OnAnUntouchedBitmapAreItsPixels) {
