@@ -69,7 +69,8 @@ public:
     }
     void ResetRanges();
     // A copy of the loops read and of what was computed from them, kept while a collection reads
-    // others in their place.
+    // others in their place. It holds none of the samples of loop traces or loop points kept for the
+    // views: those are read again when asked for.
     ComPtr<TarvikData> KeepLoops() const;
     // Back to the loops of a copy KeepLoops made: their marks, extents, statistics and intersection,
     // and the formulas of the channels they were read from.

@@ -256,6 +256,8 @@ void TarvikDocument::ResetModels() {
 }
 
 void TarvikDocument::EnsureSettingsLoaded() {
+    // Whatever asks for a rerun changed what the loops were collected from.
+    mLoopsCurrent = false;
     if (mLoading)
         return;
     MarkSettingsDirty();

@@ -108,7 +108,11 @@ public:
     // Reads the stored streams through the host's storage, once per document.
     void LoadPersistedSettings();
     // For the settings streams: the load flag, the calibrators and the loop marker channel.
-    void SetLoading(bool loading) { mLoading = loading; }
+    void SetLoading(bool loading) {
+        mLoading = loading;
+        if (loading)
+            mLoopsCurrent = false;
+    }
     VolumeCalibrator& GetVolumeCalibrator() { return *mVolumeCalibrator; }
     PressureCalibrator& GetPressureCalibrator() { return *mPressureCalibrator; }
     std::uint32_t GetMarkerChannel() const { return mMarkerChannel; }
@@ -172,11 +176,13 @@ public:
     void OnEcgSourceLost() { mEcgSourceLost = 0xFFFF; }
     // The ClearTarvikAnalysis handler.
     void ClearAnalysis();
-    // Applies the calibrations' units to the channels again, then reruns the analysis.
+    // Applies the calibrations' units to the channels again, then reruns the analysis: the loops
+    // are collected again unless those of the last completed collection are current.
     void RecalibrateAndReanalyse();
     // Applies the calibrations' units to the volume and pressure channels, as loaded settings hold
     // them: the current layout loads the models without the notices that apply a calibration.
-    void ApplyLoadedCalibrations();
+    // True when a channel's unit changed.
+    bool ApplyLoadedCalibrations();
     std::uint32_t ChangeFlagsWord() const { return mChangeFlags; }
     TarvikData& LoopData() { return *mData.Get(); }
 
@@ -390,6 +396,9 @@ private:
     std::uint16_t mEcgSourceLost = 0;
     bool mBusy = false;
     bool mRerunning = false; // a rerun the analysis manager asked for is under way
+    // The loops of the last collection that ran to its end answer the rerun it asked for: nothing
+    // asked for one, and no analysis was asked for, since.
+    bool mLoopsCurrent = false;
     bool mLoading = false;
     bool mSettingsChanged = false;       // since construction; new persistence objects start dirty
     ComPtr<IDocumentData> mDocumentData; // asked once

@@ -241,6 +241,7 @@ bool TarvikDocument::UpdateAnalysis(bool markSettings) {
     // samples of the loop traces and the loop events, also when the analysis itself waits.
     mData->ForgetTraces();
     mData->GetVChanData().ForgetLoopPoints();
+    mLoopsCurrent = false;
     if (!mAttached || mBusy)
         return true;
     const std::uint32_t pressure = GetPressureChannel(), volume = GetVolumeChannel();
@@ -273,6 +274,8 @@ bool TarvikDocument::UpdateAnalysis(bool markSettings) {
     } else if (markSettings) {
         // A rerun is asked for only by an analysis that ran to its end: one cancelled asks for none.
         EnsureSettingsLoaded();
+        // The rerun asked for here finds these loops, unless something changes before it comes.
+        mLoopsCurrent = !mLoading && !mRerunning;
     }
     channels.MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel), static_cast<std::int32_t>(pressure),
                             GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()));
@@ -439,22 +442,28 @@ void TarvikDocument::RefreshCalculation() {
 
 // --- The analysis manager's client ----------------------------------------------------------------
 
-void TarvikDocument::ApplyLoadedCalibrations() {
-    UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(), static_cast<std::int32_t>(GetVolumeChannel()),
-                       *this);
-    UpdateChannelUnits(*mPressureCalibrator, HostDataInterface(),
-                       static_cast<std::int32_t>(GetPressureChannel()), *this);
+bool TarvikDocument::ApplyLoadedCalibrations() {
+    const bool volume = UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(),
+                                           static_cast<std::int32_t>(GetVolumeChannel()), *this);
+    const bool pressure = UpdateChannelUnits(*mPressureCalibrator, HostDataInterface(),
+                                             static_cast<std::int32_t>(GetPressureChannel()), *this);
+    return volume || pressure;
 }
 
+// The rerun a completed collection asked for, with nothing changed since, would read the same loops
+// again: it applies the calibrations and tells the host, and the loops stay as they are.
 void TarvikDocument::RecalibrateAndReanalyse() {
     const bool setBusy = !mBusy;
     mBusy = true;
-    ApplyLoadedCalibrations();
+    if (ApplyLoadedCalibrations())
+        mLoopsCurrent = false;
     if (setBusy)
         mBusy = false;
+    const bool current = mLoopsCurrent;
+    mLoopsCurrent = false;
     const bool rerunning = mRerunning;
     mRerunning = true;
-    if (GetAnalysisRegion(nullptr, nullptr, nullptr))
+    if (!current && GetAnalysisRegion(nullptr, nullptr, nullptr))
         UpdateAnalysis(true);
     mRerunning = rerunning;
     CallHostDocument(DocMsgId<DocMsg::DocumentRecalibrated>(), 0);

@@ -87,10 +87,12 @@ void TarvikDocument::ToggleOnlineMode(bool quiet) {
         SetModelParam<ModelParam::AnalysisStart>(setup, newStart);
         SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{kOpenEnd, kOpenEnd});
         SetModelParam<ModelParam::AnalysisExists>(setup, true);
-        UpdateAnalysis(true);
     }
     EnsureSettingsLoaded();
     setup->CommitChange();
+    // Collected after the change that asks for a rerun: a collection that runs to its end has read it.
+    if (online)
+        UpdateAnalysis(true);
     ReregisterOnlineSink();
 }
 
@@ -203,6 +205,7 @@ void TarvikDocument::OnChannelsChanged(const ChannelsChangedData* data) {
 
 void TarvikDocument::OnDataRecalculated(std::uint32_t) {
     mData->GetVChanData().ForgetLoopPoints(); // the host computed the loops afresh
+    mLoopsCurrent = false;
     mData->Recalculate();
     mChangeFlags |= kLoopsCleared;
     RefreshCalculation();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "analysis/LoopParameters.h"
@@ -361,7 +362,7 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     EXPECT_EQ(manager.pending(), 1u) << "asked, not yet answered";
     EXPECT_EQ(Zar().Progress().opened().size(), 1u);
     EXPECT_EQ(manager.runPending(), 1);
-    EXPECT_EQ(Zar().Progress().opened().size(), 2u) << "the rerun collected the loops again";
+    EXPECT_EQ(Zar().Progress().opened().size(), 1u) << "the rerun read the loops just read again";
     EXPECT_EQ(manager.pending(), 0u) << "a rerun asks for no further rerun";
     const auto& notices = recordingDocument->notices();
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
@@ -370,7 +371,7 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     manager.setActive(0, false);
     manager.requestClear(0);
     manager.runPending();
-    EXPECT_EQ(Zar().Progress().opened().size(), 2u);
+    EXPECT_EQ(Zar().Progress().opened().size(), 1u) << "an inactive client cleared or collected";
     manager.setActive(0, true);
     manager.requestRegion(0, 4);
     manager.requestClear(0);
@@ -379,6 +380,73 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
     EXPECT_EQ(manager.clients()[0].regionEnd.record, 2);
     EXPECT_FALSE(GetModelParam<ModelParam::AnalysisExists>(
         dynamic_cast<TarvikDocument*>(recordingDocument->moduleDocument())->FindModel()));
+}
+
+// The rerun a completed analysis asks for finds the loops it read: they are read again only when
+// something changed between the two, or when the rerun is asked for anew after it was answered. Read
+// again or not, the loops are those a fresh collection of the state reads, and the host hears that
+// the calibrations were applied.
+TEST_F(DocumentDriver, ARerunReadsTheLoopsAgainOnlyAfterAChange) {
+    struct Case {
+        const char* name;
+        std::function<void(TarvikDocument&, Vantrel::AnalysisManager&)> between;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](TarvikDocument&, Vantrel::AnalysisManager&) {}, false},
+        {"a setting the analysis reads",
+         [](TarvikDocument& document, Vantrel::AnalysisManager&) {
+             SetModelParam<ModelParam::PeakMinHeight>(
+                 document.FindModel(), GetModelParam<ModelParam::PeakMinHeight>(document.FindModel()) * 2.0);
+             document.FindModel()->CommitChange();
+         },
+         true},
+        {"the rerun asked for again once answered",
+         [](TarvikDocument&, Vantrel::AnalysisManager& manager) {
+             manager.runPending();
+             manager.RequestRun(0);
+         },
+         true},
+        {"the host computed the loops afresh",
+         [](TarvikDocument& document, Vantrel::AnalysisManager&) { document.OnDataRecalculated(0); }, true},
+        {"settings being loaded",
+         [](TarvikDocument& document, Vantrel::AnalysisManager&) {
+             document.SetLoading(true);
+             document.SetLoading(false);
+         },
+         true},
+        {"online analysis switched on, which collects at once",
+         [](TarvikDocument& document, Vantrel::AnalysisManager&) {
+             ASSERT_EQ(document.OnToggleOnlineMode(), S_OK);
+             ASSERT_TRUE(GetModelParam<ModelParam::OnlineAnalysis>(document.FindModel()));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarvikDocument& document = OpenWithSetUp();
+        Vantrel::AnalysisManager& manager = recordingDocument->analysisManager();
+        manager.runPending(); // the rerun the settings' load asked for
+        ASSERT_TRUE(Analyze());
+        c.between(document, manager);
+        const std::size_t read = Zar().Progress().opened().size();
+        const auto recalibrated = [this] {
+            const auto& notices = recordingDocument->notices();
+            return std::count_if(notices.begin(), notices.end(), [](const auto& n) {
+                return n.id == DocMsgId<DocMsg::DocumentRecalibrated>();
+            });
+        };
+        const auto told = recalibrated();
+        manager.runPending();
+        EXPECT_EQ(Zar().Progress().opened().size(), read + (c.readAgain ? 1 : 0));
+        EXPECT_EQ(recalibrated(), told + 1) << "the host was not told of the rerun";
+        const std::vector<std::string> seen = AnalysisSeen(document, Formula(u"tarvik"), Formula(u"pva"));
+        ASSERT_GT(seen.size(), 60u) << "too few loops to tell";
+        document.UpdateAnalysis(true);
+        EXPECT_EQ(AnalysisSeen(document, Formula(u"tarvik"), Formula(u"pva")), seen)
+            << "the loops differ from those read afresh";
+        recordingDocument->closeModuleDocument();
+    }
 }
 
 TEST_F(DocumentDriver, ReselectSelectsTheRegionInBothChannels) {
@@ -482,7 +550,9 @@ TEST_F(DocumentDriver, ARerunFitsTheRelationsWithoutTheLoopsTheUserLeftOut) {
     // read every loop again on each click in the loop view's list). A rerun for another reason keeps
     // them out.
     EXPECT_EQ(recordingDocument->runAnalysisQueue(), 0) << "loops left out ask for no rerun";
+    const std::size_t read = Zar().Progress().opened().size();
     document.RecalibrateAndReanalyse();
+    ASSERT_EQ(Zar().Progress().opened().size(), read + 1) << "the rerun did not read the loops";
     // Choosing the current loop changes no input of the analysis: it asks for no rerun (one would
     // read every loop again on each click).
     SetModelParam<ModelParam::SelectedLoop>(document.FindModel(), 5);
