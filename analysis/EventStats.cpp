@@ -6,19 +6,34 @@ namespace Tarvik {
 
 EventStats::EventStats() {
     mRecords.reserve(8);
-    mStates.max_load_factor(1.0f);
+}
+
+std::int32_t* EventStats::StateSlot(std::int32_t i, bool grow) {
+    if (i < 0)
+        return nullptr;
+    const auto k = static_cast<std::size_t>(i);
+    if (k >= mStates.size()) {
+        if (!grow)
+            return nullptr;
+        mStates.resize(k + 1, 0);
+    }
+    return &mStates[k];
 }
 
 void EventStats::AddEvent(std::int32_t record, const TarvikEvent& e) {
     if (record < 0)
         return;
+    ++mChanges;
     const auto r = static_cast<std::size_t>(record);
     if (r >= mRecords.size()) {
         mRecords.resize(r + 1);
         mRecords[r].first = mTotal;
     }
-    if (e.state != TarvikEvent::Valid)
-        mStates.emplace(mTotal, static_cast<std::int32_t>(e.state));
+    std::int32_t* slot = StateSlot(mTotal, true);
+    if (e.state != TarvikEvent::Valid && *slot == 0) { // a mark set before the event was counted stays
+        *slot = static_cast<std::int32_t>(e.state);
+        ++mStated;
+    }
     const bool included = e.state != TarvikEvent::LastInBlock;
     mRecords[r].count += 1;
     mTotal += 1;
@@ -31,22 +46,25 @@ void EventStats::AddEvent(std::int32_t record, const TarvikEvent& e) {
 void EventStats::SetEventState(std::int32_t i, std::int32_t state) {
     if (i == -1)
         return;
-    const auto it = mStates.find(i);
-    if (it != mStates.end()) {
+    ++mChanges;
+    std::int32_t* slot = StateSlot(i, state == TarvikEvent::Marked);
+    if (slot == nullptr)
+        return;
+    if (*slot != 0) {
+        *slot = state;
         if (state == TarvikEvent::Valid)
-            mStates.erase(it);
-        else
-            it->second = state;
+            --mStated;
     } else if (state == TarvikEvent::Marked) {
-        mStates.emplace(i, state);
+        *slot = state;
+        ++mStated;
     }
 }
 
 std::int32_t EventStats::GetEventState(std::int32_t i) const {
     if (i == -1)
         return kNoLoopState;
-    const auto it = mStates.find(i);
-    return it == mStates.end() ? 0 : it->second;
+    const auto k = static_cast<std::size_t>(i);
+    return i >= 0 && k < mStates.size() ? mStates[k] : 0;
 }
 
 std::int32_t EventStats::FindRecord(std::int32_t i, std::int32_t& offset) const {

@@ -3,8 +3,6 @@
 #include "analysis/EventStatsBase.h"
 #include "analysis/TarvikEvent.h"
 
-#include <boost/unordered_map.hpp>
-
 #include <cstdint>
 #include <vector>
 
@@ -52,14 +50,24 @@ public:
     std::int32_t total() const { return mTotal; }
     std::int32_t included() const { return mIncluded; }
     // Number of loops that carry a state (marked or LastInBlock).
-    std::int32_t statedCount() const { return static_cast<std::int32_t>(mStates.size()); }
+    std::int32_t statedCount() const { return mStated; }
     const std::vector<RecordStats>& records() const { return mRecords; }
+    // How often an event was counted or a state set: what is read from the statistics stays while
+    // this does.
+    std::uint64_t changes() const { return mChanges; }
 
 private:
+    // The state of global index i, made when grow and i is past the states stored; null when i is
+    // negative or past them.
+    std::int32_t* StateSlot(std::int32_t i, bool grow);
+
     std::vector<RecordStats> mRecords;
     std::int32_t mTotal = 0;
     std::int32_t mIncluded = 0;
-    boost::unordered_map<std::int32_t, std::int32_t> mStates;
+    std::uint64_t mChanges = 0;
+    // The state of global index i at [i] (0: none stored); grown as events are counted or marked.
+    std::vector<std::int32_t> mStates;
+    std::int32_t mStated = 0;
 };
 
 } // namespace Tarvik

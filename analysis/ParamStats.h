@@ -9,7 +9,6 @@ namespace Tarvik {
 // Running statistics of one loop parameter over the loops added: empty (mean 0, maximum -DBL_MAX,
 // minimum +DBL_MAX, count 0) until a finite value is added; values that are not finite are left out.
 struct ParamStats {
-    double mean = 0.0;
     double sum = 0.0;
     double maximum = -DBL_MAX;
     double minimum = DBL_MAX;
@@ -24,8 +23,8 @@ struct ParamStats {
             minimum = value;
         count += 1;
         sum += value;
-        mean = sum / count;
     }
+    double Mean() const { return count > 0 ? sum / count : 0.0; }
 };
 
 } // namespace Tarvik

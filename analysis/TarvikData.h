@@ -274,6 +274,25 @@ private:
     double DisplayValue(std::int32_t id, const TarvikEvent& loop);
     double DisplayValue(std::int32_t id, const PVAEvent& pva);
     const ParamStats& ParamStatsFor(std::int32_t id, bool pva);
+    // The display values of loop parameters of every included loop, as the statistics take them:
+    // kept while the loops, the channels and their units stay and the host's events are kept, so that
+    // a loop left out or put back only sums them again.
+    struct ParamValues {
+        struct Key {
+            std::uint64_t loopChanges = 0;
+            const EventStats* stats = nullptr;
+            std::int32_t included = 0;
+            std::uint32_t pressure = 0, volume = 0;
+            double scaled[4] = {}; // 0 and 1 through each channel's scaling
+            bool operator==(const Key&) const = default;
+        };
+        std::optional<Key> key;
+        std::vector<std::int32_t> ids;    // the parameters kept
+        std::vector<double> values;       // loop i's value of ids[k] at i * ids.size() + k
+        std::vector<std::uint8_t> usable; // loop i was read, and the host has not marked it
+    };
+    // The kept values, with those of every parameter of wanted among them.
+    const ParamValues& LoopParamValues(const std::vector<std::int32_t>& wanted);
     std::int32_t TotalCount() const;
 
     // The line through the points of the loops by global index (points(i, loop, x, y)).
@@ -298,8 +317,9 @@ private:
     struct RelationPoint {
         double ves, pes, ved, ped;
     };
-    // The relation points of the included loops whose state is Valid, in their order: read now, or
-    // kept from the first read while a RelationPointsKept lives.
+    // The relation points of the included loops whose state is Valid, in their order: kept from their
+    // read while the loops and their states stay, and the host's events are kept or a
+    // RelationPointsKept lives; read afresh otherwise.
     const std::vector<RelationPoint>& UsableRelationPoints();
 
     std::atomic<ULONG> mReferences{1};
@@ -322,8 +342,14 @@ private:
     VolumeRange mIntersectionSearched{std::numeric_limits<double>::quiet_NaN(),
                                       std::numeric_limits<double>::quiet_NaN()};
     std::vector<RelationPoint> mRelationPoints;
+    struct RelationPointsKey {
+        std::uint64_t loopChanges = 0;
+        const EventStats* stats = nullptr;
+        std::uint64_t statsChanges = 0;
+        bool operator==(const RelationPointsKey&) const = default;
+    };
+    std::optional<RelationPointsKey> mRelationPointsKey; // what mRelationPoints were read for
     bool mKeepRelationPoints = false;
-    bool mRelationPointsRead = false;
     // The last fit of each curve, raw units [0] and display units [1].
     CurveFitMemo mQuadraticFits[2], mExponentialFits[2];
     // What GetRelation gives, fitted once for the loops as they were at mRelations.version.
@@ -381,6 +407,7 @@ private:
     };
     KeptLoopPoints mLoopPoints;
     VChanData mVchan;
+    ParamValues mParamValues;
     boost::unordered_map<std::int32_t, ParamStats> mLoopParamStats;
     boost::unordered_map<std::int32_t, ParamStats> mPvaParamStats;
 };

@@ -93,28 +93,36 @@ bool TarvikData::FitLinearESPVR(double& intercept, double& slope, double& rSquar
 
 TarvikData::RelationPointsKept::RelationPointsKept(TarvikData& data)
     : mData(data), mOuter(!data.mKeepRelationPoints) {
+    if (mOuter && !mData.mVchan.EventsKept())
+        mData.mRelationPointsKey.reset(); // the host's loops may have changed: read them at the first fit
     mData.mKeepRelationPoints = true;
 }
 
 TarvikData::RelationPointsKept::~RelationPointsKept() {
-    if (!mOuter)
-        return;
-    mData.mKeepRelationPoints = false;
-    mData.mRelationPointsRead = false;
+    if (mOuter)
+        mData.mKeepRelationPoints = false;
 }
 
 const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints() {
-    if (mKeepRelationPoints && mRelationPointsRead)
+    const EventStats* stats = mVchan.GetStats();
+    const RelationPointsKey key{mVchan.LoopChanges(), stats, stats != nullptr ? stats->changes() : 0};
+    if (mRelationPointsKey == key && (mKeepRelationPoints || mVchan.EventsKept()))
         return mRelationPoints;
     mRelationPoints.clear();
+    mRelationPointsKey.reset();
     const std::int32_t included = IncludedCount();
     // Room for them all at once: growing would copy them and fault in the fresh pages of every size.
     mRelationPoints.reserve(static_cast<std::size_t>(std::max(included, 0)));
     VChanData::LoopPoint loop;
-    for (std::int32_t i = 0; i < included; ++i)
-        if (mVchan.GetLoopPoint(i, loop) && loop.state == TarvikEvent::Valid)
+    bool failed = false;
+    for (std::int32_t i = 0; i < included; ++i) {
+        if (!mVchan.GetLoopPoint(i, loop))
+            failed = true;
+        else if (loop.state == TarvikEvent::Valid)
             mRelationPoints.push_back({loop.ves, loop.pes, loop.ved, loop.ped});
-    mRelationPointsRead = mKeepRelationPoints;
+    }
+    if (!failed)
+        mRelationPointsKey = key;
     return mRelationPoints;
 }
 

@@ -45,7 +45,7 @@ void WriteStats(const ParamStats& stats, double& minimum, double& maximum, doubl
                 std::int32_t& count) {
     minimum = stats.minimum;
     maximum = stats.maximum;
-    mean = stats.mean;
+    mean = stats.Mean();
     count = stats.count;
 }
 
@@ -104,6 +104,44 @@ double TarvikData::GetLoopParamValue(std::int32_t id, std::int32_t i) {
     return mVchan.GetPVA(i, pva) ? DisplayValue(id, pva) : kNaN;
 }
 
+const TarvikData::ParamValues& TarvikData::LoopParamValues(const std::vector<std::int32_t>& wanted) {
+    const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
+    ParamValues::Key key{mVchan.LoopChanges(), mVchan.GetStats(), IncludedCount(), pressure, volume,
+                         {0, 1, 0, 1}};
+    mDocument.ApplyChannelScaling(pressure, key.scaled[0]);
+    mDocument.ApplyChannelScaling(pressure, key.scaled[1]);
+    mDocument.ApplyChannelScaling(volume, key.scaled[2]);
+    mDocument.ApplyChannelScaling(volume, key.scaled[3]);
+    ParamValues& kept = mParamValues;
+    if (kept.key != key || !mVchan.EventsKept())
+        kept.ids.clear();
+    const auto missing = [&kept](std::int32_t id) {
+        return std::find(kept.ids.begin(), kept.ids.end(), id) == kept.ids.end();
+    };
+    if (kept.key == key && std::none_of(wanted.begin(), wanted.end(), missing))
+        return kept;
+    for (const std::int32_t id : wanted)
+        if (missing(id))
+            kept.ids.push_back(id);
+    const DisplayUnits units{pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)};
+    const auto included = static_cast<std::size_t>(std::max(key.included, 0));
+    const std::size_t n = kept.ids.size();
+    kept.key.reset();
+    kept.values.assign(included * n, 0.0);
+    kept.usable.assign(included, 0);
+    TarvikEvent loop;
+    for (std::size_t i = 0; i < included; ++i) {
+        if (!mVchan.GetHostLoop(static_cast<std::int32_t>(i), loop))
+            continue;
+        kept.usable[i] = loop.state != TarvikEvent::Marked;
+        double* row = kept.values.data() + i * n;
+        for (std::size_t k = 0; k < n; ++k)
+            row[k] = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
+    }
+    kept.key = key;
+    return kept;
+}
+
 // The statistics of id over the included loops the user did not mark, built on first request. The
 // table asks column by column: one pass over the loops builds those of every column shown (of the
 // same kind, loop or pressure-volume area) not built yet, and asks the channels' units once.
@@ -117,21 +155,32 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
         if (shown != id && IsPVAParam(shown) == pva && cache.find(shown) == cache.end())
             ids.push_back(shown);
     std::vector<ParamStats> made(ids.size());
-    const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
-    const DisplayUnits units{pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)};
     const std::int32_t included = IncludedCount();
-    TarvikEvent loop;
-    PVAEvent event;
-    for (std::int32_t i = 0; i < included; ++i) {
-        if (!mVchan.GetLoop(i, loop) || loop.state == TarvikEvent::Marked)
-            continue;
-        if (!pva) {
+    if (!pva) {
+        const ParamValues& kept = LoopParamValues(ids);
+        const std::size_t n = kept.ids.size();
+        std::vector<std::size_t> at(ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            at[k] = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
+                                             kept.ids.begin());
+        const EventStats* stats = mVchan.GetStats();
+        for (std::int32_t i = 0; i < included; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            if (!kept.usable[row] || stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked)
+                continue;
+            const double* values = kept.values.data() + row * n;
             for (std::size_t k = 0; k < ids.size(); ++k)
-                made[k].Add(LoopDisplayValue(mDocument, units, ids[k], loop));
-        } else if (mVchan.GetPVA(i, event)) {
-            for (std::size_t k = 0; k < ids.size(); ++k)
-                made[k].Add(ScaledPVAParamValue(ids[k], event, units.pressureFactor, units.volumeFactor));
+                made[k].Add(values[at[k]]);
         }
+    } else {
+        const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());
+        const double volumeFactor = ChannelFactor(mDocument.GetVolumeChannel());
+        TarvikEvent loop;
+        PVAEvent event;
+        for (std::int32_t i = 0; i < included; ++i)
+            if (mVchan.GetLoop(i, loop) && loop.state != TarvikEvent::Marked && mVchan.GetPVA(i, event))
+                for (std::size_t k = 0; k < ids.size(); ++k)
+                    made[k].Add(ScaledPVAParamValue(ids[k], event, pressureFactor, volumeFactor));
     }
     for (std::size_t k = 1; k < ids.size(); ++k)
         cache[ids[k]] = made[k];

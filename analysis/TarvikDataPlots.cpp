@@ -152,24 +152,27 @@ void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& trace
     const KeptTraces::ListKey key{mVchan.LoopChanges(), mVchan.GetStats(), TotalCount(), included, slots,
                                   mTraceLimit};
     LoopTrace trace;
-    if (online || mTraces.listKey != key) {
-        mTraces.list.clear();
-        mTraces.listKey.reset();
-        mTraces.readFailed = false;
-        for (std::int32_t k = slots; k >= 1; --k)
-            if (FindLoopTrace(included - k, false, online, trace))
-                mTraces.list.push_back(trace);
-        if (!online && !mTraces.readFailed)
-            mTraces.listKey = key;
-        mTraces.listStates = mLoopStatesVersion;
+    // No slots asks for the highlighted loop's trace alone: the kept list stays for those that ask for it.
+    if (slots > 0) {
+        if (online || mTraces.listKey != key) {
+            mTraces.list.clear();
+            mTraces.listKey.reset();
+            mTraces.readFailed = false;
+            for (std::int32_t k = slots; k >= 1; --k)
+                if (FindLoopTrace(included - k, false, online, trace))
+                    mTraces.list.push_back(trace);
+            if (!online && !mTraces.readFailed)
+                mTraces.listKey = key;
+            mTraces.listStates = mLoopStatesVersion;
+        }
+        // A loop left out or put back changes the marks and colours of the kept traces alone.
+        if (mTraces.listStates != mLoopStatesVersion) {
+            for (LoopTrace& kept : mTraces.list)
+                MarkTrace(kept);
+            mTraces.listStates = mLoopStatesVersion;
+        }
+        traces = mTraces.list;
     }
-    // A loop left out or put back changes the marks and colours of the kept traces alone.
-    if (mTraces.listStates != mLoopStatesVersion) {
-        for (LoopTrace& kept : mTraces.list)
-            MarkTrace(kept);
-        mTraces.listStates = mLoopStatesVersion;
-    }
-    traces = mTraces.list;
     if (FindLoopTrace(mDocument.GetHighlightedLoop(), true, online, trace))
         traces.push_back(trace);
     volumes = mTraces.volumes.data();

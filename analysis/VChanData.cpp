@@ -196,7 +196,7 @@ bool VChanData::Locate(Space space, std::int32_t i, Place& place) const {
 VChanData::KeptEvents* VChanData::KeptEventsFor(Channel channel, std::uint32_t bytes) {
     if (channel != Loops && channel != Pva)
         return nullptr;
-    if (!mEventsStill || !mEventsStill()) {
+    if (!EventsKept()) {
         ForgetEvents();
         return nullptr;
     }
@@ -267,6 +267,11 @@ bool VChanData::GetLoopByIndex(std::int32_t i, TarvikEvent& out) {
 
 bool VChanData::GetLoop(std::int32_t i, TarvikEvent& out) {
     return ReadLoop(mLoopReader, Loops, Space::Included, i, out);
+}
+
+bool VChanData::GetHostLoop(std::int32_t i, TarvikEvent& out) {
+    Place place;
+    return ReadEvent(mLoopReader, Loops, Space::Included, i, &out, sizeof(TarvikEvent), place);
 }
 
 bool VChanData::GetPVAByIndex(std::int32_t i, PVAEvent& out) {

@@ -70,6 +70,8 @@ public:
 
     bool GetLoopByIndex(std::int32_t i, TarvikEvent& out);
     bool GetLoop(std::int32_t i, TarvikEvent& out);
+    // Included loop i as the host holds it, without the user's mark.
+    bool GetHostLoop(std::int32_t i, TarvikEvent& out);
     bool GetPVAByIndex(std::int32_t i, PVAEvent& out);
     bool GetPVA(std::int32_t i, PVAEvent& out);
     // Hands each PVA event of global indices 0 .. count - 1 that the host holds to each, in order:
@@ -114,6 +116,9 @@ public:
         mEventsStill = std::move(still);
         ForgetEvents();
     }
+    // Whether the events read are kept now: what is taken from them may be kept while the loops'
+    // changes and the statistics' stay as they are.
+    bool EventsKept() const { return mEventsStill && mEventsStill(); }
     // How often the loops may have changed: a loop counted, or their points forgotten for it.
     std::uint64_t LoopChanges() const { return mLoopChanges; }
 

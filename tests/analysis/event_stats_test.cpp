@@ -104,6 +104,8 @@ TEST(EventStats, StatesAreSetAndClearedByGlobalIndex) {
         {"clearing a marked loop", 3, 0, 0},
         {"a stored state is replaced", 3, 5, 5},
         {"a trailing event's state is kept unless cleared", 2, 1, 1},
+        {"a loop past those counted is marked", 9, 1, 1},
+        {"a negative index holds no state", -4, 1, 0},
     };
     for (const Case& c : cases) {
         EventStats stats = ThreeRecords();

@@ -640,6 +640,17 @@ TEST_F(LoopDataTest, AllTracesAreFoundOnceForEachStateOfTheLoops) {
     const int whole = host.NextCalls() + host.opens;
     ASSERT_EQ(AllTraces(*data), first);
     EXPECT_EQ(host.NextCalls() + host.opens, whole) << "no loop read again";
+    // The highlighted loop's trace asked for alone (none here), as the loop view's current loop asks,
+    // leaves the kept traces as they are.
+    {
+        std::vector<TarvikData::LoopTrace> alone;
+        const float *volumes = nullptr, *pressures = nullptr;
+        data->GetLoopTraces(0, alone, volumes, pressures);
+        EXPECT_TRUE(alone.empty()) << "no loop is highlighted";
+        const int reads = host.NextCalls() + host.opens;
+        ASSERT_EQ(AllTraces(*data), first);
+        EXPECT_EQ(host.NextCalls() + host.opens, reads) << "no loop read again after the highlighted alone";
+    }
 
     // A loop left out or put back changes the marks and colours of the kept traces alone, and which of
     // the kept end-diastolic points are drawn: no loop is read, and the traces are those found afresh,
@@ -1076,15 +1087,15 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
     document.tableIds = {Tarvik::LP_Ved, Tarvik::LP_SW};
     host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(11)); // the twelfth loop has none
     host.SetEvents(FakeLoopHost::kPvaChannel, 1, PvaEvents(9, 10000));
-    Analyse({ScatteredOcclusion(12),
-             Loops(
-                 [] {
-                     std::vector<LoopValues> values;
-                     for (int i = 0; i < 9; ++i)
-                         values.push_back({0, 90.0 - 2 * i, 4.0 + 0.3 * i, 50.0 - i, 95.0 - 1.5 * i, V});
-                     return values;
-                 }(),
-                 10000)});
+    Analyse({ScatteredOcclusion(12), Loops(
+                                         [] {
+                                             std::vector<LoopValues> values;
+                                             for (int i = 0; i < 9; ++i)
+                                                 values.push_back({0, 90.0 - 2 * i, 4.0 + 0.3 * i, 50.0 - i,
+                                                                   95.0 - 1.5 * i, i == 3 ? M : V});
+                                             return values;
+                                         }(),
+                                         10000)});
     ASSERT_EQ(data->PrepareTableRows(), 2);
     const auto reads = [&] { return host.NextCalls() + host.opens; };
     const std::vector<Tarvik::LoopIndexSet> steps{{}, {1, 4}, {1, 4, 15}, {0, 11, 12, 20}, {4}, {}};
@@ -1097,12 +1108,56 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
         const int before = reads();
         const std::vector<double> kept = CheckFigures(*data);
         EXPECT_EQ(reads(), before) << "the host is not asked again";
+        Tarvik::LoopIndexSet out = steps[k];
+        out.insert(15); // marked in the host
+        EXPECT_EQ(kept[3], 21.0 - static_cast<double>(out.size())) << "the loops of the statistics of Ved";
         data->GetVChanData().KeepEventsWhile(nullptr);
         const std::vector<double> fresh = CheckFigures(*data);
         EXPECT_GT(reads(), before) << "read afresh";
         EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << "\n"
                                            << testing::PrintToString(fresh);
     }
+}
+
+// The loops' values the statistics sum are kept with the host's events, and follow what else gives
+// them: the channels' units and the columns shown (and columns asked for that are not shown).
+TEST_F(LoopDataTest, KeptLoopValuesFollowTheUnitsAndTheColumns) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the volume's scaling",
+         [this] {
+             document.scaling[document.volumeChannel] = {5.0, 1e-3};
+         }},
+        {"the pressure's scaling",
+         [this] {
+             document.scaling[document.pressureChannel] = {0.0, 7.5};
+         }},
+        {"other columns shown",
+         [this] {
+             document.tableIds = {Tarvik::LP_Ped, Tarvik::LP_Vmin, Tarvik::LP_Ves};
+             data->PrepareTableRows();
+         }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        document.scaling.clear();
+        document.tableIds = {Tarvik::LP_Ved, Tarvik::LP_SW};
+        Analyse({ScatteredOcclusion(12)});
+        data->KeepHostEvents();
+        data->PrepareTableRows();
+        data->ApplyLoopSelection({2, 7});
+        const std::vector<double> before = CheckFigures(*data);
+        apply();
+        const std::vector<double> kept = CheckFigures(*data);
+        data->GetVChanData().KeepEventsWhile(nullptr);
+        const std::vector<double> fresh = CheckFigures(*data);
+        EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << "\n"
+                                           << testing::PrintToString(fresh);
+        if (document.scaling.empty())
+            EXPECT_TRUE(SameBits(kept, before)) << "the same values";
+        else
+            EXPECT_FALSE(SameBits(kept, before)) << "new units, new values";
+    }
+    document.scaling.clear();
 }
 
 // The kept events go whenever the host's may have changed: its loops computed afresh (the loop points
