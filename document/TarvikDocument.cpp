@@ -263,7 +263,12 @@ void TarvikDocument::EnsureSettingsLoaded() {
     MarkSettingsDirty();
     // A rerun marks the settings too; it asks for no further rerun, or reruns would never end.
     if (!mBusy && !mRerunning)
-        RequestReanalysis();
+        AskRerun();
+}
+
+void TarvikDocument::AskRerun() {
+    mOwnRerunAsked = true;
+    RequestReanalysis();
 }
 
 void TarvikDocument::MarkSettingsChanged() {

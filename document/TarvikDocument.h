@@ -367,6 +367,8 @@ private:
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();
     void MarkSettingsDirty();
+    // Asks the analysis manager for a rerun, as this document's own.
+    void AskRerun();
     // The host's data end (data interface operation 10) as a (tick, record) pair; an open end
     // (kOpenEnd, kOpenEnd) when the host cannot tell.
     WordPair DataEnd();
@@ -396,9 +398,10 @@ private:
     std::uint16_t mEcgSourceLost = 0;
     bool mBusy = false;
     bool mRerunning = false; // a rerun the analysis manager asked for is under way
-    // The loops of the last collection that ran to its end answer the rerun it asked for: nothing
-    // asked for one, and no analysis was asked for, since.
+    // The loops of the last collection that ran to its end answer a rerun this document asks for:
+    // nothing that changes what they are read from came since.
     bool mLoopsCurrent = false;
+    bool mOwnRerunAsked = false; // a rerun asked for by this document waits in the manager's queue
     bool mLoading = false;
     bool mSettingsChanged = false;       // since construction; new persistence objects start dirty
     ComPtr<IDocumentData> mDocumentData; // asked once

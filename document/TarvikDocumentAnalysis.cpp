@@ -275,7 +275,7 @@ bool TarvikDocument::UpdateAnalysis(bool markSettings) {
         // A rerun is asked for only by an analysis that ran to its end: one cancelled asks for none.
         EnsureSettingsLoaded();
         // The rerun asked for here finds these loops, unless something changes before it comes.
-        mLoopsCurrent = !mLoading && !mRerunning;
+        mLoopsCurrent = !mLoading;
     }
     channels.MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel), static_cast<std::int32_t>(pressure),
                             GetModelParam<ModelParam::ShowLoopMarkers>(FindModel()));
@@ -450,8 +450,9 @@ bool TarvikDocument::ApplyLoadedCalibrations() {
     return volume || pressure;
 }
 
-// The rerun a completed collection asked for, with nothing changed since, would read the same loops
-// again: it applies the calibrations and tells the host, and the loops stay as they are.
+// A rerun this document asked for, with nothing changed since the last completed collection, would
+// read the same loops again: it applies the calibrations and tells the host, and the loops stay as
+// they are. One the host asks for itself reads them again.
 void TarvikDocument::RecalibrateAndReanalyse() {
     const bool setBusy = !mBusy;
     mBusy = true;
@@ -459,8 +460,8 @@ void TarvikDocument::RecalibrateAndReanalyse() {
         mLoopsCurrent = false;
     if (setBusy)
         mBusy = false;
-    const bool current = mLoopsCurrent;
-    mLoopsCurrent = false;
+    const bool current = mLoopsCurrent && mOwnRerunAsked;
+    mOwnRerunAsked = false;
     const bool rerunning = mRerunning;
     mRerunning = true;
     if (!current && GetAnalysisRegion(nullptr, nullptr, nullptr))

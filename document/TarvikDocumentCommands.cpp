@@ -279,7 +279,7 @@ HRESULT TarvikDocument::OnOpenSettings() {
     }
     // An analysis the user cancelled is not run again.
     if (analysed && !mBusy && !mRerunning)
-        RequestReanalysis();
+        AskRerun();
     return S_OK;
 }
 

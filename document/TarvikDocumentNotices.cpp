@@ -108,8 +108,12 @@ HRESULT TarvikDocument::OnToggleEventMarkers() {
     SetModelParam<ModelParam::ShowLoopMarkers>(setup, show);
     mData->GetVChanData().MoveMarkerLink(static_cast<std::int32_t>(mMarkerChannel),
                                          static_cast<std::int32_t>(GetPressureChannel()), show);
-    if (!mLoading)
+    if (!mLoading) {
+        // Shown or hidden, the markers are of the same loops: the rerun asked for finds them current.
+        const bool current = mLoopsCurrent;
         EnsureSettingsLoaded();
+        mLoopsCurrent = current;
+    }
     setup->CommitChange();
     return S_OK;
 }

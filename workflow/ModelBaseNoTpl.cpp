@@ -79,9 +79,11 @@ bool ModelBaseNoTpl::CommitChange() {
     const bool outermost = !mNotifying;
     mNotifying = true;
     if (mDocument) {
-        // The current loop and the loops left out change no input of the analysis.
+        // The current loop, the loops left out and whether their markers are shown change no input
+        // of the analysis.
         ModelParamSet analysisInputs = changed;
-        for (const ModelParam id : {ModelParam::SelectedLoop, ModelParam::LoopInclusion})
+        for (const ModelParam id :
+             {ModelParam::SelectedLoop, ModelParam::LoopInclusion, ModelParam::ShowLoopMarkers})
             analysisInputs.Reset(id);
         if (analysisInputs.Empty())
             mDocument->MarkSettingsChanged();

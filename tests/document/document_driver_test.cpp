@@ -383,7 +383,8 @@ TEST_F(DocumentDriver, ReanalysisRequestsAreAnsweredLaterFromTheHostsQueue) {
 }
 
 // The rerun a completed analysis asks for finds the loops it read: they are read again only when
-// something changed between the two, or when the rerun is asked for anew after it was answered. Read
+// something changed between the two, or when the host asks for a rerun itself; hiding the loop markers
+// changes nothing they are read from. Read
 // again or not, the loops are those a fresh collection of the state reads, and the host hears that
 // the calibrations were applied.
 TEST_F(DocumentDriver, ARerunReadsTheLoopsAgainOnlyAfterAChange) {
@@ -401,7 +402,7 @@ TEST_F(DocumentDriver, ARerunReadsTheLoopsAgainOnlyAfterAChange) {
              document.FindModel()->CommitChange();
          },
          true},
-        {"the rerun asked for again once answered",
+        {"a rerun the host asks for once the document's was answered",
          [](TarvikDocument&, Vantrel::AnalysisManager& manager) {
              manager.runPending();
              manager.RequestRun(0);
@@ -415,6 +416,13 @@ TEST_F(DocumentDriver, ARerunReadsTheLoopsAgainOnlyAfterAChange) {
              document.SetLoading(false);
          },
          true},
+        {"the loop markers hidden once the rerun was answered",
+         [](TarvikDocument& document, Vantrel::AnalysisManager& manager) {
+             manager.runPending();
+             ASSERT_EQ(document.OnToggleEventMarkers(), S_OK);
+             ASSERT_FALSE(GetModelParam<ModelParam::ShowLoopMarkers>(document.FindModel()));
+         },
+         false},
         {"online analysis switched on, which collects at once",
          [](TarvikDocument& document, Vantrel::AnalysisManager&) {
              ASSERT_EQ(document.OnToggleOnlineMode(), S_OK);
