@@ -67,11 +67,11 @@ void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
 }
 
 // Lights one polyline of count (at least 2) points in g, as GatherPolylines does.
-void GatherPolyline(const Raster::Gathering& g, POINT offset, const POINT* points, std::size_t count) {
+void GatherPolyline(const Raster::Gathering& g, POINT offset, const POINT* points, std::size_t count,
+                    const PointsBox& bounds) {
     // In the surface's pixels from here on.
     const std::int64_t dx = std::int64_t{offset.x} + g.x0, dy = std::int64_t{offset.y} + g.y0;
     const RECT box = Shifted(g.box, g.x0, g.y0);
-    const PointsBox bounds = BoxOf(points, count);
     const auto light = [&](std::int64_t x, std::int64_t y) {
         g.mask[y * g.rowWords + (x >> 6)] |= std::uint64_t{1} << (x & 63);
     };
@@ -159,19 +159,24 @@ win32::SharedWorkers& StrokeWorkers() {
 }
 
 void GatherPolylines(const Raster::Gathering& g, POINT offset, const POINT* points, const DWORD* counts,
-                     std::size_t polylines) {
+                     std::size_t polylines, const PointsBox* bounds) {
+    if (polylines == 1 && bounds != nullptr) {
+        GatherPolyline(g, offset, points, counts[0], *bounds);
+        return;
+    }
     std::size_t total = 0;
     for (std::size_t i = 0; i < polylines; ++i)
         total += counts[i];
     win32::Workers* workers = total >= kShareOut && polylines > 1 ? StrokeWorkers().Get() : nullptr;
     if (workers == nullptr) {
         for (std::size_t i = 0; i < polylines; points += counts[i], ++i)
-            GatherPolyline(g, offset, points, counts[i]);
+            GatherPolyline(g, offset, points, counts[i], BoxOf(points, counts[i]));
         return;
     }
-    // Part k lights runs of polylines of about as many points as each other part in its own copy of the
-    // mask's rows of tiles over the box (and of their marks), OR-ed into the mask after.
-    const std::size_t parts = std::min(workers->Parts(), polylines);
+    // Part k lights a run of polylines of about as many points as each other part's in its own copy of
+    // the mask's rows of tiles over the box (and of their marks), OR-ed into the mask after; a part for
+    // each thread, as each copy costs a pass over those rows.
+    const std::size_t parts = std::min(workers->Threads(), polylines);
     std::vector<std::size_t> firstLine(parts + 1, polylines), firstPoint(parts + 1, total);
     for (std::size_t k = 0, line = 0, point = 0; k < parts; ++k) {
         firstLine[k] = line;
@@ -198,7 +203,7 @@ void GatherPolylines(const Raster::Gathering& g, POINT offset, const POINT* poin
         part.y0 = g.y0 - top;
         const POINT* p = points + firstPoint[k];
         for (std::size_t line = firstLine[k]; line < firstLine[k + 1]; p += counts[line], ++line)
-            GatherPolyline(part, offset, p, counts[line]);
+            GatherPolyline(part, offset, p, counts[line], BoxOf(p, counts[line]));
     });
     for (std::size_t k = 0; k < parts; ++k) {
         const std::uint64_t* own = copies.get() + k * (words + tileWords);

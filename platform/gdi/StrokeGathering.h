@@ -20,9 +20,10 @@ struct PointsBox {
 PointsBox BoxOf(const POINT* points, std::size_t count);
 
 // Lights the polylines' pixels in g: polyline i has counts[i] points, following the points of the ones
-// before; offset turns them into device pixels. Pixels outside g's box are left out.
+// before; offset turns them into device pixels. Pixels outside g's box are left out. bounds: the
+// points' box, where the caller has it.
 void GatherPolylines(const Raster::Gathering& g, POINT offset, const POINT* points, const DWORD* counts,
-                     std::size_t polylines);
+                     std::size_t polylines, const PointsBox* bounds = nullptr);
 
 // The workers that share out many polylines: the process's; a test puts others (or none) in their place.
 win32::SharedWorkers& StrokeWorkers();

@@ -55,8 +55,8 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, cons
         total += counts[i];
     // What the strokes may light: the box of the points, or, for many, the clip's.
     RECT area = clip;
+    const PointsBox b = total <= kBoxedPoints ? BoxOf(points, total) : PointsBox{};
     if (total <= kBoxedPoints) {
-        const PointsBox b = BoxOf(points, total);
         const auto cut = [](std::int64_t v, LONG lo, LONG hi) {
             return static_cast<LONG>(std::clamp<std::int64_t>(v, lo, hi));
         };
@@ -70,7 +70,7 @@ bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, cons
         return true; // nothing of the path is inside
     if (!raster.Gather(PixelFromColor(PenColor(dc)), area, g))
         return false;
-    GatherPolylines(g, offset, points, counts, polylines);
+    GatherPolylines(g, offset, points, counts, polylines, total <= kBoxedPoints ? &b : nullptr);
     return true;
 }
 
