@@ -156,8 +156,8 @@ public:
     }
 
 private:
-    // The most vertices and pixels kept before they are drawn (two megabytes).
-    static constexpr std::size_t kMostKept = std::size_t{1} << 18;
+    // The most vertices and pixels kept before they are drawn (eight megabytes).
+    static constexpr std::size_t kMostKept = std::size_t{1} << 20;
 
     // Draws what is kept unless it is of the colour and not too much, to keep more of the colour.
     void KeepIn(COLORREF colour) {

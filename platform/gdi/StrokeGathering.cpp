@@ -174,9 +174,9 @@ void GatherPolylines(const Raster::Gathering& g, POINT offset, const POINT* poin
         return;
     }
     // Part k lights a run of polylines of about as many points as each other part's in its own copy of
-    // the mask's rows of tiles over the box (and of their marks), OR-ed into the mask after; a part for
-    // each thread, as each copy costs a pass over those rows.
-    const std::size_t parts = std::min(workers->Threads(), polylines);
+    // the mask's rows of tiles over the box (and of their marks), OR-ed into the mask after; a few parts
+    // a thread, so that a thread the system keeps waiting holds up little.
+    const std::size_t parts = std::min(workers->Parts(), polylines);
     std::vector<std::size_t> firstLine(parts + 1, polylines), firstPoint(parts + 1, total);
     for (std::size_t k = 0, line = 0, point = 0; k < parts; ++k) {
         firstLine[k] = line;
