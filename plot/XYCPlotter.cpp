@@ -66,10 +66,14 @@ bool operator==(const POINT& a, const POINT& b) {
 // a solid pen the picture is the one that segment by segment drawing gives (each segment leaves its
 // last pixel to the next, which starts there): the run's last pixel is set last, as the pixel of each
 // point was after its segment; a run reduced to one pixel is a segment of no length.
+//
+// Gathering, the runs and points that end one after another in one colour are kept and drawn together,
+// as one PolyPolyline and the pixels after it: a solid pen lights the same pixels in any order. Any
+// other drawing (Flush) draws what is kept first.
 class LineRun {
 public:
     // points: how many vertices a run may hold at most.
-    LineRun(HDC dc, SeriesPen& pen, int points) : mDc(dc), mPen(pen) {
+    LineRun(HDC dc, SeriesPen& pen, int points, bool gather = false) : mDc(dc), mPen(pen), mGather(gather) {
         mPoints.reserve(static_cast<std::size_t>(std::max(points, 0)));
     }
     ~LineRun() { Flush(); }
@@ -78,7 +82,7 @@ public:
 
     void AddSegment(COLORREF colour, POINT from, POINT to) {
         if (mPoints.empty() || colour != mColour || !(mPoints.back() == from)) {
-            Flush();
+            End();
             mPoints.push_back(from);
             mColour = colour;
         }
@@ -109,13 +113,30 @@ public:
             mEndPixel = true;
             return;
         }
-        Flush();
+        End();
+        if (mGather) {
+            KeepIn(colour);
+            mKeptPixels.push_back(p);
+            return;
+        }
         mPen.Use(colour);
         SetPixel(mDc, p.x, p.y, colour);
     }
-    void Flush() {
+    // Ends the run; gathering, keeps it while the runs kept are of its colour and not too many.
+    void End() {
         if (mPoints.empty())
             return;
+        if (mGather && mPoints.size() >= 2) {
+            KeepIn(mColour);
+            mKept.insert(mKept.end(), mPoints.begin(), mPoints.end());
+            mKeptCounts.push_back(static_cast<DWORD>(mPoints.size()));
+            if (mEndPixel)
+                mKeptPixels.push_back(mPoints.back());
+            mPoints.clear();
+            mMerged = mEndPixel = false;
+            return;
+        }
+        DrawKept();
         mPen.Use(mColour);
         if (mPoints.size() >= 2) {
             Polyline(mDc, mPoints.data(), static_cast<int>(mPoints.size()));
@@ -128,14 +149,46 @@ public:
         mPoints.clear();
         mMerged = mEndPixel = false;
     }
+    // Ends the run and draws what is kept.
+    void Flush() {
+        End();
+        DrawKept();
+    }
 
 private:
+    // The most vertices and pixels kept before they are drawn (eight megabytes).
+    static constexpr std::size_t kMostKept = std::size_t{1} << 20;
+
+    // Draws what is kept unless it is of the colour and not too much, to keep more of the colour.
+    void KeepIn(COLORREF colour) {
+        if (mKeptColour != colour || mKept.size() + mKeptPixels.size() >= kMostKept)
+            DrawKept();
+        mKeptColour = colour;
+    }
+    void DrawKept() {
+        if (mKeptCounts.empty() && mKeptPixels.empty())
+            return;
+        mPen.Use(mKeptColour);
+        if (!mKeptCounts.empty())
+            PolyPolyline(mDc, mKept.data(), mKeptCounts.data(), static_cast<DWORD>(mKeptCounts.size()));
+        for (const POINT& p : mKeptPixels)
+            SetPixel(mDc, p.x, p.y, mKeptColour);
+        mKept.clear();
+        mKeptCounts.clear();
+        mKeptPixels.clear();
+    }
+
     HDC mDc;
     SeriesPen& mPen;
     std::vector<POINT> mPoints;
     COLORREF mColour = 0;
     bool mMerged = false;
     bool mEndPixel = false;
+    bool mGather;
+    std::vector<POINT> mKept;
+    std::vector<DWORD> mKeptCounts;
+    std::vector<POINT> mKeptPixels; // points set alone, and the last pixels of runs ending on theirs
+    COLORREF mKeptColour = 0;
 };
 
 // Where a series of joined points stands after the points drawn so far.
@@ -590,12 +643,12 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
             run.reset();
             pen.reset();
             pen.emplace(dc, PS_SOLID, w);
-            run.emplace(dc, *pen, longest);
+            run.emplace(dc, *pen, longest, true);
             width = w;
         }
         JoinedTrail trail;
         DrawJoined(dc, *run, *pen, xm, ym, plot, xs + s.first, ys + s.first, s.count, s.colour, trail);
-        run->Flush();
+        run->End();
     }
     run.reset();
     pen.reset();

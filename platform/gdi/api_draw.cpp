@@ -7,6 +7,7 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/ShapeRegions.h"
 #include "platform/gdi/Stroke.h"
+#include "platform/gdi/StrokeGathering.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/probe.h"
 #include "platform/gdi/saturate.h"
@@ -40,150 +41,43 @@ void Paint(DeviceContext& dc, Raster& raster, const Stroke& stroke) {
     }
 }
 
-// Whether every bit of the box from a to b of a bitmap of rows of rowWords words (bit x % 64 of word
-// y * rowWords + x / 64) is set.
-bool AllSet(const std::uint64_t* bits, std::ptrdiff_t rowWords, Point64 a, Point64 b) {
-    const std::int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-    const std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-    const std::int64_t w0 = x0 >> 6, w1 = x1 >> 6;
-    const std::uint64_t firstBits = ~std::uint64_t{0} << (x0 & 63);
-    const std::uint64_t lastBits = ~std::uint64_t{0} >> (63 - (x1 & 63));
-    const std::uint64_t* row = bits + y0 * rowWords;
-    if (w0 == w1) {
-        const std::uint64_t need = firstBits & lastBits;
-        std::uint64_t missing = 0;
-        for (std::int64_t y = y0; y <= y1; ++y, row += rowWords)
-            missing |= need & ~row[w0];
-        return missing == 0;
-    }
-    for (std::int64_t y = y0; y <= y1; ++y, row += rowWords) {
-        if ((row[w0] & firstBits) != firstBits || (row[w1] & lastBits) != lastBits)
-            return false;
-        for (std::int64_t w = w0 + 1; w < w1; ++w)
-            if (row[w] != ~std::uint64_t{0})
-                return false;
-    }
-    return true;
-}
+// Polylines of more points than this are gathered over the clip's box rather than their own.
+constexpr std::size_t kBoxedPoints = 4096;
 
-// Whether every pixel of the box from a to b (pixels of the surface inside the gathering's box) is lit
-// already: its tiles are marked full, or its pixels are lit.
-bool Covered(const Raster::Gathering& g, Point64 a, Point64 b) {
-    return AllSet(g.tiles, g.rowWords, Point64{a.x >> 3, a.y >> 3}, Point64{b.x >> 3, b.y >> 3}) ||
-           AllSet(g.mask, g.rowWords, a, b);
-}
-
-// Marks the tiles of the box from a to b full whose pixels are all lit.
-void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
-    const std::int64_t tx0 = std::min(a.x, b.x) >> 3, tx1 = std::max(a.x, b.x) >> 3;
-    const std::int64_t ty0 = std::min(a.y, b.y) >> 3, ty1 = std::min(std::max(a.y, b.y) >> 3, g.rows / 8 - 1);
-    for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
-        for (std::int64_t tx = tx0; tx <= tx1; ++tx) {
-            std::uint64_t& marks = g.tiles[ty * g.rowWords + (tx >> 6)];
-            const std::uint64_t mark = std::uint64_t{1} << (tx & 63);
-            if (marks & mark)
-                continue;
-            // The tile's pixels are byte tx % 8 of word tx / 8 of its eight rows.
-            const std::uint64_t* word = g.mask + ty * 8 * g.rowWords + (tx >> 3);
-            const int shift = static_cast<int>(tx & 7) * 8;
-            std::uint64_t all = 0xFF;
-            for (int r = 0; r < 8; ++r)
-                all &= word[r * g.rowWords] >> shift;
-            if ((all & 0xFF) == 0xFF)
-                marks |= mark;
-        }
-    }
-}
-
-// Gathers a one-pixel solid copied path into the surface's stroke mask (see Surface); false when the
-// raster cannot gather, and nothing is drawn.
-bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, std::size_t count) {
+// Gathers one-pixel solid copied polylines (counts[i] points each, one after another) into the
+// surface's stroke mask (see Surface); false when the raster cannot gather, and nothing is drawn.
+bool GatherCosmetic(DeviceContext& dc, Raster& raster, const POINT* points, const DWORD* counts,
+                    std::size_t polylines) {
     const POINT offset = dc.DeviceOffset();
     const RECT clip = raster.ClipBox();
-    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-    for (std::size_t i = 0; i < count; ++i) {
-        left = std::min<std::int64_t>(left, points[i].x);
-        right = std::max<std::int64_t>(right, points[i].x);
-        top = std::min<std::int64_t>(top, points[i].y);
-        bottom = std::max<std::int64_t>(bottom, points[i].y);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < polylines; ++i)
+        total += counts[i];
+    // What the strokes may light: the box of the points, or, for many, the clip's.
+    RECT area = clip;
+    const PointsBox b = total <= kBoxedPoints ? BoxOf(points, total) : PointsBox{};
+    if (total <= kBoxedPoints) {
+        const auto cut = [](std::int64_t v, LONG lo, LONG hi) {
+            return static_cast<LONG>(std::clamp<std::int64_t>(v, lo, hi));
+        };
+        area =
+            RECT{cut(b.left + offset.x, clip.left, clip.right), cut(b.top + offset.y, clip.top, clip.bottom),
+                 cut(b.right + offset.x + 1, clip.left, clip.right),
+                 cut(b.bottom + offset.y + 1, clip.top, clip.bottom)};
     }
-    const auto cut = [](std::int64_t v, LONG lo, LONG hi) {
-        return static_cast<LONG>(std::clamp<std::int64_t>(v, lo, hi));
-    };
-    const RECT area{cut(left + offset.x, clip.left, clip.right), cut(top + offset.y, clip.top, clip.bottom),
-                    cut(right + offset.x + 1, clip.left, clip.right),
-                    cut(bottom + offset.y + 1, clip.top, clip.bottom)};
     Raster::Gathering g;
     if (area.left >= area.right || area.top >= area.bottom)
         return true; // nothing of the path is inside
     if (!raster.Gather(PixelFromColor(PenColor(dc)), area, g))
         return false;
-    // In the surface's pixels from here on.
-    const std::int64_t dx = std::int64_t{offset.x} + g.x0, dy = std::int64_t{offset.y} + g.y0;
-    const RECT box = Shifted(g.box, g.x0, g.y0);
-    const auto light = [&](std::int64_t x, std::int64_t y) {
-        g.mask[y * g.rowWords + (x >> 6)] |= std::uint64_t{1} << (x & 63);
-    };
-    // The segments inside the box, and every pixel between their ends with them, are stroked unless
-    // lit already. A short segment is lit at once, as cheaply as its box is looked at; only a segment
-    // that lit a pixel anew can have filled a tile.
-    constexpr std::int64_t kShort = 8;
-    const auto stroke = [&](Point64 a, Point64 b) {
-        const bool isShort =
-            b.x - a.x < kShort && a.x - b.x < kShort && b.y - a.y < kShort && a.y - b.y < kShort;
-        if (!isShort && Covered(g, a, b))
-            return;
-        std::uint64_t fresh = 0;
-        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
-            std::uint64_t& word = g.mask[y * g.rowWords + (x >> 6)];
-            const std::uint64_t bit = std::uint64_t{1} << (x & 63);
-            fresh |= bit & ~word;
-            word |= bit;
-        });
-        if (fresh != 0)
-            MarkFullTiles(g, a, b);
-    };
-    const bool allInside = left + offset.x >= area.left && right + offset.x < area.right &&
-                           top + offset.y >= area.top && bottom + offset.y < area.bottom;
-    const auto at = [&](std::size_t i) { return Point64{points[i].x + dx, points[i].y + dy}; };
-    if (allInside) {
-        // A run of segments whose box is lit already is passed over whole: where many paths lie on one
-        // another, most are.
-        constexpr std::size_t kRun = 4;
-        for (std::size_t i = 1; i < count;) {
-            const std::size_t end = std::min(count, i + kRun);
-            if (end - i > 1) {
-                Point64 low = at(i - 1), high = low;
-                for (std::size_t k = i; k < end; ++k) {
-                    const Point64 p = at(k);
-                    low = Point64{std::min(low.x, p.x), std::min(low.y, p.y)};
-                    high = Point64{std::max(high.x, p.x), std::max(high.y, p.y)};
-                }
-                if (Covered(g, low, high)) {
-                    i = end;
-                    continue;
-                }
-            }
-            for (; i < end; ++i)
-                stroke(at(i - 1), at(i));
-        }
-        return true;
-    }
-    Point64 a = at(0);
-    for (std::size_t i = 1; i < count; ++i) {
-        const Point64 b = at(i);
-        if (a.x >= box.left && a.x < box.right && a.y >= box.top && a.y < box.bottom && b.x >= box.left &&
-            b.x < box.right && b.y >= box.top && b.y < box.bottom) {
-            stroke(a, b);
-        } else {
-            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
-                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
-                    light(x, y);
-            });
-        }
-        a = b;
-    }
+    GatherPolylines(g, offset, points, counts, polylines, total <= kBoxedPoints ? &b : nullptr);
     return true;
+}
+
+// Whether the selected pen and mix are a one-pixel solid copy, whose strokes are gathered.
+bool Gatherable(const DeviceContext& dc) {
+    const PenObject& pen = *dc.State().pen.object;
+    return Stroke::Solid(pen) && dc.State().rop2 == R2_COPYPEN && pen.PixelWidth() == 1;
 }
 
 // Strokes a path of logical points with the selected pen, each pixel once;
@@ -201,7 +95,8 @@ int StrokePath(DeviceContext& dc, const POINT* points, std::size_t count, int st
     };
     // A solid pen copied over the pixels lights them alike however often the path crosses them.
     const bool repaintable = Stroke::Solid(pen) && dc.State().rop2 == R2_COPYPEN;
-    if (repaintable && pen.PixelWidth() == 1 && GatherCosmetic(dc, raster, points, count))
+    const DWORD counts[] = {static_cast<DWORD>(count)};
+    if (Gatherable(dc) && GatherCosmetic(dc, raster, points, counts, 1))
         return styleStep;
     Stroke stroke(pen, raster.ClipBox(), styleStep, !repaintable);
     for (std::size_t i = 1; i < count; ++i)
@@ -477,29 +372,31 @@ BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polyli
     DeviceContext* c = DcOf(dc);
     if (!c || !points || !counts || polylines == 0)
         return FALSE;
-    for (DWORD i = 0; i < polylines; ++i)
+    std::size_t total = 0;
+    for (DWORD i = 0; i < polylines; ++i) {
         if (counts[i] < 2)
             return FALSE;
-    std::vector<std::int64_t> args;
-    for (DWORD i = 0; i < polylines; ++i)
-        args.push_back(counts[i]);
-    const POINT* p = points;
-    for (DWORD i = 0; i < polylines; ++i) {
-        const std::vector<POINT> path(p, p + counts[i]);
-        for (const POINT& q : path)
-            args.insert(args.end(), {q.x, q.y});
-        p += counts[i];
+        total += counts[i];
     }
-    Record(*c, "PolyPolyline", std::move(args));
+    if (DisplayListsKept()) {
+        std::vector<std::int64_t> args(counts, counts + polylines);
+        for (std::size_t i = 0; i < total; ++i)
+            args.insert(args.end(), {points[i].x, points[i].y});
+        Record(*c, "PolyPolyline", std::move(args));
+    }
     if (MetaRecord* r = Recorded(*c, MetaOp::PolyPolyline)) {
         r->counts.assign(counts, counts + polylines);
-        r->points.assign(points, p);
+        r->points.assign(points, points + total);
     }
-    p = points;
-    for (DWORD i = 0; i < polylines; ++i) {
-        StrokePath(*c, std::vector<POINT>(p, p + counts[i]), 0);
-        p += counts[i];
+    if (c->Target() == nullptr || c->State().pen.object->IsNull())
+        return TRUE;
+    if (Gatherable(*c)) {
+        Raster raster(*c);
+        if (GatherCosmetic(*c, raster, points, counts, polylines))
+            return TRUE;
     }
+    for (DWORD i = 0; i < polylines; points += counts[i], ++i)
+        StrokePath(*c, points, counts[i], 0);
     return TRUE;
 }
 

@@ -5,10 +5,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/StrokeGathering.h"
+#include "platform/win32/workers.h"
 #include "plot/GlyphPlotter.h"
 #include "plot/LineClip.h"
 #include "plot/XYCPlotter.h"
@@ -338,6 +341,18 @@ public:
     std::vector<int> asked;
 };
 
+// Draws each series of the list with an x-y plotter of its own, lines in its colour and width.
+void DrawEachOnItsOwn(const SeriesList& list, Canvas& c) {
+    for (const XYCSeries& s : list.series) {
+        Plot p(
+            new SeriesData(std::vector<float>(list.xs.begin() + s.first, list.xs.begin() + s.first + s.count),
+                           std::vector<float>(list.ys.begin() + s.first, list.ys.begin() + s.first + s.count),
+                           s.colour, kDrawLines | kNoBinning));
+        p.plotter.SetLineWidth(s.lineWidth);
+        p.Draw(c);
+    }
+}
+
 // Overlapping noisy loops, as a recording's loops lie on one another: grey and black one-pixel
 // loops, one reaching out of the plot, one with a missing value, one repeating a point, a series of
 // no points, and a wider loop in blue last. One plotter draws them as one plotter a series would.
@@ -369,14 +384,7 @@ TEST(XYCSeriesListPlotter, DrawsEverySeriesAsAPlotterOfItsOwnWould) {
     Canvas one(80, 80), each(80, 80);
     XYCSeriesListPlotter plotter;
     DrawWithIdentityMaps(plotter, list, one);
-    for (const XYCSeries& s : list->series) {
-        Plot p(new SeriesData(
-            std::vector<float>(list->xs.begin() + s.first, list->xs.begin() + s.first + s.count),
-            std::vector<float>(list->ys.begin() + s.first, list->ys.begin() + s.first + s.count), s.colour,
-            kDrawLines | kNoBinning));
-        p.plotter.SetLineWidth(s.lineWidth);
-        p.Draw(each);
-    }
+    DrawEachOnItsOwn(*list, each);
     EXPECT_EQ(one.NotEqual(kWhite), each.NotEqual(kWhite));
     for (COLORREF colour : {kGrey, kBlack, kBlue}) {
         EXPECT_EQ(one.Where(colour), each.Where(colour)) << colour;
@@ -399,6 +407,57 @@ TEST(XYCSeriesListPlotter, AnOwnerThatCannotDrawEndsTheDrawBeforeTheNextSeries) 
     EXPECT_EQ(c.At(30, 15), kRed);
     EXPECT_EQ(c.At(30, 30), kWhite);
     EXPECT_EQ(list->asked, (std::vector<int>{0, 1}));
+}
+
+// Loops of one colour one after another are drawn together, shared out among workers when there are
+// many: the picture is still each series' own, when points stand alone between missing values, when
+// loops of another colour lie over them and the first colour comes back, and when a loop leaves the
+// plot.
+TEST(XYCSeriesListPlotter, LoopsOfOneColourDrawnTogetherDrawWhatEachSeriesDraws) {
+    constexpr COLORREF kBlack = RGB(0, 0, 0), kGrey = RGB(160, 160, 160);
+    // n loops of 120 points around (cx, cy) in a colour; every gap-th loop, smaller, inside the others,
+    // has every other point missing, leaving points alone.
+    const auto add = [](SeriesList& list, int n, float cx, float cy, COLORREF colour, int gap) {
+        std::uint32_t seed = 9;
+        for (int k = 0; k < n; ++k) {
+            std::vector<float> x, y;
+            for (int i = 0; i < 120; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const double a = 2 * M_PI * i / 120;
+                const bool sparse = gap > 0 && k % gap == 0;
+                const double r = sparse ? 0.5 : 1.0;
+                x.push_back(static_cast<float>(cx + 22 * r * std::cos(a)) + static_cast<float>(seed >> 30));
+                y.push_back(sparse && i % 2 == 1 ? kNaN
+                                                 : static_cast<float>(cy + 15 * r * std::sin(a)) +
+                                                       static_cast<float>((seed >> 28) & 3));
+            }
+            list.Add(x, y, colour, 1.0f);
+        }
+    };
+    const struct {
+        const char* name;
+        std::vector<std::tuple<int, float, float, COLORREF, int>> loops; // n, cx, cy, colour, gap
+    } cases[] = {
+        {"many loops, some with points alone", {{700, 25, 25, kBlack, 50}}},
+        {"one colour, another over it, the first again",
+         {{300, 25, 25, kBlack, 0}, {40, 28, 27, kGrey, 7}, {300, 27, 24, kBlack, 0}, {1, 12, 30, kGrey, 0}}},
+    };
+    win32::Workers three(3);
+    const win32::SharedWorkers::Scoped scoped(gdi::StrokeWorkers(), &three);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* list = new SeriesList;
+        for (const auto& [n, cx, cy, colour, gap] : c.loops)
+            add(*list, n, cx, cy, colour, gap);
+        Canvas one(80, 80), each(80, 80);
+        XYCSeriesListPlotter plotter;
+        DrawWithIdentityMaps(plotter, list, one);
+        DrawEachOnItsOwn(*list, each);
+        EXPECT_EQ(one.NotEqual(kWhite), each.NotEqual(kWhite));
+        for (COLORREF colour : {kBlack, kGrey})
+            EXPECT_EQ(one.Where(colour), each.Where(colour)) << colour;
+        EXPECT_GT(one.Where(kBlack).size(), 100u);
+    }
 }
 
 TEST(GraphDrawer, WithoutItsOwnDrawingItSaysSo) {

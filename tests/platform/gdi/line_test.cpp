@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/gdi/StrokeGathering.h"
+#include "platform/win32/workers.h"
 #include "tests/platform/gdi/Canvas.h"
 
 namespace {
@@ -396,4 +401,115 @@ TEST_F(GatheredStrokes, OnAnUntouchedBitmapAreItsPixels) {
     EXPECT_EQ(c.At(2, 2), kBlack);
     EXPECT_EQ(c.At(15, 14), kBlack);
     EXPECT_EQ(c.At(15, 15), kWhite) << "the end pixel is left out";
+}
+
+// Polylines given together, gathered at once (on the calling thread alone, or shared out among
+// workers, each lighting a copy of the mask), draw what each polyline stroked by itself onto handed-out
+// pixels draws: every direction and length, joins, polylines on one another, cut by the bitmap's edges
+// and by a clip that starts off a row of tiles, moved by the viewport's origin, in several colours.
+TEST_F(GatheredStrokes, PolylinesDrawnTogetherDrawThePictureOfEachStroke) {
+    struct Batch {
+        COLORREF colour;
+        std::vector<std::vector<POINT>> lines;
+    };
+    // From the middle, segments to every point of a ring of radius r, each its own polyline, and a
+    // polyline joining the ring's points.
+    const auto fan = [](int r) {
+        std::vector<std::vector<POINT>> lines;
+        std::vector<POINT> ring;
+        for (int dx = -r; dx <= r; ++dx)
+            for (int dy = -r; dy <= r; ++dy)
+                if (std::max(std::abs(dx), std::abs(dy)) == r) {
+                    lines.push_back({{75, 55}, {75 + dx, 55 + dy}});
+                    ring.push_back(POINT{75 + dx, 55 + dy});
+                }
+        lines.push_back(ring);
+        return lines;
+    };
+    // n noisy loops of 120 points: enough of them are shared out among the workers.
+    const auto loops = [](int n, int cx, int cy, int rx, int ry) {
+        std::uint32_t seed = 3;
+        std::vector<std::vector<POINT>> lines;
+        for (int k = 0; k < n; ++k) {
+            std::vector<POINT> loop;
+            for (int i = 0; i <= 120; ++i) {
+                const double a = 6.283185307179586 * i / 120;
+                seed = seed * 1664525u + 1013904223u;
+                loop.push_back(POINT{cx + static_cast<LONG>(std::lround(rx * std::cos(a))) +
+                                         static_cast<LONG>(seed >> 30),
+                                     cy + static_cast<LONG>(std::lround(ry * std::sin(a))) +
+                                         static_cast<LONG>((seed >> 28) & 3) - 1});
+            }
+            lines.push_back(loop);
+        }
+        return lines;
+    };
+    const std::vector<POINT> ring = Loop(75, 55, 40, 30, 1, 90);
+    const std::vector<std::vector<POINT>> outside{{{-30, 20}, {200, 90}},
+                                                  {{40, -1000000}, {60, 1000000}, {-5000, 60}},
+                                                  {{-10, -10}, {0, 0}, {3, 9}, {149, 109}, {170, 130}}};
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 90, 200);
+    const struct {
+        const char* name;
+        std::vector<Batch> batches;
+        RECT clip; // empty: none
+        POINT viewport;
+    } cases[] = {
+        {"every direction and length from a point", {{kBlack, fan(6)}, {kBlack, fan(37)}}, {}, {}},
+        {"joined segments and the same loop again",
+         {{kBlack, {ring, ring, Loop(75, 55, 41, 30, 2, 7)}}},
+         {},
+         {}},
+        {"cut at the bitmap's edges, far ends", {{kBlack, outside}}, {}, {}},
+        {"in a clip off the rows of tiles, moved",
+         {{kBlack, outside}, {kBlack, fan(50)}},
+         {3, 5, 141, 99},
+         {-4, 7}},
+        {"colours over one another",
+         {{kBlack, {ring}},
+          {red, loops(3, 70, 50, 40, 30)},
+          {kBlack, loops(4, 72, 52, 40, 30)},
+          {blue, {ring}}},
+         {},
+         {}},
+        {"many loops shared out, cut by the edges and a clip",
+         {{kBlack, loops(700, 70, 52, 60, 30)}, {red, loops(600, 80, 60, 40, 55)}},
+         {5, 11, 130, 90},
+         {2, -3}},
+    };
+    win32::Workers three(3);
+    for (win32::Workers* workers : {static_cast<win32::Workers*>(nullptr), &three}) {
+        win32::SharedWorkers::Scoped scoped(gdi::StrokeWorkers(), workers);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (workers ? ", shared out" : ""));
+            Target gathered(false), direct(true);
+            for (const Target* target : {&gathered, &direct}) {
+                SetViewportOrgEx(target->dc, c.viewport.x, c.viewport.y, nullptr);
+                if (c.clip.right > c.clip.left)
+                    IntersectClipRect(target->dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+            }
+            for (const Batch& batch : c.batches) {
+                std::vector<POINT> points;
+                std::vector<DWORD> counts;
+                for (const std::vector<POINT>& line : batch.lines) {
+                    points.insert(points.end(), line.begin(), line.end());
+                    counts.push_back(static_cast<DWORD>(line.size()));
+                }
+                HPEN pen = CreatePen(PS_SOLID, 1, batch.colour);
+                HGDIOBJ was[] = {SelectObject(gathered.dc, pen), SelectObject(direct.dc, pen)};
+                EXPECT_TRUE(PolyPolyline(gathered.dc, points.data(), counts.data(),
+                                         static_cast<DWORD>(counts.size())));
+                for (const std::vector<POINT>& line : batch.lines)
+                    Polyline(direct.dc, line.data(), static_cast<int>(line.size()));
+                SelectObject(gathered.dc, was[0]);
+                SelectObject(direct.dc, was[1]);
+                DeleteObject(pen);
+            }
+            const std::vector<gdi::Pixel> expected = direct.Pixels();
+            EXPECT_EQ(gathered.Pixels(), expected);
+            for (const Batch& batch : c.batches)
+                EXPECT_GT(std::count(expected.begin(), expected.end(), gdi::PixelFromColor(batch.colour)),
+                          20);
+        }
+    }
 }
