@@ -61,6 +61,62 @@ bool operator==(const POINT& a, const POINT& b) {
     return a.x == b.x && a.y == b.y;
 }
 
+// Strokes kept to be drawn together: the runs' vertices and their counts, and pixels set alone or at
+// the end of a run.
+struct KeptStrokes {
+    // The most vertices and pixels kept before they are drawn (eight megabytes).
+    static constexpr std::size_t kMost = std::size_t{1} << 20;
+
+    std::vector<POINT> points;
+    std::vector<DWORD> counts;
+    std::vector<POINT> pixels;
+
+    bool Empty() const { return counts.empty() && pixels.empty(); }
+    // Whether points more may be kept: the most kept, or more for a run longer than that alone.
+    bool Room(std::size_t more) const {
+        const std::size_t kept = points.size() + pixels.size();
+        return kept == 0 || kept + more <= kMost;
+    }
+    // Keeps a run's vertices, growing the room no further than the most kept.
+    void AddRun(const std::vector<POINT>& run) {
+        if (points.size() + run.size() > points.capacity())
+            points.reserve(std::max(points.size() + run.size(), std::min(kMost, 2 * points.capacity())));
+        points.insert(points.end(), run.begin(), run.end());
+        counts.push_back(static_cast<DWORD>(run.size()));
+    }
+    void Clear() {
+        points.clear();
+        counts.clear();
+        pixels.clear();
+    }
+};
+
+// The kept strokes of one drawing: the thread's own, whose room stays for its next drawing (growing
+// megabytes afresh for each drawing costs page faults as long as the drawing), or while another
+// drawing on the thread holds those, strokes of its own.
+class KeptStrokesLease {
+public:
+    KeptStrokesLease() : mStrokes(tLent ? &mOwn.emplace() : &tStrokes) { tLent = true; }
+    ~KeptStrokesLease() {
+        mStrokes->Clear();
+        if (mStrokes == &tStrokes)
+            tLent = false;
+    }
+    KeptStrokesLease(const KeptStrokesLease&) = delete;
+    KeptStrokesLease& operator=(const KeptStrokesLease&) = delete;
+
+    KeptStrokes& operator*() const { return *mStrokes; }
+    KeptStrokes* operator->() const { return mStrokes; }
+
+private:
+    static thread_local KeptStrokes tStrokes;
+    static thread_local bool tLent;
+    std::optional<KeptStrokes> mOwn;
+    KeptStrokes* mStrokes;
+};
+thread_local KeptStrokes KeptStrokesLease::tStrokes;
+thread_local bool KeptStrokesLease::tLent = false;
+
 // The segments of a series that follow one another in one colour, stroked as one polyline. A point
 // on the pixel of the vertex before it adds no vertex: the segment between them has no length. With
 // a solid pen the picture is the one that segment by segment drawing gives (each segment leaves its
@@ -73,8 +129,10 @@ bool operator==(const POINT& a, const POINT& b) {
 class LineRun {
 public:
     // points: how many vertices a run may hold at most.
-    LineRun(HDC dc, SeriesPen& pen, int points, bool gather = false) : mDc(dc), mPen(pen), mGather(gather) {
+    LineRun(HDC dc, SeriesPen& pen, int points, bool gather = false) : mDc(dc), mPen(pen) {
         mPoints.reserve(static_cast<std::size_t>(std::max(points, 0)));
+        if (gather)
+            mKept.emplace();
     }
     ~LineRun() { Flush(); }
     LineRun(const LineRun&) = delete;
@@ -114,9 +172,9 @@ public:
             return;
         }
         End();
-        if (mGather) {
-            KeepIn(colour);
-            mKeptPixels.push_back(p);
+        if (mKept) {
+            KeepIn(colour, 1);
+            Kept().pixels.push_back(p);
             return;
         }
         mPen.Use(colour);
@@ -126,12 +184,11 @@ public:
     void End() {
         if (mPoints.empty())
             return;
-        if (mGather && mPoints.size() >= 2) {
-            KeepIn(mColour);
-            mKept.insert(mKept.end(), mPoints.begin(), mPoints.end());
-            mKeptCounts.push_back(static_cast<DWORD>(mPoints.size()));
+        if (mKept && mPoints.size() >= 2) {
+            KeepIn(mColour, mPoints.size() + 1);
+            Kept().AddRun(mPoints);
             if (mEndPixel)
-                mKeptPixels.push_back(mPoints.back());
+                Kept().pixels.push_back(mPoints.back());
             mPoints.clear();
             mMerged = mEndPixel = false;
             return;
@@ -156,26 +213,24 @@ public:
     }
 
 private:
-    // The most vertices and pixels kept before they are drawn (eight megabytes).
-    static constexpr std::size_t kMostKept = std::size_t{1} << 20;
-
-    // Draws what is kept unless it is of the colour and not too much, to keep more of the colour.
-    void KeepIn(COLORREF colour) {
-        if (mKeptColour != colour || mKept.size() + mKeptPixels.size() >= kMostKept)
+    KeptStrokes& Kept() { return **mKept; }
+    // Draws what is kept unless it is of the colour and leaves room for points more, to keep more of
+    // the colour.
+    void KeepIn(COLORREF colour, std::size_t points) {
+        if (mKeptColour != colour || !Kept().Room(points))
             DrawKept();
         mKeptColour = colour;
     }
     void DrawKept() {
-        if (mKeptCounts.empty() && mKeptPixels.empty())
+        if (!mKept || Kept().Empty())
             return;
+        KeptStrokes& kept = Kept();
         mPen.Use(mKeptColour);
-        if (!mKeptCounts.empty())
-            PolyPolyline(mDc, mKept.data(), mKeptCounts.data(), static_cast<DWORD>(mKeptCounts.size()));
-        for (const POINT& p : mKeptPixels)
+        if (!kept.counts.empty())
+            PolyPolyline(mDc, kept.points.data(), kept.counts.data(), static_cast<DWORD>(kept.counts.size()));
+        for (const POINT& p : kept.pixels)
             SetPixel(mDc, p.x, p.y, mKeptColour);
-        mKept.clear();
-        mKeptCounts.clear();
-        mKeptPixels.clear();
+        kept.Clear();
     }
 
     HDC mDc;
@@ -184,10 +239,7 @@ private:
     COLORREF mColour = 0;
     bool mMerged = false;
     bool mEndPixel = false;
-    bool mGather;
-    std::vector<POINT> mKept;
-    std::vector<DWORD> mKeptCounts;
-    std::vector<POINT> mKeptPixels; // points set alone, and the last pixels of runs ending on theirs
+    std::optional<KeptStrokesLease> mKept; // gathering
     COLORREF mKeptColour = 0;
 };
 

@@ -460,6 +460,60 @@ TEST(XYCSeriesListPlotter, LoopsOfOneColourDrawnTogetherDrawWhatEachSeriesDraws)
     }
 }
 
+// More vertices than the plotter keeps at once (a million, eight megabytes): it strokes them in several
+// PolyPolylines of at most that many, which together hold every run of every series in order, as each
+// series drawn on its own strokes them; drawn again, the same calls.
+TEST(XYCSeriesListPlotter, LoopsBeyondWhatIsKeptAtOnceAreAllStrokedInBoundedBatches) {
+    constexpr std::size_t kMostKept = std::size_t{1} << 20;
+    auto* list = new SeriesList;
+    for (int k = 0; k < 12000; ++k) {
+        std::vector<float> x, y;
+        const double r = 14 + k % 7;
+        for (int i = 0; i < 100; ++i) {
+            x.push_back(static_cast<float>(25 + r * std::cos(2 * M_PI * i / 100)));
+            y.push_back(static_cast<float>(25 + r * std::sin(2 * M_PI * i / 100)));
+        }
+        list->Add(x, y, RGB(0, 0, 0), 1.0f);
+    }
+    const gdi::KeptDisplayLists drawingLog;
+    // The vertices of the calls of a name in order, how many polylines they make and the most of one call.
+    struct Strokes {
+        std::vector<std::int64_t> vertices;
+        std::size_t polylines = 0, largest = 0;
+    };
+    const auto strokes = [](Canvas& c, std::string_view name) {
+        Strokes s;
+        for (const gdi::DrawCall& call : gdi::DisplayListOf(c.dc())->Named(name)) {
+            // A PolyPolyline's arguments: the counts, then the points.
+            std::size_t counts = 0, points = 0;
+            if (name == "PolyPolyline")
+                for (; counts + 2 * points < call.args.size(); ++counts)
+                    points += static_cast<std::size_t>(call.args[counts]);
+            s.polylines += name == "PolyPolyline" ? counts : 1;
+            s.largest = std::max(s.largest, (call.args.size() - counts) / 2);
+            s.vertices.insert(s.vertices.end(), call.args.begin() + static_cast<std::ptrdiff_t>(counts),
+                              call.args.end());
+        }
+        return s;
+    };
+    Canvas each(80, 80);
+    DrawEachOnItsOwn(*list, each);
+    const Strokes alone = strokes(each, "Polyline");
+    ASSERT_GT(alone.vertices.size() / 2, kMostKept);
+    XYCSeriesListPlotter plotter;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Canvas together(80, 80);
+        DrawWithIdentityMaps(plotter, list, together);
+        const Strokes kept = strokes(together, "PolyPolyline");
+        EXPECT_EQ(gdi::DisplayListOf(together.dc())->Named("PolyPolyline").size(), 2u);
+        EXPECT_LE(kept.largest, kMostKept);
+        EXPECT_EQ(kept.polylines, alone.polylines);
+        EXPECT_TRUE(kept.vertices == alone.vertices);
+        EXPECT_EQ(together.NotEqual(kWhite), each.NotEqual(kWhite));
+    }
+}
+
 TEST(GraphDrawer, WithoutItsOwnDrawingItSaysSo) {
     const gdi::KeptDisplayLists drawingLog;
     Canvas c(300, 100);
