@@ -388,6 +388,11 @@ BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polyli
         r->counts.assign(counts, counts + polylines);
         r->points.assign(points, points + total);
     }
+    if (c->State().pathState == DcState::PathState::Open) {
+        for (DWORD i = 0; i < polylines; points += counts[i], ++i)
+            AddToPath(*c, std::vector<POINT>(points, points + counts[i]), true);
+        return TRUE;
+    }
     if (c->Target() == nullptr || c->State().pen.object->IsNull())
         return TRUE;
     if (Gatherable(*c)) {

@@ -168,4 +168,25 @@ TEST(Clip, APathOfLinesClipsToTheFilledPolygonAndAnAbortedPathDrawsNothing) {
     EXPECT_FALSE(EndPath(c.dc()));
 }
 
+// Polylines drawn together into an open path draw nothing and add a figure each, as each drawn alone does.
+TEST(Clip, PolylinesDrawnTogetherIntoAPathAddAFigureEach) {
+    const POINT points[] = {{1, 1}, {8, 1}, {8, 7}, {1, 7}, {11, 9}, {18, 9}, {18, 17}, {11, 17}};
+    const DWORD counts[] = {4, 4};
+    Canvas together(20, 20), alone(20, 20);
+    BeginPath(together.dc());
+    ASSERT_TRUE(PolyPolyline(together.dc(), points, counts, 2));
+    EndPath(together.dc());
+    EXPECT_TRUE(together.Where(RGB(0, 0, 0)).empty());
+    BeginPath(alone.dc());
+    Polyline(alone.dc(), points, 4);
+    Polyline(alone.dc(), points + 4, 4);
+    EndPath(alone.dc());
+    for (Canvas* c : {&together, &alone}) {
+        ASSERT_TRUE(SelectClipPath(c->dc(), RGN_COPY));
+        FillAll(c->dc());
+    }
+    EXPECT_EQ(together.Where(kRed), alone.Where(kRed));
+    EXPECT_EQ(together.Where(kRed).size(), 7u * 6 + 7 * 8);
+}
+
 } // namespace
