@@ -9,6 +9,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -610,6 +611,14 @@ std::vector<user::Monitor> ScreenMonitors() {
     return monitors;
 }
 
+// Why no named display was reached, naming it.
+std::string UnreachedDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* name = std::getenv(variable); name != nullptr && *name != '\0')
+            return std::string("the display \"") + name + "\" (" + variable + ") cannot be reached";
+    return "no display is named (DISPLAY, WAYLAND_DISPLAY)";
+}
+
 } // namespace
 
 bool Start(std::string* error) {
@@ -628,8 +637,20 @@ bool Start(std::string* error) {
             *error = SDL_GetError();
         return false;
     }
-    if (std::string_view(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11")
+    const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    // Where the named display cannot be reached, SDL falls back to screens no one sees (offscreen, a
+    // console's frame buffer): those only when SDL_VIDEODRIVER asks for them.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver != "x11" && driver != "wayland" && (asked == nullptr || *asked == '\0')) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error != nullptr)
+            *error = UnreachedDisplay();
+        return false;
+    }
+    if (driver == "x11") {
         DropWakeupsToGoneXWindows();
+        EndWhenTheConnectionIsLost();
+    }
     SDL_StartTextInput();
     user::Desktop& d = user::Desktop::Current();
     d.SetMonitors(ScreenMonitors());
