@@ -26,6 +26,9 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
                              const Recording& recording, const std::vector<LoopRange>& excluded);
 /// Marks the rows of the loops of excluded (numbers from 1) excluded, and no other.
 void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
+/// Reads the module's figures of each column over the included loops (its loop data's
+/// ILoopStatistics, over the loops it has not left out) into table's summary; none where it gives none.
+void readSummary(RecordingDocument& document, LoopTable& table);
 /// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 

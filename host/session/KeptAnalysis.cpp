@@ -18,6 +18,7 @@ const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument&
     try {
         if (same) {
             markExcluded(mKept->table, excluded);
+            readSummary(document, mKept->table);
             readRelations(document, recording, *mKept);
             return &*mKept;
         }
