@@ -318,12 +318,13 @@ void prepareAnalysisReader() {
 }
 
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
-                             const std::vector<LoopRange>& excluded) {
-    return readAnalysis(module.parameterNamer(), document, recording, excluded);
+                             const std::vector<LoopRange>& excluded, bool summary) {
+    return readAnalysis(module.parameterNamer(), document, recording, excluded, summary);
 }
 
 AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
-                             const Recording& recording, const std::vector<LoopRange>& excluded) {
+                             const Recording& recording, const std::vector<LoopRange>& excluded,
+                             bool summary) {
     AnalysisOutcome outcome;
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     if (loops == nullptr)
@@ -338,7 +339,8 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);
     markExcluded(table, excluded);
-    readSummary(document, table);
+    if (summary)
+        readSummary(document, table);
     readRelations(document, recording, outcome);
     return outcome;
 }
