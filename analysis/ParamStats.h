@@ -3,16 +3,20 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Tarvik {
 
 // Running statistics of one loop parameter over the loops added: empty (mean 0, maximum -DBL_MAX,
 // minimum +DBL_MAX, count 0) until a finite value is added; values that are not finite are left out.
+// The deviation takes a second pass over the same values once all are added (AddDeviation), from the
+// mean of them all: it keeps its digits where the values lie far from 0 and close together.
 struct ParamStats {
     double sum = 0.0;
     double maximum = -DBL_MAX;
     double minimum = DBL_MAX;
     std::int32_t count = 0;
+    double squaredDeviations = 0.0; // from Mean(), of the values given to AddDeviation
 
     void Add(double value) {
         if (!std::isfinite(value))
@@ -25,6 +29,18 @@ struct ParamStats {
         sum += value;
     }
     double Mean() const { return count > 0 ? sum / count : 0.0; }
+    // The second pass: a value that was added.
+    void AddDeviation(double value) {
+        if (!std::isfinite(value))
+            return;
+        const double deviation = value - Mean();
+        squaredDeviations += deviation * deviation;
+    }
+    // The sample standard deviation (n - 1) once the second pass is done; NaN for fewer than two values.
+    double SD() const {
+        return count > 1 ? std::sqrt(squaredDeviations / (count - 1))
+                         : std::numeric_limits<double>::quiet_NaN();
+    }
 };
 
 } // namespace Tarvik

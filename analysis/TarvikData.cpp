@@ -48,6 +48,8 @@ HRESULT TarvikData::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IStrevDataChildData*>(this);
     else if (iid == IID_IPvRelations)
         *out = static_cast<IPvRelations*>(this);
+    else if (iid == IID_ILoopStatistics)
+        *out = static_cast<ILoopStatistics*>(this);
     else
         return E_NOINTERFACE;
     AddRef();

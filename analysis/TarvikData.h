@@ -8,6 +8,7 @@
 #include "analysis/PlotKind.h"
 #include "analysis/TickPosition.h"
 #include "analysis/VChanData.h"
+#include "platform/vantrel/ILoopStatistics.h"
 #include "platform/vantrel/IPvRelations.h"
 #include "platform/vantrel/IStrevDataChildData.h"
 #include "platform/win32/com_ptr.h"
@@ -30,9 +31,10 @@ class LineFit;
 // plotted quantities, cached per-parameter statistics, the straight-line relations over loops and the
 // nonlinear pressure-volume relation fits with their intersection. Loop values stay in the channels'
 // units; display units come from the document's channel scaling where a view asks for them. The host
-// reads the relations the views draw through IPvRelations. Used only from the host's calls; no lock.
+// reads the relations the views draw through IPvRelations and the table's statistics through
+// ILoopStatistics. Used only from the host's calls; no lock.
 // Nothing throws out of it.
-class TarvikData final : public IStrevDataChildData, public IPvRelations {
+class TarvikData final : public IStrevDataChildData, public IPvRelations, public ILoopStatistics {
 public:
     // An x value of a loop for FitPVALine.
     using LoopAccessor = double (*)(const TarvikEvent&);
@@ -51,6 +53,10 @@ public:
     // them, fitted by the operations below.
     HRESULT GetRelation(std::int32_t relation, PvRelationFit* fit) override;
     HRESULT GetIntersection(PvIntersection* meet) override;
+    // ILoopStatistics: those of GetParamSummary, with the standard deviation, built (and kept) in one
+    // reading of the loops for the loop parameters asked for and one for the pressure-volume areas.
+    HRESULT GetParamStatistics(std::int32_t count, const std::int32_t* ids,
+                               LoopParamStatistics* statistics) override;
 
     // --- Reading an analysis: ResetRanges, per record OpenEventSource and ReadRecordEvents, Recalculate.
     // Opens the loop events of channel (source kind `source`, e.g. kEventSourceVirtual) in record from
@@ -274,6 +280,9 @@ private:
     double DisplayValue(std::int32_t id, const TarvikEvent& loop);
     double DisplayValue(std::int32_t id, const PVAEvent& pva);
     const ParamStats& ParamStatsFor(std::int32_t id, bool pva);
+    // Builds the statistics of the parameters of ids (all of the kind pva says) not built yet, in one
+    // reading of the loops.
+    void BuildParamStats(std::vector<std::int32_t> ids, bool pva);
     // The display values of loop parameters of every included loop, as the statistics take them:
     // kept while the loops, the channels and their units stay and the host's events are kept, so that
     // a loop left out or put back only sums them again.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Tarvik {
@@ -152,10 +153,31 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
         return found->second;
     std::vector<std::int32_t> ids{id};
     for (const std::int32_t shown : mVisibleParamIds)
-        if (shown != id && IsPVAParam(shown) == pva && cache.find(shown) == cache.end())
+        if (shown != id && IsPVAParam(shown) == pva)
             ids.push_back(shown);
+    BuildParamStats(ids, pva);
+    return cache[id];
+}
+
+void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva) {
+    auto& cache = pva ? mPvaParamStats : mLoopParamStats;
+    std::erase_if(ids, [&cache](std::int32_t id) { return cache.find(id) != cache.end(); });
+    if (ids.empty())
+        return;
     std::vector<ParamStats> made(ids.size());
     const std::int32_t included = IncludedCount();
+    // passOver(add) calls add(value) for each loop taking part, value(k) its value of ids[k]: once for
+    // the sums, once for the deviations from the means.
+    const auto twoPasses = [&made](auto passOver) {
+        passOver([&made](auto value) {
+            for (std::size_t k = 0; k < made.size(); ++k)
+                made[k].Add(value(k));
+        });
+        passOver([&made](auto value) {
+            for (std::size_t k = 0; k < made.size(); ++k)
+                made[k].AddDeviation(value(k));
+        });
+    };
     if (!pva) {
         const ParamValues& kept = LoopParamValues(ids);
         const std::size_t n = kept.ids.size();
@@ -164,27 +186,69 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
             at[k] = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
                                              kept.ids.begin());
         const EventStats* stats = mVchan.GetStats();
-        for (std::int32_t i = 0; i < included; ++i) {
-            const auto row = static_cast<std::size_t>(i);
-            if (!kept.usable[row] || stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked)
-                continue;
-            const double* values = kept.values.data() + row * n;
-            for (std::size_t k = 0; k < ids.size(); ++k)
-                made[k].Add(values[at[k]]);
-        }
+        twoPasses([&](auto add) {
+            for (std::int32_t i = 0; i < included; ++i) {
+                const auto row = static_cast<std::size_t>(i);
+                if (!kept.usable[row] || stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked)
+                    continue;
+                const double* values = kept.values.data() + row * n;
+                add([&](std::size_t k) { return values[at[k]]; });
+            }
+        });
     } else {
+        // The loops' values, read once for both passes.
         const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());
         const double volumeFactor = ChannelFactor(mDocument.GetVolumeChannel());
+        std::vector<double> values;
         TarvikEvent loop;
         PVAEvent event;
         for (std::int32_t i = 0; i < included; ++i)
             if (mVchan.GetLoop(i, loop) && loop.state != TarvikEvent::Marked && mVchan.GetPVA(i, event))
-                for (std::size_t k = 0; k < ids.size(); ++k)
-                    made[k].Add(ScaledPVAParamValue(ids[k], event, pressureFactor, volumeFactor));
+                for (const std::int32_t id : ids)
+                    values.push_back(ScaledPVAParamValue(id, event, pressureFactor, volumeFactor));
+        twoPasses([&](auto add) {
+            for (std::size_t row = 0; row < values.size(); row += ids.size())
+                add([&](std::size_t k) { return values[row + k]; });
+        });
     }
-    for (std::size_t k = 1; k < ids.size(); ++k)
+    for (std::size_t k = 0; k < ids.size(); ++k)
         cache[ids[k]] = made[k];
-    return cache[id] = made[0];
+}
+
+HRESULT TarvikData::GetParamStatistics(std::int32_t count, const std::int32_t* ids,
+                                       LoopParamStatistics* statistics) {
+    if (count < 0)
+        return E_INVALIDARG;
+    if (count > 0 && (ids == nullptr || statistics == nullptr))
+        return E_POINTER;
+    const std::span<const std::int32_t> asked(ids, static_cast<std::size_t>(count));
+    const bool online = IsOnlineMode();
+    // Each kind in one reading of the loops.
+    for (const bool pva : {false, true}) {
+        std::vector<std::int32_t> kind;
+        for (const std::int32_t id : asked)
+            if (id >= LP_First && id <= LP_Last && IsPVAParam(id) == pva && !(pva && online))
+                kind.push_back(id);
+        BuildParamStats(std::move(kind), pva);
+    }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        const std::int32_t id = asked[k];
+        const bool pva = IsPVAParam(id);
+        LoopParamStatistics& out = statistics[k];
+        out = {0, 0, kNaN, kNaN, kNaN, kNaN};
+        if (id < LP_First || id > LP_Last || (pva && online))
+            continue;
+        const ParamStats& stats = (pva ? mPvaParamStats : mLoopParamStats).find(id)->second;
+        out.count = stats.count;
+        if (stats.count == 0)
+            continue;
+        out.mean = stats.Mean();
+        out.sd = stats.SD();
+        out.minimum = stats.minimum;
+        out.maximum = stats.maximum;
+    }
+    return S_OK;
 }
 
 bool TarvikData::GetParamStats(std::int32_t id, double& minimum, double& maximum, double& mean,

@@ -9,6 +9,7 @@
 #include "host/session/ModuleHost.h"
 #include "host/session/RelationReport.h"
 #include "platform/vantrel/EventRecords.h"
+#include "platform/vantrel/ILoopStatistics.h"
 
 #include <algorithm>
 #include <atomic>
@@ -317,12 +318,13 @@ void prepareAnalysisReader() {
 }
 
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
-                             const std::vector<LoopRange>& excluded) {
-    return readAnalysis(module.parameterNamer(), document, recording, excluded);
+                             const std::vector<LoopRange>& excluded, bool summary) {
+    return readAnalysis(module.parameterNamer(), document, recording, excluded, summary);
 }
 
 AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
-                             const Recording& recording, const std::vector<LoopRange>& excluded) {
+                             const Recording& recording, const std::vector<LoopRange>& excluded,
+                             bool summary) {
     AnalysisOutcome outcome;
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     if (loops == nullptr)
@@ -337,6 +339,8 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);
     markExcluded(table, excluded);
+    if (summary)
+        readSummary(document, table);
     readRelations(document, recording, outcome);
     return outcome;
 }
@@ -348,6 +352,19 @@ void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded) {
         for (std::int64_t loop = std::max<std::int64_t>(range.first, 1);
              loop <= std::min<std::int64_t>(range.last, std::ssize(table.rows)); ++loop)
             table.rows[static_cast<std::size_t>(loop - 1)].excluded = true;
+}
+
+void readSummary(RecordingDocument& document, LoopTable& table) {
+    table.summary.assign(table.columns.size(), ColumnSummary{});
+    const ComPtr<ILoopStatistics> statistics =
+        document.data().childDataAnswering<ILoopStatistics>(IID_ILoopStatistics);
+    std::vector<LoopParamStatistics> figures(std::size(kParameterIds));
+    if (!statistics || statistics->GetParamStatistics(static_cast<std::int32_t>(figures.size()),
+                                                      kParameterIds, figures.data()) != S_OK)
+        return;
+    for (std::size_t c = 0; c < std::min(table.summary.size(), figures.size()); ++c)
+        table.summary[c] = {static_cast<std::size_t>(std::max(figures[c].count, 0)), figures[c].mean,
+                            figures[c].sd};
 }
 
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome) {

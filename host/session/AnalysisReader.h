@@ -16,16 +16,22 @@ class RecordingDocument;
 /// ahead, off the way from a recording to its analysis.
 void prepareAnalysisReader();
 
-/// The loops, their parameters and the relations of the analysis the module's document holds, its
-/// channels and stretch (no settings, no pictures); the loops of excluded are marked. Throws
+/// The loops, their parameters, the module's summary of them and the relations of the analysis the
+/// module's document holds, its channels and stretch (no settings, no pictures); the loops of
+/// excluded are marked. Without summary the table's summary stays empty: a reading for the loops and
+/// their doubts alone spares the module's pass over the loops (readSummary). Throws
 /// std::runtime_error when the document holds no analysis that can be read.
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
-                             const std::vector<LoopRange>& excluded);
+                             const std::vector<LoopRange>& excluded, bool summary = true);
 /// The same, the parameters named by namer (ModuleHost::parameterNamer).
 AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
-                             const Recording& recording, const std::vector<LoopRange>& excluded);
+                             const Recording& recording, const std::vector<LoopRange>& excluded,
+                             bool summary = true);
 /// Marks the rows of the loops of excluded (numbers from 1) excluded, and no other.
 void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
+/// Reads the module's figures of each column over the included loops (its loop data's
+/// ILoopStatistics, over the loops it has not left out) into table's summary; none where it gives none.
+void readSummary(RecordingDocument& document, LoopTable& table);
 /// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 

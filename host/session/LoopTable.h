@@ -4,6 +4,7 @@
 #include "host/session/LoopValues.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,12 @@ struct LoopRow {
     std::vector<LoopDoubt> doubts;
 };
 
-/// Per column, over the included loops' finite values: their count, mean and sample standard
-/// deviation (NaN for a mean of none and a deviation of fewer than two).
+/// A column over the included loops' finite values, as the module computed it: their count, mean
+/// and sample standard deviation (NaN for a mean of none and a deviation of fewer than two).
 struct ColumnSummary {
     std::size_t count = 0;
-    double mean = 0.0;
-    double sd = 0.0;
+    double mean = std::numeric_limits<double>::quiet_NaN();
+    double sd = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// One parameter of a pressure-volume relation fit over the loops ("ESPVR", "Ees", "mmHg/uL"), or a
@@ -65,6 +66,9 @@ struct LoopTable {
     /// none (NaN, see value).
     LoopValues values;
     std::vector<RelationValue> relations;
+    /// The module's figures of each column, in the order of columns (readSummary); a column beyond
+    /// them has none (a ColumnSummary as made).
+    std::vector<ColumnSummary> summary;
     /// What makes the relations unlike a heart's (relationDoubts); empty when nothing does.
     std::vector<std::string> relationDoubts;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
@@ -74,7 +78,6 @@ struct LoopTable {
     double value(std::size_t row, std::size_t column) const { return values.at(row, column); }
     /// The loops not excluded.
     std::size_t includedCount() const;
-    std::vector<ColumnSummary> summary() const;
 };
 
 } // namespace Vantrel

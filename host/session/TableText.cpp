@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -201,10 +200,8 @@ private:
     std::shared_ptr<char> mBlock;
 };
 
-// Many rows are written in parts at once, each into room of its own (RowsRoom); the summary, when
-// asked for, is computed meanwhile as one part more.
-void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
-                std::optional<std::vector<ColumnSummary>>* summary = nullptr) {
+// Many rows are written in parts at once, each into room of its own (RowsRoom).
+void writeLoops(const LoopTable& table, Writer& out, TableFormat format) {
     out.cell("loop");
     out.cell("record");
     out.cell("time (s)");
@@ -222,13 +219,7 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
     }
     const RowsRoom room(table, format, workers->Parts());
     std::vector<TextPieces> parts(workers->Parts());
-    const std::size_t summaryParts = summary != nullptr ? 1 : 0;
-    workers->Run(summaryParts + parts.size(), [&](std::size_t p) {
-        if (p < summaryParts) {
-            *summary = table.summary();
-            return;
-        }
-        p -= summaryParts;
+    workers->Run(parts.size(), [&](std::size_t p) {
         Writer part(format, room.room(p));
         writeRows(table, room.part(p), room.part(p + 1), part);
         parts[p] = part.takePieces();
@@ -237,7 +228,8 @@ void writeLoops(const LoopTable& table, Writer& out, TableFormat format,
         out.adopt(part);
 }
 
-void writeSummary(const LoopTable& table, const std::vector<ColumnSummary>& summary, Writer& out) {
+// The module's figures of each column; none (count 0, no mean, no deviation) for a column it gave none.
+void writeSummary(const LoopTable& table, Writer& out) {
     out.cell("loops found");
     out.cell(std::to_string(table.rows.size()));
     out.endRow();
@@ -248,8 +240,8 @@ void writeSummary(const LoopTable& table, const std::vector<ColumnSummary>& summ
         out.cell(name);
         out.cell("");
         out.cell("");
-        for (const ColumnSummary& column : summary)
-            out.cell(cell(column));
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            out.cell(cell(c < table.summary.size() ? table.summary[c] : ColumnSummary{}));
         out.endRow();
     };
     out.cell("statistic");
@@ -276,9 +268,8 @@ void writeRelations(const LoopTable& table, Writer& out) {
     }
 }
 
-void writeSummaryAndRelations(const LoopTable& table, const std::vector<ColumnSummary>& summary,
-                              Writer& out) {
-    writeSummary(table, summary, out);
+void writeSummaryAndRelations(const LoopTable& table, Writer& out) {
+    writeSummary(table, out);
     if (!table.relations.empty()) {
         out.endRow();
         writeRelations(table, out);
@@ -286,12 +277,9 @@ void writeSummaryAndRelations(const LoopTable& table, const std::vector<ColumnSu
 }
 
 void writeLoopTable(const LoopTable& table, TableFormat format, Writer& out) {
-    std::optional<std::vector<ColumnSummary>> summary;
-    writeLoops(table, out, format, &summary);
+    writeLoops(table, out, format);
     out.endRow();
-    if (!summary) // few rows: written on this thread, the summary not yet computed
-        summary = table.summary();
-    writeSummaryAndRelations(table, *summary, out);
+    writeSummaryAndRelations(table, out);
 }
 
 } // namespace
@@ -322,7 +310,7 @@ TextPieces loopRowsPieces(const LoopTable& table, TableFormat format) {
 
 std::string formatSummary(const LoopTable& table, TableFormat format) {
     Writer out(format);
-    writeSummaryAndRelations(table, table.summary(), out);
+    writeSummaryAndRelations(table, out);
     return out.take();
 }
 

@@ -1224,4 +1224,123 @@ TEST_F(LoopDataTest, KeptEventsGoWhenTheHostsEventsMayHaveChanged) {
     EXPECT_EQ(pvaMax, 5000.0) << "a new formula";
 }
 
+// What the host reads through ILoopStatistics: count, mean, sample SD, minimum and maximum of a
+// parameter over the loops the user kept, values that are not finite left out; the mean is the one
+// the table shows, bit for bit, and the deviation keeps its digits where the values lie far from 0
+// and close together (volumes of about 1e5, say), where a sum of squares less the square of the sum
+// loses them all.
+TEST_F(LoopDataTest, TheHostReadsTheStatisticsTheTableShowsWithTheirDeviation) {
+    struct Case {
+        const char* name;
+        std::vector<double> veds;
+        Tarvik::LoopIndexSet leftOut; // by the user
+        std::int32_t count;
+        double mean, sd; // NaN: none
+    };
+    const double sdOfTen = std::sqrt(82.5 / 9); // of 0, 1, ..., 9
+    std::vector<double> closeTogether, farOut;
+    for (int k = 0; k < 10; ++k) {
+        closeTogether.push_back(1e5 + k / 64.0);
+        farOut.push_back(1e9 + k / 4.0);
+    }
+    const Case cases[] = {
+        {"no loops", {}, {}, 0, kNaN, kNaN},
+        {"one loop", {120}, {}, 1, 120, kNaN},
+        {"two loops", {100, 110}, {}, 2, 105, std::sqrt(50.0)},
+        {"values that are not finite", {1, kNaN, 2, INFINITY, 3}, {}, 3, 2, 1},
+        {"loops left out", {1, 100, 2, 3, -50}, {1, 4}, 3, 2, 1},
+        {"every loop left out", {1, 2}, {0, 1}, 0, kNaN, kNaN},
+        {"one loop kept", {1, 2, 7}, {0, 1}, 1, 7, kNaN},
+        {"volumes of 1e5 close together", closeTogether, {}, 10, 1e5 + 4.5 / 64, sdOfTen / 64},
+        {"volumes of 1e9 close together", farOut, {}, 10, 1e9 + 4.5 / 4, sdOfTen / 4},
+        {"a left-out loop far from the others", {1e5, 1e5 + 0.25, 1e12, 1e5 + 0.5}, {2}, 3, 1e5 + 0.25, 0.25},
+    };
+    ILoopStatistics* source = nullptr;
+    ASSERT_EQ(data->QueryInterface(IID_ILoopStatistics, reinterpret_cast<void**>(&source)), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->GetVChanData().Reset();
+        data->ClearLoopMap();
+        std::vector<LoopValues> values;
+        for (const double ved : c.veds)
+            values.push_back({0, ved, 5, 40, 90, V});
+        Analyse({Loops(values)});
+        data->ApplyLoopSelection(c.leftOut);
+        data->ClearLoopMap(); // as the document does once the user left loops out
+        const std::int32_t id = Tarvik::LP_Ved;
+        LoopParamStatistics ved;
+        ASSERT_EQ(source->GetParamStatistics(1, &id, &ved), S_OK);
+        EXPECT_EQ(ved.count, c.count);
+        if (std::isnan(c.mean)) {
+            EXPECT_TRUE(std::isnan(ved.mean) && std::isnan(ved.minimum) && std::isnan(ved.maximum));
+        } else {
+            EXPECT_NEAR(ved.mean, c.mean, std::fabs(c.mean) * 1e-15);
+            const Summary shown = Stats(*data, Tarvik::LP_Ved);
+            EXPECT_EQ(ved.mean, shown.mean) << "the table's mean";
+            EXPECT_EQ(ved.minimum, shown.minimum);
+            EXPECT_EQ(ved.maximum, shown.maximum);
+        }
+        if (std::isnan(c.sd))
+            EXPECT_TRUE(std::isnan(ved.sd)) << ved.sd;
+        else
+            EXPECT_NEAR(ved.sd, c.sd, c.sd * 1e-12);
+    }
+    source->Release();
+}
+
+// Every parameter the host asks for at once comes from one reading of the loops, the pressure-volume
+// areas from one of theirs; what the module cannot give has count 0 and NaNs.
+TEST_F(LoopDataTest, TheHostsStatisticsOfEveryParameterComeFromOneReading) {
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(3));
+    Analyse({Loops({{0, 100, 5, 40, 90, V}, {0, 110, 6, 45, 95, V}, {0, 120, 7, 50, 99, V}})});
+    data->GetVChanData().ForgetLoopPoints();
+    data->ClearLoopMap();
+    std::vector<std::int32_t> ids{0};
+    for (std::int32_t id = Tarvik::LP_First; id <= Tarvik::LP_Last + 1; ++id)
+        ids.push_back(id);
+    std::vector<LoopParamStatistics> figures(ids.size());
+    const auto reads = [&] { return host.NextCalls() + host.opens; };
+    const auto ask = [&] {
+        return data->GetParamStatistics(static_cast<std::int32_t>(ids.size()), ids.data(), figures.data());
+    };
+    int before = reads();
+    ASSERT_EQ(ask(), S_OK);
+    const int all = reads() - before;
+    data->GetVChanData().ForgetLoopPoints();
+    data->ClearLoopMap();
+    data->Recalculate();
+    before = reads();
+    Stats(*data, Tarvik::LP_Ved);
+    double minimum = 0, maximum = 0, mean = 0;
+    std::int32_t count = 0;
+    data->GetPVAParamStats(Tarvik::LP_PVA, minimum, maximum, mean, count);
+    EXPECT_EQ(reads() - before, all) << "one reading of the loops, one of the pressure-volume areas";
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] < Tarvik::LP_First || ids[k] > Tarvik::LP_Last) {
+            EXPECT_EQ(figures[k].count, 0) << ids[k];
+            EXPECT_TRUE(std::isnan(figures[k].mean) && std::isnan(figures[k].sd)) << ids[k];
+            continue;
+        }
+        ASSERT_TRUE(data->GetParamSummary(ids[k], minimum, maximum, mean, count));
+        EXPECT_EQ(figures[k].count, count) << ids[k];
+        if (count > 0)
+            EXPECT_EQ(figures[k].mean, mean) << ids[k];
+    }
+    EXPECT_EQ(figures[Tarvik::LP_PVA].count, 3);
+    EXPECT_EQ(figures[Tarvik::LP_Ved].mean, 110);
+    EXPECT_EQ(figures[Tarvik::LP_Ved].sd, 10);
+    EXPECT_EQ(figures[Tarvik::LP_Ved].minimum, 100);
+    EXPECT_EQ(figures[Tarvik::LP_Ved].maximum, 120);
+    // While the host samples, the pressure-volume areas are not computed: none.
+    document.sampling = document.analysingWhileSampling = true;
+    ASSERT_EQ(ask(), S_OK);
+    for (const std::int32_t id : {Tarvik::LP_PVA, Tarvik::LP_PE, Tarvik::LP_CE})
+        EXPECT_EQ(figures[static_cast<std::size_t>(id)].count, 0) << id;
+    EXPECT_EQ(figures[Tarvik::LP_Ved].count, 3);
+    EXPECT_EQ(data->GetParamStatistics(0, nullptr, nullptr), S_OK);
+    EXPECT_EQ(data->GetParamStatistics(1, nullptr, figures.data()), E_POINTER);
+    EXPECT_EQ(data->GetParamStatistics(1, ids.data(), nullptr), E_POINTER);
+    EXPECT_EQ(data->GetParamStatistics(-1, ids.data(), figures.data()), E_INVALIDARG);
+}
+
 } // namespace

@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "analysis/LoopParameters.h"
 #include "analysis/TarvikData.h"
+#include "host/document/RecordingDocument.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/TableText.h"
 #include "tests/views/HemoTableFixture.h"
 #include "views/TarvikHemodynamicsTableViewData.h"
 
@@ -105,6 +110,68 @@ TEST_F(HemoTableFixture, AnAnalysedRecordingGivesOneRowPerLoopAndASummaryOfItsLo
     EXPECT_EQ(Cell(kSummary, 4, hr), u"64");
     for (DWORD r = 0; r < 5; ++r)
         EXPECT_EQ(Cell(kSummary, r, 0), kSummaryTitles[r]);
+}
+
+// The summary `vantrel analyze` and File > Export Table print is the module's: each column's count and
+// mean those this table shows, bit for bit, and its SD that of the same values, a loop the user
+// left out left out of them all.
+TEST_F(HemoTableFixture, TheHostPrintsTheModulesSummary) {
+    TarvikDocument& document = OpenDocument();
+    Analyse();
+    recordingDocument->runAnalysisQueue();
+    SetModelParam<ModelParam::LoopInclusion>(document.GetModel(kLoopViewModel), IntSet{2});
+    document.GetModel(kLoopViewModel)->CommitChange();
+    recordingDocument->runAnalysisQueue();
+    const Vantrel::LoopParameterNamer byId = [](int id, const Vantrel::ChannelInfo&,
+                                                const Vantrel::ChannelInfo&) {
+        return Vantrel::NamedColumn{std::to_string(id), ""};
+    };
+    const Vantrel::LoopTable table =
+        Vantrel::readAnalysis(byId, *recordingDocument.Get(), *recording, {{3, 3}}).table;
+    ASSERT_EQ(table.rows.size(), 65u);
+    ASSERT_EQ(table.summary.size(), table.columns.size());
+    TarvikData& loops = document.LoopData();
+    std::size_t hr = 0;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const std::int32_t id = std::stoi(table.columns[c].name);
+        SCOPED_TRACE(id);
+        hr = id == LP_HR ? c : hr;
+        double minimum = 0, maximum = 0, mean = 0;
+        std::int32_t count = 0;
+        loops.GetParamSummary(id, minimum, maximum, mean, count);
+        const Vantrel::ColumnSummary& printed = table.summary[c];
+        EXPECT_EQ(printed.count, static_cast<std::size_t>(count));
+        if (count > 0)
+            EXPECT_EQ(printed.mean, mean) << "the table's mean";
+        else
+            EXPECT_TRUE(std::isnan(printed.mean));
+        // The deviation of the values the host prints for the loops it includes.
+        std::vector<double> values;
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            if (!table.rows[r].excluded && std::isfinite(table.value(r, c)))
+                values.push_back(table.value(r, c));
+        ASSERT_EQ(values.size(), printed.count);
+        long double sum = 0, squares = 0;
+        for (const double v : values)
+            sum += v;
+        for (const double v : values)
+            squares += (v - sum / values.size()) * (v - sum / values.size());
+        if (values.size() > 1)
+            EXPECT_NEAR(printed.sd, std::sqrt(static_cast<double>(squares / (values.size() - 1))),
+                        1e-12 * std::fabs(printed.mean) + 1e-300);
+        else
+            EXPECT_TRUE(std::isnan(printed.sd));
+    }
+    EXPECT_EQ(table.summary[hr].count, 64u) << "65 loops, the third left out";
+    // As printed: the n row is the module's counts.
+    std::istringstream text(Vantrel::formatSummary(table, Vantrel::TableFormat::Csv));
+    std::string line, counts = "n,,";
+    for (const Vantrel::ColumnSummary& column : table.summary)
+        counts += "," + std::to_string(column.count);
+    bool found = false;
+    while (std::getline(text, line))
+        found = found || line == counts;
+    EXPECT_TRUE(found) << Vantrel::formatSummary(table, Vantrel::TableFormat::Csv);
 }
 
 TEST_F(HemoTableFixture, WithoutAnAnalysisTheTableIsItsTitleRowAndEmptySummaryRows) {

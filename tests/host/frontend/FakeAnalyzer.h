@@ -2,6 +2,7 @@
 
 #include "host/session/LoopAnalyzer.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace Vantrel::Testing {
@@ -37,6 +38,19 @@ public:
                 {record.samples(channels.pressure)[tick], record.samples(channels.volume)[tick]});
         }
         table.values = LoopValues::fromRows(values);
+        // The summary a module gives: each column's count, mean and sample SD over the loops.
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            ColumnSummary& column = table.summary.emplace_back();
+            column.count = values.size();
+            double sum = 0.0, squares = 0.0;
+            for (const std::vector<double>& row : values)
+                sum += row[c];
+            column.mean = values.empty() ? column.mean : sum / static_cast<double>(values.size());
+            for (const std::vector<double>& row : values)
+                squares += (row[c] - column.mean) * (row[c] - column.mean);
+            if (values.size() > 1)
+                column.sd = std::sqrt(squares / static_cast<double>(values.size() - 1));
+        }
         return outcome;
     }
 

@@ -20,6 +20,7 @@ LoopTable twoLoops() {
     table.timeDecimals = 4;
     table.rows = {{1, 0, 0.05}, {2, 0, 0.170049999}};
     table.values = LoopValues::fromRows({{1234.5678, 500.0, kNaN}, {1000.0, 498.0, kNaN}});
+    table.summary = {{2, 1117.2839, 165.86401}, {2, 499.0, std::sqrt(2.0)}, {0, kNaN, kNaN}};
     return table;
 }
 
@@ -38,10 +39,12 @@ TEST(TableText, WritesLoopsThenTheSummaryAsTabs) {
 }
 
 // With --summary the loop table and the summary go to files of their own; an excluded loop is marked
-// in the table and left out of the summary. The last column says why a loop looks implausible.
+// in the table (the module left it out of the summary). The last column says why a loop looks
+// implausible.
 TEST(TableText, SplitsTheTableFromTheSummaryAndLeavesExcludedLoopsOut) {
     LoopTable table = twoLoops();
     table.rows[1].excluded = true;
+    table.summary = {{1, 1234.5678, kNaN}, {1, 500.0, kNaN}, {0, kNaN, kNaN}};
     table.rows[1].doubts = {{0, "EF 128 % outside 0-100 %"}, {3, "negative stroke work"}};
     EXPECT_EQ(formatLoopRows(table, TableFormat::Csv),
               "loop,record,time (s),SW (mmHg*uL),HR (bpm),CE,excluded,implausible\n"
@@ -62,8 +65,7 @@ std::string joined(const TextPieces& pieces) {
     return text;
 }
 
-// Thousands of loops are written and summarised in parts at once: each row as a table of that row
-// alone writes it, each column's summary as its values give it.
+// Thousands of loops are written in parts at once: each row as a table of that row alone writes it.
 TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
     LoopTable many = twoLoops();
     many.rows.clear();
@@ -93,24 +95,6 @@ TEST(TableText, ManyLoopsWriteAsEachLoopAlone) {
         EXPECT_EQ(joined(loopRowsPieces(many, format)), expected);
         EXPECT_EQ(joined(loopTablePieces(many, format)), formatLoopTable(many, format));
         EXPECT_EQ(formatLoopTable(many, format), expected + "\n" + formatSummary(many, format));
-    }
-    // Each column's summary is over its included finite values, in the loops' order.
-    const std::vector<ColumnSummary> summary = many.summary();
-    ASSERT_EQ(summary.size(), many.columns.size());
-    for (std::size_t c = 0; c < many.columns.size(); ++c) {
-        std::vector<double> values;
-        for (std::size_t r = 0; r < many.rows.size(); ++r)
-            if (!many.rows[r].excluded && std::isfinite(many.value(r, c)))
-                values.push_back(many.value(r, c));
-        double sum = 0.0, squares = 0.0;
-        for (const double v : values)
-            sum += v;
-        const double mean = sum / static_cast<double>(values.size());
-        for (const double v : values)
-            squares += (v - mean) * (v - mean);
-        EXPECT_EQ(summary[c].count, values.size()) << c;
-        EXPECT_EQ(summary[c].mean, mean) << c;
-        EXPECT_EQ(summary[c].sd, std::sqrt(squares / static_cast<double>(values.size() - 1))) << c;
     }
 }
 
@@ -143,6 +127,7 @@ TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
     LoopTable table = twoLoops();
     table.rows.clear();
     table.columns = {{"a,b", "\"q\""}};
+    table.summary = {ColumnSummary{}}; // no loops
     table.relations = {{"ESPVR", {"Ees", "mmHg/uL"}, 5.5}, {"ESPVR", {"V0", "uL"}, -1.5e-7}};
     EXPECT_EQ(formatLoopTable(table, TableFormat::Csv),
               "loop,record,time (s),\"a,b (\"\"q\"\")\",excluded,implausible\n"
@@ -159,7 +144,9 @@ TEST(TableText, WritesRelationsAsCommasQuotingWhereNeeded) {
               "ESPVR,V0 (uL),-1.5e-07\n");
 }
 
-TEST(LoopTable, SummarisesOnlyTheFiniteValuesOfTheIncludedLoops) {
+// The summary is the module's figures as the table holds them, whatever the loops' values would give:
+// the host computes none of its own. The loops included are those not excluded.
+TEST(TableText, TheSummaryIsTheFiguresTheTableHolds) {
     LoopTable table;
     table.columns = {{"a", ""}, {"b", ""}, {"c", ""}};
     table.rows = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0, true}};
@@ -167,22 +154,25 @@ TEST(LoopTable, SummarisesOnlyTheFiniteValuesOfTheIncludedLoops) {
                                          {2.0, 4.0, std::numeric_limits<double>::infinity()},
                                          {3.0, 8.0, 1.0},
                                          {100.0, 100.0, 100.0}});
-    const std::vector<ColumnSummary> summary = table.summary();
-    ASSERT_EQ(summary.size(), 3u);
-    EXPECT_EQ(summary[0].count, 3u);
-    EXPECT_EQ(summary[0].mean, 2.0);
-    EXPECT_EQ(summary[0].sd, 1.0);
-    EXPECT_EQ(summary[1].count, 2u);
-    EXPECT_EQ(summary[1].mean, 6.0);
-    EXPECT_DOUBLE_EQ(summary[1].sd, std::sqrt(8.0));
-    EXPECT_EQ(summary[2].count, 1u);
-    EXPECT_EQ(summary[2].mean, 1.0);
-    EXPECT_TRUE(std::isnan(summary[2].sd));
+    table.summary = {{3, 2.0000001, 1.0000001}, {2, 6.0, std::sqrt(8.0)}};
     EXPECT_EQ(table.includedCount(), 3u);
+    EXPECT_EQ(formatSummary(table, TableFormat::Csv), "loops found,4\n"
+                                                      "loops included,3\n"
+                                                      "statistic,,,a,b,c\n"
+                                                      "mean,,,2,6,\n"
+                                                      "SD,,,1,2.82843,\n"
+                                                      "n,,,3,2,0\n")
+        << "a column beyond the figures has none";
+    table.summary[0] = {7, 1e5 + 1.0 / 64, 0.015625};
+    EXPECT_EQ(formatSummary(table, TableFormat::Tsv), "loops found\t4\n"
+                                                      "loops included\t3\n"
+                                                      "statistic\t\t\ta\tb\tc\n"
+                                                      "mean\t\t\t100000\t6\t\n"
+                                                      "SD\t\t\t0.015625\t2.82843\t\n"
+                                                      "n\t\t\t7\t2\t0\n");
 }
 
-// A row short of values, a row beyond them and a column beyond them have none: empty cells, left out
-// of the summary.
+// A row short of values, a row beyond them and a column beyond them have none: empty cells.
 TEST(LoopTable, RowsAndColumnsBeyondTheValuesHaveNone) {
     LoopTable table = twoLoops();
     table.rows.push_back({3, 0, 0.3});
@@ -192,11 +182,6 @@ TEST(LoopTable, RowsAndColumnsBeyondTheValuesHaveNone) {
               "1,1,0.05,1,,,,\n"
               "2,1,0.17,2,3,,,\n"
               "3,1,0.3,,,,,\n");
-    const std::vector<ColumnSummary> summary = table.summary();
-    ASSERT_EQ(summary.size(), 3u);
-    EXPECT_EQ(summary[0].count, 2u);
-    EXPECT_EQ(summary[1].count, 1u);
-    EXPECT_EQ(summary[2].count, 0u);
 }
 
 } // namespace
