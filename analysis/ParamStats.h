@@ -17,6 +17,7 @@ struct ParamStats {
     double minimum = DBL_MAX;
     std::int32_t count = 0;
     double squaredDeviations = 0.0; // from Mean(), of the values given to AddDeviation
+    bool deviated = false;          // the second pass was made over all the values added
 
     void Add(double value) {
         if (!std::isfinite(value))
@@ -36,10 +37,11 @@ struct ParamStats {
         const double deviation = value - Mean();
         squaredDeviations += deviation * deviation;
     }
-    // The sample standard deviation (n - 1) once the second pass is done; NaN for fewer than two values.
+    // The sample standard deviation (n - 1) once the second pass is done; NaN for fewer than two values
+    // or before the second pass.
     double SD() const {
-        return count > 1 ? std::sqrt(squaredDeviations / (count - 1))
-                         : std::numeric_limits<double>::quiet_NaN();
+        return count > 1 && deviated ? std::sqrt(squaredDeviations / (count - 1))
+                                     : std::numeric_limits<double>::quiet_NaN();
     }
 };
 

@@ -280,9 +280,10 @@ private:
     double DisplayValue(std::int32_t id, const TarvikEvent& loop);
     double DisplayValue(std::int32_t id, const PVAEvent& pva);
     const ParamStats& ParamStatsFor(std::int32_t id, bool pva);
-    // Builds the statistics of the parameters of ids (all of the kind pva says) not built yet, in one
-    // reading of the loops.
-    void BuildParamStats(std::vector<std::int32_t> ids, bool pva);
+    // Builds the statistics of the parameters of ids (all of the kind pva says) not built yet (with
+    // deviations: not built with their standard deviation yet), in one reading of the loops; the
+    // deviations take a second pass over the values, which the table does without.
+    void BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool deviations);
     // The display values of loop parameters of every included loop, as the statistics take them:
     // kept while the loops, the channels and their units stay and the host's events are kept, so that
     // a loop left out or put back only sums them again.

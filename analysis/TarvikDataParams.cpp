@@ -155,28 +155,35 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
     for (const std::int32_t shown : mVisibleParamIds)
         if (shown != id && IsPVAParam(shown) == pva)
             ids.push_back(shown);
-    BuildParamStats(ids, pva);
+    BuildParamStats(ids, pva, false);
     return cache[id];
 }
 
-void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva) {
+void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool deviations) {
     auto& cache = pva ? mPvaParamStats : mLoopParamStats;
-    std::erase_if(ids, [&cache](std::int32_t id) { return cache.find(id) != cache.end(); });
+    std::erase_if(ids, [&](std::int32_t id) {
+        const auto found = cache.find(id);
+        return found != cache.end() && (found->second.deviated || !deviations);
+    });
     if (ids.empty())
         return;
     std::vector<ParamStats> made(ids.size());
     const std::int32_t included = IncludedCount();
     // passOver(add) calls add(value) for each loop taking part, value(k) its value of ids[k]: once for
-    // the sums, once for the deviations from the means.
-    const auto twoPasses = [&made](auto passOver) {
+    // the sums, and for the deviations once more, from the means.
+    const auto twoPasses = [&made, deviations](auto passOver) {
         passOver([&made](auto value) {
             for (std::size_t k = 0; k < made.size(); ++k)
                 made[k].Add(value(k));
         });
+        if (!deviations)
+            return;
         passOver([&made](auto value) {
             for (std::size_t k = 0; k < made.size(); ++k)
                 made[k].AddDeviation(value(k));
         });
+        for (ParamStats& stats : made)
+            stats.deviated = true;
     };
     if (!pva) {
         const ParamValues& kept = LoopParamValues(ids);
@@ -229,7 +236,7 @@ HRESULT TarvikData::GetParamStatistics(std::int32_t count, const std::int32_t* i
         for (const std::int32_t id : asked)
             if (id >= LP_First && id <= LP_Last && IsPVAParam(id) == pva && !(pva && online))
                 kind.push_back(id);
-        BuildParamStats(std::move(kind), pva);
+        BuildParamStats(std::move(kind), pva, true);
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t k = 0; k < asked.size(); ++k) {

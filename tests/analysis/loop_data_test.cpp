@@ -1257,34 +1257,39 @@ TEST_F(LoopDataTest, TheHostReadsTheStatisticsTheTableShowsWithTheirDeviation) {
     };
     ILoopStatistics* source = nullptr;
     ASSERT_EQ(data->QueryInterface(IID_ILoopStatistics, reinterpret_cast<void**>(&source)), S_OK);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        data->GetVChanData().Reset();
-        data->ClearLoopMap();
-        std::vector<LoopValues> values;
-        for (const double ved : c.veds)
-            values.push_back({0, ved, 5, 40, 90, V});
-        Analyse({Loops(values)});
-        data->ApplyLoopSelection(c.leftOut);
-        data->ClearLoopMap(); // as the document does once the user left loops out
-        const std::int32_t id = Tarvik::LP_Ved;
-        LoopParamStatistics ved;
-        ASSERT_EQ(source->GetParamStatistics(1, &id, &ved), S_OK);
-        EXPECT_EQ(ved.count, c.count);
-        if (std::isnan(c.mean)) {
-            EXPECT_TRUE(std::isnan(ved.mean) && std::isnan(ved.minimum) && std::isnan(ved.maximum));
-        } else {
-            EXPECT_NEAR(ved.mean, c.mean, std::fabs(c.mean) * 1e-15);
-            const Summary shown = Stats(*data, Tarvik::LP_Ved);
-            EXPECT_EQ(ved.mean, shown.mean) << "the table's mean";
-            EXPECT_EQ(ved.minimum, shown.minimum);
-            EXPECT_EQ(ved.maximum, shown.maximum);
+    // The table's figures, made without the deviation, asked for before or after the host's.
+    for (const bool tableFirst : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(tableFirst ? "the table asked first" : "the host asked first");
+            data->GetVChanData().Reset();
+            data->ClearLoopMap();
+            std::vector<LoopValues> values;
+            for (const double ved : c.veds)
+                values.push_back({0, ved, 5, 40, 90, V});
+            Analyse({Loops(values)});
+            data->ApplyLoopSelection(c.leftOut);
+            data->ClearLoopMap(); // as the document does once the user left loops out
+            if (tableFirst)
+                Stats(*data, Tarvik::LP_Ved);
+            const std::int32_t id = Tarvik::LP_Ved;
+            LoopParamStatistics ved;
+            ASSERT_EQ(source->GetParamStatistics(1, &id, &ved), S_OK);
+            EXPECT_EQ(ved.count, c.count);
+            if (std::isnan(c.mean)) {
+                EXPECT_TRUE(std::isnan(ved.mean) && std::isnan(ved.minimum) && std::isnan(ved.maximum));
+            } else {
+                EXPECT_NEAR(ved.mean, c.mean, std::fabs(c.mean) * 1e-15);
+                const Summary shown = Stats(*data, Tarvik::LP_Ved);
+                EXPECT_EQ(ved.mean, shown.mean) << "the table's mean";
+                EXPECT_EQ(ved.minimum, shown.minimum);
+                EXPECT_EQ(ved.maximum, shown.maximum);
+            }
+            if (std::isnan(c.sd))
+                EXPECT_TRUE(std::isnan(ved.sd)) << ved.sd;
+            else
+                EXPECT_NEAR(ved.sd, c.sd, c.sd * 1e-12);
         }
-        if (std::isnan(c.sd))
-            EXPECT_TRUE(std::isnan(ved.sd)) << ved.sd;
-        else
-            EXPECT_NEAR(ved.sd, c.sd, c.sd * 1e-12);
-    }
     source->Release();
 }
 
