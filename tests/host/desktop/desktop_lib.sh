@@ -100,9 +100,22 @@ need_x() {
     done
 }
 
+# Ends Xvfb and waits for it to be gone (at most 10 s, then kills it): the next test's server may
+# take the same display number, and one still ending there can leave it unreachable.
+end_xvfb() {
+    local pid=$1 tries=0
+    kill "$pid" 2>/dev/null || return 0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -eq 100 ] && kill -9 "$pid" 2>/dev/null
+        [ "$tries" -gt 150 ] && return 0
+        sleep 0.1
+    done
+}
+
 desktop_finish() {
     [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-    [ -n "$desktop_xvfb" ] && kill "$desktop_xvfb" 2>/dev/null
+    [ -n "$desktop_xvfb" ] && end_xvfb "$desktop_xvfb"
     return 0
 }
 
@@ -117,7 +130,9 @@ desktop_start() {
         }
     done
     rm -rf "$desktop_out" && mkdir -p "$desktop_out"
-    exec 3< <(Xvfb -displayfd 1 -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
+    # Without -noreset, the server starts afresh whenever its last client leaves, and drops a client
+    # still connecting meanwhile: the program starting while xdotool polls for its window.
+    exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
     desktop_xvfb=$!
     local number
     read -r -t "$((desktop_timeout * $(load_factor)))" number <&3 || {
@@ -164,6 +179,7 @@ app_ended() { ! app_running; }
 ended_early() {
     app_running && return 1
     tail -20 "$desktop_out/stderr.txt" 2>/dev/null
+    x_alive || fail "the program ended while waiting for $1; the X server ($desktop_display) no longer answers"
     fail "the program ended while waiting for $1"
 }
 window_or_end() { window_exists "$1" || ended_early "a window named '$1'"; }

@@ -152,12 +152,6 @@ TEST_F(DisplayTest, TheDemonstrationDialogHearsRealClicksAndTyping) {
     for (const char* a : {"type", "--delay", "60", "Heart µ"})
         script.push_back(a);
     Act(script);
-    // On a busy machine the "µ" (a key of its own, see XServer) has come late or not at all: it is
-    // waited for awhile, and typed again, a few times at most, while it has not come.
-    for (int attempt = 0; attempt < 3 && mEvents.text == u"Heart " &&
-                          !RunUntil([&] { return mEvents.text != u"Heart "; }, 3000);
-         ++attempt)
-        Act({"type", "µ"});
     script.clear();
     for (int id : {demo::kButton, demo::kCheck})
         for (const std::string& a : ClickAt(CentreOf(GetDlgItem(mDialog, id))))
