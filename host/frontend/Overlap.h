@@ -14,9 +14,9 @@
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
 //     which takes them back in one go instead of freeing them piece by piece.
 
-#include "host/frontend/PressureBeats.h"
 #include "host/session/AnalysisLimits.h"
 #include "host/session/LoopAnalyzer.h"
+#include "host/session/PressureBeats.h"
 
 #include <exception>
 #include <functional>

@@ -5,14 +5,14 @@
 #include "host/files/RegularFile.h"
 #include "host/framework/Automation.h"
 #include "host/framework/Text.h"
-#include "host/frontend/BeatAdvice.h"
 #include "host/frontend/CommandLine.h"
-#include "host/frontend/PressureBeats.h"
 #include "host/recording/DelimitedImport.h"
 #include "host/recording/TextCells.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisLimits.h"
+#include "host/session/BeatAdvice.h"
 #include "host/session/LoopPlausibility.h"
+#include "host/session/PressureBeats.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/RelationReport.h"
 #include "host/session/SettingsChannels.h"
@@ -185,7 +185,7 @@ std::string noLoopsText(const std::filesystem::path& path, const Recording& reco
     if (const std::string stretch =
             outcome.region ? shortStretchText(recording, channels.pressure, *outcome.region) : std::string();
         !stretch.empty())
-        return path.string() + ": no loops found: " + stretch;
+        return path.string() + ": no loops found: " + stretch + "; widen --from and --to";
     if (channels.ecg)
         return path.string() + ": no loops found; check that " + channelText(recording, *channels.ecg) +
                " is an ECG with one R wave a beat (--ecg) and that " + pressure +

@@ -1,6 +1,7 @@
 #include "host/session/AnalysisNote.h"
 
 #include "host/recording/TextCells.h"
+#include "host/session/BeatAdvice.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/RelationReport.h"
 
@@ -16,6 +17,15 @@ std::string channelText(const Recording& recording, std::size_t channel) {
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
+    if (outcome.region && outcome.region->first.record == outcome.region->second.record &&
+        outcome.region->first.tick == outcome.region->second.tick)
+        return "No loops: the stretch analysed is empty, as nothing was selected on the Strev View; select "
+               "the stretch to analyse, or analyse the whole channel (Tarvik > Settings...)";
+    if (const std::optional<ShortStretch> stretch =
+            outcome.region ? shortStretch(recording, channels.pressure, *outcome.region) : std::nullopt)
+        return "No loops: the " + roundedNumberText(stretch->length) +
+               " s selected holds less than two beats (" + roundedNumberText(stretch->period) +
+               " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
     if (channels.ecg) {
         const std::string ecg = channelText(recording, *channels.ecg);
         if (rWaves.value_or(0) == 0)

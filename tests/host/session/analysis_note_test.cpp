@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace Vantrel {
 namespace {
 
@@ -30,6 +33,26 @@ TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
         "runs from one R wave to the next); analyse the whole channel or a longer selection");
 }
 
+// Settings answered with the selection as the region while nothing is selected: the module analyses
+// an empty stretch, whatever the channels' signals.
+TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
+    const Recording channels = recording();
+    AnalysisOutcome outcome;
+    const std::string empty = "No loops: the stretch analysed is empty, as nothing was selected on the Strev "
+                              "View; select the stretch to analyse, or analyse the whole channel (Tarvik > "
+                              "Settings...)";
+    for (const std::optional<std::size_t> ecg :
+         {std::optional<std::size_t>{}, std::optional<std::size_t>{2}}) {
+        outcome.channels = {0, 1, ecg};
+        outcome.region = std::make_pair(HostTickPosition{0, 0}, HostTickPosition{0, 0});
+        EXPECT_EQ(analysisNote(outcome, channels, 0), empty);
+        outcome.region = std::make_pair(HostTickPosition{1, 40}, HostTickPosition{1, 40});
+        EXPECT_EQ(analysisNote(outcome, channels, 0), empty);
+        outcome.region = std::make_pair(HostTickPosition{0, 40}, HostTickPosition{0, 41});
+        EXPECT_NE(analysisNote(outcome, channels, 0), empty);
+    }
+}
+
 TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     const Recording channels = recording();
     AnalysisOutcome outcome;
@@ -45,6 +68,27 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     EXPECT_NE(note.find("unchecking them in the loop view leaves them out"), std::string::npos);
     EXPECT_NE(note.find("; the ESPVR falls (Ees -1.71 mmHg/uL)"), std::string::npos);
     EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32)"), std::string::npos);
+}
+
+// A selection shorter than two beats holds no loop from one end-diastole to the next, whatever the
+// pressure's height: the note names the stretch and the beat (1 kHz, 0.125 s beats of 100 mmHg).
+TEST(AnalysisNote, SaysTheStretchAnalysedHoldsLessThanTwoBeats) {
+    std::vector<float> pressure(4000), volume(4000, 30.0F);
+    for (std::size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = i % 125 < 40 ? 100.0F * std::sin(static_cast<float>(i % 125) * 3.14159F / 40.0F) : 5.0F;
+    Recording channels({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+    channels.addRecord(Record(0.001, {pressure, volume}));
+    AnalysisOutcome outcome;
+    outcome.channels = {0, 1, std::nullopt};
+    outcome.region = std::make_pair(HostTickPosition{0, 1000}, HostTickPosition{0, 1200});
+    EXPECT_EQ(
+        analysisNote(outcome, channels, std::nullopt),
+        "No loops: the 0.2 s selected holds less than two beats (0.125 s each); select a longer stretch, or "
+        "analyse the whole channel (Tarvik > Settings...)");
+    // Two beats and more: the pressure is what the note looks at.
+    outcome.region = std::make_pair(HostTickPosition{0, 1000}, HostTickPosition{0, 1250});
+    const std::string note = analysisNote(outcome, channels, std::nullopt);
+    EXPECT_TRUE(note.starts_with("No loops: channel 1 \"Pressure (mmHg)\" rises less")) << note;
 }
 
 } // namespace

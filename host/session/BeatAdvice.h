@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/frontend/PressureBeats.h"
 #include "host/recording/Recording.h"
+#include "host/session/PressureBeats.h"
 #include "platform/vantrel/HostDocObject.h"
 
 #include <optional>
@@ -18,10 +18,25 @@ namespace Vantrel {
 /// down to two significant digits. Empty when the period is not at fault or the beat is not known.
 std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> minPeriod);
 
+/// A stretch of one record too short to hold a loop: where it begins and ends on the recording's
+/// clock, its length and the pressure's typical beat (seconds).
+struct ShortStretch {
+    double begin = 0.0;
+    double end = 0.0;
+    double length = 0.0;
+    double period = 0.0;
+};
+
+/// The stretch when it is shorter than two of the pressure's beats over the whole recording; none for
+/// a longer stretch, one over several records, or without beats.
+std::optional<ShortStretch> shortStretch(const Recording& recording, std::size_t pressure,
+                                         const std::pair<HostTickPosition, HostTickPosition>& stretch);
+
 /// A stretch of one record shorter than two of the pressure's beats (over the whole recording)
 /// cannot hold a loop, which runs from one end-diastolic point to the next inside it: "the stretch
-/// from 1 s to 1.1 s lasts 0.1 s, less than two beats of the pressure (typically 0.12 s a beat);
-/// widen --from and --to". Empty for a longer stretch, one over several records, or without beats.
+/// from 1 s to 1.1 s lasts 0.1 s, less than two beats of the pressure (typically 0.12 s a beat), and
+/// a loop runs from one end-diastole to the next inside it", for the caller's remedy to follow. Empty
+/// for a longer stretch, one over several records, or without beats.
 std::string shortStretchText(const Recording& recording, std::size_t pressure,
                              const std::pair<HostTickPosition, HostTickPosition>& stretch);
 

@@ -1,4 +1,4 @@
-#include "host/frontend/PressureBeats.h"
+#include "host/session/PressureBeats.h"
 
 #include "host/engine/PeakDetector.h"
 

@@ -1,0 +1,60 @@
+#include "host/session/BeatAdvice.h"
+
+#include "host/recording/TextCells.h"
+
+#include <cmath>
+
+namespace Vantrel {
+
+namespace {
+
+// Rounded down to two significant digits.
+double roundedDown(double value) {
+    const double unit = std::pow(10.0, std::floor(std::log10(value)) - 1.0);
+    return std::floor(value / unit) * unit;
+}
+
+std::string seconds(double value) {
+    return roundedNumberText(value) + " s";
+}
+
+} // namespace
+
+std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> minPeriod) {
+    if (!minPeriod || !(beats.typicalPeriod > 0.0) || *minPeriod <= 0.75 * beats.typicalPeriod)
+        return {};
+    return "--min-period " + seconds(*minPeriod) +
+           " is longer than three quarters of the pressure's beat (typically " +
+           seconds(beats.typicalPeriod) + "); try --min-period " +
+           roundedNumberText(roundedDown(beats.typicalPeriod / 2.0));
+}
+
+std::optional<ShortStretch> shortStretch(const Recording& recording, std::size_t pressure,
+                                         const std::pair<HostTickPosition, HostTickPosition>& stretch) {
+    if (stretch.first.record != stretch.second.record || stretch.first.record < 0 ||
+        stretch.first.record >= recording.recordCount())
+        return std::nullopt;
+    const double period = findPressureBeats(recording, pressure, std::nullopt).typicalPeriod;
+    const Record& record = recording.record(stretch.first.record);
+    const auto at = [&](LONG tick) {
+        return record.startTime() + static_cast<double>(tick) * record.tickPeriod();
+    };
+    const ShortStretch found{
+        at(stretch.first.tick), at(stretch.second.tick),
+        static_cast<double>(stretch.second.tick - stretch.first.tick) * record.tickPeriod(), period};
+    if (!(period > 0.0) || found.length >= 2.0 * period)
+        return std::nullopt;
+    return found;
+}
+
+std::string shortStretchText(const Recording& recording, std::size_t pressure,
+                             const std::pair<HostTickPosition, HostTickPosition>& stretch) {
+    const std::optional<ShortStretch> found = shortStretch(recording, pressure, stretch);
+    if (!found)
+        return {};
+    return "the stretch from " + seconds(found->begin) + " to " + seconds(found->end) + " lasts " +
+           seconds(found->length) + ", less than two beats of the pressure (typically " +
+           seconds(found->period) + " a beat), and a loop runs from one end-diastole to the next inside it";
+}
+
+} // namespace Vantrel
