@@ -32,9 +32,12 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
             return "No loops: no R waves were found in " + ecg +
                    "; check that it is this heart's ECG, or find end-diastole from the pressure "
                    "(Tarvik > Settings...)";
-        return "No loops: the " + std::to_string(*rWaves) + " R waves of " + ecg +
-               " open no loop in the stretch analysed (a loop runs from one R wave to the next); analyse "
-               "the whole channel or a longer selection";
+        const std::string waves = *rWaves == 1
+                                      ? "the only R wave of " + ecg + " opens"
+                                      : "the " + std::to_string(*rWaves) + " R waves of " + ecg + " open";
+        return "No loops: " + waves +
+               " no loop in the stretch analysed (a loop runs from one R wave to the next); analyse the "
+               "whole channel or a longer selection";
     }
     return "No loops: " + channelText(recording, channels.pressure) +
            " rises less than the minimum peak height in its beats; check that it is the left-ventricular "

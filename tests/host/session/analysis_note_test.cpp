@@ -29,7 +29,11 @@ TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
               "or find end-diastole from the pressure (Tarvik > Settings...)");
     EXPECT_EQ(
         analysisNote(outcome, channels, 1),
-        "No loops: the 1 R waves of channel 3 \"ECG (mV)\" open no loop in the stretch analysed (a loop "
+        "No loops: the only R wave of channel 3 \"ECG (mV)\" opens no loop in the stretch analysed (a loop "
+        "runs from one R wave to the next); analyse the whole channel or a longer selection");
+    EXPECT_EQ(
+        analysisNote(outcome, channels, 2),
+        "No loops: the 2 R waves of channel 3 \"ECG (mV)\" open no loop in the stretch analysed (a loop "
         "runs from one R wave to the next); analyse the whole channel or a longer selection");
 }
 
