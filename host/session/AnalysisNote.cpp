@@ -17,12 +17,13 @@ std::string channelText(const Recording& recording, std::size_t channel) {
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
-    if (outcome.region && outcome.region->first.record == outcome.region->second.record &&
-        outcome.region->first.tick == outcome.region->second.tick)
+    // While sampling, the stretch analysed grows: its length says nothing yet.
+    const decltype(outcome.region) region = recording.sampling() ? std::nullopt : outcome.region;
+    if (region && region->first.record == region->second.record && region->first.tick == region->second.tick)
         return "No loops: the stretch analysed is empty, as nothing was selected on the Strev View; select "
                "the stretch to analyse, or analyse the whole channel (Tarvik > Settings...)";
     if (const std::optional<ShortStretch> stretch =
-            outcome.region ? shortStretch(recording, channels.pressure, *outcome.region) : std::nullopt)
+            region ? shortStretch(recording, channels.pressure, *region) : std::nullopt)
         return "No loops: the " + roundedNumberText(stretch->length) +
                " s selected holds less than two beats (" + roundedNumberText(stretch->period) +
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";

@@ -55,6 +55,11 @@ TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
         outcome.region = std::make_pair(HostTickPosition{0, 40}, HostTickPosition{0, 41});
         EXPECT_NE(analysisNote(outcome, channels, 0), empty);
     }
+    // Analysing while sampling: the stretch of a record just started grows from nothing.
+    Recording sampled = recording();
+    sampled.startSampling(0.001);
+    outcome.region = std::make_pair(HostTickPosition{0, 0}, HostTickPosition{0, 0});
+    EXPECT_NE(analysisNote(outcome, sampled, 0), empty);
 }
 
 TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
