@@ -53,13 +53,17 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     if (table.rows.empty())
         return noLoopsNote(outcome, recording, rWaves);
     std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
-    if (const std::string doubts = implausibleLoopsText(table); !doubts.empty())
-        note += "; " + doubts + ", unchecking them in the loop view leaves them out";
+    // What to do comes before the reasons, which a narrow status line may cut.
+    const ImplausibleLoops doubts = implausibleLoops(table);
+    if (!doubts.loops.empty())
+        note += "; " + doubts.loops + ", unchecking them in the loop view leaves them out";
     for (const std::string& doubt : table.relationDoubts)
         note += "; " + doubt;
     const std::vector<std::string> poor = poorFits(table.relations);
     for (std::size_t i = 0; i < poor.size(); ++i)
         note += (i == 0 ? "; the loops' points scatter about " : ", ") + poor[i];
+    if (!doubts.loops.empty())
+        note += "; what looks implausible: " + doubts.reasons;
     return note;
 }
 

@@ -189,6 +189,11 @@ std::string implausibleLoopsWarning(const LoopTable& table) {
 }
 
 std::string implausibleLoopsText(const LoopTable& table) {
+    const ImplausibleLoops found = implausibleLoops(table);
+    return found.loops.empty() ? std::string() : found.loops + " (" + found.reasons + ")";
+}
+
+ImplausibleLoops implausibleLoops(const LoopTable& table) {
     std::vector<std::int64_t> loops;
     std::vector<std::int64_t> byRule[kRules];
     for (const LoopRow& row : table.rows) {
@@ -211,8 +216,7 @@ std::string implausibleLoopsText(const LoopTable& table) {
          comma = numbers.find(',', comma + 2))
         numbers.insert(comma + 1, " ");
     const bool one = loops.size() == 1;
-    return (one ? "loop " : "loops ") + numbers + (one ? " looks" : " look") + " implausible (" + reasons +
-           ")";
+    return {(one ? "loop " : "loops ") + numbers + (one ? " looks" : " look") + " implausible", reasons};
 }
 
 } // namespace Vantrel

@@ -51,4 +51,12 @@ std::string implausibleLoopsWarning(const LoopTable& table);
 /// The same without what leaves them out: "loops 5, 13 look implausible (EF outside 0-100 %: 5; ...)".
 std::string implausibleLoopsText(const LoopTable& table);
 
+/// That text in its two parts: which loops ("loops 5, 13 look implausible") and why ("EF outside
+/// 0-100 %: 5; missing samples: 13"). Both empty when there is none.
+struct ImplausibleLoops {
+    std::string loops;
+    std::string reasons;
+};
+ImplausibleLoops implausibleLoops(const LoopTable& table);
+
 } // namespace Vantrel

@@ -77,6 +77,9 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     EXPECT_NE(note.find("unchecking them in the loop view leaves them out"), std::string::npos);
     EXPECT_NE(note.find("; the ESPVR falls (Ees -1.71 mmHg/uL)"), std::string::npos);
     EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32)"), std::string::npos);
+    // What to do before why, the reasons last: a narrow status line cuts them, not the remedy.
+    EXPECT_TRUE(note.ends_with("; what looks implausible: beat interval far from its neighbours': 2"))
+        << note;
 }
 
 // A selection shorter than two beats holds no loop from one end-diastole to the next, whatever the
