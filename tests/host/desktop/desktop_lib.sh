@@ -100,8 +100,8 @@ need_x() {
     done
 }
 
-# Ends Xvfb and waits for it to be gone (at most 10 s, then kills it): the next test's server may
-# take the same display number, and one still ending there can leave it unreachable.
+# Ends Xvfb and waits for it to be gone (killed after 10 s): the next test's server then starts on a
+# machine where no server of an earlier test is still ending.
 end_xvfb() {
     local pid=$1 tries=0
     kill "$pid" 2>/dev/null || return 0
