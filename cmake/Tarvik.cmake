@@ -53,6 +53,20 @@ if(TARVIK_LINKER_PACKS_RELOCATIONS)
     add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
 
+# Parsing the headers a source includes is most of its compile time: eight sources of a target
+# compiled as one parse them once. A source whose file-local names would clash with another's in the
+# same target, or that includes a header at odds with the rest (Xlib's), is compiled alone
+# (tarvik_compile_alone).
+if(TARVIK_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources a unity batch holds (0: all of a target's)")
+endif()
+
+# tarvik_compile_alone(<source>...): sources of the current folder kept out of the unity batches.
+function(tarvik_compile_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # The repository root is the one include root: #include "core/String.h".
 include_directories(${PROJECT_SOURCE_DIR})
 

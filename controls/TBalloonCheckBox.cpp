@@ -11,7 +11,7 @@ namespace OvoControls {
 namespace {
 
 constexpr std::size_t kLineLength = 58;
-constexpr UINT_PTR kHoverTimer = 1;
+constexpr UINT_PTR kBalloonHoverTimer = 1;
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n';
@@ -102,7 +102,7 @@ void TBalloonCheckBox::SetBalloonText(LPCWSTR title, LPCWSTR content) {
 LRESULT TBalloonCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSELEAVE) {
         mTrackingLeave = mBalloonShown = mSuppressed = false;
-        KillTimer(kHoverTimer);
+        KillTimer(kBalloonHoverTimer);
     }
     return OWL::TCheckBox::WindowProc(message, wParam, lParam);
 }
@@ -118,7 +118,7 @@ void TBalloonCheckBox::EvMouseMove(UINT, const OWL::TPoint& point) {
     if (std::sqrt(dx * dx + dy * dy) > 3.0) {
         mLastMouse = point;
         if (mBalloonEnabled && !mBalloonShown && !mSuppressed)
-            SetTimer(kHoverTimer, static_cast<UINT>(mHoverDelayMs));
+            SetTimer(kBalloonHoverTimer, static_cast<UINT>(mHoverDelayMs));
         else if (mBalloonEnabled && mBalloonShown && !mSuppressed)
             ShowBalloon();
     }
@@ -132,7 +132,7 @@ void TBalloonCheckBox::EvTimer(UINT_PTR id) {
 }
 
 LRESULT TBalloonCheckBox::EvPress(WPARAM, LPARAM) {
-    KillTimer(kHoverTimer);
+    KillTimer(kBalloonHoverTimer);
     mBalloonShown = false;
     mSuppressed = true;
     return DefaultProcessing();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/TarvikData.h"
+#include "document/TarvikDocument.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/VolumeCalibrator.h"
 
@@ -14,7 +15,6 @@ namespace Tarvik {
 namespace {
 
 constexpr std::int32_t kEcgSource = 1;
-constexpr std::int32_t kWholeChannel = 1;
 constexpr std::int32_t kLinear = 0;
 constexpr std::int32_t kCurved = 1; // quadratic ESPVR, exponential EDPVR
 

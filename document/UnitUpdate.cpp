@@ -2,6 +2,7 @@
 
 #include "core/XOvo.h"
 #include "document/MergedEventReader.h"
+#include "document/TarvikDocument.h"
 #include "module/HostServices.h"
 #include "module/SendDocMessage.h"
 #include "module/ZARDocument.h"
@@ -13,7 +14,6 @@ namespace Tarvik {
 
 namespace {
 
-constexpr std::uint32_t kNoChannel = 0x80000000;
 constexpr DWORD kUnitRecordSize = 144;
 constexpr DWORD kUnitChangeKind = 2;
 

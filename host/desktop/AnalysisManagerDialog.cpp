@@ -80,7 +80,7 @@ bool Command(HWND dialog, WORD command, Exchange& exchange) {
     return true;
 }
 
-user::DialogTemplate Template() {
+user::DialogTemplate managerTemplate() {
     user::DialogTemplate t = ModalTemplate(u"Analysis Manager", 300, 130);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
@@ -98,7 +98,7 @@ user::DialogTemplate Template() {
 
 void ShowAnalysisManager(HWND owner, RecordingDocument& document, const Recording& recording) {
     Exchange exchange{document, recording};
-    RunDialog(Template(), owner,
+    RunDialog(managerTemplate(), owner,
               DialogActions{[&](HWND dialog) { Fill(dialog, exchange); },
                             {},
                             [&](HWND dialog, WORD command) { return Command(dialog, command, exchange); }});

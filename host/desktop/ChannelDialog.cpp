@@ -71,7 +71,7 @@ void Fill(HWND dialog, const ChannelSettings& settings) {
     }
 }
 
-user::DialogTemplate Template() {
+user::DialogTemplate channelTemplate() {
     user::DialogTemplate t = ModalTemplate(u"Channel Settings", 210, 122);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD field = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
@@ -107,7 +107,7 @@ std::optional<ChannelSettings> AskForChannelSettings(HWND owner, const ChannelSe
                                     return chosen.has_value();
                                 },
                                 {}};
-    if (!RunDialog(Template(), owner, actions))
+    if (!RunDialog(channelTemplate(), owner, actions))
         return std::nullopt;
     return settings;
 }

@@ -28,7 +28,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kClass = u"VantrelChart";
+constexpr const char16_t* kChartClass = u"VantrelChart";
 constexpr double kMostPixelsPerSample = 20.0;
 constexpr int kMinTimeTickSpacing = 80;
 constexpr int kMinValueTickSpacing = 22;
@@ -105,7 +105,8 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
     : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
     mLanes.resize(recording.channelCount() + document.computed().size());
     TakeIn();
-    Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent, COLOR_WINDOW);
+    Create(kChartClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent,
+           COLOR_WINDOW);
     mScrollBar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10,
                                  kScrollHeight, Handle(), nullptr, nullptr, nullptr);
     Layout();

@@ -10,7 +10,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kClass = u"VantrelHelp";
+constexpr const char16_t* kHelpClass = u"VantrelHelp";
 constexpr SIZE kSize{440, 210};
 
 struct Topic {
@@ -74,7 +74,8 @@ void HelpWindow::Show(std::u16string topic, std::u16string file) {
         RECT main{};
         GetWindowRect(mOwner, &main);
         at = RECT{main.right - kSize.cx - 40, main.top + 80, main.right - 40, main.top + 80 + kSize.cy};
-        Create(kClass, 0, u"Vantrel Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at, mOwner, COLOR_WINDOW);
+        Create(kHelpClass, 0, u"Vantrel Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at, mOwner,
+               COLOR_WINDOW);
         RECT client{};
         GetClientRect(Handle(), &client);
         mClose =

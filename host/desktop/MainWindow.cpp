@@ -37,7 +37,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kClass = u"VantrelMain";
+constexpr const char16_t* kMainClass = u"VantrelMain";
 constexpr RECT kPlace{20, 20, 1220, 920};
 constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
@@ -104,7 +104,7 @@ public:
 };
 
 MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
-    Create(kClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
+    Create(kMainClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
            COLOR_BTNFACE);
     std::vector<std::u16string> titles{u"&File",   u"&Edit",  u"&View", u"&Tarvik",
                                        u"&Window", u"&Macro", u"&Help"};

@@ -8,14 +8,14 @@ namespace Vantrel {
 
 namespace {
 
-constexpr const char16_t* kClass = u"VantrelMenuBar";
+constexpr const char16_t* kMenuBarClass = u"VantrelMenuBar";
 constexpr int kPadding = 9; // beside each title's text
 
 } // namespace
 
 MenuBar::MenuBar(HWND parent, std::vector<std::u16string> titles, std::function<void(int, POINT)> open)
     : mTitles(std::move(titles)), mOpen(std::move(open)) {
-    Create(kClass, 0, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, kHeight}, parent, COLOR_MENUBAR);
+    Create(kMenuBarClass, 0, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, kHeight}, parent, COLOR_MENUBAR);
     HDC dc = GetDC(Handle());
     HGDIOBJ old = SelectObject(dc, UiFont());
     int x = 2;

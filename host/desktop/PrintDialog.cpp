@@ -13,7 +13,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr int kList = 100;
+constexpr int kPrinterList = 100;
 constexpr int kPaper = 101;
 
 struct Choice {
@@ -35,7 +35,7 @@ std::u16string PaperText(const PrinterSetup& setup) {
 
 void ShowPaper(HWND dialog) {
     const auto* choice = reinterpret_cast<Choice*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    const LRESULT at = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
+    const LRESULT at = SendDlgItemMessageW(dialog, kPrinterList, LB_GETCURSEL, 0, 0);
     if (choice == nullptr || at < 0 || static_cast<std::size_t>(at) >= choice->destinations->size())
         return;
     SetDlgItemTextW(dialog, kPaper,
@@ -50,20 +50,21 @@ INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         std::size_t selected = 0;
         for (std::size_t i = 0; i < choice->destinations->size(); ++i) {
             const PrintDestination& d = (*choice->destinations)[i];
-            SendDlgItemMessageW(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(d.shown.c_str()));
+            SendDlgItemMessageW(dialog, kPrinterList, LB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(d.shown.c_str()));
             if (d.isDefault)
                 selected = i;
         }
-        SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, selected, 0);
+        SendDlgItemMessageW(dialog, kPrinterList, LB_SETCURSEL, selected, 0);
         ShowPaper(dialog);
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kList && HIWORD(wParam) == LBN_SELCHANGE) {
+        if (LOWORD(wParam) == kPrinterList && HIWORD(wParam) == LBN_SELCHANGE) {
             ShowPaper(dialog);
         } else if (LOWORD(wParam) == IDOK) {
             auto* choice = reinterpret_cast<Choice*>(GetWindowLongPtrW(dialog, DWLP_USER));
-            const LRESULT at = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
+            const LRESULT at = SendDlgItemMessageW(dialog, kPrinterList, LB_GETCURSEL, 0, 0);
             if (at < 0)
                 return TRUE;
             choice->chosen = static_cast<std::size_t>(at);
@@ -91,7 +92,8 @@ std::optional<PrintDestination> AskPrintDestination(HWND owner, const std::u16st
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
         {u"Static", u"Print \u201c" + what + u"\u201d on:", 0xFFFF, child | SS_LEFT, 7, 7, 216, 8},
-        {u"ListBox", u"", kList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 19, 216, 70},
+        {u"ListBox", u"", kPrinterList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 19, 216,
+         70},
         {u"Static", u"", kPaper, child | SS_LEFT, 7, 95, 216, 8},
         {u"Button", u"&Print", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 118, 121, 50, 14},
         {u"Button", u"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 173, 121, 50, 14},

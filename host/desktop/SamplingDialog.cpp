@@ -101,7 +101,7 @@ void Fill(HWND dialog, const DeviceSpec& spec) {
     EnableFields(dialog);
 }
 
-user::DialogTemplate Template() {
+user::DialogTemplate samplingTemplate() {
     user::DialogTemplate t = ModalTemplate(u"Sampling", 250, 178);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD field = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
@@ -153,7 +153,7 @@ std::optional<DeviceSpec> AskForDevice(HWND owner, const DeviceSpec& current) {
                                         return false;
                                     return true;
                                 }};
-    if (!RunDialog(Template(), owner, actions))
+    if (!RunDialog(samplingTemplate(), owner, actions))
         return std::nullopt;
     return spec;
 }

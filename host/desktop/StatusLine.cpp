@@ -11,7 +11,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr int kButtonWidth = 70, kBarWidth = 180, kGap = 8;
+constexpr int kButtonWidth = 70, kBarWidth = 180, kStatusGap = 8;
 constexpr WORD kCancelId = 1;
 
 } // namespace
@@ -69,12 +69,13 @@ void StatusLine::EndProgress() {
 RECT StatusLine::ButtonRect() const {
     RECT all{};
     GetClientRect(Handle(), &all);
-    return RECT{all.right - kGap - kButtonWidth, all.top + 2, all.right - kGap, all.bottom - 1};
+    return RECT{all.right - kStatusGap - kButtonWidth, all.top + 2, all.right - kStatusGap, all.bottom - 1};
 }
 
 RECT StatusLine::BarRect() const {
     const RECT button = ButtonRect();
-    return RECT{button.left - kGap - kBarWidth, button.top + 3, button.left - kGap, button.bottom - 3};
+    return RECT{button.left - kStatusGap - kBarWidth, button.top + 3, button.left - kStatusGap,
+                button.bottom - 3};
 }
 
 LRESULT StatusLine::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,7 +104,7 @@ LRESULT StatusLine::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const bool progress = ProgressShown();
     const RECT bar = BarRect();
-    RECT text{all.left + 8, all.top + 1, progress ? bar.left - kGap : all.right - 8, all.bottom};
+    RECT text{all.left + 8, all.top + 1, progress ? bar.left - kStatusGap : all.right - 8, all.bottom};
     const std::u16string& shown = progress ? mProgressText : mText;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);

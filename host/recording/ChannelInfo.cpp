@@ -1,15 +1,10 @@
 #include "host/recording/ChannelInfo.h"
 
+#include "host/recording/TextCells.h"
+
 namespace Vantrel {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool endsWithBracket(std::string_view text) {
     return !text.empty() && (text.back() == ')' || text.back() == ']');
@@ -18,15 +13,15 @@ bool endsWithBracket(std::string_view text) {
 } // namespace
 
 ChannelInfo parseChannelHeader(std::string_view cell) {
-    const std::string_view text = trimmed(cell);
+    const std::string_view text = trimSpaces(cell);
     if (!endsWithBracket(text))
         return {std::string(text), {}};
     const char open = text.back() == ')' ? '(' : '[';
     const auto start = text.rfind(open);
     if (start == std::string_view::npos)
         return {std::string(text), {}};
-    const std::string_view unit = trimmed(text.substr(start + 1, text.size() - start - 2));
-    return {std::string(trimmed(text.substr(0, start))), std::string(unit)};
+    const std::string_view unit = trimSpaces(text.substr(start + 1, text.size() - start - 2));
+    return {std::string(trimSpaces(text.substr(0, start))), std::string(unit)};
 }
 
 std::string formatChannelHeader(const ChannelInfo& channel) {

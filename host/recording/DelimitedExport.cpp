@@ -15,8 +15,6 @@ namespace Vantrel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 [[noreturn]] void refuse(std::size_t channel, const ChannelInfo& info, const std::string& why) {
     throw std::invalid_argument("channel " + std::to_string(channel + 1) + " (" +
                                 quotedForMessage(formatChannelHeader(info)) + ") cannot be written: " + why);

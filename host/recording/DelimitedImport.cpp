@@ -23,7 +23,6 @@ namespace Vantrel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kNoColumn = std::numeric_limits<std::size_t>::max();
 constexpr char kCandidates[] = {'\t', ';', ','}; // in order of preference
 // A step of the time column longer than this many typical steps starts a new block.

@@ -1,5 +1,7 @@
 #include "host/recording/HeaderRows.h"
 
+#include "host/recording/TextCells.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,15 +12,8 @@ namespace {
 
 constexpr char kDelimiters[] = {'\t', ';', ','};
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool isMissingCell(std::string_view cell) {
-    cell = trimmed(cell);
+    cell = trimSpaces(cell);
     return cell.empty() || cell == "-" || equalsIgnoringCase(cell, "nan") ||
            equalsIgnoringCase(cell, "-nan") || equalsIgnoringCase(cell, "+nan");
 }
@@ -80,7 +75,7 @@ bool looksLikeDataRow(std::string_view line) {
 
 bool isLabelledLine(std::string_view line) {
     std::string_view cell = line.substr(0, std::min(line.find_first_of("\t;,"), line.size()));
-    cell = trimmed(cell);
+    cell = trimSpaces(cell);
     if (cell.size() > 1 && cell.front() == '"')
         cell.remove_prefix(1);
     const auto mark = cell.find_first_of("=:");
@@ -100,10 +95,10 @@ bool isLabelledLine(std::string_view line) {
 }
 
 std::optional<std::string> unitCell(std::string_view cell) {
-    std::string_view unit = trimmed(cell);
+    std::string_view unit = trimSpaces(cell);
     if (unit.size() >= 2 &&
         ((unit.front() == '(' && unit.back() == ')') || (unit.front() == '[' && unit.back() == ']')))
-        unit = trimmed(unit.substr(1, unit.size() - 2));
+        unit = trimSpaces(unit.substr(1, unit.size() - 2));
     // "NaN" and "-" under a name are a first row of missing samples, not units.
     if (unit.find_first_of(" \t()[]\"") != std::string_view::npos || isNumberCell(unit) || unit.size() > 16 ||
         (!unit.empty() && isMissingCell(unit)))
@@ -157,7 +152,7 @@ std::optional<std::string> windows1252ToUtf8(std::string_view text) {
 }
 
 std::optional<PlainDecimal> parseClockTime(std::string_view cell, char point) {
-    cell = trimmed(cell);
+    cell = trimSpaces(cell);
     const auto colon = cell.find(':');
     if (colon == 0 || colon == std::string_view::npos || colon > 3)
         return std::nullopt;

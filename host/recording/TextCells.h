@@ -19,6 +19,17 @@
 
 namespace Vantrel {
 
+/// The byte order mark a UTF-8 text may begin with.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// The text without the spaces that lead and trail it.
+inline std::string_view trimSpaces(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 /// The character of a delimiter; Detect gives a comma.
 char delimiterChar(Delimiter delimiter);
 

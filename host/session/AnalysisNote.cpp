@@ -9,7 +9,7 @@ namespace Vantrel {
 
 namespace {
 
-std::string channelText(const Recording& recording, std::size_t channel) {
+std::string namedChannel(const Recording& recording, std::size_t channel) {
     return "channel " + std::to_string(channel + 1) + " " +
            quotedForMessage(formatChannelHeader(recording.channels().at(channel)));
 }
@@ -28,7 +28,7 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
                " s selected holds less than two beats (" + roundedNumberText(stretch->period) +
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
     if (channels.ecg) {
-        const std::string ecg = channelText(recording, *channels.ecg);
+        const std::string ecg = namedChannel(recording, *channels.ecg);
         if (rWaves.value_or(0) == 0)
             return "No loops: no R waves were found in " + ecg +
                    "; check that it is this heart's ECG, or find end-diastole from the pressure "
@@ -40,7 +40,7 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
                " no loop in the stretch analysed (a loop runs from one R wave to the next); analyse the "
                "whole channel or a longer selection";
     }
-    return "No loops: " + channelText(recording, channels.pressure) +
+    return "No loops: " + namedChannel(recording, channels.pressure) +
            " rises less than the minimum peak height in its beats; check that it is the left-ventricular "
            "pressure and lower the minimum peak height (Tarvik > Settings...)";
 }

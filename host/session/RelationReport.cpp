@@ -10,7 +10,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotDefined = std::numeric_limits<double>::quiet_NaN();
 
 // A number with a few significant digits: "0.8", "0.32".
 std::string roundedText(double value, int digits = 3) {
@@ -44,7 +44,7 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
     const double points = fit ? fit->points : 0.0;
     rows.push_back({name, {"loops", ""}, points, {}});
     if (points < 2) {
-        rows.push_back({name, {"not defined", ""}, kNaN, none});
+        rows.push_back({name, {"not defined", ""}, kNotDefined, none});
         return false;
     }
     const double span = fit->highest - fit->lowest, mean = fit->mean;
@@ -52,13 +52,13 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
     if (!(std::abs(mean) > 0.0) || span < kMinimumVolumeSpan * std::abs(mean)) {
         rows.push_back({name,
                         {"not defined", ""},
-                        kNaN,
+                        kNotDefined,
                         std::string("the loops' ") + of.noun + " span " + percentText(span / std::abs(mean)) +
                             " of their mean, less than " + percentText(kMinimumVolumeSpan)});
         return false;
     }
     if (fit->fitted == 0) {
-        rows.push_back({name, {"not defined", ""}, kNaN, "the module fitted no relation"});
+        rows.push_back({name, {"not defined", ""}, kNotDefined, "the module fitted no relation"});
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ void rSquaredRows(std::vector<RelationValue>& rows, const std::string& name, dou
     if (r2 < kLowRSquared)
         rows.push_back({name,
                         {"note", ""},
-                        kNaN,
+                        kNotDefined,
                         "r² is below " + roundedText(kLowRSquared) +
                             ": the loops' points scatter about the relation (implausible loops, noise, "
                             "or too little change of filling)"});
@@ -161,7 +161,7 @@ void fittedRelationRows(std::vector<RelationValue>& rows, const ModuleRelations&
     if (relations.meet && std::isfinite(relations.meet->searchedFrom))
         note += " between " + roundedText(relations.meet->searchedFrom) + " and " +
                 withUnit(relations.meet->searchedTo, v) + " (the loops' volumes and as much again beyond)";
-    rows.push_back({"intersect", {"not defined", ""}, kNaN, note + ": PVA, PE and CE are left empty"});
+    rows.push_back({"intersect", {"not defined", ""}, kNotDefined, note + ": PVA, PE and CE are left empty"});
 }
 
 } // namespace

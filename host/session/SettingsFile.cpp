@@ -23,9 +23,9 @@ void putWord(std::string& out, std::uint32_t word) {
         out += static_cast<char>((word >> shift) & 0xFF);
 }
 
-class Reader {
+class KeptBytes {
 public:
-    explicit Reader(const std::string& bytes) : mBytes(bytes) {}
+    explicit KeptBytes(const std::string& bytes) : mBytes(bytes) {}
 
     std::uint32_t word(const char* what) {
         if (mBytes.size() - mAt < 4)
@@ -113,7 +113,7 @@ std::string settingsFileText(const KeptSettings& settings) {
 
 namespace {
 
-KeptChannel readChannel(Reader& in, std::uint32_t role) {
+KeptChannel readChannel(KeptBytes& in, std::uint32_t role) {
     if (in.word("a channel") != role)
         throw SettingsFileError(std::string("corrupt (") + kRoles[role] + " is not where it belongs)");
     KeptChannel channel;
@@ -138,7 +138,7 @@ KeptSettings parseSettingsFile(const std::string& bytes) {
     if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
         throw SettingsFileError("not a settings file: use one saved by File > Save Settings or by vantrel "
                                 "analyze --save-settings");
-    Reader in(bytes);
+    KeptBytes in(bytes);
     in.bytes(static_cast<std::uint32_t>(kMagic.size()), "the header");
     if (in.word("the stream count") != kStreams)
         throw SettingsFileError("not a settings file of this version (it does not hold two streams)");

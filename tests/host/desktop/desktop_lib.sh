@@ -46,6 +46,10 @@
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
 # desktop_replay. The X server is checked before every use: one that ended is reported as such, never
 # handed to xdotool or import.
+#
+# Each test has a server, a home and temporary files of its own (OUT/home, OUT/tmp), so that tests
+# run side by side. The screen is hashed by DESKTOP_SCREEN_WATCH (screen_watch), which reads it again
+# only after something was drawn; without it, by ImageMagick's import.
 
 desktop_timeout=${DESKTOP_TIMEOUT:-60}
 # The File menu's items: y on the screen, the main window at its first place.
@@ -115,6 +119,7 @@ end_xvfb() {
 
 desktop_finish() {
     [ -n "$app" ] && kill -9 "$app" 2>/dev/null
+    [ -n "${SCREEN_WATCH_PID:-}" ] && kill "$SCREEN_WATCH_PID" 2>/dev/null
     [ -n "$desktop_xvfb" ] && end_xvfb "$desktop_xvfb"
     return 0
 }
@@ -129,7 +134,9 @@ desktop_start() {
             exit 77
         }
     done
-    rm -rf "$desktop_out" && mkdir -p "$desktop_out"
+    rm -rf "$desktop_out" && mkdir -p "$desktop_out/home" "$desktop_out/tmp"
+    export HOME=$desktop_out/home TMPDIR=$desktop_out/tmp XDG_CONFIG_HOME=$desktop_out/home/.config
+    export XDG_DATA_HOME=$desktop_out/home/.local/share XDG_CACHE_HOME=$desktop_out/home/.cache
     # Without -noreset, the server starts afresh whenever its last client leaves, and drops a client
     # still connecting meanwhile: the program starting while xdotool polls for its window.
     exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
@@ -146,6 +153,9 @@ desktop_start() {
     export DISPLAY=:$number
     desktop_display=$DISPLAY
     trap desktop_finish EXIT
+    if [ -x "${DESKTOP_SCREEN_WATCH:-}" ]; then
+        coproc SCREEN_WATCH { "$DESKTOP_SCREEN_WATCH" 2>/dev/null; }
+    fi
 }
 
 desktop_launch() {
@@ -203,6 +213,12 @@ wait_exit() {
 }
 
 screen_hash() {
+    local hash
+    if [ -n "${SCREEN_WATCH_PID:-}" ] && echo hash >&"${SCREEN_WATCH[1]}" 2>/dev/null &&
+        read -r -t "$((desktop_timeout * $(load_factor)))" hash <&"${SCREEN_WATCH[0]}"; then
+        echo "$hash"
+        return
+    fi
     need_x
     import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
@@ -210,9 +226,20 @@ screen_hash() {
 # The processor time the program has taken so far (clock ticks), empty once it ended.
 app_ticks() { [ -n "$app" ] && awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null; }
 
+# Whether a thread of the program or of the X server is running or waits for a processor: on a busy
+# machine, a program that has not yet had the processor to draw is not idle, though it takes no time.
+runnable() {
+    local pid files=()
+    for pid in $app $desktop_xvfb; do
+        files+=(/proc/"$pid"/task/*/stat)
+    done
+    awk '{ sub(/^.*\) /, ""); if ($1 == "R") found = 1 } END { exit !found }' "${files[@]}" 2>/dev/null
+}
+
 # The screen differs from the hash BEFORE (when one is given), then holds still for 0.6 s while the
-# program takes no more processor time than its timers do (a program that has not drawn yet on a
-# loaded machine is still working, though the screen does not change).
+# program takes no more processor time than its timers do and neither it nor the X server waits for
+# a processor (a program that has not drawn yet on a loaded machine is still working, though the
+# screen does not change).
 settle() {
     local before=${1:-} start=$SECONDS deadline last now ticks ticks_now still=0
     deadline=$((SECONDS + desktop_timeout * $(load_factor)))
@@ -228,7 +255,7 @@ settle() {
         [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still after $((SECONDS - start)) s"
         sleep 0.2
         now=$(screen_hash) ticks_now=$(app_ticks)
-        if [ "$now" = "$last" ] && [ $((${ticks_now:-0} - ${ticks:-0})) -le 1 ]; then
+        if [ "$now" = "$last" ] && [ $((${ticks_now:-0} - ${ticks:-0})) -le 1 ] && ! runnable; then
             still=$((still + 1))
         else
             still=0 last=$now

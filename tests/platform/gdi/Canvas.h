@@ -12,6 +12,10 @@ namespace gdi_test {
 
 using Points = std::set<std::pair<int, int>>;
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+
 class Canvas {
 public:
     Canvas(int width, int height, COLORREF background = RGB(255, 255, 255))

@@ -13,8 +13,8 @@ namespace {
 using gdi_test::Canvas;
 using gdi_test::RectPoints;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using gdi_test::kRed;
+using gdi_test::kWhite;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 

@@ -12,7 +12,7 @@ using gdi_test::Canvas;
 using gdi_test::Points;
 using gdi_test::RectPoints;
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using gdi_test::kRed;
 
 void FillAll(HDC dc) {
     HBRUSH red = CreateSolidBrush(kRed);

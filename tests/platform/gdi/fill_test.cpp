@@ -11,9 +11,9 @@ namespace {
 using gdi_test::Canvas;
 using gdi_test::RectPoints;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using gdi_test::kBlack;
+using gdi_test::kRed;
+using gdi_test::kWhite;
 
 TEST(FillRect, CoversLeftTopButNotRightBottom) {
     Canvas c(10, 10);

@@ -8,7 +8,7 @@ namespace {
 
 using gdi_test::Canvas;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using gdi_test::kWhite;
 
 TEST(DrawFocusRect, DotsEveryOtherFramePixelAndErasesItselfWhenRepeated) {
     Canvas c(20, 20, RGB(10, 200, 30));

@@ -12,8 +12,8 @@ namespace {
 using gdi_test::Canvas;
 using gdi_test::Points;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using gdi_test::kBlack;
+using gdi_test::kWhite;
 
 TEST(PolyPolyline, StrokesEachPolylineOnItsOwnAndLeavesThePosition) {
     Canvas c(20, 20);

@@ -19,8 +19,8 @@ namespace {
 using gdi_test::Canvas;
 using gdi_test::Points;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using gdi_test::kBlack;
+using gdi_test::kWhite;
 
 Points Line(int x0, int y0, int x1, int y1) {
     Canvas c(32, 32);

@@ -14,8 +14,8 @@ namespace {
 using gdi_test::Canvas;
 using gdi_test::RectPoints;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using gdi_test::kBlack;
+using gdi_test::kWhite;
 
 // A font selected into a canvas for the test's life.
 class WithFont {

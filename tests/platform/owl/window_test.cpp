@@ -11,16 +11,16 @@
 
 namespace {
 
-std::vector<std::string> calls;
+std::vector<std::string> handlerCalls;
 
 class Base : public OWL::TWindow {
 public:
     using OWL::TWindow::TWindow;
-    void CmFirst() { calls.push_back("Base::First"); }
-    void CmSecond() { calls.push_back("Base::Second"); }
-    void EvTimer(UINT_PTR id) { calls.push_back("Base::Timer " + std::to_string(id)); }
+    void CmFirst() { handlerCalls.push_back("Base::First"); }
+    void CmSecond() { handlerCalls.push_back("Base::Second"); }
+    void EvTimer(UINT_PTR id) { handlerCalls.push_back("Base::Timer " + std::to_string(id)); }
     void Paint(OWL::TDC& dc, bool, OWL::TRect& rect) override {
-        calls.push_back("Paint " + std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()));
+        handlerCalls.push_back("Paint " + std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()));
         dc.FillRect(rect, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     DECLARE_RESPONSE_TABLE(Base);
@@ -32,7 +32,7 @@ EV_COMMAND(1, CmFirst), EV_COMMAND(2, CmSecond), EV_WM_TIMER, END_RESPONSE_TABLE
 class Derived : public Base {
 public:
     using Base::Base;
-    void CmFirst() { calls.push_back("Derived::First"); }
+    void CmFirst() { handlerCalls.push_back("Derived::First"); }
     LRESULT EvContext(WPARAM, LPARAM) { return 42; }
     DECLARE_RESPONSE_TABLE(Derived);
 };
@@ -44,7 +44,7 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         user::Desktop::Reset();
-        calls.clear();
+        handlerCalls.clear();
     }
     void TearDown() override { user::Desktop::Reset(); }
 };
@@ -56,7 +56,7 @@ TEST_F(Window, AClassAnswersFromItsOwnTableFirstThenFromItsBasesTable) {
     w.SendMessage(WM_COMMAND, 1);
     w.SendMessage(WM_COMMAND, 2);
     w.SendMessage(WM_COMMAND, 3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Derived::First", "Base::Second"}));
+    EXPECT_EQ(handlerCalls, (std::vector<std::string>{"Derived::First", "Base::Second"}));
     EXPECT_EQ(w.SendMessage(RegisterWindowMessageW(u"owltestcontext")), 42);
     EXPECT_EQ(OWL::GetWindowPtr(w.GetHandle()), &w);
 }
@@ -85,7 +85,7 @@ TEST_F(Window, PaintDrawsTheUpdateAreaInTheWindowsPaintCycle) {
     w.Attr = {WS_POPUP | WS_VISIBLE, 0, 10, 10, 30, 20, 0};
     ASSERT_TRUE(w.Create());
     user::Desktop::Current().Pump();
-    ASSERT_EQ(calls, (std::vector<std::string>{"Paint 30x20"}));
+    ASSERT_EQ(handlerCalls, (std::vector<std::string>{"Paint 30x20"}));
     const gdi::Surface picture = user::WindowPicture(w.GetHandle());
     EXPECT_EQ(gdi::ColorFromPixel(picture.Get(29, 19)), GetSysColor(COLOR_HIGHLIGHT));
 }
@@ -97,13 +97,13 @@ TEST_F(Window, TimersReachTheirHandlerInOrderAsTheClockAdvances) {
     w.SetTimer(1, 30);
     w.SetTimer(2, 25);
     user::Desktop::Current().Advance(60);
-    EXPECT_EQ(calls,
+    EXPECT_EQ(handlerCalls,
               (std::vector<std::string>{"Base::Timer 2", "Base::Timer 1", "Base::Timer 2", "Base::Timer 1"}));
 }
 
 LRESULT Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND)
-        calls.push_back("Plain::Command " + std::to_string(wParam));
+        handlerCalls.push_back("Plain::Command " + std::to_string(wParam));
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -123,18 +123,19 @@ TEST_F(Window, AnAliasAnswersItsTableAndPassesTheRestToThePreviousProcedure) {
     }
     EXPECT_TRUE(IsWindow(hwnd));
     SendMessageW(hwnd, WM_COMMAND, 2, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Base::Second", "Plain::Command 5", "Plain::Command 2"}));
+    EXPECT_EQ(handlerCalls,
+              (std::vector<std::string>{"Base::Second", "Plain::Command 5", "Plain::Command 2"}));
 }
 
 class OwnerDrawn : public OWL::TComboBox {
 public:
     using OWL::TComboBox::TComboBox;
     void EvDrawItem(UINT, const DRAWITEMSTRUCT& item) {
-        calls.push_back("Draw " + std::to_string(static_cast<int>(item.itemID)) + " state " +
-                        std::to_string(item.itemState));
+        handlerCalls.push_back("Draw " + std::to_string(static_cast<int>(item.itemID)) + " state " +
+                               std::to_string(item.itemState));
     }
     void EvMeasureItem(UINT, MEASUREITEMSTRUCT& item) {
-        calls.push_back("Measure " + std::to_string(static_cast<int>(item.itemID)));
+        handlerCalls.push_back("Measure " + std::to_string(static_cast<int>(item.itemID)));
         item.itemHeight = 20;
     }
     DECLARE_RESPONSE_TABLE(OwnerDrawn);
@@ -149,15 +150,15 @@ TEST_F(Window, OwnerDrawMessagesOfAControlReachTheControlsOwnObject) {
     auto* combo = new OwnerDrawn(&parent, 5, 10, 10, 120, 200,
                                  WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     ASSERT_TRUE(parent.Create());
-    EXPECT_EQ(calls, (std::vector<std::string>{"Measure -1", "Measure 0"}));
+    EXPECT_EQ(handlerCalls, (std::vector<std::string>{"Measure -1", "Measure 0"}));
     EXPECT_EQ(combo->GetItemHeight(-1), 20);
     EXPECT_EQ(combo->GetWindowRect().Height(), 26) << "the closed control fits its selection field";
     combo->AddString(u"one");
     combo->AddString(u"two");
     combo->SetSelIndex(1);
-    calls.clear();
+    handlerCalls.clear();
     user::Desktop::Current().Pump();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Draw 1 state " + std::to_string(ODS_COMBOBOXEDIT)}));
+    EXPECT_EQ(handlerCalls, (std::vector<std::string>{"Draw 1 state " + std::to_string(ODS_COMBOBOXEDIT)}));
 }
 
 TEST_F(Window, TheComboBoxKeepsItsItemsTextsAndData) {
