@@ -153,5 +153,21 @@ function(tarvik_test name)
     target_compile_options(${name} PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
     target_precompile_headers(${name} REUSE_FROM tarvik_test_pch)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "LSAN_OPTIONS=${TARVIK_TEST_LSAN_OPTIONS}")
+                         PROPERTIES ENVIRONMENT "LSAN_OPTIONS=${TARVIK_TEST_LSAN_OPTIONS}"
+                                    RESOURCE_GROUPS processors:1)
+endfunction()
+
+# scripts/test runs twice as many tests at once as it has jobs, with a resource file of as many
+# processors and as many screens as jobs: every test takes a processor, but a desktop test, which
+# mostly waits for a program on its own X server to draw, takes a screen instead, so the desktop tests
+# run beside the others and never more of the others than there are processors. CTest run without
+# the file ignores the groups. This gives the tests of the calling folder without a group a processor.
+function(tarvik_tests_take_processors)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} RESOURCE_GROUPS groups)
+        if(NOT groups)
+            set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS processors:1)
+        endif()
+    endforeach()
 endfunction()

@@ -69,6 +69,10 @@ app=
 app_status=
 desktop_step="starting"
 desktop_display=
+desktop_bound=$desktop_timeout
+screen=
+app_time=
+waited_time=0
 
 step() { desktop_step=$1; }
 
@@ -78,12 +82,30 @@ fail() {
     exit 1
 }
 
-# The machine's load over the processors this test may use, rounded up: 1 on an idle machine.
-load_factor() {
-    local cores load
-    cores=$(nproc 2>/dev/null || echo 1)
+# The waits poll without starting a process: on a virtual machine, starting one costs tens of
+# milliseconds of processor time, which side by side tests would take from each other. Naps are reads
+# that time out on a pipe nobody writes to; /proc and the screen watcher are read by the shell.
+desktop_cores=$(nproc 2>/dev/null || echo 1)
+desktop_nap=
+
+nap() {
+    if [ -n "$desktop_nap" ]; then
+        read -r -t "$1" -u "$desktop_nap" _ || :
+    else
+        sleep "$1"
+    fi
+}
+
+# DESKTOP_TIMEOUT times the machine's load over the processors this test may use, rounded up (1 on
+# an idle machine, at most 8), into desktop_bound.
+scale_bound() {
+    local load whole fraction factor
     read -r load _ </proc/loadavg
-    awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f == int(f) ? f : int(f) + 1; print (f < 1 ? 1 : (f > 8 ? 8 : f)) }'
+    whole=${load%.*} fraction=${load#*.}00
+    factor=$(((10#$whole * 100 + 10#${fraction:0:2} + desktop_cores * 100 - 1) / (desktop_cores * 100)))
+    ((factor < 1)) && factor=1
+    ((factor > 8)) && factor=8
+    desktop_bound=$((desktop_timeout * factor))
 }
 
 # The Xvfb started is running and answers.
@@ -91,16 +113,23 @@ x_alive() {
     [ -n "$desktop_xvfb" ] && kill -0 "$desktop_xvfb" 2>/dev/null && xdpyinfo >/dev/null 2>&1
 }
 
-# Before each use of the X server: one that ended is reported, one that does not answer is waited for.
+# Before each use of the X server: one that ended is reported, one that does not answer is waited for
+# (through the screen watcher's round trip when it runs).
 need_x() {
     [ -n "$desktop_xvfb" ] || return 0
     kill -0 "$desktop_xvfb" 2>/dev/null || fail "the X server ($desktop_display) ended"
+    scale_bound
+    if [ -n "${SCREEN_WATCH_PID:-}" ] && echo sync >&"${SCREEN_WATCH[1]}" 2>/dev/null; then
+        read -r -t "$desktop_bound" _ <&"${SCREEN_WATCH[0]}" && return 0
+        kill -0 "$desktop_xvfb" 2>/dev/null || fail "the X server ($desktop_display) ended"
+        fail "the X server ($desktop_display) does not answer"
+    fi
     xdpyinfo >/dev/null 2>&1 && return 0
-    local deadline=$((SECONDS + desktop_timeout * $(load_factor)))
+    local deadline=$((SECONDS + desktop_bound))
     until xdpyinfo >/dev/null 2>&1; do
         kill -0 "$desktop_xvfb" 2>/dev/null || fail "the X server ($desktop_display) ended"
         [ "$SECONDS" -ge "$deadline" ] && fail "the X server ($desktop_display) does not answer"
-        sleep 0.2
+        nap 0.2
     done
 }
 
@@ -113,7 +142,7 @@ end_xvfb() {
         tries=$((tries + 1))
         [ "$tries" -eq 100 ] && kill -9 "$pid" 2>/dev/null
         [ "$tries" -gt 150 ] && return 0
-        sleep 0.1
+        nap 0.1
     done
 }
 
@@ -141,8 +170,10 @@ desktop_start() {
     # still connecting meanwhile: the program starting while xdotool polls for its window.
     exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
     desktop_xvfb=$!
+    mkfifo "$desktop_out/nap" && exec {desktop_nap}<>"$desktop_out/nap"
     local number
-    read -r -t "$((desktop_timeout * $(load_factor)))" number <&3 || {
+    scale_bound
+    read -r -t "$desktop_bound" number <&3 || {
         echo "FAILED: Xvfb did not start"
         exit 1
     }
@@ -169,11 +200,12 @@ desktop_launch() {
 # Polls COMMAND... every 0.1 s until it succeeds; false after the timeout, scaled by the load.
 poll_seconds=0
 poll() {
-    local start=$SECONDS deadline=$((SECONDS + desktop_timeout * $(load_factor)))
+    scale_bound
+    local start=$SECONDS deadline=$((SECONDS + desktop_bound))
     until "$@"; do
         poll_seconds=$((SECONDS - start))
         [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
+        nap 0.1
     done
 }
 
@@ -200,7 +232,7 @@ file_still() {
     [ -f "$1" ] || return 1
     local size
     size=$(stat -c %s "$1")
-    sleep 0.2
+    nap 0.2
     [ "$size" = "$(stat -c %s "$1")" ]
 }
 wait_file() { poll file_still "$1" || fail "no file $1 after ${poll_seconds} s"; }
@@ -212,55 +244,68 @@ wait_exit() {
     app=
 }
 
+# A hash of what the screen shows, into screen.
 screen_hash() {
-    local hash
+    scale_bound
     if [ -n "${SCREEN_WATCH_PID:-}" ] && echo hash >&"${SCREEN_WATCH[1]}" 2>/dev/null &&
-        read -r -t "$((desktop_timeout * $(load_factor)))" hash <&"${SCREEN_WATCH[0]}"; then
-        echo "$hash"
+        read -r -t "$desktop_bound" screen <&"${SCREEN_WATCH[0]}"; then
         return
     fi
     need_x
-    import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+    screen=$(import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1)
 }
 
-# The processor time the program has taken so far (clock ticks), empty once it ended.
-app_ticks() { [ -n "$app" ] && awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null; }
+# The processor time the program has taken so far (clock ticks), into app_time; empty once it ended.
+app_ticks() {
+    local stat
+    app_time=
+    [ -n "$app" ] && read -r stat 2>/dev/null <"/proc/$app/stat" || return 0
+    set -- ${stat##*) }
+    app_time=$((${12} + ${13}))
+}
 
-# Whether a thread of the program or of the X server is running or waits for a processor: on a busy
-# machine, a program that has not yet had the processor to draw is not idle, though it takes no time.
-runnable() {
-    local pid files=()
+# The time the program's and the X server's main threads have waited for a processor so far
+# (nanoseconds), into waited_time: on a busy machine, a program that has not yet had the processor to
+# draw is not idle, though it takes no processor time. A timer's wake-ups wait too, but only for a
+# part of the time.
+waited() {
+    local pid ran waits
+    waited_time=0
     for pid in $app $desktop_xvfb; do
-        files+=(/proc/"$pid"/task/*/stat)
+        read -r ran waits _ 2>/dev/null <"/proc/$pid/schedstat" && waited_time=$((waited_time + waits))
     done
-    awk '{ sub(/^.*\) /, ""); if ($1 == "R") found = 1 } END { exit !found }' "${files[@]}" 2>/dev/null
+    return 0
 }
 
 # The screen differs from the hash BEFORE (when one is given), then holds still for 0.6 s while the
-# program takes no more processor time than its timers do and neither it nor the X server waits for
-# a processor (a program that has not drawn yet on a loaded machine is still working, though the
-# screen does not change).
+# program takes no more processor time than its timers do and it and the X server wait for a
+# processor less than half the time (a program that has not drawn yet on a loaded machine is still
+# working, though the screen does not change).
 settle() {
-    local before=${1:-} start=$SECONDS deadline last now ticks ticks_now still=0
-    deadline=$((SECONDS + desktop_timeout * $(load_factor)))
+    local before=${1:-} start=$SECONDS deadline last ticks waits at at_now still=0
+    scale_bound
+    deadline=$((SECONDS + desktop_bound))
     if [ -n "$before" ]; then
-        until [ "$(screen_hash)" != "$before" ]; do
+        while screen_hash && [ "$screen" = "$before" ]; do
             [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change in $((SECONDS - start)) s"
             app_running || ended_early "the screen to change"
-            sleep 0.1
+            nap 0.1
         done
     fi
-    last=$(screen_hash) ticks=$(app_ticks)
+    screen_hash && app_ticks && waited
+    last=$screen ticks=$app_time waits=$waited_time at=${EPOCHREALTIME/./}
     while [ "$still" -lt "$desktop_still" ]; do
         [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still after $((SECONDS - start)) s"
-        sleep 0.2
-        now=$(screen_hash) ticks_now=$(app_ticks)
-        if [ "$now" = "$last" ] && [ $((${ticks_now:-0} - ${ticks:-0})) -le 1 ] && ! runnable; then
+        nap 0.2
+        screen_hash && app_ticks && waited
+        at_now=${EPOCHREALTIME/./}
+        if [ "$screen" = "$last" ] && [ $((${app_time:-0} - ${ticks:-0})) -le 1 ] &&
+            [ $(((waited_time - waits) / 1000)) -lt $(((at_now - at) / 2)) ]; then
             still=$((still + 1))
         else
-            still=0 last=$now
+            still=0 last=$screen
         fi
-        ticks=$ticks_now
+        ticks=$app_time waits=$waited_time at=$at_now
     done
 }
 
@@ -274,7 +319,8 @@ act() { echo "$*" >>"$desktop_actions"; }
 
 click() {
     local before
-    before=$(screen_hash)
+    screen_hash
+    before=$screen
     act click "$1" "$2"
     xdo mousemove "$1" "$2" click 1
     settle "$before"
@@ -304,7 +350,8 @@ click_still_in() {
 }
 right_click() {
     local before
-    before=$(screen_hash)
+    screen_hash
+    before=$screen
     act rightclick "$1" "$2"
     xdo mousemove "$1" "$2" click 3
     settle "$before"
@@ -315,7 +362,8 @@ click_last() {
 }
 drag() {
     local before
-    before=$(screen_hash)
+    screen_hash
+    before=$screen
     act drag "$1" "$2" "$3" "$4"
     xdo mousemove "$1" "$2" mousedown 1
     xdo mousemove "$(((($1) + ($3)) / 2))" "$(((($2) + ($4)) / 2))"
@@ -361,7 +409,8 @@ type_text() {
 }
 press() {
     local before
-    before=$(screen_hash)
+    screen_hash
+    before=$screen
     act key "$1"
     xdo key "$1"
     settle "$before"
@@ -397,22 +446,25 @@ compare_headless() {
     local allowed=${DESKTOP_TOLERANCE:-$((width * height / 1000))} name differing
     for name in $(awk '$1 == "shot" { print $2 }' "$desktop_out/actions-1.txt"); do
         [ -f "$headless/$name.png" ] || fail "the headless replay drew no $name"
-        differing=$(pixels_differing "$desktop_out/$name.png" "$headless/$name.png" "$headless/$name-difference.png")
+        differing=$(pixels_differing "$desktop_out/$name.png" "$headless/$name.png" "$allowed" "$headless/$name-difference.png")
         echo "$name: $differing pixels differ from the headless drawing"
         [ "$differing" -le "$allowed" ] 2>/dev/null ||
             fail "$name differs from the same screen drawn headless in $differing pixels (at most $allowed)"
-        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$headless/$name-stale.png")
+        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$allowed" "$headless/$name-stale.png")
         echo "$name: $differing pixels differ once every window is painted again"
         [ "$differing" -le "$allowed" ] 2>/dev/null ||
             fail "$name has $differing stale pixels, which a new painting changes (at most $allowed)"
     done
 }
 
-# The number of pixels of two pictures differing by more than 10% in a colour; DIFFERENCE shows them.
+# The number of pixels of two pictures differing by more than 10% in a colour; when more than ALLOWED,
+# the picture DIFFERENCE shows them (written only then: encoding it costs more than the comparison).
 pixels_differing() {
     local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" "$3" 2>&1 >/dev/null)
-    echo "${count%%[ .]*}"
+    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 >/dev/null)
+    count=${count%%[ .]*}
+    [ "$count" -le "$3" ] 2>/dev/null || compare -fuzz 10% "$1" "$2" "$4" 2>/dev/null
+    echo "$count"
 }
 
 workflow_off() {

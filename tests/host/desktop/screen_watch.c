@@ -1,5 +1,6 @@
 // Answers each line "hash" on standard input with a hash of what the X screen shows (the root
-// window's pixels), for the desktop tests' waits on the screen. It keeps one connection open and
+// window's pixels), for the desktop tests' waits on the screen, and each line "sync" with "ok" once
+// the server has answered a round trip. It keeps one connection open and
 // reads the screen again only when the DAMAGE extension reported a drawing since the last read, so
 // that a screen holding still costs a round trip, not a copy of every pixel. Without DAMAGE it reads
 // the screen every time; with MIT-SHM the pixels come through shared memory.
@@ -96,6 +97,12 @@ int main(void) {
     uint64_t hash = 0;
     char line[64];
     while (fgets(line, sizeof line, stdin)) {
+        if (strcmp(line, "sync\n") == 0) {
+            XSync(s.display, False);
+            printf("ok\n");
+            fflush(stdout);
+            continue;
+        }
         if (strcmp(line, "hash\n") != 0)
             continue;
         // What the server drew before this round trip has been reported by its end.
