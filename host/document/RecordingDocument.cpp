@@ -251,15 +251,26 @@ HRESULT RecordingDocument::openModuleDocument(ICustomDocClass* documentClass) {
         return E_NOINTERFACE;
     mFramework.Views().AddDocument(document.Get(), mViews);
     document->OnHostDataReady(nullptr);
-    for (LONG index = 0; index < 2; ++index) {
-        if (!mReadsSettingsAtOpening || !mStreams[static_cast<std::size_t>(index)])
-            continue;
-        BSTR message = nullptr;
-        LoadSettings(static_cast<IHostDocument*>(this), index, nullptr, 0, 0, &message);
-        SysFreeString(message);
-    }
+    mModuleClass = space ? std::optional<GUID>(*space) : std::nullopt;
+    for (LONG index = 0; index < 2; ++index)
+        openSettingsObject(index);
     attach();
     return S_OK;
+}
+
+// Each settings object is loaded from the stream stored with the recording, or, when the recording
+// keeps none, started new.
+void RecordingDocument::openSettingsObject(LONG index) {
+    if (!mStreams[static_cast<std::size_t>(index)]) {
+        if (const auto object = settingsObject(index); object && SUCCEEDED(object->InitNew()))
+            ++mSettingsStartedNew;
+        return;
+    }
+    if (!mReadsSettingsAtOpening)
+        return;
+    BSTR message = nullptr;
+    LoadSettings(static_cast<IHostDocument*>(this), index, nullptr, 0, 0, &message);
+    SysFreeString(message);
 }
 
 void RecordingDocument::notifyModule(DWORD id, const std::vector<DWORD>& words) {
@@ -677,6 +688,13 @@ HRESULT RecordingDocument::LoadSettings(IUnknown*, LONG index, IUnknown* persist
     }
     if (!target)
         return E_NOINTERFACE;
+    // The settings stored with the recording are its module document's: an object of another class
+    // is not given them.
+    CLSID owner{};
+    if (mModuleClass && (target->GetClassID(&owner) != S_OK || owner != *mModuleClass)) {
+        mLoadResults[static_cast<std::size_t>(index)] = E_INVALIDARG;
+        return E_INVALIDARG;
+    }
     MemoryStream* stream = MemoryStream::Create(*bytes);
     ++mSettingsReads;
     const HRESULT hr = target->Load(stream);

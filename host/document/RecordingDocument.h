@@ -213,6 +213,8 @@ public:
     /// How often a stream was read into a settings object, and what the last read of each stream
     /// answered (S_FALSE before any).
     int settingsReads() const { return mSettingsReads; }
+    /// Settings objects started new (InitNew) because the recording kept no stream for them.
+    int settingsStartedNew() const { return mSettingsStartedNew; }
     HRESULT settingsLoadResult(int index) const { return mLoadResults.at(static_cast<std::size_t>(index)); }
     const std::optional<std::vector<BYTE>>& storedStream(int index) const { return mStreams.at(index); }
     void storeStream(int index, std::vector<BYTE> bytes) { mStreams.at(index) = std::move(bytes); }
@@ -350,6 +352,7 @@ private:
     bool applySamplingRequest(DWORD id);
     // The module's settings object of stream index; null when it has none.
     ComPtr<IPersistStreamInit> settingsObject(LONG index);
+    void openSettingsObject(LONG index);
     // What a record source of this document computes for a calculation object (see the class).
     HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
                      std::vector<std::vector<Tick>>& events, std::u16string& name, std::string& error);
@@ -380,6 +383,8 @@ private:
     bool mBusy = false;
     bool mReadsSettingsAtOpening = true;
     int mSettingsReads = 0;
+    int mSettingsStartedNew = 0;
+    std::optional<GUID> mModuleClass; // the class of the module's document, by its document GUID
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mPaneSources = 0;
