@@ -708,8 +708,38 @@ HRESULT RecordingDocument::LoadSettings(IUnknown*, LONG index, IUnknown* persist
 HRESULT RecordingDocument::GetShownRange(HostTickPosition* start, HostTickPosition* end) {
     if (!start || !end)
         return E_POINTER;
+    if (mShownRange) {
+        *start = mShownRange->first;
+        *end = mShownRange->second;
+        return S_OK;
+    }
     *start = {0, 0};
     return mData->GetDataEnd(0, end);
+}
+
+void RecordingDocument::setChannelViewRange(LONG channel, std::optional<std::pair<double, double>> range) {
+    if (range)
+        mChannelViewRanges[channel] = *range;
+    else
+        mChannelViewRanges.erase(channel);
+}
+
+HRESULT RecordingDocument::GetChannelRange(LONG channel, double* low, double* high) {
+    if (!low || !high)
+        return E_POINTER;
+    const auto found = mChannelViewRanges.find(channel);
+    if (found == mChannelViewRanges.end())
+        return S_FALSE;
+    *low = found->second.first;
+    *high = found->second.second;
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetChannelDisplayFlags(LONG channel, DWORD* flags) {
+    if (!flags)
+        return E_POINTER;
+    *flags = mChannelViewRanges.contains(channel) ? kRangeFromView : 0;
+    return S_OK;
 }
 
 HRESULT RecordingDocument::GetCompression(double* ticksPerPixel) {

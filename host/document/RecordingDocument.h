@@ -243,6 +243,14 @@ public:
     void setSettingsLocked(bool locked) { mEditLock = locked ? 1 : 0; }
     /// The compression of the recording view from now on (ticks per pixel; 1 at first).
     void setViewCompression(double ticksPerPixel) { mViewCompression = ticksPerPixel; }
+    /// The stretch the recording view shows from now on (the end exclusive); until it is set, or once
+    /// it is cleared, the view shows the whole recording.
+    void setShownRange(std::optional<std::pair<HostTickPosition, HostTickPosition>> shown) {
+        mShownRange = shown;
+    }
+    /// The values at the bottom and the top of a channel's strip in the recording view; none: the view
+    /// shows no strip of it (any more).
+    void setChannelViewRange(LONG channel, std::optional<std::pair<double, double>> range);
     /// Positions the recording view was asked to show.
     const std::vector<HostTickPosition>& shownPositions() const { return mShownPositions; }
     const std::vector<ViewCall>& viewCalls() const { return mViewCalls; }
@@ -287,6 +295,8 @@ public:
     // IHostDocObject
     HRESULT GetServiceProvider(IHostServiceProvider** provider) override;
     HRESULT GetSelectionSource(IUnknown** source) override;
+    /// kRangeFromView for a channel the recording view shows a strip of (setChannelViewRange), else 0.
+    HRESULT GetChannelDisplayFlags(LONG channel, DWORD* flags) override;
     /// The document itself, as its ISamplingSource.
     HRESULT GetSamplingSource(IUnknown** source) override;
     HRESULT Redraw(DWORD) override;
@@ -309,6 +319,7 @@ public:
     // IRecordingView
     HRESULT GetShownRange(HostTickPosition* start, HostTickPosition* end) override;
     HRESULT GetCompression(double* ticksPerPixel) override;
+    HRESULT GetChannelRange(LONG channel, double* low, double* high) override;
     HRESULT BeginSelection() override;
     HRESULT SelectValueRange(LONG channel, const double* range) override;
     HRESULT SelectRange(DWORD, const SelectionKind* kind, HostTickPosition start,
@@ -393,6 +404,8 @@ private:
     std::vector<std::u16string> mHelpShown;
     mutable StateHolds mHolds;
     double mViewCompression = 1.0;
+    std::optional<std::pair<HostTickPosition, HostTickPosition>> mShownRange;
+    std::map<LONG, std::pair<double, double>> mChannelViewRanges;
 };
 
 } // namespace Vantrel

@@ -872,5 +872,34 @@ TEST_F(RecordingNotices, ATileThatMovesNothingRepaintsNothing) {
     EXPECT_EQ(gdi::DifferentPixels(tiled, user::WindowPicture(main)), 0u);
 }
 
+// The document's recording view answers what the chart shows and at which compression: the module's
+// Settings preview opens there when nothing is selected.
+TEST_F(RecordingNotices, TheRecordingViewAnswersTheChartsStretchAndCompression) {
+    const auto view =
+        QueryInterfacePtr<IRecordingView>(static_cast<IHostDocument*>(&Document()), IID_IRecordingView);
+    ASSERT_TRUE(view);
+    const auto check = [&](const char* when) {
+        const auto [first, last] = TheChart().Shown();
+        const RECT area = TheChart().TraceArea();
+        HostTickPosition start{-1, -1}, end{-1, -1};
+        ASSERT_EQ(view->GetShownRange(&start, &end), S_OK) << when;
+        const LoopRow& row = mRows[kLoop];
+        EXPECT_EQ(start.record, row.record) << when;
+        EXPECT_NEAR(start.tick, first, 1.0) << when;
+        EXPECT_NEAR(end.tick - start.tick, last - first, 1.0) << when;
+        double compression = 0.0;
+        ASSERT_EQ(view->GetCompression(&compression), S_OK) << when;
+        EXPECT_NEAR(compression, (last - first) / static_cast<double>(area.right - area.left), 1e-9) << when;
+    };
+    check("zoomed in on a loop");
+    const double before = TheChart().Shown().first;
+    SendMessageW(TheChart().Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    user::Desktop::Current().Pump();
+    ASSERT_GT(TheChart().Shown().first, before) << "the arrow key scrolls";
+    check("scrolled");
+    TheChart().ZoomIn();
+    check("zoomed in again");
+}
+
 } // namespace
 } // namespace Vantrel
