@@ -93,6 +93,8 @@ void DataPreviewBase::CreatePreviewWindow(DWORD style) {
         mWindow->Unsubscribe(this);
     mWindow.reset();
     mWindow = std::make_unique<StrevDraw::PreviewDataWinWButtons>(mParent, mRecordSource.Get(), style);
+    // The lanes' grids follow each record's own.
+    mWindow->SetLaneOption(StrevDraw::kLaneGridPerRecord);
     // While it follows what the host samples, the preview shows the values coming in.
     mWindow->SetLiveReadouts(true);
     mWindow->Create();
