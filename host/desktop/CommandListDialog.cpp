@@ -28,17 +28,18 @@ void ShowChosen(HWND dialog, const std::vector<AutomationCommand>& commands) {
     SetDlgItemTextW(dialog, kDetails, details.c_str());
 }
 
+// The list is wide enough for the longest command's name.
 user::DialogTemplate Template(bool none) {
-    user::DialogTemplate t = ModalTemplate(u"Automation Commands", 360, 180);
+    user::DialogTemplate t = ModalTemplate(u"Automation Commands", 390, 180);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
         {u"Static",
          none ? u"The module offers no commands to macros." : u"&Commands the module offers to macros:",
-         0xFFFF, child | SS_LEFT, 7, 7, 346, 8},
-        {u"ListBox", u"", kList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 18, 130, 134},
-        {u"Static", u"", kSummary, child | SS_LEFT | SS_NOPREFIX, 145, 18, 208, 26},
-        {u"Static", u"", kDetails, child | SS_LEFT | SS_NOPREFIX, 145, 48, 208, 104},
-        {u"Button", u"Close", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 298, 159, 55, 14},
+         0xFFFF, child | SS_LEFT, 7, 7, 376, 8},
+        {u"ListBox", u"", kList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 18, 170, 134},
+        {u"Static", u"", kSummary, child | SS_LEFT | SS_NOPREFIX, 185, 18, 198, 26},
+        {u"Static", u"", kDetails, child | SS_LEFT | SS_NOPREFIX, 185, 48, 198, 104},
+        {u"Button", u"Close", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 328, 159, 55, 14},
     };
     return t;
 }
