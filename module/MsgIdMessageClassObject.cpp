@@ -1,5 +1,6 @@
 #include "module/MsgIdMessageClassObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <locale>
 #include <sstream>
@@ -47,9 +48,14 @@ Text IntegerText(long long value) {
     return Text(narrow.begin(), narrow.end());
 }
 
+// The whole text stands for a description, where a comma is written ";" (the entries' fields are
+// separated by commas; the description writer turns it back); else the name up to its first blank.
 Text ParamName(const Param& param, bool fullName) {
     Text name = param.description.ToU16String();
-    return fullName ? name : name.substr(0, name.find(u' '));
+    if (!fullName)
+        return name.substr(0, name.find(u' '));
+    std::replace(name.begin(), name.end(), u',', u';');
+    return name;
 }
 
 Text Escaped(Text value) {

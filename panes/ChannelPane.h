@@ -63,6 +63,8 @@ public:
     std::u16string GetChannelText() const;
     // Reads the channel's texts and range from records first .. last and shows them on the strip.
     void UpdateChannelInfo(LONG firstRecord, LONG lastRecord);
+    // Whether the last UpdateChannelInfo found the channel in a record.
+    bool FoundChannelInfo() const { return mFoundLeft; }
     // A title shown on the strip instead of the channel's text (empty: the channel's).
     void SetTitle(const std::u16string& title);
     const std::u16string& Title() const { return mTitle; }

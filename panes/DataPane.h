@@ -117,6 +117,8 @@ inline constexpr DWORD kDrawColumns = 0x02000000u;
 inline constexpr DWORD kDrawNoDecorations = 0x00400000u;
 // Read-out position meaning none.
 inline constexpr LONGLONG kNoReadout = 0x7FFFFFFE;
+// A lane option: the lane's grid drawers take each record's grid from the record source.
+inline constexpr DWORD kLaneGridPerRecord = 1;
 // The print mask of DrawLanes that draws the lanes' pictures (0: their labels).
 inline constexpr DWORD kPrintLanePictures = 1;
 
@@ -188,6 +190,9 @@ public:
     virtual void OnDocumentChanged(IUnknown* document, LONG a, LONG b);
     void SetChannelPaneCount(LONG count);
     LONG ChannelPaneCount() const { return static_cast<LONG>(mLanes.size()); }
+    // The option every channel pane made from now on takes (kLaneGridPerRecord: its grid drawers draw
+    // each record's own grid).
+    void SetLaneOption(DWORD option) { mLaneOption = option; }
     ChannelPane* Lane(LONG lane) const;
     TimeScale* Scale() const { return mTimeScale.Get(); }
     void LayoutLanes();

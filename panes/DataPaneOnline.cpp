@@ -81,6 +81,10 @@ HRESULT DataPane::OnNewData(LONG sampleCount) {
         Notify({PaneNotice::Repaint});
         mLastRepaint = now;
     }
+    // A recording that had no samples when sampling started had no read-out position: the lanes take
+    // it from the first data.
+    if (std::all_of(mReadouts.begin(), mReadouts.end(), [](LONGLONG r) { return r == kNoReadout; }))
+        UpdateReadouts();
     UpdateScrollBar();
     return S_OK;
 }

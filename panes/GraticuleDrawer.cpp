@@ -81,7 +81,38 @@ HRESULT GraticuleDrawer::SetBounds(DWORD tag, const RECT* bounds) {
     DrawerBase::SetBounds(tag, bounds);
     if (mBounds.bottom - mBounds.top != mColumnHeight || !mRowColumn)
         RebuildColumns(3);
+    if (mDrawerData)
+        FetchLaneOption();
     return S_OK;
+}
+
+HRESULT GraticuleDrawer::SetScale(IDrawerDataPane* pane) {
+    DrawerBase::SetScale(pane);
+    if (pane)
+        FetchLaneOption();
+    return S_OK;
+}
+
+void GraticuleDrawer::FetchLaneOption() {
+    DWORD option = 0;
+    if (mDrawerData->GetLaneOption(mLane, &option) != S_OK || !mSource)
+        return;
+    mLaneOption = option;
+    mGridMode = 2;
+    const auto source = mSource.Query<IRecordSource>(IID_IRecordSource);
+    if (!source)
+        return;
+    if (!mGridSource || mGridSourceOf.Get() != mSource.Get()) {
+        ComPtr<IUnknown> made;
+        source->CreateGridSource(mChannel, mSelector, made.Put());
+        mGridSource = made.Query<IRecordGridSource>(IID_IRecordGridSource);
+        mGridSourceOf = mSource;
+    }
+    if (mGridSource)
+        mGridSource->UpdateGridMode(10, &mGridMode);
+    source->ConfigureDrawer(0, 0);
+    source->ConfigureDrawer(kGridDataKey, 7);
+    source->ConfigureDrawer(kGridModeKey, mGridMode + 5);
 }
 
 void GraticuleDrawer::RebuildColumns(int pitch) {
@@ -119,8 +150,11 @@ HRESULT GraticuleDrawer::SetViewRect(DWORD_PTR pane, LONG, const double* scale, 
         mScale[0] = scale[0];
         mScale[1] = scale[1];
     }
-    if (grid)
+    if (grid) {
         RebuildGridRows(grid);
+        if (mGridSource)
+            mGridSource->SetChannelGrid(grid);
+    }
     RequestRedraw();
     return S_OK;
 }
@@ -225,6 +259,12 @@ HRESULT GraticuleDrawer::Draw(HDC dc, LONGLONG from, LONGLONG to, LONGLONG recor
         const RECT visible{left, 0, right, height};
         FillRect(dc, &visible, brush);
         DeleteObject(brush);
+    }
+    // A lane whose option asks for each record's own grid takes it when the record changes.
+    if (mLaneOption != 0 && record != mLastRecord && mGridSource) {
+        ComPtr<IUnknown> grid;
+        if (mGridSource->GetRecordGrid(record, grid.Put()) == S_OK && grid)
+            RebuildGridRows(grid.Get());
     }
     DWORD laneOption = 0, paneOptions = 0;
     if (mDrawerData)

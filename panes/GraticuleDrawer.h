@@ -11,6 +11,8 @@
 #include "panes/DrawerBase.h"
 #include "platform/gdi/Color.h"
 #include "platform/gdi/handles.h"
+#include "platform/vantrel/IRecordSource.h"
+#include "platform/win32/com_ptr.h"
 
 namespace StrevDraw {
 
@@ -30,6 +32,8 @@ public:
                  const RecordTime* recordTime) override;
     HRESULT HitTest(DWORD, DWORD_PTR, LONG, LONG, LONG*) override { return S_FALSE; }
     HRESULT Clone(DWORD flags, IStrevRecordDrawer** copy) override;
+    // Stores the pane's drawer data, then takes the lane's option from it.
+    HRESULT SetScale(IDrawerDataPane* pane) override;
     // Grid shown, option word and dots at crossings from the document's colours.
     HRESULT UpdateColours(IUnknown* document, LONG a, LONG channel) override;
 
@@ -39,6 +43,10 @@ public:
     bool DotsAtCrossings() const { return mDotsAtCrossings != 0; }
     DWORD Option() const { return mOption; }
     bool HasGrid() const { return (mGridFlags & 0xC0000000u) != 0xC0000000u; }
+    // The grid mode the lane's option set (2 for each record's own grid; 0 before).
+    DWORD GridMode() const { return mGridMode; }
+    // Whether the drawer holds the grid source of its channel (a lane with an option).
+    bool HasGridSource() const { return static_cast<bool>(mGridSource); }
     // How many times the column bitmaps were made (they follow the strip's height).
     int ColumnBuilds() const { return mColumnBuilds; }
 
@@ -55,6 +63,9 @@ protected:
     std::vector<LONG> mGridRows;
 
 private:
+    // Asks the pane for the lane's option; when it gives one and a source is bound, the drawer takes
+    // the source's grid of its channel and configures the source for it.
+    void FetchLaneOption();
     void RebuildColumns(int pitch);
     void RebuildGridRows(IUnknown* grid);
     void Stamp(HDC dc, HBITMAP column, LONG x);
@@ -77,6 +88,9 @@ private:
     bool mGridShown = true;
     HBRUSH mBrush = nullptr;
     HGDIOBJ mOldBrush = nullptr;
+    DWORD mGridMode = 0;
+    ComPtr<IRecordGridSource> mGridSource; // the grid of each record, while the lane's option asks for it
+    ComPtr<IUnknown> mGridSourceOf;        // the source it came from
 };
 
 class MetafileGraticuleDrawer : public GraticuleDrawer {

@@ -1,5 +1,6 @@
 #include "panes/SettingsPreview.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "controls/PreviewColours.h"
@@ -92,6 +93,8 @@ void DataPreviewBase::CreatePreviewWindow(DWORD style) {
         mWindow->Unsubscribe(this);
     mWindow.reset();
     mWindow = std::make_unique<StrevDraw::PreviewDataWinWButtons>(mParent, mRecordSource.Get(), style);
+    // The lanes' grids follow each record's own.
+    mWindow->SetLaneOption(StrevDraw::kLaneGridPerRecord);
     // While it follows what the host samples, the preview shows the values coming in.
     mWindow->SetLiveReadouts(true);
     mWindow->Create();
@@ -111,6 +114,11 @@ void DataPreviewBase::ReadDisplaySettings() {
     mDisplay.value = value;
     if (SUCCEEDED(preferences->ReadPreference(mHostDocument.Get(), kPreviewFlagPreference, &flag)))
         mDisplay.flag = flag != 0;
+    const auto host = QueryInterfacePtr<IHostDocObject>(mHostDocument.Get(), IID_IHostDocObject);
+    DWORD shown = 0;
+    if (const LONG channel = Signed(GetSourceChannel().channel);
+        host && channel >= 0 && host->GetChannelDisplayFlags(channel, &shown) == S_OK)
+        mDisplay.sourceChannel = shown;
 }
 
 void DataPreviewBase::PlaceAtControl(DWORD, int controlId) {
@@ -140,10 +148,67 @@ void DataPreviewBase::Refresh() {
 }
 
 void DataPreviewBase::OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) {
-    if (notice.kind != StrevDraw::PaneNotice::Timer || notice.mask != kSettleTimer)
+    switch (notice.kind) {
+    case StrevDraw::PaneNotice::Timer:
+        if (notice.mask != kSettleTimer)
+            return;
+        mWindow->KillTimer(kSettleTimer);
+        SetFormulas(BuildFormulaTexts(), BuildLanes());
         return;
-    mWindow->KillTimer(kSettleTimer);
-    SetFormulas(BuildFormulaTexts(), BuildLanes());
+    case StrevDraw::PaneNotice::Repaint:
+        FollowNewData();
+        return;
+    case StrevDraw::PaneNotice::ScaleChanged:
+        if (notice.side == 1)
+            mScaledByHand.push_back(notice.lane);
+        return;
+    case StrevDraw::PaneNotice::SamplingStopped:
+        FollowNewData();
+        // What the texts find in the samples that arrived is shown now.
+        if (mEvaluatedWithoutData && RecordCount() > 0) {
+            mTexts.clear();
+            Refresh();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void DataPreviewBase::FollowNewData() {
+    const LONG records = RecordCount();
+    if (!mWindow || records == 0)
+        return;
+    for (LONG lane = 0; lane < mWindow->ChannelPaneCount(); ++lane)
+        if (StrevDraw::ChannelPane* pane = mWindow->Lane(lane); pane != nullptr && !pane->FoundChannelInfo())
+            pane->UpdateChannelInfo(0, records - 1);
+    ShowViewRanges();
+}
+
+LONG DataPreviewBase::RecordCount() const {
+    LONG records = 0;
+    if (IDisplayBuffer* buffer = mWindow ? mWindow->Buffer() : nullptr) {
+        DisplaySegment segment;
+        if (buffer->FirstSegment(0, &segment, nullptr) == S_OK)
+            for (records = segment.record + 1; buffer->NextSegment(&segment) == S_OK;)
+                records = segment.record + 1;
+    }
+    return records;
+}
+
+void DataPreviewBase::ShowViewRanges() {
+    const auto host = QueryInterfacePtr<IHostDocObject>(mHostDocument.Get(), IID_IHostDocObject);
+    for (LONG lane = 0; host && lane < mWindow->ChannelPaneCount(); ++lane) {
+        StrevDraw::ChannelPane* pane = mWindow->Lane(lane);
+        double low = 0.0, high = 0.0;
+        if (pane == nullptr ||
+            std::find(mScaledByHand.begin(), mScaledByHand.end(), lane) != mScaledByHand.end() ||
+            !GetChannelViewRange(host.Get(), pane->ShownChannel().mChannel, low, high))
+            continue;
+        double shownLow = 0.0, shownHigh = 0.0;
+        if (!pane->GetScaleRange(1, shownLow, shownHigh) || shownLow != low || shownHigh != high)
+            SetVerticalRange(lane, 1, low, high);
+    }
 }
 
 void DataPreviewBase::Stop(bool& wasSampling) {
@@ -220,9 +285,12 @@ void DataPreviewBase::SetFormulas(const std::vector<Ovo::String>& texts,
         }
         channels.push_back(channel);
     }
+    if (lanes != mLanes)
+        mScaledByHand.clear();
     mTexts = texts;
     mLanes = lanes;
     mSourceChannels = channels;
+    mEvaluatedWithoutData = RecordCount() == 0;
     for (StrevDraw::WindowBase* control : {static_cast<StrevDraw::WindowBase*>(mWindow->ZoomControlWindow()),
                                            static_cast<StrevDraw::WindowBase*>(mWindow->ScrollBarControl()),
                                            static_cast<StrevDraw::WindowBase*>(mWindow->PreviewRow())})
@@ -243,13 +311,26 @@ void DataPreviewBase::SetVerticalRange(LONG lane, LONG side, double low, double 
 
 // --- The settings preview ----------------------------------------------------------------------------
 
+ZARCommandTable& SettingsPreview::CommandTable() {
+    static ZARCommandTable table{TableRows<SettingsPreview>::Observer<&SettingsPreview::OnModelParamsChanged>(
+        DocMsgId<DocMsg::ModelParamsChanged>)};
+    return table;
+}
+
 SettingsPreview::~SettingsPreview() {
+    mModelLink.Reset();
     mModel.reset();
 }
 
 void SettingsPreview::SetSettings(const ModelPtr& model, DWORD ownerWord) {
     mModel = model;
     mOwnerWord = ownerWord;
+    mModelLink.Follow(mModel ? static_cast<ZARSubject*>(mModel.get()) : nullptr, Proxy()->ObserverPart());
+}
+
+void SettingsPreview::OnModelParamsChanged(const ModelParamsChangedData* data) {
+    if (data != nullptr && data->model == mModel.get())
+        Refresh();
 }
 
 std::vector<Ovo::String> SettingsPreview::BuildFormulaTexts() {
@@ -269,6 +350,10 @@ std::vector<Ovo::String> SettingsPreview::BuildFormulaTexts() {
     return texts;
 }
 
+PreviewLane SettingsPreview::GetSourceChannel() {
+    return {{}, mModel ? GetModelParam<ModelParam::PressureChannel>(mModel) : kNoChannel, 0xC0000000u};
+}
+
 std::vector<PreviewLane> SettingsPreview::BuildLanes() {
     return {{LoadModuleString(kPressureTitle),
              mModel ? GetModelParam<ModelParam::PressureChannel>(mModel) : kNoChannel, 0xC0000000u},
@@ -284,7 +369,6 @@ void SettingsPreview::CreateDrawers() {
         shown.push_back(pane != nullptr ? pane->ShownChannel().mChannel : -1);
     }
     mWindow->ClearDrawers();
-    LONG records = 0;
     for (std::size_t i = 0; i < mLanes.size(); ++i) {
         const LONG lane = static_cast<LONG>(i);
         const LONG channel = Signed(mLanes[i].channel);
@@ -304,12 +388,7 @@ void SettingsPreview::CreateDrawers() {
                     mWindow->AddTraceDrawer(
                         ComPtr<StrevDraw::EventDrawer>(new StrevDraw::EventDrawer(events, 0)).Get(), lane);
     }
-    if (IDisplayBuffer* buffer = mWindow->Buffer()) {
-        DisplaySegment segment;
-        if (buffer->FirstSegment(0, &segment, nullptr) == S_OK)
-            for (records = segment.record + 1; buffer->NextSegment(&segment) == S_OK;)
-                records = segment.record + 1;
-    }
+    const LONG records = RecordCount();
     for (std::size_t i = 0; i < mLanes.size(); ++i)
         if (StrevDraw::ChannelPane* pane = mWindow->Lane(static_cast<LONG>(i))) {
             if (pane->ShownChannel().mChannel != shown[i])
@@ -317,6 +396,8 @@ void SettingsPreview::CreateDrawers() {
             pane->SetTitle(mLanes[i].title.ToU16String());
             pane->UpdateChannelInfo(0, records - 1);
         }
+    // A channel the document shows in its view's range opens on that range.
+    ShowViewRanges();
     // The drawers take the document's colours.
     mWindow->OnDocumentChanged(mHostDocument.Get(), -1, -1);
 }

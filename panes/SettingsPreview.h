@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "core/String.h"
+#include "module/ZARProxyEventHandler.h"
 #include "panes/DataWin.h"
+#include "views/SubjectLink.h"
 #include "workflow/Model.h"
+#include "workflow/ModelMessages.h"
 
 namespace Tarvik {
 
@@ -51,12 +54,15 @@ struct PreviewLane {
 // dialog closed at once evaluates nothing.
 inline constexpr UINT kPreviewSettleMs = 100;
 
-// How the document shows its previews, from the host's preferences for the document.
+// How the document shows its previews, from the host's preferences for the document, and how it
+// shows the preview's source channel (its display flags: kRangeFromView in the low byte when the
+// channel is shown in the range the host's view gives it).
 struct PreviewDisplaySettings {
     COLORREF colour = 0;
     DWORD value = 0;
     bool flag = false;
     bool fromHost = false; // the host gave the value
+    DWORD sourceChannel = 0;
 };
 
 class DataPreviewBase : public IDataPreview, private StrevDraw::DataPaneObserver {
@@ -85,11 +91,18 @@ protected:
     // Evaluates the texts and shows the lanes; nothing when both equal the current ones.
     virtual void SetFormulas(const std::vector<Ovo::String>& texts, const std::vector<PreviewLane>& lanes);
     virtual void CreateDrawers() = 0;
+    // The channel the preview is about (its first lane's), as a channel and a flag word.
+    virtual PreviewLane GetSourceChannel() = 0;
     virtual std::vector<Ovo::String> BuildFormulaTexts() = 0;
     virtual std::vector<PreviewLane> BuildLanes() = 0;
     void ReadDisplaySettings();
     // Sets a lane's range on a side (1 left) and applies it.
     void SetVerticalRange(LONG lane, LONG side, double low, double high);
+    // The records the preview's data hold now.
+    LONG RecordCount() const;
+    // The lanes whose channel the document shows in its view's range take that range (a lane whose
+    // scale the user dragged keeps it).
+    void ShowViewRanges();
 
     ComPtr<IUnknown> mHostDocument;
     ComPtr<IUnknown> mSource;
@@ -108,23 +121,38 @@ private:
     bool Evaluate(const Ovo::String& text, LONG& channel);
     void Stop(bool& wasSampling);
     void Resume(bool wasSampling);
+    // Samples arrived: lanes that found no channel yet (a recording empty when the preview opened) take
+    // its name, unit and range, and the lanes follow the view's ranges.
+    void FollowNewData();
 
     int mEvaluations = 0;
+    // The texts were evaluated while the data held no samples: evaluated again once sampling stops.
+    bool mEvaluatedWithoutData = false;
+    std::vector<LONG> mScaledByHand; // lanes whose scale the user dragged
 };
 
-class SettingsPreview : public DataPreviewBase, public ITarvikSetupDlgPreview {
+class SettingsPreview : public DataPreviewBase, public ITarvikSetupDlgPreview, public ZARCppEventHandler {
 public:
     ~SettingsPreview() override;
+    using DataPreviewBase::Attach;
+    using ZARCppEventHandler::Attach;
+    // Follows the model: each change it publishes refreshes the preview.
     void SetSettings(const ModelPtr& model, DWORD ownerWord) override;
+
+    ZAR_COMMAND_TABLE(SettingsPreview, ZAREventHandlerBase)
 
 protected:
     void CreateDrawers() override;
+    PreviewLane GetSourceChannel() override;
     std::vector<Ovo::String> BuildFormulaTexts() override;
     std::vector<PreviewLane> BuildLanes() override;
 
 private:
+    void OnModelParamsChanged(const ModelParamsChangedData* data);
+
     ModelPtr mModel;
     DWORD mOwnerWord = 0;
+    SubjectLink mModelLink;
 };
 
 // A new settings preview, owned by the caller.

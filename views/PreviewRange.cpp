@@ -68,6 +68,28 @@ double CompressionStep(double q) {
     return kBeyondLadder;
 }
 
+ComPtr<IRecordingView> GetRecordingView(IHostDocObject* host) {
+    const auto document = QueryInterfacePtr<IHostDocumentEx>(host, IID_IHostDocumentEx);
+    ComPtr<IUnknown> kept;
+    if (document)
+        document->GetObjectById(RecordingViewId::Id(), kept.Put());
+    return QueryInterfacePtr<IRecordingView>(kept.Get(), IID_IRecordingView);
+}
+
+bool GetChannelViewRange(IHostDocObject* host, LONG channel, double& low, double& high) {
+    DWORD flags = 0;
+    if (host == nullptr || channel < 0 || host->GetChannelDisplayFlags(channel, &flags) != S_OK ||
+        (flags & 0xFF) != kRangeFromView)
+        return false;
+    const ComPtr<IRecordingView> view = GetRecordingView(host);
+    double a = 0.0, b = 0.0;
+    if (!view || view->GetChannelRange(channel, &a, &b) != S_OK || !(b > a))
+        return false;
+    low = a;
+    high = b;
+    return true;
+}
+
 void GetPreviewRange(IHostDocObject* host, TickPosition& start, TickPosition& end, double& compression) {
     start = FromHost(kOrigin);
     end = FromHost(kOrigin);
@@ -75,11 +97,7 @@ void GetPreviewRange(IHostDocObject* host, TickPosition& start, TickPosition& en
     ComPtr<IHostDataObject> data;
     if (host == nullptr || FAILED(host->GetDataObject(0, data.Put())) || !data)
         return;
-    const auto document = QueryInterfacePtr<IHostDocumentEx>(host, IID_IHostDocumentEx);
-    ComPtr<IUnknown> kept;
-    if (document)
-        document->GetObjectById(RecordingViewId::Id(), kept.Put());
-    const auto view = QueryInterfacePtr<IRecordingView>(kept.Get(), IID_IRecordingView);
+    const ComPtr<IRecordingView> view = GetRecordingView(host);
 
     HostTickPosition a = kOrigin;
     HostTickPosition b = kOrigin;

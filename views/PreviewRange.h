@@ -8,6 +8,7 @@
 
 #include "analysis/TickPosition.h"
 #include "platform/vantrel/HostDocObject.h"
+#include "platform/win32/com_ptr.h"
 
 namespace Tarvik {
 
@@ -17,5 +18,14 @@ void GetPreviewRange(IHostDocObject* host, TickPosition& start, TickPosition& en
 
 // The ladder's step for q ticks per pixel.
 double CompressionStep(double q);
+
+// The host's view of the recording (the object the host document keeps for it); null when there is
+// none.
+ComPtr<IRecordingView> GetRecordingView(IHostDocObject* host);
+
+// The range the document shows a channel in when its display flags ask for the view's range
+// (kRangeFromView): the values at the bottom and the top of the channel's strip in the host's view.
+// False when the channel takes the range of its data, or the view gives none.
+bool GetChannelViewRange(IHostDocObject* host, LONG channel, double& low, double& high);
 
 } // namespace Tarvik

@@ -4,8 +4,12 @@
 #include "module/HostServices.h"
 #include "module/MessageIds.h"
 #include "module/ModuleExit.h"
+#include "platform/vantrel/ICalcObject.h"
+#include "platform/vantrel/IChannelLookup.h"
+#include "platform/vantrel/IClassRegistry.h"
 #include "platform/vantrel/IRecordData.h"
 #include "platform/vantrel/ITestDocumentFactory.h"
+#include "platform/win32/com_ptr.h"
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +34,33 @@ DWORD TestDocumentFactoryKind() {
 
 DWORD TestConfigMessageId() {
     return Tarvik::MsgIdClass<kExtensionSpace, 0>::Id();
+}
+
+bool ReadSelectionData(IDocumentData* document, DWORD calculationClass, const Ovo::String& text,
+                       const Ovo::String& secondText, DWORD channel, DWORD) {
+    IClassRegistry* registry = Tarvik::GetClassRegistry();
+    ComPtr<IUnknown> calculation;
+    if (document == nullptr || registry == nullptr ||
+        FAILED(registry->GetService(calculationClass, IID_ICalcObject, calculation.PutVoid())) ||
+        !calculation)
+        return false;
+    const auto texts = calculation.Query<ICalcObjectText>(IID_ICalcObjectText);
+    const auto name = ComPtr<IAutoOvoString>::Adopt(secondText.GetInterface());
+    const auto formula = ComPtr<IAutoOvoString>::Adopt(text.GetInterface());
+    if (!texts || texts->SetTexts(name.Get(), formula.Get(), 0) != S_OK)
+        return false;
+    const auto lookup = QueryInterfacePtr<IChannelLookup>(document, IID_IChannelLookup);
+    const auto assign = QueryInterfacePtr<IChannelCalcAssign>(document, IID_IChannelCalcAssign);
+    ComPtr<IUnknown> object;
+    if (!lookup || !assign ||
+        lookup->GetChannel(static_cast<LONG>(channel), kChannelObject, object.Put()) != S_OK)
+        return false;
+    if (const auto reset = object.Query<IChannelDataReset>(IID_IChannelDataReset))
+        reset->DropData();
+    ComPtr<IUnknown> unit;
+    if (const auto info = object.Query<IChannelInfo>(IID_IChannelInfo))
+        info->GetUnit(unit.Put());
+    return assign->AssignCalculation(object.Get(), calculation.Get(), unit.Get()) == S_OK;
 }
 
 ITestDocumentFactory* GetTestDocumentFactory() {

@@ -2,6 +2,8 @@
 // The host objects the test routines build on: the ids of the host's formula
 // calculation and of its test-document factory, and new, empty test documents.
 
+#include "core/String.h"
+#include "platform/vantrel/IDocumentData.h"
 #include "platform/vantrel/ITestDocumentFactory.h"
 
 namespace ExtLib {
@@ -15,6 +17,13 @@ DWORD TestDocumentFactoryKind();
 /// The message id the configuration texts of a test are sent with (number 0 in the space of
 /// {C3397303-5AAD-11D3-AB07-00A0CC40B4CE}).
 DWORD TestConfigMessageId();
+
+/// Gives a text to a channel of the document as its calculation: a calculation object of the
+/// class calculationClass (asked of the host's class registry) takes the text as its formula and the
+/// second text as its name, and the document makes it the calculation of the channel (channel,
+/// flags), its data dropped first. False when a step fails.
+bool ReadSelectionData(IDocumentData* document, DWORD calculationClass, const Ovo::String& text,
+                       const Ovo::String& secondText, DWORD channel, DWORD flags);
 
 /// The host's test-document factory, fetched once from the class registry and kept without a
 /// reference; null while the host cannot give it (asked again next time).

@@ -2,7 +2,9 @@
 
 #include "TestSuite/UnitTestHelperLib/FormulaDataAdder.h"
 #include "TestSuite/UnitTestHelperLib/TestDocumentAccess.h"
+#include "platform/vantrel/IDocumentData.h"
 #include "platform/vantrel/IRecordData.h"
+#include "platform/vantrel/IVirtualChannelService.h"
 
 #include <cstddef>
 
@@ -12,9 +14,19 @@ void CreateTestDocument(IUnknown** document) {
     NewTestDocument(document);
 }
 
-void SendConfigTexts(IUnknown*, const std::vector<Ovo::String>& texts) {
-    Check(texts.empty(), {kStandardRoutines, 66, "hr==S_OK"},
-          Ovo::String(u"The test document takes no configuration texts."));
+void SendConfigTexts(IUnknown* document, const std::vector<Ovo::String>& texts) {
+    const auto data = QueryInterfacePtr<IDocumentData>(document, IID_IDocumentData);
+    const auto channels = QueryInterfacePtr<IVirtualChannelService>(document, IID_IVirtualChannelService);
+    Ovo::String key;
+    for (const Ovo::String& text : texts) {
+        VirtualChannelRef channel;
+        BSTR made = nullptr;
+        const HRESULT hr = channels ? channels->CreateChannel(nullptr, &channel, &made) : E_NOINTERFACE;
+        key.AttachBSTR(made);
+        Check(hr == S_OK, {kStandardRoutines, 66, "hr==S_OK"});
+        ReadSelectionData(data.Get(), TestConfigMessageId(), text, Ovo::String(), channel.channel,
+                          channel.flags);
+    }
 }
 
 LONG RemapTick(IUnknown* document, LONG tick, LONG record) {

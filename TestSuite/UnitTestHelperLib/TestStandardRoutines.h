@@ -28,8 +28,9 @@ inline constexpr char kRoutinesCpp[] = "UnitTestHelperLib/TestStandardRoutinescp
 
 /// Releases what *document holds and puts a new, empty test document there.
 void CreateTestDocument(IUnknown** document);
-/// Sends each configuration text to the document; the host's test documents take none, so any
-/// text fails the check "hr==S_OK".
+/// Sends each configuration text to the document: the document makes a channel for it (its
+/// virtual channels), which takes the text as its calculation (ReadSelectionData). A document
+/// that makes no channel fails the check "hr==S_OK".
 void SendConfigTexts(IUnknown* document, const std::vector<Ovo::String>& texts);
 /// The tick of a record that a filling enumerator starts from for tick, through the document's
 /// continuous positions.

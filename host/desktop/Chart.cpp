@@ -114,6 +114,11 @@ Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, Recordin
 }
 
 Chart::~Chart() {
+    for (std::size_t lane = 0; lane < mLanes.size(); ++lane)
+        if (const LONG channel = ChannelNumber(lane); channel >= 0)
+            mDocument.setChannelViewRange(channel, std::nullopt);
+    mDocument.setShownRange(std::nullopt);
+    mDocument.setViewCompression(1.0);
     EndFlash();
 }
 
@@ -146,6 +151,7 @@ void Chart::TakeIn() {
             lane.recordedHigh = std::max(lane.recordedHigh, summary.Whole().high);
         }
         lane.strip = ShownStrip(c, lane);
+        PublishStrip(c);
     }
     for (std::int32_t r = 0; r < mRecording.recordCount(); ++r)
         mScanned[static_cast<std::size_t>(r)] = mRecording.record(r).tickCount();
@@ -213,7 +219,22 @@ void Chart::ShownChanged(std::size_t channel) {
     if (channel >= mLanes.size())
         return;
     mLanes[channel].strip = ShownStrip(channel, mLanes[channel]);
+    PublishStrip(channel);
     InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+// The document's recording view answers each channel's range as its strip shows it (the Settings
+// preview opens its lanes on it, and follows it while samples arrive).
+void Chart::PublishStrip(std::size_t lane) {
+    const LONG channel = ChannelNumber(lane);
+    if (channel < 0)
+        return;
+    const Lane& shown = mLanes[lane];
+    // A strip with no samples yet shows no range of the channel's.
+    if (shown.recordedLow <= shown.recordedHigh)
+        mDocument.setChannelViewRange(channel, std::pair{shown.strip.low, shown.strip.high});
+    else
+        mDocument.setChannelViewRange(channel, std::nullopt);
 }
 
 void Chart::Grew() {
@@ -309,6 +330,13 @@ void Chart::SetView(double first, double perPixel) {
     mPerPixel = std::clamp(perPixel, 1.0 / kMostPixelsPerSample, most);
     mFirst = std::clamp(first, 0.0, std::max(0.0, Total() - width * mPerPixel));
     mWhole = mFirst <= 0.0 && mPerPixel >= most;
+    // The document's recording view answers what the chart shows (the Settings preview opens on it);
+    // a chart with no samples shows nothing of the recording, which is then shown whole, at 1:1.
+    const auto [from, to] = Shown();
+    const bool any = Total() > 0;
+    mDocument.setShownRange(any ? std::optional(TickSpan{PositionOf(from, false), PositionOf(to, true)})
+                                : std::nullopt);
+    mDocument.setViewCompression(any ? mPerPixel : 1.0);
     UpdateScrollBar();
     InvalidateRect(Handle(), nullptr, FALSE);
 }

@@ -117,6 +117,7 @@ private:
     void TakeIn();
     // The strip of a lane: the channel's extremes as shown, with a margin.
     Strip ShownStrip(std::size_t channel, const Lane& lane) const;
+    void PublishStrip(std::size_t lane);
 
     void Layout();
     void Paint();

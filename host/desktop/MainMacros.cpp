@@ -1,6 +1,8 @@
 // Macro > Record, Stop Recording... and Run...: the module's automation calls a user's actions send,
-// kept as a macro file, and a macro file's calls sent to the module's document again.
+// kept as a macro file, and a macro file's calls sent to the module's document again. Macro >
+// Commands... lists the calls a macro can make.
 
+#include "host/desktop/CommandListDialog.h"
 #include "host/desktop/HostDialogs.h"
 #include "host/desktop/MacroRecording.h"
 #include "host/desktop/MainWindow.h"
@@ -67,6 +69,10 @@ void MainWindow::RunMacroFile() {
         Failed(u"Run Macro", path->filename().string() + ": " + error.what());
     }
     UpdateStatus();
+}
+
+void MainWindow::ShowMacroCommands() {
+    ShowCommandList(Handle(), describeAutomationCommands(mModule.framework().MessageClasses()));
 }
 
 } // namespace Vantrel

@@ -123,6 +123,8 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING | Grey(mMacro != nullptr), kStopMacro, u"&Stop Recording...");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | Grey(open && !mMacro), kRunMacro, u"R&un...");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kMacroCommands, u"&Commands...");
         break;
     case kHelpMenu:
         AppendMenuW(menu, MF_STRING, kSelfTests, u"Run &Self-Tests...");
@@ -241,6 +243,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kStopMacro:
         StopMacro();
+        return;
+    case kMacroCommands:
+        ShowMacroCommands();
         return;
     case kRunMacro:
         RunMacroFile();

@@ -176,6 +176,7 @@ private:
         kRecordMacro = 600,
         kStopMacro,
         kRunMacro,
+        kMacroCommands,
     };
     static constexpr UINT kFirstViewCommand = 0x1000;    // then the module's Edit commands, by item
     static constexpr UINT kCloseDataPadMessage = 0x8002; // WM_APP + 2
@@ -212,6 +213,7 @@ private:
     void RecordMacro();
     void StopMacro();
     void RunMacroFile();
+    void ShowMacroCommands();
 
     // Menus (MainMenus.cpp).
     void ShowMenu(int index, POINT at);

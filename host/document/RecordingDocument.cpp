@@ -251,15 +251,26 @@ HRESULT RecordingDocument::openModuleDocument(ICustomDocClass* documentClass) {
         return E_NOINTERFACE;
     mFramework.Views().AddDocument(document.Get(), mViews);
     document->OnHostDataReady(nullptr);
-    for (LONG index = 0; index < 2; ++index) {
-        if (!mReadsSettingsAtOpening || !mStreams[static_cast<std::size_t>(index)])
-            continue;
-        BSTR message = nullptr;
-        LoadSettings(static_cast<IHostDocument*>(this), index, nullptr, 0, 0, &message);
-        SysFreeString(message);
-    }
+    mModuleClass = space ? std::optional<GUID>(*space) : std::nullopt;
+    for (LONG index = 0; index < 2; ++index)
+        openSettingsObject(index);
     attach();
     return S_OK;
+}
+
+// Each settings object is loaded from the stream stored with the recording, or, when the recording
+// keeps none, started new.
+void RecordingDocument::openSettingsObject(LONG index) {
+    if (!mStreams[static_cast<std::size_t>(index)]) {
+        if (const auto object = settingsObject(index); object && SUCCEEDED(object->InitNew()))
+            ++mSettingsStartedNew;
+        return;
+    }
+    if (!mReadsSettingsAtOpening)
+        return;
+    BSTR message = nullptr;
+    LoadSettings(static_cast<IHostDocument*>(this), index, nullptr, 0, 0, &message);
+    SysFreeString(message);
 }
 
 void RecordingDocument::notifyModule(DWORD id, const std::vector<DWORD>& words) {
@@ -677,6 +688,13 @@ HRESULT RecordingDocument::LoadSettings(IUnknown*, LONG index, IUnknown* persist
     }
     if (!target)
         return E_NOINTERFACE;
+    // The settings stored with the recording are its module document's: an object of another class
+    // is not given them.
+    CLSID owner{};
+    if (mModuleClass && (target->GetClassID(&owner) != S_OK || owner != *mModuleClass)) {
+        mLoadResults[static_cast<std::size_t>(index)] = E_INVALIDARG;
+        return E_INVALIDARG;
+    }
     MemoryStream* stream = MemoryStream::Create(*bytes);
     ++mSettingsReads;
     const HRESULT hr = target->Load(stream);
@@ -690,8 +708,38 @@ HRESULT RecordingDocument::LoadSettings(IUnknown*, LONG index, IUnknown* persist
 HRESULT RecordingDocument::GetShownRange(HostTickPosition* start, HostTickPosition* end) {
     if (!start || !end)
         return E_POINTER;
+    if (mShownRange) {
+        *start = mShownRange->first;
+        *end = mShownRange->second;
+        return S_OK;
+    }
     *start = {0, 0};
     return mData->GetDataEnd(0, end);
+}
+
+void RecordingDocument::setChannelViewRange(LONG channel, std::optional<std::pair<double, double>> range) {
+    if (range)
+        mChannelViewRanges[channel] = *range;
+    else
+        mChannelViewRanges.erase(channel);
+}
+
+HRESULT RecordingDocument::GetChannelRange(LONG channel, double* low, double* high) {
+    if (!low || !high)
+        return E_POINTER;
+    const auto found = mChannelViewRanges.find(channel);
+    if (found == mChannelViewRanges.end())
+        return S_FALSE;
+    *low = found->second.first;
+    *high = found->second.second;
+    return S_OK;
+}
+
+HRESULT RecordingDocument::GetChannelDisplayFlags(LONG channel, DWORD* flags) {
+    if (!flags)
+        return E_POINTER;
+    *flags = mChannelViewRanges.contains(channel) ? kRangeFromView : 0;
+    return S_OK;
 }
 
 HRESULT RecordingDocument::GetCompression(double* ticksPerPixel) {

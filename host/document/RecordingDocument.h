@@ -213,6 +213,8 @@ public:
     /// How often a stream was read into a settings object, and what the last read of each stream
     /// answered (S_FALSE before any).
     int settingsReads() const { return mSettingsReads; }
+    /// Settings objects started new (InitNew) because the recording kept no stream for them.
+    int settingsStartedNew() const { return mSettingsStartedNew; }
     HRESULT settingsLoadResult(int index) const { return mLoadResults.at(static_cast<std::size_t>(index)); }
     const std::optional<std::vector<BYTE>>& storedStream(int index) const { return mStreams.at(index); }
     void storeStream(int index, std::vector<BYTE> bytes) { mStreams.at(index) = std::move(bytes); }
@@ -241,6 +243,14 @@ public:
     void setSettingsLocked(bool locked) { mEditLock = locked ? 1 : 0; }
     /// The compression of the recording view from now on (ticks per pixel; 1 at first).
     void setViewCompression(double ticksPerPixel) { mViewCompression = ticksPerPixel; }
+    /// The stretch the recording view shows from now on (the end exclusive); until it is set, or once
+    /// it is cleared, the view shows the whole recording.
+    void setShownRange(std::optional<std::pair<HostTickPosition, HostTickPosition>> shown) {
+        mShownRange = shown;
+    }
+    /// The values at the bottom and the top of a channel's strip in the recording view; none: the view
+    /// shows no strip of it (any more).
+    void setChannelViewRange(LONG channel, std::optional<std::pair<double, double>> range);
     /// Positions the recording view was asked to show.
     const std::vector<HostTickPosition>& shownPositions() const { return mShownPositions; }
     const std::vector<ViewCall>& viewCalls() const { return mViewCalls; }
@@ -285,6 +295,8 @@ public:
     // IHostDocObject
     HRESULT GetServiceProvider(IHostServiceProvider** provider) override;
     HRESULT GetSelectionSource(IUnknown** source) override;
+    /// kRangeFromView for a channel the recording view shows a strip of (setChannelViewRange), else 0.
+    HRESULT GetChannelDisplayFlags(LONG channel, DWORD* flags) override;
     /// The document itself, as its ISamplingSource.
     HRESULT GetSamplingSource(IUnknown** source) override;
     HRESULT Redraw(DWORD) override;
@@ -307,6 +319,7 @@ public:
     // IRecordingView
     HRESULT GetShownRange(HostTickPosition* start, HostTickPosition* end) override;
     HRESULT GetCompression(double* ticksPerPixel) override;
+    HRESULT GetChannelRange(LONG channel, double* low, double* high) override;
     HRESULT BeginSelection() override;
     HRESULT SelectValueRange(LONG channel, const double* range) override;
     HRESULT SelectRange(DWORD, const SelectionKind* kind, HostTickPosition start,
@@ -350,6 +363,7 @@ private:
     bool applySamplingRequest(DWORD id);
     // The module's settings object of stream index; null when it has none.
     ComPtr<IPersistStreamInit> settingsObject(LONG index);
+    void openSettingsObject(LONG index);
     // What a record source of this document computes for a calculation object (see the class).
     HRESULT evaluate(IUnknown* calculation, std::map<std::string, std::u16string>& names,
                      std::vector<std::vector<Tick>>& events, std::u16string& name, std::string& error);
@@ -380,6 +394,8 @@ private:
     bool mBusy = false;
     bool mReadsSettingsAtOpening = true;
     int mSettingsReads = 0;
+    int mSettingsStartedNew = 0;
+    std::optional<GUID> mModuleClass; // the class of the module's document, by its document GUID
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};
     int mRedraws = 0;
     int mPaneSources = 0;
@@ -388,6 +404,8 @@ private:
     std::vector<std::u16string> mHelpShown;
     mutable StateHolds mHolds;
     double mViewCompression = 1.0;
+    std::optional<std::pair<HostTickPosition, HostTickPosition>> mShownRange;
+    std::map<LONG, std::pair<double, double>> mChannelViewRanges;
 };
 
 } // namespace Vantrel

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "host/drawing/DisplayBuffer.h"
+#include "host/drawing/RecordGridSource.h"
 #include "platform/vantrel/IRecordDrawing.h"
 #include "platform/vantrel/ISampling.h"
 #include "platform/win32/utf.h"
@@ -520,6 +521,21 @@ HRESULT RecordingDrawSource::Evaluate(IUnknown* calculation, HostTickPosition, H
     const LONG number = static_cast<LONG>(mRecording.channelCount() + mComputed.size());
     mComputed[number] = std::move(events);
     *channel = number;
+    return S_OK;
+}
+
+HRESULT RecordingDrawSource::ConfigureDrawer(DWORD key, DWORD value) {
+    mDrawerConfiguration[key] = value;
+    return S_OK;
+}
+
+HRESULT RecordingDrawSource::CreateGridSource(LONG channel, DWORD, IUnknown** source) {
+    if (!source)
+        return E_POINTER;
+    *source = nullptr;
+    if (channel < 0 || static_cast<std::size_t>(channel) >= mRecording.channelCount())
+        return E_INVALIDARG;
+    *source = static_cast<IRecordGridSource*>(new RecordGridSource(mRecording, channel));
     return S_OK;
 }
 

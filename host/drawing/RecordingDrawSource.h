@@ -63,6 +63,10 @@ public:
     LONGLONG Denominator() const { return mDenominator; }
 
     // IRecordSource
+    // Keeps the words (DrawerConfiguration).
+    HRESULT ConfigureDrawer(DWORD key, DWORD value) override;
+    // A RecordGridSource of the channel; E_INVALIDARG for a channel the recording does not have.
+    HRESULT CreateGridSource(LONG channel, DWORD selector, IUnknown** source) override;
     HRESULT GetSamplingRecord(LONG* record) override;
     HRESULT GetDataObject(IUnknown** object) override;
     HRESULT GetChannelCalibration(LONG channel, DWORD flags, HostTickPosition position, double* offset,
@@ -99,6 +103,9 @@ public:
     HRESULT GetRecordOverlay(LONG record, DWORD* mode, LONGLONG* offset) override;
     HRESULT GetEventRange(LONG channel, LONG record, LONGLONG from, LONGLONG to, LONG* first,
                           LONG* end) override;
+
+    // The drawers' configuration words by key, as last given.
+    const std::map<DWORD, DWORD>& DrawerConfiguration() const { return mDrawerConfiguration; }
 
     // The first column of a record (RecordStart(recordCount) is the end of the data), and the
     // record holding a column (-1 for none).
@@ -139,6 +146,7 @@ private:
     std::function<ShownChannel(LONG)> mShown;
     ComPtr<IUnknown> mSamplingOwner;
     std::map<LONG, std::vector<std::vector<Tick>>> mComputed;
+    std::map<DWORD, DWORD> mDrawerConfiguration;
 };
 
 } // namespace Vantrel

@@ -1,5 +1,6 @@
 #include "host/testbed/TestBed.h"
 
+#include "host/engine/CalcObject.h"
 #include "platform/vantrel/ITestDocumentFactory.h"
 
 namespace Vantrel {
@@ -40,6 +41,10 @@ TestBed::TestBed(Framework& framework)
     framework.Classes().AddService(id(kTestDocumentFactoryGuid),
                                    static_cast<ITestDocumentFactory*>(mFactory.Get()));
     framework.Classes().AddService(id(kFormulaCalcGuid), static_cast<ICalcEnumClass2*>(mFormulas.Get()));
+    // The calculations a test's configuration texts become (number 0 of the calculation objects' space).
+    framework.Classes().AddObjectClass(id(kCalcObjectClassGuid), [] {
+        return ComPtr<IUnknown>::Adopt(static_cast<ICalcObject*>(new CalcObject));
+    });
 }
 
 TestBed::~TestBed() = default;

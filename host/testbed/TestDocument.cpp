@@ -1,5 +1,6 @@
 #include "host/testbed/TestDocument.h"
 
+#include "host/engine/CalcObject.h"
 #include "host/engine/FormulaError.h"
 #include "host/engine/FormulaParser.h"
 #include "host/framework/Text.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace Vantrel {
 namespace {
@@ -56,7 +58,98 @@ void* TestDocument::find(REFIID iid) {
         return static_cast<IDataAcquisition*>(this);
     if (iid == IID_IStrevDataSink)
         return static_cast<IStrevDataSink*>(this);
+    if (iid == IID_IVirtualChannelService)
+        return static_cast<IVirtualChannelService*>(this);
+    if (iid == IID_IChannelCalcAssign)
+        return static_cast<IChannelCalcAssign*>(this);
     return nullptr;
+}
+
+// --- Configuration channels ----------------------------------------------------------------------
+
+namespace {
+
+// The object of a configuration channel: it has no unit and no data of its own to drop.
+class ConfigChannelObject : public ComObject<IChannelInfo, IChannelDataReset> {
+public:
+    HRESULT GetUnit(IUnknown** unit) override {
+        if (!unit)
+            return E_POINTER;
+        *unit = nullptr;
+        return S_FALSE;
+    }
+    HRESULT DropData() override { return S_OK; }
+
+private:
+    void* find(REFIID iid) override {
+        if (iid == IID_IChannelInfo)
+            return static_cast<IChannelInfo*>(this);
+        if (iid == IID_IChannelDataReset)
+            return static_cast<IChannelDataReset*>(this);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TestDocument::ConfigChannel* TestDocument::configChannel(LONG number) {
+    for (ConfigChannel& channel : mConfiguration)
+        if (static_cast<LONG>(channel.ref.channel) == number)
+            return &channel;
+    return nullptr;
+}
+
+HRESULT TestDocument::CreateChannel(BSTR name, VirtualChannelRef* ref, BSTR* key) {
+    if (!ref || !key)
+        return E_POINTER;
+    std::u16string text = name ? std::u16string(name) : std::u16string();
+    if (text.empty())
+        text = u"config" + Utf8ToUtf16(std::to_string(mConfiguration.size() + 1));
+    auto found = std::find_if(mConfiguration.begin(), mConfiguration.end(),
+                              [&](const ConfigChannel& channel) { return channel.key == text; });
+    if (found == mConfiguration.end()) {
+        const auto number = kFirstConfigChannel + static_cast<LONG>(mConfiguration.size());
+        mConfiguration.push_back(
+            {text,
+             {static_cast<DWORD>(number), 0xC0000000u},
+             {},
+             ComPtr<IUnknown>::Adopt(static_cast<IChannelInfo*>(new ConfigChannelObject))});
+        found = mConfiguration.end() - 1;
+    }
+    *ref = found->ref;
+    *key = MakeBstr(found->key);
+    return S_OK;
+}
+
+HRESULT TestDocument::GetChannelKey(VirtualChannelRef ref, BSTR* key) {
+    if (!key)
+        return E_POINTER;
+    const ConfigChannel* channel = configChannel(static_cast<LONG>(ref.channel));
+    if (!channel)
+        return E_INVALIDARG;
+    *key = MakeBstr(channel->key);
+    return S_OK;
+}
+
+HRESULT TestDocument::ReleaseChannel(VirtualChannelRef ref) {
+    ConfigChannel* channel = configChannel(static_cast<LONG>(ref.channel));
+    if (!channel)
+        return E_INVALIDARG;
+    channel->formula.clear();
+    return S_OK;
+}
+
+HRESULT TestDocument::AssignCalculation(IUnknown* channel, IUnknown* calculation, IUnknown*) {
+    const auto text = QueryInterfacePtr<ICalcObject>(calculation, IID_ICalcObject);
+    const auto* object = dynamic_cast<const CalcObject*>(text.Get());
+    for (ConfigChannel& config : mConfiguration)
+        if (config.object.Get() == channel) {
+            if (!object)
+                return E_INVALIDARG;
+            config.formula = object->formula();
+            return S_OK;
+        }
+    return E_INVALIDARG;
 }
 
 HRESULT TestDocument::GetRecordEnd(LONG record, RecordPosition* end) {
@@ -112,6 +205,11 @@ HRESULT TestDocument::GetChannelUnit(LONG channel, LONG record, DWORD flags, IUn
 }
 
 HRESULT TestDocument::GetChannel(LONG channel, DWORD kind, IUnknown** out) {
+    if (const ConfigChannel* config = configChannel(channel); config && out) {
+        *out = config->object.Get();
+        (*out)->AddRef();
+        return S_OK;
+    }
     return mData->GetChannel(channel, kind, out);
 }
 

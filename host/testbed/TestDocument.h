@@ -3,8 +3,10 @@
 #include "host/com/ComObject.h"
 #include "host/engine/DocumentData.h"
 #include "host/engine/SampleExpression.h"
+#include "platform/vantrel/IChannelLookup.h"
 #include "platform/vantrel/IRecordData.h"
 #include "platform/vantrel/IStrevDataSink.h"
+#include "platform/vantrel/IVirtualChannelService.h"
 #include "platform/win32/com_ptr.h"
 
 #include <memory>
@@ -28,10 +30,27 @@ namespace Vantrel {
 /// holds a record, the document reads as any host document (IDocumentData, IChannelLookup,
 /// IRecordingHost) and its records' ends are known (IRecordData). Sinks may be added before the
 /// first record.
-class TestDocument : public ComObject<IRecordData, IDocumentData, IChannelLookup, IOnlineDataSinkRegistry,
-                                      IRecordingHost, IDataAcquisition, IStrevDataSink> {
+///
+/// A test's configuration texts make channels of their own (IVirtualChannelService: a channel made
+/// without a name is called "config1", "config2" ...), numbered from kFirstConfigChannel, each
+/// keeping the formula of the calculation assigned to it (IChannelCalcAssign).
+class TestDocument
+    : public ComObject<IRecordData, IDocumentData, IChannelLookup, IOnlineDataSinkRegistry, IRecordingHost,
+                       IDataAcquisition, IStrevDataSink, IVirtualChannelService, IChannelCalcAssign> {
 public:
     TestDocument() = default;
+
+    /// The number of the first configuration channel: above any channel a test declares, before or
+    /// after its texts.
+    static constexpr LONG kFirstConfigChannel = 0x10000;
+    /// A configuration channel: its key, its handle and the formula assigned to it (empty before).
+    struct ConfigChannel {
+        std::u16string key;
+        VirtualChannelRef ref;
+        std::u16string formula;
+        ComPtr<IUnknown> object;
+    };
+    const std::vector<ConfigChannel>& configuration() const { return mConfiguration; }
 
     /// Null before the first record.
     const Recording* recording() const { return mRecording.get(); }
@@ -76,6 +95,18 @@ public:
                          PeriodFraction samplePeriod, const PeriodFraction* tickPeriod, HRESULT,
                          IStrevDataSource*) override;
 
+    /// A channel of that name, or a new "configN" for no name; the name of an existing one finds it.
+    HRESULT CreateChannel(BSTR name, VirtualChannelRef* ref, BSTR* key) override;
+    HRESULT SetChannelVisible(BSTR, WORD) override { return S_OK; }
+    HRESULT SetChannelTitle(BSTR, BSTR) override { return S_OK; }
+    HRESULT GetChannelKey(VirtualChannelRef ref, BSTR* key) override;
+    HRESULT LinkEvents(LONG, LONG, DWORD, const EventDrawLink*) override { return E_NOTIMPL; }
+    HRESULT UnlinkEvents(LONG, VirtualChannelRef) override { return E_NOTIMPL; }
+    HRESULT ReleaseChannel(VirtualChannelRef ref) override;
+    HRESULT RefreshChannel(BSTR) override { return S_OK; }
+    /// The formula of a host calculation object becomes the configuration channel's.
+    HRESULT AssignCalculation(IUnknown* channel, IUnknown* calculation, IUnknown* unit) override;
+
 private:
     struct Channel {
         bool declared = false;
@@ -90,6 +121,9 @@ private:
     void createRecording();
     HRESULT readFormulas(IStrevDataSource* source);
 
+    ConfigChannel* configChannel(LONG number);
+
+    std::vector<ConfigChannel> mConfiguration;
     Recording mNoChannels{{}};             // what the document reads as before its first record
     std::unique_ptr<Recording> mRecording; // null before the first record
     ComPtr<DocumentData> mData = ComPtr<DocumentData>::Adopt(new DocumentData(mNoChannels));

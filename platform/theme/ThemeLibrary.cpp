@@ -307,11 +307,17 @@ HRESULT DrawThemeParentBackground(HWND hwnd, HDC dc, const RECT* rect) {
     Lib().calls.push_back({"DrawThemeParentBackground", {}, 0, 0, rect ? *rect : RECT{}});
     if (auto f = Failure("DrawThemeParentBackground"))
         return *f;
-    if (!dc || !rect)
+    if (!dc)
+        return E_INVALIDARG;
+    // Windows takes no rectangle as the whole of the child's client area.
+    RECT area{};
+    if (rect)
+        area = *rect;
+    else if (!hwnd || !GetClientRect(hwnd, &area))
         return E_INVALIDARG;
     const HWND parent = hwnd ? GetParent(hwnd) : nullptr;
     auto brush = reinterpret_cast<HBRUSH>(parent ? GetClassLongPtrW(parent, GCLP_HBRBACKGROUND) : 0);
-    FillRect(dc, rect, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &area, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
     return S_OK;
 }
 

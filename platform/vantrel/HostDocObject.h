@@ -24,6 +24,10 @@ inline constexpr IID IID_IHostSelection = MakeGuid("{6C1F2A73-3B55-4E0D-9A41-52D
 inline constexpr IID IID_IRecordingView = MakeGuid("{E99E1950-6188-11D3-80B1-005004AD3C53}");
 inline constexpr IID IID_IDocumentSelection = MakeGuid("{30720619-2F9C-4A61-AB1F-EBE679C9321F}");
 
+// The low byte of a channel's display flags (IHostDocObject::GetChannelDisplayFlags): the channel is
+// shown in the range its recording view gives it.
+inline constexpr DWORD kRangeFromView = 4;
+
 struct IHostDataObject;
 struct IHostSelection;
 struct IHostServiceProvider;
@@ -36,6 +40,10 @@ struct IHostDocObject : IUnknown {
     virtual HRESULT GetServiceProvider(IHostServiceProvider** provider) { return E_NOTIMPL; } // slot 7
     // The source of the selection (it answers IDocumentSelection), with one reference.
     virtual HRESULT GetSelectionSource(IUnknown** source) { return E_NOTIMPL; } // slot 8
+    // How the document shows a channel (0-based): a flag word whose low byte is kRangeFromView when
+    // the channel is shown in the range its recording view gives it (IRecordingView::GetChannelRange),
+    // else 0, the range of its data.
+    virtual HRESULT GetChannelDisplayFlags(LONG channel, DWORD* flags) { return E_NOTIMPL; } // slot 14
     // The document's data source (it answers ISampleBlocks, the document's data interface, and
     // IOnlineDataSinkRegistry), with one reference.
     virtual HRESULT GetDataSource(IUnknown** source) { return E_NOTIMPL; } // slot 16
@@ -154,8 +162,10 @@ struct IRecordingView : IUnknown {
     virtual HRESULT GetShownRange(HostTickPosition* start, HostTickPosition* end) = 0; // slot 3
     // Ticks per pixel.
     virtual HRESULT GetCompression(double* ticksPerPixel) = 0; // slot 5
-    virtual HRESULT Reserved6() { return E_NOTIMPL; }          // slots 6 to 8: not used by the module
-    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    // The values at the bottom and the top of the channel's strip in the view; S_FALSE when the view
+    // shows no strip of that channel.
+    virtual HRESULT GetChannelRange(LONG channel, double* low, double* high) { return E_NOTIMPL; } // slot 6
+    virtual HRESULT Reserved7() { return E_NOTIMPL; } // slots 7 and 8: not used by the module
     virtual HRESULT Reserved8() { return E_NOTIMPL; }
     // Scrolls the view so that position is shown (kind 0x801E0000, flags 1).
     virtual HRESULT ShowPosition(HostTickPosition position, DWORD kind, DWORD reserved1, DWORD reserved2,

@@ -16,15 +16,21 @@ struct IOnlineDataSink;
 inline constexpr IID IID_IRecordSource = MakeGuid("{5B3A9E42-0C71-4E58-A6D2-3F9B1C7E2A64}");
 
 struct IRecordSource : IUnknown {
-    virtual HRESULT Reserved3() { return E_NOTIMPL; } // slots 3 to 15
+    virtual HRESULT Reserved3() { return E_NOTIMPL; } // slots 3 to 5
     virtual HRESULT Reserved4() { return E_NOTIMPL; }
     virtual HRESULT Reserved5() { return E_NOTIMPL; }
-    virtual HRESULT Reserved6() { return E_NOTIMPL; }
-    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    // A word of a drawer's configuration: a grid drawer that draws each record's own grid gives
+    // (0, 0), (kGridDataKey, 7) and (kGridModeKey, its grid mode + 5).
+    virtual HRESULT ConfigureDrawer(DWORD key, DWORD value) { return E_NOTIMPL; } // slot 6
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }                             // slots 7 to 10
     virtual HRESULT Reserved8() { return E_NOTIMPL; }
     virtual HRESULT Reserved9() { return E_NOTIMPL; }
     virtual HRESULT Reserved10() { return E_NOTIMPL; }
-    virtual HRESULT Reserved11() { return E_NOTIMPL; }
+    // The grid source of a channel (IRecordGridSource), with one reference: the grid of each of
+    // its records.
+    virtual HRESULT CreateGridSource(LONG channel, DWORD selector, IUnknown** source) {
+        return E_NOTIMPL;
+    } // 11
     // The record being sampled; S_FALSE and -1 while the source's document does not sample.
     virtual HRESULT GetSamplingRecord(LONG* record) { return E_NOTIMPL; } // slot 12
     virtual HRESULT Reserved13() { return E_NOTIMPL; }
@@ -69,6 +75,33 @@ struct IRecordSource : IUnknown {
 
 protected:
     ~IRecordSource() = default;
+};
+
+// Keys of IRecordSource::ConfigureDrawer.
+inline constexpr DWORD kGridDataKey = 0x80000001u;
+inline constexpr DWORD kGridModeKey = 0x80000002u;
+
+inline constexpr IID IID_IRecordGridSource = MakeGuid("{2E7B14C5-91D3-4F6A-8C25-6A0D3E9B7F41}"); // our own id
+
+// The grid of a channel record by record, for a lane whose option asks for each record's own grid.
+struct IRecordGridSource : IUnknown {
+    // The grid the lane shows the channel with (an object answering IScaleStripTicks): each record's
+    // grid is made from it.
+    virtual HRESULT SetChannelGrid(IUnknown* grid) = 0; // slot 3
+    // The grid of a record (answering IScaleStripTicks), with one reference; E_INVALIDARG for a record
+    // the source does not have, S_FALSE and null before a channel grid was given.
+    virtual HRESULT GetRecordGrid(LONG record, IUnknown** grid) = 0; // slot 4
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }                // slots 5 to 10
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    virtual HRESULT Reserved8() { return E_NOTIMPL; }
+    virtual HRESULT Reserved9() { return E_NOTIMPL; }
+    virtual HRESULT Reserved10() { return E_NOTIMPL; }
+    // The grid mode of a drawer (*mode in and out) for the request id (10: a grid drawer's).
+    virtual HRESULT UpdateGridMode(DWORD id, DWORD* mode) = 0; // slot 11
+
+protected:
+    ~IRecordGridSource() = default;
 };
 
 // What a record source computes from formula texts: a calculation object's formula evaluated

@@ -121,6 +121,16 @@ TEST_F(AutomationMessages, DescriptionsNameEveryParameterInFull) {
             u"edit,",
             u"             parallelConductance - the new parallel conductance in prefixed volume units"}));
     EXPECT_EQ(Description(262)[2], u"Parameters:  Vp - parallel conductance, in unprefixed units");
+    // A comma of the parameter's own text does not lose the parameter.
+    for (const auto& [n, line] :
+         {std::pair<WORD, const char16_t*>{268,
+                                           u"Parameters:  LoopIdx - loop index, starting from zero. -1 will "
+                                           u"deselect all loops"},
+          std::pair<WORD, const char16_t*>{269, u"Parameters:  RowIdx - row index, starting from zero"}}) {
+        const std::vector<std::u16string> lines = Description(n);
+        ASSERT_EQ(lines.size(), 3u) << n;
+        EXPECT_EQ(lines[2], line);
+    }
 }
 
 class ModuleMessages : public ModuleHost {};

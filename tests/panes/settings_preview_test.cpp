@@ -14,6 +14,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
+#include "platform/win32/utf.h"
 #include "tests/document/CommandFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tools/pvsim/Simulation.h"
@@ -207,19 +208,24 @@ public:
     }
 };
 
+// The preview of the document's set-up model in the parent, placed (not yet evaluated).
+void ShowPreview(SettingsPreview& preview, PreviewParent& parent, TarvikDocument& document) {
+    ASSERT_TRUE(parent.Create());
+    CreateWindowExW(0, u"Static", u"", WS_CHILD, 4, 4, 590, 290, parent.GetHandle(),
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPreviewArea)), nullptr, nullptr);
+    preview.SetSettings(document.FindModel(), 0);
+    preview.Attach(document.HostDocumentObject(), document.HostDocumentObject(), parent.GetHandle());
+    preview.PlaceAtControl(0, kPreviewArea);
+}
+
 TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampling) {
     TarvikDocument& document = OpenWithSetUp();
     recordingDocument->setSampledRecording(
         std::make_shared<const Vantrel::Recording>(PvSim::simulate(PvSim::SimParams{}).recording), 1.0, 50);
     PreviewParent parent;
-    ASSERT_TRUE(parent.Create());
-    CreateWindowExW(0, u"Static", u"", WS_CHILD, 4, 4, 590, 290, parent.GetHandle(),
-                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPreviewArea)), nullptr, nullptr);
-    const ModelPtr setup = document.FindModel();
     SettingsPreview preview;
-    preview.SetSettings(setup, 0);
-    preview.Attach(document.HostDocumentObject(), document.HostDocumentObject(), parent.GetHandle());
-    preview.PlaceAtControl(0, kPreviewArea);
+    ShowPreview(preview, parent, document);
+    const ModelPtr setup = document.FindModel();
     EXPECT_TRUE(preview.FormulaTexts().empty()) << "nothing is evaluated until the settings rest";
     Settle();
     const std::vector<Ovo::String> shown = preview.FormulaTexts();
@@ -258,6 +264,96 @@ TEST_F(SettingsPreviewTest, RefusesAnInvalidEquationWithItsMessageAndGoesOnSampl
     EXPECT_NE(preview.FormulaTexts(), shown);
     row.Pause();
     EXPECT_FALSE(recording->sampling());
+}
+
+// A preview given a step model follows it: a change the model publishes is evaluated, with nothing
+// else asking for a refresh.
+TEST_F(SettingsPreviewTest, FollowsTheChangesTheModelPublishes) {
+    TarvikDocument& document = OpenWithSetUp();
+    PreviewParent parent;
+    SettingsPreview preview;
+    ShowPreview(preview, parent, document);
+    const ModelPtr setup = document.FindModel();
+    Settle();
+    const int evaluations = preview.Evaluations();
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 30.0);
+    setup->CommitChange();
+    Settle();
+    EXPECT_EQ(preview.Evaluations(), evaluations + 1);
+    EXPECT_NE(preview.FormulaTexts()[0].ToU16String().find(u"CMPeakDet(ch1, 30, "), std::u16string::npos);
+}
+
+// Opened on a new recording before anything was sampled, the preview's lanes know no unit or range;
+// as samples arrive they take the channels' names, units and ranges, show the newest values, and once
+// sampling stops the texts find the loops in what was sampled. A lane whose channel the document shows
+// in its view's range takes that range and follows it, until the user drags its scale.
+TEST_F(SettingsPreviewTest, OpenedBeforeAnythingWasSampledItFillsAsSamplesArrive) {
+    const PvSim::Simulation sim = PvSim::simulate(PvSim::SimParams{});
+    recording = std::make_unique<Vantrel::Recording>(sim.recording.channels());
+    TarvikDocument& document = OpenWithSetUp();
+    recordingDocument->setSampledRecording(std::make_shared<const Vantrel::Recording>(sim.recording), 1.0,
+                                           50);
+    recordingDocument->setChannelViewRange(1, std::pair{-10.0, 90.0});
+    PreviewParent parent;
+    SettingsPreview preview;
+    ShowPreview(preview, parent, document);
+    Settle();
+    EXPECT_EQ(preview.DisplaySettings().sourceChannel, 0u) << "the pressure takes the range of its data";
+    StrevDraw::PreviewDataWinWButtons& window = *preview.Window();
+    ASSERT_EQ(window.ChannelPaneCount(), 2);
+    StrevDraw::ChannelPane& pressure = *window.Lane(0);
+    StrevDraw::ChannelPane& volume = *window.Lane(1);
+    EXPECT_FALSE(pressure.FoundChannelInfo());
+    double low = 0, high = 0;
+    ASSERT_TRUE(volume.GetScaleRange(1, low, high));
+    EXPECT_EQ(std::pair(low, high), std::pair(-10.0, 90.0)) << "the volume opens on the view's range";
+
+    auto& row = dynamic_cast<StrevDraw::PreviewControlWin&>(*window.PreviewRow());
+    row.Start();
+    ASSERT_TRUE(recording->sampling());
+    recordingDocument->setChannelViewRange(1, std::pair{0.0, 60.0});
+    for (int i = 0; i < 40; ++i) {
+        user::Desktop::Current().Advance(50);
+        user::Desktop::Current().Pump();
+    }
+    ASSERT_GT(recording->recordCount(), 0);
+    EXPECT_TRUE(pressure.FoundChannelInfo());
+    EXPECT_EQ(pressure.ReadoutText().empty(), false) << "the newest value shows";
+    EXPECT_NE(pressure.ReadoutText().find(u"mmHg"), std::u16string::npos)
+        << win32::Utf16ToUtf8(pressure.ReadoutText());
+    ASSERT_TRUE(pressure.GetScaleRange(1, low, high));
+    EXPECT_GT(high, 60.0) << "the pressure's range holds its beats";
+    ASSERT_TRUE(volume.GetScaleRange(1, low, high));
+    EXPECT_EQ(std::pair(low, high), std::pair(0.0, 60.0)) << "the volume follows the view's range";
+
+    // The user's own scale stays.
+    volume.SetScaleRange(1, 5.0, 45.0);
+    volume.OnEndDrag(1, 0);
+    recordingDocument->setChannelViewRange(1, std::pair{0.0, 70.0});
+    for (int i = 0; i < 10; ++i) {
+        user::Desktop::Current().Advance(50);
+        user::Desktop::Current().Pump();
+    }
+    ASSERT_TRUE(volume.GetScaleRange(1, low, high));
+    EXPECT_EQ(std::pair(low, high), std::pair(5.0, 45.0));
+
+    EXPECT_TRUE(preview.SourceChannels().empty() || preview.SourceChannels()[0] < 0 ||
+                dynamic_cast<Vantrel::RecordingDrawSource*>(preview.RecordSource())
+                    ->ComputedChannels()
+                    .at(preview.SourceChannels()[0])
+                    .empty())
+        << "nothing was evaluated over samples yet";
+    row.Pause();
+    EXPECT_FALSE(recording->sampling());
+    Settle();
+    ASSERT_EQ(preview.SourceChannels().size(), 2u);
+    ASSERT_GE(preview.SourceChannels()[0], 0);
+    std::size_t points = 0;
+    for (const auto& ticks : dynamic_cast<Vantrel::RecordingDrawSource*>(preview.RecordSource())
+                                 ->ComputedChannels()
+                                 .at(preview.SourceChannels()[0]))
+        points += ticks.size();
+    EXPECT_GT(points, 3u) << "the end-diastolic points of what was sampled";
 }
 
 } // namespace

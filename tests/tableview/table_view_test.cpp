@@ -311,6 +311,27 @@ TEST_F(TableViewTest, TheSnapToolbarSitsBelowTheMainGridsBarAndItsToggleTellsThe
     manager->SetAlwaysShowLatest(0, -1);
     EXPECT_TRUE(snap->Pressed()) << "the manager sets the button too";
 
+    // What lay below the toolbar (a trace, say) does not show through its margins once it is erased.
+    const COLORREF below = RGB(255, 0, 0);
+    HDC screen = GetDC(snap->GetHandle());
+    const RECT all{0, 0, tool.Width(), tool.Height()};
+    HBRUSH red = CreateSolidBrush(below);
+    FillRect(screen, &all, red);
+    DeleteObject(red);
+    ReleaseDC(snap->GetHandle(), screen);
+    InvalidateRect(snap->GetHandle(), nullptr, TRUE);
+    UpdateWindow(snap->GetHandle());
+    const gdi::Surface picture = user::WindowPicture(snap->GetHandle());
+    int margins = 0, seeThrough = 0;
+    for (int y = 0; y < tool.Height(); ++y)
+        for (int x = 0; x < tool.Width(); ++x)
+            if (!PtInRect(&static_cast<const RECT&>(b), POINT{x, y})) {
+                ++margins;
+                seeThrough += gdi::ColorFromPixel(picture.Get(x, y)) == below ? 1 : 0;
+            }
+    EXPECT_GT(margins, 0);
+    EXPECT_EQ(seeThrough, 0) << "pixels of the toolbar's margins left as they were below it";
+
     manager->DestroyView(0);
     Make(0x7A); // bit 9 clear
     EXPECT_EQ(View().MainGrid().SnapToolbar(), nullptr);

@@ -8,6 +8,7 @@
 #include "TestSuite/UnitTestHelperLib/SetSourcesTest.h"
 #include "TestSuite/UnitTestHelperLib/TestDocumentAccess.h"
 #include "TestSuite/UnitTestHelperLib/TestStandardRoutines.h"
+#include "host/testbed/TestDocument.h"
 #include "tests/support/FaultyCalcClass.h"
 #include "tests/support/ModuleHost.h"
 
@@ -204,11 +205,33 @@ TEST_F(RoutinesTest, FindNeedsThreeEventsAndTheComparisonOne) {
         "some events to work with.]");
 }
 
-TEST_F(RoutinesTest, ConfigurationTextsAreRefusedByTheTestDocuments) {
+// Each configuration text becomes a channel of the test document, whose calculation it is; the
+// routines run on as without texts. A document that makes no channel fails the check at line 66.
+TEST_F(RoutinesTest, ConfigurationTextsBecomeChannelsOfTheTestDocument) {
     EnumTestConfig config = Config(Fault::None);
-    config.mDocumentTexts = {Ovo::String(u"some setting")};
-    EXPECT_EQ(FailureOf([&] { NextOffline(config); }),
-              "TestStandardRoutines, Line 66 [hr==S_OK], [The test document takes no configuration texts.]");
+    config.mDocumentTexts = {Ovo::String(u"CMPeakDet(ch1, 0.5, 0)"), Ovo::String(u"ch1 * 2")};
+    EXPECT_EQ(FailureOf([&] { NextOffline(config); }), "");
+    EXPECT_EQ(FailureOf([&] { NextOnline(config); }), "");
+
+    const OfflineTestDocument document(config, 2000);
+    const auto* made = dynamic_cast<const Vantrel::TestDocument*>(static_cast<IRecordData*>(document.Get()));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->configuration().size(), 2u);
+    EXPECT_EQ(made->configuration()[0].key, u"config1");
+    EXPECT_EQ(made->configuration()[0].formula, u"CMPeakDet(ch1, 0.5, 0)");
+    EXPECT_EQ(made->configuration()[1].key, u"config2");
+    EXPECT_EQ(made->configuration()[1].formula, u"ch1 * 2");
+    EXPECT_EQ(made->configuration()[1].ref.channel, made->configuration()[0].ref.channel + 1);
+    EXPECT_GE(made->configuration()[0].ref.channel,
+              static_cast<DWORD>(Vantrel::TestDocument::kFirstConfigChannel))
+        << "no number a declared channel can have";
+
+    // An object that is no document with channels of its own.
+    auto plain = ComPtr<Testing::FaultyCalcClass>::Adopt(new Testing::FaultyCalcClass);
+    EXPECT_EQ(FailureOf([&] {
+                  SendConfigTexts(static_cast<ICalcEnumClass2*>(plain.Get()), config.mDocumentTexts);
+              }),
+              "TestStandardRoutines, Line 66 [hr==S_OK]");
 }
 
 TEST_F(RoutinesTest, TheReaderGathersARecordInBatchesOfAHundred) {

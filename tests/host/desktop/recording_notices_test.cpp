@@ -872,5 +872,74 @@ TEST_F(RecordingNotices, ATileThatMovesNothingRepaintsNothing) {
     EXPECT_EQ(gdi::DifferentPixels(tiled, user::WindowPicture(main)), 0u);
 }
 
+// Macro > Commands... lists the commands the module offers to macros; the one chosen (by the keys, as a
+// user goes down the list) shows its description, the lines that describe its parameters and the call
+// a macro makes of it with default values, as the module's message class writes them.
+TEST_F(RecordingNotices, MacroCommandsListsTheModulesCommandsWithTheirDescriptionsAndDefaultCalls) {
+    std::vector<std::u16string> names;
+    std::u16string summary, details;
+    user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 101);
+        const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            WCHAR text[128]{};
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            names.push_back(text);
+        }
+        const auto at = std::find(names.begin(), names.end(), u"ApplyTarvikSalineCalibration");
+        SetFocus(list);
+        for (auto i = names.begin(); i != at && i != names.end(); ++i)
+            user::PressKey(VK_DOWN);
+        user::Desktop::Current().Pump();
+        WCHAR text[1024]{};
+        GetDlgItemTextW(dialog, 102, text, 1024);
+        summary = text;
+        GetDlgItemTextW(dialog, 103, text, 1024);
+        details = text;
+        user::Click(GetDlgItem(dialog, IDOK), {3, 3});
+        user::Desktop::Current().Pump();
+    });
+    ChooseFromMenu(u"Commands...");
+    window->Menus().Open(5); // Macro
+    EXPECT_EQ(names.size(), 26u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(summary,
+              u"Tarvik: Uses Vp as the parallel conductance to use in Tarvik calculations, and reanalyzes");
+    EXPECT_EQ(details, u"Name:        ApplyTarvikSalineCalibration\n"
+                       u"Description: Uses Vp as the parallel conductance to use in Tarvik calculations, and "
+                       u"reanalyzes\n"
+                       u"Parameters:  Vp - parallel conductance, in unprefixed units\n"
+                       u"\nDefault call:\nCall Doc.ApplyTarvikSalineCalibration(Vp:=0)");
+}
+
+// The document's recording view answers what the chart shows and at which compression: the module's
+// Settings preview opens there when nothing is selected.
+TEST_F(RecordingNotices, TheRecordingViewAnswersTheChartsStretchAndCompression) {
+    const auto view =
+        QueryInterfacePtr<IRecordingView>(static_cast<IHostDocument*>(&Document()), IID_IRecordingView);
+    ASSERT_TRUE(view);
+    const auto check = [&](const char* when) {
+        const auto [first, last] = TheChart().Shown();
+        const RECT area = TheChart().TraceArea();
+        HostTickPosition start{-1, -1}, end{-1, -1};
+        ASSERT_EQ(view->GetShownRange(&start, &end), S_OK) << when;
+        const LoopRow& row = mRows[kLoop];
+        EXPECT_EQ(start.record, row.record) << when;
+        EXPECT_NEAR(start.tick, first, 1.0) << when;
+        EXPECT_NEAR(end.tick - start.tick, last - first, 1.0) << when;
+        double compression = 0.0;
+        ASSERT_EQ(view->GetCompression(&compression), S_OK) << when;
+        EXPECT_NEAR(compression, (last - first) / static_cast<double>(area.right - area.left), 1e-9) << when;
+    };
+    check("zoomed in on a loop");
+    const double before = TheChart().Shown().first;
+    SendMessageW(TheChart().Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    user::Desktop::Current().Pump();
+    ASSERT_GT(TheChart().Shown().first, before) << "the arrow key scrolls";
+    check("scrolled");
+    TheChart().ZoomIn();
+    check("zoomed in again");
+}
+
 } // namespace
 } // namespace Vantrel

@@ -208,6 +208,67 @@ TEST_F(ModuleDocument, AStretchInRecordsTheRecordingLacksSelectsNothing) {
     opened.setListener(nullptr);
 }
 
+// The module's document class as another module's would answer its document GUID.
+class OtherDocumentClass final : public ComObject<ICustomDocClass> {
+public:
+    explicit OtherDocumentClass(ComPtr<ICustomDocClass> inner) : mInner(std::move(inner)) {}
+    HRESULT GetClassId(DWORD* id) override { return mInner->GetClassId(id); }
+    HRESULT GetTypeGuid(const GUID** type) override { return mInner->GetTypeGuid(type); }
+    HRESULT GetNameBSTR(BSTR* name) override { return mInner->GetNameBSTR(name); }
+    HRESULT IsTypeGuid(const GUID* type) override { return mInner->IsTypeGuid(type); }
+    HRESULT GetName(BSTR* name) override { return mInner->GetName(name); }
+    HRESULT GetFlags(DWORD* flags) override { return mInner->GetFlags(flags); }
+    HRESULT CreateDocument(ULONG_PTR a, IUnknown* creator, DWORD flags, IUnknown** made,
+                           ULONG_PTR b) override {
+        return mInner->CreateDocument(a, creator, flags, made, b);
+    }
+    HRESULT AttachCommandTarget(IUnknown* object, ULONG_PTR value) override {
+        return mInner->AttachCommandTarget(object, value);
+    }
+    HRESULT GetDocumentGuid(const GUID** guid) override {
+        static constexpr GUID kOther = MakeGuid("{0D1E2F30-4152-6374-8596-A7B8C9DAEBFC}");
+        *guid = &kOther;
+        return S_OK;
+    }
+
+private:
+    void* find(REFIID iid) override {
+        return iid == IID_ICustomDocClass || iid == IID_ICAFClassObject ? static_cast<ICustomDocClass*>(this)
+                                                                        : nullptr;
+    }
+    ComPtr<ICustomDocClass> mInner;
+};
+
+// A recording that keeps no settings starts the module's settings objects new; stored settings are
+// loaded into the document's objects only when they are of the document class that opened.
+TEST_F(ModuleDocument, SettingsObjectsAreLoadedOrStartedNewAndOnlyOfTheDocumentsClass) {
+    const auto make = [&] {
+        return ComPtr<RecordingDocument>::Adopt(
+            new RecordingDocument(host.Zar(), *sample, ComPtr<ICalcService>(catalog.Get()), 3));
+    };
+    document = make();
+    ASSERT_EQ(document->openModuleDocument(documentClass.Get()), S_OK);
+    EXPECT_EQ(document->settingsStartedNew(), 2);
+    EXPECT_EQ(document->settingsReads(), 0);
+    document->closeModuleDocument();
+
+    Open(*sample, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    EXPECT_EQ(document->settingsStartedNew(), 0);
+    EXPECT_EQ(document->settingsReads(), 2);
+    EXPECT_EQ(document->settingsLoadResult(0), S_OK);
+    document->closeModuleDocument();
+
+    document = make();
+    document->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    document->storeStream(1, ReadBytes(kDocumentData / "setup-stream1.bin"));
+    const auto other = ComPtr<OtherDocumentClass>::Adopt(new OtherDocumentClass(documentClass));
+    ASSERT_EQ(document->openModuleDocument(other.Get()), S_OK);
+    EXPECT_EQ(document->settingsReads(), 0)
+        << "the settings are the module's document's, not another class's";
+    EXPECT_NE(document->settingsLoadResult(0), S_OK);
+    EXPECT_NE(document->settingsLoadResult(1), S_OK);
+}
+
 // The host's windows of a document: which channels it was told are shown anew.
 // The notices a window observing the document receives.
 class NoticeRecorder final : public ComObject<IObserver> {
