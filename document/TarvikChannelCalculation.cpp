@@ -76,9 +76,13 @@ HRESULT TarvikChannelCalculation::Settings::Load(IBinInStream* stream) {
     if (version == 0 || FAILED(stream->ReadU32(&id)) || FAILED(stream->Read4(&low)) ||
         FAILED(stream->Read4(&high)) || id < static_cast<DWORD>(LP_First) || id > static_cast<DWORD>(LP_Last))
         return E_FAIL;
+    // A bound that is no number or infinite leaves no scale to draw the channel on.
+    const float lowest = std::bit_cast<float>(low), highest = std::bit_cast<float>(high);
+    if (!std::isfinite(lowest) || !std::isfinite(highest))
+        return E_FAIL;
     parameter = id;
-    bottom = std::bit_cast<float>(low);
-    top = std::bit_cast<float>(high);
+    bottom = lowest;
+    top = highest;
     return S_OK;
 }
 
