@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/LoopParamNames.h"
+#include "analysis/LoopParameters.h"
 #include "analysis/TarvikData.h"
 #include "document/FormulaTexts.h"
 #include "document/HostLoopData.h"
@@ -71,11 +72,17 @@ HRESULT TarvikChannelCalculation::Settings::Load(IBinInStream* stream) {
         return E_FAIL;
     if (version > kSettingsVersion)
         return kFormatTooNew;
-    if (FAILED(stream->ReadU32(&id)) || FAILED(stream->Read4(&low)) || FAILED(stream->Read4(&high)))
+    // No settings of version 0 were ever written; a parameter the module does not have would show nothing.
+    if (version == 0 || FAILED(stream->ReadU32(&id)) || FAILED(stream->Read4(&low)) ||
+        FAILED(stream->Read4(&high)) || id < static_cast<DWORD>(LP_First) || id > static_cast<DWORD>(LP_Last))
+        return E_FAIL;
+    // A bound that is no number or infinite leaves no scale to draw the channel on.
+    const float lowest = std::bit_cast<float>(low), highest = std::bit_cast<float>(high);
+    if (!std::isfinite(lowest) || !std::isfinite(highest))
         return E_FAIL;
     parameter = id;
-    bottom = std::bit_cast<float>(low);
-    top = std::bit_cast<float>(high);
+    bottom = lowest;
+    top = highest;
     return S_OK;
 }
 

@@ -26,7 +26,8 @@ public:
         static Settings* Create(LONG channel = -1);
         Settings* Copy() const;
 
-        // kFormatTooNew for a version above 1; the fields keep their values then.
+        // kFormatTooNew for a version above 1, E_FAIL for version 0, a parameter the module does not
+        // have (LP_First to LP_Last) or bytes missing; the fields keep their values then.
         HRESULT Load(IBinInStream* stream) override;
         HRESULT Save(IBinOutStream* stream) override;
 

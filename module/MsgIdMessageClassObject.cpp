@@ -1,9 +1,8 @@
 #include "module/MsgIdMessageClassObject.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <locale>
-#include <sstream>
 #include <string>
 
 #include "core/CComObjectRoot.h"
@@ -34,13 +33,12 @@ const char16_t* TypeName(ParamType type) {
     return u"";
 }
 
-// A double as the classic locale writes it by default (six significant digits).
+// A double in the fewest digits that read back as the same double ("0.5", "1e-05", "0.0012345678"):
+// a recorded macro replays the values the user gave, not values rounded to a few digits.
 Text DoubleText(double value) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    const std::string narrow = out.str();
-    return Text(narrow.begin(), narrow.end());
+    char narrow[32];
+    const auto [end, error] = std::to_chars(narrow, narrow + sizeof narrow, value);
+    return Text(narrow, error == std::errc{} ? end : narrow);
 }
 
 Text IntegerText(long long value) {

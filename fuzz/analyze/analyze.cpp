@@ -8,7 +8,9 @@
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/ModuleDocument.h"
 #include "host/frontend/Program.h"
+#include "host/recording/Workers.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
 
@@ -99,6 +101,10 @@ void checkTable(const std::string& table, char delimiter) {
 // itself), a rate, and how the channels are named; the rest is the recording.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ModuleHost module;
+    // Two threads read a large recording's rows as many do; each thread of the process makes every
+    // unmapping it does dearer.
+    static Workers threads(2);
+    static const ScopedSharedWorkers shared(&threads);
     Fuzz::Input in(data, size);
     const std::uint8_t choice = in.byte();
     const std::string_view text = in.rest();
@@ -144,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             err.str("");
             status =
                 runProgram(views, out, err, [] { return std::make_unique<DocumentLoopAnalyzer>(module); });
+            Fuzz::forgetRecords(module);
         });
 
     FUZZ_CHECK(contents(recording) == text, "the recording is left as it was");

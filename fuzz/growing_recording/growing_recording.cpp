@@ -2,20 +2,26 @@
 // written, the file opened, and at a read the input chooses the file grows by bytes or is cut short.
 // What is read is what the file held when it was opened up to its last line end (a last line without
 // one is left out, however long its writer pauses, and said so), exactly as the in-memory import reads
-// that text; a file cut short while it is read is refused with one line, never read in part.
+// that text; a file cut short while it is read is refused with one line, never read in part. The
+// sizes at which the reading changes its way are scaled down (ScopedReadScale), so that a file of a few
+// dozen kilobytes is mapped, as one of megabytes is.
 
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/RecordingCheck.h"
 #include "host/files/FileCalls.h"
+#include "host/files/ReadScale.h"
 #include "host/files/RegularFile.h"
 #include "host/recording/DelimitedImport.h"
+#include "host/recording/Workers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -23,8 +29,9 @@ namespace {
 
 using namespace Vantrel;
 
-// File calls that change the file at the n-th read of any kind (0: at once), and map nothing when
-// asked (so that the file is read a chunk at a time).
+// File calls that change the file at the n-th read of any kind (0: at once), from whichever thread
+// makes it, and map nothing when asked (so that the file is read a chunk at a time). The file grows
+// as its writer grows it, by appending.
 class ChangingFile : public FileCalls {
 public:
     int at = 0;
@@ -48,14 +55,18 @@ public:
     }
 
     void change() {
+        const std::lock_guard lock(mChanging);
         if (changed || at-- > 0)
             return;
         changed = true;
         if (cutTo)
             ::truncate(path.c_str(), static_cast<off_t>(*cutTo));
         else
-            Fuzz::write(path, Fuzz::contents(path) + grown);
+            std::ofstream(path, std::ios::binary | std::ios::app) << grown;
     }
+
+private:
+    std::mutex mChanging;
 };
 
 } // namespace
@@ -64,6 +75,8 @@ public:
 // own), whether it may be mapped, and the text it grows by; the rest the recording's text. Comment
 // lines put before it make the file large enough to be mapped.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kReadScale = 256;
+    static const ScopedReadScale scale(kReadScale);
     Fuzz::Input in(data, size);
     ChangingFile calls;
     calls.at = in.byte() % 8;
@@ -76,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (large) {
         static const std::string comments = [] {
             std::string lines;
-            while (lines.size() < (std::size_t{5} << 20))
+            while (lines.size() < (std::size_t{5} << 20) / kReadScale)
                 lines += "# " + std::string(1000, 'x') + "\n";
             return lines;
         }();
@@ -93,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::string> dropped;
     std::string refusal;
     {
+        // Two threads split the rows as many do, at a cost the fuzzer can bear.
+        static Workers threads(2);
+        const ScopedSharedWorkers shared(&threads);
         ScopedFileCalls scoped(calls);
         try {
             RegularFileStream file(calls.path);

@@ -1,72 +1,48 @@
-// A macro, whatever its text, replayed by `vantrel analyze --run MACRO -o LOOPS` with the loaded
-// module on a small recording: the command analyses and writes the table, or fails with one short line
-// on standard error (a refused macro names its line, within the macro) and the output as it was; the
-// macro is never changed.
+// A macro, whatever its text, replayed as `vantrel analyze --run MACRO` replays it, without the rest of
+// the program: on the module's document of a small recording, the guided workflow left. It replays, or
+// is refused with one short line (a refused macro names its line, within the macro). What it did is what
+// the host's script recorder wrote of its calls: that recording, replayed on a fresh document, records
+// the same and leaves the document's settings as the macro left them.
 
 #include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/ModuleDocument.h"
-#include "host/frontend/Program.h"
-#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/framework/Text.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace Vantrel;
-
-// A refusal quotes at most a few dozen characters of the macro besides the paths.
-constexpr std::size_t kLongestLine = 400;
+// A refusal quotes at most a few dozen characters of the macro.
+constexpr std::size_t kLongestRefusal = 300;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path folder = Fuzz::folder();
-    const fs::path recording = folder / "recording.csv", macro = folder / "run.mac",
-                   loops = folder / "loops.tsv";
-    Fuzz::write(recording, Fuzz::smallRecordingText());
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Fuzz::write(macro, text);
-    Fuzz::write(loops, "earlier loops\n");
-    const std::vector<std::string> arguments{"analyze", recording.string(), "--run", macro.string(),
-                                             "-o",      loops.string()};
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::ostringstream out, err;
-    int status = 0;
-    Fuzz::withinBudget(
-        "replaying the macro", size, std::chrono::seconds(2), std::chrono::microseconds(20), [&] {
-            out.str("");
-            err.str("");
-            status = runProgram(views, out, err,
-                                [] { return std::make_unique<DocumentLoopAnalyzer>(Fuzz::loadedModule()); });
-        });
-    FUZZ_CHECK(out.str().empty(), "with -o nothing goes to standard output");
-    FUZZ_CHECK(Fuzz::contents(macro) == text, "the macro is left as it was");
-    FUZZ_CHECK(Fuzz::entries() == 3, "no temporary file is left");
-    std::istringstream lines(err.str());
-    std::vector<std::string> failures;
-    for (std::string line; std::getline(lines, line);) {
-        FUZZ_CHECK(line.starts_with("vantrel: "), "every line on standard error is the program's: " + line);
-        FUZZ_CHECK(line.size() <= kLongestLine, "a line on standard error is short: " + line.substr(0, 200));
-        if (!line.starts_with("vantrel: warning: "))
-            failures.push_back(line);
+    const std::u16string macro = Vantrel::Utf8ToUtf16(text);
+    Fuzz::MacroReplay replay;
+    Fuzz::withinBudget("replaying the macro", size, std::chrono::seconds(1), std::chrono::microseconds(20),
+                       [&] { replay = Fuzz::replayOnFreshDocument(macro); });
+    FUZZ_CHECK(replay.saved.has_value(), "the document saves its settings after any macro");
+    if (replay.refusal) {
+        const std::string& why = *replay.refusal;
+        FUZZ_CHECK(!why.empty() && why.find('\n') == std::string::npos && why.size() <= kLongestRefusal,
+                   "a refusal is one short line: " + why.substr(0, 400));
+        constexpr std::string_view kLine = "macro line ";
+        if (why.starts_with(kLine)) {
+            const std::size_t line = std::stoul(why.substr(kLine.size()));
+            const auto count = static_cast<std::size_t>(std::count(macro.begin(), macro.end(), u'\n')) + 1;
+            FUZZ_CHECK(line >= 1 && line <= count, "the refused line is in the macro: " + why);
+        }
     }
-    if (status == 0 || status == 4) {
-        FUZZ_CHECK(failures.size() == (status == 4 ? 1U : 0U),
-                   "one line for too few loops only: " + err.str());
-        FUZZ_CHECK(Fuzz::contents(loops).starts_with("loop\trecord"), "the loop table is written");
+    if (replay.recorded.empty())
         return 0;
-    }
-    FUZZ_CHECK(status == 1 || status == 3, "a status the program documents: " + std::to_string(status));
-    FUZZ_CHECK(failures.size() == 1, "a failure is one line on standard error: " + err.str());
-    FUZZ_CHECK(Fuzz::contents(loops) == "earlier loops\n", "a failure leaves the output as it was");
-    const std::string prefix = "vantrel: " + macro.string() + ": macro line ";
-    if (failures[0].starts_with(prefix)) {
-        const std::size_t line = std::stoul(failures[0].substr(prefix.size()));
-        const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-        FUZZ_CHECK(line >= 1 && line <= count, "the refused line is in the macro: " + failures[0]);
-    }
+    const Fuzz::MacroReplay again = Fuzz::replayOnFreshDocument(replay.recorded);
+    FUZZ_CHECK(again.recorded == replay.recorded, "the recording of the calls replays as the same calls:\n" +
+                                                      Vantrel::Utf16ToUtf8(replay.recorded).substr(0, 600) +
+                                                      "\nthen\n" +
+                                                      Vantrel::Utf16ToUtf8(again.recorded).substr(0, 600));
+    FUZZ_CHECK(again.saved == replay.saved, "and leaves the settings as the macro did:\n" +
+                                                Vantrel::Utf16ToUtf8(replay.recorded).substr(0, 600));
     return 0;
 }

@@ -13,8 +13,10 @@
 #include "fuzz/support/HostUnitOwner.h"
 #include "fuzz/support/ModuleDocument.h"
 #include "fuzz/support/StepModelDocument.h"
+#include "host/document/ChannelCalculations.h"
 #include "host/framework/Text.h"
 #include "host/recording/DelimitedExport.h"
+#include "host/sampling/Devices.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "module/AutomationMessageClasses.h"
 #include "platform/win32/com_ptr.h"
@@ -23,6 +25,8 @@
 #include "tools/pvsim/Simulation.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -309,6 +313,12 @@ void commandLineSeeds() {
         {"--help"},
         {"analyze", "--help"},
         {"--version"},
+        {"open", "--device",
+         deviceSpecText(DeviceSpec{DeviceSpec::Kind::Catheter, DeviceSpec::Animal::Rat, 300, 0.5})},
+        {"open",
+         "--device=" + deviceSpecText(DeviceSpec{DeviceSpec::Kind::Replay, DeviceSpec::Animal::Mouse, 0, 0,
+                                                 "data/mouse-occlusion.csv", 10}),
+         "--rate", "1000"},
     };
     int n = 0;
     for (const auto& line : lines) {
@@ -457,13 +467,15 @@ void readerSeeds() {
     std::string carriageReturns = rows;
     std::replace(carriageReturns.begin(), carriageReturns.end(), '\n', '\r');
     growing("cr-only", 0, 0, "", 0, carriageReturns);
-    // large_recording: the size, the bytes of the first repetition left out, a header and rows.
-    seed("large_recording", "mouse-steady", with(0, word16(0) + rows));
-    seed("large_recording", "mouse-steady-blocks", with(1, word16(77) + rows + "\n"));
-    seed("large_recording", "semicolon-two-decimals",
-         with(0, word16(13) + exported(firstTicks(mouse(0.3), 200), Delimiter::Semicolon, true, 2)));
-    seed("large_recording", "tab-untimed",
-         with(2, word16(5) + exported(firstTicks(mouse(0.3), 250), Delimiter::Tab, false, 3)));
+    // large_recording: the size and the way it is read (size + 3 x way), the bytes of the first
+    // repetition left out, a header and rows.
+    const std::string fewRows = exported(firstTicks(mouse(0.3), 100), Delimiter::Comma, true, 3);
+    seed("large_recording", "mouse-steady", with(0, word16(0) + fewRows));
+    seed("large_recording", "mouse-steady-blocks-mapped", with(1 + 3 * 1, word16(77) + fewRows + "\n"));
+    seed("large_recording", "semicolon-two-decimals-mapped-threads",
+         with(0 + 3 * 2, word16(13) + exported(firstTicks(mouse(0.3), 100), Delimiter::Semicolon, true, 2)));
+    seed("large_recording", "tab-untimed-chunks",
+         with(2 + 3 * 3, word16(5) + exported(firstTicks(mouse(0.3), 100), Delimiter::Tab, false, 3)));
     // shell_link: the size of GetPath's buffer, then the link file.
     seed("shell_link", "folder", with(0x20, "/usr/share/fonts\n"));
     seed("shell_link", "cut-to-the-buffer", with(5, "/tmp/a-long-name-cut-to-the-buffer.csv\r\n"));
@@ -503,6 +515,167 @@ void readerSeeds() {
     paste("empty-cells", {1, 2, 3, 3, 3, 2}, u"\t\t\r\n\r\n-\tNaN\r\n");
 }
 
+// The device texts of `vantrel open --device`, as deviceSpecText writes them, after the sizes of the
+// blocks sampled (see fuzz/device_spec).
+void deviceSeeds() {
+    const std::pair<const char*, DeviceSpec> devices[] = {
+        {"catheter", DeviceSpec{}},
+        {"rat-rate-noise", DeviceSpec{DeviceSpec::Kind::Catheter, DeviceSpec::Animal::Rat, 420, 1.5}},
+        {"large-slow", DeviceSpec{DeviceSpec::Kind::Catheter, DeviceSpec::Animal::Large, 20, 0}},
+        {"replay",
+         DeviceSpec{DeviceSpec::Kind::Replay, DeviceSpec::Animal::Mouse, 0, 0, "data/mouse-steady.csv", 1}},
+        {"replay-2x", DeviceSpec{DeviceSpec::Kind::Replay, DeviceSpec::Animal::Mouse, 0, 0, "run: 1.csv", 2}},
+        {"replay-10x-of-a-speed-like-name",
+         DeviceSpec{DeviceSpec::Kind::Replay, DeviceSpec::Animal::Mouse, 0, 0, "2x:run.csv", 10}},
+    };
+    for (const auto& [name, spec] : devices)
+        seed("device_spec", name, bytes({3, 7, 200, 31}) + deviceSpecText(spec));
+}
+
+// Settings files of the third and fourth layout: computed channels kept as the host keeps them (for
+// settings_file), and the channels alone (for computed_channels, as that harness reads its bytes).
+void computedChannelSeeds() {
+    DWORD classId = 0;
+    for (ICalculationClass* calculationClass :
+         ChannelCalculationClasses(Fuzz::loadedModule().framework().Classes()))
+        calculationClass->GetClassId(&classId);
+    const auto settingsOf = [](std::uint32_t parameter, float bottom, float top) {
+        std::vector<std::uint8_t> out;
+        for (const std::uint32_t word :
+             {1u, parameter, std::bit_cast<std::uint32_t>(bottom), std::bit_cast<std::uint32_t>(top)})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+        return out;
+    };
+    std::vector<KeptCalculation> kept;
+    Fuzz::withOpenDocument([&](RecordingDocument& document) {
+        document.computed().restore({KeptCalculation{classId, settingsOf(3, 5e-6F, 60e-6F), "uL", false},
+                                     KeptCalculation{classId, settingsOf(26, 0.0F, 2.0F), "mmHg*uL", true},
+                                     KeptCalculation{classId, settingsOf(14, 100.0F, 700.0F), "", false}});
+        kept = document.computed().kept();
+    });
+    const SettingsStreams fresh = *Fuzz::loadAndSave({}).saved;
+    const KeptChannels channels{{0, "Pressure", "mmHg"}, {1, "Volume", "uL"}, std::nullopt};
+    seed("settings_file", "computed-channels-ranges-set-by-hand",
+         with(1, settingsFileText(KeptSettings{fresh, channels, kept})));
+    std::vector<KeptCalculation> following = kept;
+    for (KeptCalculation& calculation : following)
+        calculation.rangeSetByHand = false;
+    seed("settings_file", "computed-channels-without-channels",
+         with(1, settingsFileText(KeptSettings{fresh, std::nullopt, following})));
+    // computed_channels: the count, then each channel: how (bit 1 a range set by hand, bit 6 a byte
+    // after the settings), the version's choice, the parameter, the range, and the unit.
+    std::string channelsText = bytes({static_cast<unsigned char>(kept.size())});
+    for (const KeptCalculation& calculation : kept) {
+        std::uint32_t parameter = 0;
+        std::memcpy(&parameter, calculation.settings.data() + 4, 4);
+        channelsText += bytes({static_cast<unsigned char>(calculation.rangeSetByHand ? 2 : 0), 0,
+                               static_cast<unsigned char>(parameter - 1), 0x03, 0xE8, 0x07, 0xD0,
+                               static_cast<unsigned char>(calculation.unit.size())}) +
+                        calculation.unit;
+    }
+    seed("computed_channels", "three-channels", channelsText);
+    seed("computed_channels", "raw-settings-bytes",
+         bytes({1, 4, 16, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 64, 2}) + "uL");
+}
+
+// What other programs offer on the X clipboard: each target's answer (see fuzz/x11_clipboard), then
+// this program's text.
+void clipboardSeeds() {
+    // A refusal (kind 0) or a value (kind 1: its length in two bytes, then its bytes).
+    const auto answer = [](unsigned char kind, unsigned char type, unsigned char format,
+                           const std::string& data) {
+        if (kind == 0)
+            return bytes({kind, type, format});
+        return bytes({kind, type, format, static_cast<unsigned char>(data.size() >> 8),
+                      static_cast<unsigned char>(data.size() & 0xFF)}) +
+               data;
+    };
+    // kind 0 refuse, 1 a value, 2 INCR; type 0 UTF8_STRING, 1 STRING, 5 image/png; format 0 is 8 bits.
+    seed("x11_clipboard", "utf8-text",
+         with(1, with(10, answer(1, 0, 0, "Pressure\t\xC2\xB5L\r\n1\t2\r\n")) + "\xC2\xB5V"));
+    seed("x11_clipboard", "latin1-after-refusals",
+         with(1, with(3, answer(0, 0, 0, "") + answer(0, 0, 0, "") + answer(1, 1, 0, "caf\xE9 50\xB5L")) +
+                     "caf\xC3\xA9"));
+    std::string parts;
+    for (const char* part : {"10\t0.7\r\n", "20\t1.2\r\n", "30\t1.9\r\n"})
+        parts += bytes({1, static_cast<unsigned char>(std::strlen(part))}) + part;
+    seed("x11_clipboard", "incr-parts",
+         with(1, with(40, bytes({2, 0, 0, 3}) + parts + answer(0, 0, 0, "") + answer(0, 0, 0, ""))));
+    seed("x11_clipboard", "picture", with(0, with(7, answer(1, 5, 0, std::string("\x89PNG\r\n\x1A\n", 8)))));
+}
+
+// The user's folders file: as the desktop's tool writes it, and folders written into one (see
+// fuzz/user_folders).
+void userFolderSeeds() {
+    const std::string file = "# This file is written by xdg-user-dirs-update\n"
+                             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+                             "XDG_MUSIC_DIR=\"$HOME/Music\"\n";
+    seed("user_folders", "as-written", bytes({1, 10}) + "/home/user" + file);
+    const auto folder = [](const char* name, unsigned char how, const std::string& home,
+                           const std::string& path) {
+        // One line before the folder's (the first of kOtherLines) and two after it.
+        seed("user_folders", name,
+             bytes({how, static_cast<unsigned char>(home.size())}) + home + bytes({1, 2, 0}) +
+                 bytes({static_cast<unsigned char>(path.size())}) + path + bytes({1, 3}));
+    };
+    folder("under-home", 2, "/home/user", "/Dokumente");
+    folder("absolute-unquoted-with-blanks", 4 | 16, "/home/user", "/srv/lab data/#1 $runs");
+    folder("quoted-escapes-crlf-comment", 2 | 8 | 32 | 128, "/home/u", "/a \"b\" `c` \\d");
+    folder("more-after", 64, "/home/user", "/data");
+}
+
+// The printers CUPS lists (see fuzz/printers): flags, resolution and paper, the name and instance.
+void printerSeeds() {
+    const auto printer = [](const char* name, unsigned char flags, std::int32_t dpi,
+                            std::array<std::int32_t, 6> paper, const std::string& destination,
+                            const std::string& instance) {
+        std::string out = bytes({flags});
+        for (const std::int32_t value : {dpi, paper[0], paper[1], paper[2], paper[3], paper[4], paper[5]})
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+        out += bytes({static_cast<unsigned char>(destination.size() >> 8),
+                      static_cast<unsigned char>(destination.size())}) +
+               destination + instance;
+        seed("printers", name, out);
+    };
+    printer("a4-600dpi-default", 1 | 2 | 8, 600, {21000, 29700, 423, 423, 423, 423}, "Office_Laser", "");
+    printer("letter-per-cm-instance", 2 | 4 | 8 | 16, 118, {21590, 27940, 635, 635, 635, 635}, "Lab-Inkjet",
+            "duplex");
+    printer("no-facts", 0, 0, {0, 0, 0, 0, 0, 0}, "PDF", "");
+    printer("margins-beyond-the-paper", 2 | 8, 300, {10000, 10000, 6000, 0, 6000, 0}, "Label", "");
+    printer("longest-name", 8, 0, {21000, 29700, 0, 0, 0, 0}, std::string(255, 'p'), "");
+}
+
+// The names a file dialog lists (see fuzz/file_dialog_names): the patterns, then each entry (a byte,
+// bit 0 a folder, and its name), then a name typed.
+void fileDialogSeeds() {
+    const auto entry = [](bool folder, const std::string& name) {
+        return bytes({static_cast<unsigned char>(folder ? 1 : 0), static_cast<unsigned char>(name.size())}) +
+               name;
+    };
+    seed("file_dialog_names", "recordings",
+         bytes({1, 4}) + entry(false, "mouse.csv") + entry(false, "notes.txt") + entry(true, "runs") +
+             entry(false, "image.png") + "mouse.csv");
+    seed("file_dialog_names", "not-utf8-alike",
+         bytes({0, 3}) + entry(false, "a\xFF.csv") + entry(false, "a\xFE.csv") + entry(true, "\xC3(") + "a*");
+    seed("file_dialog_names", "brackets-stars-control-bytes",
+         bytes({0, 5}) + entry(false, "[x]") + entry(true, "x") + entry(false, "a*b?.csv") +
+             entry(false, "tab\there\x01.csv") + entry(false, ".hidden") + "[x]");
+    seed("file_dialog_names", "longest-name",
+         bytes({0, 1}) + entry(false, std::string(255, 'n')) + "*a*a*a*a*a*b");
+}
+
+// A paste into a grid cell's editor (see fuzz/grid_paste): the cell, then the clipboard's text.
+void gridPasteSeeds() {
+    seed("grid_paste", "one-value", with(4, utf16(u"12.5")));
+    seed("grid_paste", "one-cell-as-a-spreadsheet-copies-it", with(0, utf16(u"0.71\r\n")));
+    seed("grid_paste", "a-block-of-cells", with(7, utf16(u"10\t0.7\r\n20\t1.2\r\n")));
+    seed("grid_paste", "two-lines-control-bytes",
+         with(17, utf16(u"a\x01"
+                        u"b\x7F\u00B5\nsecond\r\n")));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_make_seeds REPOSITORY\n");
@@ -524,5 +697,12 @@ int main(int argc, char** argv) {
     settingsSeeds();
     macroSeeds();
     readerSeeds();
+    deviceSeeds();
+    computedChannelSeeds();
+    clipboardSeeds();
+    userFolderSeeds();
+    printerSeeds();
+    fileDialogSeeds();
+    gridPasteSeeds();
     return 0;
 }

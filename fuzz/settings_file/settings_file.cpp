@@ -1,63 +1,69 @@
-// A settings file, whatever its bytes, through `vantrel analyze --settings FILE --save-settings SAVED
-// -o LOOPS` with the loaded module on a recording of a few loops: the command analyses and writes every
-// output, or fails (status 1, or 3 for no loops) with one line on standard error and every output as
-// it was. Settings it saved are taken again: they analyse to the same table (settings of an old layout
-// analysed otherwise than the settings they saved) and save as the same bytes; the settings file is
-// never changed and no temporary file is left.
+// A settings file, whatever its bytes, read as `vantrel analyze --settings` and File > Open Settings read
+// it, without the rest of the program: parseSettingsFile gives what the file keeps or refuses it in one
+// line. What it keeps is written back (settingsFileText) as the same bytes (a file of the fourth layout
+// whose computed channels' ranges all follow their values as one of the third), which read back the
+// same. The channels it keeps are found in a recording of a few loops as the analysis finds them
+// (keptChannelRequest, then chooseChannels): channels the recording has, or a refusal in one line. Its
+// streams load into the module's document as the analysis opens it: settings the document takes save,
+// load and save again as the same bytes.
 
 #include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/ModuleDocument.h"
-#include "host/frontend/Program.h"
-#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/recording/TextCells.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/SettingsChannels.h"
 #include "host/session/SettingsFile.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Vantrel;
 
-struct Run {
-    int status = 0;
-    std::string err;
-};
-
-Run analyze(const fs::path& settings, const fs::path& saved, const fs::path& loops) {
-    const fs::path recording = Fuzz::folder() / "recording.csv";
-    const std::vector<std::string> arguments{
-        "analyze",         recording.string(), "--settings", settings.string(),
-        "--save-settings", saved.string(),     "-o",         loops.string()};
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::ostringstream out, err;
-    Run run;
-    run.status = runProgram(views, out, err,
-                            [] { return std::make_unique<DocumentLoopAnalyzer>(Fuzz::loadedModule()); });
-    run.err = err.str();
-    FUZZ_CHECK(out.str().empty(), "with -o nothing goes to standard output");
-    return run;
+bool oneLine(const std::string& text) {
+    return !text.empty() && text.find_first_of("\r\n") == std::string::npos;
 }
 
-// The lines on standard error that are not warnings.
-std::vector<std::string> failures(const std::string& err) {
-    std::istringstream lines(err);
-    std::vector<std::string> found;
-    for (std::string line; std::getline(lines, line);) {
-        FUZZ_CHECK(line.starts_with("vantrel: "), "every line on standard error is the program's: " + line);
-        if (!line.starts_with("vantrel: warning: "))
-            found.push_back(line);
+// The channels kept, looked for in the recording as an analysis with these settings looks for them.
+void findChannels(const KeptChannels& kept) {
+    const Recording& recording = Fuzz::smallRecording();
+    std::vector<std::string> warnings;
+    ChannelRequest request;
+    try {
+        request = keptChannelRequest(recording, kept, ChannelRequest{}, false, warnings);
+    } catch (const ChannelError& error) {
+        FUZZ_CHECK(oneLine(error.what()),
+                   std::string("a channel not found is said in one line: ") + error.what());
+        return;
     }
-    return found;
+    for (const std::string& warning : warnings)
+        FUZZ_CHECK(oneLine(warning), "a warning is one line: " + warning);
+    AnalysisChannels channels;
+    try {
+        channels = chooseChannels(recording, request);
+    } catch (const ChannelError& error) {
+        FUZZ_CHECK(oneLine(error.what()),
+                   std::string("a channel not chosen is said in one line: ") + error.what());
+        return;
+    }
+    FUZZ_CHECK(channels.pressure < recording.channelCount() && channels.volume < recording.channelCount() &&
+                   channels.pressure != channels.volume &&
+                   (!channels.ecg || *channels.ecg < recording.channelCount()),
+               "the channels found are the recording's, pressure and volume apart");
+    // Found at their numbers or elsewhere, they are the channels kept: their titles and units.
+    const auto same = [&](std::size_t found, const KeptChannel& channel) {
+        const ChannelInfo& info = recording.channels()[found];
+        return equalsIgnoringCase(info.title, channel.title) && equalsIgnoringCase(info.unit, channel.unit);
+    };
+    FUZZ_CHECK(same(channels.pressure, kept.pressure) && same(channels.volume, kept.volume),
+               "the pressure and volume channels found have the titles and units kept");
 }
 
 } // namespace
 
 // The first byte: with bit 0 set, the file's last four bytes are made the checksum of those before,
-// so that changed streams reach the module; the rest is the settings file.
+// so that changed content reaches the readers; the rest is the settings file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path folder = Fuzz::folder();
-    Fuzz::write(folder / "recording.csv", Fuzz::loopRecordingText());
     const bool checksummed = size > 0 && (data[0] & 1) != 0;
     std::string bytes(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
     if (checksummed && bytes.size() >= 4) {
@@ -65,33 +71,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < 4; ++i)
             bytes[bytes.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
     }
-    const fs::path settings = folder / "in.vset", saved = folder / "saved.vset", loops = folder / "loops.tsv";
-    Fuzz::write(settings, bytes);
-    Fuzz::write(saved, "earlier settings");
-    Fuzz::write(loops, "earlier loops\n");
-    Run run;
-    Fuzz::withinBudget("analysing with the settings", size, std::chrono::seconds(2),
-                       std::chrono::microseconds(20), [&] { run = analyze(settings, saved, loops); });
-    FUZZ_CHECK(Fuzz::contents(settings) == bytes, "the settings file is left as it was");
-    FUZZ_CHECK(Fuzz::entries() == 4, "no temporary file is left");
-    const std::vector<std::string> failed = failures(run.err);
-    if (run.status == 1 || run.status == 3) {
-        FUZZ_CHECK(failed.size() == 1, "a failure is one line on standard error: " + run.err);
-        FUZZ_CHECK(Fuzz::contents(saved) == "earlier settings" && Fuzz::contents(loops) == "earlier loops\n",
-                   "a failure leaves every output as it was: " + run.err);
+    KeptSettings kept;
+    try {
+        Fuzz::withinBudget("reading the settings file", size, std::chrono::milliseconds(20),
+                           std::chrono::nanoseconds(200), [&] { kept = parseSettingsFile(bytes); });
+    } catch (const SettingsFileError& error) {
+        FUZZ_CHECK(oneLine(error.what()), std::string("a refusal is one line: ") + error.what());
         return 0;
     }
-    FUZZ_CHECK(run.status == 0 || run.status == 4,
-               "a status the program documents: " + std::to_string(run.status));
-    FUZZ_CHECK(failed.size() == (run.status == 4 ? 1U : 0U), "one line for too few loops only: " + run.err);
-    FUZZ_CHECK(Fuzz::contents(loops).starts_with("loop\trecord"), "the loop table is written");
-    const std::string first = Fuzz::contents(saved), table = Fuzz::contents(loops);
-    const fs::path again = folder / "again.vset";
-    const Run second = analyze(saved, again, loops);
-    FUZZ_CHECK(second.status == run.status, "saved settings analyse again as they did: " + second.err);
-    FUZZ_CHECK(Fuzz::contents(loops) == table, "to the same table:\n" + table.substr(0, 600) + "\nthen\n" +
-                                                   Fuzz::contents(loops).substr(0, 600));
-    FUZZ_CHECK(Fuzz::contents(again) == first, "and save as the same bytes");
-    fs::remove(again);
+    const std::string written = settingsFileText(kept);
+    const bool rangesFollow = std::none_of(kept.calculations.begin(), kept.calculations.end(),
+                                           [](const KeptCalculation& c) { return c.rangeSetByHand; });
+    if (bytes.starts_with("VTRLSET4") && rangesFollow)
+        FUZZ_CHECK(written.starts_with("VTRLSET3"), "a fourth layout whose ranges follow their values is "
+                                                    "written as the third");
+    else
+        FUZZ_CHECK(written == bytes, "what the file keeps is written back as the same bytes");
+    FUZZ_CHECK(parseSettingsFile(written) == kept, "and reads back the same");
+    if (kept.channels)
+        findChannels(*kept.channels);
+
+    Fuzz::SettingsRoundTrip loaded;
+    Fuzz::withinBudget("loading the settings", size, std::chrono::milliseconds(500),
+                       std::chrono::microseconds(20), [&] {
+                           loaded = Fuzz::loadAndSave({kept.streams[0], kept.streams[1]});
+                       });
+    FUZZ_CHECK(loaded.saved.has_value(), "the document saves its settings whatever it was given");
+    if (loaded.loaded[0] != S_OK || loaded.loaded[1] != S_OK)
+        return 0;
+    const SettingsStreams& once = *loaded.saved;
+    const Fuzz::SettingsRoundTrip again = Fuzz::loadAndSave({once[0], once[1]});
+    FUZZ_CHECK(again.loaded[0] == S_OK && again.loaded[1] == S_OK, "saved settings load");
+    FUZZ_CHECK(again.saved && *again.saved == once, "and save as the same bytes");
     return 0;
 }

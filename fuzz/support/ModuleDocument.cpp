@@ -1,7 +1,10 @@
 #include "fuzz/support/ModuleDocument.h"
 
 #include "host/document/RecordingDocument.h"
+#include "host/framework/Framework.h"
 #include "host/recording/DelimitedExport.h"
+#include "host/session/DialogScript.h"
+#include "host/session/LoopAnalyzer.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 #include "tools/pvsim/Simulation.h"
@@ -30,6 +33,8 @@ public:
     ~OpenDocument() {
         if (SUCCEEDED(mOpened))
             mDocument->closeModuleDocument();
+        mDocument.Reset();
+        forgetRecords(loadedModule());
     }
     OpenDocument(const OpenDocument&) = delete;
     OpenDocument& operator=(const OpenDocument&) = delete;
@@ -50,6 +55,14 @@ private:
 Vantrel::ModuleHost& loadedModule() {
     static Vantrel::ModuleHost& module = *new Vantrel::ModuleHost;
     return module;
+}
+
+void forgetRecords(Vantrel::ModuleHost& module) {
+    module.framework().ForgetRecords();
+    user::Desktop& desktop = user::Desktop::Current();
+    desktop.Dialogs().ForgetShown();
+    desktop.MessageBoxes().ForgetShown();
+    desktop.FileDialogs().ForgetShown();
 }
 
 const Vantrel::Recording& smallRecording() {
@@ -89,6 +102,19 @@ const std::string& loopRecordingText() {
     return text;
 }
 
+namespace {
+
+// Both settings streams as the document saves them; none when it does not.
+std::optional<Vantrel::SettingsStreams> savedStreams(Vantrel::RecordingDocument& document) {
+    if (document.saveSettings() != S_OK || !document.storedStream(0) || !document.storedStream(1))
+        return std::nullopt;
+    return Vantrel::SettingsStreams{
+        std::vector<std::uint8_t>(document.storedStream(0)->begin(), document.storedStream(0)->end()),
+        std::vector<std::uint8_t>(document.storedStream(1)->begin(), document.storedStream(1)->end())};
+}
+
+} // namespace
+
 SettingsRoundTrip loadAndSave(const std::array<std::optional<std::vector<std::uint8_t>>, 2>& streams) {
     SettingsRoundTrip result;
     OpenDocument document(streams);
@@ -97,10 +123,7 @@ SettingsRoundTrip loadAndSave(const std::array<std::optional<std::vector<std::ui
     for (int s = 0; s < 2; ++s)
         if (streams[static_cast<std::size_t>(s)])
             result.loaded[static_cast<std::size_t>(s)] = document->settingsLoadResult(s);
-    if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
-        result.saved = Vantrel::SettingsStreams{
-            std::vector<std::uint8_t>(document->storedStream(0)->begin(), document->storedStream(0)->end()),
-            std::vector<std::uint8_t>(document->storedStream(1)->begin(), document->storedStream(1)->end())};
+    result.saved = savedStreams(*document);
     return result;
 }
 
@@ -115,6 +138,29 @@ std::u16string recordedMacro(const std::function<void(Vantrel::Automation&)>& ca
     calls(automation);
     boxes.SetDefault(0);
     return recorder.Script();
+}
+
+void withOpenDocument(const std::function<void(Vantrel::RecordingDocument&)>& work) {
+    OpenDocument document({});
+    work(*document);
+}
+
+MacroReplay replayOnFreshDocument(std::u16string_view macro) {
+    MacroReplay replay;
+    OpenDocument document({});
+    const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
+    Vantrel::ScriptRecorder recorder;
+    Vantrel::Automation automation(loadedModule().framework(), *handler.Get(), &recorder);
+    Vantrel::leaveGuidedWorkflow(loadedModule(), document->moduleDocument());
+    try {
+        Vantrel::replayMacro(macro, automation);
+    } catch (const Vantrel::MacroRefused& error) {
+        replay.refusal = error.what();
+    }
+    document->runAnalysisQueue();
+    replay.recorded = recorder.Script();
+    replay.saved = savedStreams(*document);
+    return replay;
 }
 
 } // namespace Fuzz

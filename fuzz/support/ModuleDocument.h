@@ -2,6 +2,7 @@
 // The module's document as the host opens it, over a small generated recording: its settings
 // streams loaded and saved, and macros recorded from calls on it.
 
+#include "host/document/RecordingDocument.h"
 #include "host/framework/Automation.h"
 #include "host/recording/Recording.h"
 #include "host/session/ModuleHost.h"
@@ -16,6 +17,9 @@ namespace Fuzz {
 
 /// The analysis module, loaded once for the process.
 Vantrel::ModuleHost& loadedModule();
+/// Forgets what the module's host recorded of an input (the framework's records, the dialogs and
+/// message boxes shown): kept for every input, they would grow with each.
+void forgetRecords(Vantrel::ModuleHost& module);
 
 /// 0.6 s of a steady mouse heart (pressure, volume, ECG): a few beats, quick to analyse.
 const Vantrel::Recording& smallRecording();
@@ -30,10 +34,23 @@ struct SettingsRoundTrip {
     std::optional<Vantrel::SettingsStreams> saved;   // both streams as the document saved them
 };
 
+/// Runs work on a recording document of smallRecording() with a fresh module document open in it.
+void withOpenDocument(const std::function<void(Vantrel::RecordingDocument&)>& work);
+
 /// Opens the module's document in a recording document holding the streams given, then saves them.
 SettingsRoundTrip loadAndSave(const std::array<std::optional<std::vector<std::uint8_t>>, 2>& streams);
 
 /// The macro the host's script recorder writes for the calls made on a fresh module document.
 std::u16string recordedMacro(const std::function<void(Vantrel::Automation&)>& calls);
+
+/// What a macro replayed on a fresh module document did, as `vantrel analyze --run` replays it (the
+/// guided workflow left): why it was refused (none: it was replayed), the macro the host's script
+/// recorder wrote for the calls made, and the settings the document saved then.
+struct MacroReplay {
+    std::optional<std::string> refusal;
+    std::u16string recorded;
+    std::optional<Vantrel::SettingsStreams> saved;
+};
+MacroReplay replayOnFreshDocument(std::u16string_view macro);
 
 } // namespace Fuzz

@@ -1,5 +1,7 @@
 #include "host/desktop/PrintSystem.h"
 
+#include "host/desktop/PrinterEntry.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ void Copy(const std::string& text, char* to, std::size_t room) {
 }
 
 // The printer's default resolution and paper, as far as it tells them.
-void Describe(cups_dest_t& dest, VantrelPrinter& out) {
+void Describe(cups_dest_t& dest, Vantrel::PrinterFacts& facts) {
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dest);
     if (info == nullptr)
         return;
@@ -25,17 +27,19 @@ void Describe(cups_dest_t& dest, VantrelPrinter& out) {
             cupsFindDestDefault(CUPS_HTTP_DEFAULT, &dest, info, "printer-resolution")) {
         int y = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int x = ippGetResolution(resolution, 0, &y, &units);
-        out.dpi = units == IPP_RES_PER_CM ? static_cast<int>(x * 2.54 + 0.5) : x;
+        facts.resolution = ippGetResolution(resolution, 0, &y, &units);
+        facts.perCentimetre = units == IPP_RES_PER_CM;
+        facts.hasResolution = true;
     }
     cups_size_t size{};
     if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, 0, &size) != 0) {
-        out.width = size.width;
-        out.length = size.length;
-        out.left = size.left;
-        out.top = size.top;
-        out.right = size.right;
-        out.bottom = size.bottom;
+        facts.hasMedia = true;
+        facts.width = size.width;
+        facts.length = size.length;
+        facts.left = size.left;
+        facts.top = size.top;
+        facts.right = size.right;
+        facts.bottom = size.bottom;
     }
     cupsFreeDestInfo(info);
 }
@@ -45,28 +49,23 @@ void Describe(cups_dest_t& dest, VantrelPrinter& out) {
 int VantrelListPrinters(VantrelPrinter* printers, int room) {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    for (int i = 0; i < count && i < room; ++i) {
-        VantrelPrinter& p = printers[i];
-        p = VantrelPrinter{};
-        std::string name = dests[i].name;
-        if (dests[i].instance != nullptr)
-            name += std::string("/") + dests[i].instance;
-        Copy(name, p.name, sizeof p.name);
-        p.isDefault = dests[i].is_default;
-        Describe(dests[i], p);
+    int listed = 0;
+    for (int i = 0; i < count && listed < room; ++i) {
+        Vantrel::PrinterFacts facts;
+        facts.name = dests[i].name != nullptr ? dests[i].name : "";
+        facts.instance = dests[i].instance != nullptr ? dests[i].instance : "";
+        facts.isDefault = dests[i].is_default != 0;
+        Describe(dests[i], facts);
+        if (Vantrel::DescribePrinter(facts, printers[listed]))
+            ++listed;
     }
     cupsFreeDests(count, dests);
-    return count;
+    return listed;
 }
 
 bool VantrelPrintPdf(const char* destination, const char* path, const char* title, char* why,
                      std::size_t room) {
-    std::string name = destination;
-    std::string instance;
-    if (const auto slash = name.find('/'); slash != std::string::npos) {
-        instance = name.substr(slash + 1);
-        name.resize(slash);
-    }
+    const auto [name, instance] = Vantrel::PrinterNameParts(destination);
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     cups_dest_t* dest =

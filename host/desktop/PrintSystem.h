@@ -14,7 +14,8 @@ struct VantrelPrinter {
     long left, top, right, bottom; // its margins, hundredths of a millimetre
 };
 
-// The printers the print system knows, at most room of them into printers; how many there are.
+// The printers the print system knows that can be listed (see DescribePrinter in PrinterEntry.h), at
+// most room of them into printers; how many it wrote.
 int VantrelListPrinters(VantrelPrinter* printers, int room);
 // Prints the PDF file at path on the destination as a job titled title; true, or false with the
 // reason in why (room bytes, terminated).

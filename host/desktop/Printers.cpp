@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,12 @@ namespace {
 constexpr long kQuarterInch = 635; // hundredths of a millimetre
 constexpr int kPdfDpi = 600;
 constexpr int kPrinterDpi = 300; // for a printer that does not say
+// A resolution or a paper beyond these is not believed (hundredths of a millimetre for the paper:
+// 1 cm to 100 m).
+constexpr int kCoarsestDpi = 50;
+constexpr int kFinestDpi = 9600;
+constexpr long kSmallestPaper = 1000;
+constexpr long kLargestPaper = 10000000;
 
 struct PrintSystem {
     decltype(&VantrelListPrinters) list = nullptr;
@@ -71,6 +78,27 @@ PrinterSetup PdfSetup() {
     return SetupForPaper(kPdfDpi, width, length, kQuarterInch, kQuarterInch, kQuarterInch, kQuarterInch);
 }
 
+PrintDestination DestinationFor(const VantrelPrinter& p) {
+    PrintDestination d;
+    d.printer = std::string(p.name, strnlen(p.name, sizeof p.name));
+    d.shown = win32::Utf8ToUtf16(d.printer);
+    d.isDefault = p.isDefault != 0;
+    const int dpi = p.dpi >= kCoarsestDpi && p.dpi <= kFinestDpi ? p.dpi : kPrinterDpi;
+    const auto believable = [](long size) { return size >= kSmallestPaper && size <= kLargestPaper; };
+    if (!believable(p.width) || !believable(p.length)) {
+        const PrinterSetup pdf = PdfSetup();
+        d.setup = SetupForPaper(dpi, pdf.paper.right - pdf.paper.left, pdf.paper.bottom - pdf.paper.top,
+                                kQuarterInch, kQuarterInch, kQuarterInch, kQuarterInch);
+        return d;
+    }
+    d.setup = SetupForPaper(dpi, p.width, p.length, p.left, p.top, p.right, p.bottom);
+    const bool marginsFit = p.left >= 0 && p.top >= 0 && p.right >= 0 && p.bottom >= 0 &&
+                            p.left + p.right < p.width && p.top + p.bottom < p.length;
+    if (!marginsFit || d.setup.printable.cx < 1 || d.setup.printable.cy < 1)
+        d.setup = SetupForPaper(dpi, p.width, p.length, 0, 0, 0, 0);
+    return d;
+}
+
 std::vector<PrintDestination> PrintDestinations() {
     std::vector<PrintDestination> out{PrintDestination{u"Save as PDF", "", false, PdfSetup()}};
     const PrintSystem& system = printSystem();
@@ -78,20 +106,8 @@ std::vector<PrintDestination> PrintDestinations() {
         return out;
     std::vector<VantrelPrinter> printers(64);
     const int count = std::min<int>(system.list(printers.data(), static_cast<int>(printers.size())), 64);
-    for (int i = 0; i < count; ++i) {
-        const VantrelPrinter& p = printers[static_cast<std::size_t>(i)];
-        PrintDestination d;
-        d.printer = p.name;
-        d.shown = win32::Utf8ToUtf16(p.name);
-        d.isDefault = p.isDefault != 0;
-        const int dpi = p.dpi > 0 ? p.dpi : kPrinterDpi;
-        const PrinterSetup pdf = PdfSetup();
-        d.setup = p.width > 0 && p.length > 0
-                      ? SetupForPaper(dpi, p.width, p.length, p.left, p.top, p.right, p.bottom)
-                      : SetupForPaper(dpi, pdf.paper.right - pdf.paper.left, pdf.paper.bottom - pdf.paper.top,
-                                      kQuarterInch, kQuarterInch, kQuarterInch, kQuarterInch);
-        out.push_back(d);
-    }
+    for (int i = 0; i < count; ++i)
+        out.push_back(DestinationFor(printers[static_cast<std::size_t>(i)]));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/PrintSystem.h"
 #include "host/framework/PrintService.h"
 
 namespace Vantrel {
@@ -23,6 +24,11 @@ PrinterSetup SetupForPaper(int dpi, long width, long length, long left, long top
 // The setup of a PDF file: the paper of the user's locale (A4 when it names none) with quarter-inch
 // margins, at 600 dpi.
 PrinterSetup PdfSetup();
+// A printer the print system listed: its name, and the setup its pages are drawn for: its resolution
+// (300 dpi where it tells none, or one below 50 or above 9600), its paper with its margins (the PDF's
+// paper with quarter-inch margins where it tells none, or one below 1 cm or above 100 m a side; no
+// margins where its own are negative or leave no printable area).
+PrintDestination DestinationFor(const VantrelPrinter& printer);
 // "Save as PDF" first, then the printers the print system knows; none of those when it cannot be
 // reached.
 std::vector<PrintDestination> PrintDestinations();

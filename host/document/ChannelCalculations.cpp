@@ -212,6 +212,11 @@ HRESULT DerivedChannel::restore(IPersistClassObject& settingsClass, const std::v
     const HRESULT hr = settingsClass.LoadObject(in.Get(), settings.Put());
     if (FAILED(hr))
         return hr;
+    // Bytes the settings did not read would be lost when they are saved again: the stored settings
+    // are not these.
+    DWORD read = 0;
+    if (FAILED(in->Tell(&read)) || read != stored.size())
+        return E_FAIL;
     return mCalculation ? mCalculation->ApplySettings(settings.Get(), TRUE) : E_UNEXPECTED;
 }
 

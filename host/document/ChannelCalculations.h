@@ -103,7 +103,8 @@ public:
 
     /// The calculation's settings as the host stores them with the channel.
     std::vector<BYTE> storedSettings() const;
-    /// Settings read back from what was stored by the settings class and applied (forced).
+    /// Settings read back from what was stored by the settings class and applied (forced); E_FAIL when
+    /// the settings leave stored bytes unread.
     HRESULT restore(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored);
     /// Lets go of the calculation (before its module goes).
     void release();

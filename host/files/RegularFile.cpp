@@ -2,6 +2,7 @@
 
 #include "host/files/FileCalls.h"
 #include "host/files/MappingGuard.h"
+#include "host/files/ReadScale.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,8 @@ namespace Vantrel {
 
 namespace {
 
+// What a thread unmaps at a time (a multiple of the page size).
+constexpr std::size_t kUnmappedPiece = std::size_t{1} << 20;
 constexpr const char* kShortened = "it was shortened while it was read; read it again once it is written";
 
 // Appends everything fd holds to text; an errno or 0. size is what fstat gave, to reserve room.
@@ -100,7 +103,7 @@ RegularFileStream::RegularFileStream(const std::filesystem::path& path) : std::i
 void RegularFileStream::findLineEnds() {
     FileCalls& calls = FileCalls::current();
     constexpr std::size_t kPiece = 65536;
-    std::string piece(kPiece, '\0');
+    std::string piece(static_cast<std::size_t>(std::min<std::uintmax_t>(kPiece, mBuffer.size)), '\0');
     // The bytes from start, at most kPiece of them, before end.
     const auto readPiece = [&](std::uintmax_t start, std::uintmax_t end) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(kPiece, end - start));
@@ -151,12 +154,14 @@ RegularFileStream::~RegularFileStream() {
 }
 
 std::string_view RegularFileStream::map() {
-    // Smaller files are read as fast a chunk at a time, into memory that is used again.
+    // Smaller files (below this divided by the read scale) are read as fast a chunk at a time, into
+    // memory that is used again.
     constexpr std::uintmax_t kSmallestMapped = std::uintmax_t{4} << 20;
     if (mMapped != nullptr)
         return mMappedText;
-    if (mBuffer.size < kSmallestMapped || mBuffer.size > std::numeric_limits<std::size_t>::max() ||
-        mBuffer.fd < 0 || mBuffer.consumed > 0 || mBuffer.crOnly)
+    if (mBuffer.size < scaledReadSize(kSmallestMapped) ||
+        mBuffer.size > std::numeric_limits<std::size_t>::max() || mBuffer.fd < 0 || mBuffer.consumed > 0 ||
+        mBuffer.crOnly)
         return {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
     void* const mapped = FileCalls::current().mapForReading(mBuffer.fd, size);
@@ -201,7 +206,8 @@ std::size_t RegularFileStream::copyMapped(std::size_t offset, char* to, std::siz
 }
 
 // Unmapping a large file takes milliseconds that nothing waits for: a thread of its own takes them,
-// a piece at a time, so that the process's own mappings made meanwhile wait little for each piece.
+// a piece at a time, so that the process's own mappings made meanwhile wait little for each piece. A
+// mapping of one piece or less is unmapped at once.
 void RegularFileStream::unmap() {
     if (mMapped == nullptr)
         return;
@@ -211,16 +217,15 @@ void RegularFileStream::unmap() {
     mMappedText = {};
     const auto size = static_cast<std::size_t>(mBuffer.size);
     FileCalls& calls = FileCalls::current();
-    if (&calls != &FileCalls::system()) {
+    if (&calls != &FileCalls::system() || size <= kUnmappedPiece) {
         calls.unmap(mapped, size);
         return;
     }
     try {
         std::thread([mapped, size] {
-            constexpr std::size_t kPiece = std::size_t{1} << 20; // a multiple of the page size
             char* const first = static_cast<char*>(mapped);
-            for (std::size_t done = 0; done < size; done += kPiece)
-                ::munmap(first + done, std::min(kPiece, size - done));
+            for (std::size_t done = 0; done < size; done += kUnmappedPiece)
+                ::munmap(first + done, std::min(kUnmappedPiece, size - done));
         }).detach();
     } catch (const std::system_error&) {
         calls.unmap(mapped, size);
@@ -249,7 +254,7 @@ RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
         return traits_type::to_int_type(*gptr());
     if (!chunk)
         chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-    const std::size_t kept = fill(chunk.get(), kChunk);
+    const std::size_t kept = fill(chunk.get(), scaledReadSize(kChunk));
     if (kept == 0)
         return traits_type::eof();
     setg(chunk.get(), chunk.get(), chunk.get() + kept);
@@ -268,7 +273,7 @@ std::streamsize RegularFileStream::Buffer::xsgetn(char* out, std::streamsize cou
             continue;
         }
         const auto wanted = static_cast<std::size_t>(count - got);
-        if (wanted < kChunk) {
+        if (wanted < scaledReadSize(kChunk)) {
             if (traits_type::eq_int_type(underflow(), traits_type::eof()))
                 break;
             continue;

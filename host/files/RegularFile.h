@@ -63,7 +63,7 @@ private:
         int error = 0;       // errno of a failed read
         std::string problem; // why the read failed otherwise
         std::uintmax_t consumed = 0;
-        static constexpr std::size_t kChunk = 65536;
+        static constexpr std::size_t kChunk = 65536; // read at a time: this divided by the read scale
         // Made on the first read through the stream: a mapped file is read without it.
         std::unique_ptr<char[]> chunk;
         int_type underflow() override;

@@ -71,6 +71,7 @@ public:
     ~DocumentService() override;
 
     const std::vector<RegisteredDocument>& Registered() const { return mRegistered; }
+    void ForgetRegistered() { mRegistered.clear(); }
     // Asks the document class for a new document and keeps it open (held).
     IUnknown* OpenDocument(ICustomDocClass* documentClass, DWORD flags = 0);
     // The most recently opened document, or null (not AddRef'd).
@@ -116,6 +117,7 @@ public:
         return iid == IID_IHostViewService ? static_cast<IHostViewService*>(this) : nullptr;
     }
     const std::vector<ViewRequest>& Requests() const { return mRequests; }
+    void ForgetRequests() { mRequests.clear(); }
     // A module document's views (its identity, the IUnknown of its document interface); the document
     // registered last is the active one, whose views OpenViewOfClass finds.
     void AddDocument(IUnknown* document, ViewDirectory& views);

@@ -30,6 +30,15 @@ int Framework::Requests(REFIID iid) const {
     return it == mRequests.end() ? 0 : it->second;
 }
 
+void Framework::ForgetRecords() {
+    Messages().ForgetCreated();
+    Dispatcher().ForgetDispatched();
+    Subjects().ForgetDepartures();
+    Documents().ForgetRegistered();
+    Views().ForgetRequests();
+    Progress().forgetOpened();
+}
+
 HRESULT Framework::Register() {
     if (mCookie != 0)
         return S_FALSE;

@@ -43,6 +43,11 @@ public:
 
     // How often the framework was asked for an interface id.
     int Requests(REFIID iid) const;
+    // Forgets what the services record of the calls they answered (the messages created and
+    // dispatched, documents registered, views asked for, observers dropped, progress shown), which a
+    // host that lives
+    // long and opens many documents (a fuzz harness) would otherwise keep growing.
+    void ForgetRecords();
     // Makes the framework COM's class object of CLSID_ZARFrameWork (until Revoke).
     HRESULT Register();
     void Revoke();

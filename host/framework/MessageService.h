@@ -67,6 +67,7 @@ public:
         return iid == IID_IHostMessageService ? static_cast<IHostMessageService*>(this) : nullptr;
     }
     const std::vector<CreatedMessage>& Created() const { return mCreated; }
+    void ForgetCreated() { mCreated.clear(); }
     void SetFailCreation(bool fail) { mFail = fail; }
 
     HRESULT CreateMessage(DWORD id, DWORD flags, DWORD targetId, DWORD hasTarget, IUnknown* object,
@@ -89,6 +90,7 @@ public:
         return iid == IID_IMessageDispatcher ? static_cast<IMessageDispatcher*>(this) : nullptr;
     }
     const std::vector<DispatchedMessage>& Dispatched() const { return mDispatched; }
+    void ForgetDispatched() { mDispatched.clear(); }
     // Sees each message delivered while no other delivery is going on (what a user's action or a
     // script sends, not what its handling sends in turn), before its target does; empty: none.
     void SetWatcher(std::function<void(IMessage*, IMessageHandler*)> watcher) {

@@ -44,6 +44,7 @@ public:
     void cancelAt(std::optional<LONG> percent) { mCancelAt = percent; }
     /// Every indicator opened, in order.
     const std::vector<std::shared_ptr<ProgressLog>>& opened() const { return mOpened; }
+    void forgetOpened() { mOpened.clear(); }
 
     HRESULT CreateIndicator(DWORD kind, BSTR caption, BSTR text, BSTR detail, DWORD flags,
                             IProgressIndicator** indicator) override;

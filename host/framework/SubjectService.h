@@ -26,6 +26,11 @@ public:
     int DroppedObserverCount(IObserver* observer) const;
     // The subjects forgotten and observers dropped, in the order they left.
     const std::vector<const void*>& Departures() const { return mDepartures; }
+    // Forgets the observers dropped and what left.
+    void ForgetDepartures() {
+        mDropped.clear();
+        mDepartures.clear();
+    }
     bool IsRegistered(IObserver* observer, DWORD id) const;
     bool IsAttached(ISubject* subject, IObserver* observer) const {
         for (const auto& [s, o] : mAttached)

@@ -1,5 +1,6 @@
 #include "host/recording/DelimitedImport.h"
 
+#include "host/files/ReadScale.h"
 #include "host/files/RegularFile.h"
 #include "host/recording/HeaderRows.h"
 #include "host/recording/ParallelRows.h"
@@ -36,7 +37,7 @@ constexpr std::size_t kMostRows = static_cast<std::size_t>(std::numeric_limits<T
 // Lines before the first row of numbers that are looked at to find the header among metadata.
 constexpr std::size_t kMostPreambleLines = 1000;
 constexpr double kDay = 86400.0;
-// Rows fewer than this are looked at by one thread.
+// Rows fewer than this (divided by the read scale) are looked at by one thread.
 constexpr std::size_t kManyRows = 1 << 16;
 constexpr std::string_view kHeaderExample = "\"Time (s),Pressure (mmHg),Volume (uL)\"";
 
@@ -532,7 +533,7 @@ void Importer::readPlainRows(char delimiter) {
 
 // Threads for the work on many rows, where there are rows enough and processors for them.
 Workers* Importer::workers() const {
-    return mRows >= kManyRows ? sharedWorkers() : nullptr;
+    return mRows >= scaledReadSize(kManyRows) ? sharedWorkers() : nullptr;
 }
 
 // A line between rows that starts a new block and holds no samples: the header or its row of units
@@ -734,7 +735,7 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
             continue;
         const std::size_t from = block.firstRow + 1;
         const std::size_t to = block.firstRow + block.rows;
-        Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
+        Workers* const pool = to - from >= scaledReadSize(kManyRows) ? workers() : nullptr;
         if (pool == nullptr) {
             countSteps(from, to, counts, total);
         } else {
@@ -854,7 +855,7 @@ std::optional<double> Importer::regularPeriod(const Block& block) const {
     };
     const std::size_t from = block.firstRow + 1;
     const std::size_t to = block.firstRow + block.rows;
-    Workers* const pool = to - from >= kManyRows ? workers() : nullptr;
+    Workers* const pool = to - from >= scaledReadSize(kManyRows) ? workers() : nullptr;
     const std::size_t parts = pool != nullptr ? pool->Parts() : 1;
     std::vector<Survey> surveys(parts);
     if (pool == nullptr)
@@ -963,10 +964,11 @@ ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions&
     ImportResult result = [&] {
         if (const std::string_view text = file.map(); !text.empty()) {
             // The threads that read its rows start while its header and first rows are read (or when
-            // first needed, where no thread can start them now).
+            // first needed, where no thread can start them now), unless they have started already.
             std::future<Workers*> starting;
             try {
-                starting = std::async(std::launch::async, sharedWorkers);
+                if (!sharedWorkersReady())
+                    starting = std::async(std::launch::async, sharedWorkers);
             } catch (const std::system_error&) {
             }
             LineReader lines(text);

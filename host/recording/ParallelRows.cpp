@@ -1,5 +1,6 @@
 #include "host/recording/ParallelRows.h"
 
+#include "host/files/ReadScale.h"
 #include "host/recording/LargePages.h"
 
 #include <array>
@@ -13,7 +14,8 @@ namespace Vantrel {
 namespace {
 
 // Plain rows are read a stretch of text at a time, the first this long, each longer than the last
-// (longerStretch); stretches at least this long are read by several threads.
+// (longerStretch); stretches at least this long are read by several threads. Each of these sizes is
+// divided by the read scale where it is used.
 constexpr std::size_t kFirstStretch = 64 * 1024;     // bytes
 constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
 // The first stretch threads read while every line has been a row: each stretch costs waking them,
@@ -71,11 +73,13 @@ std::size_t countLines(const char* first, const char* last) {
 // times as long while no line has been other than a row, four times after one was: a text in blocks
 // has its lines counted ahead little further than its blocks reach.
 std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
-    if (stretch < kParallelStretch) {
+    if (stretch < scaledReadSize(kParallelStretch)) {
         const std::size_t twice = 2 * stretch;
-        return twice >= kParallelStretch && !metOtherLines ? std::max(twice, kFirstParallelStretch) : twice;
+        return twice >= scaledReadSize(kParallelStretch) && !metOtherLines
+                   ? std::max(twice, scaledReadSize(kFirstParallelStretch))
+                   : twice;
     }
-    return std::min((metOtherLines ? 4 : 64) * stretch, kLongestStretch);
+    return std::min((metOtherLines ? 4 : 64) * stretch, scaledReadSize(kLongestStretch));
 }
 
 // Where the whole lines from row on end, before stop: after the last LF before it (row when none).
@@ -85,7 +89,8 @@ const char* wholeLinesEnd(const char* row, const char* stop) {
     return stop;
 }
 
-// A piece of a copied text, with room after it that readPlainRow may read ahead into.
+// A piece of a copied text (its room; copiedPiece() the bytes copied into it), with room after it that
+// readPlainRow may read ahead into.
 constexpr std::size_t kCopiedPiece = 64 * 1024;
 constexpr std::size_t kPieceRoom = 512;
 // The rows whose samples a thread gathers before it copies them to the columns.
@@ -119,6 +124,10 @@ ThreadRoom& threadRoom() {
     return *room;
 }
 
+std::size_t copiedPiece() {
+    return scaledReadSize(kCopiedPiece);
+}
+
 // The LF characters of the copied text in [first, last).
 std::size_t countCopiedLines(const CopiedText& text, const char* first, const char* last) {
     std::array<char, kCopiedPiece + kPieceRoom>& piece = threadRoom().piece;
@@ -126,7 +135,7 @@ std::size_t countCopiedLines(const CopiedText& text, const char* first, const ch
     for (auto at = static_cast<std::size_t>(first - text.begin),
               end = static_cast<std::size_t>(last - text.begin);
          at < end;) {
-        const std::size_t got = text.copy(at, piece.data(), std::min(kCopiedPiece, end - at));
+        const std::size_t got = text.copy(at, piece.data(), std::min(copiedPiece(), end - at));
         if (got == 0)
             break;
         lines += countLines(piece.data(), piece.data() + got);
@@ -147,7 +156,7 @@ std::size_t readCopiedRows(const CopiedText& text, const char*& row, const char*
     std::size_t rows = 0;
     for (;;) {
         const std::size_t from = static_cast<std::size_t>(row - text.begin) + held;
-        const std::size_t wanted = std::min(kCopiedPiece - held, end - from);
+        const std::size_t wanted = std::min(copiedPiece() - held, end - from);
         const std::size_t got = wanted > 0 ? text.copy(from, piece.data() + held, wanted) : 0;
         const std::size_t valid = held + got;
         std::memset(piece.data() + valid, 0, kPieceRoom);
@@ -178,11 +187,11 @@ const char* lineStartFrom(const CopiedText* copied, const char* first, const cha
         const void* const end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
         return end != nullptr ? static_cast<const char*>(end) + 1 : last;
     }
-    constexpr std::size_t kLook = 4096;
+    const std::size_t look = scaledReadSize(4096);
     char* const piece = threadRoom().piece.data();
     for (const char* from = at - 1; from < last;) {
         const std::size_t got = copied->copy(static_cast<std::size_t>(from - copied->begin), piece,
-                                             std::min(kLook, static_cast<std::size_t>(last - from)));
+                                             std::min(look, static_cast<std::size_t>(last - from)));
         if (got == 0)
             break;
         if (const void* end = std::memchr(piece, '\n', got))
@@ -371,7 +380,8 @@ void RowColumns::reserve(std::size_t rows, Workers* workers) {
         grow(k);
 }
 
-ParallelRows::ParallelRows(const CopiedText* copied) : mCopied(copied), mStretch(kFirstStretch) {}
+ParallelRows::ParallelRows(const CopiedText* copied)
+    : mCopied(copied), mStretch(scaledReadSize(kFirstStretch)) {}
 
 // A line that is not a row costs at most the stretch it ends, and the stretches start short again
 // after it.
@@ -384,8 +394,9 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
     while (row != end) {
         const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
         bool stopped = false; // by a line that is not a plain row
-        Workers* const pool =
-            mStretch >= kParallelStretch && mStretch < most - reading.rows ? sharedWorkers() : nullptr;
+        Workers* const pool = mStretch >= scaledReadSize(kParallelStretch) && mStretch < most - reading.rows
+                                  ? sharedWorkers()
+                                  : nullptr;
         if (pool != nullptr) {
             const char* const last = wholeLinesEnd(row, stop);
             if (last == row)
@@ -410,7 +421,7 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
             stopped = row < stop;
         }
         if (stopped) {
-            mStretch = kFirstStretch;
+            mStretch = scaledReadSize(kFirstStretch);
             mMetOtherLines = true;
             break;
         }

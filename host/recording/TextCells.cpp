@@ -1,5 +1,7 @@
 #include "host/recording/TextCells.h"
 
+#include "host/files/ReadScale.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -23,7 +25,8 @@ char delimiterChar(Delimiter delimiter) {
 
 namespace {
 
-// A chunk holds the whole of a small text; a large one is read this much at a time.
+// A chunk holds the whole of a small text; a large one is read this much at a time. These sizes are
+// divided by the read scale.
 constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
 // A stream longer than this has its chunks after the first read ahead, this long, behind room for
@@ -32,10 +35,19 @@ constexpr std::size_t kReadAheadFrom = 4 * kLargestChunk;
 constexpr std::size_t kAheadChunk = 4 * kLargestChunk;
 constexpr std::size_t kAheadRoom = std::size_t{64} << 10;
 
+std::size_t aheadChunk() {
+    return scaledReadSize(kAheadChunk);
+}
+
+std::size_t aheadRoom() {
+    return scaledReadSize(kAheadRoom);
+}
+
 } // namespace
 
 LineReader::LineReader(std::istream& in, std::size_t size)
-    : mIn(&in), mChunk(std::clamp(size + 1, kSmallestChunk, kLargestChunk)), mSize(size) {}
+    : mIn(&in), mChunk(std::clamp(size + 1, scaledReadSize(kSmallestChunk), scaledReadSize(kLargestChunk))),
+      mSize(size) {}
 
 LineReader::~LineReader() {
     if (mReading.valid())
@@ -55,8 +67,8 @@ LineReader::Read LineReader::read(char* to, std::size_t bytes) {
 // Reads the next chunk on another thread, into mAhead behind its room.
 void LineReader::readAhead() {
     mReading = std::async(std::launch::async, [this] {
-        mAhead.resize(kAheadRoom + kAheadChunk);
-        return read(mAhead.data() + kAheadRoom, kAheadChunk);
+        mAhead.resize(aheadRoom() + aheadChunk());
+        return read(mAhead.data() + aheadRoom(), aheadChunk());
     });
 }
 
@@ -64,21 +76,21 @@ void LineReader::readAhead() {
 bool LineReader::takeReadAhead(std::size_t rest) {
     const Read done = mReading.get();
     const char* const restStart = mText.data() + mPos;
-    if (rest <= kAheadRoom) {
-        std::memcpy(mAhead.data() + kAheadRoom - rest, restStart, rest);
+    if (rest <= aheadRoom()) {
+        std::memcpy(mAhead.data() + aheadRoom() - rest, restStart, rest);
         std::swap(mChunk, mAhead);
-        mText = std::string_view(mChunk.data() + kAheadRoom - rest, rest + done.got);
+        mText = std::string_view(mChunk.data() + aheadRoom() - rest, rest + done.got);
     } else {
         std::vector<char> joined(rest + done.got);
         std::memcpy(joined.data(), restStart, rest);
-        std::memcpy(joined.data() + rest, mAhead.data() + kAheadRoom, done.got);
+        std::memcpy(joined.data() + rest, mAhead.data() + aheadRoom(), done.got);
         mChunk = std::move(joined);
         mText = std::string_view(mChunk.data(), mChunk.size());
     }
     mPos = 0;
     mEnded = done.ended;
     mFailed = done.failed;
-    if (!mEnded && rest <= kAheadRoom)
+    if (!mEnded && rest <= aheadRoom())
         readAhead();
     return done.got > 0;
 }
@@ -105,7 +117,7 @@ bool LineReader::readChunk() {
     mFailed = done.failed;
     mText = std::string_view(mChunk.data(), rest + done.got);
     mPos = 0;
-    if (!mEnded && mSize >= kReadAheadFrom && mConsumed == 0 && rest == 0)
+    if (!mEnded && mSize >= scaledReadSize(kReadAheadFrom) && mConsumed == 0 && rest == 0)
         readAhead();
     return done.got > 0;
 }

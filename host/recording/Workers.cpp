@@ -15,6 +15,10 @@ Workers* sharedWorkers() {
     return processWorkers().Get();
 }
 
+bool sharedWorkersReady() {
+    return processWorkers().Ready();
+}
+
 ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : Scoped(processWorkers(), workers) {}
 
 } // namespace Vantrel

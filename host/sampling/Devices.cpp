@@ -51,6 +51,15 @@ std::string Shortest(double value) {
     return std::string(text, end);
 }
 
+// Where a replay's text names its speed ("2x:FILE"): the colon after it; npos when it names none.
+std::size_t SpeedColon(std::string_view rest) {
+    const std::size_t colon = rest.find(':');
+    if (colon != std::string_view::npos && colon > 1 && rest[colon - 1] == 'x' &&
+        rest.substr(0, colon - 1).find_first_not_of("0123456789.") == std::string_view::npos)
+        return colon;
+    return std::string_view::npos;
+}
+
 PvSim::SimParams ParamsOf(const DeviceSpec& spec) {
     const AnimalName& animal = Named(spec.animal);
     PvSim::SimParams params = PvSim::SimParams::steadyPreset(animal.simulated);
@@ -77,9 +86,7 @@ DeviceSpec parseDeviceSpec(std::string_view text) {
     std::string_view rest = kind.size() < text.size() ? text.substr(kind.size() + 1) : std::string_view{};
     if (kind == kReplay) {
         spec.kind = DeviceSpec::Kind::Replay;
-        if (const std::size_t colon = rest.find(':');
-            colon != std::string_view::npos && colon > 1 && rest[colon - 1] == 'x' &&
-            rest.substr(0, colon - 1).find_first_not_of("0123456789.") == std::string_view::npos) {
+        if (const std::size_t colon = SpeedColon(rest); colon != std::string_view::npos) {
             spec.speed = Number("speed", rest.substr(0, colon - 1));
             rest = rest.substr(colon + 1);
             if (spec.speed != 1.0 && spec.speed != 2.0 && spec.speed != 10.0)
@@ -126,9 +133,12 @@ DeviceSpec parseDeviceSpec(std::string_view text) {
 }
 
 std::string deviceSpecText(const DeviceSpec& spec) {
-    if (spec.kind == DeviceSpec::Kind::Replay)
-        return std::string(kReplay) + ":" + (spec.speed != 1.0 ? Shortest(spec.speed) + "x:" : "") +
-               spec.recording.string();
+    // The speed is written when it is not 1, or when the file's name would read as one.
+    if (spec.kind == DeviceSpec::Kind::Replay) {
+        const std::string name = spec.recording.string();
+        const bool speed = spec.speed != 1.0 || SpeedColon(name) != std::string_view::npos;
+        return std::string(kReplay) + ":" + (speed ? Shortest(spec.speed) + "x:" : "") + name;
+    }
     std::string text = std::string(kCatheter) + ":animal=" + std::string(Named(spec.animal).name);
     if (spec.heartRate > 0.0)
         text += ",rate=" + Shortest(spec.heartRate);

@@ -15,55 +15,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/display/ClipboardData.h"
 #include "platform/display/XErrors.h"
 
 namespace display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ClipboardBytes;
 
 constexpr std::size_t kChunk = 256 * 1024; // larger data goes in increments
-
-bool IsText(const std::string& type) {
-    return type == user::kClipboardText;
-}
-
-// UTF-8 as Latin-1 (STRING): characters beyond it become '?'.
-Bytes Latin1(const Bytes& utf8) {
-    Bytes out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::uint8_t b = utf8[i];
-        std::uint32_t c = b;
-        std::size_t n = 1;
-        if (b >= 0xC0 && b < 0xE0 && i + 1 < utf8.size()) {
-            c = ((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
-            n = 2;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            c = 0x100;
-            n = 3;
-        } else if (b >= 0xF0) {
-            c = 0x100;
-            n = 4;
-        }
-        out.push_back(c < 0x100 ? static_cast<std::uint8_t>(c) : '?');
-        i += n;
-    }
-    return out;
-}
-
-Bytes Utf8FromLatin1(const Bytes& latin1) {
-    Bytes out;
-    for (std::uint8_t b : latin1) {
-        if (b < 0x80) {
-            out.push_back(b);
-        } else {
-            out.push_back(static_cast<std::uint8_t>(0xC0 | (b >> 6)));
-            out.push_back(static_cast<std::uint8_t>(0x80 | (b & 0x3F)));
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -78,8 +39,6 @@ public:
         mClipboard = Intern("CLIPBOARD");
         mTargets = Intern("TARGETS");
         mTimestamp = Intern("TIMESTAMP");
-        mUtf8 = Intern("UTF8_STRING");
-        mText = Intern("TEXT");
         mIncr = Intern("INCR");
         mStamp = Intern("_VANTREL_STAMP");
         mFetch = Intern("_VANTREL_CLIPBOARD");
@@ -124,8 +83,8 @@ public:
         return mOwned;
     }
 
-    // Another owner's data of one target; the target's type atom comes back in type.
-    std::optional<Bytes> Fetch(const std::string& target, std::string& type, int timeoutMs) {
+    // Another owner's data of one target; the answer's type and format come back in type and format.
+    std::optional<Bytes> Fetch(const std::string& target, std::string& type, int& format, int timeoutMs) {
         auto request = std::make_shared<Request>();
         request->target = target;
         request->deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -139,10 +98,13 @@ public:
         std::unique_lock lock(mMutex);
         mDone.wait_until(lock, request->deadline + std::chrono::milliseconds(200),
                          [&] { return request->done; });
-        if (!request->done)
-            request->abandoned = true;
-        type = request->type;
-        return request->done ? request->data : std::nullopt;
+        if (!request->done) {
+            request->abandoned = true; // the worker may still be reading it
+            return std::nullopt;
+        }
+        type = request->read.Type();
+        format = request->read.Format();
+        return request->read.Data();
     }
 
 private:
@@ -151,8 +113,7 @@ private:
         Clock::time_point deadline;
         bool done = false;
         bool abandoned = false;
-        std::optional<Bytes> data;
-        std::string type;
+        SelectionRead read;
     };
 
     // An answer going out in increments.
@@ -232,7 +193,7 @@ private:
                 mDone.notify_all();
             }
             if (mCurrent && Clock::now() >= mCurrent->deadline)
-                Finish(std::nullopt, "");
+                Finish(); // with no data
         }
     }
 
@@ -251,27 +212,25 @@ private:
                 mCurrent.reset();
                 continue;
             }
-            mIncoming.clear();
-            mReceivingIncrements = false;
             XDeleteProperty(mX, mWindow, mFetch);
             XConvertSelection(mX, mClipboard, Intern(mCurrent->target.c_str()), mFetch, mWindow, CurrentTime);
         }
     }
 
-    void Finish(std::optional<Bytes> data, std::string type) {
+    // The read going on is done: its request hears of it.
+    void Finish() {
         std::lock_guard lock(mMutex);
         if (!mCurrent)
             return;
-        mCurrent->data = std::move(data);
-        mCurrent->type = std::move(type);
         mCurrent->done = true;
         mCurrent.reset();
         mDone.notify_all();
     }
 
-    // The whole value of a property, deleted as it is read.
-    std::optional<Bytes> ReadProperty(Window window, ::Atom property, ::Atom& type) {
-        Bytes out;
+    // The whole value of a property, deleted as it is read; none when it cannot be read.
+    std::optional<PropertyValue> ReadProperty(Window window, ::Atom property) {
+        PropertyValue value;
+        ::Atom type = None;
         long offset = 0;
         for (;;) {
             int format = 0;
@@ -280,17 +239,18 @@ private:
             if (XGetWindowProperty(mX, window, property, offset, 1 << 20, False, AnyPropertyType, &type,
                                    &format, &items, &after, &data) != Success)
                 return std::nullopt;
-            const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-            if (data != nullptr) {
-                out.insert(out.end(), data, data + items * unit);
+            const Bytes bytes = PropertyItemBytes(format, data, items);
+            if (data != nullptr)
                 XFree(data);
-            }
-            offset += static_cast<long>(items * unit / 4);
+            value.bytes.insert(value.bytes.end(), bytes.begin(), bytes.end());
+            value.format = format;
+            offset += PropertyWords(format, items);
             if (after == 0)
                 break;
         }
         XDeleteProperty(mX, window, property);
-        return out;
+        value.type = type == None ? "" : Name(type);
+        return value;
     }
 
     void Handle(XEvent& e) {
@@ -326,16 +286,10 @@ private:
             }
             return;
         }
-        if (p.window == mWindow && p.atom == mFetch && p.state == PropertyNewValue && mReceivingIncrements) {
-            ::Atom type = None;
-            const std::optional<Bytes> chunk = ReadProperty(mWindow, mFetch, type);
-            if (!chunk) {
-                Finish(std::nullopt, "");
-            } else if (chunk->empty()) {
-                Finish(mIncoming, Name(type));
-            } else {
-                mIncoming.insert(mIncoming.end(), chunk->begin(), chunk->end());
-            }
+        if (p.window == mWindow && p.atom == mFetch && p.state == PropertyNewValue && mCurrent &&
+            mCurrent->read.ReceivingParts()) {
+            if (mCurrent->read.Part(ReadProperty(mWindow, mFetch)))
+                Finish();
             return;
         }
         if (p.state != PropertyDelete)
@@ -359,29 +313,9 @@ private:
         // An answer to a read given up on may come late: it must answer the read going on.
         if (!mCurrent || s.requestor != mWindow || s.target != Intern(mCurrent->target.c_str()))
             return;
-        if (s.property == None) {
-            Finish(std::nullopt, "");
-            return;
-        }
-        ::Atom type = None;
-        std::optional<Bytes> data = ReadProperty(mWindow, s.property, type);
-        if (data && type == mIncr) {
-            mReceivingIncrements = true; // the owner sends the parts as we delete each one
-            return;
-        }
-        Finish(std::move(data), type == None ? "" : Name(type));
-    }
-
-    // The bytes of a target we offer; none when we offer no such target.
-    std::optional<Bytes> Offer(::Atom target) {
-        const bool textTarget = target == mUtf8 || target == XA_STRING || target == mText;
-        for (const user::ClipboardFormat& f : mFormats) {
-            if (IsText(f.type) && textTarget)
-                return target == XA_STRING ? Latin1(f.bytes) : f.bytes;
-            if (Intern(f.type.c_str()) == target)
-                return f.bytes;
-        }
-        return std::nullopt;
+        // An INCR answer: the owner puts the parts as each one is deleted.
+        if (mCurrent->read.Answered(s.property == None ? std::nullopt : ReadProperty(mWindow, s.property)))
+            Finish();
     }
 
     void Answer(const XSelectionRequestEvent& r) {
@@ -400,13 +334,11 @@ private:
             owned = mOwned;
         }
         if (r.selection == mClipboard && owned) {
+            std::string type;
             if (r.target == mTargets) {
-                std::vector<::Atom> targets{mTargets, mTimestamp};
-                for (const user::ClipboardFormat& f : mFormats) {
-                    targets.push_back(Intern(f.type.c_str()));
-                    if (IsText(f.type))
-                        targets.insert(targets.end(), {mUtf8, XA_STRING, mText});
-                }
+                std::vector<::Atom> targets;
+                for (const std::string& target : OfferedTargets(mFormats))
+                    targets.push_back(Intern(target.c_str()));
                 XChangeProperty(mX, r.requestor, property, XA_ATOM, 32, PropModeReplace,
                                 reinterpret_cast<unsigned char*>(targets.data()),
                                 static_cast<int>(targets.size()));
@@ -416,17 +348,17 @@ private:
                 XChangeProperty(mX, r.requestor, property, XA_INTEGER, 32, PropModeReplace,
                                 reinterpret_cast<unsigned char*>(&time), 1);
                 reply.property = property;
-            } else if (std::optional<Bytes> data = Offer(r.target)) {
-                const ::Atom type = r.target == mText ? mUtf8 : r.target;
+            } else if (std::optional<Bytes> data = OfferedData(mFormats, Name(r.target), type)) {
                 if (data->size() > kChunk) {
                     XSelectInput(mX, r.requestor, PropertyChangeMask);
                     long size = static_cast<long>(data->size());
                     XChangeProperty(mX, r.requestor, property, mIncr, 32, PropModeReplace,
                                     reinterpret_cast<unsigned char*>(&size), 1);
-                    mTransfers.push_back(Transfer{r.requestor, property, type, std::move(*data), 0});
+                    mTransfers.push_back(
+                        Transfer{r.requestor, property, Intern(type.c_str()), std::move(*data), 0});
                 } else {
-                    XChangeProperty(mX, r.requestor, property, type, 8, PropModeReplace, data->data(),
-                                    static_cast<int>(data->size()));
+                    XChangeProperty(mX, r.requestor, property, Intern(type.c_str()), 8, PropModeReplace,
+                                    data->data(), static_cast<int>(data->size()));
                 }
                 reply.property = property;
             }
@@ -438,7 +370,7 @@ private:
     ::Display* mX;
     Window mWindow = 0;
     int mWake[2] = {-1, -1};
-    ::Atom mClipboard, mTargets, mTimestamp, mUtf8, mText, mIncr, mStamp, mFetch;
+    ::Atom mClipboard, mTargets, mTimestamp, mIncr, mStamp, mFetch;
     std::thread mThread;
 
     mutable std::mutex mMutex;
@@ -455,8 +387,6 @@ private:
     Time mOwnTime = CurrentTime;
     std::vector<Transfer> mTransfers;
     std::shared_ptr<Request> mCurrent;
-    Bytes mIncoming;
-    bool mReceivingIncrements = false;
 };
 
 std::unique_ptr<X11Clipboard> X11Clipboard::Open() {
@@ -479,24 +409,19 @@ bool X11Clipboard::Owned() const {
 }
 
 std::optional<std::vector<std::uint8_t>> X11Clipboard::Get(const std::string& type, int timeoutMs) {
-    std::string got;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto left = [&] {
         return static_cast<int>(std::max<long long>(
             1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
     };
-    std::vector<std::string> wanted;
-    if (IsText(type))
-        wanted = {"UTF8_STRING", user::kClipboardText, "STRING"};
-    else
-        wanted = {type};
-    for (const std::string& target : wanted) {
-        std::optional<Bytes> data = mWorker->Fetch(target, got, left());
-        if (!data || got.empty())
+    for (const std::string& target : ClipboardTargets(type)) {
+        std::string answered;
+        int format = 8;
+        const std::optional<Bytes> data = mWorker->Fetch(target, answered, format, left());
+        if (!data)
             continue;
-        if (target == "STRING")
-            return Utf8FromLatin1(*data);
-        return data;
+        if (std::optional<Bytes> handed = ClipboardDataFor(type, answered, format, *data))
+            return handed;
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/user/DialogTemplate.h"
+#include "platform/user/FileDialogNames.h"
 #include "platform/user/button.h"
 #include "platform/user/combobox.h"
 #include "platform/user/commdlg_api.h"
@@ -37,14 +38,14 @@ constexpr int kFolder = 1001;
 constexpr int kList = 1002;
 constexpr int kName = 1003;
 constexpr int kType = 1004;
-constexpr char16_t kFolderMark[] = u"[";
 
 struct FileRun {
     const FileDialogShown* shown = nullptr;
     bool save = false;
     fs::path folder;
     std::vector<std::u16string> patterns; // of the chosen type, split at ';'
-    std::vector<std::u16string> entries;  // as listed: folders as "[name]", then files
+    std::vector<FileDialogEntry> entries; // as listed
+    std::optional<std::size_t> selected;  // the entry whose text the list put in the name field
     std::optional<std::u16string> chosen;
 };
 
@@ -59,82 +60,25 @@ std::u16string Text(HWND control) {
     return text;
 }
 
-// Case-insensitive match of a name against a pattern of '*' and '?'.
-bool Matches(std::u16string_view name, std::u16string_view pattern) {
-    if (pattern.empty())
-        return name.empty();
-    if (pattern.front() == u'*') {
-        for (std::size_t i = 0; i <= name.size(); ++i)
-            if (Matches(name.substr(i), pattern.substr(1)))
-                return true;
-        return false;
-    }
-    if (name.empty())
-        return false;
-    if (pattern.front() != u'?' && win32::AsciiUpper(pattern.front()) != win32::AsciiUpper(name.front()))
-        return false;
-    return Matches(name.substr(1), pattern.substr(1));
-}
-
-std::vector<std::u16string> Split(const std::u16string& patterns) {
-    std::vector<std::u16string> out;
-    std::size_t start = 0;
-    while (start <= patterns.size()) {
-        const std::size_t end = std::min(patterns.find(u';', start), patterns.size());
-        std::u16string p = patterns.substr(start, end - start);
-        p.erase(0, p.find_first_not_of(u' '));
-        if (!p.empty())
-            out.push_back(p);
-        start = end + 1;
-    }
-    if (out.empty())
-        out.push_back(u"*");
-    return out;
-}
-
 std::u16string Wide(const fs::path& p) {
-    return win32::Utf8ToUtf16(p.string());
-}
-
-fs::path PathOf(const std::u16string& text) {
-    return fs::path(win32::Utf16ToUtf8(text));
+    return FileDialogText(p);
 }
 
 void Fill(HWND dialog, FileRun& run) {
     SetDlgItemTextW(dialog, kFolder, Wide(run.folder).c_str());
-    std::vector<std::u16string> folders, files;
-    std::error_code error;
-    for (fs::directory_iterator it(run.folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        const std::u16string name = Wide(it->path().filename());
-        if (name.empty() || name.front() == u'.')
-            continue;
-        std::error_code kind;
-        if (it->is_directory(kind))
-            folders.push_back(name);
-        else if (std::any_of(run.patterns.begin(), run.patterns.end(),
-                             [&](const std::u16string& p) { return Matches(name, p); }))
-            files.push_back(name);
-    }
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
-    run.entries.clear();
-    if (run.folder.has_parent_path() && run.folder != run.folder.root_path())
-        run.entries.push_back(u"[..]");
-    for (const std::u16string& f : folders)
-        run.entries.push_back(kFolderMark + f + u"]");
-    run.entries.insert(run.entries.end(), files.begin(), files.end());
+    run.entries = ListFileDialogFolder(run.folder, run.patterns);
+    run.selected.reset();
     HWND list = GetDlgItem(dialog, kList);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::u16string& e : run.entries)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    for (const FileDialogEntry& e : run.entries)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.shown.c_str()));
 }
 
 void ChooseType(HWND dialog, FileRun& run) {
     const LRESULT index = SendDlgItemMessageW(dialog, kType, CB_GETCURSEL, 0, 0);
     const std::vector<std::u16string>& filter = run.shown->filter;
     const std::size_t at = static_cast<std::size_t>(std::max<LRESULT>(index, 0)) * 2 + 1;
-    run.patterns = Split(at < filter.size() ? filter[at] : u"*");
+    run.patterns = SplitFilePatterns(at < filter.size() ? filter[at] : u"*");
     Fill(dialog, run);
 }
 
@@ -148,35 +92,40 @@ void Open(HWND dialog, FileRun& run, const fs::path& folder) {
 
 // OK: a folder opens, a pattern lists, a file ends the dialog.
 void Accept(HWND dialog, FileRun& run) {
-    std::u16string name = Text(GetDlgItem(dialog, kName));
-    if (name.size() > 2 && name.front() == u'[' && name.back() == u']')
-        name = name.substr(1, name.size() - 2);
-    if (name.empty())
+    const FileDialogStep step =
+        FileDialogNameStep(Text(GetDlgItem(dialog, kName)), run.folder, run.entries, run.selected);
+    const char16_t* title = !run.shown->title.empty() ? run.shown->title.c_str()
+                            : run.save                ? u"Save As"
+                                                      : u"Open";
+    switch (step.kind) {
+    case FileDialogStep::Kind::Nothing:
         return;
-    if (name.find_first_of(u"*?") != std::u16string::npos) {
-        run.patterns = Split(name);
+    case FileDialogStep::Kind::ListBy:
+        run.patterns = step.patterns;
         Fill(dialog, run);
         return;
-    }
-    fs::path path = PathOf(name);
-    if (path.is_relative())
-        path = run.folder / path;
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        Open(dialog, run, path);
+    case FileDialogStep::Kind::OpenFolder:
+        Open(dialog, run, step.path);
         return;
+    case FileDialogStep::Kind::Refuse:
+        MessageBoxW(dialog, step.why.c_str(), title, MB_OK | MB_ICONWARNING);
+        return;
+    case FileDialogStep::Kind::Choose:
+        break;
     }
+    fs::path path = step.path;
+    std::error_code error;
     if (run.save && !path.has_extension() && !run.shown->defaultExtension.empty())
         path += "." + win32::Utf16ToUtf8(run.shown->defaultExtension);
     const bool exists = fs::exists(path, error);
     if (!run.save && !exists) {
         MessageBoxW(dialog, (Wide(path) + u"\nFile not found. Check the file name and try again.").c_str(),
-                    run.shown->title.empty() ? u"Open" : run.shown->title.c_str(), MB_OK | MB_ICONWARNING);
+                    title, MB_OK | MB_ICONWARNING);
         return;
     }
     if (run.save && !fs::is_directory(path.parent_path(), error)) {
-        MessageBoxW(dialog, (Wide(path.parent_path()) + u"\nThe folder does not exist.").c_str(),
-                    run.shown->title.empty() ? u"Save As" : run.shown->title.c_str(), MB_OK | MB_ICONWARNING);
+        MessageBoxW(dialog, (Wide(path.parent_path()) + u"\nThe folder does not exist.").c_str(), title,
+                    MB_OK | MB_ICONWARNING);
         return;
     }
     if (run.save && exists && (run.shown->flags & OFN_OVERWRITEPROMPT) != 0 &&
@@ -189,8 +138,10 @@ void Accept(HWND dialog, FileRun& run) {
 
 void Selected(HWND dialog, FileRun& run) {
     const LRESULT index = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
-    if (index >= 0 && static_cast<std::size_t>(index) < run.entries.size())
-        SetDlgItemTextW(dialog, kName, run.entries[static_cast<std::size_t>(index)].c_str());
+    if (index >= 0 && static_cast<std::size_t>(index) < run.entries.size()) {
+        SetDlgItemTextW(dialog, kName, run.entries[static_cast<std::size_t>(index)].shown.c_str());
+        run.selected = static_cast<std::size_t>(index);
+    }
 }
 
 INT_PTR FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -203,7 +154,7 @@ INT_PTR FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(run->shown->filter[i].c_str()));
         const DWORD index = run->shown->filterIndex > 0 ? run->shown->filterIndex - 1 : 0;
         SendMessageW(types, CB_SETCURSEL, index, 0);
-        SetDlgItemTextW(dialog, kName, Wide(PathOf(run->shown->initialName).filename()).c_str());
+        SetDlgItemTextW(dialog, kName, Wide(FileDialogPath(run->shown->initialName).filename()).c_str());
         ChooseType(dialog, *run);
         // The name starts selected, so typing replaces it.
         SetFocus(GetDlgItem(dialog, kName));
@@ -246,7 +197,8 @@ INT_PTR FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 fs::path StartFolder(const FileDialogShown& shown) {
     std::error_code error;
     for (const std::u16string& candidate : {shown.initialDir, std::u16string()}) {
-        fs::path p = candidate.empty() ? PathOf(shown.initialName).parent_path() : PathOf(candidate);
+        fs::path p =
+            candidate.empty() ? FileDialogPath(shown.initialName).parent_path() : FileDialogPath(candidate);
         if (!p.empty() && fs::is_directory(p, error))
             return fs::weakly_canonical(p, error);
     }

@@ -43,6 +43,7 @@ public:
     // Records a dialog that a person answers.
     void Record(const DialogShown& dialog) { mShown.push_back(dialog); }
     const std::vector<DialogShown>& Shown() const { return mShown; }
+    void ForgetShown() { mShown.clear(); }
 
 private:
     std::deque<DialogScript> mQueued;

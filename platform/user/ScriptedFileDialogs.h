@@ -50,6 +50,7 @@ public:
     void Record(const FileDialogShown& dialog) { mShown.push_back(dialog); }
     std::size_t Pending() const { return mQueued.size(); }
     const std::vector<FileDialogShown>& Shown() const { return mShown; }
+    void ForgetShown() { mShown.clear(); }
     DWORD LastError() const { return mLastError; }
     void SetLastError(DWORD error) { mLastError = error; }
 

@@ -48,6 +48,7 @@ public:
     void Record(const MessageBoxShown& box) { mShown.push_back(box); }
     std::size_t Pending() const { return mQueued.size(); }
     const std::vector<MessageBoxShown>& Shown() const { return mShown; }
+    void ForgetShown() { mShown.clear(); }
 
 private:
     std::deque<MessageBoxScript> mQueued;

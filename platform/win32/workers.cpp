@@ -257,14 +257,26 @@ void Workers::Serve(std::size_t self) {
     }
 }
 
+namespace {
+
+std::atomic<bool> processWorkersMade{false};
+
+} // namespace
+
 Workers* SharedWorkers::Get() {
     if (mReplaced)
         return mReplacement;
     static const std::unique_ptr<Workers> process = [] {
         const std::size_t threads = UsableThreads(8);
-        return threads >= 2 ? std::make_unique<Workers>(threads) : nullptr;
+        auto made = threads >= 2 ? std::make_unique<Workers>(threads) : nullptr;
+        processWorkersMade.store(true);
+        return made;
     }();
     return process.get();
+}
+
+bool SharedWorkers::Ready() const {
+    return mReplaced || processWorkersMade.load();
 }
 
 SharedWorkers::Scoped::Scoped(SharedWorkers& shared, Workers* workers)

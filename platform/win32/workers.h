@@ -109,6 +109,8 @@ public:
     SharedWorkers& operator=(const SharedWorkers&) = delete;
 
     Workers* Get();
+    // Whether Get answers at once: the workers are replaced, or made already.
+    bool Ready() const;
 
     // Puts the given workers (or none: null) in the place of the shared ones, for this owner, while it
     // lives, so that a test runs both ways whatever the machine. Not thread-safe.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "document/TarvikChannelCalculation.h"
 #include "host/framework/ByteStreams.h"
@@ -131,6 +132,29 @@ TEST(ChannelCalculation, SettingsKeepVersionParameterAndRangeAndRefuseANewerLayo
     EXPECT_EQ(refused->Load(ComPtr<Vantrel::ByteInStream>::Adopt(new Vantrel::ByteInStream(newer)).Get()),
               E_FAIL)
         << "a short stream";
+}
+
+TEST(ChannelCalculation, SettingsWithABoundThatIsNoNumberOrInfiniteAreRefused) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float bottom, top;
+    } cases[] = {{kNaN, 10.0f}, {0.0f, kNaN}, {-kInfinity, 10.0f}, {0.0f, kInfinity}, {kNaN, kInfinity}};
+    for (const auto& bounds : cases) {
+        const auto saved = ComPtr<Settings>::Adopt(Settings::Create());
+        saved->parameter = 7;
+        saved->bottom = bounds.bottom;
+        saved->top = bounds.top;
+        const auto out = ComPtr<Vantrel::ByteOutStream>::Adopt(new Vantrel::ByteOutStream);
+        ASSERT_EQ(saved->Save(out.Get()), S_OK);
+        const auto loaded = ComPtr<Settings>::Adopt(Settings::Create());
+        EXPECT_EQ(
+            loaded->Load(ComPtr<Vantrel::ByteInStream>::Adopt(new Vantrel::ByteInStream(out->bytes())).Get()),
+            E_FAIL)
+            << bounds.bottom << " to " << bounds.top << ": no scale to draw the channel on";
+        EXPECT_EQ(loaded->parameter, 1u) << "a refused load leaves the settings";
+        EXPECT_EQ(loaded->top, 1.0f);
+    }
 }
 
 } // namespace

@@ -227,8 +227,8 @@ std::vector<double> BlockValues(const std::vector<std::uint8_t>& block) {
     return values;
 }
 
-// What the recorder writes, replayed, makes the same messages: numbers to the six significant digits
-// of their text.
+// What the recorder writes, replayed, makes the same messages, numbers exactly: the text of each is the
+// shortest that reads back as it.
 TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithItsValues) {
     recording = TarvikTest::WithChannelUnit(*recording, 1, "mS");
     TarvikDocument& document = OpenAndAnalyse();
@@ -293,10 +293,9 @@ TEST_F(DocumentAutomation, EveryCommandRecordedAndReplayedReachesItsHandlerWithI
         SCOPED_TRACE(i);
         const std::vector<double> a = BlockValues(direct[i].data), b = BlockValues(replayedCalls[i].data);
         ASSERT_EQ(a.size(), b.size());
-        for (std::size_t v = 0; v < a.size(); ++v)
-            EXPECT_NEAR(b[v], a[v], 5e-6 * std::abs(a[v])) << "six significant digits";
+        EXPECT_EQ(b, a) << "every value as it was given";
     }
-    EXPECT_NE(macro.find(u"Call Doc.ApplyTarvikSalineCalibration(Vp:=0.00123457)"), std::u16string::npos);
+    EXPECT_NE(macro.find(u"Call Doc.ApplyTarvikSalineCalibration(Vp:=0.0012345678)"), std::u16string::npos);
     EXPECT_NE(macro.find(u"Call Doc.SetEDPVRegressionType(RegressionType:=\"Exponential\")"),
               std::u16string::npos);
     EXPECT_EQ(GetModelParam<ModelParam::EdRelationType>(document.GetModel(kLoopViewModel)), 1);

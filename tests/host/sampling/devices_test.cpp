@@ -41,6 +41,9 @@ TEST(DeviceSpecs, TextsNameTheDevicesAndReadBackAsTheyWereWritten) {
              Case{"replay:rec.csv", replay("rec.csv", 1)},
              Case{"replay:10x:data/a:b.csv", replay("data/a:b.csv", 10)},
              Case{"replay:2x:rec.csv", replay("rec.csv", 2)},
+             // A file whose name reads as a speed is written with its speed before it.
+             Case{"replay:1x:2x:rec.csv", replay("2x:rec.csv", 1)},
+             Case{"replay:1x:3x:rec.csv", replay("3x:rec.csv", 1)},
          }) {
         const DeviceSpec spec = parseDeviceSpec(c.text);
         EXPECT_EQ(spec, c.spec) << c.text;
