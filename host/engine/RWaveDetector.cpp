@@ -4,7 +4,9 @@
 #include "host/recording/BulkMemory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <deque>
 #include <limits>
 #include <numbers>
@@ -32,30 +34,38 @@ std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
     return std::max<std::size_t>(least, static_cast<std::size_t>(std::llround(seconds * rate)));
 }
 
+// The stretches of missing (not finite) samples, in order.
+std::vector<Stretch> missingStretches(std::span<const float> samples) {
+    std::vector<Stretch> missing;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (!std::isfinite(samples[i])) {
+            if (missing.empty() || missing.back().end != static_cast<Tick>(i))
+                missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+            else
+                ++missing.back().end;
+        }
+    return missing;
+}
+
 // The samples with each missing one taken as the last finite one before it (the first finite one
-// at the start), and the stretches of missing samples.
-Buffer filledSamples(std::span<const float> samples, std::vector<Stretch>& missing) {
-    Buffer out(samples.size());
+// at the start), into copy.
+void fillMissing(std::span<const float> samples, Buffer& copy) {
+    copy.resize(samples.size());
     const auto first = std::find_if(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
     float last = first == samples.end() ? 0.0f : *first;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::isfinite(samples[i])) {
+        if (std::isfinite(samples[i]))
             last = samples[i];
-        } else if (missing.empty() || missing.back().end != static_cast<Tick>(i)) {
-            missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
-        } else {
-            ++missing.back().end;
-        }
-        out[i] = last;
+        copy[i] = last;
     }
-    return out;
 }
 
 // The mean of each width samples about each sample of in (fewer at the ends), width odd, into out.
-void average(const Buffer& in, std::size_t width, Buffer& out) {
+void average(std::span<const float> in, std::size_t width, Buffer& out) {
     const std::size_t n = in.size();
     out.resize(n);
     const std::size_t half = std::min(width / 2, n > 0 ? n - 1 : 0);
+    const double full = 1.0 / static_cast<double>(2 * half + 1);
     double sum = 0.0;
     std::size_t from = 0, to = 0; // the window [from, to)
     for (std::size_t i = 0; i < n; ++i) {
@@ -64,29 +74,84 @@ void average(const Buffer& in, std::size_t width, Buffer& out) {
             sum += in[to];
         for (; from + half < i; ++from)
             sum -= in[from];
-        out[i] = static_cast<float>(sum / static_cast<double>(to - from));
+        const std::size_t count = to - from;
+        out[i] = static_cast<float>(count == 2 * half + 1 ? sum * full : sum / static_cast<double>(count));
     }
 }
 
-// A notch of the given frequency, run forward and back so that it shifts nothing in time.
-void notch(Buffer& x, double frequency, double rate) {
-    if (frequency >= 0.45 * rate || x.size() < 3)
+// average twice over (a triangle of twice the width), without the first average's whole length:
+// its values are kept for the width the second needs.
+void averageTwice(std::span<const float> in, std::size_t width, Buffer& out) {
+    const std::size_t n = in.size();
+    out.resize(n);
+    if (n == 0)
         return;
-    constexpr double kQ = 5.0;
-    const double w = 2.0 * std::numbers::pi * frequency / rate;
-    const double alpha = std::sin(w) / (2.0 * kQ);
-    const double a0 = 1.0 + alpha;
-    const double b0 = 1.0 / a0, b1 = -2.0 * std::cos(w) / a0, b2 = b0, a1 = b1, a2 = (1.0 - alpha) / a0;
-    const auto run = [&](auto begin, auto end) {
-        double x1 = *begin, x2 = *begin, y1 = *begin, y2 = *begin;
-        for (auto it = begin; it != end; ++it) {
-            const double in = *it;
+    const std::size_t half = std::min(width / 2, n - 1);
+    const std::size_t ring = 2 * half + 1;
+    const double full = 1.0 / static_cast<double>(ring);
+    std::vector<float> first(ring); // the first average of sample j at first[j % ring]
+    double sum = 0.0, firstSum = 0.0;
+    std::size_t from = 0, to = 0;           // the first average's window [from, to) of in
+    std::size_t firstFrom = 0, firstTo = 0; // the second's window [firstFrom, firstTo) of first
+    std::size_t slot = 0;                   // firstTo % ring
+    const auto mean = [&](double total, std::size_t count) {
+        return count == ring ? total * full : total / static_cast<double>(count);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (; firstFrom + half < i; ++firstFrom)
+            firstSum -= first[firstFrom % ring];
+        const std::size_t wantTo = std::min(n, i + half + 1);
+        for (; firstTo < wantTo; ++firstTo) {
+            // The first average of sample firstTo.
+            const std::size_t reachTo = std::min(n, firstTo + half + 1);
+            for (; to < reachTo; ++to)
+                sum += in[to];
+            for (; from + half < firstTo; ++from)
+                sum -= in[from];
+            const auto value = static_cast<float>(mean(sum, to - from));
+            first[slot] = value;
+            slot = slot + 1 == ring ? 0 : slot + 1;
+            firstSum += value;
+        }
+        out[i] = static_cast<float>(mean(firstSum, firstTo - firstFrom));
+    }
+}
+
+// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate), run forward and back so that
+// they shift nothing in time.
+void notchHum(Buffer& x, double rate) {
+    struct Section {
+        double b0, b1, b2, a1, a2;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        double step(double in) {
             const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
             x2 = x1;
             x1 = in;
             y2 = y1;
             y1 = y;
-            *it = static_cast<float>(y);
+            return y;
+        }
+    };
+    constexpr double kQ = 5.0;
+    std::vector<Section> sections;
+    for (const double frequency : {50.0, 60.0})
+        if (frequency < 0.45 * rate) {
+            const double w = 2.0 * std::numbers::pi * frequency / rate;
+            const double alpha = std::sin(w) / (2.0 * kQ);
+            const double a0 = 1.0 + alpha;
+            sections.push_back(
+                {1.0 / a0, -2.0 * std::cos(w) / a0, 1.0 / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
+        }
+    if (sections.empty() || x.size() < 3)
+        return;
+    const auto run = [&](auto begin, auto end) {
+        for (Section& section : sections)
+            section.x1 = section.x2 = section.y1 = section.y2 = *begin;
+        for (auto it = begin; it != end; ++it) {
+            double v = *it;
+            for (Section& section : sections)
+                v = section.step(v);
+            *it = static_cast<float>(v);
         }
     };
     run(x.begin(), x.end());
@@ -94,7 +159,7 @@ void notch(Buffer& x, double frequency, double rate) {
 }
 
 // The samples averaged in groups of factor, into out.
-void decimate(const Buffer& x, std::size_t factor, Buffer& out) {
+void decimate(std::span<const float> x, std::size_t factor, Buffer& out) {
     out.resize((x.size() + factor - 1) / factor);
     for (std::size_t k = 0; k < out.size(); ++k) {
         const std::size_t from = k * factor, to = std::min(x.size(), from + factor);
@@ -105,40 +170,40 @@ void decimate(const Buffer& x, std::size_t factor, Buffer& out) {
     }
 }
 
+constexpr double kHumCycle = 0.016; // s: 50 Hz a little less than once, 60 Hz once
+
 // The band of a QRS of a width (seconds) and its energy (steps 2 and 3), at a rate; its buffers keep
 // their memory from one use to the next.
 struct Band {
-    Buffer work;   // the samples at the rate, hum notched out
     Buffer band;   // low pass less baseline
-    Buffer slope;  // of the band, per sample
     Buffer energy; // slope squared, integrated
-    Buffer scratch;
+    Buffer work;
     std::size_t integration = 1;
 
+    // The band's slope at a sample, per sample.
+    float slope(std::size_t i) const {
+        return i == 0 || i + 1 >= band.size() ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
+    }
+
     // The band of samples averaged down by factor.
-    void make(const Buffer& samples, std::size_t factor, double rate, double width) {
+    void make(std::span<const float> samples, std::size_t factor, double rate, double width) {
         decimate(samples, factor, work);
-        notch(work, 50.0, rate);
-        notch(work, 60.0, rate);
+        // The low pass's averages take out hum by themselves when they span a cycle of it or more.
+        if (kLowPassWidth * width < kHumCycle)
+            notchHum(work, rate);
         const std::size_t low = samplesOf(kLowPassWidth * width, rate) | 1;
         const std::size_t base = samplesOf(kBaselineWidth * width, rate) | 1;
         integration = samplesOf(kIntegration * width, rate) | 1;
-        average(work, low, scratch);
-        average(scratch, low, band);
-        average(work, base, scratch);
-        average(scratch, base, energy); // the baseline, for now
+        averageTwice(work, low, band);
+        averageTwice(work, base, energy); // the baseline, for now
         const std::size_t n = work.size();
         for (std::size_t i = 0; i < n; ++i)
             band[i] -= energy[i];
-        slope.resize(n);
-        if (n > 0)
-            slope[0] = slope[n - 1] = 0.0f;
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            slope[i] = 0.5f * (band[i + 1] - band[i - 1]);
-        scratch.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            scratch[i] = slope[i] * slope[i];
-        average(scratch, integration, energy);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float s = slope(i);
+            work[i] = s * s;
+        }
+        average(work, integration, energy);
     }
 };
 
@@ -207,9 +272,9 @@ std::pair<std::size_t, double> recurringLag(const Buffer& energy, const std::vec
 // The heart's period from the ECG alone (step 1), seconds; 0 when none shows. Of the widths' periods,
 // the shortest that recurs nearly as well as the best (a longer one is a multiple, of the beats or of
 // an artefact every few beats).
-double periodFromEcg(const Buffer& filled, double rate, Band& band) {
-    const std::size_t used = std::min(filled.size(), samplesOf(kPeriodStretch, rate));
-    const Buffer stretch(filled.begin(), filled.begin() + static_cast<std::ptrdiff_t>(used));
+double periodFromEcg(std::span<const float> filled, double rate, Band& band) {
+    const std::span<const float> stretch =
+        filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
     std::vector<std::pair<double, double>> found; // period, how well it recurs
     double bestScore = 0.0;
     for (const double width : kWidths) {
@@ -236,15 +301,14 @@ double periodFromEcg(const Buffer& filled, double rate, Band& band) {
     return period;
 }
 
-// The largest |slope| within reach of a sample.
-float steepest(const Buffer& slope, std::size_t at, std::size_t reach) {
+// The largest |slope| of the band within reach of a sample.
+float steepest(const Band& band, std::size_t at, std::size_t reach) {
     float best = 0.0f;
-    for (std::size_t i = at >= reach ? at - reach : 0; i < std::min(slope.size(), at + reach + 1); ++i)
-        best = std::max(best, std::fabs(slope[i]));
+    for (std::size_t i = at >= reach ? at - reach : 0; i < std::min(band.band.size(), at + reach + 1); ++i)
+        best = std::max(best, std::fabs(band.slope(i)));
     return best;
 }
 
-// The QRS complexes among the energy's peaks (step 4), at the working rate; period in samples.
 // The beat interval the QRS detection expects: the mean of the last kRecentBeats intervals that lay
 // within kNormalInterval of the expectation before them (a premature beat, a missed one or an artefact
 // does not move it); after kRecentBeats intervals in a row outside, their median (the rhythm changed).
@@ -313,7 +377,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
         if (!qrs.empty())
             expected.add(static_cast<double>(at - qrs.back()));
         qrs.push_back(at);
-        qrsSlopes.push_back(steepest(band.slope, at, reach));
+        qrsSlopes.push_back(steepest(band, at, reach));
         // An artefact far taller than the QRS complexes moves the level no more than one kLevelCap as tall.
         signal = weight * std::min<double>(e[at], kLevelCap * signal) + (1.0 - weight) * signal;
     };
@@ -348,7 +412,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
         const double v = e[at];
         if (v > threshold) {
             if (!qrs.empty() && static_cast<double>(at - qrs.back()) < tWaveReach() &&
-                steepest(band.slope, at, reach) < kTWaveSlope * qrsSlopes.back()) {
+                steepest(band, at, reach) < kTWaveSlope * qrsSlopes.back()) {
                 noise = kLevelStep * v + (1.0 - kLevelStep) * noise; // a T wave
             } else {
                 accept(k, kLevelStep);
@@ -443,7 +507,7 @@ std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
     for (std::size_t k = 0; k < qrs.size(); ++k) {
         if (k + 1 < qrs.size() && like[k] < kArtefactLikeness) {
             std::vector<double> around;
-            for (std::size_t j = k >= 8 ? k - 8 : 1; j < std::min(qrs.size(), k + 9); ++j)
+            for (std::size_t j = k > 8 ? k - 8 : 1; j < std::min(qrs.size(), k + 9); ++j)
                 if (const auto interval = static_cast<double>(qrs[j] - qrs[j - 1]);
                     interval > kNormal[0] * period && interval < kNormal[1] * period)
                     around.push_back(interval);
@@ -479,7 +543,46 @@ struct Extremes {
 constexpr double kCore = 0.6;
 constexpr double kOuter = 1.5;
 
-Extremes qrsExtremes(const Buffer& filled, double rate, std::size_t centre, double width) {
+// The amplitude of a frequency over the samples (a single bin of their Fourier transform).
+double amplitudeAt(std::span<const float> x, double frequency, double rate) {
+    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * frequency / rate);
+    std::complex<double> turn = 1.0, sum = 0.0;
+    double mean = 0.0;
+    for (const float v : x)
+        mean += v;
+    mean /= static_cast<double>(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sum += (x[i] - mean) * turn;
+        turn *= step;
+        if (i % 1024 == 1023)
+            turn /= std::abs(turn); // keeps it on the unit circle
+    }
+    return 2.0 * std::abs(sum) / static_cast<double>(x.size());
+}
+
+// Whether mains hum shows in the samples: at 50 or 60 Hz a line kHumLine times the amplitude of the
+// frequencies beside it (the ECG's own and its noise), over the first kPeriodStretch seconds.
+constexpr double kHumLine = 3.0;
+bool humShows(std::span<const float> filled, double rate) {
+    const std::span<const float> stretch =
+        filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
+    const double seconds = static_cast<double>(stretch.size()) / rate;
+    if (seconds < 0.5)
+        return true; // too short to tell: fitted where the QRS is wide enough
+    for (const double mains : {50.0, 60.0}) {
+        if (mains >= 0.45 * rate)
+            continue;
+        double beside = 0.0;
+        for (const double off : {-4.0, -3.0, 3.0, 4.0})
+            beside = std::max(beside, amplitudeAt(stretch, mains + off, rate));
+        if (amplitudeAt(stretch, mains, rate) > kHumLine * beside)
+            return true;
+    }
+    return false;
+}
+
+Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t centre, double width,
+                     bool humShown) {
     const std::size_t n = filled.size();
     const std::size_t core = samplesOf(kCore * width, rate);
     const std::size_t outer = samplesOf(kOuter * width, rate, core + 2);
@@ -488,17 +591,24 @@ Extremes qrsExtremes(const Buffer& filled, double rate, std::size_t centre, doub
     // Least squares of a + b t + hum over the samples outside the core.
     constexpr int kTerms = 6;
     double normal[kTerms][kTerms + 1] = {};
-    const auto basis = [&](std::size_t i, double* f) {
-        const double t = (static_cast<double>(i) - static_cast<double>(centre)) / rate;
-        f[0] = 1.0;
-        f[1] = t / width;
-        f[2] = std::sin(2.0 * std::numbers::pi * 50.0 * t);
-        f[3] = std::cos(2.0 * std::numbers::pi * 50.0 * t);
-        f[4] = std::sin(2.0 * std::numbers::pi * 60.0 * t);
-        f[5] = std::cos(2.0 * std::numbers::pi * 60.0 * t);
-    };
-    const bool hum = rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell hum apart
+    const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell it apart
     const int terms = hum ? kTerms : 2;
+    // The terms at each sample: the hum's turned from one sample to the next.
+    std::vector<std::array<double, kTerms>> termsAt(to - from);
+    {
+        const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
+        std::complex<double> at50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 * t0);
+        std::complex<double> at60 = std::polar(1.0, 2.0 * std::numbers::pi * 60.0 * t0);
+        const std::complex<double> step50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 / rate);
+        const std::complex<double> step60 = std::polar(1.0, 2.0 * std::numbers::pi * 60.0 / rate);
+        for (std::size_t k = 0; k < termsAt.size(); ++k) {
+            const double t = t0 + static_cast<double>(k) / rate;
+            termsAt[k] = {1.0, t / width, at50.imag(), at50.real(), at60.imag(), at60.real()};
+            at50 *= step50;
+            at60 *= step60;
+        }
+    }
+    const auto basis = [&](std::size_t i, double* f) { std::copy_n(termsAt[i - from].begin(), kTerms, f); };
     std::size_t fitted = 0;
     for (std::size_t i = from; i < to; ++i) {
         if (i + core >= centre && i <= centre + core)
@@ -582,8 +692,12 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
         return result;
-    std::vector<Stretch> missing;
-    const Buffer filled = filledSamples(samples, missing);
+    const std::vector<Stretch> missing = missingStretches(samples);
+    // Missing samples are filled in a copy; without them the samples serve as they are.
+    Buffer copy;
+    if (!missing.empty())
+        fillMissing(samples, copy);
+    const std::span<const float> filled = missing.empty() ? samples : std::span<const float>(copy);
     if (missing.size() == 1 && missing.front().first == 0 &&
         missing.front().end == static_cast<Tick>(samples.size())) {
         result.unreadable = missing;
@@ -630,9 +744,11 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
     // Step 5: the R peaks, in the direction the lead shows them.
     std::vector<Extremes> extremes;
     std::vector<double> heights, depths;
+    // Hum is fitted about each QRS only where it shows: fitted to noise alone, it moves a flat R peak.
+    const bool humShown = humShows(filled, sampleRate);
     for (const std::size_t at : qrs) {
         const std::size_t centre = std::min(filled.size() - 1, at * factor + factor / 2);
-        extremes.push_back(qrsExtremes(filled, sampleRate, centre, width));
+        extremes.push_back(qrsExtremes(filled, sampleRate, centre, width, humShown));
         heights.push_back(extremes.back().height);
         depths.push_back(extremes.back().depth);
     }
@@ -913,10 +1029,11 @@ namespace {
 
 // The running median of width samples (odd) about each sample, of the finite ones among them; NaN
 // where there are none.
-std::vector<float> runningMedian(const std::vector<float>& x, std::size_t width) {
+Buffer runningMedian(std::span<const float> x, std::size_t width) {
     const std::size_t n = x.size(), half = width / 2;
-    std::vector<float> out(n, std::numeric_limits<float>::quiet_NaN());
+    Buffer out(n);
     std::vector<float> window; // sorted finite values of the window
+    window.reserve(width);
     const auto insert = [&](float v) {
         if (std::isfinite(v))
             window.insert(std::upper_bound(window.begin(), window.end(), v), v);
@@ -932,8 +1049,7 @@ std::vector<float> runningMedian(const std::vector<float>& x, std::size_t width)
             insert(x[i + half]);
         if (i > half)
             remove(x[i - half - 1]);
-        if (!window.empty())
-            out[i] = window[window.size() / 2];
+        out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window[window.size() / 2];
     }
     return out;
 }
@@ -947,19 +1063,23 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
     // median (it keeps a monotonic rise where it is).
     const auto factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 2000.0));
     const double rate = sampleRate / static_cast<double>(factor);
-    std::vector<float> coarse((pressure.size() + factor - 1) / factor);
-    for (std::size_t k = 0; k < coarse.size(); ++k) {
-        double sum = 0.0;
-        std::size_t count = 0;
-        for (std::size_t i = k * factor; i < std::min(pressure.size(), (k + 1) * factor); ++i)
-            if (std::isfinite(pressure[i])) {
-                sum += pressure[i];
-                ++count;
-            }
-        coarse[k] = count > 0 ? static_cast<float>(sum / static_cast<double>(count))
-                              : std::numeric_limits<float>::quiet_NaN();
+    Buffer coarse;
+    if (factor > 1) {
+        coarse.resize((pressure.size() + factor - 1) / factor);
+        for (std::size_t k = 0; k < coarse.size(); ++k) {
+            double sum = 0.0;
+            std::size_t count = 0;
+            for (std::size_t i = k * factor; i < std::min(pressure.size(), (k + 1) * factor); ++i)
+                if (std::isfinite(pressure[i])) {
+                    sum += pressure[i];
+                    ++count;
+                }
+            coarse[k] = count > 0 ? static_cast<float>(sum / static_cast<double>(count))
+                                  : std::numeric_limits<float>::quiet_NaN();
+        }
     }
-    const std::vector<float> smooth = runningMedian(coarse, samplesOf(kSpikeWidth, rate) | 1);
+    const Buffer smooth = runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure,
+                                        samplesOf(kSpikeWidth, rate) | 1);
     std::vector<float> finite;
     for (std::size_t i = 0; i < smooth.size(); i += std::max<std::size_t>(1, smooth.size() / 100000))
         if (std::isfinite(smooth[i]))

@@ -25,8 +25,9 @@ namespace Vantrel {
 ///     recur (recurringLag); of these the shortest that recurs nearly as well as the best. The QRS
 ///     width q is then kWidthPerPeriod of P, within kNarrowest .. kWidest.
 ///  2. Band: the samples (a missing one taken as the last before it) averaged down to about
-///     kSamplesPerWidth a QRS width, mains hum (50 and 60 Hz) notched out forward and back, and the
-///     band of a QRS of width q kept: two averages of kLowPassWidth q, less two of kBaselineWidth q.
+///     kSamplesPerWidth a QRS width, mains hum (50 and 60 Hz) notched out forward and back where the
+///     low pass does not span a cycle of it, and the band of a QRS of width q kept: two averages of
+///     kLowPassWidth q, less two of kBaselineWidth q.
 ///  3. Energy: the band's slope squared, averaged over kIntegration q (the moving-window integral).
 ///  4. QRS: the energy's peaks taken in turn against adaptive signal and noise levels: a peak above
 ///     the noise level plus kThreshold of the gap between them is a QRS, unless it lies within the
@@ -39,7 +40,8 @@ namespace Vantrel {
 ///     start from the whole record: the median of each period's tallest peak, and at most
 ///     kNoiseStart of it the others'. A period few of the intervals lie near (within kNearPeriod)
 ///     is taken again from them, once, unless it came from the pressure.
-///  5. R peak: the samples about each QRS less a straight baseline and hum fitted to those farther
+///  5. R peak: the samples about each QRS less a straight baseline (and hum, where 50 or 60 Hz stands
+///     out of the frequencies beside it over the first kPeriodStretch seconds) fitted to those farther
 ///     out; the extreme the way the lead shows its R waves (the way of the larger median extreme).
 ///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallest) or
 ///     smaller (kSmallest) than the typical R wave, or far narrower (kNarrowestPart), that comes
