@@ -69,11 +69,17 @@ std::vector<double> wander(std::size_t n, double rate, Gauss& gauss) {
     return out;
 }
 
-std::vector<double> electrodeMotion(std::size_t n, double rate, Gauss& gauss) {
+// Gaussian noise band-passed to low .. high Hz.
+std::vector<double> bandNoise(std::size_t n, double low, double high, double rate, Gauss& gauss) {
     std::vector<double> out(n);
     for (double& v : out)
         v = gauss();
-    bandPass(out, 1.0, 10.0, rate);
+    bandPass(out, low, high, rate);
+    return out;
+}
+
+std::vector<double> electrodeMotion(std::size_t n, double rate, Gauss& gauss) {
+    std::vector<double> out = bandNoise(n, 1.0, 10.0, rate, gauss);
     double motion = 0.0;
     for (const double v : out)
         motion += v * v;
@@ -96,10 +102,7 @@ std::vector<double> electrodeMotion(std::size_t n, double rate, Gauss& gauss) {
 }
 
 std::vector<double> muscle(std::size_t n, double rate, Gauss& gauss) {
-    std::vector<double> out(n);
-    for (double& v : out)
-        v = gauss();
-    bandPass(out, 20.0, 150.0, rate);
+    std::vector<double> out = bandNoise(n, 20.0, 150.0, rate, gauss);
     // Bursts: an envelope between 0.3 and 1.7 that wanders over a second or so.
     double envelope = 1.0;
     const double pull = 1.0 / rate;
