@@ -55,10 +55,9 @@ export_table() {
     answer_file_dialog "Export Table" "$1"
     wait_file "$1"
 }
-# Analyze Channel; screenshot NAME shades more than SHARE of itself as implausible, and File > Export
-# Table to EXPORTED writes what vantrel analyze --ecg 3 printed into PRINTED.
-analyze_and_compare() { # NAME SHARE EXPORTED PRINTED
-    analyze_channel
+# Screenshot NAME shades more than SHARE of itself as implausible, and File > Export Table to
+# EXPORTED writes what vantrel analyze --ecg 3 printed into PRINTED.
+shaded_as_printed() { # NAME SHARE EXPORTED PRINTED
     shot "$1"
     awk -v share="$(marked_share "$1")" -v least="$2" 'BEGIN { exit !(share > least) }' ||
         fail "$1: the chart does not mark the loops vantrel analyze names implausible"
@@ -84,8 +83,9 @@ shot 02-settings-from-ecg
 click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
+analyze_channel
 # The premature beat's loops are shaded on the chart (a band across every strip).
-analyze_and_compare 03-analysed-from-ecg 0.01 "$out/exported.tsv" "$out/analyzed.tsv"
+shaded_as_printed 03-analysed-from-ecg 0.01 "$out/exported.tsv" "$out/analyzed.tsv"
 loops=$(grep -c '^[0-9]' "$out/exported.tsv")
 beats=$(grep -c '^[0-9]' "$out/ecg-artefacts.truth.tsv")
 [ "$loops" -ge $((beats - 2)) ] || fail "the R waves opened $loops loops of $beats beats"
@@ -119,7 +119,8 @@ click_in "Tarvik Settings" "${from_ecg[@]}"
 click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
-analyze_and_compare 05-bursts-from-ecg 0.005 "$out/bursts-exported.tsv" "$out/bursts-analyzed.tsv"
+# Settings' OK analyses the recording opened after an analysis (Analyze Channel is greyed).
+shaded_as_printed 05-bursts-from-ecg 0.005 "$out/bursts-exported.tsv" "$out/bursts-analyzed.tsv"
 
 # A flat ECG: no R waves, no loops, and the status line says why.
 menu "$file_x"
@@ -139,7 +140,11 @@ awk -v share="$(marked_share 06-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
     fail "the chart still marks loops of the recording closed"
 
 exit_from_menu
+# The replay exports the tables again: where none is there yet, as on the screen.
 mv "$out/exported.tsv" "$out/on-screen-exported.tsv"
+mv "$out/bursts-exported.tsv" "$out/on-screen-bursts-exported.tsv"
 compare_headless "$replay" "$recording"
 cmp -s "$out/exported.tsv" "$out/on-screen-exported.tsv" || fail "the headless replay wrote another table"
+cmp -s "$out/bursts-exported.tsv" "$out/on-screen-bursts-exported.tsv" ||
+    fail "the headless replay wrote another table of the bursts"
 echo "1 passed, 0 failed"
