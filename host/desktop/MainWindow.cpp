@@ -674,7 +674,7 @@ std::optional<AnalysisOutcome> MainWindow::ReadJudgedAnalysis() {
     std::optional<AnalysisOutcome> outcome;
     try {
         outcome = readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());
-        judgeLoops(outcome->table, mSession->GetRecording(), outcome->channels);
+        judgeLoops(outcome->table, mSession->GetRecording(), outcome->channels, nullptr, outcome->rWaves);
     } catch (const std::runtime_error&) {
         outcome.reset(); // not analysed
     }
@@ -686,6 +686,15 @@ void MainWindow::ReadAnalysisNote() {
     mAnalysisNotePending = false;
     if (!mSession)
         return;
+    // R waves that give the analysis its end-diastole are checked against its own pressure channel:
+    // defined again, the module collects its loops again and the note is read after it.
+    try {
+        if (alignRWavesWithAnalysis(mSession->Document(), mSession->GetRecording())) {
+            AnalysisMayHaveChanged();
+            return;
+        }
+    } catch (const std::runtime_error&) {
+    }
     mReadingAnalysis = true; // reading computes channels, which asks for a redraw, and so may the R waves
     const AnalysisOutcome* outcome =
         mNoteAnalysis.read(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());

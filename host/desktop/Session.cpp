@@ -33,10 +33,12 @@ Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& rec
         mPreferences->Set(static_cast<IHostDocument*>(mDocument.Get()), id, value);
     mDocument->setListener(listener);
     // The R waves of each ECG channel, before the module's document opens, so that its Settings offer
-    // them and settings that name them find them. A channel the host cannot define is not offered.
+    // them and settings that name them find them; checked against the pressure channel the recording's
+    // names and units point to until an analysis names its own. A channel the host cannot define is
+    // not offered.
     for (const std::size_t ecg : ecgChannels(*mRecording)) {
         try {
-            defineRWaveChannel(*mDocument.Get(), *mRecording, ecg);
+            defineRWaveChannel(*mDocument.Get(), *mRecording, ecg, checkingPressure(*mRecording, ecg));
         } catch (const std::runtime_error&) {
         }
     }

@@ -18,7 +18,8 @@ namespace Vantrel {
 ///   "shift" (SampleExpression);
 /// - "CMPeakDet(signal, minHeight[, minPeriod])": the host's peak detector (PeakDetector), heights
 ///   in signal units, minPeriod in seconds (0 when left out), both constant and not negative;
-/// - "RWaveDet(signal)": the R waves of an ECG, one a beat (findRWaves), once a record is complete;
+/// - "RWaveDet(signal[, pressure])": the R waves of an ECG, one a beat, checked against the beats of
+///   the pressure where one is given (detectRWaves), once a record is complete;
 /// - any calculation class the class lookup finds (ICalcService: by class or output name). Its
 ///   first sourceCount arguments (ICalcEnumNumericParams::GetParamInfo) are sources: a sample
 ///   formula where GetParam gives kCalcParamSamples, otherwise events (a calculation, CMPeakDet,

@@ -2,6 +2,7 @@
 
 #include "host/engine/CalcClassCatalog.h"
 #include "host/engine/EventBytes.h"
+#include "host/engine/RWaveDetector.h"
 #include "host/engine/SampleExpression.h"
 #include "platform/vantrel/EventRecords.h"
 #include "platform/vantrel/ICalcEnumClass2.h"
@@ -35,9 +36,12 @@ struct CalcTerm {
     std::string name;         // the function name as written, lower case
 
     std::shared_ptr<const SampleExpression> signal; // Samples, Peaks, RWaves
-    double minHeight = 0.0;                         // Peaks
-    double minPeriodSeconds = 0.0;                  // Peaks
-    std::size_t channel = 0;                        // ChannelEvents
+    std::shared_ptr<const SampleExpression>
+        pressure;                      // RWaves: the pressure whose beats it checks; may be null
+    std::shared_ptr<RWaveMemo> rWaves; // RWaves: its detections, record by record
+    double minHeight = 0.0;            // Peaks
+    double minPeriodSeconds = 0.0;     // Peaks
+    std::size_t channel = 0;           // ChannelEvents
 
     ComPtr<ICalcEnumClass2> calcClass;     // Module
     ComPtr<CalcClassCatalog> catalog;      // Module: told of every run, when the class came from one

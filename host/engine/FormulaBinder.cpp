@@ -60,11 +60,15 @@ CalcTerm FormulaBinder::bind(const FormulaNode& node, Want want) {
     if (node.kind == Kind::Call && node.name == "cmpeakdet") {
         term = bindPeaks(node);
     } else if (node.kind == Kind::Call && node.name == "rwavedet") {
-        if (node.operands.size() != 1)
-            throw FormulaError(node.position, "rwavedet takes an ECG signal");
+        if (node.operands.empty() || node.operands.size() > 2)
+            throw FormulaError(node.position,
+                               "rwavedet takes an ECG signal and, if one is chosen, a pressure");
         term = bind(node.operands[0], Want::Samples);
+        if (node.operands.size() == 2)
+            term.pressure = bind(node.operands[1], Want::Samples).signal;
         term.kind = CalcTerm::Kind::RWaves;
         term.name = node.name;
+        term.rWaves = std::make_shared<RWaveMemo>();
     } else if (node.kind == Kind::Call && !isHostSampleFunction(node.name)) {
         ComPtr<ICalcEnumClass2> calcClass = findClass(node.name);
         if (!calcClass)

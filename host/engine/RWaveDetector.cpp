@@ -1,21 +1,28 @@
 #include "host/engine/RWaveDetector.h"
 
 #include "host/engine/PeakDetector.h"
+#include "host/recording/BulkMemory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <iterator>
+#include <complex>
+#include <deque>
 #include <limits>
-#include <set>
+#include <numbers>
+#include <numeric>
+#include <optional>
 
 namespace Vantrel {
 
 namespace {
 
-constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+using Stretch = RWaveDetection::Stretch;
+// Buffers of a record's length: their memory comes in large pages, and is not zeroed.
+using Buffer = BulkVector<float>;
 
-// The median of the finite values; NaN for none. Reorders values.
-double median(std::vector<double>& values) {
+// The median of values; NaN for none. Reorders values.
+double medianOf(std::vector<double>& values) {
     if (values.empty())
         return std::numeric_limits<double>::quiet_NaN();
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -23,266 +30,1148 @@ double median(std::vector<double>& values) {
     return *middle;
 }
 
-// The samples less their baseline (step 1), and the typical heights above and below it.
-struct Excursion {
-    std::vector<float> values;
-    double up = 0.0;
-    double down = 0.0;
-};
-
-Excursion excursion(std::span<const float> samples, double sampleRate) {
-    const std::size_t n = samples.size();
-    const auto window = static_cast<std::size_t>(std::max(1.0, std::round(kBaselineWindow * sampleRate)));
-    std::vector<double> centres, levels, finite;
-    for (std::size_t start = 0; start < n; start += window) {
-        const std::size_t end = std::min(n, start + window);
-        finite.clear();
-        for (std::size_t i = start; i < end; ++i)
-            if (std::isfinite(samples[i]))
-                finite.push_back(samples[i]);
-        if (finite.empty())
-            continue;
-        centres.push_back(0.5 * static_cast<double>(start + end - 1));
-        levels.push_back(median(finite));
-    }
-    Excursion result;
-    if (centres.empty())
-        return result;
-    result.values.resize(n, kNoValue);
-    std::size_t k = 0; // the window centre at or after i
-    for (std::size_t i = 0; i < n; ++i) {
-        while (k < centres.size() && centres[k] < static_cast<double>(i))
-            ++k;
-        double level = 0.0;
-        if (k == 0)
-            level = levels.front();
-        else if (k == centres.size())
-            level = levels.back();
-        else
-            level = levels[k - 1] + (levels[k] - levels[k - 1]) * (static_cast<double>(i) - centres[k - 1]) /
-                                        (centres[k] - centres[k - 1]);
-        if (std::isfinite(samples[i]))
-            result.values[i] = static_cast<float>(samples[i] - level);
-    }
-    // The typical height above and below the baseline: the medians of the windows' extremes.
-    std::vector<double> above, below;
-    for (std::size_t start = 0; start < n; start += window) {
-        double high = -std::numeric_limits<double>::infinity(), low = -high;
-        for (std::size_t i = start; i < std::min(n, start + window); ++i)
-            if (std::isfinite(result.values[i])) {
-                high = std::max<double>(high, result.values[i]);
-                low = std::min<double>(low, result.values[i]);
-            }
-        if (high >= low) {
-            above.push_back(high);
-            below.push_back(-low);
-        }
-    }
-    result.up = median(above);
-    result.down = median(below);
-    return result;
+std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
+    return std::max<std::size_t>(least, static_cast<std::size_t>(std::llround(seconds * rate)));
 }
 
-// The heart's period in samples (step 3); 0 when none shows.
-std::size_t beatPeriod(const std::vector<float>& values, double typicalHeight, double sampleRate) {
-    const std::size_t used = std::min(values.size(), static_cast<std::size_t>(kPeriodStretch * sampleRate));
-    // The peaks either way, their heights from the baseline.
-    std::vector<EventSeries::Event> peaks, found;
-    std::vector<float> turned(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(used));
-    for (const float sign : {1.0f, -1.0f}) {
-        for (std::size_t i = 0; i < used; ++i)
-            turned[i] = sign * values[i];
-        found.clear();
-        PeakDetector detector(kCandidateRise * typicalHeight, 0);
-        detector.feed(std::span<const float>(turned), found);
-        peaks.insert(peaks.end(), found.begin(), found.end());
-    }
-    std::sort(peaks.begin(), peaks.end(),
-              [](const EventSeries::Event& a, const EventSeries::Event& b) { return a.tick < b.tick; });
-    // One event for each run of peaks closer than kCluster (a burst of artefact, a QRS complex), as
-    // high as its highest.
-    const auto cluster = static_cast<Tick>(std::max(1.0, std::round(kCluster * sampleRate)));
-    std::vector<EventSeries::Event> events;
-    for (std::size_t i = 0; i < peaks.size(); ++i)
-        if (i == 0 || peaks[i].tick - peaks[i - 1].tick >= cluster)
-            events.push_back(peaks[i]);
-        else
-            events.back().value = std::max(events.back().value, peaks[i].value);
-    // The lags between events, in bins of about 1 / kLagBinRate seconds.
-    const double bin = std::max(1.0, std::round(sampleRate / kLagBinRate));
-    const auto shortest =
-        static_cast<std::size_t>(std::max(2.0, std::floor(kShortestBeat * sampleRate / bin)));
-    const auto longest = static_cast<std::size_t>(std::ceil(kLongestBeat * sampleRate / bin));
-    const std::size_t reach =
-        longest + static_cast<std::size_t>(std::ceil(kLagSpread * sampleRate / bin)) + 2;
-    std::vector<double> pairs(reach + 1, 0.0);
-    for (std::size_t i = 0; i < events.size(); ++i)
-        for (std::size_t j = i + 1; j < events.size(); ++j) {
-            const auto lag = static_cast<std::size_t>(std::llround((events[j].tick - events[i].tick) / bin));
-            if (lag > reach)
-                break;
-            if (events[j].value <= kLikeHeight * events[i].value &&
-                events[i].value <= kLikeHeight * events[j].value)
-                pairs[lag] += 1.0;
+// The stretches of missing (not finite) samples, in order.
+std::vector<Stretch> missingStretches(std::span<const float> samples) {
+    std::vector<Stretch> missing;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (!std::isfinite(samples[i])) {
+            if (missing.empty() || missing.back().end != static_cast<Tick>(i))
+                missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+            else
+                ++missing.back().end;
         }
-    // Summed over kLagSpread either side, as a rhythm varies from beat to beat.
-    const auto spread = static_cast<std::size_t>(std::max(1.0, std::round(kLagSpread * sampleRate / bin)));
-    std::vector<double> smoothed(longest + 2, 0.0);
-    double largest = 0.0;
-    for (std::size_t lag = shortest - 1; lag <= longest + 1; ++lag) {
+    return missing;
+}
+
+// The samples with each missing one taken as the last finite one before it (the first finite one
+// at the start), into copy.
+void fillMissing(std::span<const float> samples, Buffer& copy) {
+    copy.resize(samples.size());
+    const auto first = std::find_if(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
+    float last = first == samples.end() ? 0.0f : *first;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::isfinite(samples[i]))
+            last = samples[i];
+        copy[i] = last;
+    }
+}
+
+// The mean of each width samples about each sample of in (fewer at the ends), width odd, into out.
+void average(std::span<const float> in, std::size_t width, Buffer& out) {
+    const std::size_t n = in.size();
+    out.resize(n);
+    const std::size_t half = std::min(width / 2, n > 0 ? n - 1 : 0);
+    const double full = 1.0 / static_cast<double>(2 * half + 1);
+    double sum = 0.0;
+    std::size_t from = 0, to = 0; // the window [from, to)
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t wantTo = std::min(n, i + half + 1);
+        for (; to < wantTo; ++to)
+            sum += in[to];
+        for (; from + half < i; ++from)
+            sum -= in[from];
+        const std::size_t count = to - from;
+        out[i] = static_cast<float>(count == 2 * half + 1 ? sum * full : sum / static_cast<double>(count));
+    }
+}
+
+// average twice over (a triangle of twice the width), without the first average's whole length:
+// its values are kept for the width the second needs.
+void averageTwice(std::span<const float> in, std::size_t width, Buffer& out) {
+    const std::size_t n = in.size();
+    out.resize(n);
+    if (n == 0)
+        return;
+    const std::size_t half = std::min(width / 2, n - 1);
+    const std::size_t ring = 2 * half + 1;
+    const double full = 1.0 / static_cast<double>(ring);
+    std::vector<float> first(ring); // the first average of sample j at first[j % ring]
+    double sum = 0.0, firstSum = 0.0;
+    std::size_t from = 0, to = 0;           // the first average's window [from, to) of in
+    std::size_t firstFrom = 0, firstTo = 0; // the second's window [firstFrom, firstTo) of first
+    std::size_t slot = 0;                   // firstTo % ring
+    const auto mean = [&](double total, std::size_t count) {
+        return count == ring ? total * full : total / static_cast<double>(count);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (; firstFrom + half < i; ++firstFrom)
+            firstSum -= first[firstFrom % ring];
+        const std::size_t wantTo = std::min(n, i + half + 1);
+        for (; firstTo < wantTo; ++firstTo) {
+            // The first average of sample firstTo.
+            const std::size_t reachTo = std::min(n, firstTo + half + 1);
+            for (; to < reachTo; ++to)
+                sum += in[to];
+            for (; from + half < firstTo; ++from)
+                sum -= in[from];
+            const auto value = static_cast<float>(mean(sum, to - from));
+            first[slot] = value;
+            slot = slot + 1 == ring ? 0 : slot + 1;
+            firstSum += value;
+        }
+        out[i] = static_cast<float>(mean(firstSum, firstTo - firstFrom));
+    }
+}
+
+// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate), run forward and back so that
+// they shift nothing in time.
+void notchHum(Buffer& x, double rate) {
+    struct Section {
+        double b0, b1, b2, a1, a2;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        double step(double in) {
+            const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    constexpr double kQ = 5.0;
+    std::vector<Section> sections;
+    for (const double frequency : {50.0, 60.0})
+        if (frequency < 0.45 * rate) {
+            const double w = 2.0 * std::numbers::pi * frequency / rate;
+            const double alpha = std::sin(w) / (2.0 * kQ);
+            const double a0 = 1.0 + alpha;
+            sections.push_back(
+                {1.0 / a0, -2.0 * std::cos(w) / a0, 1.0 / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
+        }
+    if (sections.empty() || x.size() < 3)
+        return;
+    const auto run = [&](auto begin, auto end) {
+        for (Section& section : sections)
+            section.x1 = section.x2 = section.y1 = section.y2 = *begin;
+        for (auto it = begin; it != end; ++it) {
+            double v = *it;
+            for (Section& section : sections)
+                v = section.step(v);
+            *it = static_cast<float>(v);
+        }
+    };
+    run(x.begin(), x.end());
+    run(x.rbegin(), x.rend());
+}
+
+// The samples averaged in groups of factor, into out.
+void decimate(std::span<const float> x, std::size_t factor, Buffer& out) {
+    out.resize((x.size() + factor - 1) / factor);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const std::size_t from = k * factor, to = std::min(x.size(), from + factor);
         double sum = 0.0;
-        for (std::size_t k = lag - std::min(lag, spread); k <= lag + spread; ++k)
-            sum += pairs[std::min(k, reach)];
-        smoothed[lag] = sum;
-        if (lag >= shortest && lag <= longest)
-            largest = std::max(largest, smoothed[lag]);
+        for (std::size_t i = from; i < to; ++i)
+            sum += x[i];
+        out[k] = static_cast<float>(sum / static_cast<double>(to - from));
+    }
+}
+
+constexpr double kHumCycle = 0.016; // s: 50 Hz a little less than once, 60 Hz once
+
+// The band of a QRS of a width (seconds) and its energy (steps 2 and 3), at a rate; its buffers keep
+// their memory from one use to the next.
+struct Band {
+    Buffer band;   // low pass less baseline
+    Buffer energy; // slope squared, integrated
+    Buffer work;
+    std::size_t integration = 1;
+
+    // The band's slope at a sample, per sample.
+    float slope(std::size_t i) const {
+        return i == 0 || i + 1 >= band.size() ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
+    }
+
+    // The band of samples averaged down by factor.
+    void make(std::span<const float> samples, std::size_t factor, double rate, double width) {
+        decimate(samples, factor, work);
+        // The low pass's averages take out hum by themselves when they span a cycle of it or more.
+        if (kLowPassWidth * width < kHumCycle)
+            notchHum(work, rate);
+        const std::size_t low = samplesOf(kLowPassWidth * width, rate) | 1;
+        const std::size_t base = samplesOf(kBaselineWidth * width, rate) | 1;
+        integration = samplesOf(kIntegration * width, rate) | 1;
+        averageTwice(work, low, band);
+        averageTwice(work, base, energy); // the baseline, for now
+        const std::size_t n = work.size();
+        for (std::size_t i = 0; i < n; ++i)
+            band[i] -= energy[i];
+        for (std::size_t i = 0; i < n; ++i) {
+            const float s = slope(i);
+            work[i] = s * s;
+        }
+        average(work, integration, energy);
+    }
+};
+
+// The peaks of the energy at least reach samples from a taller one.
+std::vector<std::size_t> energyPeaks(const Buffer& energy, std::size_t reach) {
+    const std::size_t n = energy.size();
+    std::vector<std::size_t> peaks;
+    std::deque<std::size_t> window; // indices of decreasing values: the sliding maximum
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t to = std::min(n, i + reach + 1);
+        for (; next < to; ++next) {
+            while (!window.empty() && energy[window.back()] < energy[next])
+                window.pop_back();
+            window.push_back(next);
+        }
+        while (window.front() + reach < i)
+            window.pop_front();
+        if (window.front() == i && energy[i] > 0.0f && (i == 0 || energy[i - 1] < energy[i]))
+            peaks.push_back(i);
+    }
+    return peaks;
+}
+
+// The period (samples) within shortest .. longest at which the energy's peaks of a like height
+// recur (step 1): the lags between peaks within kLikeEnergy of each other, counted and summed over
+// kLagSpread of the lag either side, and the shortest lag whose count peaks at kPeriodPeak of the
+// largest or more (a beat's QRS complexes recur at the period, and an artefact unlike them every
+// few beats recurs only at a multiple of it); how well it recurs is its count per period of the
+// energy's length, at most 1 (a pair for each period). None (0) where nothing recurs.
+std::pair<std::size_t, double> recurringLag(const Buffer& energy, const std::vector<std::size_t>& peaks,
+                                            std::size_t shortest, std::size_t longest) {
+    if (peaks.size() < 3 || shortest + 2 >= longest)
+        return {0, 0.0};
+    std::vector<double> counts(longest + 1, 0.0);
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        for (std::size_t j = i + 1; j < peaks.size() && peaks[j] - peaks[i] <= longest; ++j) {
+            const double a = energy[peaks[i]], b = energy[peaks[j]];
+            if (a <= kLikeEnergy * b && b <= kLikeEnergy * a)
+                counts[peaks[j] - peaks[i]] += 1.0;
+        }
+    std::vector<double> summed(longest + 1, 0.0);
+    double largest = 0.0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        const auto spread = static_cast<std::size_t>(kLagSpread * static_cast<double>(lag));
+        for (std::size_t k = lag - std::min(lag, spread); k <= std::min(longest, lag + spread); ++k)
+            summed[lag] += counts[k];
+        largest = std::max(largest, summed[lag]);
     }
     if (!(largest > 0.0))
-        return 0;
+        return {0, 0.0};
     for (std::size_t lag = shortest; lag <= longest; ++lag)
-        if (smoothed[lag] >= kPeriodPeak * largest && smoothed[lag] >= smoothed[lag - 1] &&
-            smoothed[lag] >= smoothed[lag + 1]) {
-            // The middle of the peak's top: smoothing flattens a sharp peak over its spread.
+        if (summed[lag] >= kPeriodPeak * largest && (lag == shortest || summed[lag] >= summed[lag - 1]) &&
+            (lag == longest || summed[lag] >= summed[lag + 1])) {
+            // The middle of the peak's top: the sum flattens a sharp peak over its spread.
             std::size_t end = lag;
-            while (end < longest && smoothed[end + 1] == smoothed[lag])
+            while (end < longest && summed[end + 1] == summed[lag])
                 ++end;
-            return static_cast<std::size_t>(std::llround(0.5 * static_cast<double>(lag + end) * bin));
+            const std::size_t period = (lag + end) / 2;
+            return {period, std::min(1.0, summed[lag] * static_cast<double>(period) /
+                                              static_cast<double>(energy.size()))};
         }
-    return 0;
+    return {0, 0.0};
 }
 
-// Of the peaks within radius samples of each other, the one of the highest score (step 5), in the order
-// of their ticks.
-template <class Score>
-std::vector<EventSeries::Event> bestApart(const std::vector<EventSeries::Event>& peaks, Tick radius,
-                                          Score score) {
-    std::vector<std::size_t> order(peaks.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::vector<double> scores(peaks.size());
-    for (std::size_t i = 0; i < peaks.size(); ++i)
-        scores[i] = score(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
-    std::set<Tick> kept;
-    for (const std::size_t i : order) {
-        const Tick tick = peaks[i].tick;
-        const auto after = kept.lower_bound(tick);
-        if (after != kept.end() && *after - tick < radius)
-            continue;
-        if (after != kept.begin() && tick - *std::prev(after) < radius)
-            continue;
-        kept.insert(tick);
+// The heart's period from the ECG alone (step 1), seconds; 0 when none shows. Of the widths' periods,
+// the shortest that recurs nearly as well as the best (a longer one is a multiple, of the beats or of
+// an artefact every few beats).
+double periodFromEcg(std::span<const float> filled, double rate, Band& band) {
+    const std::span<const float> stretch =
+        filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
+    std::vector<std::pair<double, double>> found; // period, how well it recurs
+    double bestScore = 0.0;
+    for (const double width : kWidths) {
+        const std::size_t factor =
+            std::max<std::size_t>(1, static_cast<std::size_t>(rate * width / kSamplesPerWidth));
+        const double workRate = rate / static_cast<double>(factor);
+        band.make(stretch, factor, workRate, width);
+        const double typical = width / kWidthPerPeriod;
+        const double shortest = std::max(kShortestBeat, 0.5 * typical),
+                     longest = std::min(kLongestBeat, 2.0 * typical);
+        const std::vector<std::size_t> peaks =
+            energyPeaks(band.energy, std::max<std::size_t>(1, samplesOf(0.5 * shortest, workRate)));
+        const auto [lag, score] = recurringLag(band.energy, peaks, samplesOf(shortest, workRate, 2),
+                                               samplesOf(longest, workRate, 3));
+        if (lag > 0) {
+            found.emplace_back(static_cast<double>(lag) / workRate, score);
+            bestScore = std::max(bestScore, score);
+        }
     }
-    std::vector<EventSeries::Event> result;
-    for (const EventSeries::Event& peak : peaks)
-        if (kept.count(peak.tick) != 0)
-            result.push_back(peak);
-    return result;
+    double period = 0.0;
+    for (const auto& [candidate, score] : found)
+        if (score >= kNearlyAsWell * bestScore && (period == 0.0 || candidate < period))
+            period = candidate;
+    return period;
 }
 
-// Whether each candidate has another of a like height (within kLikeHeight of each other) a period
-// before or after it, within kPeriodSpread of the period and kCluster: a beat's waves recur so, an
-// artefact between beats seldom. None recurs without a period.
-std::vector<bool> recurring(const std::vector<EventSeries::Event>& candidates, Tick period,
-                            double sampleRate) {
-    std::vector<bool> recurs(candidates.size(), false);
-    if (period <= 0)
-        return recurs;
-    const auto tolerance = static_cast<Tick>(std::llround(kPeriodSpread * period + kCluster * sampleRate));
-    const auto like = [&](Tick tick, double value) {
-        auto at = std::lower_bound(candidates.begin(), candidates.end(), tick - tolerance,
-                                   [](const EventSeries::Event& c, Tick t) { return c.tick < t; });
-        for (; at != candidates.end() && at->tick <= tick + tolerance; ++at)
-            if (at->value <= kLikeHeight * value && value <= kLikeHeight * at->value)
-                return true;
-        return false;
-    };
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const EventSeries::Event& c = candidates[i];
-        recurs[i] = like(c.tick + period, c.value) || like(c.tick - period, c.value);
+// The largest |slope| of the band within reach of a sample.
+float steepest(const Band& band, std::size_t at, std::size_t reach) {
+    float best = 0.0f;
+    for (std::size_t i = at >= reach ? at - reach : 0; i < std::min(band.band.size(), at + reach + 1); ++i)
+        best = std::max(best, std::fabs(band.slope(i)));
+    return best;
+}
+
+// The beat interval the QRS detection expects: the mean of the last kRecentBeats intervals that lay
+// within kNormalInterval of the expectation before them (a premature beat, a missed one or an artefact
+// does not move it); after kRecentBeats intervals in a row outside, their median (the rhythm changed).
+class ExpectedInterval {
+public:
+    explicit ExpectedInterval(double period) : mExpected(period) {}
+    double operator()() const { return mExpected; }
+    void add(double interval) {
+        if (interval > kNormalInterval[0] * mExpected && interval < kNormalInterval[1] * mExpected) {
+            mRecent.push_back(interval);
+            if (mRecent.size() > kRecentBeats)
+                mRecent.pop_front();
+            mOutside.clear();
+            mExpected =
+                std::accumulate(mRecent.begin(), mRecent.end(), 0.0) / static_cast<double>(mRecent.size());
+            return;
+        }
+        mOutside.push_back(interval);
+        if (mOutside.size() >= kRecentBeats) {
+            mExpected = medianOf(mOutside);
+            mRecent.assign(1, mExpected);
+            mOutside.clear();
+        }
     }
-    return recurs;
-}
 
-// The R waves pointing one way (steps 4 to 6) over the excursion values, typically typicalHeight high,
-// and the typical height of the beats' tallest peaks (0 for none).
-struct OneWay {
-    std::vector<EventSeries::Event> beats;
-    double typical = 0.0;
+private:
+    static constexpr double kNormalInterval[2] = {0.6, 1.6};
+    double mExpected;
+    std::deque<double> mRecent;
+    std::vector<double> mOutside;
 };
 
-OneWay rWavesOneWay(const std::vector<float>& values, double typicalHeight, Tick period, double sampleRate) {
-    OneWay result;
-    if (!(typicalHeight > 0.0))
-        return result;
-    std::vector<EventSeries::Event> candidates;
-    PeakDetector detector(kCandidateRise * typicalHeight, 0);
-    detector.feed(std::span<const float>(values), candidates);
-    const auto radius = static_cast<Tick>(std::llround(kSeparation * static_cast<double>(period)));
-    const std::vector<bool> recurs = recurring(candidates, period, sampleRate);
-    std::vector<EventSeries::Event> typicalOnes;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (recurs[i])
-            typicalOnes.push_back(candidates[i]);
-    if (typicalOnes.empty())
-        typicalOnes = candidates;
-    std::vector<double> heights;
-    for (const EventSeries::Event& beat :
-         bestApart(typicalOnes, radius, [&](std::size_t i) { return typicalOnes[i].value; }))
-        heights.push_back(beat.value);
-    if (heights.empty())
-        return result;
-    const double typical = result.typical = median(heights);
-    // Of a beat's candidates of an R wave's height, one that recurs, then the nearest to the typical.
-    std::vector<EventSeries::Event> waves;
-    std::vector<bool> wavesRecur;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].value <= kTallest * typical && candidates[i].value >= kSmallest * typical) {
-            waves.push_back(candidates[i]);
-            wavesRecur.push_back(recurs[i]);
+std::vector<std::size_t> qrsComplexes(const Band& band, double period, double width, double rate) {
+    const Buffer& e = band.energy;
+    const std::size_t reach = band.integration / 2;
+    const std::vector<std::size_t> peaks = energyPeaks(e, std::max<std::size_t>(1, reach));
+    if (peaks.empty())
+        return {};
+    // The levels from the whole record: the tallest peak of each period, and the others.
+    std::vector<double> tallest, others;
+    {
+        const auto span = static_cast<std::size_t>(std::max(1.0, period));
+        std::size_t p = 0;
+        for (std::size_t start = 0; start < e.size(); start += span) {
+            std::size_t best = peaks.size();
+            std::size_t q = p;
+            for (; q < peaks.size() && peaks[q] < start + span; ++q)
+                if (best == peaks.size() || e[peaks[q]] > e[peaks[best]])
+                    best = q;
+            for (std::size_t k = p; k < q; ++k)
+                (k == best ? tallest : others).push_back(e[peaks[k]]);
+            p = q;
         }
-    result.beats = bestApart(waves, radius, [&](std::size_t i) {
-        return (wavesRecur[i] ? 2.0 : 0.0) - std::fabs(waves[i].value - typical) / typical;
-    });
-    return result;
+    }
+    double signal = medianOf(tallest);
+    double noise = others.empty() ? 0.0 : std::min(medianOf(others), kNoiseStart * signal);
+    std::vector<std::size_t> qrs;
+    std::vector<float> qrsSlopes;
+    ExpectedInterval expected(period);
+    const auto refractory = [&] {
+        return std::max(kRefractory * width * rate, kRefractoryPart * expected());
+    };
+    const auto tWaveReach = [&] { return std::min(kTWaveReach * width * rate, kTWavePart * expected()); };
+    const auto accept = [&](std::size_t k, double weight) {
+        const std::size_t at = peaks[k];
+        if (!qrs.empty())
+            expected.add(static_cast<double>(at - qrs.back()));
+        qrs.push_back(at);
+        qrsSlopes.push_back(steepest(band, at, reach));
+        // An artefact far taller than the QRS complexes moves the level no more than one kLevelCap as tall.
+        signal = weight * std::min<double>(e[at], kLevelCap * signal) + (1.0 - weight) * signal;
+    };
+    // The tallest peak since the last QRS, before peak end, above half the threshold: search-back.
+    std::size_t first = 0; // the first peak after the last QRS
+    const auto searchBack = [&](std::size_t end) -> std::size_t {
+        const double threshold = 0.5 * (noise + kThreshold * (signal - noise));
+        std::size_t best = peaks.size();
+        for (std::size_t k = first; k < end; ++k) {
+            const std::size_t at = peaks[k];
+            if (!qrs.empty() && static_cast<double>(at - qrs.back()) < refractory())
+                continue;
+            if (e[at] > threshold && (best == peaks.size() || e[at] > e[peaks[best]]))
+                best = k;
+        }
+        return best;
+    };
+    for (std::size_t k = 0; k < peaks.size();) {
+        const std::size_t at = peaks[k];
+        if (!qrs.empty() && static_cast<double>(at - qrs.back()) < refractory()) {
+            ++k;
+            continue;
+        }
+        if (!qrs.empty() && static_cast<double>(at - qrs.back()) > kSearchBack * expected()) {
+            if (const std::size_t found = searchBack(k); found < k) {
+                accept(found, 2.0 * kLevelStep);
+                k = first = found + 1;
+                continue;
+            }
+        }
+        const double threshold = noise + kThreshold * (signal - noise);
+        const double v = e[at];
+        if (v > threshold) {
+            if (!qrs.empty() && static_cast<double>(at - qrs.back()) < tWaveReach() &&
+                steepest(band, at, reach) < kTWaveSlope * qrsSlopes.back()) {
+                noise = kLevelStep * v + (1.0 - kLevelStep) * noise; // a T wave
+            } else {
+                accept(k, kLevelStep);
+                first = k + 1;
+            }
+        } else {
+            noise = kLevelStep * v + (1.0 - kLevelStep) * noise;
+        }
+        ++k;
+    }
+    // A beat missed at the end.
+    while (!qrs.empty() && static_cast<double>(e.size() - qrs.back()) > kSearchBack * expected()) {
+        const std::size_t found = searchBack(peaks.size());
+        if (found >= peaks.size() || peaks[found] <= qrs.back())
+            break;
+        accept(found, 2.0 * kLevelStep);
+        first = found + 1;
+    }
+    return qrs;
+}
+
+// The record's typical QRS on the band: the median, sample by sample, of the band about each QRS
+// (at most kTemplateBeats of them, spread over the record), within half samples of its centre.
+constexpr std::size_t kTemplateBeats = 400;
+constexpr std::size_t kLikenessShift = 2; // samples the QRS may lie off its centre
+
+std::vector<float> typicalQrs(const Band& band, const std::vector<std::size_t>& qrs, std::size_t half) {
+    std::vector<float> shape(2 * half + 1, 0.0f);
+    std::vector<std::size_t> used;
+    const std::size_t step = std::max<std::size_t>(1, qrs.size() / kTemplateBeats);
+    for (std::size_t k = 0; k < qrs.size(); k += step)
+        if (qrs[k] >= half && qrs[k] + half < band.band.size())
+            used.push_back(qrs[k]);
+    if (used.empty())
+        return shape;
+    std::vector<float> column(used.size());
+    for (std::size_t j = 0; j < shape.size(); ++j) {
+        for (std::size_t k = 0; k < used.size(); ++k)
+            column[k] = band.band[used[k] - half + j];
+        const auto middle = column.begin() + static_cast<std::ptrdiff_t>(column.size() / 2);
+        std::nth_element(column.begin(), middle, column.end());
+        shape[j] = *middle;
+    }
+    return shape;
+}
+
+// How like the typical QRS the band about a centre is: the largest correlation over shifts of up to
+// kLikenessShift samples; 0 where the band does not reach.
+double likeness(const Band& band, std::size_t centre, const std::vector<float>& shape) {
+    const std::size_t half = shape.size() / 2;
+    double best = 0.0;
+    double shapeMean = 0.0, shapeSquares = 0.0;
+    for (const float v : shape)
+        shapeMean += v;
+    shapeMean /= static_cast<double>(shape.size());
+    for (const float v : shape)
+        shapeSquares += (v - shapeMean) * (v - shapeMean);
+    for (std::size_t shift = 0; shift <= 2 * kLikenessShift; ++shift) {
+        const std::size_t at = centre + shift;
+        if (at < half + kLikenessShift || at + half >= band.band.size() + kLikenessShift)
+            continue;
+        const std::size_t first = at - half - kLikenessShift;
+        double mean = 0.0;
+        for (std::size_t j = 0; j < shape.size(); ++j)
+            mean += band.band[first + j];
+        mean /= static_cast<double>(shape.size());
+        double cross = 0.0, squares = 0.0;
+        for (std::size_t j = 0; j < shape.size(); ++j) {
+            const double v = band.band[first + j] - mean;
+            cross += v * (shape[j] - shapeMean);
+            squares += v * v;
+        }
+        if (squares > 0.0 && shapeSquares > 0.0)
+            best = std::max(best, cross / std::sqrt(squares * shapeSquares));
+    }
+    return best;
+}
+
+// Drops the QRS complexes that are artefacts (step 4's last part): one unlike the typical QRS (its
+// likeness below kArtefactLikeness) that comes early after the one before it or shortly before the
+// one after it, where the two around it lie a period apart (within kRegular of the local period).
+constexpr double kArtefactLikeness = 0.6;
+constexpr double kNormal[2] = {0.6, 1.6}; // of the period, an interval of the rhythm
+constexpr double kEarly = 0.75;
+constexpr double kRegular = 0.25;
+
+// The indices of the QRS complexes kept; period: the heart's, in samples. The local period is the
+// median of the intervals about a complex that lie near the heart's period (an artefact splits one).
+std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
+                                          const std::vector<double>& like, double period) {
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < qrs.size(); ++k) {
+        if (k + 1 < qrs.size() && like[k] < kArtefactLikeness) {
+            std::vector<double> around;
+            for (std::size_t j = k > 8 ? k - 8 : 1; j < std::min(qrs.size(), k + 9); ++j)
+                if (const auto interval = static_cast<double>(qrs[j] - qrs[j - 1]);
+                    interval > kNormal[0] * period && interval < kNormal[1] * period)
+                    around.push_back(interval);
+            const double local = around.empty() ? period : medianOf(around);
+            const std::optional<std::size_t> previous =
+                kept.empty() ? std::nullopt : std::optional(qrs[kept.back()]);
+            const double after = static_cast<double>(qrs[k + 1] - qrs[k]);
+            const bool early = after < kEarly * local ||
+                               (previous && static_cast<double>(qrs[k] - *previous) < kEarly * local);
+            // Where the two about it lie a period apart, or it comes before the first within a period.
+            const bool regular =
+                previous ? std::fabs(static_cast<double>(qrs[k + 1] - *previous) - local) < kRegular * local
+                         : after < kEarly * local;
+            if (early && regular)
+                continue;
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+// The extremes of a QRS about centre (ticks of the recorded samples, step 5): the samples within
+// kCore widths of it less a straight baseline and hum fitted to those farther out (to kOuter widths).
+struct Extremes {
+    Tick up = 0;
+    double height = 0.0; // above the baseline
+    Tick down = 0;
+    double depth = 0.0; // below it
+    // Samples about each extreme beyond half of it: a spike is far narrower than a QRS.
+    std::size_t upWidth = 0;
+    std::size_t downWidth = 0;
+};
+constexpr double kCore = 0.6;
+constexpr double kOuter = 1.5;
+
+// The amplitude of a frequency over the samples (a single bin of their Fourier transform).
+double amplitudeAt(std::span<const float> x, double frequency, double rate) {
+    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * frequency / rate);
+    std::complex<double> turn = 1.0, sum = 0.0;
+    double mean = 0.0;
+    for (const float v : x)
+        mean += v;
+    mean /= static_cast<double>(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sum += (x[i] - mean) * turn;
+        turn *= step;
+        if (i % 1024 == 1023)
+            turn /= std::abs(turn); // keeps it on the unit circle
+    }
+    return 2.0 * std::abs(sum) / static_cast<double>(x.size());
+}
+
+// Whether mains hum shows in the samples: at 50 or 60 Hz a line kHumLine times the amplitude of the
+// frequencies beside it (the ECG's own and its noise), over the first kPeriodStretch seconds.
+constexpr double kHumLine = 3.0;
+bool humShows(std::span<const float> filled, double rate) {
+    const std::span<const float> stretch =
+        filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
+    const double seconds = static_cast<double>(stretch.size()) / rate;
+    if (seconds < 0.5)
+        return true; // too short to tell: fitted where the QRS is wide enough
+    for (const double mains : {50.0, 60.0}) {
+        if (mains >= 0.45 * rate)
+            continue;
+        double beside = 0.0;
+        for (const double off : {-4.0, -3.0, 3.0, 4.0})
+            beside = std::max(beside, amplitudeAt(stretch, mains + off, rate));
+        if (amplitudeAt(stretch, mains, rate) > kHumLine * beside)
+            return true;
+    }
+    return false;
+}
+
+Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t centre, double width,
+                     bool humShown) {
+    const std::size_t n = filled.size();
+    const std::size_t core = samplesOf(kCore * width, rate);
+    const std::size_t outer = samplesOf(kOuter * width, rate, core + 2);
+    const std::size_t from = centre >= outer ? centre - outer : 0;
+    const std::size_t to = std::min(n, centre + outer + 1);
+    // Least squares of a + b t + hum over the samples outside the core.
+    constexpr int kTerms = 6;
+    double normal[kTerms][kTerms + 1] = {};
+    const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell it apart
+    const int terms = hum ? kTerms : 2;
+    // The terms at each sample: the hum's turned from one sample to the next.
+    std::vector<std::array<double, kTerms>> termsAt(to - from);
+    {
+        const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
+        std::complex<double> at50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 * t0);
+        std::complex<double> at60 = std::polar(1.0, 2.0 * std::numbers::pi * 60.0 * t0);
+        const std::complex<double> step50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 / rate);
+        const std::complex<double> step60 = std::polar(1.0, 2.0 * std::numbers::pi * 60.0 / rate);
+        for (std::size_t k = 0; k < termsAt.size(); ++k) {
+            const double t = t0 + static_cast<double>(k) / rate;
+            termsAt[k] = {1.0, t / width, at50.imag(), at50.real(), at60.imag(), at60.real()};
+            at50 *= step50;
+            at60 *= step60;
+        }
+    }
+    const auto basis = [&](std::size_t i, double* f) { std::copy_n(termsAt[i - from].begin(), kTerms, f); };
+    std::size_t fitted = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (i + core >= centre && i <= centre + core)
+            continue;
+        double f[kTerms];
+        basis(i, f);
+        for (int r = 0; r < terms; ++r) {
+            for (int c = 0; c < terms; ++c)
+                normal[r][c] += f[r] * f[c];
+            normal[r][terms] += f[r] * filled[i];
+        }
+        ++fitted;
+    }
+    double coef[kTerms] = {};
+    bool solved = fitted > static_cast<std::size_t>(2 * terms);
+    for (int c = 0; c < terms && solved; ++c) { // Gaussian elimination with partial pivoting
+        int pivot = c;
+        for (int r = c + 1; r < terms; ++r)
+            if (std::fabs(normal[r][c]) > std::fabs(normal[pivot][c]))
+                pivot = r;
+        if (!(std::fabs(normal[pivot][c]) > 1e-12)) {
+            solved = false;
+            break;
+        }
+        for (int k = 0; k <= terms; ++k)
+            std::swap(normal[c][k], normal[pivot][k]);
+        for (int r = 0; r < terms; ++r)
+            if (r != c) {
+                const double factor = normal[r][c] / normal[c][c];
+                for (int k = c; k <= terms; ++k)
+                    normal[r][k] -= factor * normal[c][k];
+            }
+    }
+    if (solved)
+        for (int c = 0; c < terms; ++c)
+            coef[c] = normal[c][terms] / normal[c][c];
+    else
+        coef[0] = filled[std::min(n - 1, centre)];
+    Extremes found{static_cast<Tick>(centre), -std::numeric_limits<double>::infinity(),
+                   static_cast<Tick>(centre), -std::numeric_limits<double>::infinity()};
+    const std::size_t first = centre >= core ? centre - core : 0;
+    std::vector<double> values;
+    for (std::size_t i = first; i < std::min(n, centre + core + 1); ++i) {
+        double f[kTerms];
+        basis(i, f);
+        double model = 0.0;
+        for (int c = 0; c < terms; ++c)
+            model += coef[c] * f[c];
+        const double v = filled[i] - model;
+        values.push_back(v);
+        if (v > found.height) {
+            found.height = v;
+            found.up = static_cast<Tick>(i);
+        }
+        if (-v > found.depth) {
+            found.depth = -v;
+            found.down = static_cast<Tick>(i);
+        }
+    }
+    const auto widthAbout = [&](Tick tick, double sign, double extreme) {
+        const auto at = static_cast<std::size_t>(tick) - first;
+        std::size_t from = at, to = at;
+        while (from > 0 && sign * values[from - 1] > 0.5 * extreme)
+            --from;
+        while (to + 1 < values.size() && sign * values[to + 1] > 0.5 * extreme)
+            ++to;
+        return to - from + 1;
+    };
+    if (!values.empty()) {
+        found.upWidth = widthAbout(found.up, 1.0, found.height);
+        found.downWidth = widthAbout(found.down, -1.0, found.depth);
+    }
+    return found;
 }
 
 } // namespace
 
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
+                            std::span<const Tick> pressureBeats) {
+    RWaveDetection result;
+    result.checkedAgainstPressure = !pressureBeats.empty();
+    if (samples.size() < 8 || !(sampleRate > 0.0))
+        return result;
+    const std::vector<Stretch> missing = missingStretches(samples);
+    // Missing samples are filled in a copy; without them the samples serve as they are.
+    Buffer copy;
+    if (!missing.empty())
+        fillMissing(samples, copy);
+    const std::span<const float> filled = missing.empty() ? samples : std::span<const float>(copy);
+    if (missing.size() == 1 && missing.front().first == 0 &&
+        missing.front().end == static_cast<Tick>(samples.size())) {
+        result.unreadable = missing;
+        return result;
+    }
+    // Step 1: the period.
+    double period = 0.0;
+    if (pressureBeats.size() >= kLeastBeats) {
+        std::vector<double> intervals;
+        for (std::size_t i = 1; i < pressureBeats.size(); ++i)
+            intervals.push_back(static_cast<double>(pressureBeats[i] - pressureBeats[i - 1]) / sampleRate);
+        period = medianOf(intervals);
+    }
+    Band band;
+    const bool fromPressure = period >= kShortestBeat && period <= kLongestBeat;
+    if (!fromPressure)
+        period = periodFromEcg(filled, sampleRate, band);
+    if (!(period > 0.0))
+        return result;
+    std::vector<std::size_t> qrs;
+    double width = 0.0;
+    std::size_t factor = 1;
+    double workRate = sampleRate;
+    for (int pass = 0; pass < 2; ++pass) {
+        width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
+        factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
+        workRate = sampleRate / static_cast<double>(factor);
+        band.make(filled, factor, workRate, width);
+        qrs = qrsComplexes(band, period * workRate, width, workRate);
+        // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
+        // taken again from them; artefacts between some of the beats leave the others near it.
+        std::vector<double> intervals;
+        std::size_t near = 0;
+        for (std::size_t i = 1; i < qrs.size(); ++i) {
+            intervals.push_back(static_cast<double>(qrs[i] - qrs[i - 1]) / workRate);
+            near += std::fabs(intervals.back() - period) < kNearPeriod * period ? 1 : 0;
+        }
+        const double found = medianOf(intervals);
+        if (fromPressure || !(found > 0.0) || 3 * near >= intervals.size() || pass == 1)
+            break;
+        period = std::clamp(found, kShortestBeat, kLongestBeat);
+    }
+    result.period = period;
+    // Step 5: the R peaks, in the direction the lead shows them.
+    std::vector<Extremes> extremes;
+    std::vector<double> heights, depths;
+    // Hum is fitted about each QRS only where it shows: fitted to noise alone, it moves a flat R peak.
+    const bool humShown = humShows(filled, sampleRate);
+    for (const std::size_t at : qrs) {
+        const std::size_t centre = std::min(filled.size() - 1, at * factor + factor / 2);
+        extremes.push_back(qrsExtremes(filled, sampleRate, centre, width, humShown));
+        heights.push_back(extremes.back().height);
+        depths.push_back(extremes.back().depth);
+    }
+    const bool downward = !depths.empty() && medianOf(depths) > medianOf(heights);
+    // The artefacts among them: unlike the typical QRS, or far taller or smaller than the typical R
+    // wave, and out of the rhythm.
+    const std::size_t half = samplesOf(width, workRate);
+    {
+        const std::vector<float> shape = typicalQrs(band, qrs, half);
+        std::vector<double> like, size, breadth;
+        for (std::size_t k = 0; k < qrs.size(); ++k) {
+            like.push_back(likeness(band, qrs[k], shape));
+            size.push_back(downward ? extremes[k].depth : extremes[k].height);
+            breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
+        }
+        std::vector<double> sizes = size, breadths = breadth;
+        const double typicalSize = sizes.empty() ? 0.0 : medianOf(sizes);
+        const double typicalBreadth = breadths.empty() ? 0.0 : medianOf(breadths);
+        for (std::size_t k = 0; k < qrs.size(); ++k)
+            if (size[k] > kTallest * typicalSize || size[k] < kSmallest * typicalSize ||
+                breadth[k] < kNarrowestPart * typicalBreadth)
+                like[k] = std::min(like[k], 0.0);
+        std::vector<std::size_t> keptQrs;
+        std::vector<Extremes> keptExtremes;
+        for (const std::size_t k : withoutArtefacts(qrs, like, period * workRate)) {
+            keptQrs.push_back(qrs[k]);
+            keptExtremes.push_back(extremes[k]);
+        }
+        qrs = std::move(keptQrs);
+        extremes = std::move(keptExtremes);
+    }
+    // The typical QRS again, of the complexes kept, and each one's likeness to it.
+    const std::vector<float> shape = typicalQrs(band, qrs, half);
+    const Buffer& energy = band.energy;
+    std::vector<double> like, qrsEnergy;
+    for (const std::size_t at : qrs) {
+        like.push_back(likeness(band, at, shape));
+        qrsEnergy.push_back(energy[at]);
+    }
+    const double typicalEnergy = medianOf(qrsEnergy);
+    std::vector<Tick> ticks;
+    std::vector<double> offsets;
+    // Each R peak's offset from the band's own extreme that way near the QRS (the band holds no hum,
+    // baseline or artefact far above the QRS's frequencies): the same for every beat the ECG shows
+    // clearly.
+    const auto bandPeak = [&](std::size_t at) {
+        const std::size_t reach = samplesOf(kCore * width, workRate);
+        std::size_t best = at;
+        for (std::size_t i = at >= reach ? at - reach : 0; i < std::min(band.band.size(), at + reach + 1);
+             ++i)
+            if ((downward ? -1.0f : 1.0f) * (band.band[i] - band.band[best]) > 0.0f)
+                best = i;
+        return static_cast<double>(best * factor + factor / 2);
+    };
+    for (std::size_t k = 0; k < qrs.size(); ++k) {
+        ticks.push_back(downward ? extremes[k].down : extremes[k].up);
+        offsets.push_back(static_cast<double>(ticks.back()) - bandPeak(qrs[k]));
+    }
+    std::vector<double> sortedOffsets = offsets;
+    const double typicalOffset = sortedOffsets.empty() ? 0.0 : medianOf(sortedOffsets);
+    // Step 6: the ECG's own doubts. The noise about a QRS: the band's energy between kQuiet and a half
+    // of its intervals to the QRS complexes on either side.
+    const auto noiseAbout = [&](std::size_t k) {
+        double sum = 0.0;
+        std::size_t count = 0;
+        const auto add = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
+                sum += energy[i];
+                ++count;
+            }
+        };
+        const std::size_t at = qrs[k];
+        const double before = k > 0 ? static_cast<double>(at - qrs[k - 1]) : period * workRate;
+        const double after = k + 1 < qrs.size() ? static_cast<double>(qrs[k + 1] - at) : period * workRate;
+        const auto from = [&](double interval) { return static_cast<std::size_t>(kQuiet * interval); };
+        const auto to = [&](double interval) { return static_cast<std::size_t>(0.5 * interval); };
+        if (at >= to(before))
+            add(at - to(before), at - std::min(at, from(before)));
+        add(at + from(after), at + to(after));
+        return count > 0 && typicalEnergy > 0.0 ? sum / static_cast<double>(count) / typicalEnergy : 0.0;
+    };
+    const double placementTolerance = kPlacementTolerance * width * sampleRate;
+    std::vector<bool> doubt(qrs.size(), false);
+    for (std::size_t k = 0; k < qrs.size(); ++k)
+        doubt[k] = std::fabs(offsets[k] - typicalOffset) > placementTolerance ||
+                   (like[k] < kLeastLikeness && noiseAbout(k) > kNoisyEnergy);
+    // Step 7: the stretches without a readable ECG, in windows of a period.
+    const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(period * workRate));
+    {
+        std::vector<bool> core(energy.size(), false); // the samples of a QRS
+        const auto coreReach = static_cast<std::size_t>(kQuiet * period * workRate);
+        for (const std::size_t at : qrs)
+            for (std::size_t i = at >= coreReach ? at - coreReach : 0;
+                 i < std::min(energy.size(), at + coreReach + 1); ++i)
+                core[i] = true;
+        std::vector<Stretch> stretches;
+        std::size_t nextMissing = 0;
+        for (std::size_t start = 0; start < energy.size(); start += window) {
+            const std::size_t end = std::min(energy.size(), start + window);
+            double largest = 0.0, quietSum = 0.0;
+            std::size_t quiet = 0;
+            for (std::size_t i = start; i < end; ++i) {
+                largest = std::max<double>(largest, energy[i]);
+                if (!core[i]) {
+                    quietSum += energy[i];
+                    ++quiet;
+                }
+            }
+            // The missing samples of the window, at the recorded rate.
+            const auto first = static_cast<Tick>(start * factor), last = static_cast<Tick>(end * factor);
+            Tick gone = 0;
+            while (nextMissing < missing.size() && missing[nextMissing].end <= first)
+                ++nextMissing;
+            for (std::size_t m = nextMissing; m < missing.size() && missing[m].first < last; ++m)
+                gone += std::min(last, missing[m].end) - std::max(first, missing[m].first);
+            const bool unreadable =
+                2 * gone > last - first || largest < kFlatEnergy * typicalEnergy ||
+                (quiet > 0 && quietSum / static_cast<double>(quiet) > kNoiseEnergy * typicalEnergy);
+            if (!unreadable)
+                continue;
+            const Tick to = std::min(static_cast<Tick>(samples.size()), last);
+            if (!stretches.empty() && stretches.back().end == first)
+                stretches.back().end = to;
+            else
+                stretches.push_back({first, to});
+        }
+        for (const Stretch& stretch : stretches)
+            if (static_cast<double>(stretch.end - stretch.first) >= kUnreadableBeats * period * sampleRate)
+                result.unreadable.push_back(stretch);
+    }
+    const auto unreadableAt = [&](Tick tick) {
+        const auto after = std::upper_bound(result.unreadable.begin(), result.unreadable.end(), tick,
+                                            [](Tick t, const Stretch& s) { return t < s.first; });
+        return after != result.unreadable.begin() && tick < std::prev(after)->end;
+    };
+    for (std::size_t k = 0; k < qrs.size(); ++k)
+        if (unreadableAt(ticks[k]))
+            doubt[k] = true;
+    struct Beat {
+        Tick tick;
+        bool uncertain;
+    };
+    std::vector<Beat> beats;
+    if (pressureBeats.empty()) {
+        for (std::size_t k = 0; k < qrs.size(); ++k)
+            beats.push_back({ticks[k], doubt[k]});
+    } else {
+        const double beat = period * sampleRate;
+        const auto pressureTracked = [&](Tick tick) { // pressure beats on both sides within two periods
+            const auto it = std::upper_bound(pressureBeats.begin(), pressureBeats.end(), tick);
+            return it != pressureBeats.begin() && it != pressureBeats.end() &&
+                   static_cast<double>(*it - *std::prev(it)) < 2.0 * beat;
+        };
+        // The pressure beat nearest a tick within reach of it.
+        const auto nearestPressure = [&](double tick, double reach) -> std::optional<std::size_t> {
+            const auto it = std::lower_bound(pressureBeats.begin(), pressureBeats.end(),
+                                             static_cast<Tick>(std::floor(tick)));
+            std::optional<std::size_t> best;
+            for (auto c = it == pressureBeats.begin() ? it : std::prev(it);
+                 c != pressureBeats.end() && c <= it; ++c)
+                if (std::fabs(static_cast<double>(*c) - tick) <= reach &&
+                    (!best || std::fabs(static_cast<double>(*c) - tick) <
+                                  std::fabs(static_cast<double>(pressureBeats[*best]) - tick)))
+                    best = static_cast<std::size_t>(c - pressureBeats.begin());
+            return best;
+        };
+        // The delay from R wave to pressure beat: first over the whole record (each certain R wave to
+        // the pressure beat nearest it), then about each tick (the median of the nearest
+        // kDelayNeighbours certain R waves whose delay lies within a kPressureReach of a period of it).
+        std::vector<double> all;
+        for (std::size_t k = 0; k < qrs.size(); ++k)
+            if (!doubt[k])
+                if (const auto i = nearestPressure(static_cast<double>(ticks[k]) + 0.0, 0.5 * beat))
+                    all.push_back(static_cast<double>(pressureBeats[*i] - ticks[k]));
+        std::vector<std::pair<Tick, double>> delays;
+        if (!all.empty()) {
+            const double overall = medianOf(all);
+            for (std::size_t k = 0; k < qrs.size(); ++k)
+                if (!doubt[k])
+                    if (const auto i = nearestPressure(static_cast<double>(ticks[k]) + overall,
+                                                       kPressureReach * 0.5 * beat))
+                        delays.emplace_back(ticks[k], static_cast<double>(pressureBeats[*i] - ticks[k]));
+        }
+        const auto typicalDelay = [&](Tick tick) -> std::optional<double> {
+            if (delays.empty())
+                return std::nullopt;
+            const auto at = static_cast<std::size_t>(
+                std::lower_bound(delays.begin(), delays.end(), tick,
+                                 [](const std::pair<Tick, double>& d, Tick t) { return d.first < t; }) -
+                delays.begin());
+            const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
+            const std::size_t to = std::min(delays.size(), at + kDelayNeighbours);
+            std::vector<double> near;
+            for (std::size_t i = from; i < to; ++i)
+                near.push_back(delays[i].second);
+            return medianOf(near);
+        };
+        std::vector<double> deviations;
+        for (const auto& [tick, delay] : delays)
+            deviations.push_back(std::fabs(delay - *typicalDelay(tick)));
+        const double spread = deviations.empty() ? 0.0 : 1.4826 * medianOf(deviations);
+        const double tolerance = std::max(kDelayTolerance * sampleRate, kDelaySpreads * spread);
+        // Each pressure beat is the beat of the R wave nearest where the typical delay puts it, within
+        // a kPressureReach of half a period.
+        std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
+        std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
+        const auto expectedAt = [&](std::size_t i) {
+            return static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
+        };
+        for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
+            const auto delay = typicalDelay(ticks[k]);
+            const auto i =
+                nearestPressure(static_cast<double>(ticks[k]) + *delay, kPressureReach * 0.5 * beat);
+            if (!i)
+                continue;
+            const auto off = [&](std::size_t r) {
+                return std::fabs(static_cast<double>(ticks[r]) - expectedAt(*i));
+            };
+            if (!owner[*i] || off(k) < off(*owner[*i])) {
+                if (owner[*i])
+                    owned[*owner[*i]].reset();
+                owner[*i] = k;
+                owned[k] = i;
+            }
+        }
+        std::optional<Tick> previous;
+        for (std::size_t k = 0; k < qrs.size(); ++k) {
+            if (!owned[k]) {
+                // An R wave without a pressure beat of its own, where the pressure shows its beats: an
+                // artefact when the ECG doubts it, it is unlike the typical QRS or it comes early.
+                const bool early = previous && static_cast<double>(ticks[k] - *previous) < kEarly * beat;
+                if (delays.empty() || !pressureTracked(ticks[k])) {
+                    beats.push_back({ticks[k], doubt[k]});
+                    previous = ticks[k];
+                } else if (!doubt[k] && like[k] >= kArtefactLikeness && !early) {
+                    beats.push_back({ticks[k], true});
+                    previous = ticks[k];
+                }
+                continue;
+            }
+            const double expectedTick = expectedAt(*owned[k]);
+            const double off = std::fabs(static_cast<double>(ticks[k]) - expectedTick);
+            const bool disagree = off > tolerance;
+            // Far from where the pressure puts it, the ECG showed something else than this beat's QRS.
+            if ((doubt[k] && disagree) || off > kFarOff * tolerance)
+                beats.push_back({static_cast<Tick>(std::llround(expectedTick)), true});
+            else
+                beats.push_back({ticks[k], doubt[k] || disagree});
+            previous = beats.back().tick;
+        }
+        std::vector<bool> covered(pressureBeats.size(), false);
+        for (std::size_t i = 0; i < pressureBeats.size(); ++i)
+            covered[i] = owner[i].has_value();
+        // Pressure beats without an R wave get one where the typical delay puts it.
+        for (std::size_t i = 0; i < pressureBeats.size(); ++i) {
+            if (covered[i])
+                continue;
+            if (!delays.empty()) {
+                const auto tick = static_cast<Tick>(std::llround(expectedAt(i)));
+                if (tick >= 0 && tick < static_cast<Tick>(samples.size()))
+                    beats.push_back({tick, true});
+            }
+        }
+        std::sort(beats.begin(), beats.end(), [](const Beat& a, const Beat& b) { return a.tick < b.tick; });
+    }
+    for (const Beat& beat : beats) {
+        result.waves.push_back({beat.tick, filled[static_cast<std::size_t>(beat.tick)]});
+        result.uncertain.push_back(beat.uncertain);
+    }
+    return result;
+}
+
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
-    Excursion x = excursion(samples, sampleRate);
-    const double typicalHeight = std::max(x.up, x.down);
-    if (!(typicalHeight > 0.0))
+    return detectRWaves(samples, sampleRate).waves;
+}
+
+namespace {
+
+// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
+// where there are none.
+Buffer runningMedian(std::span<const float> x, std::size_t width) {
+    const std::size_t n = x.size(), half = width / 2;
+    Buffer out(n);
+    std::vector<float> window; // sorted finite values of the window
+    window.reserve(width);
+    const auto insert = [&](float v) {
+        if (std::isfinite(v))
+            window.insert(std::upper_bound(window.begin(), window.end(), v), v);
+    };
+    const auto remove = [&](float v) {
+        if (std::isfinite(v))
+            window.erase(std::lower_bound(window.begin(), window.end(), v));
+    };
+    for (std::size_t i = 0; i < std::min(n, half); ++i)
+        insert(x[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + half < n)
+            insert(x[i + half]);
+        if (i > half)
+            remove(x[i - half - 1]);
+        out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window[window.size() / 2];
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
+    if (pressure.size() < 8 || !(sampleRate > 0.0))
         return {};
-    const auto period = static_cast<Tick>(beatPeriod(x.values, typicalHeight, sampleRate));
-    OneWay upward = rWavesOneWay(x.values, x.up, period, sampleRate);
-    for (float& v : x.values)
-        v = -v;
-    OneWay downward = rWavesOneWay(x.values, x.down, period, sampleRate);
-    std::vector<EventSeries::Event> beats =
-        std::move(downward.typical > upward.typical ? downward.beats : upward.beats);
-    for (EventSeries::Event& beat : beats)
-        beat.value = samples[static_cast<std::size_t>(beat.tick)];
+    // Averaged down to at most 2 kHz, missing samples kept missing, and spikes taken out by a running
+    // median (it keeps a monotonic rise where it is).
+    const auto factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 2000.0));
+    const double rate = sampleRate / static_cast<double>(factor);
+    Buffer coarse;
+    if (factor > 1) {
+        coarse.resize((pressure.size() + factor - 1) / factor);
+        for (std::size_t k = 0; k < coarse.size(); ++k) {
+            double sum = 0.0;
+            std::size_t count = 0;
+            for (std::size_t i = k * factor; i < std::min(pressure.size(), (k + 1) * factor); ++i)
+                if (std::isfinite(pressure[i])) {
+                    sum += pressure[i];
+                    ++count;
+                }
+            coarse[k] = count > 0 ? static_cast<float>(sum / static_cast<double>(count))
+                                  : std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+    const Buffer smooth = runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure,
+                                        samplesOf(kSpikeWidth, rate) | 1);
+    std::vector<float> finite;
+    for (std::size_t i = 0; i < smooth.size(); i += std::max<std::size_t>(1, smooth.size() / 100000))
+        if (std::isfinite(smooth[i]))
+            finite.push_back(smooth[i]);
+    if (finite.size() < 8)
+        return {};
+    const auto at = [&](double q) {
+        const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(finite.size() - 1));
+        std::nth_element(finite.begin(), finite.begin() + k, finite.end());
+        return static_cast<double>(finite[static_cast<std::size_t>(k)]);
+    };
+    const double span = at(0.95) - at(0.05);
+    if (!(span > 0.0))
+        return {};
+    std::vector<EventSeries::Event> peaks;
+    PeakDetector detector(0.5 * span, 0);
+    detector.feed(std::span<const float>(smooth), peaks);
+    std::vector<Tick> beats;
+    std::size_t previous = 0;
+    for (const EventSeries::Event& peak : peaks) {
+        const auto top = static_cast<std::size_t>(peak.tick);
+        std::size_t trough = top;
+        for (std::size_t i = previous; i < top; ++i)
+            if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
+                trough = i;
+        previous = top;
+        // The rise's middle: the first sample from the trough on at or above half the rise.
+        const float half = 0.5f * (smooth[trough] + smooth[top]);
+        std::size_t middle = trough;
+        while (middle < top && !(smooth[middle] >= half))
+            ++middle;
+        if (middle > trough && middle <= top)
+            beats.push_back(static_cast<Tick>(middle * factor + factor / 2));
+    }
     return beats;
 }
 
+namespace {
+
+// The samples of a complete record a formula computes: the record's own where it reads a channel as
+// it stands, else computed into copy.
+std::span<const float> formulaSamples(const Recording& recording, const SampleExpression& expression,
+                                      std::int32_t record, std::vector<float>& copy) {
+    if (const auto samples = expression.channelSamples(recording, record))
+        return *samples;
+    copy.resize(static_cast<std::size_t>(expression.reach(recording, record)));
+    SampleExpression::Scratch scratch;
+    expression.read(recording, record, 0, copy, scratch);
+    return copy;
+}
+
+RWaveDetection detectInRecord(const Recording& recording, const SampleExpression& signal,
+                              const SampleExpression* pressure, std::int32_t record) {
+    const double rate = recording.record(record).sampleRate();
+    std::vector<float> signalCopy, pressureCopy;
+    std::vector<Tick> beats;
+    if (pressure != nullptr)
+        beats = findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
+    return detectRWaves(formulaSamples(recording, signal, record, signalCopy), rate, beats);
+}
+
+} // namespace
+
+std::shared_ptr<const RWaveDetection> RWaveMemo::detection(const Recording& recording,
+                                                           const SampleExpression& signal,
+                                                           const SampleExpression* pressure,
+                                                           std::int32_t record) {
+    const Tick ticks = recording.record(record).tickCount();
+    {
+        const std::lock_guard lock(mMutex);
+        if (const auto found = mRecords.find(record); found != mRecords.end() && found->second.first == ticks)
+            return found->second.second;
+    }
+    auto made = std::make_shared<const RWaveDetection>(detectInRecord(recording, signal, pressure, record));
+    const std::lock_guard lock(mMutex);
+    mRecords[record] = {ticks, made};
+    return made;
+}
+
 RWaveSeries::RWaveSeries(const Recording& recording, std::shared_ptr<const SampleExpression> signal,
+                         std::shared_ptr<const SampleExpression> pressure, std::shared_ptr<RWaveMemo> memo,
                          std::int32_t record)
-    : mRecording(recording), mSignal(std::move(signal)), mRecord(record) {}
+    : mRecording(recording), mSignal(std::move(signal)), mPressure(std::move(pressure)),
+      mMemo(std::move(memo)), mRecord(record) {}
 
 void RWaveSeries::update() {
     if (mComplete || !SampleExpression::recordComplete(mRecording, mRecord))
         return;
-    const Record& record = mRecording.record(mRecord);
-    if (const auto samples = mSignal->channelSamples(mRecording, mRecord)) {
-        mEvents = findRWaves(*samples, record.sampleRate());
-    } else {
-        std::vector<float> values(static_cast<std::size_t>(mSignal->reach(mRecording, mRecord)));
-        SampleExpression::Scratch scratch;
-        mSignal->read(mRecording, mRecord, 0, values, scratch);
-        mEvents = findRWaves(values, record.sampleRate());
-    }
+    if (mMemo)
+        mEvents = mMemo->detection(mRecording, *mSignal, mPressure.get(), mRecord)->waves;
+    else
+        mEvents = detectInRecord(mRecording, *mSignal, mPressure.get(), mRecord).waves;
     mComplete = true;
 }
 

@@ -4,65 +4,162 @@
 #include "host/engine/SampleExpression.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace Vantrel {
 
-/// The R waves of an ECG, one a beat, in the manner of Pan and Tompkins (1985): the QRS complexes
-/// are told from the other waves and from artefacts by a baseline removed, an adaptive height and the
-/// heart's own period, all taken from the signal, so that one ECG of a mouse, a rat, a pig or a human
-/// needs no setting. Over one record's samples (sampleRate per second):
-///  1. Baseline: the median of each kBaselineWindow seconds, joined by straight lines between the
-///     windows' centres, is taken off (baseline wander; a spike or a burst of artefact moves no median).
-///  2. Heights: the typical height above the baseline is the median over the windows of their largest
-///     excursion above it; below it likewise; c is the larger.
-///  3. Period: over the first kPeriodStretch seconds, the peaks either way (as in step 4) are events,
-///     a run of them closer than kCluster seconds one event as high as its highest (a QRS complex, a
-///     burst of artefact); the lags between events of a like height (within kLikeHeight times each
-///     other) are counted in bins of 1 / kLagBinRate seconds and summed over kLagSpread seconds
-///     either side; the period is the shortest lag, of kShortestBeat to kLongestBeat seconds, whose count
-///     peaks at kPeriodPeak of the largest or more (a beat's waves recur at the period; an artefact
-///     twice the R wave is not like it, and artefacts in a few beats recur only at multiples of it).
-///  4. Candidates: the peaks of the host's peak detector over the excursion, with a height of
-///     kCandidateRise times the typical height (the QRS, the other waves, artefacts); steps 4 to 6
-///     run upward and downward, and the R waves point the way whose beats' tallest peaks (step 6's
-///     typical R wave) are the taller: a lead that shows them downward is read turned over.
-///  5. One a beat: of the candidates within kSeparation periods of each other one is kept (a T or
-///     P wave lies closer to its R wave, a premature beat up to 45 % early further from the one
-///     before).
-///  6. Artefacts: of the candidates that recur a period later or earlier at a like height (within
-///     kLikeHeight times each other: a beat's waves do, an artefact seldom), the tallest of each beat (as
-///     step 5) give the typical R wave, their median height; a candidate taller than kTallest or smaller than
-///     kSmallest times it is no R wave (an artefact twice the R wave, a T wave). Step 5 runs again over the
-///     others, keeping of each beat's one that recurs, else the one nearest the typical R wave's height, so
-///     that an R wave beside an artefact stays.
-/// Each R wave is at the tick of its largest sample, with that sample's value. Samples that are not
-/// finite are passed over. Without a period (fewer than about three beats) step 5 keeps every
-/// candidate. Artefacts that recur with the heart's own period (one in every beat) are taken for R waves.
+/// The R waves of an ECG, one a beat, found in the manner of Pan and Tompkins (1985) on a
+/// band-limited energy signal and placed on the recorded samples; the heart's time scale is taken
+/// from the signal (and from the pressure's beats where they are given), so that one ECG of a mouse,
+/// a rat, a pig or a human, at 250 Hz to 20 kHz and 40 to 800 beats a minute, needs no setting. Over
+/// one record's samples:
+///  1. Period: the heart's period P is the median interval of the pressure's beats where there are
+///     kLeastBeats of them; otherwise, for each QRS width of kWidths, the energy of steps 2 and 3
+///     over the first kPeriodStretch seconds, and the lag within a factor of two of the period that
+///     width suggests (and within kShortestBeat .. kLongestBeat) at which its peaks of a like height
+///     recur (recurringLag); of these the shortest that recurs nearly as well as the best. The QRS
+///     width q is then kWidthPerPeriod of P, within kNarrowest .. kWidest.
+///  2. Band: the samples (a missing one taken as the last before it) averaged down to about
+///     kSamplesPerWidth a QRS width, mains hum (50 and 60 Hz) notched out forward and back where the
+///     low pass does not span a cycle of it, and the band of a QRS of width q kept: two averages of
+///     kLowPassWidth q, less two of kBaselineWidth q.
+///  3. Energy: the band's slope squared, averaged over kIntegration q (the moving-window integral).
+///  4. QRS: the energy's peaks taken in turn against adaptive signal and noise levels: a peak above
+///     the noise level plus kThreshold of the gap between them is a QRS, unless it lies within the
+///     refractory period (kRefractory q, at least kRefractoryPart of the expected interval) of the
+///     QRS before, or within kTWaveReach q (at most kTWavePart of the interval) with a slope less
+///     than kTWaveSlope of that one's (a T wave); each QRS moves the signal level (by no more than
+///     kLevelCap times it), each other peak the noise level, kLevelStep of the way. When no QRS comes
+///     for kSearchBack expected intervals (the mean of the last kRecentBeats of the rhythm), the
+///     tallest peak since the last QRS above half the threshold is taken (search-back). The levels
+///     start from the whole record: the median of each period's tallest peak, and at most
+///     kNoiseStart of it the others'. A period few of the intervals lie near (within kNearPeriod)
+///     is taken again from them, once, unless it came from the pressure.
+///  5. R peak: the samples about each QRS less a straight baseline (and hum, where 50 or 60 Hz stands
+///     out of the frequencies beside it over the first kPeriodStretch seconds) fitted to those farther
+///     out; the extreme the way the lead shows its R waves (the way of the larger median extreme).
+///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallest) or
+///     smaller (kSmallest) than the typical R wave, or far narrower (kNarrowestPart), that comes
+///     early where the complexes about it keep the rhythm, is an artefact and dropped.
+///  6. Doubt: an R wave is uncertain whose offset from the band's own peak differs from the typical
+///     one by more than kPlacementTolerance q (something beside the QRS made the extreme), or that is
+///     unlike the typical QRS (below kLeastLikeness) with the band's energy about it (from kQuiet of
+///     its intervals on) above kNoisyEnergy of the QRS's. Where the pressure's beats are given, each
+///     is the beat of the R wave nearest where the typical delay (the median of the kDelayNeighbours
+///     certain R waves about it) puts it, within kPressureReach of half a period. An R wave off that
+///     place by more than the tolerance (kDelayTolerance, or kDelaySpreads times the delays' spread)
+///     is uncertain, and placed there when the ECG doubts it or it lies kFarOff tolerances off; a
+///     pressure beat without an R wave gets one there, uncertain; an R wave without a pressure beat
+///     where the pressure shows its beats is dropped when the ECG doubts it, it is unlike the typical
+///     QRS or it comes early, and uncertain otherwise.
+///  7. Unreadable: a stretch of at least kUnreadableBeats periods whose every period is missing,
+///     flat (its band's energy below kFlatEnergy of the QRS's) or noise (its energy outside the QRS
+///     complexes above kNoiseEnergy of the QRS's) has no readable ECG; its R waves are uncertain.
+/// Each R wave is at the tick of its sample, with that sample's value.
+struct RWaveDetection {
+    std::vector<EventSeries::Event> waves;
+    /// For each wave, whether the ECG cannot place it with confidence.
+    std::vector<bool> uncertain;
+    /// Stretches without a readable ECG, [first, end) ticks, in order.
+    struct Stretch {
+        Tick first = 0;
+        Tick end = 0;
+        bool operator==(const Stretch&) const = default;
+    };
+    std::vector<Stretch> unreadable;
+    /// The heart's period the detector worked with, in seconds; 0 when none showed.
+    double period = 0.0;
+    /// Whether the R waves were checked against a pressure's beats.
+    bool checkedAgainstPressure = false;
+};
+
+/// pressureBeats: the ticks of the pressure's beats (findPressureUpstrokes), or none.
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
+                            std::span<const Tick> pressureBeats = {});
+/// The waves alone.
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate);
 
-inline constexpr double kBaselineWindow = 1.0; // s
-inline constexpr double kShortestBeat = 0.06;  // s: 1000 beats a minute
-inline constexpr double kLongestBeat = 2.5;    // s: 24 beats a minute
-inline constexpr double kLagBinRate = 250.0;   // per second
-inline constexpr double kCluster = 0.010;      // s
-inline constexpr double kLagSpread = 0.008;    // s
-inline constexpr double kPeriodSpread = 0.04;
-inline constexpr double kLikeHeight = 1.5;
-inline constexpr double kPeriodStretch = 60.0; // s
+/// The beats of a ventricular pressure: the tick where each beat's rise passes its middle (half way
+/// from the trough to the peak), a beat being a rise of more than half the pressure's span (its 5th
+/// to 95th percentile) from a trough to the next peak, on the pressure averaged down to at most 2 kHz
+/// and its running median over kSpikeWidth (which keeps a rise where it is and takes out a spike that
+/// rises and falls within half that time). Missing samples are passed over.
+std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate);
+
+inline constexpr std::size_t kLeastBeats = 4;
+inline constexpr double kWidths[] = {0.1, 0.05, 0.025, 0.0125}; // s
+inline constexpr double kShortestBeat = 60.0 / 800.0;           // s
+inline constexpr double kLongestBeat = 60.0 / 40.0;             // s
+inline constexpr double kPeriodStretch = 20.0;                  // s
+inline constexpr double kLikeEnergy = 2.25;                     // 1.5 times the amplitude
+inline constexpr double kLagSpread = 0.04;
 inline constexpr double kPeriodPeak = 0.6;
-inline constexpr double kCandidateRise = 0.2;
-inline constexpr double kSeparation = 0.55;
+inline constexpr double kNearlyAsWell = 0.8;
+inline constexpr double kNearPeriod = 0.2;
+inline constexpr double kWidthPerPeriod = 0.12;
+inline constexpr double kNarrowest = 0.008; // s
+inline constexpr double kWidest = 0.1;      // s
+inline constexpr double kSamplesPerWidth = 24.0;
+inline constexpr double kLowPassWidth = 0.2;
+inline constexpr double kBaselineWidth = 0.8;
+inline constexpr double kIntegration = 1.2;
+inline constexpr double kRefractory = 2.0;
+inline constexpr double kRefractoryPart = 0.3;
+inline constexpr double kTWavePart = 0.45;
+inline constexpr double kNoiseStart = 0.5;
+inline constexpr double kLevelCap = 3.0;
+inline constexpr double kThreshold = 0.25;
+inline constexpr double kTWaveReach = 3.6;
+inline constexpr double kTWaveSlope = 0.5;
+inline constexpr double kLevelStep = 0.125;
+inline constexpr double kSearchBack = 1.66;
+inline constexpr std::size_t kRecentBeats = 8;
+inline constexpr double kLeastLikeness = 0.8;
 inline constexpr double kTallest = 1.8;
 inline constexpr double kSmallest = 0.4;
+inline constexpr double kNarrowestPart = 0.5;
+inline constexpr double kQuiet = 0.15;
+inline constexpr double kPlacementTolerance = 0.25;
+inline constexpr std::size_t kDelayNeighbours = 5;
+inline constexpr double kDelaySpreads = 4.0;
+inline constexpr double kFarOff = 3.0;
+inline constexpr double kNoisyEnergy = 0.3;
+inline constexpr double kPressureReach = 0.6;
+inline constexpr double kDelayTolerance = 0.002; // s
+inline constexpr double kUnreadableBeats = 3.0;
+inline constexpr double kFlatEnergy = 0.02;
+inline constexpr double kNoiseEnergy = 0.5;
+inline constexpr double kSpikeWidth = 0.02; // s
 
-/// "RWaveDet(signal)" over one record: the R waves findRWaves finds in the signal, once the record
-/// is complete (none while it is being sampled). The recording must outlive it.
+/// The detections of an R-wave formula record by record, kept so that the host can read what the
+/// detector said of the R waves it gave (the uncertain ones, the stretches without a readable ECG)
+/// without finding them again. A record's detection is made for its samples as they are: once the
+/// record has grown or shrunk, it is made anew.
+class RWaveMemo {
+public:
+    /// The R waves of a complete record of signal, checked against the beats of pressure (none: null).
+    std::shared_ptr<const RWaveDetection> detection(const Recording& recording,
+                                                    const SampleExpression& signal,
+                                                    const SampleExpression* pressure, std::int32_t record);
+
+private:
+    std::mutex mMutex;
+    std::map<std::int32_t, std::pair<Tick, std::shared_ptr<const RWaveDetection>>> mRecords;
+};
+
+/// "RWaveDet(signal)" or "RWaveDet(signal, pressure)" over one record: the R waves detectRWaves
+/// finds in the signal (with the pressure's beats, findPressureUpstrokes, where a pressure is
+/// given), once the record is complete (none while it is being sampled). The recording must outlive it.
 class RWaveSeries : public EventSeries {
 public:
+    /// memo: where the formula keeps its detections; null: none kept.
     RWaveSeries(const Recording& recording, std::shared_ptr<const SampleExpression> signal,
+                std::shared_ptr<const SampleExpression> pressure, std::shared_ptr<RWaveMemo> memo,
                 std::int32_t record);
 
     void update() override;
@@ -71,6 +168,8 @@ public:
 private:
     const Recording& mRecording;
     std::shared_ptr<const SampleExpression> mSignal;
+    std::shared_ptr<const SampleExpression> mPressure;
+    std::shared_ptr<RWaveMemo> mMemo;
     std::int32_t mRecord;
     bool mComplete = false;
 };

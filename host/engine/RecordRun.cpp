@@ -75,8 +75,8 @@ ComPtr<IUnknown> RecordRun::build(const CalcTerm& term) {
         return ComPtr<IUnknown>::Adopt(new EventStream(std::make_shared<PeakSeries>(
             mRecording, term.signal, mRecord, term.minHeight, term.minPeriodSeconds)));
     case CalcTerm::Kind::RWaves:
-        return ComPtr<IUnknown>::Adopt(
-            new EventStream(std::make_shared<RWaveSeries>(mRecording, term.signal, mRecord)));
+        return ComPtr<IUnknown>::Adopt(new EventStream(
+            std::make_shared<RWaveSeries>(mRecording, term.signal, term.pressure, term.rWaves, mRecord)));
     case CalcTerm::Kind::ChannelEvents:
         return ComPtr<IUnknown>::Adopt(
             new EventStream(std::make_shared<ChannelEventSeries>(mRecording, term.channel, mRecord)));

@@ -294,6 +294,7 @@ HRESULT VirtualChannelDocument::defineChannel(std::u16string_view name, std::u16
     if (FAILED(hr))
         return hr;
     Channel& c = *byNumber(static_cast<LONG>(ref.channel));
+    const bool other = !c.formula.empty() && c.formula != formula;
     c.title = title;
     c.visible = true;
     c.formula = formula;
@@ -302,6 +303,11 @@ HRESULT VirtualChannelDocument::defineChannel(std::u16string_view name, std::u16
     c.events.clear();
     c.dropped.clear();
     c.generation = newGeneration();
+    // The channels that read one defined anew read another: their events go too.
+    if (other)
+        discardEvents([number = static_cast<std::int32_t>(ref.channel)](const Channel& reader) {
+            return reader.sources.count(number) > 0;
+        });
     return S_OK;
 }
 

@@ -222,6 +222,8 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
         err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
             << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
     }
+    for (const std::string& doubt : table.ecgDoubts)
+        err << "vantrel: warning: " << path.string() << ": " << oneLine(doubt) << '\n';
     if (!table.relationDoubts.empty()) {
         std::string list;
         for (const std::string& doubt : table.relationDoubts)
@@ -452,7 +454,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     if (options.saveSettings && !outcome.settings)
         throw Failure{options.saveSettings->string() + ": the module's document did not save its settings"};
     // Judge the loops.
-    judgeLoops(outcome.table, recording, outcome.channels, &missing);
+    judgeLoops(outcome.table, recording, outcome.channels, &missing, outcome.rWaves);
     // Write the results, then what doubts them.
     OutputTransaction outputs = writeResults(options, out, outcome);
     warnOfDoubts(path, outcome.table, err);

@@ -57,6 +57,8 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     const ImplausibleLoops doubts = implausibleLoops(table);
     if (!doubts.loops.empty())
         note += "; " + doubts.loops + ", unchecking them in the loop view leaves them out";
+    for (const std::string& doubt : table.ecgDoubts)
+        note += "; " + doubt;
     for (const std::string& doubt : table.relationDoubts)
         note += "; " + doubt;
     const std::vector<std::string> poor = poorFits(table.relations);

@@ -79,22 +79,6 @@ const std::regex& formulaEcg() {
     return kEcg;
 }
 
-// The channels of the loop formula "TarvikAnalyzer(chP, chV, ...": the channels the module analysed,
-// and the ECG whose R waves gave end-diastole when the formula reads them.
-AnalysisChannels channelsOf(const std::u16string& formula) {
-    const std::string text = Utf16ToUtf8(formula);
-    std::smatch match;
-    if (text.empty())
-        throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
-                                 "lacks; name them with --pressure and --volume");
-    if (!std::regex_search(text, match, formulaHead()))
-        throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
-    AnalysisChannels channels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
-    if (std::regex_search(text, match, formulaEcg()))
-        channels.ecg = std::stoul(match[1]) - 1;
-    return channels;
-}
-
 // The analysed stretch the loop formula ends with: "..., startRecord, startTick, endRecord, endTick)";
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
@@ -317,6 +301,20 @@ void prepareAnalysisReader() {
     formulaEcg();
 }
 
+AnalysisChannels analysedChannels(const std::u16string& formula) {
+    const std::string text = Utf16ToUtf8(formula);
+    std::smatch match;
+    if (text.empty())
+        throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
+                                 "lacks; name them with --pressure and --volume");
+    if (!std::regex_search(text, match, formulaHead()))
+        throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
+    AnalysisChannels channels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
+    if (std::regex_search(text, match, formulaEcg()))
+        channels.ecg = std::stoul(match[1]) - 1;
+    return channels;
+}
+
 AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, const Recording& recording,
                              const std::vector<LoopRange>& excluded, bool summary) {
     return readAnalysis(module.parameterNamer(), document, recording, excluded, summary);
@@ -329,7 +327,7 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
     if (loops == nullptr)
         throw std::runtime_error("the recording has not been analysed");
-    outcome.channels = channelsOf(loops->formula);
+    outcome.channels = analysedChannels(loops->formula);
     outcome.region = regionOf(loops->formula, recording);
     LoopTable& table = outcome.table;
     table.timeDecimals = timeDecimals(recording);
@@ -338,11 +336,30 @@ AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument&
     for (const int id : kParameterIds)
         table.columns.push_back(namer(id, pressure, volume));
     Reader(document, recording).readLoops(table);
+    readRWaves(document, recording, outcome);
     markExcluded(table, excluded);
     if (summary)
         readSummary(document, table);
     readRelations(document, recording, outcome);
     return outcome;
+}
+
+void readRWaves(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome) {
+    outcome.rWaves.clear();
+    if (!outcome.channels.ecg || *outcome.channels.ecg >= recording.channelCount())
+        return;
+    const VirtualChannelDocument::Channel* waves =
+        document.data().channel(rWaveChannel(recording, *outcome.channels.ecg).name);
+    if (waves == nullptr || !waves->calculation)
+        return;
+    const CalcTerm& term = waves->calculation->root();
+    if (term.kind != CalcTerm::Kind::RWaves || !term.rWaves || !term.signal)
+        return;
+    outcome.rWaves.resize(static_cast<std::size_t>(recording.recordCount()));
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (SampleExpression::recordComplete(recording, r))
+            outcome.rWaves[static_cast<std::size_t>(r)] =
+                term.rWaves->detection(recording, *term.signal, term.pressure.get(), r);
 }
 
 void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded) {

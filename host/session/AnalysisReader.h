@@ -12,6 +12,11 @@ namespace Vantrel {
 class ModuleHost;
 class RecordingDocument;
 
+/// The channels of the module's loop formula "TarvikAnalyzer(chP, chV, ...": those it analyses, and the
+/// ECG whose R waves give end-diastole when it reads them. Throws std::runtime_error for a formula
+/// that reads no recorded channels.
+AnalysisChannels analysedChannels(const std::u16string& loopFormula);
+
 /// Makes what reading an analysis first needs (the patterns the loop formula is read with); called
 /// ahead, off the way from a recording to its analysis.
 void prepareAnalysisReader();
@@ -27,6 +32,9 @@ AnalysisOutcome readAnalysis(ModuleHost& module, RecordingDocument& document, co
 AnalysisOutcome readAnalysis(const LoopParameterNamer& namer, RecordingDocument& document,
                              const Recording& recording, const std::vector<LoopRange>& excluded,
                              bool summary = true);
+/// Reads what the host's R-wave detector said of the R waves that gave the analysis its end-diastole
+/// (the detections its R-wave channel keeps) into outcome, its channels read; nothing without an ECG.
+void readRWaves(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 /// Marks the rows of the loops of excluded (numbers from 1) excluded, and no other.
 void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
 /// Reads the module's figures of each column over the included loops (its loop data's

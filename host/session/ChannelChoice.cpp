@@ -143,6 +143,14 @@ std::vector<std::string> channelUnitWarnings(const Recording& recording, const A
     return warnings;
 }
 
+std::optional<std::size_t> unnamedPressure(const Recording& recording) {
+    try {
+        return chooseOne(recording, kPressure);
+    } catch (const ChannelError&) {
+        return std::nullopt;
+    }
+}
+
 AnalysisChannels chooseChannels(const Recording& recording, const ChannelRequest& request) {
     AnalysisChannels channels;
     channels.pressure = resolve(recording, request.pressure, kPressure);

@@ -39,6 +39,10 @@ struct ChannelRequest {
 /// that is not found, a choice that is missing or ambiguous, and one channel used twice.
 AnalysisChannels chooseChannels(const Recording& recording, const ChannelRequest& request);
 
+/// The pressure channel chooseChannels chooses when none is named; none where no channel or several
+/// could be it.
+std::optional<std::size_t> unnamedPressure(const Recording& recording);
+
 /// One line for each analysed channel whose unit does not fit its role: a pressure channel whose
 /// unit is not a pressure unit, a volume channel whose unit is not a unit of volume, conductance
 /// (S, mS, uS) or relative volume (RVU). A channel without a unit gives none.

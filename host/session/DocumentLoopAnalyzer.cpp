@@ -114,7 +114,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     };
     std::u16string ecgTitle;
     if (request.channels && request.channels->ecg) {
-        defineRWaveChannel(*document, recording, *request.channels->ecg);
+        defineRWaveChannel(*document, recording, *request.channels->ecg, request.channels->pressure);
         ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
     }
     // Kept settings analyse the region they were saved with, selected again as a user does with
@@ -151,6 +151,9 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         if (call(u"AnalyzeTarvikNow").delivery != S_OK)
             throw std::runtime_error("the module did not analyse the recording");
     }
+    // Settings that chose another pressure than the one the R waves were checked against.
+    if (alignRWavesWithAnalysis(*document, recording))
+        document->runAnalysisQueue();
     if (loopView) {
         loopView->uncheck(request.excluded);
         document->runAnalysisQueue();

@@ -26,7 +26,7 @@ const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument&
         // Taken before: events thrown away while they are read leave the next reading whole.
         const std::uint64_t generation = loops != nullptr ? loops->generation : 0;
         AnalysisOutcome outcome = readAnalysis(module, document, recording, excluded, false);
-        judgeLoops(outcome.table, recording, outcome.channels);
+        judgeLoops(outcome.table, recording, outcome.channels, nullptr, outcome.rWaves);
         mKept = std::move(outcome);
         mDocument = &document;
         mGeneration = generation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/engine/RWaveDetector.h"
 #include "host/recording/Recording.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/ChannelChoice.h"
@@ -59,6 +60,9 @@ struct AnalysisOutcome {
     std::optional<KeptSettings> settings;
     /// The pictures asked for (see drawViewPictures).
     std::vector<ViewPicture> pictures;
+    /// With end-diastole from an ECG: what the host's R-wave detector said of the R waves it gave,
+    /// record by record (null for a record it has not finished); empty otherwise.
+    std::vector<std::shared_ptr<const RWaveDetection>> rWaves;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

@@ -1,5 +1,6 @@
 #include "host/session/LoopPlausibility.h"
 
+#include "host/recording/ChannelInfo.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
 
@@ -15,9 +16,12 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
-constexpr const char* kRuleNames[kRules] = {"EF outside 0-100 %", "beat interval far from its neighbours'",
-                                            "values far from their neighbours'", "missing samples",
+enum Rule { kRWave, kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
+constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
+                                            "EF outside 0-100 %",
+                                            "beat interval far from its neighbours'",
+                                            "values far from their neighbours'",
+                                            "missing samples",
                                             "negative stroke work"};
 // The values whose jumps from one beat to the next betray a spike or a gap in the samples.
 // (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
@@ -82,11 +86,25 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
     return missing;
 }
 
-// judgeLoops over the rows from .. to - 1. The table, the recording and the missing samples must
-// outlive it.
+// Whether the R wave that opens a loop (within a tick of its first tick) is one the detector doubts.
+bool uncertainRWave(const LoopRow& row, std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
+    if (row.record < 0 || static_cast<std::size_t>(row.record) >= rWaves.size() || !rWaves[row.record])
+        return false;
+    const RWaveDetection& detection = *rWaves[static_cast<std::size_t>(row.record)];
+    const auto at = std::lower_bound(detection.waves.begin(), detection.waves.end(), row.firstTick - 1,
+                                     [](const EventSeries::Event& e, std::int64_t t) { return e.tick < t; });
+    for (auto it = at; it != detection.waves.end() && it->tick <= row.firstTick + 1; ++it)
+        if (detection.uncertain[static_cast<std::size_t>(it - detection.waves.begin())])
+            return true;
+    return false;
+}
+
+// judgeLoops over the rows from .. to - 1. The table, the recording, the missing samples and the R
+// waves must outlive it.
 using LoopRangeJudge = std::function<void(std::size_t from, std::size_t to)>;
 LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
-                         const MissingSamples* known) {
+                         const MissingSamples* known,
+                         std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
     // Missing samples found of other channels, or of other records, are looked for again.
     if (known != nullptr &&
         (known->channels.pressure != channels.pressure || known->channels.volume != channels.volume ||
@@ -100,47 +118,91 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
         if (const auto column = columnNamed(table, name))
             jumping.push_back(*column);
     // Each loop is judged on its own and its neighbours' values.
-    return [&table, &recording, channels, known, ef, hr, sw, jumping](std::size_t from, std::size_t to) {
-        const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
-        for (std::size_t i = from; i < to; ++i) {
-            LoopRow& row = table.rows[i];
-            row.doubts.clear();
-            const double ejection = valueOf(table, i, ef);
-            if (ejection < 0.0 || ejection > 100.0)
-                row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
-            const double median = neighboursMedian(table, seconds, i);
-            const double ratio = seconds(i) / median;
-            if (ratio < kShortestInterval || ratio > kLongestInterval)
-                row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
-                                                     " s, its neighbours' " + shortText(median) + " s"});
-            std::string jumps;
-            for (const std::size_t c : jumping) {
-                const auto value = [&](std::size_t j) { return table.value(j, c); };
-                const double around = neighboursMedian(table, value, i);
-                const double ratio = value(i) / around;
-                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
-                    const NamedColumn& column = table.columns[c];
-                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
-                             " against " + shortText(around) + unit;
+    return
+        [&table, &recording, channels, known, ef, hr, sw, jumping, rWaves](std::size_t from, std::size_t to) {
+            const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
+            for (std::size_t i = from; i < to; ++i) {
+                LoopRow& row = table.rows[i];
+                row.doubts.clear();
+                if (uncertainRWave(row, rWaves))
+                    row.doubts.push_back({kRWave, kRuleNames[kRWave]});
+                const double ejection = valueOf(table, i, ef);
+                if (ejection < 0.0 || ejection > 100.0)
+                    row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
+                const double median = neighboursMedian(table, seconds, i);
+                const double ratio = seconds(i) / median;
+                if (ratio < kShortestInterval || ratio > kLongestInterval)
+                    row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
+                                                         " s, its neighbours' " + shortText(median) + " s"});
+                std::string jumps;
+                for (const std::size_t c : jumping) {
+                    const auto value = [&](std::size_t j) { return table.value(j, c); };
+                    const double around = neighboursMedian(table, value, i);
+                    const double ratio = value(i) / around;
+                    if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                        const NamedColumn& column = table.columns[c];
+                        const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                        jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) +
+                                 unit + " against " + shortText(around) + unit;
+                    }
                 }
+                if (!jumps.empty())
+                    row.doubts.push_back({kJump, jumps + " around it"});
+                if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
+                    row.doubts.push_back(
+                        {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+                if (valueOf(table, i, sw) < 0.0)
+                    row.doubts.push_back({kNegativeWork, "negative stroke work"});
             }
-            if (!jumps.empty())
-                row.doubts.push_back({kJump, jumps + " around it"});
-            if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
-                row.doubts.push_back(
-                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
-            if (valueOf(table, i, sw) < 0.0)
-                row.doubts.push_back({kNegativeWork, "negative stroke work"});
+        };
+}
+
+// The stretches without a readable ECG where loops open, named in the table's ecgDoubts.
+void nameUnreadableStretches(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
+                             std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
+    table.ecgDoubts.clear();
+    if (!channels.ecg || *channels.ecg >= recording.channelCount())
+        return;
+    const std::string ecg = "channel " + std::to_string(*channels.ecg + 1) + " " +
+                            quotedForMessage(formatChannelHeader(recording.channels()[*channels.ecg]));
+    for (std::size_t r = 0; r < rWaves.size(); ++r) {
+        if (!rWaves[r])
+            continue;
+        const Record& record = recording.record(static_cast<std::int32_t>(r));
+        for (const RWaveDetection::Stretch& stretch : rWaves[r]->unreadable) {
+            std::vector<std::int64_t> loops;
+            for (const LoopRow& row : table.rows)
+                if (row.record == static_cast<std::int32_t>(r) && row.firstTick >= stretch.first &&
+                    row.firstTick < stretch.end)
+                    loops.push_back(row.loop);
+            if (loops.empty())
+                continue;
+            const auto time = [&](Tick tick) {
+                return roundedNumberText(record.startTime() +
+                                         static_cast<double>(tick) / record.sampleRate()) +
+                       " s";
+            };
+            const bool one = loops.size() == 1;
+            std::string text =
+                ecg + " cannot be read from " + time(stretch.first) + " to " + time(stretch.end);
+            if (recording.recordCount() > 1)
+                text += " of record " + std::to_string(r + 1);
+            text += std::string(": ") + (one ? "loop " : "loops ") + loopListText(loops);
+            if (rWaves[r]->checkedAgainstPressure)
+                text += std::string(one ? " opens" : " open") + " at the pressure's beats there";
+            else
+                text += std::string(" there ") + (one ? "has" : "have") + " uncertain R waves";
+            table.ecgDoubts.push_back(std::move(text));
         }
-    };
+    }
 }
 
 } // namespace
 
 void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
-                const MissingSamples* known) {
-    const LoopRangeJudge judge = loopJudge(table, recording, channels, known);
+                const MissingSamples* known, std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
+    nameUnreadableStretches(table, recording, channels, rWaves);
+    const LoopRangeJudge judge = loopJudge(table, recording, channels, known, rWaves);
     constexpr std::size_t kManyLoops = 2048;
     const std::size_t loops = table.rows.size();
     Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "host/engine/RWaveDetector.h"
 #include "host/recording/Recording.h"
 #include "host/session/AnalysisLimits.h"
 #include "host/session/ChannelChoice.h"
 #include "host/session/LoopTable.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@ inline constexpr double kLargestJump = 1.25;
 
 /// Checks every loop of the table against physiology and its neighbours and writes what is wrong
 /// into its LoopRow::doubts, in this order:
+///   - "R wave uncertain": the R wave that opens the loop is one the ECG could not place with
+///     confidence (rWaves, record by record: what the host's R-wave detector said of the R waves
+///     that gave end-diastole; not checked without them);
 ///   - EF outside 0-100 %;
 ///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
 ///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median;
@@ -35,11 +41,15 @@ inline constexpr double kLargestJump = 1.25;
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other).
 /// Columns are found by name ("EF", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
 /// is not applied.
+/// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
+/// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
+/// beats there").
 /// Nothing is excluded: the rows' excluded flags stay as they are.
 /// The missing samples, when known, are those checkAnalysisLimits found of the same channels. Many
 /// loops are judged in parts at once (a loop is judged on its neighbours' values, not on their doubts).
 void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
-                const MissingSamples* known = nullptr);
+                const MissingSamples* known = nullptr,
+                std::span<const std::shared_ptr<const RWaveDetection>> rWaves = {});
 
 /// Loop numbers as --exclude takes them, runs joined: "5,13-15".
 std::string loopListText(const std::vector<std::int64_t>& loops);

@@ -71,6 +71,8 @@ struct LoopTable {
     std::vector<ColumnSummary> summary;
     /// What makes the relations unlike a heart's (relationDoubts); empty when nothing does.
     std::vector<std::string> relationDoubts;
+    /// The stretches of the loops where the ECG whose R waves opened them cannot be read (judgeLoops).
+    std::vector<std::string> ecgDoubts;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
     int timeDecimals = 4;
 

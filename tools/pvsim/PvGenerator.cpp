@@ -133,6 +133,9 @@ void PvGenerator::generate(Tick count, std::vector<std::vector<float>>& columns)
         sample.volume += mParams.volumeOffset;
         if (droppedOut(time))
             sample.pressure = sample.volume = std::numeric_limits<double>::quiet_NaN();
+        if (mParams.ecgLostTime >= 0.0 && time >= mParams.ecgLostTime &&
+            time < mParams.ecgLostTime + mParams.ecgLostDuration)
+            sample.ecg = 0.0;
         columns[0].push_back(static_cast<float>(sample.pressure));
         if (mParams.conductance)
             sample.volume = conductanceOf(sample.volume, time);

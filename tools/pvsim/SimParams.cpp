@@ -166,6 +166,8 @@ void SimParams::validate() const {
     require(nonNegative(spikeEvery), "spikeEvery", "non-negative");
     require(std::isfinite(dropoutTime), "dropoutTime", "a number of seconds (negative: none)");
     require(nonNegative(dropoutDuration), "dropoutDuration", "non-negative");
+    require(std::isfinite(ecgLostTime), "ecgLostTime", "a number of seconds (negative: none)");
+    require(nonNegative(ecgLostDuration), "ecgLostDuration", "non-negative");
     require(std::isfinite(volumeOffset), "volumeOffset", "finite");
     for (const auto& [value, name] : {std::pair{ecgWander, "ecgWander"},
                                       {ecgSpikeTime, "ecgSpikeTime"},

@@ -126,6 +126,10 @@ struct SimParams {
     double ecgArtefactDuration = 0.02;
     double ecgArtefactFrequency = 150.0;
     double ecgArtefactEvery = 0.0;
+    // A lost lead: the ECG reads 0 mV, flat, for ecgLostDuration seconds from ecgLostTime seconds into
+    // the record; none while ecgLostTime is negative.
+    double ecgLostTime = -1.0;
+    double ecgLostDuration = 1.0;
     // A volume calibration off by this many µL (a parallel conductance taken too large or too small),
     // added to every volume sample.
     double volumeOffset = 0.0;

@@ -19,7 +19,8 @@ constexpr std::string_view kUsage =
     "PRESET: steady, occlusion (a mouse), rat-steady, rat-occlusion, large-steady, large-occlusion.\n"
     "atrialKick=MMHG adds an atrial contraction; a larger mitralResistance a slower filling;\n"
     "ectopicBeat=N a premature beat; spikeTime=S a pressure spike; dropoutTime=S a second of\n"
-    "missing pressure and volume; volumeOffset=UL a volume calibration offset; pressureNoise=MMHG,\n"
+    "missing pressure and volume; ecgLostTime=S a second of a lost ECG lead; volumeOffset=UL a\n"
+    "volume calibration offset; pressureNoise=MMHG,\n"
     "volumeNoise=UL and ecgNoise=MV noise (see a .params.txt for every parameter).\n";
 
 PvSim::SimParams startingParams(std::string_view source) {

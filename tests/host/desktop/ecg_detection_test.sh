@@ -3,9 +3,11 @@
 # would: a generated rat occlusion whose ECG wanders and carries bursts of gradient artefact twice
 # its R waves, and a premature beat. Settings lists the ECG's R waves by the channel's name; Find
 # from ECG signal, OK and Analyze Channel find every loop, the chart marks the loops that look
-# implausible as `vantrel analyze --ecg` names them (and the status line names them), File > Export Table writes what it prints, and
-# Settings opens again without a complaint. A recording whose ECG lead was off (a flat line)
-# analyses to no loops, and the status line says why. Screenshots of each step go to OUT, each
+# implausible as `vantrel analyze --ecg` names them (and the status line names them), File > Export
+# Table writes what it prints, and Settings opens again without a complaint. A mouse whose ECG has
+# bursts of artefact over some R waves: their loops are named "R wave uncertain" on the chart and in
+# the table, as by the command line. A recording whose ECG lead was off (a flat line) analyses to no
+# loops, and the status line says why. Screenshots of each step go to OUT, each
 # compared with the same screen drawn headless by REPLAY.
 # usage: ecg_detection_test.sh VANTREL REPLAY PVSIM OUT
 set -u
@@ -53,6 +55,18 @@ export_table() {
     answer_file_dialog "Export Table" "$1"
     wait_file "$1"
 }
+# Screenshot NAME shades more than SHARE of itself as implausible, and File > Export Table to
+# EXPORTED writes what vantrel analyze --ecg 3 printed into PRINTED.
+shaded_as_printed() { # NAME SHARE EXPORTED PRINTED
+    shot "$1"
+    awk -v share="$(marked_share "$1")" -v least="$2" 'BEGIN { exit !(share > least) }' ||
+        fail "$1: the chart does not mark the loops vantrel analyze names implausible"
+    export_table "$3"
+    cmp -s "$3" "$4" || {
+        diff "$3" "$4" | head -20
+        fail "$1: the exported table differs from vantrel analyze --ecg 3's"
+    }
+}
 
 desktop_launch "$vantrel" open "$recording"
 wait_window "ecg-artefacts.csv - Vantrel"
@@ -70,15 +84,8 @@ click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
 analyze_channel
-shot 03-analysed-from-ecg
 # The premature beat's loops are shaded on the chart (a band across every strip).
-awk -v share="$(marked_share 03-analysed-from-ecg)" 'BEGIN { exit !(share > 0.01) }' ||
-    fail "the chart does not mark the loops vantrel analyze names implausible"
-export_table "$out/exported.tsv"
-cmp -s "$out/exported.tsv" "$out/analyzed.tsv" || {
-    diff "$out/exported.tsv" "$out/analyzed.tsv" | head -20
-    fail "the exported table differs from vantrel analyze --ecg 3's"
-}
+shaded_as_printed 03-analysed-from-ecg 0.01 "$out/exported.tsv" "$out/analyzed.tsv"
 loops=$(grep -c '^[0-9]' "$out/exported.tsv")
 beats=$(grep -c '^[0-9]' "$out/ecg-artefacts.truth.tsv")
 [ "$loops" -ge $((beats - 2)) ] || fail "the R waves opened $loops loops of $beats beats"
@@ -90,6 +97,30 @@ shot 04-settings-again
 click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
+
+# Bursts of gradient artefact over five R waves of a mouse: their loops open at their beats, named
+# "R wave uncertain" in the exported table as by vantrel analyze --ecg 3, and shaded on the chart.
+"$pvsim" occlusion "$out/ecg-bursts" ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 \
+    ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7 >/dev/null || fail "pvsim failed"
+"$vantrel" analyze "$out/ecg-bursts.csv" --ecg 3 >"$out/bursts-analyzed.tsv" 2>"$out/bursts-analyzed.err" || {
+    cat "$out/bursts-analyzed.err"
+    fail "vantrel analyze --ecg 3 failed on the bursts"
+}
+grep -q 'R wave uncertain' "$out/bursts-analyzed.tsv" || fail "vantrel analyze --ecg 3 names no R wave uncertain"
+menu "$file_x"
+click 90 "$open_recording_y"
+answer_file_dialog "Open Recording" "$out/ecg-bursts.csv"
+discard_if_asked "ecg-bursts.csv - Vantrel"
+wait_window "ecg-bursts.csv - Vantrel"
+settle
+open_settings
+click_still_in "Tarvik Settings" "${whole_channel[@]}"
+click_in "Tarvik Settings" "${from_ecg[@]}"
+click_in "Tarvik Settings" "${settings_ok[@]}"
+wait_no_window "Tarvik Settings"
+settle
+# Settings' OK analyses the recording opened after an analysis (Analyze Channel is greyed).
+shaded_as_printed 05-bursts-from-ecg 0.005 "$out/bursts-exported.tsv" "$out/bursts-analyzed.tsv"
 
 # A flat ECG: no R waves, no loops, and the status line says why.
 menu "$file_x"
@@ -104,12 +135,16 @@ click_in "Tarvik Settings" "${from_ecg[@]}"
 click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
-shot 05-no-r-waves
-awk -v share="$(marked_share 05-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
+shot 06-no-r-waves
+awk -v share="$(marked_share 06-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
     fail "the chart still marks loops of the recording closed"
 
 exit_from_menu
+# The replay exports the tables again: where none is there yet, as on the screen.
 mv "$out/exported.tsv" "$out/on-screen-exported.tsv"
+mv "$out/bursts-exported.tsv" "$out/on-screen-bursts-exported.tsv"
 compare_headless "$replay" "$recording"
 cmp -s "$out/exported.tsv" "$out/on-screen-exported.tsv" || fail "the headless replay wrote another table"
+cmp -s "$out/bursts-exported.tsv" "$out/on-screen-bursts-exported.tsv" ||
+    fail "the headless replay wrote another table of the bursts"
 echo "1 passed, 0 failed"

@@ -1,14 +1,22 @@
 // The R waves of generated ECGs of a mouse, a rat and a large animal, clean and with what recordings
 // have (noise, a wandering baseline, spikes and bursts of gradient artefact twice the R wave, an
 // inverted lead), against the generator's truth: each beat's R wave, found within a sample, and
-// nothing else.
+// nothing else. Then a real ECG (three minutes of a public annotated record) clean and with the
+// noises of a noise stress test, against its reference annotations; and ECGs the detector cannot
+// read everywhere, checked against the pressure's beats: every beat keeps an R wave near its own,
+// and each one it cannot place within 2 ms is named uncertain.
 
 #include "host/engine/RWaveDetector.h"
+#include "tools/ecgdb/BeatScore.h"
+#include "tools/ecgdb/StressNoise.h"
+#include "tools/ecgdb/WfdbRecord.h"
+#include "tools/pvsim/ParamsText.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +120,208 @@ TEST(RWaves, AreNoneWhereTheEcgShowsNone) {
     const Record& record = simulation.recording.record(0);
     for (const EventSeries::Event& wave : findRWaves(record.samples(2), record.sampleRate()))
         EXPECT_EQ(wave.value, record.samples(2)[static_cast<std::size_t>(wave.tick)]);
+}
+
+// The first three minutes of record 100 of the MIT-BIH Arrhythmia Database (tests/data/mitdb), its
+// first lead (MLII), at 360 Hz, and its 223 annotated beats.
+struct RealEcg {
+    std::vector<float> samples;
+    double rate = 0.0;
+    std::vector<std::int64_t> beats;
+};
+
+const RealEcg& realEcg() {
+    static const RealEcg ecg = [] {
+        const std::string base = std::string(TARVIK_TEST_DATA_DIR) + "/mitdb/100-excerpt";
+        const EcgDb::WfdbRecord record = EcgDb::readRecord(base);
+        return RealEcg{record.signals.at(0).samples, record.sampleRate,
+                       EcgDb::beatSamples(EcgDb::readAnnotations(base + ".atr"))};
+    }();
+    return ecg;
+}
+
+EcgDb::BeatScore scoreOf(const std::vector<float>& samples) {
+    std::vector<std::int64_t> ticks;
+    for (const EventSeries::Event& wave : findRWaves(samples, realEcg().rate))
+        ticks.push_back(wave.tick);
+    return EcgDb::scoreBeats(realEcg().beats, ticks, realEcg().rate);
+}
+
+// Clean, every annotated beat is found and nothing else, its R wave within a sample (2.8 ms) of the
+// annotation: the annotators placed it at the R wave's peak or a sample beside it.
+TEST(RWavesOfARealEcg, AreEveryAnnotatedBeatAndNothingElseWhenClean) {
+    const EcgDb::BeatScore score = scoreOf(realEcg().samples);
+    EXPECT_EQ(score.truePositives, 223);
+    EXPECT_EQ(score.falsePositives, 0);
+    EXPECT_EQ(score.misses, 0);
+    EXPECT_LE(score.medianError, 1000.0 / 360.0 + 1e-9);
+}
+
+// With each noise added as the noise stress test measures it: at 12 dB (the noise's power a
+// sixteenth of the QRS's) a beat in a hundred may be missed or added, at 6 dB one in twenty.
+TEST(RWavesOfARealEcg, HoldUnderTheNoisesOfTheNoiseStressTest) {
+    const RealEcg& ecg = realEcg();
+    std::uint64_t seed = 1;
+    for (const EcgDb::Noise kind : {EcgDb::Noise::BaselineWander, EcgDb::Noise::ElectrodeMotion,
+                                    EcgDb::Noise::Muscle, EcgDb::Noise::Mains, EcgDb::Noise::AllFour}) {
+        const std::vector<float> noise = EcgDb::makeNoise(kind, ecg.samples.size(), ecg.rate, seed++);
+        for (const auto& [snr, least] : {std::pair{12.0, 99.0}, std::pair{6.0, 95.0}}) {
+            SCOPED_TRACE(std::string(EcgDb::noiseName(kind)) + " at " + std::to_string(snr) + " dB");
+            const EcgDb::BeatScore score =
+                scoreOf(EcgDb::withNoise(ecg.samples, noise, snr, ecg.beats, ecg.rate));
+            EXPECT_GE(score.sensitivity, least);
+            EXPECT_GE(score.positivePredictivity, least);
+            EXPECT_LE(score.medianError, 3.0);
+        }
+    }
+}
+
+// A generated recording with faults on its ECG, its R waves found with its pressure's beats.
+struct Checked {
+    PvSim::Simulation simulation;
+    RWaveDetection detection;
+};
+
+Checked detectChecked(SimParams params, const std::string& settings, bool withPressure = true) {
+    std::istringstream words(settings);
+    for (std::string word; words >> word;)
+        PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+    Checked checked{PvSim::simulate(params), {}};
+    const Record& record = checked.simulation.recording.record(0);
+    const std::vector<Tick> beats =
+        withPressure ? findPressureUpstrokes(record.samples(0), record.sampleRate()) : std::vector<Tick>();
+    checked.detection = detectRWaves(record.samples(2), record.sampleRate(), beats);
+    return checked;
+}
+
+struct FaultCase {
+    const char* name;
+    Animal animal;
+    const char* settings; // as pvsim takes them
+};
+
+// Faults the ECG shows over some R waves: bursts of gradient artefact on them (a mouse's at 200 Hz,
+// a rat's at 60 Hz, with spikes, wander and noise), noise a fifth of the R wave, a lead lost for a
+// second and a half, and the same at 20 kHz and at 250 Hz.
+constexpr FaultCase kFaults[] = {
+    {"bursts over R waves", Animal::Mouse,
+     "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 ecgArtefactFrequency=200 "
+     "ecgArtefactEvery=0.9 seed=7"},
+    {"bursts, spikes, wander and noise", Animal::Rat,
+     "ecgWander=0.5 ecgSpikeTime=1.3 ecgSpikeHeight=2.5 ecgSpikeEvery=2.1 ecgArtefactTime=0.7 "
+     "ecgArtefactHeight=2 ecgArtefactDuration=0.08 ecgArtefactFrequency=60 ecgArtefactEvery=1.7 "
+     "ecgNoise=0.05 "
+     "seed=3"},
+    {"noise a fifth of the R wave", Animal::Mouse, "ecgNoise=0.2 seed=5"},
+    {"a lost lead", Animal::Rat, "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4"},
+    {"bursts at 20 kHz", Animal::Mouse,
+     "sampleRate=20000 substeps=2 duration=4 ecgArtefactTime=0.5 ecgArtefactHeight=2 "
+     "ecgArtefactDuration=0.05 "
+     "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7"},
+    {"a lost lead at 250 Hz", Animal::LargeAnimal, "ecgLostTime=8 ecgLostDuration=3 ecgNoise=0.05 seed=2"},
+};
+
+// Every beat has one R wave within 10 ms of its own, and an R wave more than 2 ms off is uncertain;
+// none is found that no beat has (but the one after the last beat the truth holds).
+TEST(RWavesCheckedAgainstThePressure, OpenEveryBeatNearItsRWaveAndNameThoseOff) {
+    for (const FaultCase& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        const Checked checked = detectChecked(SimParams::occlusionPreset(c.animal), c.settings);
+        const double rate = checked.simulation.recording.record(0).sampleRate();
+        const auto& beats = checked.simulation.beats;
+        const RWaveDetection& found = checked.detection;
+        ASSERT_EQ(found.uncertain.size(), found.waves.size());
+        ASSERT_GE(found.waves.size(), beats.size());
+        EXPECT_LE(found.waves.size(), beats.size() + 1);
+        std::size_t uncertain = 0;
+        for (std::size_t i = 0; i < beats.size(); ++i) {
+            SCOPED_TRACE("beat " + std::to_string(i));
+            const double off = std::fabs(static_cast<double>(found.waves[i].tick - beats[i].edTick)) / rate;
+            EXPECT_LE(off, 0.010);
+            if (off > 0.002)
+                EXPECT_TRUE(found.uncertain[i]);
+            uncertain += found.uncertain[i] ? 1 : 0;
+        }
+        // The faults are on a few beats: most stay certain.
+        EXPECT_LT(uncertain, beats.size() / 2);
+    }
+}
+
+// A lead lost for a second and a half is a stretch without a readable ECG; with the pressure its
+// beats are placed from the pressure's and uncertain, without it none is made up there.
+TEST(RWavesCheckedAgainstThePressure, NameAStretchWithoutAReadableEcg) {
+    for (const bool withPressure : {true, false}) {
+        SCOPED_TRACE(withPressure ? "with the pressure" : "without it");
+        const Checked checked =
+            detectChecked(SimParams::occlusionPreset(Animal::Rat),
+                          "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4", withPressure);
+        const double rate = checked.simulation.recording.record(0).sampleRate();
+        const RWaveDetection& found = checked.detection;
+        ASSERT_EQ(found.unreadable.size(), 1u);
+        // In windows of a period: the stretch is found within a beat of where the lead was lost.
+        const double beat = 60.0 / SimParams::occlusionPreset(Animal::Rat).heartRate;
+        EXPECT_NEAR(static_cast<double>(found.unreadable[0].first) / rate, 2.0, beat);
+        EXPECT_NEAR(static_cast<double>(found.unreadable[0].end) / rate, 3.5, beat);
+        EXPECT_EQ(found.checkedAgainstPressure, withPressure);
+        std::size_t inside = 0;
+        for (std::size_t i = 0; i < found.waves.size(); ++i) {
+            const double t = static_cast<double>(found.waves[i].tick) / rate;
+            if (t > 2.0 && t < 3.5) {
+                ++inside;
+                EXPECT_TRUE(found.uncertain[i]) << "at " << t << " s";
+            }
+        }
+        if (withPressure)
+            EXPECT_EQ(inside, 9u); // the beats of 1.5 s at 350 a minute
+        else
+            EXPECT_EQ(inside, 0u);
+    }
+}
+
+// The pressure's beats under the faults a catheter records: one a beat, none for a spike or in a
+// dropout, at the same delay from its R wave within 6 ms (the noise moves a rise's middle by a few
+// samples, and so does a spike on the rise that the running median takes out).
+TEST(PressureUpstrokes, AreOneABeatAtTheSameDelayFromItsRWave) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::size_t gone; // beats whose rise lies in the dropout
+    };
+    const Case kCases[] = {
+        {"clean", "", 0},
+        {"noise", "pressureNoise=3 seed=2", 0},
+        {"spikes of 60 mmHg", "spikeTime=0.53 spikeEvery=0.7", 0},
+        {"a dropout", "dropoutTime=3 dropoutDuration=0.5", 4},
+        {"premature beats", "ectopicBeat=5 ectopicEvery=9", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SimParams params = SimParams::occlusionPreset(Animal::Mouse);
+        std::istringstream words(c.settings);
+        for (std::string word; words >> word;)
+            PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+        const PvSim::Simulation simulation = PvSim::simulate(params);
+        const Record& record = simulation.recording.record(0);
+        const std::vector<Tick> rises = findPressureUpstrokes(record.samples(0), record.sampleRate());
+        const auto& beats = simulation.beats;
+        // Each beat's rise, the first after its R wave and before the next.
+        std::vector<double> delays;
+        std::size_t missing = 0;
+        for (std::size_t i = 0; i < beats.size(); ++i) {
+            const Tick next = i + 1 < beats.size() ? beats[i + 1].edTick : record.tickCount();
+            const auto rise = std::lower_bound(rises.begin(), rises.end(), beats[i].edTick);
+            if (rise == rises.end() || *rise >= next) {
+                ++missing;
+                continue;
+            }
+            delays.push_back(static_cast<double>(*rise - beats[i].edTick));
+            EXPECT_TRUE(std::next(rise) == rises.end() || *std::next(rise) >= next) << "beat " << i;
+        }
+        EXPECT_EQ(missing, c.gone);
+        std::sort(delays.begin(), delays.end());
+        ASSERT_FALSE(delays.empty());
+        EXPECT_LE(delays.back() - delays.front(), 6.0) << "the delays spread";
+    }
 }
 
 } // namespace

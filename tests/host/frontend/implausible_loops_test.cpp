@@ -1,9 +1,12 @@
 // Loops that do not look like a heart's, named by `vantrel analyze` on generated recordings whose
 // truth is known: a pressure spike, a dropout, a premature beat, a volume calibration offset and an
-// inverted volume; and the relations of a recording with such loops left out.
+// inverted volume; and the relations of a recording with such loops left out. With end-diastole from
+// an ECG, the loops whose R waves the ECG cannot place (bursts over them, a lost lead) and the
+// stretches without a readable ECG.
 
 #include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
+#include "tools/pvsim/ParamsText.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,67 @@ TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations)
             EXPECT_NEAR(relation(kRelations[r]), cleanRelations[r],
                         kSameRelation * std::abs(cleanRelations[r]))
                 << kRelations[r];
+    }
+}
+
+// The ECG's faults over R waves, as a physiologist met them: bursts of gradient artefact twice the R
+// wave on five beats of a mouse (which pulled the EDPVR to A 2.26, k 0.039, r² 0.05), a rat's with
+// bursts, spikes, wander and noise, and a lead lost for a second and a half. Every beat opens a loop
+// within 10 ms of its R wave, every loop more than 2 ms off is named "R wave uncertain", and the
+// mouse's EDPVR is the generator's.
+TEST_F(ImplausibleLoops, ALoopWhoseRWaveTheEcgCannotPlaceOpensAtItsBeatAndIsNamed) {
+    struct EcgCase {
+        const char* name;
+        SimParams::Animal animal;
+        const char* settings;
+        const char* stretch; // the start of the warning on a stretch without a readable ECG
+    };
+    const EcgCase cases[] = {
+        {"bursts over R waves", SimParams::Animal::Mouse,
+         "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 ecgArtefactFrequency=200 "
+         "ecgArtefactEvery=0.9 seed=7",
+         nullptr},
+        {"bursts, spikes, wander and noise", SimParams::Animal::Rat,
+         "ecgWander=0.5 ecgSpikeTime=1.3 ecgSpikeHeight=2.5 ecgSpikeEvery=2.1 ecgArtefactTime=0.7 "
+         "ecgArtefactHeight=2 ecgArtefactDuration=0.08 ecgArtefactFrequency=60 ecgArtefactEvery=1.7 "
+         "ecgNoise=0.05 seed=3",
+         nullptr},
+        {"a lost lead", SimParams::Animal::Mouse, "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4",
+         "channel 3 \"ECG (mV)\" cannot be read from 2.04 s to 3.48 s: loops "},
+    };
+    for (const EcgCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimParams params = SimParams::occlusionPreset(c.animal);
+        std::istringstream words(c.settings);
+        for (std::string word; words >> word;)
+            PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+        const PvSim::Simulation simulation = PvSim::simulate(params);
+        const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr);
+        ASSERT_EQ(run({"analyze", path.string(), "--ecg", "3"}), 0) << err.str();
+        const double rate = params.sampleRate;
+        const std::vector<Loop> table = loops(rate);
+        // Each beat but the last (whose loop the record's end cuts) opens a loop near its R wave.
+        ASSERT_EQ(table.size(), simulation.beats.size());
+        std::size_t named = 0;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE("loop " + std::to_string(i + 1));
+            const double off =
+                std::abs(table[i].tick - static_cast<double>(simulation.beats[i].edTick)) / rate;
+            EXPECT_LE(off, 0.010 + 1e-9);
+            if (off > 0.002 + 1e-9)
+                EXPECT_NE(table[i].doubts.find("R wave uncertain"), std::string::npos) << table[i].doubts;
+            named += table[i].doubts.find("R wave uncertain") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(named, 0u);
+        EXPECT_NE(err.str().find(" look implausible (R wave uncertain: "), std::string::npos) << err.str();
+        if (c.stretch != nullptr)
+            EXPECT_NE(err.str().find(": " + std::string(c.stretch)), std::string::npos) << err.str();
+        else
+            EXPECT_EQ(err.str().find("cannot be read"), std::string::npos) << err.str();
+        if (c.animal == SimParams::Animal::Mouse && c.stretch == nullptr) {
+            EXPECT_NEAR(relation("EDPVR\tA (mmHg)"), params.edpvrA, 0.02 * params.edpvrA);
+            EXPECT_NEAR(relation("EDPVR\tk (1/uL)"), params.edpvrK, 0.02 * params.edpvrK);
+        }
     }
 }
 

@@ -123,6 +123,49 @@ TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
     EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
 }
 
+// A loop whose R wave the ECG could not place is named, first, whatever else it breaks; a stretch
+// without a readable ECG names the loops that open in it and where their R waves came from.
+TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesAndTheStretchesWithoutAnEcg) {
+    Fixture f;
+    f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}, {"ECG", "mV"}});
+    f.recording.addRecord(Record(
+        0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F), std::vector<float>(120, 0.0F)}));
+    f.table.values(7, 2) = 130.0;
+    auto detection = std::make_shared<RWaveDetection>();
+    for (int i = 0; i < 12; ++i) {
+        // Loops 3 and 8 open at uncertain R waves, loop 6 a tick beside one; loops 9 to 11 in a
+        // stretch the ECG cannot be read in, their R waves placed from the pressure's beats.
+        detection->waves.push_back({i * 10 + (i == 5 ? 1 : 0), 0.0});
+        detection->uncertain.push_back(i == 2 || i == 5 || i == 7 || (i >= 8 && i <= 10));
+    }
+    detection->unreadable = {{78, 108}};
+    detection->checkedAgainstPressure = true;
+    const std::vector<std::shared_ptr<const RWaveDetection>> rWaves{detection};
+    judgeLoops(f.table, f.recording, {0, 1, 2}, nullptr, rWaves);
+    std::vector<std::int64_t> named;
+    for (const LoopRow& row : f.table.rows)
+        if (!row.doubts.empty())
+            named.push_back(row.loop);
+    EXPECT_EQ(named, (std::vector<std::int64_t>{3, 6, 8, 9, 10, 11}));
+    ASSERT_EQ(f.table.rows[7].doubts.size(), 2u);
+    EXPECT_EQ(f.table.rows[7].doubts[0].text, "R wave uncertain");
+    EXPECT_EQ(implausibleLoopsWarning(f.table),
+              "loops 3, 6, 8-11 look implausible (R wave uncertain: 3,6,8-11; EF outside 0-100 %: 8); "
+              "--exclude 3,6,8-11 leaves them out");
+    EXPECT_EQ(f.table.ecgDoubts,
+              (std::vector<std::string>{"channel 3 \"ECG (mV)\" cannot be read from 7.8 s to "
+                                        "10.8 s: loops 9-11 open at the pressure's beats there"}));
+    // Without the pressure, the R waves there are uncertain; without R waves nothing is named of them.
+    detection->checkedAgainstPressure = false;
+    judgeLoops(f.table, f.recording, {0, 1, 2}, nullptr, rWaves);
+    EXPECT_EQ(f.table.ecgDoubts,
+              (std::vector<std::string>{"channel 3 \"ECG (mV)\" cannot be read from 7.8 s to "
+                                        "10.8 s: loops 9-11 there have uncertain R waves"}));
+    judgeLoops(f.table, f.recording, {0, 1, 2});
+    EXPECT_TRUE(f.table.ecgDoubts.empty());
+    EXPECT_EQ(f.table.rows[2].doubts, std::vector<LoopDoubt>{});
+}
+
 // Thousands of loops are judged in parts at once, as one thread judges them.
 TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
     Fixture f;
