@@ -167,9 +167,10 @@ public:
     /// goes); the selection is cleared and the module hears the data removed. False, with nothing
     /// changed, when it may not (canDeleteSelection).
     bool deleteSelection();
-    /// The user gave a channel the line through two points (recorded value 1, recorded value 2,
-    /// shown value 1, shown value 2, as typed) to a unit ("mmHg", "mL"); the module hears the unit
-    /// changed. False, with the channel as it was, when the points make no line or a number is not one.
+    /// The user gave a channel the line through two points (recorded value 1, recorded value 2, in the
+    /// recorded unit, shown value 1, shown value 2, in unit, as typed) to a unit ("mmHg", "mL"); the module
+    /// hears the unit changed. False, with the channel as it was, when the points make no line or a number is
+    /// not one.
     bool scaleChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit);
     /// The user renamed a recorded channel; the module hears its settings changed.
     void renameChannel(LONG channel, std::string title);
@@ -341,9 +342,11 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
-    // Gives the channel the line through points (see scaleChannel), from its recorded values.
-    bool convertChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit,
-                        DWORD decimals);
+    // Gives the channel the line through points (raw 1, raw 2, shown 1, shown 2), from its recorded
+    // values. Raw points may carry a prefix of their own ("1.5m"); recordedUnit: they are numbers in the
+    // channel's recorded unit, and take its prefix.
+    bool convertChannel(LONG channel, std::u16string points[4], const std::u16string& unit, DWORD decimals,
+                        bool recordedUnit);
     static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
