@@ -467,7 +467,7 @@ HRESULT RecordingDocument::saveSettings() {
             continue;
         }
         MemoryStream* memory = MemoryStream::Create();
-        const HRESULT saved = stream ? stream->Save(memory, TRUE) : E_NOINTERFACE;
+        const HRESULT saved = stream ? stream->Save(memory, FALSE) : E_NOINTERFACE;
         if (saved == S_OK)
             mStreams[static_cast<std::size_t>(index)] = memory->Bytes();
         else if (SUCCEEDED(result))
@@ -475,6 +475,17 @@ HRESULT RecordingDocument::saveSettings() {
         memory->Release();
     }
     return result;
+}
+
+void RecordingDocument::settingsKept() {
+    // The settings objects clear their marks only as they save: they save once more, into memory.
+    for (LONG index = 0; index < 2; ++index)
+        if (const auto stream = settingsObject(index)) {
+            MemoryStream* memory = MemoryStream::Create();
+            stream->Save(memory, TRUE);
+            memory->Release();
+        }
+    mComputed->markKept();
 }
 
 void RecordingDocument::closeModuleDocument() {

@@ -137,8 +137,11 @@ public:
     /// when it was handled.
     bool sendMessage(DWORD id);
     /// Stores what the module's two settings objects save; the first failure (nothing stored for
-    /// that stream then).
+    /// that stream then). The settings stay marked changed until settingsKept says they are kept.
     HRESULT saveSettings();
+    /// The settings saveSettings stored, and the computed channels, are kept where they belong (a
+    /// file written whole): they are marked unchanged.
+    void settingsKept();
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
     /// say they are dirty), or the computed channels did.
     bool settingsChanged();

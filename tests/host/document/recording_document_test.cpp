@@ -145,6 +145,22 @@ TEST_F(ModuleDocument, AnalyzeOnTheOcclusionSampleWritesTheFormulasAndFindsTheLo
     EXPECT_GT(document->storedStream(0)->size(), ReadBytes(kDocumentData / "setup-stream0.bin").size());
 }
 
+// Saving the settings leaves them marked changed until what was saved is kept: a file that could not
+// be written loses nothing, and the program asks again before it ends.
+TEST_F(ModuleDocument, SavedSettingsStayChangedUntilTheyAreKept) {
+    Open(*sample, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    ASSERT_TRUE(document->sendMessage(DocId(257)));
+    document->runAnalysisQueue();
+    ASSERT_TRUE(document->settingsChanged()) << "analysed";
+    ASSERT_EQ(document->saveSettings(), S_OK);
+    ASSERT_TRUE(document->storedStream(0) && document->storedStream(1));
+    EXPECT_TRUE(document->settingsChanged()) << "saved into memory, not yet kept";
+    document->settingsKept();
+    EXPECT_FALSE(document->settingsChanged());
+    ASSERT_TRUE(document->sendMessage(DocId(257)));
+    EXPECT_TRUE(document->settingsChanged()) << "analysed again";
+}
+
 // With the analysis online, the host's online data reach the document as the recording samples.
 TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
     Bytes online = ReadBytes(kDocumentData / "setup-stream0.bin");
