@@ -93,8 +93,10 @@ public:
     void KeepHostEvents();
     // The included indices of the loops the user marked.
     void MarkSelectedLoops(LoopIndexSet& selected);
-    // Marks exactly the included loops in `selected`.
-    void ApplyLoopSelection(const LoopIndexSet& selected);
+    // Marks exactly the included loops in `selected`. A user's selection marks the document's settings
+    // changed where a loop's state changes; the selection the settings keep, applied again to loops
+    // just read (usersChange false), changes no setting.
+    void ApplyLoopSelection(const LoopIndexSet& selected, bool usersChange = true);
     // More usable loops (state Valid) than the chosen ESPVR needs: 1 for a line, 2 otherwise.
     bool HasEnoughLoops();
     // A loop trace (and the end-diastolic and end-systolic points) is drawn only for loops that start
