@@ -57,6 +57,8 @@ public:
     // reading of the loops for the loop parameters asked for and one for the pressure-volume areas.
     HRESULT GetParamStatistics(std::int32_t count, const std::int32_t* ids,
                                LoopParamStatistics* statistics) override;
+    // ILoopStatistics: the included loops whose state is Marked (MarkSelectedLoops).
+    HRESULT GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops, std::int32_t* count) override;
 
     // --- Reading an analysis: ResetRanges, per record OpenEventSource and ReadRecordEvents, Recalculate.
     // Opens the loop events of channel (source kind `source`, e.g. kEventSourceVirtual) in record from

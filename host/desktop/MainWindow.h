@@ -241,7 +241,7 @@ private:
     void Failed(const std::u16string& what, const std::string& why);
     // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
     bool AskToAnalyzeWithoutSelection();
-    // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
+    // The loops the module left out: unchecked in its loop view, open or closed, or by the settings.
     std::vector<LoopRange> ExcludedLoops() const;
     // The module's analysis as the command line reads it, the loops judged; none before an analysis.
     std::optional<AnalysisOutcome> ReadJudgedAnalysis();
@@ -264,7 +264,6 @@ private:
     std::unique_ptr<ChildFrame> mDataPadFrame;
     std::unique_ptr<DataPadWindow> mDataPad;
     std::unique_ptr<MacroRecording> mMacro;
-    std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
     KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of

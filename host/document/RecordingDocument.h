@@ -265,6 +265,10 @@ public:
     const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
+    /// Lets go of the objects kept under id (a view that closed).
+    void forgetObject(DWORD id) {
+        std::erase_if(mObjects, [id](const auto& kept) { return kept.first == id; });
+    }
 
     /// The document's name (its file's name), its title in views and printouts; and the Data Pad its
     /// tables add to (the application's), not held: it must outlive the document.

@@ -59,6 +59,11 @@ struct AnalysisOutcome {
     std::optional<KeptSettings> settings;
     /// The pictures asked for (see drawViewPictures).
     std::vector<ViewPicture> pictures;
+    /// The loops the settings the analysis started from leave out (unchecked in the loop view when
+    /// they were saved), numbers from 1; and whether they are left out of this analysis too: only when
+    /// it found the loops the settings were saved with.
+    std::vector<LoopRange> settingsLeftOut;
+    bool settingsLeftOutApplied = false;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).
