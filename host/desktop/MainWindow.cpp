@@ -686,6 +686,20 @@ void MainWindow::ReadAnalysisNote() {
     mAnalysisNotePending = false;
     if (!mSession)
         return;
+    if (mSession->GetRecording().sampling()) {
+        // While sampling the loops found so far are counted only: a whole reading computes the events of
+        // the record being sampled afresh for each loop, and would hold the window for longer than the
+        // samples take to arrive. Sampling stopped, the whole note is read.
+        mNoteAnalysis.forget(); // the loops read before sampling are not those of the record sampled
+        mReadingAnalysis = true;
+        const std::size_t loops = loopStarts(mSession->Document(), mSession->GetRecording()).size();
+        mReadingAnalysis = false;
+        mAnalysisNote = loops == 0
+                            ? std::u16string()
+                            : win32::Utf8ToUtf16(std::to_string(loops) + (loops == 1 ? " loop" : " loops"));
+        UpdateStatus();
+        return;
+    }
     mReadingAnalysis = true; // reading computes channels, which asks for a redraw, and so may the R waves
     const AnalysisOutcome* outcome =
         mNoteAnalysis.read(mModule, mSession->Document(), mSession->GetRecording(), ExcludedLoops());

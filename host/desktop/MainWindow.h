@@ -273,7 +273,8 @@ private:
     std::optional<DeviceSpec> mDevice; // the device of the open recording
     DeviceSpec mLastDevice;            // what File > Sampling... offers first
     std::unique_ptr<RecordingFollower> mFollower;
-    bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
+    bool mRecordingChanged = false;       // samples arrived since the recording was opened or saved
+    ULONGLONG mNoteReadWhileSampling = 0; // when the note was last read again while sampling (ms)
     int mCascade = 0;
     bool mTiled = false; // the frames lie as Tile laid them
 };
