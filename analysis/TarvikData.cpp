@@ -226,7 +226,7 @@ void TarvikData::MarkSelectedLoops(LoopIndexSet& selected) {
             selected.insert(i);
 }
 
-void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
+void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected, bool usersChange) {
     EventStats* stats = mVchan.GetStats();
     const std::int32_t included = IncludedCount();
     for (std::int32_t i = 0; i < included; ++i) {
@@ -238,7 +238,8 @@ void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected) {
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
         LoopsChanged();
         ++mLoopStatesVersion;
-        mDocument.MarkSettingsChanged();
+        if (usersChange)
+            mDocument.MarkSettingsChanged();
     }
 }
 

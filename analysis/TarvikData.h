@@ -57,6 +57,8 @@ public:
     // reading of the loops for the loop parameters asked for and one for the pressure-volume areas.
     HRESULT GetParamStatistics(std::int32_t count, const std::int32_t* ids,
                                LoopParamStatistics* statistics) override;
+    // ILoopStatistics: the included loops whose state is Marked (MarkSelectedLoops).
+    HRESULT GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops, std::int32_t* count) override;
 
     // --- Reading an analysis: ResetRanges, per record OpenEventSource and ReadRecordEvents, Recalculate.
     // Opens the loop events of channel (source kind `source`, e.g. kEventSourceVirtual) in record from
@@ -93,8 +95,10 @@ public:
     void KeepHostEvents();
     // The included indices of the loops the user marked.
     void MarkSelectedLoops(LoopIndexSet& selected);
-    // Marks exactly the included loops in `selected`.
-    void ApplyLoopSelection(const LoopIndexSet& selected);
+    // Marks exactly the included loops in `selected`. A user's selection marks the document's settings
+    // changed where a loop's state changes; the selection the settings keep, applied again to loops
+    // just read (usersChange false), changes no setting.
+    void ApplyLoopSelection(const LoopIndexSet& selected, bool usersChange = true);
     // More usable loops (state Valid) than the chosen ESPVR needs: 1 for a line, 2 otherwise.
     bool HasEnoughLoops();
     // A loop trace (and the end-diastolic and end-systolic points) is drawn only for loops that start

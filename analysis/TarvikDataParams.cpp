@@ -258,6 +258,25 @@ HRESULT TarvikData::GetParamStatistics(std::int32_t count, const std::int32_t* i
     return S_OK;
 }
 
+HRESULT TarvikData::GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops, std::int32_t* count) {
+    if (capacity < 0)
+        return E_INVALIDARG;
+    if (count == nullptr || (capacity > 0 && loops == nullptr))
+        return E_POINTER;
+    // The states the loops carry, without reading their events.
+    const EventStats* stats = mVchan.GetStats();
+    const std::int32_t included = IncludedCount();
+    std::int32_t found = 0;
+    for (std::int32_t i = 0; stats != nullptr && i < included; ++i)
+        if (stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked) {
+            if (found < capacity)
+                loops[found] = i;
+            ++found;
+        }
+    *count = found;
+    return S_OK;
+}
+
 bool TarvikData::GetParamStats(std::int32_t id, double& minimum, double& maximum, double& mean,
                                std::int32_t& count) {
     WriteStats(ParamStatsFor(id, false), minimum, maximum, mean, count);

@@ -29,6 +29,15 @@ std::wstring Wide(std::u16string_view text) {
 
 } // namespace
 
+void RefreshWindowTextFromDouble(HWND window, double value) {
+    std::u16string text(static_cast<std::size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    const double shown = GetWindowTextAsDouble(Wide(text));
+    if ((IsEmptyValue(shown) && IsEmptyValue(value)) || ApproxEqual(shown, value))
+        return;
+    SetWindowTextFromDouble(window, value);
+}
+
 bool ReadLeadingNumber(std::u16string_view text, double& value) {
     std::wistringstream in(Wide(text));
     in.imbue(std::locale::classic());

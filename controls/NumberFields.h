@@ -9,6 +9,10 @@
 // the not-a-number value among them, leaves the field's text as the user
 // typed it; every other value, infinities too, shows FormatDoubleForDisplay.
 void SetWindowTextFromDouble(HWND window, double value);
+// The same, but a field whose text already reads as value (GetWindowTextAsDouble: "4." and "4" read as
+// 4, an empty field as the empty value) keeps its text, caret and selection: a notification that brings
+// back the value the user is typing never rewrites what was typed.
+void RefreshWindowTextFromDouble(HWND window, double value);
 
 // The fields that read their text without the shared number reader:
 // The number the text starts with, in the classic locale ("2.5 mmHg" gives 2.5), as the Settings

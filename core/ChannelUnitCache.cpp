@@ -101,7 +101,34 @@ bool ChannelUnitCache::IsCurrent(std::int32_t channel) {
     if (it == mUnits.end())
         return false;
     const ComPtr<IUnknown> now = ResolveUnit(channel);
-    return now && !UnitsDiffer(it->second.Get(), now.Get());
+    if (!now || UnitsDiffer(it->second.Get(), now.Get()))
+        return false;
+    const bool conversions = QueryInterfacePtr<IUnitConversion>(it->second.Get(), IID_IUnitConversion) &&
+                             QueryInterfacePtr<IUnitConversion>(now.Get(), IID_IUnitConversion);
+    return !conversions || SameConversion(it->second.Get(), now.Get());
+}
+
+bool ChannelUnitCache::SameConversion(IUnknown* a, IUnknown* b) {
+    if (a == b)
+        return true;
+    const auto first = QueryInterfacePtr<IUnitConversion>(a, IID_IUnitConversion);
+    const auto second = QueryInterfacePtr<IUnitConversion>(b, IID_IUnitConversion);
+    if (!first || !second)
+        return false;
+    UnitRawInfo raw[2];
+    UnitScalingInfo scaling[2];
+    ComPtr<IAutoOvoString> names[2];
+    for (int i = 0; i < 2; ++i) {
+        raw[i].flags = scaling[i].flags = scaling[i].hasScaling = 0;
+        if (FAILED(
+                (i == 0 ? first : second)->GetConversionInfo(&raw[i], nullptr, &scaling[i], names[i].Put())))
+            return false;
+    }
+    return raw[0].prefixCode == raw[1].prefixCode &&
+           (scaling[0].hasScaling != 0) == (scaling[1].hasScaling != 0) &&
+           scaling[0].scale == scaling[1].scale && scaling[0].offset == scaling[1].offset &&
+           scaling[0].prefixCode == scaling[1].prefixCode &&
+           Ovo::String(names[0].Get()) == Ovo::String(names[1].Get());
 }
 
 HRESULT ChannelUnitCache::Save(IBinOutStream* out) const {

@@ -56,8 +56,12 @@ public:
     bool FetchDefault(std::int32_t channel);
     // The cached unit's IUnitName with one reference, or null.
     IUnitName* GetUnitName(std::int32_t channel) const;
-    // Whether the cached unit still has the text of the unit the host now gives the channel.
+    // Whether the cached unit is still the unit the host now gives the channel: its text, and where
+    // both are conversions, the line from the recorded values too (a user who shows a channel through
+    // two points of his own gives it another unit, though its text stays).
     bool IsCurrent(std::int32_t channel);
+    // Whether two conversions show the same unit through the same line.
+    static bool SameConversion(IUnknown* a, IUnknown* b);
     // Forgets the channel's unit.
     void Drop(std::int32_t channel) { mUnits.erase(channel); }
     // True when the two units' texts (base text trimmed, and prefix) differ.

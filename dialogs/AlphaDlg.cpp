@@ -108,18 +108,18 @@ void AlphaDlg::OnModelChanged(const ModelParamSet& changed) {
     const bool all = changed.Test(ModelParam::AlphaSource);
     if (mode == kStrokeVolume) {
         if (all || changed.Test(ModelParam::CatheterStrokeVolume))
-            SetWindowTextFromDouble(GetDlgItem(kCatheter),
-                                    GetModelParam<ModelParam::CatheterStrokeVolume>(model));
+            RefreshWindowTextFromDouble(GetDlgItem(kCatheter),
+                                        GetModelParam<ModelParam::CatheterStrokeVolume>(model));
         if (all || changed.Test(ModelParam::ReferenceStrokeVolume))
-            SetWindowTextFromDouble(GetDlgItem(kReference),
-                                    GetModelParam<ModelParam::ReferenceStrokeVolume>(model));
+            RefreshWindowTextFromDouble(GetDlgItem(kReference),
+                                        GetModelParam<ModelParam::ReferenceStrokeVolume>(model));
     } else if (mode == kCardiacOutput) {
         if (all || changed.Test(ModelParam::CatheterCardiacOutput))
-            SetWindowTextFromDouble(GetDlgItem(kCatheter),
-                                    GetModelParam<ModelParam::CatheterCardiacOutput>(model));
+            RefreshWindowTextFromDouble(GetDlgItem(kCatheter),
+                                        GetModelParam<ModelParam::CatheterCardiacOutput>(model));
         if (all || changed.Test(ModelParam::ReferenceCardiacOutput))
-            SetWindowTextFromDouble(GetDlgItem(kReference),
-                                    GetModelParam<ModelParam::ReferenceCardiacOutput>(model));
+            RefreshWindowTextFromDouble(GetDlgItem(kReference),
+                                        GetModelParam<ModelParam::ReferenceCardiacOutput>(model));
     }
 }
 

@@ -55,10 +55,11 @@ void CuvetteStep::OnModelChanged(const ModelParamSet& changed) {
     if (IsUpdatingModel())
         return;
     if (changed.Test(ModelParam::CuvetteSlope))
-        SetWindowTextFromDouble(GetDlgItem(kSlope), ScaleValue(GetModelParam<ModelParam::CuvetteSlope>(model),
-                                                               ConductanceFactor() / VolumeFactor()));
+        RefreshWindowTextFromDouble(
+            GetDlgItem(kSlope),
+            ScaleValue(GetModelParam<ModelParam::CuvetteSlope>(model), ConductanceFactor() / VolumeFactor()));
     if (changed.Test(ModelParam::CuvetteIntercept))
-        SetWindowTextFromDouble(
+        RefreshWindowTextFromDouble(
             GetDlgItem(kIntercept),
             ScaleValue(GetModelParam<ModelParam::CuvetteIntercept>(model), 1.0 / VolumeFactor()));
 }

@@ -85,17 +85,19 @@ void PressureStep::OnModelChanged(const ModelParamSet& changed) {
         return;
     const double factor = PrefixFactor(GetPressureRecordedUnit(Document()));
     if (changed.Test(ModelParam::PressureFirstRecorded))
-        SetWindowTextFromDouble(
+        RefreshWindowTextFromDouble(
             GetDlgItem(kBase1),
             ScaleValue(GetModelParam<ModelParam::PressureFirstRecorded>(model), 1.0 / factor));
     if (changed.Test(ModelParam::PressureSecondRecorded))
-        SetWindowTextFromDouble(
+        RefreshWindowTextFromDouble(
             GetDlgItem(kBase2),
             ScaleValue(GetModelParam<ModelParam::PressureSecondRecorded>(model), 1.0 / factor));
     if (changed.Test(ModelParam::PressureFirstKnown))
-        SetWindowTextFromDouble(GetDlgItem(kKnown1), GetModelParam<ModelParam::PressureFirstKnown>(model));
+        RefreshWindowTextFromDouble(GetDlgItem(kKnown1),
+                                    GetModelParam<ModelParam::PressureFirstKnown>(model));
     if (changed.Test(ModelParam::PressureSecondKnown))
-        SetWindowTextFromDouble(GetDlgItem(kKnown2), GetModelParam<ModelParam::PressureSecondKnown>(model));
+        RefreshWindowTextFromDouble(GetDlgItem(kKnown2),
+                                    GetModelParam<ModelParam::PressureSecondKnown>(model));
 }
 
 void PressureStep::AfterStepMessage() {

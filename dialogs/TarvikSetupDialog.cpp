@@ -188,11 +188,14 @@ void TarvikSetupDialog::CollectEventChannels() {
     });
 }
 
+// Channels not chosen yet are proposed by their titles and units, as the host's command line chooses
+// them.
 void TarvikSetupDialog::EnsureSourceChannels() {
-    if (GetModelParam<ModelParam::PressureChannel>(mModel) == kNoChannel)
-        SetModelParam<ModelParam::PressureChannel>(mModel, 0u);
-    if (GetModelParam<ModelParam::VolumeChannel>(mModel) == kNoChannel)
-        SetModelParam<ModelParam::VolumeChannel>(mModel, 1u);
+    std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(mModel);
+    std::uint32_t volume = GetModelParam<ModelParam::VolumeChannel>(mModel);
+    ProposeUnsetChannels(mDocument, pressure, volume);
+    SetModelParam<ModelParam::PressureChannel>(mModel, pressure);
+    SetModelParam<ModelParam::VolumeChannel>(mModel, volume);
 }
 
 void TarvikSetupDialog::LoadControlsFromModel() {

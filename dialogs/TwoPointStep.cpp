@@ -86,7 +86,7 @@ template <class T> void TwoPointStep<T>::OnModelChanged(const ModelParamSet& cha
     const double channel = 1.0 / Factor(GetVolumeRecordedUnit(this->Document()));
     const double known = 1.0 / Factor(unit);
     const auto show = [&](int id, double value, double factor) {
-        SetWindowTextFromDouble(this->GetDlgItem(id), ScaleValue(value, factor));
+        RefreshWindowTextFromDouble(this->GetDlgItem(id), ScaleValue(value, factor));
     };
     if (changed.Test(T::kSampled1))
         show(kSampledEdit1, GetModelParam<T::kSampled1>(model), channel);

@@ -33,6 +33,7 @@ public:
     HRESULT InitNew() override;
 
     void SetDirty() { mDirty = true; }
+    void ClearDirty() { mDirty = false; }
     // Whether a load has begun on the object.
     bool HasBegunLoading() const { return mLoaded; }
     void Detach() { mDocument = nullptr; }

@@ -276,6 +276,13 @@ void TarvikDocument::MarkSettingsChanged() {
         MarkSettingsDirty();
 }
 
+bool TarvikDocument::SettingsUnsaved() {
+    for (LONG index = 0; index < 2; ++index)
+        if (GetSettingsPersist(index)->IsDirty() == S_OK)
+            return true;
+    return false;
+}
+
 void TarvikDocument::MarkSettingsDirty() {
     mSettingsChanged = true;
     for (LONG index = 0; index < 2; ++index)

@@ -166,7 +166,7 @@ public:
         const bool applied = change();
         if (applied && GetAnalysisRegion(nullptr, nullptr, nullptr))
             UpdateAnalysis(true); // the volume channel's values changed
-        mData->ApplyLoopSelection(selected);
+        mData->ApplyLoopSelection(selected, false);
         if (applied)
             CallHostDocument(DocMsgId<DocMsg::DocumentChanged>(), kLoopListRebuilt);
         return applied;
@@ -367,6 +367,8 @@ private:
     // Removes the online-data sink from the host and adds it again when online mode is on.
     void ReregisterOnlineSink();
     void MarkSettingsDirty();
+    // Whether either settings object holds changes the host has not saved.
+    bool SettingsUnsaved();
     // Asks the analysis manager for a rerun, as this document's own.
     void AskRerun();
     // The host's data end (data interface operation 10) as a (tick, record) pair; an open end

@@ -370,7 +370,7 @@ bool TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     mData->Recalculate();
     mChangeFlags |= kInclusionApplied;
     const IntSet included = GetModelParam<ModelParam::LoopInclusion>(GetModel(kLoopViewModel));
-    mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()));
+    mData->ApplyLoopSelection(LoopIndexSet(included.begin(), included.end()), false);
     // The fits of the loops read were made before the user's exclusions were marked on them again:
     // made anew without the excluded loops, as when the user excludes them.
     if (!included.empty())
@@ -464,8 +464,14 @@ void TarvikDocument::RecalibrateAndReanalyse() {
     mOwnRerunAsked = false;
     const bool rerunning = mRerunning;
     mRerunning = true;
+    // A rerun makes again the analysis the settings describe and changes none of them: settings as they
+    // were loaded or saved stay so (a change that asked for the rerun marked them already).
+    const bool unsaved = SettingsUnsaved();
     if (!current && GetAnalysisRegion(nullptr, nullptr, nullptr))
         UpdateAnalysis(true);
+    if (!unsaved)
+        for (LONG index = 0; index < 2; ++index)
+            GetSettingsPersist(index)->ClearDirty();
     mRerunning = rerunning;
     CallHostDocument(DocMsgId<DocMsg::DocumentRecalibrated>(), 0);
 }

@@ -18,6 +18,7 @@
 #include "platform/user/window_api.h"
 #include "platform/vantrel/HostViews.h"
 #include "platform/vantrel/IHostViewService.h"
+#include "workflow/ChannelQueries.h"
 #include "workflow/ModelClassObjects.h"
 #include "workflow/ModelParamAccess.h"
 #include "workflow/WorkflowSteps.h"
@@ -294,13 +295,12 @@ void TarvikDocument::OnWorkflowMode() {
         return;
     SetModelParam<ModelParam::WorkflowInUse>(setup, inUse);
     if (!inUse) {
-        // Without the workflow the channels must be set: the first two channels unless one is taken.
-        const std::uint32_t firstRead = GetModelParam<ModelParam::PressureChannel>(setup);
-        if (firstRead == kNoChannel)
-            SetModelParam<ModelParam::PressureChannel>(
-                setup, GetModelParam<ModelParam::VolumeChannel>(setup) == 0 ? 1u : 0u);
-        if (GetModelParam<ModelParam::VolumeChannel>(setup) == kNoChannel)
-            SetModelParam<ModelParam::VolumeChannel>(setup, firstRead == 1 ? 2u : 1u);
+        // Without the workflow the channels must be set: those the titles and units propose.
+        std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(setup);
+        std::uint32_t volume = GetModelParam<ModelParam::VolumeChannel>(setup);
+        ProposeUnsetChannels(*this, pressure, volume);
+        SetModelParam<ModelParam::PressureChannel>(setup, pressure);
+        SetModelParam<ModelParam::VolumeChannel>(setup, volume);
         OpenWorkflowPanel();
     } else if (!wasInUse) {
         OnWorkflow();

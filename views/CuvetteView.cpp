@@ -442,8 +442,8 @@ void CuvetteView::ShowEquation() {
     const double slope = GetModelParam<ModelParam::CuvetteSlope>(mModel),
                  intercept = GetModelParam<ModelParam::CuvetteIntercept>(mModel);
     const double volume = VolumeScale(), conductance = Ovo::SiPrefixScale(mConductanceUnit.prefix);
-    SetWindowTextFromDouble(mSlope->GetHandle(), IsNaN(slope) ? slope : slope * conductance / volume);
-    SetWindowTextFromDouble(mIntercept->GetHandle(), IsNaN(intercept) ? intercept : intercept / volume);
+    RefreshWindowTextFromDouble(mSlope->GetHandle(), IsNaN(slope) ? slope : slope * conductance / volume);
+    RefreshWindowTextFromDouble(mIntercept->GetHandle(), IsNaN(intercept) ? intercept : intercept / volume);
 }
 
 // null: everything.

@@ -300,7 +300,7 @@ void TarvikSalineCalGraphView::VpTyped() {
 void TarvikSalineCalGraphView::ShowVpInEdit() {
     const double vp = GetModelParam<ModelParam::SalineParallelConductance>(mModel);
     const double shown = IsNaN(vp) ? vp : RescaleToPrefix(GetXUnit(), ScaledValue{vp, 1.0, 1.0}).value;
-    SetWindowTextFromDouble(mVpEdit->GetHandle(), shown);
+    RefreshWindowTextFromDouble(mVpEdit->GetHandle(), shown);
 }
 
 // null: everything.

@@ -1,5 +1,7 @@
 #include "workflow/ChannelQueries.h"
 
+#include <algorithm>
+
 #include "core/OFormatStringStream.h"
 #include "module/ModalOwner.h"
 #include "module/ModuleInstance.h"
@@ -183,6 +185,82 @@ bool IsVolumeCalibrationApplicable(ModelDocument& document) {
     if (setup && GetModelParam<ModelParam::WorkflowInUse>(setup))
         return true;
     return !CheckVolumeCalibrationCompatible(document) && !ConfirmUnifyChannelUnits(document);
+}
+
+namespace {
+
+struct ChannelRoleWords {
+    std::vector<std::wstring> titles; // words of a title, lower case
+    std::vector<std::wstring> units;  // unit texts, lower case
+};
+
+std::wstring LowerAsciiRoleText(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return text;
+}
+
+std::int32_t ProposeRoleChannel(const std::vector<std::wstring>& titles,
+                                const std::vector<std::wstring>& units, const ChannelRoleWords& role) {
+    std::vector<std::int32_t> byTitle, byUnit;
+    for (std::size_t c = 0; c < titles.size(); ++c) {
+        const auto channel = static_cast<std::int32_t>(c);
+        if (std::any_of(role.titles.begin(), role.titles.end(),
+                        [&](const std::wstring& word) { return titles[c].find(word) != std::wstring::npos; }))
+            byTitle.push_back(channel);
+        if (!units[c].empty() &&
+            std::find(role.units.begin(), role.units.end(), units[c]) != role.units.end())
+            byUnit.push_back(channel);
+    }
+    if (byTitle.size() > 1) {
+        std::vector<std::int32_t> both;
+        for (const std::int32_t channel : byTitle)
+            if (std::find(byUnit.begin(), byUnit.end(), channel) != byUnit.end())
+                both.push_back(channel);
+        if (both.size() == 1)
+            return both.front();
+    }
+    const std::vector<std::int32_t>& found = byTitle.empty() ? byUnit : byTitle;
+    return found.size() == 1 ? found.front() : -1;
+}
+
+} // namespace
+
+ProposedChannels ProposeSourceChannels(ModelDocument& document) {
+    static const ChannelRoleWords kPressure{
+        {L"pressure", L"lvp"}, {L"mmhg", L"mm hg", L"kpa", L"pa", L"cmh2o", L"cm h2o", L"mbar", L"torr"}};
+    static const ChannelRoleWords kVolume{{L"volume", L"lvv"},
+                                          {L"ul", L"\u00b5l", L"\u03bcl", L"ml", L"nl", L"l", L"rvu"}};
+    std::vector<std::u16string> names;
+    GetChannelTitles(document, names);
+    std::vector<std::wstring> titles, units;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        titles.push_back(LowerAsciiRoleText(std::wstring(names[c].begin(), names[c].end())));
+        units.push_back(LowerAsciiRoleText(GetRecordedUnit(document, static_cast<std::int32_t>(c)).Text()));
+    }
+    ProposedChannels proposed{ProposeRoleChannel(titles, units, kPressure),
+                              ProposeRoleChannel(titles, units, kVolume)};
+    if (proposed.pressure == proposed.volume)
+        proposed = ProposedChannels{};
+    return proposed;
+}
+
+void ProposeUnsetChannels(ModelDocument& document, std::uint32_t& pressure, std::uint32_t& volume) {
+    constexpr std::uint32_t kNone = WorkflowSetup::kNoChannel;
+    if (pressure != kNone && volume != kNone)
+        return;
+    const ProposedChannels proposed = ProposeSourceChannels(document);
+    const auto take = [](std::uint32_t& role, std::int32_t found, std::uint32_t other) {
+        if (role == kNone && found >= 0 && static_cast<std::uint32_t>(found) != other)
+            role = static_cast<std::uint32_t>(found);
+    };
+    take(pressure, proposed.pressure, volume);
+    take(volume, proposed.volume, pressure);
+    if (pressure == kNone)
+        pressure = volume == 0u ? 1u : 0u;
+    if (volume == kNone)
+        volume = pressure == 1u ? 0u : 1u;
 }
 
 bool IsVolumeUnit(const Ovo::Unit& unit) {

@@ -67,6 +67,21 @@ bool CheckVolumeCalibrationCompatible(ModelDocument& document);
 // ConfirmUnifyChannelUnits stops it (after their messages).
 bool IsVolumeCalibrationApplicable(ModelDocument& document);
 
+// The channels the set-up proposes while none is chosen, chosen as the host's command line chooses
+// them: for each role the one channel whose title names it ("pressure" or "LVP"; "volume" or "LVV", in
+// any case), of several such the one whose recorded unit fits the role too, else the one channel whose
+// recorded unit fits (mmHg, kPa, cmH2O, mbar, Torr; µL, mL, nL, L, RVU). -1 for a role no one channel
+// fits, and for both when they would be the same channel.
+struct ProposedChannels {
+    std::int32_t pressure = -1;
+    std::int32_t volume = -1;
+};
+ProposedChannels ProposeSourceChannels(ModelDocument& document);
+// The set-up's channels not chosen yet (WorkflowSetup::kNoChannel) proposed: as ProposeSourceChannels
+// finds them, where the other role does not take the channel; else channel 0, or 1 where the other
+// role takes 0. Channels chosen stay as they are.
+void ProposeUnsetChannels(ModelDocument& document, std::uint32_t& pressure, std::uint32_t& volume);
+
 // Units by what they measure, from the base text: "L" or "l" a volume; "mmHg", "Pa", "cmH2O" or
 // "bar" a pressure. Neither for any other (conductance, relative units, volts, none).
 bool IsVolumeUnit(const Ovo::Unit& unit);

@@ -1,5 +1,7 @@
 #include "workflow/ModelBaseNoTpl.h"
 
+#include <vector>
+
 #include "core/StorageBinIStreamLite.h"
 #include "core/StorageBinOStreamLite.h"
 #include "platform/win32/com_ptr.h"
@@ -73,18 +75,13 @@ bool ModelBaseNoTpl::CommitChange() {
     if (GetStepMessage().HasMessage())
         return false;
     const ModelParamSet changed = DiffModelParams(*this, *mSnapshot);
+    const ModelParamSet analysisInputs = AnalysisInputs(changed, *mSnapshot);
     mSnapshot.reset();
     if (changed.Empty())
         return false;
     const bool outermost = !mNotifying;
     mNotifying = true;
     if (mDocument) {
-        // The current loop, the loops left out and whether their markers are shown change no input
-        // of the analysis.
-        ModelParamSet analysisInputs = changed;
-        for (const ModelParam id :
-             {ModelParam::SelectedLoop, ModelParam::LoopInclusion, ModelParam::ShowLoopMarkers})
-            analysisInputs.Reset(id);
         if (analysisInputs.Empty())
             mDocument->MarkSettingsChanged();
         else
@@ -98,6 +95,62 @@ bool ModelBaseNoTpl::CommitChange() {
     if (outermost)
         mNotifying = false;
     return true;
+}
+
+namespace {
+
+// A calibration's values and the switch that applies it.
+struct CalibrationParamGroup {
+    ModelParam apply;
+    std::vector<ModelParam> values;
+};
+
+const std::vector<CalibrationParamGroup>& CalibrationParamGroups() {
+    static const std::vector<CalibrationParamGroup> calibrations{
+        {ModelParam::ApplyPressureCalibration,
+         {ModelParam::PressureFirstRecorded, ModelParam::PressureFirstKnown,
+          ModelParam::PressureSecondRecorded, ModelParam::PressureSecondKnown}},
+        {ModelParam::ApplyConductanceCalibration,
+         {ModelParam::ConductanceFirstRecorded, ModelParam::ConductanceFirstKnown,
+          ModelParam::ConductanceSecondRecorded, ModelParam::ConductanceSecondKnown,
+          ModelParam::ConductanceUnit}},
+        {ModelParam::ApplyVolumeCalibration,
+         {ModelParam::VolumeFirstRecorded, ModelParam::VolumeSecondRecorded, ModelParam::VolumeFirstKnown,
+          ModelParam::VolumeSecondKnown, ModelParam::VolumeUnit}},
+        {ModelParam::ApplyCuvetteCalibration,
+         {ModelParam::CuvetteSlope, ModelParam::CuvetteIntercept, ModelParam::CuvetteVolumeUnit,
+          ModelParam::CuvetteWellVolumes, ModelParam::CuvetteTable}},
+        {ModelParam::ApplySalineCalibration, {ModelParam::SalineParallelConductance}},
+        {ModelParam::ApplyAlpha,
+         {ModelParam::Alpha, ModelParam::AlphaSource, ModelParam::CatheterCardiacOutput,
+          ModelParam::ReferenceCardiacOutput, ModelParam::CatheterStrokeVolume,
+          ModelParam::ReferenceStrokeVolume}},
+    };
+    return calibrations;
+}
+
+bool IsCalibrationApplied(const Model& model, ModelParam apply) {
+    const bool* value = model.GetParamPtr<ModelParamKind::Bool>(apply);
+    return value != nullptr && *value;
+}
+
+} // namespace
+
+ModelParamSet ModelBaseNoTpl::AnalysisInputs(const ModelParamSet& changed, const Model& before) const {
+    ModelParamSet inputs = changed;
+    // The current loop, the loops left out and whether their markers are shown change no input of the
+    // analysis.
+    for (const ModelParam id :
+         {ModelParam::SelectedLoop, ModelParam::LoopInclusion, ModelParam::ShowLoopMarkers})
+        inputs.Reset(id);
+    // Nor do a calibration's values while it is applied neither before nor after the change: what is
+    // typed into a step reruns nothing until the calibration is applied.
+    for (const CalibrationParamGroup& calibration : CalibrationParamGroups())
+        if (!IsCalibrationApplied(*this, calibration.apply) &&
+            !IsCalibrationApplied(before, calibration.apply))
+            for (const ModelParam id : calibration.values)
+                inputs.Reset(id);
+    return inputs;
 }
 
 void ModelBaseNoTpl::RollbackChange() {

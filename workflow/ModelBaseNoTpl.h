@@ -59,6 +59,9 @@ public:
     // The ids whose values differ between two models (by the equality of each kind); every id when
     // the models' ids differ.
     static ModelParamSet DiffModelParams(Model& a, Model& b);
+    // Of the ids changed since before, those that change what the analysis is made of: the document
+    // is asked to rerun the analysis only for these.
+    ModelParamSet AnalysisInputs(const ModelParamSet& changed, const Model& before) const;
 
     // Current versions of the two persisted blocks.
     static constexpr std::uint32_t kStateVersion = 17;

@@ -350,8 +350,11 @@ void MainWindow::SaveSettingsFile() {
     try {
         writeOutputFile(*path, settingsFileText(settings));
     } catch (const FileError& error) {
+        // Nothing is kept: the settings stay unsaved, and File > Exit asks again.
         Failed(u"Save Settings", error.what());
+        return;
     }
+    mSession->Document().settingsKept();
 }
 
 void MainWindow::ExportTable() {

@@ -23,7 +23,6 @@
 #include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/LoopPlausibility.h"
-#include "host/session/LoopView.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
@@ -192,9 +191,11 @@ void MainWindow::CloseWindowsOfRecording() {
     StopFollowing();
     mAnalysisNote.clear();
     mActive = nullptr;
+    for (const auto& view : mViews)
+        if (mSession)
+            mSession->Document().forgetObject(view->Kind());
     mViews.clear();
     mPanel.reset();
-    mClosedLoopViewExclusions.clear();
     mChart.reset();
     mChartFrame.reset();
     mActive = nullptr;
@@ -499,9 +500,7 @@ ModuleView* MainWindow::View(WORD number) const {
 }
 
 std::vector<LoopRange> MainWindow::ExcludedLoops() const {
-    if (const ModuleView* loops = View(kLoopViewNumber))
-        return LoopView::unchecked(loops->Window());
-    return mClosedLoopViewExclusions;
+    return mSession ? loopsLeftOut(mSession->Document()) : std::vector<LoopRange>{};
 }
 
 void MainWindow::OpenView(DWORD kind) {
@@ -528,6 +527,8 @@ void MainWindow::OpenView(DWORD kind) {
         Failed(u"Open View", error.what());
         return;
     }
+    // The document finds its open views by their kind (the cuvette view's Set From Selection).
+    mSession->Document().keepObject(kind, ComPtr<IUnknown>(mViews.back()->Unknown()));
     ++mCascade;
     mTiled = false; // until the module asks for the views tiled again
     // The host names its frames by the view's kind: the title a view gives is its document's name.
@@ -569,9 +570,8 @@ void MainWindow::CloseView(DWORD kind) {
     }
     for (auto it = mViews.begin(); it != mViews.end(); ++it)
         if ((*it)->Kind() == kind) {
-            // The module keeps the loops unchecked after its loop view closes; the table still marks them.
-            if (kind == mModule.viewKind(kLoopViewNumber))
-                mClosedLoopViewExclusions = LoopView::unchecked((*it)->Window());
+            if (mSession)
+                mSession->Document().forgetObject(kind);
             if (mActive == &(*it)->Frame())
                 mActive = nullptr;
             mViews.erase(it);
@@ -686,6 +686,20 @@ void MainWindow::ReadAnalysisNote() {
     mAnalysisNotePending = false;
     if (!mSession)
         return;
+    if (mSession->GetRecording().sampling()) {
+        // While sampling the loops found so far are counted only: a whole reading computes the events of
+        // the record being sampled afresh for each loop, and would hold the window for longer than the
+        // samples take to arrive. Sampling stopped, the whole note is read.
+        mNoteAnalysis.forget(); // the loops read before sampling are not those of the record sampled
+        mReadingAnalysis = true;
+        const std::size_t loops = loopStarts(mSession->Document(), mSession->GetRecording()).size();
+        mReadingAnalysis = false;
+        mAnalysisNote = loops == 0
+                            ? std::u16string()
+                            : win32::Utf8ToUtf16(std::to_string(loops) + (loops == 1 ? " loop" : " loops"));
+        UpdateStatus();
+        return;
+    }
     // R waves that give the analysis its end-diastole are checked against its own pressure channel:
     // defined again, the module collects its loops again and the note is read after it.
     try {

@@ -243,7 +243,7 @@ private:
     void Failed(const std::u16string& what, const std::string& why);
     // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
     bool AskToAnalyzeWithoutSelection();
-    // The loops the user unchecked in the loop view: its list while it is open, else as it was closed.
+    // The loops the module left out: unchecked in its loop view, open or closed, or by the settings.
     std::vector<LoopRange> ExcludedLoops() const;
     // The module's analysis as the command line reads it, the loops judged; none before an analysis.
     std::optional<AnalysisOutcome> ReadJudgedAnalysis();
@@ -266,7 +266,6 @@ private:
     std::unique_ptr<ChildFrame> mDataPadFrame;
     std::unique_ptr<DataPadWindow> mDataPad;
     std::unique_ptr<MacroRecording> mMacro;
-    std::vector<LoopRange> mClosedLoopViewExclusions; // the loop view's unchecked loops when it closed
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
     KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of
@@ -276,7 +275,8 @@ private:
     std::optional<DeviceSpec> mDevice; // the device of the open recording
     DeviceSpec mLastDevice;            // what File > Sampling... offers first
     std::unique_ptr<RecordingFollower> mFollower;
-    bool mRecordingChanged = false; // samples arrived since the recording was opened or saved
+    bool mRecordingChanged = false;       // samples arrived since the recording was opened or saved
+    ULONGLONG mNoteReadWhileSampling = 0; // when the note was last read again while sampling (ms)
     int mCascade = 0;
     bool mTiled = false; // the frames lie as Tile laid them
 };

@@ -14,6 +14,7 @@
 #include "platform/user/input_api.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/timer_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
 
@@ -56,6 +57,16 @@ void MainWindow::FollowSampling() {
     mRecordingChanged = true;
     if (mChart)
         mChart->Grew();
+    // Analysed while sampling, the loops grow with the samples: the note counts them, again at most once
+    // a second (each count reads the loop events of the record being sampled).
+    constexpr ULONGLONG kNoteInterval = 1000;
+    if (mSession && mSession->Document().data().channel(u"tarvik") != nullptr) {
+        const ULONGLONG now = GetTickCount64();
+        if (now - mNoteReadWhileSampling >= kNoteInterval) {
+            mNoteReadWhileSampling = now;
+            AnalysisMayHaveChanged();
+        }
+    }
     UpdateStatus();
 }
 
@@ -90,6 +101,8 @@ void MainWindow::ToggleSampling() {
         controller.Pause();
     else if (const HRESULT started = controller.Start(); FAILED(started))
         Failed(u"Sampling", "The device did not start sampling.");
+    // Stopped, the note reads the loops of the whole record sampled.
+    AnalysisMayHaveChanged();
     UpdateStatus();
 }
 

@@ -189,7 +189,6 @@ std::vector<KeptCalculation> ComputedChannels::kept() const {
                         win32::Utf16ToUtf8(channel.unit),
                         channel.rangeSetByHand});
     }
-    mChanged = false;
     return kept;
 }
 

@@ -75,8 +75,10 @@ public:
     /// Makes the kept channels again after the ones there are; how many could not be made (their
     /// class is not registered, or their settings are refused).
     int restore(const std::vector<KeptCalculation>& kept);
-    /// Whether channels were added, edited or removed since the last kept() or restore().
+    /// Whether channels were added, edited or removed since the last markKept() or restore().
     bool changed() const { return mChanged; }
+    /// What kept() gave is kept (written to a file): the channels are unchanged from now on.
+    void markKept() { mChanged = false; }
     /// Lets go of every calculation (before the module that made them goes); the module is not told.
     void clear();
 
@@ -97,7 +99,7 @@ private:
     IUnknown* mHostDocument;
     Notice mNotice;
     std::vector<Channel> mChannels;
-    mutable bool mChanged = false;
+    bool mChanged = false;
 };
 
 } // namespace Vantrel

@@ -478,7 +478,7 @@ HRESULT RecordingDocument::saveSettings() {
             continue;
         }
         MemoryStream* memory = MemoryStream::Create();
-        const HRESULT saved = stream ? stream->Save(memory, TRUE) : E_NOINTERFACE;
+        const HRESULT saved = stream ? stream->Save(memory, FALSE) : E_NOINTERFACE;
         if (saved == S_OK)
             mStreams[static_cast<std::size_t>(index)] = memory->Bytes();
         else if (SUCCEEDED(result))
@@ -486,6 +486,17 @@ HRESULT RecordingDocument::saveSettings() {
         memory->Release();
     }
     return result;
+}
+
+void RecordingDocument::settingsKept() {
+    // The settings objects clear their marks only as they save: they save once more, into memory.
+    for (LONG index = 0; index < 2; ++index)
+        if (const auto stream = settingsObject(index)) {
+            MemoryStream* memory = MemoryStream::Create();
+            stream->Save(memory, TRUE);
+            memory->Release();
+        }
+    mComputed->markKept();
 }
 
 void RecordingDocument::closeModuleDocument() {
@@ -881,14 +892,14 @@ bool RecordingDocument::applyUnitChange(IMessage* message) {
     if (!SplitRange(ReadString(change.range), points, unitBase))
         return false;
     if (!convertChannel(change.channel, points, ReadString(change.shownPrefix) + unitBase,
-                        static_cast<DWORD>(change.decimals)))
+                        static_cast<DWORD>(change.decimals), false))
         return false;
     ++mUnitChanges;
     return true;
 }
 
-bool RecordingDocument::convertChannel(LONG channel, const std::u16string (&points)[4],
-                                       const std::u16string& unit, DWORD decimals) {
+bool RecordingDocument::convertChannel(LONG channel, std::u16string points[4], const std::u16string& unit,
+                                       DWORD decimals, bool recordedUnit) {
     const auto [prefixCode, base] = UnitName::split(Utf16ToUtf8(unit));
     ComPtr<IUnknown> current;
     mData->GetChannelUnit(channel, kDataAnyRecord, 0, current.Put());
@@ -897,6 +908,10 @@ bool RecordingDocument::convertChannel(LONG channel, const std::u16string (&poin
     ComPtr<IAutoOvoString> rawName;
     if (!conversion || FAILED(conversion->GetConversionInfo(&raw, rawName.Put(), nullptr, nullptr)))
         return false;
+    // The conversion reads a raw point without a prefix of its own in the raw unit's base.
+    if (recordedUnit)
+        for (int i = 0; i < 2; ++i)
+            points[i] += UnitName::prefixText(raw.prefixCode);
     const auto text = [](const std::u16string& s) { return ComPtr<IAutoOvoString>::Adopt(MakeString(s)); };
     ComPtr<IUnknown> made;
     const HRESULT hr = mFramework.Units().MakeTwoPointConversion(
@@ -908,7 +923,8 @@ bool RecordingDocument::convertChannel(LONG channel, const std::u16string (&poin
 
 bool RecordingDocument::scaleChannel(LONG channel, const std::u16string (&points)[4],
                                      const std::u16string& unit) {
-    if (!convertChannel(channel, points, unit, kScaledDecimals))
+    std::u16string typed[4] = {points[0], points[1], points[2], points[3]};
+    if (!convertChannel(channel, typed, unit, kScaledDecimals, true))
         return false;
     notifyUnitsChanged(channel);
     return true;

@@ -137,8 +137,11 @@ public:
     /// when it was handled.
     bool sendMessage(DWORD id);
     /// Stores what the module's two settings objects save; the first failure (nothing stored for
-    /// that stream then).
+    /// that stream then). The settings stay marked changed until settingsKept says they are kept.
     HRESULT saveSettings();
+    /// The settings saveSettings stored, and the computed channels, are kept where they belong (a
+    /// file written whole): they are marked unchanged.
+    void settingsKept();
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
     /// say they are dirty), or the computed channels did.
     bool settingsChanged();
@@ -167,9 +170,10 @@ public:
     /// goes); the selection is cleared and the module hears the data removed. False, with nothing
     /// changed, when it may not (canDeleteSelection).
     bool deleteSelection();
-    /// The user gave a channel the line through two points (recorded value 1, recorded value 2,
-    /// shown value 1, shown value 2, as typed) to a unit ("mmHg", "mL"); the module hears the unit
-    /// changed. False, with the channel as it was, when the points make no line or a number is not one.
+    /// The user gave a channel the line through two points (recorded value 1, recorded value 2, in the
+    /// recorded unit, shown value 1, shown value 2, in unit, as typed) to a unit ("mmHg", "mL"); the module
+    /// hears the unit changed. False, with the channel as it was, when the points make no line or a number is
+    /// not one.
     bool scaleChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit);
     /// The user renamed a recorded channel; the module hears its settings changed.
     void renameChannel(LONG channel, std::string title);
@@ -271,6 +275,10 @@ public:
     const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
+    /// Lets go of the objects kept under id (a view that closed).
+    void forgetObject(DWORD id) {
+        std::erase_if(mObjects, [id](const auto& kept) { return kept.first == id; });
+    }
 
     /// The document's name (its file's name), its title in views and printouts; and the Data Pad its
     /// tables add to (the application's), not held: it must outlive the document.
@@ -354,9 +362,11 @@ private:
     // Notifies the module's document (its observer part) of id with the words as payload.
     void notifyModule(DWORD id, const std::vector<DWORD>& words);
     bool applyUnitChange(IMessage* message);
-    // Gives the channel the line through points (see scaleChannel), from its recorded values.
-    bool convertChannel(LONG channel, const std::u16string (&points)[4], const std::u16string& unit,
-                        DWORD decimals);
+    // Gives the channel the line through points (raw 1, raw 2, shown 1, shown 2), from its recorded
+    // values. Raw points may carry a prefix of their own ("1.5m"); recordedUnit: they are numbers in the
+    // channel's recorded unit, and take its prefix.
+    bool convertChannel(LONG channel, std::u16string points[4], const std::u16string& unit, DWORD decimals,
+                        bool recordedUnit);
     static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;

@@ -50,6 +50,12 @@ std::pair<LONG, std::u16string> UnitName::split(std::string_view text) {
     return {code, Utf8ToUtf16(base)};
 }
 
+std::u16string UnitName::prefixText(LONG code) {
+    static constexpr char16_t prefixes[] = {0, u'a', u'f', u'p', u'n', u'\u00b5', u'm', 0, u'k', u'M', u'G'};
+    return code >= 1 && code <= 11 && prefixes[code - 1] != 0 ? std::u16string(1, prefixes[code - 1])
+                                                              : std::u16string();
+}
+
 ComPtr<IUnitName> UnitName::fromText(std::string_view text) {
     auto [code, base] = split(text);
     return ComPtr<IUnitName>::Adopt(new UnitName(code, std::move(base)));

@@ -21,6 +21,9 @@ public:
     /// (V, A, S, L, l, g, s, Hz, Pa, W, J, N, Ohm, mmHg, m); any other text is a base without prefix.
     static std::pair<LONG, std::u16string> split(std::string_view text);
     static ComPtr<IUnitName> fromText(std::string_view text);
+    /// The prefix character of a prefix code as a text ("µ" for micro); empty for codes 1 and 8 and
+    /// for a code outside 1 .. 11.
+    static std::u16string prefixText(LONG code);
 
     HRESULT GetBaseText(IAutoOvoString** text) override;
     HRESULT GetPrefixCode(LONG* code) override;

@@ -54,13 +54,6 @@ double prefixCharFactor(char16_t c) {
     }
 }
 
-/// The prefix character of a prefix code as a text; empty for codes 1 and 8.
-std::u16string prefixCodeText(LONG code) {
-    static constexpr char16_t prefixes[] = {0, u'a', u'f', u'p', u'n', u'\u00b5', u'm', 0, u'k', u'M', u'G'};
-    return validPrefix(code) && prefixes[code - 1] != 0 ? std::u16string(1, prefixes[code - 1])
-                                                        : std::u16string();
-}
-
 void writeText(IBinOutStream* out, const std::u16string& text) {
     ComPtr<IAutoOvoString> s = ComPtr<IAutoOvoString>::Adopt(MakeString(text));
     out->WriteString(s.Get());
@@ -190,7 +183,7 @@ HRESULT UnitService::MakeTwoPointConversion(DWORD, const UnitRawInfo* raw, IAuto
     record.scaledUnit = ReadString(unitBase);
     ComPtr<UnitConversion> made = ComPtr<UnitConversion>::Adopt(new UnitConversion(record));
     if (unitText)
-        *unitText = MakeString(prefixCodeText(prefixCode) + record.scaledUnit);
+        *unitText = MakeString(UnitName::prefixText(prefixCode) + record.scaledUnit);
     if (pointsText)
         *pointsText = MakeString(record.points[0] + u"->" + record.points[2] + u";" + record.points[1] +
                                  u"->" + record.points[3]);

@@ -72,7 +72,7 @@ constexpr std::string_view kAnalyzeHelp =
     "                    complete; a link is followed, a device or pipe is written to, a file is\n"
     "                    replaced as a whole and keeps its permissions\n"
     "  --settings FILE   start from the settings kept in FILE (channels not named are theirs,\n"
-    "                    found by name and unit)\n"
+    "                    found by name and unit; the loops they keep unchecked are left out)\n"
     "  --save-settings FILE\n"
     "                    keep the settings the analysis ran with in FILE, once the results are\n"
     "                    written\n"

@@ -233,6 +233,27 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
     }
 }
 
+// The loops the settings file leaves out: left out again (the table marks them), or not, when the
+// analysis found other loops than those the settings were saved with.
+void noteSettingsLeftOut(const std::filesystem::path& settings, const AnalysisOutcome& outcome,
+                         std::ostream& err) {
+    std::vector<std::int64_t> loops;
+    for (const LoopRange& range : outcome.settingsLeftOut)
+        for (std::int64_t loop = range.first; loop <= range.last; ++loop)
+            loops.push_back(loop);
+    if (loops.empty())
+        return;
+    const std::string named = (loops.size() == 1 ? "loop " : "loops ") + loopListText(loops);
+    if (outcome.settingsLeftOutApplied)
+        err << "vantrel: " << settings.string() << ": the settings leave out " << named
+            << " (unchecked in the loop view when they were saved): marked excluded, and left out of the "
+               "summary and the relations\n";
+    else
+        err << "vantrel: warning: " << settings.string() << ": the settings leave out " << named
+            << " of the loops they were saved with, but this analysis found other loops: every loop is "
+               "included\n";
+}
+
 std::string timeText(const RecordingTime& time) {
     return (time.record ? std::to_string(*time.record) + ":" : std::string()) +
            roundedNumberText(time.seconds) + " s";
@@ -457,6 +478,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     judgeLoops(outcome.table, recording, outcome.channels, &missing, outcome.rWaves);
     // Write the results, then what doubts them.
     OutputTransaction outputs = writeResults(options, out, outcome);
+    if (options.settings)
+        noteSettingsLeftOut(*options.settings, outcome, err);
     warnOfDoubts(path, outcome.table, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1

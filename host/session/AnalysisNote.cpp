@@ -1,5 +1,7 @@
 #include "host/session/AnalysisNote.h"
 
+#include "host/session/ChannelChoice.h"
+
 #include "host/recording/TextCells.h"
 #include "host/session/BeatAdvice.h"
 #include "host/session/LoopPlausibility.h"
@@ -53,6 +55,9 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     if (table.rows.empty())
         return noLoopsNote(outcome, recording, rWaves);
     std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
+    // A channel whose unit does not fit its role, or that has none, shows numbers in a unit they are not.
+    for (const std::string& warning : channelUnitWarnings(recording, outcome.channels))
+        note += "; " + warning;
     // What to do comes before the reasons, which a narrow status line may cut.
     const ImplausibleLoops doubts = implausibleLoops(table);
     if (!doubts.loops.empty())

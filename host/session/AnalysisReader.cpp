@@ -384,6 +384,49 @@ void readSummary(RecordingDocument& document, LoopTable& table) {
                             figures[c].sd};
 }
 
+std::vector<std::pair<std::int32_t, std::int64_t>> loopStarts(RecordingDocument& document,
+                                                              const Recording& recording) {
+    std::vector<std::pair<std::int32_t, std::int64_t>> starts;
+    const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
+    if (loops == nullptr || !loops->calculation)
+        return starts;
+    try {
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+            const auto kept = document.data().channelEvents(u"tarvik", r);
+            if (!kept)
+                break;
+            const RecordLoops record(kept, loops->calculation->eventSize(), starts.size());
+            for (std::size_t loop = 0; loop < record.loops(); ++loop)
+                starts.emplace_back(
+                    r, static_cast<std::int64_t>(std::floor(record.position(record.loopEvent(loop)))));
+        }
+    } catch (const std::exception&) {
+        // The loops read so far.
+    }
+    return starts;
+}
+
+std::vector<LoopRange> loopsLeftOut(RecordingDocument& document) {
+    std::vector<LoopRange> ranges;
+    const ComPtr<ILoopStatistics> statistics =
+        document.data().childDataAnswering<ILoopStatistics>(IID_ILoopStatistics);
+    std::int32_t count = 0;
+    if (!statistics || statistics->GetLoopsLeftOut(0, nullptr, &count) != S_OK || count <= 0)
+        return ranges;
+    std::vector<std::int32_t> loops(static_cast<std::size_t>(count));
+    if (statistics->GetLoopsLeftOut(count, loops.data(), &count) != S_OK)
+        return ranges;
+    loops.resize(std::min(loops.size(), static_cast<std::size_t>(std::max(count, 0))));
+    for (const std::int32_t index : loops) {
+        const std::int64_t number = static_cast<std::int64_t>(index) + 1;
+        if (!ranges.empty() && ranges.back().last + 1 == number)
+            ranges.back().last = number;
+        else
+            ranges.push_back({number, number});
+    }
+    return ranges;
+}
+
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome) {
     const ChannelInfo pressure = shownChannel(document, recording, outcome.channels.pressure);
     const ChannelInfo volume = shownChannel(document, recording, outcome.channels.volume);

@@ -5,6 +5,8 @@
 
 #include "host/session/LoopAnalyzer.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -40,6 +42,14 @@ void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
 /// Reads the module's figures of each column over the included loops (its loop data's
 /// ILoopStatistics, over the loops it has not left out) into table's summary; none where it gives none.
 void readSummary(RecordingDocument& document, LoopTable& table);
+/// Where each loop of the analysis the document holds begins (record, tick), in the table's order; as
+/// far as they can be read, none without an analysis.
+std::vector<std::pair<std::int32_t, std::int64_t>> loopStarts(RecordingDocument& document,
+                                                              const Recording& recording);
+/// The loops the module's loop data has left out (unchecked in its loop view, open or closed, or by
+/// the settings it loaded), numbered from 1 as the table numbers them, runs of neighbours joined into
+/// one range; none when the document holds no analysis.
+std::vector<LoopRange> loopsLeftOut(RecordingDocument& document);
 /// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 

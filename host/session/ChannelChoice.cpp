@@ -25,16 +25,19 @@ std::string lowerCase(std::string_view text) {
 struct Kind {
     const char* role;                       // as messages name it
     const char* option;                     // the command-line option that names it
+    const char* example;                    // a unit of the role
     std::array<std::string_view, 3> titles; // words of a title, lower case
     std::array<std::string_view, 10> units; // unit texts, lower case
 };
 
 constexpr Kind kPressure{"pressure",
                          "--pressure",
+                         "mmHg",
                          {"pressure", "lvp", ""},
                          {"mmhg", "mm hg", "kpa", "pa", "cmh2o", "cm h2o", "mbar", "torr", "", ""}};
 constexpr Kind kVolume{"volume",
                        "--volume",
+                       "uL",
                        {"volume", "lvv", ""},
                        {"ul", "\xC2\xB5l", "\xCE\xBCl", "ml", "nl", "l", "rvu", "", "", ""}};
 
@@ -129,9 +132,15 @@ std::vector<std::string> channelUnitWarnings(const Recording& recording, const A
     std::vector<std::string> warnings;
     const auto warn = [&](std::size_t index, const Kind& kind, const char* expected) {
         const ChannelInfo& channel = recording.channels()[index];
-        if (!channel.unit.empty())
-            warnings.push_back("the " + std::string(kind.role) + " channel " + channelText(recording, index) +
-                               " has the unit " + quotedForMessage(channel.unit) + ", which is not " +
+        const std::string named =
+            "the " + std::string(kind.role) + " channel " + channelText(recording, index);
+        if (channel.unit.empty())
+            warnings.push_back(named +
+                               " has no unit, so its values are taken as recorded and shown in V; name "
+                               "its unit in the recording's header, as " +
+                               quotedForMessage(channel.title + " (" + kind.example + ")"));
+        else
+            warnings.push_back(named + " has the unit " + quotedForMessage(channel.unit) + ", which is not " +
                                expected);
     };
     if (!unitSays(recording.channels()[channels.pressure], kPressure))

@@ -45,7 +45,8 @@ std::optional<std::size_t> unnamedPressure(const Recording& recording);
 
 /// One line for each analysed channel whose unit does not fit its role: a pressure channel whose
 /// unit is not a pressure unit, a volume channel whose unit is not a unit of volume, conductance
-/// (S, mS, uS) or relative volume (RVU). A channel without a unit gives none.
+/// (S, mS, uS) or relative volume (RVU), and either without a unit (shown in V, as the host shows any
+/// channel without one).
 std::vector<std::string> channelUnitWarnings(const Recording& recording, const AnalysisChannels& channels);
 
 } // namespace Vantrel

@@ -93,6 +93,13 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     HostWindows windows(mModule.application());
     OpenDocument document(mModule, recording);
     document->setDataWindow(windows.Data());
+    // The R waves of the ECG asked for, before the module's document opens (as the desktop defines
+    // them), so that settings that take end-diastole from them find them when they are loaded.
+    std::u16string ecgTitle;
+    if (request.channels && request.channels->ecg) {
+        defineRWaveChannel(*document, recording, *request.channels->ecg, request.channels->pressure);
+        ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
+    }
     if (request.settings)
         for (int s = 0; s < 2; ++s)
             document->storeStream(
@@ -105,6 +112,12 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     // Each step is answered as Vantrel answers it: then what the module asked the analysis manager for
     // meanwhile, first the rerun of loaded settings, which puts their calibrations on the channels.
     document->runAnalysisQueue();
+    // The loops the settings leave out, and where the loops they were saved with begin: the analysis
+    // below takes every loop again, and these are left out again when it finds the same loops.
+    const std::vector<LoopRange> keptLeftOut =
+        request.settings ? loopsLeftOut(*document) : std::vector<LoopRange>{};
+    const auto keptLoops =
+        keptLeftOut.empty() ? decltype(loopStarts(*document, recording)){} : loopStarts(*document, recording);
     const auto handler = QueryInterfacePtr<IMessageHandler>(document->moduleDocument(), IID_IMessageHandler);
     Automation automation(mModule.framework(), *handler.Get());
     const auto call = [&](std::u16string_view name) {
@@ -112,11 +125,6 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         document->runAnalysisQueue();
         return result;
     };
-    std::u16string ecgTitle;
-    if (request.channels && request.channels->ecg) {
-        defineRWaveChannel(*document, recording, *request.channels->ecg, request.channels->pressure);
-        ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
-    }
     // Kept settings analyse the region they were saved with, selected again as a user does with
     // Reselect; otherwise the stretch asked for is the host's selection.
     document->setSelection(request.selection);
@@ -125,7 +133,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     // Loops to leave out are unchecked in the loop view, opened before the analysis as a user with
     // that view open; the document's notices fill its list.
     std::optional<LoopView> loopView;
-    if (!request.excluded.empty())
+    if (!request.excluded.empty() || !keptLeftOut.empty())
         loopView.emplace(mModule, static_cast<IHostDocument*>(&*document));
     bool accepted = false;
     std::exception_ptr refused;
@@ -154,11 +162,17 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     // Settings that chose another pressure than the one the R waves were checked against.
     if (alignRWavesWithAnalysis(*document, recording))
         document->runAnalysisQueue();
-    if (loopView) {
-        loopView->uncheck(request.excluded);
+    std::vector<LoopRange> leftOut = request.excluded;
+    const bool keptApply = !keptLeftOut.empty() && loopStarts(*document, recording) == keptLoops;
+    if (keptApply)
+        leftOut.insert(leftOut.end(), keptLeftOut.begin(), keptLeftOut.end());
+    if (loopView && !leftOut.empty()) {
+        loopView->uncheck(leftOut);
         document->runAnalysisQueue();
     }
-    AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, request.excluded);
+    AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, loopsLeftOut(*document));
+    outcome.settingsLeftOut = keptLeftOut;
+    outcome.settingsLeftOutApplied = keptApply;
     if (request.channels)
         outcome.channels.ecg = request.channels->ecg;
     if (request.whileOpen)

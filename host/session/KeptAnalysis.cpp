@@ -12,9 +12,10 @@ const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument&
                                           const Recording& recording,
                                           const std::vector<LoopRange>& excluded) {
     const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
-    // The events of a record still being sampled are computed afresh at each reading.
+    // The events of a record still being sampled are computed afresh at each reading, and a reading
+    // made while sampling is not the one of the record sampled whole.
     const bool same = mKept && loops != nullptr && mDocument == &document &&
-                      mGeneration == loops->generation && !recording.sampling();
+                      mGeneration == loops->generation && !recording.sampling() && !mReadWhileSampling;
     try {
         if (same) {
             markExcluded(mKept->table, excluded);
@@ -30,6 +31,7 @@ const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument&
         mKept = std::move(outcome);
         mDocument = &document;
         mGeneration = generation;
+        mReadWhileSampling = recording.sampling();
         return &*mKept;
     } catch (const std::runtime_error&) {
         mKept.reset(); // not analysed

@@ -34,7 +34,8 @@ public:
 private:
     std::optional<AnalysisOutcome> mKept;
     const RecordingDocument* mDocument = nullptr;
-    std::uint64_t mGeneration = 0; // of the loop channel when its events were read
+    std::uint64_t mGeneration = 0;   // of the loop channel when its events were read
+    bool mReadWhileSampling = false; // the recording was sampling when its events were read
     std::size_t mWholeReadings = 0;
 };
 

@@ -63,6 +63,11 @@ struct AnalysisOutcome {
     /// With end-diastole from an ECG: what the host's R-wave detector said of the R waves it gave,
     /// record by record (null for a record it has not finished); empty otherwise.
     std::vector<std::shared_ptr<const RWaveDetection>> rWaves;
+    /// The loops the settings the analysis started from leave out (unchecked in the loop view when
+    /// they were saved), numbers from 1; and whether they are left out of this analysis too: only when
+    /// it found the loops the settings were saved with.
+    std::vector<LoopRange> settingsLeftOut;
+    bool settingsLeftOutApplied = false;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

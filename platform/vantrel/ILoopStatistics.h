@@ -1,7 +1,7 @@
 #pragma once
 // The statistics of the loop parameters over the loops of an analysis, as a module's loop data (the
 // child data it hands the host document) computes them for its own table: a host prints these instead
-// of summing the loops' values itself.
+// of summing the loops' values itself, and which loops the user left out of them.
 
 #include "platform/win32/unknown.h"
 
@@ -32,6 +32,13 @@ struct ILoopStatistics : IUnknown {
     // 0 and NaNs. E_POINTER for null arrays with a count above 0; E_INVALIDARG for a negative count.
     virtual HRESULT GetParamStatistics(std::int32_t count, const std::int32_t* ids,
                                        LoopParamStatistics* statistics) = 0; // slot 3
+    // The loops the user left out (unchecked in the loop view, or kept unchecked by the settings the
+    // module loaded): their indices among the analysis's loops in order (from 0, the loops a host
+    // numbers from 1), increasing, into loops[0 .. capacity - 1]; *count receives how many there are,
+    // also when they do not all fit. E_POINTER for a null count, or null loops with a capacity above 0;
+    // E_INVALIDARG for a negative capacity.
+    virtual HRESULT GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops,
+                                    std::int32_t* count) = 0; // slot 4
 
 protected:
     ~ILoopStatistics() = default;

@@ -779,6 +779,11 @@ TEST_F(LoopDataTest, TheUsersSelectionMarksLoopsInEveryRecord) {
     EXPECT_EQ(document.settingsMarks, 3);
     data->MarkSelectedLoops(marked);
     EXPECT_EQ(marked, (Tarvik::LoopIndexSet{4}));
+    // The selection the settings keep, applied again to the loops read: no change of the settings.
+    data->ApplyLoopSelection({1, 4}, false);
+    EXPECT_EQ(document.settingsMarks, 3);
+    data->MarkSelectedLoops(marked);
+    EXPECT_EQ(marked, (Tarvik::LoopIndexSet{1, 4}));
     EXPECT_EQ(data->GetLoopPosition(4), (TickPosition{2, 2000}));
     EXPECT_EQ(data->GetLoopPosition(6), TickPosition::None());
 }

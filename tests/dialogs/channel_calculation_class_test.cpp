@@ -360,6 +360,8 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     EXPECT_THAT(channel.values, SameValues(analysed));
 
     const std::vector<Vantrel::KeptCalculation> kept = computed.kept();
+    EXPECT_TRUE(computed.changed()) << "taken, not yet written";
+    computed.markKept();
     EXPECT_FALSE(computed.changed());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].classId, channel.derived->classId());

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "controls/ErrorProvider.h"
+#include "host/session/ChannelChoice.h"
 #include "library/DocumentUiInstall.h"
 #include "platform/user/Input.h"
 #include "platform/user/combobox.h"
 #include "platform/user/user.h"
+#include "platform/win32/utf.h"
 #include "tests/document/CommandFixture.h"
 
 namespace {
@@ -310,6 +312,72 @@ TEST_F(SetupDialog, AQrsTitleNamesExactlyOneEventChannel) {
     EXPECT_EQ(GetModelParam<ModelParam::EcgEventSource>(setup).first, Ovo::String(u"ecgwaves"))
         << "the settings stay as they were";
 }
+
+// Channels not chosen yet are proposed as `vantrel analyze` chooses them, by title, else by unit,
+// whatever their order: in Settings (the peak height beside the pressure's unit), and when the
+// workflow is turned off. Where none fits, the first two channels.
+struct ProposalCase {
+    const char* name;
+    std::vector<std::size_t> order; // of the sample's Pressure (mmHg), Volume (uL), ECG (mV)
+    std::vector<const char*> titles;
+    int pressure, volume;
+};
+
+class ChannelProposals : public SetupDialog, public ::testing::WithParamInterface<ProposalCase> {};
+
+TEST_P(ChannelProposals, AreThoseTheCommandLineChooses) {
+    const ProposalCase& c = GetParam();
+    std::vector<Vantrel::ChannelInfo> channels;
+    std::vector<std::vector<float>> samples;
+    for (std::size_t k = 0; k < c.order.size(); ++k) {
+        channels.push_back({c.titles[k], recording->channels().at(c.order[k]).unit});
+        const auto values = recording->record(0).samples(c.order[k]);
+        samples.emplace_back(values.begin(), values.end());
+    }
+    const double period = recording->record(0).tickPeriod();
+    recording = std::make_unique<Vantrel::Recording>(channels);
+    recording->addRecord(Vantrel::Record(period, std::move(samples)));
+    if (c.pressure != 0 || c.volume != 1) {
+        const Vantrel::AnalysisChannels chosen = Vantrel::chooseChannels(*recording, {});
+        EXPECT_EQ(chosen.pressure, static_cast<std::size_t>(c.pressure)) << "vantrel analyze's choice";
+        EXPECT_EQ(chosen.volume, static_cast<std::size_t>(c.volume));
+    }
+    TarvikDocument& document = OpenWithSetUp();
+    const ModelPtr setup = document.FindModel();
+    const auto unset = [&](bool workflow) {
+        SetModelParam<ModelParam::WorkflowInUse>(setup, workflow);
+        SetModelParam<ModelParam::PressureChannel>(setup, kNoChannel);
+        SetModelParam<ModelParam::VolumeChannel>(setup, kNoChannel);
+        setup->CommitChange();
+    };
+    unset(false);
+    const std::u16string unit = win32::Utf8ToUtf16(channels[static_cast<std::size_t>(c.pressure)].unit);
+    Dialogs().Script([&](HWND dialog) {
+        EXPECT_EQ(Selected(dialog, kPressure), c.pressure);
+        EXPECT_EQ(Selected(dialog, kVolume), c.volume);
+        EXPECT_EQ(Text(dialog, 1012), unit);
+        if (unit == u"mmHg")
+            EXPECT_EQ(Text(dialog, kPeakHeight), u"20") << "the height vantrel analyze takes by default";
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    unset(true);
+    Dialogs().Script([](HWND dialog) {
+        SendMessageW(GetDlgItem(dialog, 1069), BM_CLICK, 0, 0);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(32)), S_OK);
+    EXPECT_EQ(GetModelParam<ModelParam::PressureChannel>(setup), static_cast<std::uint32_t>(c.pressure));
+    EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), static_cast<std::uint32_t>(c.volume));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, ChannelProposals,
+    ::testing::Values(ProposalCase{"EcgFirst", {2, 0, 1}, {"ECG", "Pressure", "Volume"}, 1, 2},
+                      ProposalCase{"ByUnitAlone", {1, 2, 0}, {"A", "B", "C"}, 2, 0},
+                      ProposalCase{"NamedVolumeFirst", {1, 0, 2}, {"LVV", "LVP", "ECG"}, 1, 0},
+                      ProposalCase{"NothingFits", {2, 2, 2}, {"X", "Y", "Z"}, 0, 1}),
+    [](const ::testing::TestParamInfo<ProposalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupDialog, TheWorkflowModeDialogSwitchesTheWorkflowAndDefaultsTheChannels) {
     TarvikDocument& document = OpenWithSetUp();

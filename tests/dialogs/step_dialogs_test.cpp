@@ -119,6 +119,68 @@ TEST_F(StepDialogs, PressureBaseValuesAreStoredWithoutTheChannelPrefixAndTypingI
     EXPECT_EQ(Text(1078), u"100");
 }
 
+// After an analysis, what is typed into a calibration step one key at a time stays as typed, the host
+// answering the module's requests between keys as its message loop does: a change of a calibration
+// not applied asks for no new analysis, and applying it analyses once. Typed into a calibration that
+// is applied, which asks for an analysis each time, the digits stay as typed too.
+TEST_F(StepDialogs, DigitsTypedAfterAnAnalysisStayAsTypedAndOnlyApplyingAnalysesAgain) {
+    SetKind(1);
+    ASSERT_TRUE(recordingDocument->sendMessage(Id(257)));
+    recordingDocument->runAnalysisQueue();
+    user::Desktop::Current().Pump();
+    const auto analyses = [this] { return Zar().Progress().opened().size(); };
+    const std::size_t analysed = analyses();
+    ASSERT_GE(analysed, 1u);
+    const auto typeKeys = [&](int id, std::u16string_view keys) {
+        SetFocus(Control(id));
+        for (const char16_t key : keys) {
+            user::TypeText(std::u16string_view(&key, 1));
+            user::Desktop::Current().Pump();
+            recordingDocument->runAnalysisQueue();
+            user::Desktop::Current().Pump();
+        }
+    };
+    struct Field {
+        int step; // the step dialog: 2 pressure, 3 conductance, 5 cuvette, 8 alpha, 9 volume
+        int edit;
+        std::u16string_view typed;
+    } const fields[] = {{2, 1079, u"123"}, {2, 1078, u"4.56"}, {2, 1081, u"100"}, {2, 1080, u"-7.5"},
+                        {3, 1079, u"321"}, {3, 1107, u"12"},   {3, 1081, u"0.5"}, {9, 1079, u"10"},
+                        {9, 1127, u"250"}, {9, 1128, u"99"},   {5, 1113, u"20"},  {5, 1114, u"-4"},
+                        {8, 1117, u"20"},  {8, 1121, u"25"}};
+    for (const Field& field : fields) {
+        ASSERT_NE(Open(field.step), nullptr);
+        if (field.step == 8)
+            Choose(1115, 0); // stroke volume
+        typeKeys(field.edit, field.typed);
+        EXPECT_EQ(Text(field.edit), field.typed) << "step " << field.step << ", field " << field.edit;
+        Close();
+    }
+    EXPECT_EQ(analyses(), analysed) << "values of calibrations not applied analyse nothing";
+
+    const ModelPtr pressure = document->GetModel(kPressureModel);
+    ASSERT_NE(Open(2), nullptr);
+    Type(1079, u"0");
+    Type(1078, u"0");
+    Type(1081, u"100");
+    Type(1080, u"200");
+    recordingDocument->runAnalysisQueue();
+    EXPECT_EQ(analyses(), analysed);
+    Click(1077);
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+    recordingDocument->runAnalysisQueue();
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(analyses(), analysed + 1) << "applied, the calibration analyses once";
+
+    // The caret at the end of 200, and two more digits.
+    SetFocus(Control(1080));
+    SendMessageW(Control(1080), EM_SETSEL, 3, 3);
+    typeKeys(1080, u"05");
+    EXPECT_EQ(Text(1080), u"20005");
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureSecondKnown>(pressure), 20005.0);
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+}
+
 TEST_F(StepDialogs, ApplyingPressureCalibrationFollowsTheModelsChecks) {
     const ModelPtr pressure = document->GetModel(kPressureModel);
     ASSERT_NE(Open(2), nullptr);

@@ -31,6 +31,12 @@ public:
         if (log != nullptr)
             log->push_back("settings");
     }
+    // Counted, then as the base does it (EnsureSettingsLoaded): settingsUpdates - settingsMarks is how
+    // often a change asked for the analysis to be made again.
+    void MarkSettingsChanged() override {
+        ++settingsMarks;
+        EnsureSettingsLoaded();
+    }
     bool IsLoadingSettings() const override { return loading; }
     std::int32_t GetHostChannelCount() override { return channelCount; }
     bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) override {
@@ -46,6 +52,7 @@ public:
     std::set<std::uint32_t> flagged;
     IDocumentData* data = nullptr;
     int settingsUpdates = 0;
+    int settingsMarks = 0;
     std::vector<std::string>* log = nullptr;
 };
 

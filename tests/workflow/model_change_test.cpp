@@ -1,6 +1,8 @@
 // The step models' change protocol: snapshots, commits and their notifications, rollback, copies,
 // and the models' lifecycle with the document and the subject service.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "core/NumericHelpers.h"
@@ -87,6 +89,79 @@ TEST_F(ModelChange, AValueSetAndSetBackSendsNothing) {
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_FALSE(Base().HasOpenChange());
     EXPECT_EQ(document->settingsUpdates, 1);
+}
+
+// A calibration's values change what the analysis is made of only while the calibration is applied
+// (before or after the change): typed into a step, they mark the settings changed and ask for no new
+// analysis until the calibration is applied.
+TEST_F(ModelChange, ACalibrationsValuesAskForAnAnalysisOnlyWhileItIsApplied) {
+    CompleteSetup();
+    const auto reruns = [this] { return document->settingsUpdates - document->settingsMarks; };
+    using Set = std::function<void(const ModelPtr&, double)>;
+    struct Case {
+        std::int32_t model;
+        Set value; // a value of the calibration (with the others, set at 1 and 2, a valid calibration)
+        std::function<void(const ModelPtr&, bool)> apply;
+    } const cases[] = {
+        {kPressureModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::PressureFirstRecorded>(m, 1.0);
+             SetModelParam<ModelParam::PressureFirstKnown>(m, 0.0);
+             SetModelParam<ModelParam::PressureSecondRecorded>(m, 2.0);
+             SetModelParam<ModelParam::PressureSecondKnown>(m, v);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplyPressureCalibration>(m, on); }},
+        {kConductanceModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::ConductanceFirstRecorded>(m, 1.0);
+             SetModelParam<ModelParam::ConductanceFirstKnown>(m, 0.0);
+             SetModelParam<ModelParam::ConductanceSecondRecorded>(m, 2.0);
+             SetModelParam<ModelParam::ConductanceSecondKnown>(m, v);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplyConductanceCalibration>(m, on); }},
+        {kVolumeModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::VolumeFirstRecorded>(m, 1.0);
+             SetModelParam<ModelParam::VolumeFirstKnown>(m, 0.0);
+             SetModelParam<ModelParam::VolumeSecondRecorded>(m, 2.0);
+             SetModelParam<ModelParam::VolumeSecondKnown>(m, v);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplyVolumeCalibration>(m, on); }},
+        {kCuvetteModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::CuvetteIntercept>(m, -4e-6);
+             SetModelParam<ModelParam::CuvetteSlope>(m, v);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplyCuvetteCalibration>(m, on); }},
+        {kSalineModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::SalineParallelConductance>(m, v * 1e-6);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplySalineCalibration>(m, on); }},
+        {kAlphaModel,
+         [](const ModelPtr& m, double v) {
+             SetModelParam<ModelParam::AlphaSource>(m, 2);
+             SetModelParam<ModelParam::ReferenceStrokeVolume>(m, 25.0);
+             SetModelParam<ModelParam::CatheterStrokeVolume>(m, v);
+         },
+         [](const ModelPtr& m, bool on) { SetModelParam<ModelParam::ApplyAlpha>(m, on); }},
+    };
+    for (const Case& c : cases) {
+        const ModelPtr model = document->GetModel(c.model);
+        const int before = reruns();
+        c.value(model, 20.0);
+        model->CommitChange();
+        EXPECT_EQ(reruns(), before) << "model " << c.model << ": values typed, not applied";
+        c.apply(model, true);
+        model->CommitChange();
+        EXPECT_EQ(reruns(), before + 1) << "model " << c.model << ": applied";
+        c.value(model, 30.0);
+        model->CommitChange();
+        EXPECT_EQ(reruns(), before + 2) << "model " << c.model << ": a value of the calibration applied";
+        c.apply(model, false);
+        model->CommitChange();
+        EXPECT_EQ(reruns(), before + 3) << "model " << c.model << ": turned off";
+    }
 }
 
 TEST_F(ModelChange, ACommitRefusedByValidationSendsOnlyTheMessageAndKeepsTheChangeOpen) {

@@ -35,6 +35,7 @@
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
+#include "tests/host/desktop/MenuChoice.h"
 #include "tests/host/session/LoadedModule.h"
 
 namespace Vantrel {
@@ -255,21 +256,7 @@ TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch
     }
 }
 
-// Chooses the item of the strip's menu with text (its mnemonic's & left out).
-void ChooseFromMenu(std::u16string text) {
-    user::Desktop::Current().Menus().Script([text](const user::PopupMenuShown& menu) -> UINT {
-        for (const user::MenuItemShown& item : menu.items) {
-            std::u16string plain = item.text;
-            std::erase(plain, u'&');
-            if (plain == text) {
-                EXPECT_EQ(item.flags & MF_GRAYED, 0u) << "greyed: " << win32::Utf16ToUtf8(text);
-                return static_cast<UINT>(item.id);
-            }
-        }
-        ADD_FAILURE() << "no item " << win32::Utf16ToUtf8(text);
-        return 0;
-    });
-}
+using Testing::ChooseFromMenu;
 
 void Type(HWND dialog, int id, const char16_t* text) {
     SetDlgItemTextW(dialog, id, text);

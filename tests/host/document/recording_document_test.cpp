@@ -145,6 +145,22 @@ TEST_F(ModuleDocument, AnalyzeOnTheOcclusionSampleWritesTheFormulasAndFindsTheLo
     EXPECT_GT(document->storedStream(0)->size(), ReadBytes(kDocumentData / "setup-stream0.bin").size());
 }
 
+// Saving the settings leaves them marked changed until what was saved is kept: a file that could not
+// be written loses nothing, and the program asks again before it ends.
+TEST_F(ModuleDocument, SavedSettingsStayChangedUntilTheyAreKept) {
+    Open(*sample, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    ASSERT_TRUE(document->sendMessage(DocId(257)));
+    document->runAnalysisQueue();
+    ASSERT_TRUE(document->settingsChanged()) << "analysed";
+    ASSERT_EQ(document->saveSettings(), S_OK);
+    ASSERT_TRUE(document->storedStream(0) && document->storedStream(1));
+    EXPECT_TRUE(document->settingsChanged()) << "saved into memory, not yet kept";
+    document->settingsKept();
+    EXPECT_FALSE(document->settingsChanged());
+    ASSERT_TRUE(document->sendMessage(DocId(257)));
+    EXPECT_TRUE(document->settingsChanged()) << "analysed again";
+}
+
 // With the analysis online, the host's online data reach the document as the recording samples.
 TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
     Bytes online = ReadBytes(kDocumentData / "setup-stream0.bin");
@@ -380,6 +396,37 @@ TEST(ShownChannels, AChannelGivenAUnitIsShownThroughItByEveryReaderAndAsRecorded
     }
     document->Detach(observer.Get());
     document->setListener(nullptr);
+}
+
+// Channel Settings' two points are typed in the units the dialog shows them in: the recorded values in
+// the channel's recorded unit ("Recorded (uL)"), the shown ones in the unit chosen.
+TEST(ShownChannels, ChannelSettingsTakeTheRecordedValuesInTheRecordedUnit) {
+    Host host;
+    InstallRecordingServices(host.Zar());
+    ImportResult imported = importDelimitedFile(TARVIK_SOURCE_DIR "/data/mouse-occlusion.csv");
+    ASSERT_TRUE(imported.ok());
+    Recording& recording = imported.recording();
+    auto document = ComPtr<RecordingDocument>::Adopt(new RecordingDocument(host.Zar(), recording, {}, 3));
+    struct Case {
+        LONG channel; // 0 Pressure (mmHg), 1 Volume (uL)
+        std::u16string points[4];
+        const char16_t* unit;
+        double gain, offset; // shown = gain * recorded + offset
+        const char* shown;
+    } const cases[] = {
+        {0, {u"0", u"1", u"0", u"2"}, u"mmHg", 2.0, 0.0, "mmHg"},
+        {1, {u"0", u"1", u"0", u"2"}, u"uL", 2.0, 0.0, "uL"},
+        {1, {u"10", u"20", u"0.01", u"0.02"}, u"mL", 0.001, 0.0, "mL"},
+        {1, {u"0", u"100", u"5", u"105"}, u"uL", 1.0, 5.0, "uL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " on channel " + std::to_string(c.channel));
+        ASSERT_TRUE(document->scaleChannel(c.channel, c.points, c.unit));
+        const ShownChannel shown = document->data().shownChannel(c.channel);
+        EXPECT_NEAR(shown.gain, c.gain, 1e-9 * c.gain);
+        EXPECT_NEAR(shown.offset, c.offset, 1e-9);
+        EXPECT_EQ(shown.unit, c.shown);
+    }
 }
 
 // The analysis manager answers later what a client asks for: a settings object handed over once it

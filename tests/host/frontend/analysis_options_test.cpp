@@ -312,9 +312,10 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
         << some;
     EXPECT_NE(relationValue(some, "EDPVR\tk (1/uL)"), relationValue(all, "EDPVR\tk (1/uL)"));
 
-    // The kept settings analyse every loop again, as the module's Analyze does.
-    ASSERT_EQ(run({"analyze", path.string(), "--settings", kept}), 0) << err.str();
-    EXPECT_EQ(out.str().find("\tyes"), std::string::npos);
+    // The kept settings leave the same loops out again, in either record, as the desktop opened with
+    // them does.
+    EXPECT_EQ(fits({"--settings", kept}), some);
+    EXPECT_EQ(out.str(), table);
     EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-35,40-43"}), some);
 }
 

@@ -153,6 +153,42 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
     }
 }
 
+// The loops a settings file keeps unchecked are left out again, as the desktop opened with the same
+// file leaves them out: the table marks them, the summary and the relations are those of the other
+// loops, and a line names them; --exclude leaves out more. An analysis that finds other loops than
+// those the settings were saved with (another stretch) leaves none of them out, and says so.
+TEST_F(KeptSettingsTest, LoopsTheSettingsLeaveOutAreLeftOutAgainAndNamed) {
+    const std::string kept = (folder / "kept.vset").string();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--exclude", "3-4", "--save-settings", kept}), 0)
+        << err.str();
+    const std::string excluded = out.str();
+    ASSERT_NE(excluded.find("\nloops included\t63\n"), std::string::npos) << excluded;
+
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept}), 0) << err.str();
+    EXPECT_EQ(out.str(), excluded);
+    EXPECT_NE(err.str().find("vantrel: " + kept +
+                             ": the settings leave out loops 3-4 (unchecked in the loop view when they were "
+                             "saved): marked excluded, and left out of the summary and the relations\n"),
+              std::string::npos)
+        << err.str();
+
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--exclude", "3-5"}), 0) << err.str();
+    const std::string more = out.str();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept, "--exclude", "5"}), 0) << err.str();
+    EXPECT_EQ(out.str(), more);
+
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--from", "2", "--to", "6"}), 0) << err.str();
+    const std::string stretch = out.str();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept, "--from", "2", "--to", "6"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), stretch);
+    EXPECT_NE(err.str().find("vantrel: warning: " + kept +
+                             ": the settings leave out loops 3-4 of the loops they were saved with, but this "
+                             "analysis found other loops: every loop is included\n"),
+              std::string::npos)
+        << err.str();
+}
+
 // A file of the first version keeps no names: the channels are the module's numbers, as before,
 // and one whose numbers the recording lacks is refused with what to do.
 TEST_F(KeptSettingsTest, AFileOfTheFirstVersionIsReadStill) {

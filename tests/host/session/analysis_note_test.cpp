@@ -65,6 +65,7 @@ TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
 TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     const Recording channels = recording();
     AnalysisOutcome outcome;
+    outcome.channels = {0, 1, std::nullopt};
     outcome.table.rows.resize(3);
     for (std::size_t i = 0; i < 3; ++i)
         outcome.table.rows[i].loop = static_cast<std::int64_t>(i) + 1;
@@ -80,6 +81,20 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     // What to do before why, the reasons last: a narrow status line cuts them, not the remedy.
     EXPECT_TRUE(note.ends_with("; what looks implausible: beat interval far from its neighbours': 2"))
         << note;
+}
+
+// A channel without a unit, shown in V as any such channel is, is named with what to do about it, as
+// `vantrel analyze` names it; so is one whose unit does not fit its role.
+TEST(AnalysisNote, NamesAChannelWithoutAUnitOrWithOneThatDoesNotFit) {
+    const Recording channels(std::vector<ChannelInfo>{{"Pressure", "mV"}, {"Volume", ""}});
+    AnalysisOutcome outcome;
+    outcome.channels = {0, 1, std::nullopt};
+    outcome.table.rows.resize(2);
+    EXPECT_EQ(
+        analysisNote(outcome, channels, std::nullopt),
+        "2 loops; the pressure channel 1 \"Pressure (mV)\" has the unit \"mV\", which is not a unit of "
+        "pressure (mmHg, kPa, cmH2O, ...); the volume channel 2 \"Volume\" has no unit, so its values are "
+        "taken as recorded and shown in V; name its unit in the recording's header, as \"Volume (uL)\"");
 }
 
 // A selection shorter than two beats holds no loop from one end-diastole to the next, whatever the

@@ -83,7 +83,14 @@ TEST(ChannelChoice, WarnsOfUnitsThatDoNotFitTheirRole) {
         {{"P", "mmHg"}, {"V", "uL"}, {}},
         {{"P", "kPa"}, {"G", "mS"}, {}},
         {{"P", "cmH2O"}, {"V", "RVU"}, {}},
-        {{"P", ""}, {"V", ""}, {}},
+        {{"P", ""},
+         {"V", ""},
+         {"the pressure channel 1 \"P\" has no unit, so its values are taken as recorded and shown in V; "
+          "name "
+          "its unit in the recording's header, as \"P (mmHg)\"",
+          "the volume channel 2 \"V\" has no unit, so its values are taken as recorded and shown in V; name "
+          "its "
+          "unit in the recording's header, as \"V (uL)\""}},
         {{"P", "mV"},
          {"V", "mL"},
          {"the pressure channel 1 \"P (mV)\" has the unit \"mV\", which is not a unit of "

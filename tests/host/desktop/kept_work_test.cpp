@@ -1,0 +1,259 @@
+// What the user sets and saves in the main window is what the program keeps, on a headless desktop:
+// a save that fails loses nothing and File > Exit asks again; a recording opened with its settings and
+// only looked at asks nothing; the loops a settings file leaves out are those File > Export Table and
+// `vantrel analyze --settings` leave out; the cuvette view's Set From Selection takes a well's reading
+// from the chart; the status line's note follows the loops found while sampling.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "host/desktop/Chart.h"
+#include "host/desktop/MainWindow.h"
+#include "host/desktop/MenuBar.h"
+#include "host/desktop/ModuleView.h"
+#include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
+#include "host/sampling/Devices.h"
+#include "host/session/AnalysisReader.h"
+#include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/LoopPlausibility.h"
+#include "host/session/RecordingFile.h"
+#include "host/session/TableText.h"
+#include "platform/user/Desktop.h"
+#include "platform/user/user.h"
+#include "platform/win32/utf.h"
+#include "tests/host/desktop/MenuChoice.h"
+#include "tests/host/session/LoadedModule.h"
+#include "tests/support/TempPath.h"
+
+namespace Vantrel {
+namespace {
+
+using Testing::ChooseFromMenu;
+
+class KeptWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        user::Desktop::Reset();
+        window = std::make_unique<MainWindow>(Testing::loadedModule());
+        handle = window->Handle();
+    }
+    void TearDown() override {
+        user::Desktop::Current().MessageBoxes().SetDefaultScript({});
+        window.reset();
+        user::Desktop::Reset();
+    }
+
+    // The sample, analysed by `vantrel analyze` with the loops of excluded left out: its settings, the
+    // guided workflow off (as a macro leaves it).
+    static SettingsStreams AnalysedSettings(const std::vector<LoopRange>& excluded = {}) {
+        Recording recording = readRecordingFile(defaultSamplePath());
+        AnalysisRequest request;
+        request.excluded = excluded;
+        request.macro = u"Call Doc.SetESPVRegressionType(RegressionType:=\"Linear\")\n";
+        const AnalysisOutcome outcome =
+            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(recording, request);
+        EXPECT_TRUE(outcome.settings);
+        return outcome.settings ? outcome.settings->streams : SettingsStreams{};
+    }
+    void OpenSample(const std::optional<SettingsStreams>& settings) {
+        window->Open(defaultSamplePath(), readRecordingFile(defaultSamplePath()), settings);
+        Settle();
+    }
+    // What the main window's message loop does between messages.
+    void Settle() {
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    }
+    // A menu of the menu bar (0 File, 3 Tarvik), its item chosen.
+    void Choose(int menu, std::u16string item) {
+        ChooseFromMenu(std::move(item));
+        window->Menus().Open(menu);
+        Settle();
+    }
+    // The next "Save Changes" prompt answered with button (IDYES Save, IDNO Discard, IDCANCEL).
+    void AnswerPrompt(int button) {
+        user::Desktop::Current().Dialogs().Script([this, button](HWND prompt) {
+            prompts.push_back(GetWindowTextString(prompt));
+            SendMessageW(GetDlgItem(prompt, button), BM_CLICK, 0, 0);
+        });
+    }
+    // The message boxes shown from now on, each answered OK.
+    void CollectBoxes() {
+        user::Desktop::Current().MessageBoxes().SetDefaultScript([this](const user::MessageBoxShown& box) {
+            boxes.push_back(box.text);
+            return IDOK;
+        });
+    }
+    RecordingDocument& Document() { return window->CurrentSession()->Document(); }
+    static std::u16string GetWindowTextString(HWND window) {
+        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+        text.resize(
+            static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
+
+    std::unique_ptr<MainWindow> window;
+    HWND handle = nullptr;
+    std::vector<std::u16string> prompts;
+    std::vector<std::u16string> boxes;
+};
+
+// File > Save Settings... onto a full disk, then File > Exit's Save onto it again: the error is shown,
+// the program stays open with the settings unsaved, and the next Exit asks again.
+TEST_F(KeptWork, ASaveThatFailsKeepsTheProgramOpenAndAsksAgain) {
+    OpenSample(AnalysedSettings());
+    Choose(3, u"Show Cycle Markers"); // a change of the settings
+    ASSERT_TRUE(Document().settingsChanged());
+
+    user::Desktop::Current().FileDialogs().Choose(u"/dev/full");
+    CollectBoxes();
+    Choose(0, u"Save Settings...");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(win32::Utf16ToUtf8(boxes[0]).find("No space left on device"), std::string::npos)
+        << win32::Utf16ToUtf8(boxes[0]);
+    EXPECT_TRUE(Document().settingsChanged()) << "the failed save kept nothing";
+
+    AnswerPrompt(IDYES);
+    user::Desktop::Current().FileDialogs().Choose(u"/dev/full");
+    Choose(0, u"Exit");
+    EXPECT_EQ(prompts.size(), 1u) << "Exit asked after a failed Save Settings";
+    EXPECT_EQ(boxes.size(), 2u);
+    ASSERT_TRUE(IsWindow(handle)) << "the program ended with its settings unsaved";
+    EXPECT_TRUE(Document().settingsChanged());
+
+    AnswerPrompt(IDNO);
+    Choose(0, u"Exit");
+    EXPECT_EQ(prompts.size(), 2u) << "the next Exit asked again";
+    EXPECT_FALSE(IsWindow(handle));
+}
+
+// Opened with its settings, the recording is as they keep it: opening views, the loop view among
+// them, changes nothing to save, and File > Exit asks nothing.
+TEST_F(KeptWork, SettingsOpenedAndOnlyLookedAtAskNothingOnExit) {
+    OpenSample(AnalysedSettings({{3, 4}}));
+    EXPECT_FALSE(Document().settingsChanged()) << "changed by opening them";
+    Choose(3, u"Loop View");
+    Choose(3, u"Hemodynamics Table");
+    EXPECT_FALSE(Document().settingsChanged()) << "changed by opening two views";
+    user::Desktop::Current().Dialogs().SetDefault(IDCANCEL);
+    const std::size_t dialogs = user::Desktop::Current().Dialogs().Shown().size();
+    Choose(0, u"Exit");
+    EXPECT_EQ(user::Desktop::Current().Dialogs().Shown().size(), dialogs) << "Exit asked";
+    EXPECT_FALSE(IsWindow(handle));
+}
+
+// A settings file that keeps loops unchecked: File > Export Table marks them and leaves them out of
+// the summary, before the loop view was ever opened, as `vantrel analyze --settings` does.
+TEST_F(KeptWork, TheLoopsASettingsFileLeavesOutAreThoseTheCommandLineLeavesOut) {
+    const SettingsStreams settings = AnalysedSettings({{3, 4}});
+    Recording recording = readRecordingFile(defaultSamplePath());
+    AnalysisRequest request;
+    request.settings = settings;
+    AnalysisOutcome analysed = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(recording, request);
+    judgeLoops(analysed.table, recording, analysed.channels);
+    ASSERT_EQ(analysed.settingsLeftOut, (std::vector<LoopRange>{{3, 4}}));
+    ASSERT_TRUE(analysed.settingsLeftOutApplied);
+    ASSERT_EQ(analysed.table.includedCount(), analysed.table.rows.size() - 2);
+
+    OpenSample(settings);
+    const std::filesystem::path file = ::Testing::UniqueTempPath("kept-work.tsv");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+    Choose(0, u"Export Table...");
+    std::ifstream in(file);
+    const std::string exported{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    EXPECT_EQ(exported, formatLoopTable(analysed.table, TableFormat::Tsv));
+}
+
+// Sampled from the simulated catheter with Tarvik > Analyze while sampling on, the status line's
+// note follows the loops found: it counts them while the device samples and after it stops, and says
+// nothing of none found.
+TEST_F(KeptWork, TheNoteFollowsTheLoopsFoundWhileSampling) {
+    window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
+    Settle();
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        CheckDlgButton(dialog, 1069, BST_UNCHECKED); // the workflow off
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Workflow mode...");
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        SendMessageW(GetDlgItem(dialog, 1004), BM_CLICK, 0, 0); // Whole channel
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Settings...");
+    Choose(3, u"Analyze while sampling");
+    const auto loopsNoted = [this] {
+        const std::string text = win32::Utf16ToUtf8(window->Status().Text());
+        EXPECT_EQ(text.find("No loops"), std::string::npos) << text;
+        const std::size_t at = text.find(" loops");
+        std::size_t from = at;
+        while (from > 0 && text[from - 1] >= '0' && text[from - 1] <= '9')
+            --from;
+        return at == std::string::npos || from == at ? 0 : std::stoul(text.substr(from, at - from));
+    };
+    window->ToggleSampling();
+    ASSERT_TRUE(window->Sampling());
+    std::size_t noted = 0;
+    for (int t = 0; t < 3000; t += 50) {
+        user::Desktop::Current().Advance(50);
+        Settle();
+        if (t == 2000)
+            noted = loopsNoted();
+    }
+    EXPECT_GT(noted, 5u) << "while sampling";
+    window->ToggleSampling();
+    Settle();
+    const std::size_t loops =
+        readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {})
+            .table.rows.size();
+    EXPECT_GT(loops, noted);
+    EXPECT_EQ(loopsNoted(), loops) << "after sampling";
+}
+
+// The cuvette view open in the workspace is the document's: its Set From Selection (the module's
+// AddSelToTarvikCuvetteCalibration) reaches it, and without a well's cell chosen it says so.
+TEST_F(KeptWork, TheCuvetteViewIsFoundByTheDocumentItsSetFromSelectionReaches) {
+    OpenSample(AnalysedSettings());
+    Choose(3, u"Cuvette Calibration");
+    ASSERT_NE(window->View(11), nullptr);
+    Document().setSelection(std::make_pair(HostTickPosition{0, 100}, HostTickPosition{0, 900}));
+    CollectBoxes();
+    constexpr GUID kModuleSpace = MakeGuid("{63A4A828-9A7F-4690-8267-4BA020CFC59B}");
+    ASSERT_TRUE(Document().sendMessage(Document().hostMessageId(kModuleSpace, 256)));
+    Settle();
+    ASSERT_EQ(boxes.size(), 1u) << "the view was not reached";
+    EXPECT_NE(win32::Utf16ToUtf8(boxes[0]).find("There must first be a selection"), std::string::npos)
+        << win32::Utf16ToUtf8(boxes[0]);
+}
+
+// Channel Settings... on the volume strip of an analysed recording, recorded in uL: the line through
+// (0 uL, 0 uL) and (1 uL, 2 uL) doubles the volumes, and they stay doubled once the module has analysed
+// again, its loops' volumes with them.
+TEST_F(KeptWork, ChannelSettingsOnAnAnalysedVolumeChannelStay) {
+    OpenSample(AnalysedSettings());
+    const auto strokeVolume = [this] {
+        const AnalysisOutcome outcome =
+            readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+        for (std::size_t c = 0; c < outcome.table.columns.size(); ++c)
+            if (outcome.table.columns[c].name == "SV")
+                return outcome.table.value(0, c);
+        return 0.0;
+    };
+    const double before = strokeVolume();
+    ASSERT_GT(before, 0.0);
+    const std::u16string points[4] = {u"0", u"1", u"0", u"2"};
+    ASSERT_TRUE(Document().scaleChannel(1, points, u"uL"));
+    Settle();
+    EXPECT_NEAR(Document().data().shownChannel(1).gain, 2.0, 1e-9) << "the module put the recorded unit back";
+    EXPECT_NEAR(strokeVolume(), 2 * before, 1e-4 * before);
+}
+
+} // namespace
+} // namespace Vantrel
