@@ -55,8 +55,22 @@ public:
     // How often an event was counted or a state set: what is read from the statistics stays while
     // this does.
     std::uint64_t changes() const { return mChanges; }
+    // A number of these statistics' own, never another's (a copy's, or after an assignment, is new):
+    // with changes(), it names what the statistics hold.
+    std::uint64_t identity() const { return mIdentity.value; }
 
 private:
+    struct OwnNumber {
+        OwnNumber() : value(++sNext) {}
+        OwnNumber(const OwnNumber&) : OwnNumber() {}
+        OwnNumber& operator=(const OwnNumber&) {
+            value = ++sNext;
+            return *this;
+        }
+        std::uint64_t value;
+        static inline std::uint64_t sNext = 0;
+    };
+
     // The state of global index i, made when grow and i is past the states stored; null when i is
     // negative or past them.
     std::int32_t* StateSlot(std::int32_t i, bool grow);
@@ -65,6 +79,7 @@ private:
     std::int32_t mTotal = 0;
     std::int32_t mIncluded = 0;
     std::uint64_t mChanges = 0;
+    OwnNumber mIdentity;
     // The state of global index i at [i] (0: none stored); grown as events are counted or marked.
     std::vector<std::int32_t> mStates;
     std::int32_t mStated = 0;

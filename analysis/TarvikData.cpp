@@ -229,18 +229,59 @@ void TarvikData::MarkSelectedLoops(LoopIndexSet& selected) {
 void TarvikData::ApplyLoopSelection(const LoopIndexSet& selected, bool usersChange) {
     EventStats* stats = mVchan.GetStats();
     const std::int32_t included = IncludedCount();
-    for (std::int32_t i = 0; i < included; ++i) {
+    std::vector<std::int32_t> changed;
+    const auto apply = [&](std::int32_t i) {
         const std::uint32_t wanted = selected.count(i) ? TarvikEvent::Marked : TarvikEvent::Valid;
         VChanData::LoopPoint loop;
         const std::uint32_t current = mVchan.GetLoopPoint(i, loop) ? loop.state : EventStats::kNoLoopState;
         if (current == wanted)
-            continue;
+            return;
         stats->SetEventState(stats->IncludedToRow(i), static_cast<std::int32_t>(wanted));
         LoopsChanged();
-        ++mLoopStatesVersion;
+        changed.push_back(i);
         if (usersChange)
             mDocument.MarkSettingsChanged();
+    };
+    // While the statistics stay as the last selection left them, only the loops it differs in change.
+    if (mAppliedSelection && stats != nullptr && mAppliedSelection->stats == stats->identity() &&
+        mAppliedSelection->changes == stats->changes()) {
+        for (const std::int32_t i : mAppliedSelection->loops)
+            if (i >= 0 && i < included && !selected.count(i))
+                apply(i);
+        for (const std::int32_t i : selected)
+            if (i >= 0 && i < included && !mAppliedSelection->loops.count(i))
+                apply(i);
+    } else {
+        for (std::int32_t i = 0; i < included; ++i)
+            apply(i);
     }
+    if (stats != nullptr)
+        mAppliedSelection = AppliedSelection{stats->identity(), stats->changes(), selected};
+    if (changed.empty())
+        return;
+    ++mLoopStatesVersion;
+    NoteStateChanges(changed);
+}
+
+void TarvikData::NoteStateChanges(const std::vector<std::int32_t>& loops) {
+    // The log holds what changed for a few thousand loops; older changes are told as unknown.
+    constexpr std::size_t kLogged = 4096;
+    for (const std::int32_t i : loops)
+        mStateChanges.push_back({mLoopStatesVersion, i});
+    if (mStateChanges.size() > kLogged) {
+        const std::size_t drop = mStateChanges.size() - kLogged / 2;
+        mStatesLoggedFrom = mStateChanges[drop - 1].version;
+        mStateChanges.erase(mStateChanges.begin(), mStateChanges.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+}
+
+bool TarvikData::LoopStatesChangedSince(std::uint64_t version, std::vector<std::int32_t>& loops) const {
+    loops.clear();
+    if (version > mLoopStatesVersion || version < mStatesLoggedFrom)
+        return false;
+    for (auto it = mStateChanges.rbegin(); it != mStateChanges.rend() && it->version > version; ++it)
+        loops.push_back(it->loop);
+    return true;
 }
 
 bool TarvikData::HasEnoughLoops() {

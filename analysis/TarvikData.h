@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -97,8 +98,15 @@ public:
     void MarkSelectedLoops(LoopIndexSet& selected);
     // Marks exactly the included loops in `selected`. A user's selection marks the document's settings
     // changed where a loop's state changes; the selection the settings keep, applied again to loops
-    // just read (usersChange false), changes no setting.
+    // just read (usersChange false), changes no setting. After a selection applied here, with the
+    // statistics as it left them, only the loops the two selections differ in are looked at.
     void ApplyLoopSelection(const LoopIndexSet& selected, bool usersChange = true);
+    // The version of the loops' marks: it moves on whenever ApplyLoopSelection leaves a loop out or
+    // puts one back.
+    std::uint64_t GetLoopStatesVersion() const { return mLoopStatesVersion; }
+    // The included loops whose mark changed since the marks were at `version` (some perhaps more than
+    // once, or back as they were); false when that is no longer known: then any loop may have.
+    bool LoopStatesChangedSince(std::uint64_t version, std::vector<std::int32_t>& loops) const;
     // More usable loops (state Valid) than the chosen ESPVR needs: 1 for a line, 2 otherwise.
     bool HasEnoughLoops();
     // A loop trace (and the end-diastolic and end-systolic points) is drawn only for loops that start
@@ -147,8 +155,27 @@ public:
     // loops' marks again when a loop is left out or put back.
     void GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                        const float*& pressures);
+    // The parts of GetLoopTraces without a copy: the kept list of the loops before the highlighted one
+    // (slots of them, at least one), held here until the next call of any of these; the list positions
+    // of its traces that are marked, in order; the highlighted loop's trace (false when it is not
+    // drawn); and the arrays of volumes and pressures the traces index, to be asked for after the
+    // traces, as reading a trace may move them.
+    const std::vector<LoopTrace>& KeptLoopTraces(std::int32_t slots);
+    const std::vector<std::int32_t>& KeptMarkedTraces() const { return mTraces.marked; }
+    bool GetHighlightedTrace(LoopTrace& trace);
+    void GetTraceArrays(const float*& volumes, const float*& pressures) const;
     // Forgets the samples of the loop traces: the recording's data changed.
     void ForgetTraces();
+    // A number of the list of traces GetLoopTraces keeps for the loops before the highlighted one: the
+    // same for as long as the list's traces (their points, not their marks) stay as they are, and never
+    // the number of another list; 0 while none is kept.
+    std::uint64_t GetLoopTracesVersion() const { return mTraces.listKey ? mTraces.listVersion : 0; }
+    // What the views keep beside the traces, such as pictures of them, so that a view opened later
+    // finds it: held here and let go with the traces.
+    struct KeptForViews {
+        virtual ~KeptForViews() = default;
+    };
+    std::shared_ptr<KeptForViews>& ViewsKeep() { return mTraces.viewsKeep; }
     // Points of one plot of the loop view (LoopViewPlot: end-diastolic, end-systolic, loop traces) in
     // the working arrays, which stay owned here until the next call. count 0 and null arrays for none.
     void GetAnalysisPlotPoints(std::int32_t plot, std::int32_t& count, const float*& volumes,
@@ -273,6 +300,8 @@ private:
     bool FindLoopTrace(std::int32_t i, bool highlighted, bool online, LoopTrace& trace);
     // The trace's mark and colour from the loop's state as the statistics hold it now.
     void MarkTrace(LoopTrace& trace) const;
+    // Marks the kept traces of the loops given (all without), keeping the list of those marked.
+    void MarkKeptTraces(const std::optional<std::vector<std::int32_t>>& loops);
     // The kept traces' samples are forgotten when they are not of the document's channels.
     void KeepTracesOfChannels();
     // Where the samples of count ticks from start in record begin in the kept traces, for included
@@ -377,6 +406,22 @@ private:
     KeptRelations mRelations;
     std::uint64_t mLoopsVersion = 0;
     std::uint64_t mLoopStatesVersion = 0; // loops left out or put back
+    // The loops whose marks changed, with the version they changed to, oldest first; changes before
+    // mStatesLoggedFrom are no longer told.
+    struct StateChange {
+        std::uint64_t version;
+        std::int32_t loop;
+    };
+    std::vector<StateChange> mStateChanges;
+    std::uint64_t mStatesLoggedFrom = 0;
+    void NoteStateChanges(const std::vector<std::int32_t>& loops);
+    // The selection ApplyLoopSelection applied last, with the statistics as it left them.
+    struct AppliedSelection {
+        std::uint64_t stats = 0; // their identity
+        std::uint64_t changes = 0;
+        LoopIndexSet loops;
+    };
+    std::optional<AppliedSelection> mAppliedSelection;
     std::uint16_t mSalineExtentsValid = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.
@@ -404,7 +449,10 @@ private:
         };
         std::vector<LoopTrace> list;
         std::optional<ListKey> listKey;
-        std::uint64_t listStates = 0; // the states version the list's marks are of
+        std::uint64_t listStates = 0;     // the states version the list's marks are of
+        std::uint64_t listVersion = 0;    // GetLoopTracesVersion
+        std::vector<std::int32_t> marked; // KeptMarkedTraces
+        std::shared_ptr<KeptForViews> viewsKeep;
     };
     KeptTraces mTraces;
     // The end-diastolic and end-systolic points of every included loop as read, kept for the loops as

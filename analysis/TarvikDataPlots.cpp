@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <optional>
+#include <vector>
 
 namespace Tarvik {
 
@@ -141,6 +143,16 @@ bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {
 void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& traces, const float*& volumes,
                                const float*& pressures) {
     traces.clear();
+    // No slots asks for the highlighted loop's trace alone: the kept list stays for those that ask for it.
+    if (slots > 0)
+        traces = KeptLoopTraces(slots);
+    LoopTrace trace;
+    if (GetHighlightedTrace(trace))
+        traces.push_back(trace);
+    GetTraceArrays(volumes, pressures);
+}
+
+const std::vector<TarvikData::LoopTrace>& TarvikData::KeptLoopTraces(std::int32_t slots) {
     KeepTracesOfChannels();
     // Samples of loops read again are left behind; once they are half of what is kept, all go.
     if (2 * mTraces.replaced > static_cast<std::int64_t>(mTraces.pressures.size()))
@@ -151,30 +163,68 @@ void TarvikData::GetLoopTraces(std::int32_t slots, std::vector<LoopTrace>& trace
     // the pressure-volume areas leaves them); while sampling the newest loops change as they come.
     const KeptTraces::ListKey key{mVchan.LoopChanges(), mVchan.GetStats(), TotalCount(), included, slots,
                                   mTraceLimit};
-    LoopTrace trace;
-    // No slots asks for the highlighted loop's trace alone: the kept list stays for those that ask for it.
-    if (slots > 0) {
-        if (online || mTraces.listKey != key) {
-            mTraces.list.clear();
-            mTraces.listKey.reset();
-            mTraces.readFailed = false;
-            for (std::int32_t k = slots; k >= 1; --k)
-                if (FindLoopTrace(included - k, false, online, trace))
-                    mTraces.list.push_back(trace);
-            if (!online && !mTraces.readFailed)
-                mTraces.listKey = key;
-            mTraces.listStates = mLoopStatesVersion;
-        }
-        // A loop left out or put back changes the marks and colours of the kept traces alone.
-        if (mTraces.listStates != mLoopStatesVersion) {
-            for (LoopTrace& kept : mTraces.list)
-                MarkTrace(kept);
-            mTraces.listStates = mLoopStatesVersion;
-        }
-        traces = mTraces.list;
+    if (online || mTraces.listKey != key) {
+        mTraces.list.clear();
+        mTraces.listKey.reset();
+        mTraces.readFailed = false;
+        LoopTrace trace;
+        for (std::int32_t k = slots; k >= 1; --k)
+            if (FindLoopTrace(included - k, false, online, trace))
+                mTraces.list.push_back(trace);
+        if (!online && !mTraces.readFailed)
+            mTraces.listKey = key;
+        // Numbered across the process: a list kept after the traces were forgotten is another list.
+        static std::uint64_t lists = 0;
+        mTraces.listVersion = ++lists;
+        mTraces.listStates = mLoopStatesVersion;
+        MarkKeptTraces(std::nullopt);
     }
-    if (FindLoopTrace(mDocument.GetHighlightedLoop(), true, online, trace))
-        traces.push_back(trace);
+    // A loop left out or put back changes the marks and colours of the kept traces alone: of those
+    // whose loops changed, when they are known.
+    if (mTraces.listStates != mLoopStatesVersion) {
+        std::vector<std::int32_t> changed;
+        if (LoopStatesChangedSince(mTraces.listStates, changed))
+            MarkKeptTraces(changed);
+        else
+            MarkKeptTraces(std::nullopt);
+        mTraces.listStates = mLoopStatesVersion;
+    }
+    return mTraces.list;
+}
+
+void TarvikData::MarkKeptTraces(const std::optional<std::vector<std::int32_t>>& loops) {
+    std::vector<std::int32_t>& marked = mTraces.marked;
+    if (!loops) {
+        marked.clear();
+        for (std::size_t k = 0; k < mTraces.list.size(); ++k) {
+            MarkTrace(mTraces.list[k]);
+            if (mTraces.list[k].marked)
+                marked.push_back(static_cast<std::int32_t>(k));
+        }
+        return;
+    }
+    // The list holds the loops in their order: each loop's trace is found by halving.
+    for (const std::int32_t loop : *loops) {
+        const auto at = std::lower_bound(mTraces.list.begin(), mTraces.list.end(), loop,
+                                         [](const LoopTrace& t, std::int32_t i) { return t.loop < i; });
+        if (at == mTraces.list.end() || at->loop != loop)
+            continue;
+        MarkTrace(*at);
+        const auto k = static_cast<std::int32_t>(at - mTraces.list.begin());
+        const auto place = std::lower_bound(marked.begin(), marked.end(), k);
+        const bool listed = place != marked.end() && *place == k;
+        if (at->marked && !listed)
+            marked.insert(place, k);
+        else if (!at->marked && listed)
+            marked.erase(place);
+    }
+}
+
+bool TarvikData::GetHighlightedTrace(LoopTrace& trace) {
+    return FindLoopTrace(mDocument.GetHighlightedLoop(), true, IsOnlineMode(), trace);
+}
+
+void TarvikData::GetTraceArrays(const float*& volumes, const float*& pressures) const {
     volumes = mTraces.volumes.data();
     pressures = mTraces.pressures.data();
 }

@@ -19,6 +19,8 @@ void ResetHeapPeak();
 
 // CPU seconds the calling thread has used: a busy machine does not inflate them.
 double ThreadSeconds();
+// CPU seconds every thread of the process has used, the drawing's helpers too.
+double ProcessSeconds();
 
 // Counters "min<name> ms" and "median<name> ms" of the times (milliseconds), when there are any.
 void ReportMinAndMedian(benchmark::State& state, const std::string& name, std::vector<double> times);

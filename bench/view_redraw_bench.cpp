@@ -8,10 +8,12 @@
 //                          a click on a table row does), until the view is painted again;
 //   BM_LoopViewLoopChecked the loop view after a click on a loop's check box in its list took the loop
 //                          out of the fits or put it back, until the view is painted again.
-// A redraw is what a person's resize asks for: the view's window is made a pixel narrower or wider,
-// and everything in it is painted afresh at once. Times are wall-clock milliseconds of each
+// A redraw is what a person's resize asks for: the view's window is made a pixel narrower than the last
+// time (back to the widest after fifty), and everything in it is painted afresh at once, at a size it was
+// not drawn at just before. Times are wall-clock milliseconds of each
 // redraw; "min ms" and "median ms" of them, "min cpu ms" and "median cpu ms" of the thread's CPU
-// time (which a busy machine does not inflate). Counters also: "loops"; "peak KiB", the most memory the
+// time (which a busy machine does not inflate), "min all cpu ms" and "median all cpu ms" of the
+// process's, its drawing helpers' included. Counters also: "loops"; "peak KiB", the most memory the
 // redraw held at once beyond what was held before it (every allocation through operator new, the module's
 // included); "B/pixel", that peak over the view's client pixels; "displayed", 1 when the views are on a real
 // screen (DISPLAY set, e.g. under xvfb-run), where the views' drawing budget reads the real clock.
@@ -69,7 +71,7 @@ bool displayed() {
 
 // Paints the view at once after a resize by a pixel, as a person's drag does.
 void redraw(HWND view, int& width) {
-    width = width == kViewWidth ? kViewWidth - 1 : kViewWidth;
+    width = width > kViewWidth - 50 ? width - 1 : kViewWidth;
     MoveWindow(view, 0, 0, width, kViewHeight, TRUE);
     RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     user::Desktop::Current().Pump();
@@ -139,26 +141,31 @@ void measureView(benchmark::State& state, const char16_t* viewName, DWORD kind, 
         MoveWindow(frameClient, 0, 0, kViewWidth + 20, kViewHeight + 20, TRUE);
         redraw(window, width); // the first one lays the view out and makes its buffers
         std::int64_t peak = 0;
-        std::vector<double> times, cpuTimes;
+        std::vector<double> times, cpuTimes, allCpuTimes;
         for (auto _ : state) {
             const std::int64_t before = bench::HeapHeld();
             bench::ResetHeapPeak();
             const double cpuStart = bench::ThreadSeconds();
+            const double allCpuStart = bench::ProcessSeconds();
             const auto start = std::chrono::steady_clock::now();
             step(window, width);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
             times.push_back(took.count() * 1000.0);
             cpuTimes.push_back((bench::ThreadSeconds() - cpuStart) * 1000.0);
+            allCpuTimes.push_back((bench::ProcessSeconds() - allCpuStart) * 1000.0);
             peak = std::max(peak, bench::HeapPeak() - before);
         }
-        if (width != kViewWidth)
+        if (width != kViewWidth) {
+            width = kViewWidth - 50; // the next redraw is at the full width
             redraw(window, width);
+        }
         if (const char* dir = std::getenv("TARVIK_BENCH_PICTURES"))
             user::SaveWindowPng(window, std::string(dir) + "/" + std::to_string(loops) + "-" +
                                             std::to_string(kind) + ".png");
         bench::ReportMinAndMedian(state, "", times);
         bench::ReportMinAndMedian(state, " cpu", cpuTimes);
+        bench::ReportMinAndMedian(state, " all cpu", allCpuTimes);
         RECT client{};
         GetClientRect(window, &client);
         state.counters["peak KiB"] = static_cast<double>(peak) / 1024.0;

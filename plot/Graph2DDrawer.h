@@ -206,6 +206,11 @@ public:
     bool frameAndScales = true;
     bool plottersShown = true;
     bool renderAll = false;
+    // A drawing into the image that a plotter's data cut short (its CanDraw) is shown as far as it went
+    // and goes on at the next paint, which the graph asks for: from the plotter it stopped in, over the
+    // picture it left, unless a change before that plotter makes the picture stale. Without it, the
+    // plotters after the cut are drawn (or cut) as they come and the picture stays as it is.
+    bool resumeCutDrawing = false;
     bool autoScaleBoth = false;
     bool xSpanForwarding = false;
     bool ySpanForwarding = false;
@@ -301,6 +306,8 @@ private:
     // Draws the plotters from the one of layer `from` on over its image, or everything when from is
     // negative, keeping the later layers on the way.
     void DrawOverLayer(HDC memory, bool erase, const RECT& local, int from);
+    // Goes on with the drawing cut in plotter mCutAt, over the image it left.
+    void ResumeCutDrawing(HDC memory, const RECT& local);
     // Draws the plotters from index `first` on; into mLayerTarget, each layer's image is taken at its
     // split.
     void DrawPlottersFrom(std::size_t first, HDC dc, HDC attributeDc, const RECT& plot, const RECT& area);
@@ -314,7 +321,9 @@ private:
     bool mImageDirty = true;
     std::vector<Layer> mLayers;
     HDC mLayerTarget = nullptr; // while the plotters are drawn: the DC whose picture becomes the layers
-    std::u16string mTyped;      // the last characters typed
+    static constexpr std::size_t kNotCut = static_cast<std::size_t>(-1);
+    std::size_t mCutAt = kNotCut; // the plotter a drawing kept in mImage was cut in (resumeCutDrawing)
+    std::u16string mTyped;        // the last characters typed
     double mXMinSpan = 0.0;
     double mYMinSpan = 0.0;
     double mXOriginValue = 1.0;

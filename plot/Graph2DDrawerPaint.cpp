@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/paint_api.h"
 #include "plot/Graph2DDrawer.h"
 
 namespace ZOzuve1 {
@@ -156,6 +157,9 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
         if ((redraw || changed) && firstChange == mPlotters.size())
             firstChange = i;
     }
+    // A drawing cut short goes on from its cut, unless something drawn before the cut changed.
+    const bool resume = mCutAt < mPlotters.size() && !wholeStale && firstChange >= mCutAt;
+    rebuild = rebuild || resume;
     int from = -1;
     std::size_t fromAt = 0;
     for (std::size_t k = 0; k < mLayers.size() && !wholeStale; ++k) {
@@ -168,7 +172,10 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
 
     HGDIOBJ old = SelectObject(memory, mImage);
     if (!renderAll && rebuild) {
-        DrawOverLayer(memory, erase, local, from);
+        if (resume)
+            ResumeCutDrawing(memory, local);
+        else
+            DrawOverLayer(memory, erase, local, from);
         mImageDirty = false;
     } else if (overlay && frameAndScales) {
         if (renderAll) {
@@ -190,6 +197,10 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect) {
     if (annotationsShown)
         DrawAnnotations(dc, dc, plot, rect);
     mRedrawSender.Send(MsgGraph2DDrawerNotifyEndRedraw(OwnerId()));
+    // The rest when the program is next idle: a paint comes after the input waiting.
+    if (mCutAt < mPlotters.size())
+        if (HWND hwnd = OwnerHandle())
+            InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void Graph2DDrawer::DrawContents(HDC dc, HDC attributeDc, bool erase, const RECT& rect) {
@@ -275,6 +286,7 @@ void Graph2DDrawer::SizeLayers(HDC memory) {
 }
 
 void Graph2DDrawer::DrawOverLayer(HDC memory, bool erase, const RECT& local, int from) {
+    mCutAt = kNotCut;
     SizeLayers(memory);
     if (from < 0 || !mLayers[static_cast<std::size_t>(from)].valid) {
         for (Layer& layer : mLayers)
@@ -300,6 +312,15 @@ void Graph2DDrawer::DrawOverLayer(HDC memory, bool erase, const RECT& local, int
     mLayerTarget = nullptr;
 }
 
+void Graph2DDrawer::ResumeCutDrawing(HDC memory, const RECT& local) {
+    const std::size_t at = std::exchange(mCutAt, kNotCut);
+    if (auto* plotter = dynamic_cast<Plotter*>(mPlotters[at].drawer))
+        plotter->ResumeNextDraw();
+    mLayerTarget = memory;
+    DrawPlottersFrom(at, memory, memory, GetPlotRect(local), local);
+    mLayerTarget = nullptr;
+}
+
 void Graph2DDrawer::DrawPlotters(HDC dc, HDC attributeDc, const RECT& plot, const RECT& area) {
     DrawPlottersFrom(0, dc, attributeDc, plot, area);
 }
@@ -319,8 +340,15 @@ void Graph2DDrawer::DrawPlottersFrom(std::size_t first, HDC dc, HDC attributeDc,
                     DeleteDC(image);
                     layer.valid = true;
                 }
-        if (drawer->IsVisible())
-            drawer->Draw(dc, attributeDc, plot, area);
+        if (!drawer->IsVisible())
+            continue;
+        drawer->Draw(dc, attributeDc, plot, area);
+        // Into the image, a cut drawing stops here: what comes after is drawn over the rest of it.
+        if (const auto* plotter = dynamic_cast<const Plotter*>(drawer);
+            resumeCutDrawing && mLayerTarget == dc && plotter != nullptr && plotter->WasCut()) {
+            mCutAt = i;
+            return;
+        }
     }
 }
 

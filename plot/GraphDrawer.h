@@ -117,6 +117,12 @@ public:
     virtual bool IsDataChanged() { return false; }
     // Whether the next paint must rebuild the graph's image.
     virtual bool NeedsRedraw() { return false; }
+    // Whether the last draw stopped before its end because the data said not to go on (its CanDraw).
+    bool WasCut() const { return mCut; }
+    // The next draw goes on from where the cut one stopped, over the picture it left, and draws at least
+    // its first step without asking the data, so that every draw gets on; a plotter that cannot resume
+    // draws whole again.
+    virtual void ResumeNextDraw() { mResumed = true; }
 
     COLORREF Colour() const { return mColour; }
     COLORREF FillColour() const { return mFillColour; }
@@ -140,6 +146,8 @@ protected:
     float mLineWidth = 1.0f;
     std::uint32_t mStyle = 0;
     bool mAlwaysRedraw = true;
+    bool mCut = false;
+    bool mResumed = false; // the next draw goes on with a cut one
     bool mOwnsData = false;
     PlotData* mData = nullptr;
 };

@@ -173,6 +173,8 @@ struct XYCSeries {
     float lineWidth = 1.0f;
 };
 
+class SeriesPictures;
+
 // Many series of joined points over the owner's arrays, which one plotter draws one after another in
 // the order given, each as an x-y plotter draws a series of lines without markers or binning.
 class XYCSeriesListData : public XYCPlotDataBase {
@@ -182,6 +184,11 @@ public:
     virtual bool GetSeriesList(const XYCSeries** series, int* count, const float** xs, const float** ys) = 0;
     // Asked before each series is drawn; false ends the draw (an owner whose redraw ran too long).
     virtual bool CanDraw(int series) { return true; }
+    // Where the plotter keeps pictures of what it drew of the list, for this draw and later ones (null:
+    // nowhere), and the list's key there after GetSeriesList: a number that names the series handed
+    // out, their colours and their points for as long as they stay the same; 0 keeps no picture.
+    virtual SeriesPictures* Pictures() { return nullptr; }
+    virtual std::uint64_t SeriesKey() { return 0; }
 };
 
 // Values read through iterators, a chunk at a time.

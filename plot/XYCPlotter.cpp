@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/Fonts.h"
 #include "core/NumericHelpers.h"
 #include "platform/gdi/gdi.h"
 #include "plot/LineClip.h"
+#include "plot/SeriesPictures.h"
 
 namespace ZOzuve1 {
 namespace {
@@ -363,10 +365,12 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
     context.clip = clip;
     bool keep = false;
     bool open = false;
+    mCut = false;
+    const bool resumed = std::exchange(mResumed, false);
     if (data != nullptr) {
         SyncExtentsToData();
         keep = !data->RedrawPending() && data->keepBins;
-        open = OpenSeries(!keep, context.series);
+        open = OpenSeries(!keep && !resumed, context.series);
     }
     if (open) {
         if (keep)
@@ -647,8 +651,12 @@ void XYCPlotterBase::DrawLegend(HDC dc, const Context& c) const {
 
 bool XYCPlotter::OpenSeries(bool askCanDraw, Series& series) {
     XYCPlotData* data = GetXYCPlotData();
-    if (data == nullptr || (askCanDraw && !data->CanDraw(static_cast<int>(mSeries))))
+    if (data == nullptr)
         return false;
+    if (askCanDraw && !data->CanDraw(static_cast<int>(mSeries))) {
+        mCut = true;
+        return false;
+    }
     mXs = mYs = nullptr;
     mColours = nullptr;
     return data->GetData(static_cast<int>(mSeries), &series.count, &series.firstIndex, &mXs, &mYs, &mColours,
@@ -660,8 +668,14 @@ XYCPlotterBase::Chunk XYCPlotter::NextChunk(int position) {
     return {1 << 30, mXs + position, mYs + position, mColours != nullptr ? mColours + position : nullptr};
 }
 
+XYCSeriesListPlotter::XYCSeriesListPlotter() = default;
+XYCSeriesListPlotter::~XYCSeriesListPlotter() = default;
+
 void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const RECT&) {
     mAlwaysRedraw = false;
+    mCut = false;
+    const bool resumed = std::exchange(mResumed, false);
+    const int from = std::exchange(mResumeAt, 0);
     XYCSeriesListData* data = GetSeriesListData();
     const XYCSeries* series = nullptr;
     int count = 0;
@@ -671,23 +685,75 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
         return;
     SyncExtentsToData();
     data->ClearRedrawPending();
-    if (!data->GetSeriesList(&series, &count, &xs, &ys) || count <= 0 || xs == nullptr || ys == nullptr)
+    if (!data->GetSeriesList(&series, &count, &xs, &ys) || count <= 0 || xs == nullptr || ys == nullptr) {
+        mPicture.reset();
         return;
+    }
     NextDrawSerial();
     const ScaleMap identity;
-    const ScaleMap& xm = Map(Axis::X) != nullptr ? *Map(Axis::X) : identity;
-    const ScaleMap& ym = Map(Axis::Y) != nullptr ? *Map(Axis::Y) : identity;
+    const SeriesList list{series,
+                          count,
+                          xs,
+                          ys,
+                          Map(Axis::X) != nullptr ? *Map(Axis::X) : identity,
+                          Map(Axis::Y) != nullptr ? *Map(Axis::Y) : identity};
+    SeriesPictures* pictures = data->Pictures();
+    const std::optional<SeriesPictures::Place> place =
+        pictures != nullptr ? PictureOf(dc, list, plot, data->SeriesKey()) : std::nullopt;
+    if (!place) {
+        mPicture.reset();
+        DrawSeries(dc, list, plot, resumed, from);
+    } else if (const SeriesPictures::Picture* kept = pictures->Find(*place)) {
+        mPicture.reset();
+        kept->PutOn(dc);
+    } else {
+        // Drawn into a new picture (or on into the one a cut draw left), which is put on the graph as far
+        // as it got, and kept once whole.
+        const bool goOn = resumed && mPicture != nullptr && mPicture->Where() == *place;
+        if (!goOn)
+            mPicture = std::make_unique<SeriesPictures::Picture>(dc, *place);
+        DrawSeries(mPicture->Dc(), list, plot, resumed, goOn ? from : 0, RGB(0, 0, 0));
+        mPicture->PutOn(dc);
+        if (!mCut)
+            pictures->Keep(std::move(mPicture));
+    }
+    if (mCut)
+        return;
+    Context context;
+    context.plot = plot;
+    context.data = data;
+    SetMarkerSizes(dc, attributeDc, context);
+    DrawHighlight(dc, context);
+}
+
+std::optional<SeriesPictures::Place>
+XYCSeriesListPlotter::PictureOf(HDC dc, const SeriesList& list, const RECT& plot, std::uint64_t key) const {
+    if (key == 0)
+        return std::nullopt;
+    // A picture holds one colour, lines one pixel wide.
+    for (int k = 0; k < list.count; ++k)
+        if (list.series[k].colour != list.series[0].colour || DevicePixels(dc, list.series[k].lineWidth) != 1)
+            return std::nullopt;
+    return SeriesPictures::Place{key, list.series[0].colour, plot, list.x, list.y};
+}
+
+void XYCSeriesListPlotter::DrawSeries(HDC dc, const SeriesList& list, const RECT& plot, bool resumed,
+                                      int from, std::optional<COLORREF> colour) {
+    XYCSeriesListData* data = GetSeriesListData();
     int longest = 0;
-    for (int k = 0; k < count; ++k)
-        longest = std::max(longest, series[k].count);
+    for (int k = 0; k < list.count; ++k)
+        longest = std::max(longest, list.series[k].count);
     // A pen and its run for each width in turn, as each series had its own.
     std::optional<SeriesPen> pen;
     std::optional<LineRun> run;
     int width = -1;
-    for (int k = 0; k < count; ++k) {
-        if (!data->CanDraw(k))
+    for (int k = std::min(from, list.count); k < list.count; ++k) {
+        if (!(resumed && k == from) && !data->CanDraw(k)) {
+            mCut = true;
+            mCutAt = k;
             break;
-        const XYCSeries& s = series[k];
+        }
+        const XYCSeries& s = list.series[k];
         if (s.count <= 0)
             continue;
         const int w = DevicePixels(dc, s.lineWidth);
@@ -699,22 +765,25 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
             width = w;
         }
         JoinedTrail trail;
-        DrawJoined(dc, *run, *pen, xm, ym, plot, xs + s.first, ys + s.first, s.count, s.colour, trail);
+        DrawJoined(dc, *run, *pen, list.x, list.y, plot, list.xs + s.first, list.ys + s.first, s.count,
+                   colour.value_or(s.colour), trail);
         run->End();
     }
-    run.reset();
-    pen.reset();
-    Context context;
-    context.plot = plot;
-    context.data = data;
-    SetMarkerSizes(dc, attributeDc, context);
-    DrawHighlight(dc, context);
+}
+
+void XYCSeriesListPlotter::ResumeNextDraw() {
+    XYCPlotterBase::ResumeNextDraw();
+    mResumeAt = mCut ? mCutAt : 0;
 }
 
 bool XYCPlotter2::OpenSeries(bool askCanDraw, Series& series) {
     XYCPlotData2* data = GetXYCPlotData();
-    if (data == nullptr || (askCanDraw && !data->CanDraw(static_cast<int>(mSeries))))
+    if (data == nullptr)
         return false;
+    if (askCanDraw && !data->CanDraw(static_cast<int>(mSeries))) {
+        mCut = true;
+        return false;
+    }
     int stride = 0;
     mXs = mYs = nullptr;
     mColours = nullptr;

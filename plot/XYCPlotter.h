@@ -6,10 +6,13 @@
 // chunks of 128 values.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "plot/GraphDrawer.h"
 #include "plot/PlotData.h"
+#include "plot/SeriesPictures.h"
 
 namespace ZOzuve1 {
 
@@ -100,15 +103,41 @@ private:
 // Draws the series of an XYCSeriesListData one after another in its order, each in its colour and
 // pen width, as one XYCPlotter a series with lines and neither markers nor binning draws it (the
 // plotter's own pen style is not used: the lines are solid). The data is asked whether it can draw
-// before each series; the highlight is drawn once, after the last.
+// before each series; the highlight is drawn once, after the last. A draw cut before a series resumes
+// at that series when asked to. Where the data keeps pictures, a list of one colour in lines one pixel
+// wide is drawn into a picture kept there, and a later draw of the same list at the same place puts the
+// picture on the graph instead of drawing the series again.
 class XYCSeriesListPlotter : public XYCPlotterBase {
 public:
+    XYCSeriesListPlotter();
+    ~XYCSeriesListPlotter() override;
     XYCSeriesListData* GetSeriesListData() const { return dynamic_cast<XYCSeriesListData*>(mData); }
     void OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const RECT& clip) override;
+    void ResumeNextDraw() override;
 
 protected:
     bool OpenSeries(bool, Series&) override { return false; }
     Chunk NextChunk(int) override { return {}; }
+
+private:
+    struct SeriesList {
+        const XYCSeries* series;
+        int count;
+        const float* xs;
+        const float* ys;
+        ScaleMap x, y;
+    };
+    // Where the list's picture is kept under key, when it can be.
+    std::optional<SeriesPictures::Place> PictureOf(HDC dc, const SeriesList& list, const RECT& plot,
+                                                   std::uint64_t key) const;
+    // Draws the series from `from` on (asking the data before each, but the first of a resumed draw), in
+    // their colours or all in colour.
+    void DrawSeries(HDC dc, const SeriesList& list, const RECT& plot, bool resumed, int from,
+                    std::optional<COLORREF> colour = std::nullopt);
+
+    int mCutAt = 0;    // the series the last draw stopped before, when it was cut
+    int mResumeAt = 0; // the series the next draw starts with
+    std::unique_ptr<SeriesPictures::Picture> mPicture; // the picture a cut draw left
 };
 
 class XYCPlotter2 : public XYCPlotterBase {

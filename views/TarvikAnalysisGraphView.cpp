@@ -201,6 +201,9 @@ TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown*
                                               OvoControls::ErrorProvider::kBalloon |
                                                   OvoControls::ErrorProvider::kWarning |
                                                   OvoControls::ErrorProvider::kLink);
+    // A drawing of many loops that runs out of time shows what it drew and goes on when the program is
+    // next idle: the view never stands empty for want of time.
+    GraphWindow()->resumeCutDrawing = true;
 }
 
 // The child windows go with this window; the list's items go after it.
@@ -376,42 +379,101 @@ bool TarvikAnalysisGraphView::LoopTraceList::GetSeriesList(const ZOzuve1::XYCSer
     *series = nullptr;
     *count = 0;
     *xs = *ys = nullptr;
-    mSeries.clear();
-    mCut = false;
     TarvikData* loops = mView.Loops();
-    if (loops == nullptr)
+    if (loops == nullptr) {
+        mSeries.clear();
+        mSeriesOf = CollectedOf{};
         return false;
-    loops->GetLoopTraces(mLoops, mTraces, *xs, *ys);
-    Collect(mSeries);
+    }
+    Collect(*loops, mSeries, mSeriesOf);
+    loops->GetTraceArrays(*xs, *ys);
     *series = mSeries.data();
     *count = static_cast<int>(mSeries.size());
     return *count > 0;
 }
 
-void TarvikAnalysisGraphView::LoopTraceList::Collect(std::vector<ZOzuve1::XYCSeries>& series) const {
-    series.clear();
-    const bool current = mPart == Part::Current;
-    for (const TarvikData::LoopTrace& trace : mTraces) {
-        if (trace.highlighted != current || (mPart == Part::LeftOut && !trace.marked))
-            continue;
-        series.push_back({trace.first, trace.count,
-                          mPart == Part::Included ? trace.includedColour : trace.colour,
-                          trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+namespace {
+
+// The pictures of the loops the loop view keeps with the loop data's traces.
+struct KeptLoopPictures : TarvikData::KeptForViews {
+    ZOzuve1::SeriesPictures pictures;
+};
+
+} // namespace
+
+ZOzuve1::SeriesPictures* TarvikAnalysisGraphView::LoopTraceList::Pictures() {
+    TarvikData* loops = mView.Loops();
+    if (mPart != Part::Included || loops == nullptr || mView.RenderingForOutput())
+        return nullptr;
+    std::shared_ptr<TarvikData::KeptForViews>& keep = loops->ViewsKeep();
+    if (!keep)
+        keep = std::make_shared<KeptLoopPictures>();
+    auto* kept = dynamic_cast<KeptLoopPictures*>(keep.get());
+    return kept != nullptr ? &kept->pictures : nullptr;
+}
+
+std::uint64_t TarvikAnalysisGraphView::LoopTraceList::SeriesKey() {
+    TarvikData* loops = mView.Loops();
+    return mPart == Part::Included && loops != nullptr ? loops->GetLoopTracesVersion() : 0;
+}
+
+// The series of every loop are collected afresh only for another list of traces: a loop left out or
+// put back changes the list's marks alone, and the loops left out are the marked traces the loop data
+// lists.
+void TarvikAnalysisGraphView::LoopTraceList::Collect(TarvikData& loops,
+                                                     std::vector<ZOzuve1::XYCSeries>& series,
+                                                     CollectedOf& of) const {
+    const auto add = [&](const TarvikData::LoopTrace& trace, COLORREF colour) {
+        series.push_back(
+            {trace.first, trace.count, colour, trace.highlighted && mThickCurrent ? 2.0f : 1.0f});
+    };
+    if (mPart == Part::Current) {
+        series.clear();
+        TarvikData::LoopTrace trace;
+        if (loops.GetHighlightedTrace(trace))
+            add(trace, trace.colour);
+        return;
     }
+    if (mLoops <= 0) {
+        series.clear();
+        of = CollectedOf{};
+        return;
+    }
+    const std::vector<TarvikData::LoopTrace>& kept = loops.KeptLoopTraces(mLoops);
+    if (mPart == Part::LeftOut) {
+        series.clear();
+        for (const std::int32_t k : loops.KeptMarkedTraces())
+            add(kept[static_cast<std::size_t>(k)], kept[static_cast<std::size_t>(k)].colour);
+        return;
+    }
+    const CollectedOf now{loops.GetLoopTracesVersion(), mLoops, mPart};
+    if (now.version != 0 && of == now)
+        return;
+    series.clear();
+    for (const TarvikData::LoopTrace& trace : kept)
+        add(trace, mPart == Part::Included ? trace.includedColour : trace.colour);
+    of = now;
 }
 
 void TarvikAnalysisGraphView::LoopTraceList::ModifiedIfChanged() {
     TarvikData* loops = mView.Loops();
-    const float *xs = nullptr, *ys = nullptr;
-    mFresh.clear();
-    if (loops != nullptr) {
-        loops->GetLoopTraces(mLoops, mTraces, xs, ys);
-        Collect(mFresh);
+    if (loops == nullptr)
+        return;
+    // Every loop's series are those drawn while the list of traces is.
+    if (mPart == Part::Included || mPart == Part::Own) {
+        if (mLoops > 0)
+            loops->KeptLoopTraces(mLoops);
+        const CollectedOf now{mLoops > 0 ? loops->GetLoopTracesVersion() : 0, mLoops, mPart};
+        if (mLoops > 0 ? now.version == 0 || now != mSeriesOf : !mSeries.empty())
+            SetModified(true);
+        return;
     }
+    CollectedOf unused;
+    Collect(*loops, mFresh, unused);
     const auto same = [](const ZOzuve1::XYCSeries& a, const ZOzuve1::XYCSeries& b) {
         return a.first == b.first && a.count == b.count && a.colour == b.colour && a.lineWidth == b.lineWidth;
     };
-    if (mCut || !std::equal(mFresh.begin(), mFresh.end(), mSeries.begin(), mSeries.end(), same))
+    if (!std::equal(mFresh.begin(), mFresh.end(), mSeries.begin(), mSeries.end(), same))
         SetModified(true);
 }
 
@@ -910,6 +972,7 @@ void TarvikAnalysisGraphView::ShowCurrentLoop() {
 }
 
 void TarvikAnalysisGraphView::EmptyLoopList() {
+    mListStates.reset();
     if (mLoopList->IsWindow()) {
         mLoopListTop = std::max(0, mLoopList->GetTopIndex());
         mLoopList->ClearList();
@@ -926,6 +989,27 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
     const std::int32_t total = stats != nullptr ? stats->total() : 0;
     const ModelPtr setup = GetModelHolder();
     const std::int32_t current = setup ? GetModelParam<ModelParam::SelectedLoop>(setup) : -1;
+    // Loops left out or put back, with the list as it was filled: their boxes alone change.
+    std::vector<std::int32_t> changed;
+    if (mStatesChanged && !appendOnly && mListStates &&
+        loops->LoopStatesChangedSince(*mListStates, changed)) {
+        for (const std::int32_t i : changed) {
+            if (i < 0 || static_cast<std::size_t>(i) >= mItems.size())
+                continue;
+            OWL::TCheckListItem& item = *mItems[static_cast<std::size_t>(i)];
+            const bool checked = stats->GetEventState(stats->IncludedToRow(i)) != TarvikEvent::Marked;
+            if (item.IsChecked() == checked)
+                continue;
+            checked ? item.Check() : item.Uncheck();
+            mLoopList->Update(i);
+        }
+        mListStates = loops->GetLoopStatesVersion();
+        if (current >= 0 && static_cast<std::size_t>(current) < mItems.size() &&
+            mLoopList->GetSelIndex() != current)
+            mLoopList->SetSelIndex(current);
+        return;
+    }
+    mListStates = loops->GetLoopStatesVersion();
     std::size_t used = 0;
     for (std::int32_t i = 0; i < total; ++i) {
         const auto state = static_cast<std::uint32_t>(stats->GetEventState(i));

@@ -28,6 +28,7 @@
 // negative volumes nor far beyond the loops that define it.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/TarvikData.h"
@@ -98,7 +99,8 @@ public:
 
     // The loops' traces for one plotter, from the newest `loops` included loops oldest first and the
     // highlighted loop, its line thicker when there is a current loop; the data is read from the loop
-    // data as each redraw asks, and the drawing budget is asked before each loop. The plot draws every
+    // data as each redraw asks, and the drawing budget is asked before each loop: a drawing out of time
+    // shows the loops it drew and goes on with the rest at the graph's next paint. The plot draws every
     // loop in the colour of an included loop, the loops left out over them in their grey (a trace
     // covers its own pixels again), and the highlighted loop over all; it keeps the image below the
     // loops left out and below the highlighted loop, so that a loop left out or put back, or a new
@@ -120,25 +122,34 @@ public:
         }
         bool GetSeriesList(const ZOzuve1::XYCSeries** series, int* count, const float** xs,
                            const float** ys) override;
-        bool CanDraw(int) override {
-            mCut = mCut || !mView.ContinueDrawing();
-            return !mCut;
-        }
-        // Marks the list modified when the traces it would draw now differ from those it drew last, or
-        // its last draw ran out of time.
+        bool CanDraw(int) override { return mView.ContinueDrawing(); }
+        // Every loop in the colour of an included loop on the screen is kept as a picture with the loop
+        // data's traces, for as long as they stay: a view drawn again at a size it was drawn at, or
+        // opened again, puts the picture up instead of drawing every loop.
+        ZOzuve1::SeriesPictures* Pictures() override;
+        std::uint64_t SeriesKey() override;
+        // Marks the list modified when the traces it would draw now differ from those it drew last.
         void ModifiedIfChanged();
 
     private:
-        // The series of mTraces this list draws.
-        void Collect(std::vector<ZOzuve1::XYCSeries>& series) const;
+        // What the series of every loop were collected for: the loop data's list of traces and the
+        // list's loops and part.
+        struct CollectedOf {
+            std::uint64_t version = 0;
+            int loops = 0;
+            Part part = Part::Own;
+            bool operator==(const CollectedOf&) const = default;
+        };
+        // The series this list draws now, over the loop data's arrays, in place of series (which hold
+        // the series of every loop collected for `of`, which they are then collected for).
+        void Collect(TarvikData& loops, std::vector<ZOzuve1::XYCSeries>& series, CollectedOf& of) const;
 
         TarvikAnalysisGraphView& mView;
         Part mPart;
         int mLoops = 0;
         bool mThickCurrent = false;
-        bool mCut = false; // the last draw ended before its last trace
-        std::vector<TarvikData::LoopTrace> mTraces;
         std::vector<ZOzuve1::XYCSeries> mSeries;
+        CollectedOf mSeriesOf;
         std::vector<ZOzuve1::XYCSeries> mFresh;
     };
 
@@ -300,6 +311,7 @@ private:
     OWL::TComboBox* mEdpvrType;
     std::vector<std::unique_ptr<OWL::TCheckListItem>> mItems;
     int mLoopListTop = 0; // the item shown first when the list was emptied, shown first again
+    std::optional<std::uint64_t> mListStates; // the version of the loops' marks the list shows
     bool mFitDisplayAllowed = false;
     bool mControlsReady = false;
 

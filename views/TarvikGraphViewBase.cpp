@@ -505,7 +505,9 @@ void TarvikGraphViewBase::GetChunkPoints(int chunk, int& count, const float*& xs
 
 bool TarvikGraphViewBase::ContinueDrawing() {
     if (IsDrawingTimeLimited() && GetTickCount() - mRedrawStartTick > kDrawingBudget) {
-        mDrawingTimedOut = true;
+        // A graph that goes on with a cut drawing at its next paint has not given it up.
+        if (!mGraph->resumeCutDrawing)
+            mDrawingTimedOut = true;
         return false;
     }
     return true;

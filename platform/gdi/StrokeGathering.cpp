@@ -66,6 +66,62 @@ void MarkFullTiles(const Raster::Gathering& g, Point64 a, Point64 b) {
     }
 }
 
+// The pixels FollowCosmetic lights for a segment from (0, 0) to (dx, dy) shorter than kStampReach on both
+// axes, row by row: row top + r holds the columns left + c for the bits c of bits[r]. A line's pixels
+// follow from its ends' difference alone, so a stamp lights a short segment anywhere as a few masks
+// rather than pixel by pixel.
+constexpr std::int64_t kStampReach = 8;
+struct Stamp {
+    std::int64_t top = 0, left = 0;
+    int rows = 0;
+    std::uint32_t bits[kStampReach] = {};
+};
+
+const Stamp& StampOf(std::int64_t dx, std::int64_t dy) {
+    constexpr std::int64_t kSide = 2 * kStampReach - 1;
+    static const std::vector<Stamp> stamps = [] {
+        std::vector<Stamp> made(static_cast<std::size_t>(kSide * kSide));
+        const RECT everywhere{-kStampReach, -kStampReach, kStampReach, kStampReach};
+        for (std::int64_t y = -(kStampReach - 1); y < kStampReach; ++y)
+            for (std::int64_t x = -(kStampReach - 1); x < kStampReach; ++x) {
+                Stamp& stamp =
+                    made[static_cast<std::size_t>((y + kStampReach - 1) * kSide + x + kStampReach - 1)];
+                stamp.top = std::min<std::int64_t>(0, y);
+                stamp.left = std::min<std::int64_t>(0, x);
+                FollowCosmetic(Point64{0, 0}, Point64{x, y}, everywhere,
+                               [&](std::int64_t px, std::int64_t py, std::int64_t) {
+                                   const auto row = static_cast<int>(py - stamp.top);
+                                   stamp.bits[row] |= std::uint32_t{1} << (px - stamp.left);
+                                   stamp.rows = std::max(stamp.rows, row + 1);
+                               });
+            }
+        return made;
+    }();
+    return stamps[static_cast<std::size_t>((dy + kStampReach - 1) * kSide + dx + kStampReach - 1)];
+}
+
+// Lights the pixels of a segment from a to b within kStampReach of each other on both axes, all inside
+// the mask; returns the bits lit anew (none: every pixel was lit already).
+std::uint64_t LightStamp(const Raster::Gathering& g, Point64 a, Point64 b) {
+    const Stamp& stamp = StampOf(b.x - a.x, b.y - a.y);
+    const std::int64_t x0 = a.x + stamp.left;
+    const int shift = static_cast<int>(x0 & 63);
+    std::uint64_t* word = g.mask + (a.y + stamp.top) * g.rowWords + (x0 >> 6);
+    std::uint64_t fresh = 0;
+    for (int r = 0; r < stamp.rows; ++r, word += g.rowWords) {
+        const std::uint64_t low = std::uint64_t{stamp.bits[r]} << shift;
+        fresh |= low & ~word[0];
+        word[0] |= low;
+        // A row's pixels that pass the word's end go on in the next word of the row.
+        if (const std::uint64_t high = shift == 0 ? 0 : std::uint64_t{stamp.bits[r]} >> (64 - shift);
+            high != 0) {
+            fresh |= high & ~word[1];
+            word[1] |= high;
+        }
+    }
+    return fresh;
+}
+
 // Lights one polyline of count (at least 2) points in g, as GatherPolylines does.
 void GatherPolyline(const Raster::Gathering& g, POINT offset, const POINT* points, std::size_t count,
                     const PointsBox& bounds) {
@@ -78,19 +134,23 @@ void GatherPolyline(const Raster::Gathering& g, POINT offset, const POINT* point
     // The segments inside the box, and every pixel between their ends with them, are stroked unless
     // lit already. A short segment is lit at once, as cheaply as its box is looked at; only a segment
     // that lit a pixel anew can have filled a tile.
-    constexpr std::int64_t kShort = 8;
+    constexpr std::int64_t kShort = kStampReach;
     const auto stroke = [&](Point64 a, Point64 b) {
         const bool isShort =
             b.x - a.x < kShort && a.x - b.x < kShort && b.y - a.y < kShort && a.y - b.y < kShort;
-        if (!isShort && Covered(g, a, b))
-            return;
         std::uint64_t fresh = 0;
-        FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
-            std::uint64_t& word = g.mask[y * g.rowWords + (x >> 6)];
-            const std::uint64_t bit = std::uint64_t{1} << (x & 63);
-            fresh |= bit & ~word;
-            word |= bit;
-        });
+        if (isShort) {
+            fresh = LightStamp(g, a, b);
+        } else {
+            if (Covered(g, a, b))
+                return;
+            FollowCosmetic(a, b, box, [&](std::int64_t x, std::int64_t y, std::int64_t) {
+                std::uint64_t& word = g.mask[y * g.rowWords + (x >> 6)];
+                const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+                fresh |= bit & ~word;
+                word |= bit;
+            });
+        }
         if (fresh != 0)
             MarkFullTiles(g, a, b);
     };

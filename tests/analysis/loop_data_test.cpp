@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -392,6 +393,45 @@ TEST_F(LoopDataTest, TheFitsOfOneFormulaReadTheLoopsOnce) {
 
 // A fit asked again for the same points gives its kept answer; a marked loop, new loops or other units
 // give other points, and so a new fit.
+// A selection marks exactly its loops, also after the statistics changed elsewhere (a loop marked there,
+// which the next selection unmarks), and the loops whose marks moved since a version are told.
+TEST_F(LoopDataTest, ASelectionMarksExactlyItsLoopsAndTellsWhichMarksMoved) {
+    Analyse({ScatteredOcclusion(12)});
+    Tarvik::EventStats& stats = *data->GetVChanData().GetStats();
+    const auto marked = [&] {
+        std::set<std::int32_t> out;
+        for (std::int32_t i = 0; i < stats.included(); ++i)
+            if (stats.GetEventState(stats.IncludedToRow(i)) == TarvikEvent::Marked)
+                out.insert(i);
+        return out;
+    };
+    const auto movedSince = [&](std::uint64_t version) {
+        std::vector<std::int32_t> loops;
+        EXPECT_TRUE(data->LoopStatesChangedSince(version, loops));
+        return std::set<std::int32_t>(loops.begin(), loops.end());
+    };
+    std::uint64_t version = data->GetLoopStatesVersion();
+    data->ApplyLoopSelection({1, 4});
+    EXPECT_EQ(marked(), (std::set<std::int32_t>{1, 4}));
+    EXPECT_EQ(movedSince(version), (std::set<std::int32_t>{1, 4}));
+    version = data->GetLoopStatesVersion();
+    data->ApplyLoopSelection({4, 7});
+    EXPECT_EQ(marked(), (std::set<std::int32_t>{4, 7}));
+    EXPECT_EQ(movedSince(version), (std::set<std::int32_t>{1, 7}));
+    version = data->GetLoopStatesVersion();
+    data->ApplyLoopSelection({4, 7});
+    EXPECT_EQ(data->GetLoopStatesVersion(), version) << "the same selection again moves no mark";
+    stats.SetEventState(stats.IncludedToRow(2), TarvikEvent::Marked);
+    data->ApplyLoopSelection({4, 7});
+    EXPECT_EQ(marked(), (std::set<std::int32_t>{4, 7})) << "the loop marked elsewhere is unmarked";
+    EXPECT_EQ(movedSince(version), (std::set<std::int32_t>{2}));
+    data->ApplyLoopSelection({});
+    EXPECT_EQ(marked(), (std::set<std::int32_t>{}));
+    std::vector<std::int32_t> loops;
+    EXPECT_FALSE(data->LoopStatesChangedSince(data->GetLoopStatesVersion() + 1, loops))
+        << "a version to come";
+}
+
 TEST_F(LoopDataTest, ACurveIsFittedAnewWhenItsPointsChange) {
     const std::vector<TarvikEvent> first = ScatteredOcclusion(12), second = ScatteredOcclusion(9);
     Analyse({first});

@@ -98,8 +98,10 @@ protected:
     }
     // Dark pixels of the plot's lower right corner, where the graph's notices are written.
     static int NoticePixels(ZOzuve1::Graph2DWindow& graph) {
+        return NoticePixels(graph, user::WindowPicture(graph.GetHandle()));
+    }
+    static int NoticePixels(ZOzuve1::Graph2DWindow& graph, const gdi::Surface& picture) {
         const RECT plot = graph.GetPlotRect(graph.DrawerRect());
-        const gdi::Surface picture = user::WindowPicture(graph.GetHandle());
         int dark = 0;
         for (LONG y = plot.bottom - 30; y < plot.bottom - 6; ++y)
             for (LONG x = plot.right - 260; x < plot.right - 6; ++x) {

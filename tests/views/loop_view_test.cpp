@@ -93,7 +93,10 @@ protected:
     static auto Shown(TarvikAnalysisGraphView& view) {
         return user::WindowPicture(view.GraphWindow()->GetHandle()).Pixels();
     }
+    // Afresh: the pictures of the loops kept for later drawings are let go first.
     static auto Afresh(TarvikAnalysisGraphView& view) {
+        if (TarvikData* loops = view.Loops())
+            loops->ViewsKeep().reset();
         view.RebuildPlot(*view.GraphWindow());
         view.GraphWindow()->OWL::TWindow::Invalidate(true);
         Pump();
@@ -279,6 +282,87 @@ TEST_F(LoopView, LoopsLeftOutAndPutBackShowWhatDrawingTheViewAfreshShows) {
             EXPECT_GT(grey(picture), none + 20) << name << ": the loops left out show";
         EXPECT_TRUE(picture == Afresh(view)) << name;
     }
+}
+
+// The pixels of a colour inside the graph's plot, but for its lower right corner where notices go: in
+// black, the loops.
+std::vector<bool> PlotPixelsOf(ZOzuve1::Graph2DWindow& graph, const gdi::Surface& picture,
+                               COLORREF colour = RGB(0, 0, 0)) {
+    const RECT plot = graph.GetPlotRect(graph.DrawerRect());
+    std::vector<bool> found;
+    for (LONG y = plot.top + 1; y < plot.bottom - 30; ++y)
+        for (LONG x = plot.left + 1; x < plot.right - 1; ++x)
+            found.push_back(gdi::ColorFromPixel(picture.Get(x, y)) == colour);
+    return found;
+}
+
+// A loop view whose clock moves on by step each time its drawing asks whether there is time left,
+// before each loop and each point set.
+class LoopViewOnASlowClock : public TarvikAnalysisGraphView {
+public:
+    using TarvikAnalysisGraphView::TarvikAnalysisGraphView;
+    bool IsDrawingTimeLimited() override {
+        user::Desktop::Current().Clock().Advance(step);
+        ++asked;
+        return TarvikAnalysisGraphView::IsDrawingTimeLimited();
+    }
+    std::uint64_t step = 0;
+    int asked = 0; // how often the drawing asked
+};
+
+// A drawing that runs out of its 700 ms shows the loops it drew, says nothing of a time-out, and goes on
+// with the rest when the program is next idle, until the view shows what an unhurried drawing shows:
+// out of time after a few loops, or before the first (each later paint then draws one loop).
+TEST_F(LoopView, ADrawingOutOfTimeShowsTheLoopsItDrewAndFinishesWhenIdle) {
+    auto& view = Open<LoopViewOnASlowClock, DocMsg::LoopView>();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    const HWND handle = graph.GetHandle();
+    const auto loopPixels = [&](const gdi::Surface& picture) { return PlotPixelsOf(graph, picture); };
+    const gdi::Surface unhurried = user::WindowPicture(handle);
+    const std::vector<bool> all = loopPixels(unhurried);
+    // What is drawn after the loops (the current loop, the points) covers some of them.
+    const std::vector<bool> blank = PlotPixelsOf(graph, unhurried, RGB(255, 255, 255));
+    const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+    ASSERT_GT(count(all), 200);
+    for (const std::uint64_t step : {100u, 800u}) {
+        view.step = step;
+        view.Loops()->ViewsKeep().reset(); // no picture of the loops kept to put up
+        view.OnDocumentDataChanged(0);
+        UpdateWindow(handle); // one paint, as the program gives it
+        const gdi::Surface first = user::Desktop::Current().Paint().Snapshot(handle);
+        const std::vector<bool> shown = loopPixels(first);
+        std::size_t strays = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            strays += shown[i] && blank[i] ? 1 : 0;
+        EXPECT_EQ(strays, 0u) << step;
+        if (step == 100) {
+            EXPECT_GT(count(shown), 20) << "the loops drawn in time are shown";
+            EXPECT_LT(count(shown), count(all)) << "the drawing stopped";
+        }
+        EXPECT_LT(NoticePixels(graph, first), 20) << step << ": no time-out notice";
+        Pump();
+        EXPECT_TRUE(user::WindowPicture(handle).Pixels() == unhurried.Pixels()) << step;
+    }
+}
+
+// A loop view opened again over the same loops puts up the picture of the loops that the first one
+// drew, asking for time before no loop, and shows what the first one showed.
+TEST_F(LoopView, OpenedAgainItPutsUpThePictureOfTheLoopsDrawnBefore) {
+    auto& first = Open<LoopViewOnASlowClock, DocMsg::LoopView>();
+    const int loops = first.LoopCount();
+    ASSERT_GT(loops, 50);
+    EXPECT_GE(first.asked, loops) << "the first drawing draws every loop";
+    const std::vector<bool> black =
+        PlotPixelsOf(*first.GraphWindow(), user::WindowPicture(first.GraphWindow()->GetHandle()));
+    EXPECT_GT(std::count(black.begin(), black.end(), true), 200) << "the loops are shown";
+    const auto shown = Shown(first);
+    CloseView();
+    viewClass->Release();
+    viewClass = nullptr;
+    auto& again = Open<LoopViewOnASlowClock, DocMsg::LoopView>();
+    EXPECT_LT(again.asked, loops / 2);
+    EXPECT_TRUE(Shown(again) == shown);
+    EXPECT_TRUE(Afresh(again) == shown);
 }
 
 TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheNewestDrawn) {
