@@ -436,11 +436,11 @@ Ovo::String TVF_TableView::BuildTableText(const Ovo::String& separator, bool quo
     const bool mainSelected = mMain->Selection().IsValid();
     if (mainSelected)
         TVF_Grid::CopySelection(*mMain, main, selected(*mMain), separator, quote);
+    // A selection in one grid gives that grid's rows alone; nothing selected gives both grids whole.
     if (mFixed->Selection().IsValid()) {
         TVF_Grid::CopySelection(*mFixed, fixed, selected(*mFixed), separator, quote);
-    } else {
-        if (!mainSelected)
-            TVF_Grid::CopySelection(*mMain, main, whole, separator, quote);
+    } else if (!mainSelected) {
+        TVF_Grid::CopySelection(*mMain, main, whole, separator, quote);
         if (mFixedShown)
             TVF_Grid::CopySelection(*mFixed, fixed, whole, separator, quote);
     }
