@@ -93,6 +93,8 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
             window.OpenDevice(*options.device, settings, replayed);
         else
             window.Open(path, std::move(*recording), settings, calculations);
+        if (options.settings)
+            window.SettingsCameFrom(*options.settings);
         window.Run();
     }
     screen.close();

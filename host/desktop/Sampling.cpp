@@ -72,6 +72,7 @@ void MainWindow::OpenDevice(const DeviceSpec& spec, const std::optional<Settings
     }
     const std::u16string name = feed->name();
     Open(std::filesystem::path(win32::Utf16ToUtf8(name)), Recording(feed->channels()), settings);
+    mSession->SetFile(std::nullopt); // named after its device until it is saved
     mSession->Document().setDevice(std::move(feed), spec.speed);
     mDevice = spec;
     mLastDevice = spec;

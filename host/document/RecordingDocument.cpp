@@ -450,6 +450,8 @@ ComPtr<IPersistStreamInit> RecordingDocument::settingsObject(LONG index) {
 }
 
 bool RecordingDocument::settingsChanged() {
+    if (mSettingsLost)
+        return true;
     for (LONG index = 0; index < 2; ++index)
         if (const auto stream = settingsObject(index); stream && stream->IsDirty() == S_OK)
             return true;

@@ -140,8 +140,11 @@ public:
     /// that stream then).
     HRESULT saveSettings();
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
-    /// say they are dirty), or the computed channels did.
+    /// say they are dirty), or the computed channels did, or the settings saved last were not kept.
     bool settingsChanged();
+    /// Whether the settings saveSettings stored last were kept (their file written): until they are,
+    /// they count as changed.
+    void setSettingsKept(bool kept) { mSettingsLost = !kept; }
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
 
@@ -378,6 +381,7 @@ private:
     std::vector<HostTickPosition> mShownPositions;
     std::vector<ViewCall> mViewCalls;
     bool mBusy = false;
+    bool mSettingsLost = false; // the settings saved last did not reach their file
     bool mReadsSettingsAtOpening = true;
     int mSettingsReads = 0;
     std::array<HRESULT, 2> mLoadResults{S_FALSE, S_FALSE};

@@ -157,11 +157,17 @@ TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
     EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
 }
 
-TEST_F(TableViewTest, AnExportThatCannotBeWrittenOrIsCancelledFails) {
+TEST_F(TableViewTest, AnExportThatCannotBeWrittenSaysWhyOrIsCancelledFails) {
     Make(0x27A);
     auto name = Vantrel::MakeString(u"/no/such/folder/table.csv");
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
     EXPECT_EQ(manager->ExportCsv(0, name), E_FAIL);
     name->Release();
+    // The box names the file and says why (the first line is the module's string, which this test's
+    // library has not).
+    ASSERT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
+    EXPECT_TRUE(user::Desktop::Current().MessageBoxes().Shown()[0].text.ends_with(
+        u"\n\ncannot write /no/such/folder/table.csv: No such file or directory"));
     user::Desktop::Current().FileDialogs().Cancel();
     EXPECT_EQ(manager->ExportCsv(0, nullptr), E_FAIL);
     ASSERT_EQ(user::Desktop::Current().FileDialogs().Shown().size(), 1u);
