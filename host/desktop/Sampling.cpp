@@ -2,8 +2,10 @@
 // host samples; Start/Stop Sampling (F5) and the simulated catheter's occlusion (F6); the chart and
 // the status line follow the recording while it grows.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/MainWindow.h"
@@ -156,7 +158,7 @@ bool MainWindow::SamplingKey(int key) {
     return false;
 }
 
-// "    Simulated catheter: sampling, 12.3 s, occluded"
+// "    Sampling (record 2: 12.3 s), occluded, 5000 samples dropped: the program could not keep up"
 std::u16string MainWindow::SamplingStatus() const {
     if (!mSession || !mDevice)
         return {};
@@ -173,6 +175,9 @@ std::u16string MainWindow::SamplingStatus() const {
     if (const auto* catheter = device ? dynamic_cast<const CatheterFeed*>(&device->Feed()) : nullptr;
         catheter && catheter->occluded())
         text += u", occluded";
+    if (const std::int64_t dropped = device ? device->Dropped() : 0; dropped > 0)
+        text += win32::Utf8ToUtf16(", " + std::to_string(dropped) + (dropped == 1 ? " sample" : " samples") +
+                                   " dropped: the program could not keep up");
     return text;
 }
 
