@@ -15,10 +15,13 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
-constexpr const char* kRuleNames[kRules] = {"EF outside 0-100 %", "beat interval far from its neighbours'",
-                                            "values far from their neighbours'", "missing samples",
-                                            "negative stroke work"};
+enum Rule { kEjection, kInterval, kJump, kMissing, kNegativeWork, kVolume, kRules };
+constexpr const char* kRuleNames[kRules] = {"EF outside 1-100 %",
+                                            "beat interval far from its neighbours'",
+                                            "values far from their neighbours'",
+                                            "missing samples",
+                                            "negative stroke work",
+                                            "negative volume"};
 // The values whose jumps from one beat to the next betray a spike or a gap in the samples.
 // (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
 constexpr const char* kJumpColumns[] = {"Pmax", "Pes"};
@@ -93,6 +96,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
          known->ticks.size() != static_cast<std::size_t>(recording.recordCount())))
         known = nullptr;
     const auto ef = columnNamed(table, "EF");
+    const auto vmin = columnNamed(table, "Vmin");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
     std::vector<std::size_t> jumping;
@@ -100,40 +104,46 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
         if (const auto column = columnNamed(table, name))
             jumping.push_back(*column);
     // Each loop is judged on its own and its neighbours' values.
-    return [&table, &recording, channels, known, ef, hr, sw, jumping](std::size_t from, std::size_t to) {
-        const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
-        for (std::size_t i = from; i < to; ++i) {
-            LoopRow& row = table.rows[i];
-            row.doubts.clear();
-            const double ejection = valueOf(table, i, ef);
-            if (ejection < 0.0 || ejection > 100.0)
-                row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
-            const double median = neighboursMedian(table, seconds, i);
-            const double ratio = seconds(i) / median;
-            if (ratio < kShortestInterval || ratio > kLongestInterval)
-                row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
-                                                     " s, its neighbours' " + shortText(median) + " s"});
-            std::string jumps;
-            for (const std::size_t c : jumping) {
-                const auto value = [&](std::size_t j) { return table.value(j, c); };
-                const double around = neighboursMedian(table, value, i);
-                const double ratio = value(i) / around;
-                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
-                    const NamedColumn& column = table.columns[c];
-                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
-                             " against " + shortText(around) + unit;
+    return
+        [&table, &recording, channels, known, ef, vmin, hr, sw, jumping](std::size_t from, std::size_t to) {
+            const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
+            for (std::size_t i = from; i < to; ++i) {
+                LoopRow& row = table.rows[i];
+                row.doubts.clear();
+                const double ejection = valueOf(table, i, ef);
+                if (ejection < kLeastEjection || ejection > 100.0)
+                    row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 1-100 %"});
+                const double median = neighboursMedian(table, seconds, i);
+                const double ratio = seconds(i) / median;
+                if (ratio < kShortestInterval || ratio > kLongestInterval)
+                    row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
+                                                         " s, its neighbours' " + shortText(median) + " s"});
+                std::string jumps;
+                for (const std::size_t c : jumping) {
+                    const auto value = [&](std::size_t j) { return table.value(j, c); };
+                    const double around = neighboursMedian(table, value, i);
+                    const double ratio = value(i) / around;
+                    if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                        const NamedColumn& column = table.columns[c];
+                        const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                        jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) +
+                                 unit + " against " + shortText(around) + unit;
+                    }
+                }
+                if (!jumps.empty())
+                    row.doubts.push_back({kJump, jumps + " around it"});
+                if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
+                    row.doubts.push_back(
+                        {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+                if (valueOf(table, i, sw) < 0.0)
+                    row.doubts.push_back({kNegativeWork, "negative stroke work"});
+                if (const double volume = valueOf(table, i, vmin); volume < 0.0) {
+                    const std::string& unit = table.columns[*vmin].unit;
+                    row.doubts.push_back({kVolume, "Vmin " + shortText(volume) +
+                                                       (unit.empty() ? "" : " " + unit) + " below 0"});
                 }
             }
-            if (!jumps.empty())
-                row.doubts.push_back({kJump, jumps + " around it"});
-            if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
-                row.doubts.push_back(
-                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
-            if (valueOf(table, i, sw) < 0.0)
-                row.doubts.push_back({kNegativeWork, "negative stroke work"});
-        }
-    };
+        };
 }
 
 } // namespace
