@@ -5,8 +5,8 @@
 #include "module/ProgressIndicator.h"
 #include "platform/shell/shlobj.h"
 #include "platform/user/commdlg_api.h"
-#include "platform/win32/codepage.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/utf.h"
 #include "tableview/TableExport.h"
 
 namespace Tarvik {
@@ -15,17 +15,6 @@ namespace {
 
 constexpr DWORD kMainGrid = 0;
 constexpr DWORD kSummaryGrid = 0x10;
-
-// One byte a character, in the ANSI code page.
-std::string Narrow(const std::u16string& line) {
-    if (line.empty())
-        return {};
-    std::string bytes(line.size(), '\0');
-    const int n = WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), bytes.data(),
-                                      static_cast<int>(bytes.size()), nullptr, nullptr);
-    bytes.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return bytes;
-}
 
 std::u16string RowLine(ITableDataManager& data, DWORD grid, DWORD row, DWORD columns) {
     std::u16string line;
@@ -79,14 +68,14 @@ TableExportResult WriteTabSeparatedTable(HWND owner, ITableDataManager& data, IT
     // the chosen file as it was.
     std::string bytes;
     for (DWORD r = 0; r < mainRows; ++r) {
-        bytes += Narrow(RowLine(data, kMainGrid, r, columns));
+        bytes += win32::Utf16ToUtf8(RowLine(data, kMainGrid, r, columns));
         if (progress.RowWritten())
             return TableExportResult::Cancelled;
     }
     if (includeSummary) {
         bytes += "\r\n";
         for (DWORD r = 0; r < summaryRows; ++r) {
-            bytes += Narrow(RowLine(data, kSummaryGrid, r, columns));
+            bytes += win32::Utf16ToUtf8(RowLine(data, kSummaryGrid, r, columns));
             if (progress.RowWritten())
                 return TableExportResult::Cancelled;
         }

@@ -5,9 +5,9 @@
 //
 // Tab-separated text: the main grid's rows (title row first), then, with the
 // summary, an empty line and the summary grid's five rows; cells joined by TAB,
-// each line ended by CR LF, no byte-order mark, one byte a character (the ANSI
-// code page; a character it lacks becomes '?'). The host's progress indicator
-// shows the percentage of rows written and may cancel after any row.
+// each line ended by CR LF, in UTF-8 without a byte-order mark, as the host's
+// own table files. The host's progress indicator shows the percentage of rows
+// written and may cancel after any row.
 //
 // The file is written through the host once its text is complete: a file there is replaced only by
 // the whole new one, and a cancel or a file that cannot be written (reported in a message box with

@@ -61,7 +61,7 @@ private:
 FixedTable SmallTable() {
     return FixedTable(
         {{u"", u"SV (\u00B5L)", u"HR (bpm)"}, {u"1", u"21.52", u" "}, {u"2", u"21.50", u"500.0"}},
-        {{u"", u"SV (\u00B5L)", u"HR (bpm)"},
+        {{u"", u"SV (\u00B5L)", u"HR (\u03B4/min)"},
          {u"Avg", u"21.51", u"500.0"},
          {u"Min", u"21.50", u"500.0"},
          {u"Max", u"21.52", u"500.0"},
@@ -100,9 +100,10 @@ protected:
     fs::path folder;
 };
 
-TEST_F(HemoTableExport, TheTabSeparatedFileHoldsTheGridsCellByCellOneByteACharacter) {
+// UTF-8, as the command line's tables: a character of no 8-bit code page is kept.
+TEST_F(HemoTableExport, TheTabSeparatedFileHoldsTheGridsCellByCellInUtf8) {
     FixedTable table = SmallTable();
-    const std::string main = "\tSV (\xB5L)\tHR (bpm)\r\n"
+    const std::string main = "\tSV (\xC2\xB5L)\tHR (bpm)\r\n"
                              "1\t21.52\t \r\n"
                              "2\t21.50\t500.0\r\n";
     EXPECT_EQ(WriteTabSeparatedTable(nullptr, table, table, Name("a.txt"), false),
@@ -110,7 +111,7 @@ TEST_F(HemoTableExport, TheTabSeparatedFileHoldsTheGridsCellByCellOneByteACharac
     EXPECT_EQ(Bytes(folder / "a.txt"), main);
     EXPECT_EQ(WriteTabSeparatedTable(nullptr, table, table, Name("a.txt"), true), TableExportResult::Written);
     EXPECT_EQ(Bytes(folder / "a.txt"), main + "\r\n"
-                                              "\tSV (\xB5L)\tHR (bpm)\r\n"
+                                              "\tSV (\xC2\xB5L)\tHR (\xCE\xB4/min)\r\n"
                                               "Avg\t21.51\t500.0\r\n"
                                               "Min\t21.50\t500.0\r\n"
                                               "Max\t21.52\t500.0\r\n"
