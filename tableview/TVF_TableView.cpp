@@ -1,7 +1,6 @@
 #include "tableview/TVF_TableView.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "platform/user/user.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/global.h"
-#include "platform/win32/utf.h"
 #include "tableview/EventGridControl.h"
 #include "tableview/GridPane.h"
 #include "tableview/GridPrintout.h"
@@ -436,11 +434,11 @@ Ovo::String TVF_TableView::BuildTableText(const Ovo::String& separator, bool quo
     const bool mainSelected = mMain->Selection().IsValid();
     if (mainSelected)
         TVF_Grid::CopySelection(*mMain, main, selected(*mMain), separator, quote);
+    // A selection in one grid gives that grid's rows alone; nothing selected gives both grids whole.
     if (mFixed->Selection().IsValid()) {
         TVF_Grid::CopySelection(*mFixed, fixed, selected(*mFixed), separator, quote);
-    } else {
-        if (!mainSelected)
-            TVF_Grid::CopySelection(*mMain, main, whole, separator, quote);
+    } else if (!mainSelected) {
+        TVF_Grid::CopySelection(*mMain, main, whole, separator, quote);
         if (mFixedShown)
             TVF_Grid::CopySelection(*mFixed, fixed, whole, separator, quote);
     }
@@ -527,12 +525,7 @@ HRESULT TVF_TableView::ExportCsv(const Ovo::String& fileName) {
         WideCharToMultiByte(CP_ACP, 0, text.c_str(), text.Length(), bytes.data(), text.Length(), nullptr,
                             nullptr);
     }
-    std::ofstream out(win32::Utf16ToUtf8(name.ToU16String()), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return E_FAIL;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out ? S_OK : E_FAIL;
+    return TVF_Grid::WriteTableFile(GetHandle(), name, bytes) ? S_OK : E_FAIL;
 }
 
 HRESULT TVF_TableView::AddSelectionToDataPad() {

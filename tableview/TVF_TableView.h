@@ -75,7 +75,8 @@ public:
     Ovo::String BuildTableText(const Ovo::String& separator, bool quote);
     // Copies the tables as tab-separated text; a clipboard that will not open gives a box.
     HRESULT CopyToClipboard();
-    // E_FAIL for no name (a cancelled dialog) or a file that cannot be written.
+    // E_FAIL for no name (a cancelled dialog) or a file that cannot be written, which a message box
+    // then names with why; written through the host, all or none.
     HRESULT ExportCsv(const Ovo::String& fileName);
     // S_FALSE without a Data Pad.
     HRESULT AddSelectionToDataPad();

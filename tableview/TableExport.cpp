@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "module/HostFiles.h"
+#include "module/ModuleInstance.h"
 #include "module/ProgressIndicator.h"
+#include "platform/user/msgbox_api.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/sysinfo.h"
 #include "tableview/CellFlags.h"
@@ -15,6 +18,8 @@ namespace TVF_Grid {
 namespace {
 
 constexpr DWORD kTitleCell = 0x10;
+constexpr UINT kCaptionText = 174;       // "Tarvik"
+constexpr UINT kWriteFailedText = 22970; // "The table could not be written to %1."
 constexpr long long kBytesPerCell = 20;
 
 // The client rows and columns of a block.
@@ -215,6 +220,24 @@ HRESULT AddToDataPad(GridControl& grid, IDataPad& pad, const ExportOptions& opti
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+}
+
+bool WriteTableFile(HWND owner, const Ovo::String& name, std::string_view bytes) {
+    Ovo::String why;
+    if (Tarvik::WriteFileThroughHost(name, bytes, why))
+        return true;
+    ReportTableWriteFailure(owner, name, why);
+    return false;
+}
+
+void ReportTableWriteFailure(HWND owner, const Ovo::String& name, const Ovo::String& why) {
+    std::u16string text = Tarvik::LoadModuleString(kWriteFailedText).ToU16String();
+    if (const auto at = text.find(u"%1"); at != std::u16string::npos)
+        text.replace(at, 2, name.ToU16String());
+    if (!why.IsEmpty())
+        text += u"\n\n" + why.ToU16String();
+    MessageBoxW(owner, text.c_str(), Tarvik::LoadModuleString(kCaptionText).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace TVF_Grid

@@ -6,9 +6,13 @@
 // line. Both show the host's progress indicator, which can cancel them after
 // any row.
 
+#include <string_view>
+
 #include "core/String.h"
 #include "platform/vantrel/TableHost.h"
 #include "tableview/GridPosition.h"
+
+struct HWND__;
 
 namespace TVF_Grid {
 
@@ -32,6 +36,14 @@ void CopySelection(GridControl& grid, Ovo::String& text, const ExportOptions& op
 // pad from row 1). S_FALSE when the pad's last row was passed; E_OUTOFMEMORY
 // when memory is short or anything fails.
 HRESULT AddToDataPad(GridControl& grid, IDataPad& pad, const ExportOptions& options);
+
+// Writes the bytes of a table file the user named through the host, which replaces a file only once
+// the new one is whole and never writes over the recording it has open. Whether it was written; when
+// not, a message box over owner says so ("The table could not be written to NAME.") and why, and the
+// file is as it was.
+bool WriteTableFile(HWND__* owner, const Ovo::String& name, std::string_view bytes);
+// "The table could not be written to NAME." and why (if any) in a message box over owner.
+void ReportTableWriteFailure(HWND__* owner, const Ovo::String& name, const Ovo::String& why);
 
 // Whether rows x columns x 20 bytes of memory are available: S_OK, or
 // E_OUTOFMEMORY, or the failing system call's error.

@@ -1,88 +1,20 @@
 #include "views/HemoTableExport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
-#include "module/ModuleInstance.h"
 #include "module/ProgressIndicator.h"
 #include "platform/shell/shlobj.h"
 #include "platform/user/commdlg_api.h"
-#include "platform/user/msgbox_api.h"
-#include "platform/win32/codepage.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/utf.h"
+#include "tableview/TableExport.h"
 
 namespace Tarvik {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr DWORD kMainGrid = 0;
 constexpr DWORD kSummaryGrid = 0x10;
-constexpr UINT kCaption = 174;       // "Tarvik"
-constexpr UINT kWriteFailed = 22970; // "The table could not be written to %1."
-
-// The file being written, beside the chosen one; it replaces the chosen file only when complete and
-// is removed otherwise.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const Ovo::String& name) : mTarget(win32::Utf16ToUtf8(name.ToU16String())) {
-        std::error_code error;
-        if (fs::is_symlink(mTarget, error))
-            mTarget = fs::canonical(mTarget, error); // the file the link names is replaced
-        mPartial = mTarget;
-        mPartial += ".partial";
-        mOut.open(mPartial, std::ios::binary | std::ios::trunc);
-    }
-    ~ReplacingFile() {
-        if (!mDone) {
-            mOut.close();
-            std::error_code ignored;
-            fs::remove(mPartial, ignored);
-        }
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    bool Good() const { return mOut.good(); }
-    void Write(const std::string& bytes) {
-        mOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    // Closes the file and puts it in the chosen one's place, with its permissions; false, leaving the
-    // chosen file as it was, when anything failed.
-    bool Commit() {
-        mOut.close();
-        if (mOut.fail())
-            return false;
-        std::error_code error;
-        const fs::file_status target = fs::status(mTarget, error);
-        if (fs::exists(target))
-            fs::permissions(mPartial, target.permissions(), error);
-        fs::rename(mPartial, mTarget, error);
-        mDone = !error;
-        return mDone;
-    }
-
-private:
-    fs::path mTarget;
-    fs::path mPartial;
-    std::ofstream mOut;
-    bool mDone = false;
-};
-
-// One byte a character, in the ANSI code page.
-std::string Narrow(const std::u16string& line) {
-    if (line.empty())
-        return {};
-    std::string bytes(line.size(), '\0');
-    const int n = WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), bytes.data(),
-                                      static_cast<int>(bytes.size()), nullptr, nullptr);
-    bytes.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return bytes;
-}
 
 std::u16string RowLine(ITableDataManager& data, DWORD grid, DWORD row, DWORD columns) {
     std::u16string line;
@@ -122,16 +54,9 @@ private:
     LONG mShown = -1;
 };
 
-void ReportWriteFailure(HWND owner, const Ovo::String& fileName) {
-    std::u16string text = LoadModuleString(kWriteFailed).ToU16String();
-    if (const auto at = text.find(u"%1"); at != std::u16string::npos)
-        text.replace(at, 2, fileName.ToU16String());
-    MessageBoxW(owner, text.c_str(), LoadModuleString(kCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
-}
-
 } // namespace
 
-TableExportResult WriteTabSeparatedTable(ITableDataManager& data, ITableStoredRowInfo& rows,
+TableExportResult WriteTabSeparatedTable(HWND owner, ITableDataManager& data, ITableStoredRowInfo& rows,
                                          const Ovo::String& fileName, bool includeSummary) {
     DWORD columns = 0, mainRows = 0, summaryRows = 0;
     data.GetColumnCount(kMainGrid, &columns);
@@ -139,23 +64,24 @@ TableExportResult WriteTabSeparatedTable(ITableDataManager& data, ITableStoredRo
     rows.GetRowCount(kSummaryGrid, &summaryRows);
     const DWORD total = mainRows + (includeSummary ? summaryRows : 0);
     ExportProgress progress(total);
-    ReplacingFile file(fileName);
-    if (!file.Good())
-        return TableExportResult::Failed;
+    // The whole text first: the host writes the file at once, so that a cancel or a failure leaves
+    // the chosen file as it was.
+    std::string bytes;
     for (DWORD r = 0; r < mainRows; ++r) {
-        file.Write(Narrow(RowLine(data, kMainGrid, r, columns)));
+        bytes += win32::Utf16ToUtf8(RowLine(data, kMainGrid, r, columns));
         if (progress.RowWritten())
             return TableExportResult::Cancelled;
     }
     if (includeSummary) {
-        file.Write("\r\n");
+        bytes += "\r\n";
         for (DWORD r = 0; r < summaryRows; ++r) {
-            file.Write(Narrow(RowLine(data, kSummaryGrid, r, columns)));
+            bytes += win32::Utf16ToUtf8(RowLine(data, kSummaryGrid, r, columns));
             if (progress.RowWritten())
                 return TableExportResult::Cancelled;
         }
     }
-    return file.Commit() ? TableExportResult::Written : TableExportResult::Failed;
+    return TVF_Grid::WriteTableFile(owner, fileName, bytes) ? TableExportResult::Written
+                                                            : TableExportResult::Failed;
 }
 
 void RunTableExport(HWND owner, ITableViewManager* manager, ITableDataManager& data,
@@ -181,15 +107,17 @@ void RunTableExport(HWND owner, ITableViewManager* manager, ITableDataManager& d
     const Ovo::String name(file);
     const std::u16string path = name.ToU16String();
     const auto dot = path.rfind(u'.');
-    bool written = true;
-    if (dot != std::u16string::npos && path.substr(dot + 1) == u"csv") {
-        const auto text = ComPtr<IAutoOvoString>::Adopt(name.GetInterface());
-        written = manager != nullptr && SUCCEEDED(manager->ExportCsv(0, text.Get()));
-    } else {
-        written = WriteTabSeparatedTable(data, rows, name, includeSummary) != TableExportResult::Failed;
+    if (dot == std::u16string::npos || path.substr(dot + 1) != u"csv") {
+        WriteTabSeparatedTable(owner, data, rows, name, includeSummary);
+        return;
     }
-    if (!written)
-        ReportWriteFailure(owner, name);
+    // The framework's CSV export says why when its file cannot be written.
+    if (manager == nullptr) {
+        TVF_Grid::ReportTableWriteFailure(owner, name, Ovo::String(u"The table has no grid to export."));
+        return;
+    }
+    const auto text = ComPtr<IAutoOvoString>::Adopt(name.GetInterface());
+    manager->ExportCsv(0, text.Get());
 }
 
 } // namespace Tarvik

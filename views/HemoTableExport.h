@@ -5,13 +5,13 @@
 //
 // Tab-separated text: the main grid's rows (title row first), then, with the
 // summary, an empty line and the summary grid's five rows; cells joined by TAB,
-// each line ended by CR LF, no byte-order mark, one byte a character (the ANSI
-// code page; a character it lacks becomes '?'). The host's progress indicator
-// shows the percentage of rows written and may cancel after any row.
+// each line ended by CR LF, in UTF-8 without a byte-order mark, as the host's
+// own table files. The host's progress indicator shows the percentage of rows
+// written and may cancel after any row.
 //
-// The file appears only when complete: the text goes to a new file beside it,
-// which replaces the chosen file at the end. A cancel, or a file that cannot
-// be written, leaves the chosen file as it was.
+// The file is written through the host once its text is complete: a file there is replaced only by
+// the whole new one, and a cancel or a file that cannot be written (reported in a message box with
+// why) leaves it as it was.
 
 #include "core/String.h"
 #include "tableview/TableInterfaces.h"
@@ -22,12 +22,13 @@ namespace Tarvik {
 
 enum class TableExportResult { Written, Cancelled, Failed };
 
-TableExportResult WriteTabSeparatedTable(ITableDataManager& data, ITableStoredRowInfo& rows,
+// A file that cannot be written is reported in a message box over owner (may be null).
+TableExportResult WriteTabSeparatedTable(HWND__* owner, ITableDataManager& data, ITableStoredRowInfo& rows,
                                          const Ovo::String& fileName, bool includeSummary);
 
 // The export command: the save dialog, then the writer the name asks for. A failed write is reported
-// in a message box owned by owner. Nothing happens when the documents folder is unknown or the
-// dialog is cancelled.
+// in a message box over owner. Nothing happens when the documents folder is unknown or the dialog is
+// cancelled.
 void RunTableExport(HWND__* owner, ITableViewManager* manager, ITableDataManager& data,
                     ITableStoredRowInfo& rows, bool includeSummary);
 

@@ -5,7 +5,7 @@
 
 #include "host/desktop/HostDialogs.h"
 #include "host/files/FileError.h"
-#include "host/files/OutputFile.h"
+#include "host/framework/OutputFiles.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/button.h"
 #include "platform/user/clipboard_api.h"
@@ -293,7 +293,8 @@ private:
     bool mSelected = false;
 };
 
-DataPadWindow::DataPadWindow(HWND parent, DataPad& pad) : mPad(pad) {
+DataPadWindow::DataPadWindow(HWND parent, DataPad& pad, const OutputFiles& outputs)
+    : mPad(pad), mOutputs(outputs) {
     Create(u"VantrelDataPad", 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 10, 10}, parent,
            COLOR_3DFACE);
     const char16_t* texts[] = {u"&Export...", u"&Copy", u"C&lear"};
@@ -349,7 +350,7 @@ void DataPadWindow::Export() {
     if (!file)
         return;
     try {
-        writeOutputFile(file->path, DataPadText(mPad, file->csv ? u',' : u'\t'));
+        mOutputs.Write(file->path, DataPadText(mPad, file->csv ? u',' : u'\t'));
     } catch (const FileError& error) {
         MessageBoxW(Handle(), win32::Utf8ToUtf16(error.what()).c_str(), u"Export Data Pad",
                     MB_OK | MB_ICONERROR);

@@ -19,11 +19,14 @@ namespace Vantrel {
 // Lines end with CR LF.
 std::string DataPadText(const DataPad& pad, char16_t separator, std::optional<RECT> cells = std::nullopt);
 
+class OutputFiles;
+
 class DataPadWindow : public HostWindow {
 public:
     static constexpr int kExportButton = 1, kCopyButton = 2, kClearButton = 3;
 
-    DataPadWindow(HWND parent, DataPad& pad);
+    // Export writes through outputs, which must outlive the window.
+    DataPadWindow(HWND parent, DataPad& pad, const OutputFiles& outputs);
     ~DataPadWindow() override;
 
     // The selected cells (columns left to right, rows top to bottom, half-open); none when nothing
@@ -40,6 +43,7 @@ private:
     void Layout();
 
     DataPad& mPad;
+    const OutputFiles& mOutputs;
     HWND mButtons[3] = {};
     std::unique_ptr<Sheet> mSheet;
 };

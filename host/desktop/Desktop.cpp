@@ -74,6 +74,8 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
     else if (options.device->kind == DeviceSpec::Kind::Replay)
         replayed = std::make_shared<const Recording>(
             readRecordingFile(options.device->recording, options.sampleRate));
+    if (options.device)
+        makeFeed(*options.device, replayed); // a device the host cannot sample is refused before any window
     std::optional<SettingsStreams> settings;
     std::vector<KeptCalculation> calculations;
     if (options.settings) {
@@ -93,6 +95,8 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
             window.OpenDevice(*options.device, settings, replayed);
         else
             window.Open(path, std::move(*recording), settings, calculations);
+        if (options.settings)
+            window.SettingsCameFrom(*options.settings);
         window.Run();
     }
     screen.close();

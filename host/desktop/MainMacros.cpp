@@ -8,9 +8,9 @@
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Session.h"
 #include "host/files/FileError.h"
-#include "host/files/OutputFile.h"
 #include "host/files/RegularFile.h"
 #include "host/framework/Automation.h"
+#include "host/framework/HostApplication.h"
 #include "host/session/ModuleHost.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/win32/utf.h"
@@ -43,7 +43,7 @@ void MainWindow::StopMacro() {
     if (!path)
         return;
     try {
-        writeOutputFile(*path, mMacro->Macro());
+        mModule.application().Outputs().Write(*path, mMacro->Macro());
     } catch (const FileError& error) {
         Failed(u"Save Macro", error.what());
         return;

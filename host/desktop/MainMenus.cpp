@@ -13,7 +13,6 @@
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
 #include "host/files/FileError.h"
-#include "host/files/OutputFile.h"
 #include "host/framework/Framework.h"
 #include "host/framework/HostApplication.h"
 #include "host/recording/DelimitedExport.h"
@@ -321,10 +320,13 @@ void MainWindow::OpenSettingsFile() {
     }
     // The recording opens again with the module's document made from the settings.
     const std::filesystem::path recordingPath = mSession->Path();
+    const std::optional<std::filesystem::path> recordingFile = mSession->File();
     CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
     Open(recordingPath, std::move(recording), settings.streams, settings.calculations);
+    mSession->SetFile(recordingFile);
+    mSession->SetSettingsFile(*path);
 }
 
 void MainWindow::SaveSettingsFile() {
@@ -348,13 +350,14 @@ void MainWindow::SaveSettingsFile() {
         // Not analysed yet: the settings keep no channels.
     }
     try {
-        writeOutputFile(*path, settingsFileText(settings));
+        mModule.application().Outputs().Write(*path, settingsFileText(settings), OutputKind::Settings);
     } catch (const FileError& error) {
         // Nothing is kept: the settings stay unsaved, and File > Exit asks again.
         Failed(u"Save Settings", error.what());
         return;
     }
     mSession->Document().settingsKept();
+    mSession->SetSettingsFile(*path);
 }
 
 void MainWindow::ExportTable() {
@@ -370,8 +373,8 @@ void MainWindow::ExportTable() {
     if (!file)
         return;
     try {
-        writeOutputFile(file->path,
-                        formatLoopTable(analysis->table, file->csv ? TableFormat::Csv : TableFormat::Tsv));
+        mModule.application().Outputs().Write(
+            file->path, formatLoopTable(analysis->table, file->csv ? TableFormat::Csv : TableFormat::Tsv));
     } catch (const FileError& error) {
         Failed(u"Export Table", error.what());
     }
@@ -391,7 +394,8 @@ void MainWindow::SaveRecordingAs() {
     if (path->extension() == ".tsv")
         options.delimiter = Delimiter::Tab;
     try {
-        writeOutputFile(*path, exportDelimitedRecording(mSession->GetRecording(), options));
+        mModule.application().Outputs().Write(
+            *path, exportDelimitedRecording(mSession->GetRecording(), options), OutputKind::Recording);
     } catch (const std::exception& error) {
         Failed(u"Save Recording As", error.what());
         return;

@@ -15,7 +15,6 @@
 #include "host/desktop/Printers.h"
 #include "host/desktop/Session.h"
 #include "host/files/FileError.h"
-#include "host/files/OutputFile.h"
 #include "host/framework/CommandService.h"
 #include "host/framework/Framework.h"
 #include "host/framework/HostApplication.h"
@@ -248,7 +247,7 @@ void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDesti
         return;
     }
     try {
-        writeOutputFile(*pdfFile, Text(pdf));
+        mModule.application().Outputs().Write(*pdfFile, Text(pdf));
     } catch (const FileError& error) {
         Failed(u"Save as PDF", error.what());
     }
@@ -288,14 +287,15 @@ void MainWindow::ExportPicture() {
     }
     const HENHMETAFILE picture = jobs.front().pages.front().get();
     try {
+        const OutputFiles& outputs = mModule.application().Outputs();
         const std::string extension = path->extension().string();
         if (extension == ".svg")
-            writeOutputFile(*path, gdi::EnhMetaFileSvg(picture));
+            outputs.Write(*path, gdi::EnhMetaFileSvg(picture));
         else if (extension == ".pdf")
-            writeOutputFile(*path, Text(PrintedPdf(jobs)));
+            outputs.Write(*path, Text(PrintedPdf(jobs)));
         else
-            writeOutputFile(*path, Text(gdi::EncodePng(
-                                       gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
+            outputs.Write(*path, Text(gdi::EncodePng(
+                                     gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
     } catch (const FileError& error) {
         Failed(u"Export Picture", error.what());
     } catch (const std::exception& error) {
@@ -310,7 +310,8 @@ void MainWindow::ShowDataPad() {
                                   Placement()};
         mDataPadFrame =
             std::make_unique<ChildFrame>(WorkspaceWindow(), NextViewRect(), u"Data Pad", std::move(events));
-        mDataPad = std::make_unique<DataPadWindow>(mDataPadFrame->Client(), mModule.application().Pad());
+        mDataPad = std::make_unique<DataPadWindow>(mDataPadFrame->Client(), mModule.application().Pad(),
+                                                   mModule.application().Outputs());
         mDataPadFrame->SetContent(mDataPad->Handle());
         ++mCascade;
     }

@@ -120,6 +120,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
         if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
             DeliverJobs({job}, *destination);
     });
+    mModule.application().Outputs().SetGuarded([this] { return GuardedFiles(); });
     gShown = this;
     static HHOOK hook = SetWindowsHookExW(WH_MOUSE, &MouseHook, nullptr, 0);
     static_cast<void>(hook);
@@ -130,6 +131,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 MainWindow::~MainWindow() {
     mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
+    mModule.application().Outputs().SetGuarded({});
     Close();
     mDataPad.reset();
     mDataPadFrame.reset();
@@ -200,6 +202,21 @@ void MainWindow::CloseWindowsOfRecording() {
     mChartFrame.reset();
     mActive = nullptr;
     mModule.setCommandDocument(nullptr);
+}
+
+void MainWindow::SettingsCameFrom(const std::filesystem::path& file) {
+    if (mSession)
+        mSession->SetSettingsFile(file);
+}
+
+std::vector<GuardedFile> MainWindow::GuardedFiles() const {
+    std::vector<GuardedFile> files;
+    if (mSession && mSession->File())
+        files.push_back({*mSession->File(), OutputKind::Recording, "the open recording"});
+    if (mSession && mSession->SettingsFile())
+        files.push_back(
+            {*mSession->SettingsFile(), OutputKind::Settings, "the open recording's settings file"});
+    return files;
 }
 
 void MainWindow::Close() {

@@ -17,6 +17,7 @@
 #include "host/desktop/HostWindow.h"
 #include "host/desktop/Printers.h"
 #include "host/document/RecordingDocument.h"
+#include "host/framework/OutputFiles.h"
 #include "host/framework/ProgressService.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisTypes.h"
@@ -56,6 +57,8 @@ public:
               const std::vector<KeptCalculation>& calculations = {});
     // Closes the recording with its views.
     void Close();
+    // The open recording's settings came from file: only a save of the settings may replace it.
+    void SettingsCameFrom(const std::filesystem::path& file);
     // Opens a new, empty recording that samples from the device (Sampling.cpp), the one a replay
     // plays read already or read here; a message box says why when the device cannot be made (its
     // recording cannot be read, say).
@@ -107,6 +110,8 @@ private:
     // Closes the views, the workflow panel and the chart of the open recording and detaches the
     // module's commands from its document; the recording itself stays open.
     void CloseWindowsOfRecording();
+    // The files no output may replace but their own saves: the open recording's and its settings'.
+    std::vector<GuardedFile> GuardedFiles() const;
     // RecordingDocumentListener
     void viewMessage(const HostMessageRecord& message) override;
     void redraw() override;

@@ -2,8 +2,10 @@
 // host samples; Start/Stop Sampling (F5) and the simulated catheter's occlusion (F6); the chart and
 // the status line follow the recording while it grows.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/MainWindow.h"
@@ -83,6 +85,7 @@ void MainWindow::OpenDevice(const DeviceSpec& spec, const std::optional<Settings
     }
     const std::u16string name = feed->name();
     Open(std::filesystem::path(win32::Utf16ToUtf8(name)), Recording(feed->channels()), settings);
+    mSession->SetFile(std::nullopt); // named after its device until it is saved
     mSession->Document().setDevice(std::move(feed), spec.speed);
     mDevice = spec;
     mLastDevice = spec;
@@ -168,7 +171,7 @@ bool MainWindow::SamplingKey(int key) {
     return false;
 }
 
-// "    Simulated catheter: sampling, 12.3 s, occluded"
+// "    Sampling (record 2: 12.3 s), occluded, 5000 samples dropped: the program could not keep up"
 std::u16string MainWindow::SamplingStatus() const {
     if (!mSession || !mDevice)
         return {};
@@ -185,6 +188,9 @@ std::u16string MainWindow::SamplingStatus() const {
     if (const auto* catheter = device ? dynamic_cast<const CatheterFeed*>(&device->Feed()) : nullptr;
         catheter && catheter->occluded())
         text += u", occluded";
+    if (const std::int64_t dropped = device ? device->Dropped() : 0; dropped > 0)
+        text += win32::Utf8ToUtf16(", " + std::to_string(dropped) + (dropped == 1 ? " sample" : " samples") +
+                                   " dropped: the program could not keep up");
     return text;
 }
 

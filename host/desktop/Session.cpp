@@ -16,12 +16,20 @@ constexpr DWORD kDocumentId = 1;
 // What the document's previews are shown with: a palette index, the panes' style word, a flag.
 constexpr std::pair<DWORD, DWORD> kPreviewDisplay[] = {{0x800C000A, 0}, {0x800C000E, 2}, {0x800C0009, 0}};
 
+// The path from the root, so that it names the same file whatever the working folder becomes.
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute;
+}
+
 } // namespace
 
 Session::Session(ModuleHost& module, std::filesystem::path path, Recording&& recording,
                  const std::optional<SettingsStreams>& settings, RecordingDocumentListener* listener,
                  HWND dataWindow)
-    : mPath(std::move(path)), mRecording(std::make_unique<Recording>(std::move(recording))) {
+    : mPath(std::move(path)), mFile(Absolute(mPath)),
+      mRecording(std::make_unique<Recording>(std::move(recording))) {
     InstallRecordingServices(module.framework());
     mDocument = ComPtr<RecordingDocument>::Adopt(
         new RecordingDocument(module.framework(), *mRecording, module.calcClasses(), kDocumentId));
@@ -79,6 +87,19 @@ Recording Session::Close() {
     mPreferences->Forget(static_cast<IHostDocument*>(mDocument.Get()));
     mDocument.Reset();
     return std::move(*mRecording);
+}
+
+void Session::SetPath(std::filesystem::path path) {
+    mPath = std::move(path);
+    mFile = Absolute(mPath);
+}
+
+void Session::SetFile(std::optional<std::filesystem::path> file) {
+    mFile = file ? std::optional(Absolute(*file)) : std::nullopt;
+}
+
+void Session::SetSettingsFile(const std::filesystem::path& file) {
+    mSettingsFile = Absolute(file);
 }
 
 } // namespace Vantrel

@@ -30,7 +30,15 @@ public:
 
     const std::filesystem::path& Path() const { return mPath; }
     // The recording was saved as path.
-    void SetPath(std::filesystem::path path) { mPath = std::move(path); }
+    void SetPath(std::filesystem::path path);
+    // The file the recording was read from or saved as, absolute: no output but the recording's own
+    // save may replace it. None for a device's recording not saved yet.
+    const std::optional<std::filesystem::path>& File() const { return mFile; }
+    void SetFile(std::optional<std::filesystem::path> file);
+    // The settings file the settings were read from or saved to last, absolute: no output but a save
+    // of the settings may replace it.
+    const std::optional<std::filesystem::path>& SettingsFile() const { return mSettingsFile; }
+    void SetSettingsFile(const std::filesystem::path& file);
     Recording& GetRecording() { return *mRecording; }
     RecordingDocument& Document() { return *mDocument.Get(); }
     // The host document as the module's views are given it.
@@ -43,6 +51,8 @@ public:
 
 private:
     std::filesystem::path mPath;
+    std::optional<std::filesystem::path> mFile;
+    std::optional<std::filesystem::path> mSettingsFile;
     std::unique_ptr<Recording> mRecording;
     ComPtr<RecordingDocument> mDocument;
     HostPreferences* mPreferences = nullptr; // the application's; the document's previews have values

@@ -30,18 +30,25 @@ std::vector<std::pair<ICalculationClass*, std::u16string>> ComputedChannels::cla
     return named;
 }
 
-std::u16string ComputedChannels::titleFor(ICalculationClass& calculationClass) const {
+std::u16string ComputedChannels::titleFor(ICalculationClass& calculationClass) {
     BSTR name = nullptr;
     calculationClass.GetNameBSTR(&name);
     const std::u16string base = TakeBstr(name);
-    const auto taken = [&](const std::u16string& title) {
-        return std::any_of(mChannels.begin(), mChannels.end(),
-                           [&](const Channel& channel) { return channel.title == title; });
+    // The first of "base", "base 2", "base 3" ... no channel has; those below the number last given
+    // for the base were all taken then, and are still unless a channel went since (which forgets it).
+    int& number = mTitleNumbers[base];
+    const auto title = [&](int n) {
+        return n <= 1 ? base : base + u" " + win32::Utf8ToUtf16(std::to_string(n));
     };
-    std::u16string title = base;
-    for (int n = 2; taken(title); ++n)
-        title = base + u" " + win32::Utf8ToUtf16(std::to_string(n));
-    return title;
+    number = std::max(number, 1);
+    while (mTitles.contains(title(number)))
+        ++number;
+    return title(number);
+}
+
+void ComputedChannels::keep(Channel&& channel) {
+    mTitles.insert(channel.title);
+    mChannels.push_back(std::move(channel));
 }
 
 HRESULT ComputedChannels::make(ICalculationClass& calculationClass, IPersistObject* settings,
@@ -136,7 +143,7 @@ std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationC
         return std::nullopt;
     }
     const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
-    mChannels.push_back(std::move(channel));
+    keep(std::move(channel));
     mChanged = true;
     mNotice(0, made);
     return mChannels.size() - 1;
@@ -168,6 +175,8 @@ void ComputedChannels::remove(std::size_t index) {
     Channel& channel = mChannels.at(index);
     const VirtualChannelRef gone{static_cast<DWORD>(channel.derived->channel()), 0};
     channel.derived->release();
+    mTitles.erase(channel.title);
+    mTitleNumbers.clear();
     mChannels.erase(mChannels.begin() + static_cast<std::ptrdiff_t>(index));
     mChanged = true;
     mNotice(kRemoved, gone);
@@ -215,7 +224,7 @@ int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
         channel.rangeSetByHand = calculation.rangeSetByHand;
         take(channel);
         const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
-        mChannels.push_back(std::move(channel));
+        keep(std::move(channel));
         mNotice(0, made);
     }
     mChanged = false;
@@ -226,6 +235,8 @@ void ComputedChannels::clear() {
     for (Channel& channel : mChannels)
         channel.derived->release();
     mChannels.clear();
+    mTitles.clear();
+    mTitleNumbers.clear();
 }
 
 } // namespace Vantrel

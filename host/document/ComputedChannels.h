@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,13 +94,18 @@ private:
     void take(Channel& channel) const;
     // The calculation of the channel numbered so gave it new values: they are taken (and its unit).
     void resultGiven(LONG number);
-    std::u16string titleFor(ICalculationClass& calculationClass) const;
+    // A title no channel has: the class's name, numbered from 2 when a channel has it.
+    std::u16string titleFor(ICalculationClass& calculationClass);
+    // Adds the channel made.
+    void keep(Channel&& channel);
 
     VirtualChannelDocument& mData;
     const ClassRegistry& mClasses;
     IUnknown* mHostDocument;
     Notice mNotice;
     std::vector<Channel> mChannels;
+    std::unordered_set<std::u16string> mTitles;            // the channels' titles
+    std::unordered_map<std::u16string, int> mTitleNumbers; // by class name: the number last given
     bool mChanged = false;
 };
 

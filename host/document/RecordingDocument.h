@@ -143,7 +143,7 @@ public:
     /// file written whole): they are marked unchanged.
     void settingsKept();
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
-    /// say they are dirty), or the computed channels did.
+    /// say they are dirty), or the computed channels did, or the settings saved last were not kept.
     bool settingsChanged();
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();

@@ -1,8 +1,12 @@
 #include "host/framework/HostApplication.h"
 
+#include "host/files/FileError.h"
 #include "host/framework/Text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "platform/user/Desktop.h"
@@ -70,6 +74,26 @@ HRESULT HostApplication::ShowMessageBox(DWORD, HWND__* owner, LPCWSTR text, LPCW
         return E_POINTER;
     *button = MessageBoxW(owner, text, caption, style);
     return S_OK;
+}
+
+HRESULT HostFileOutput::WriteFile(LPCWSTR path, const BYTE* data, ULONGLONG size, IAutoOvoString** failure) {
+    if (failure != nullptr)
+        *failure = nullptr;
+    if (path == nullptr || (data == nullptr && size > 0))
+        return E_POINTER;
+    std::string why;
+    try {
+        const std::string_view text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+        mOutputs.Write(std::filesystem::path(Utf16ToUtf8(path)), text);
+        return S_OK;
+    } catch (const FileError& error) {
+        why = error.what();
+    } catch (const std::bad_alloc&) {
+        why = "cannot write " + Utf16ToUtf8(path) + ": out of memory";
+    }
+    if (failure != nullptr)
+        *failure = MakeString(Utf8ToUtf16(why));
+    return E_FAIL;
 }
 
 HostApplication::~HostApplication() {

@@ -8,8 +8,10 @@
 
 #include "host/com/ComObject.h"
 #include "host/framework/DataPad.h"
+#include "host/framework/OutputFiles.h"
 #include "host/framework/PrintService.h"
 #include "platform/vantrel/HostApplication.h"
+#include "platform/vantrel/IHostFileOutput.h"
 #include "platform/win32/com_ptr.h"
 
 namespace Vantrel {
@@ -53,12 +55,31 @@ private:
     std::map<std::pair<IUnknown*, DWORD>, DWORD> mValues;
 };
 
+// The application's writer of the module's files, a part of it: its references are the application's.
+class HostFileOutput final : public IHostFileOutput {
+public:
+    HostFileOutput(IUnknown& owner, const OutputFiles& outputs) : mOwner(owner), mOutputs(outputs) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override { return mOwner.QueryInterface(iid, out); }
+    ULONG AddRef() override { return mOwner.AddRef(); }
+    ULONG Release() override { return mOwner.Release(); }
+
+    // Written as an export: never over the open recording or its settings file.
+    HRESULT WriteFile(LPCWSTR path, const BYTE* data, ULONGLONG size, IAutoOvoString** failure) override;
+
+private:
+    IUnknown& mOwner;
+    const OutputFiles& mOutputs;
+};
+
 class HostApplication : public ComObject<IHostApplication> {
 public:
     ~HostApplication() override;
     void* find(REFIID iid) override {
         if (iid == IID_IHostPreferences)
             return static_cast<IHostPreferences*>(&mPreferences);
+        if (iid == IID_IHostFileOutput)
+            return static_cast<IHostFileOutput*>(&mFileOutput);
         return iid == IID_IHostApplication ? static_cast<IHostApplication*>(this) : nullptr;
     }
     HostSettings& Settings() { return *mSettings.Get(); }
@@ -99,6 +120,8 @@ public:
     // The application's Data Pad.
     DataPad& Pad() { return *mPad.Get(); }
     HostPreferences& Preferences() { return mPreferences; }
+    // The files the application writes for the user, the module's among them.
+    OutputFiles& Outputs() { return mOutputs; }
 
     // The desktop's message loop offers its messages to the filters, the one added last first.
     HRESULT AddMessageFilter(IHostMessageFilter* filter) override;
@@ -121,6 +144,8 @@ private:
     HWND__* mClientWindow = nullptr;
     HWND__* mMainWindow = nullptr;
     HostPreferences mPreferences{*this};
+    OutputFiles mOutputs;
+    HostFileOutput mFileOutput{*this, mOutputs};
     ComPtr<PrintService> mPrinter = ComPtr<PrintService>::Adopt(new PrintService);
     ComPtr<DataPad> mPad = ComPtr<DataPad>::Adopt(new DataPad);
 };

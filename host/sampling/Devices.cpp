@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/recording/TextCells.h"
+#include "host/sampling/Sampler.h"
 #include "platform/win32/utf.h"
 #include "tools/pvsim/PvGenerator.h"
 
@@ -205,14 +206,20 @@ bool CatheterFeed::occluded() const {
 }
 
 std::unique_ptr<SampleFeed> makeFeed(const DeviceSpec& spec, std::shared_ptr<const Recording> replayed) {
-    if (spec.kind == DeviceSpec::Kind::Catheter)
-        return std::make_unique<CatheterFeed>(spec);
-    try {
-        const std::string name = "Replay of " + spec.recording.filename().string();
-        return std::make_unique<ReplayFeed>(std::move(replayed), win32::Utf8ToUtf16(name));
-    } catch (const std::invalid_argument& error) {
-        throw DeviceSpecError(error.what());
+    std::unique_ptr<SampleFeed> feed;
+    if (spec.kind == DeviceSpec::Kind::Catheter) {
+        feed = std::make_unique<CatheterFeed>(spec);
+    } else {
+        try {
+            const std::string name = "Replay of " + spec.recording.filename().string();
+            feed = std::make_unique<ReplayFeed>(std::move(replayed), win32::Utf8ToUtf16(name));
+        } catch (const std::invalid_argument& error) {
+            throw DeviceSpecError(error.what());
+        }
     }
+    if (const std::string problem = samplingRateProblem(*feed, spec.speed); !problem.empty())
+        throw DeviceSpecError(problem);
+    return feed;
 }
 
 } // namespace Vantrel

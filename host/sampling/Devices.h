@@ -69,7 +69,8 @@ private:
 };
 
 // The feed of a device; a replay plays replayed (the recording spec names, read by the caller).
-// Throws DeviceSpecError.
+// Throws DeviceSpecError, also for a device that gives more samples a second than the host takes
+// (samplingRateProblem).
 std::unique_ptr<SampleFeed> makeFeed(const DeviceSpec& spec, std::shared_ptr<const Recording> replayed = {});
 
 } // namespace Vantrel

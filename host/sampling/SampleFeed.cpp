@@ -1,9 +1,20 @@
 #include "host/sampling/SampleFeed.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 namespace Vantrel {
+
+void SampleFeed::skip(std::int64_t count) {
+    constexpr std::int64_t kPiece = 65536; // a bounded buffer, however many are passed over
+    std::vector<std::vector<float>> columns(channels().size());
+    for (std::int64_t done = 0; done < count; done += kPiece) {
+        for (std::vector<float>& column : columns)
+            column.clear();
+        next(std::min(kPiece, count - done), columns);
+    }
+}
 
 ReplayFeed::ReplayFeed(std::shared_ptr<const Recording> source, std::u16string name)
     : mSource(std::move(source)), mName(std::move(name)) {
@@ -28,6 +39,11 @@ void ReplayFeed::next(std::int64_t count, std::vector<std::vector<float>>& colum
                                  ? source.samples(c)[static_cast<std::size_t>((mCursor + i) % length)]
                                  : std::numeric_limits<float>::quiet_NaN());
     }
+    skip(count);
+}
+
+void ReplayFeed::skip(std::int64_t count) {
+    const std::int64_t length = mSource->record(0).tickCount();
     mLaps += (mCursor + count) / length;
     mCursor = (mCursor + count) % length;
 }

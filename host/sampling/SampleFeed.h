@@ -22,6 +22,8 @@ public:
     // Appends the next count samples to each of columns (one per channel; a channel the device
     // lacks gets NaN).
     virtual void next(std::int64_t count, std::vector<std::vector<float>>& columns) = 0;
+    // Passes over the next count samples, as samples lost on their way.
+    virtual void skip(std::int64_t count);
     // What the device is, for people ("Simulated catheter (mouse, 500 bpm)").
     virtual std::u16string name() const = 0;
 };
@@ -36,6 +38,7 @@ public:
     double tickPeriod() const override { return mSource->record(0).tickPeriod(); }
     double nextTime() const override;
     void next(std::int64_t count, std::vector<std::vector<float>>& columns) override;
+    void skip(std::int64_t count) override;
     std::u16string name() const override { return mName; }
 
 private:

@@ -16,13 +16,14 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kRWave, kEjection, kInterval, kJump, kMissing, kNegativeWork, kRules };
+enum Rule { kRWave, kEjection, kInterval, kJump, kMissing, kNegativeWork, kVolume, kRules };
 constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
-                                            "EF outside 0-100 %",
+                                            "EF outside 1-100 %",
                                             "beat interval far from its neighbours'",
                                             "values far from their neighbours'",
                                             "missing samples",
-                                            "negative stroke work"};
+                                            "negative stroke work",
+                                            "negative volume"};
 // The values whose jumps from one beat to the next betray a spike or a gap in the samples.
 // (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
 constexpr const char* kJumpColumns[] = {"Pmax", "Pes"};
@@ -111,6 +112,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
          known->ticks.size() != static_cast<std::size_t>(recording.recordCount())))
         known = nullptr;
     const auto ef = columnNamed(table, "EF");
+    const auto vmin = columnNamed(table, "Vmin");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
     std::vector<std::size_t> jumping;
@@ -119,7 +121,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
             jumping.push_back(*column);
     // Each loop is judged on its own and its neighbours' values.
     return
-        [&table, &recording, channels, known, ef, hr, sw, jumping, rWaves](std::size_t from, std::size_t to) {
+        [&table, &recording, channels, known, ef, vmin, hr, sw, jumping, rWaves](std::size_t from, std::size_t to) {
             const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
             for (std::size_t i = from; i < to; ++i) {
                 LoopRow& row = table.rows[i];
@@ -127,8 +129,8 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 if (uncertainRWave(row, rWaves))
                     row.doubts.push_back({kRWave, kRuleNames[kRWave]});
                 const double ejection = valueOf(table, i, ef);
-                if (ejection < 0.0 || ejection > 100.0)
-                    row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 0-100 %"});
+                if (ejection < kLeastEjection || ejection > 100.0)
+                    row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 1-100 %"});
                 const double median = neighboursMedian(table, seconds, i);
                 const double ratio = seconds(i) / median;
                 if (ratio < kShortestInterval || ratio > kLongestInterval)
@@ -153,6 +155,11 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                         {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
                 if (valueOf(table, i, sw) < 0.0)
                     row.doubts.push_back({kNegativeWork, "negative stroke work"});
+                if (const double volume = valueOf(table, i, vmin); volume < 0.0) {
+                    const std::string& unit = table.columns[*vmin].unit;
+                    row.doubts.push_back({kVolume, "Vmin " + shortText(volume) +
+                                                       (unit.empty() ? "" : " " + unit) + " below 0"});
+                }
             }
         };
 }

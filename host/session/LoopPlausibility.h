@@ -28,18 +28,24 @@ inline constexpr int kNeighbours = 5;
 inline constexpr double kSmallestJump = 0.75;
 inline constexpr double kLargestJump = 1.25;
 
+/// No heart ejects less than this percentage of its volume: a failing one still ejects a tenth or so.
+/// Volumes a calibration left a litre off (its parallel volume given in the wrong unit) give loops
+/// far smaller than their volumes, with an EF of thousandths of a percent.
+inline constexpr double kLeastEjection = 1.0;
+
 /// Checks every loop of the table against physiology and its neighbours and writes what is wrong
 /// into its LoopRow::doubts, in this order:
 ///   - "R wave uncertain": the R wave that opens the loop is one the ECG could not place with
 ///     confidence (rWaves, record by record: what the host's R-wave detector said of the R waves
 ///     that gave end-diastole; not checked without them);
-///   - EF outside 0-100 %;
+///   - EF outside kLeastEjection-100 %;
 ///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
 ///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median;
 ///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
 ///     [firstTick, endTick) of its record (not checked where the row gives no samples);
-///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other).
-/// Columns are found by name ("EF", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
+///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);
+///   - a negative Vmin (a volume channel calibrated with the wrong offset or parallel volume).
+/// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
 /// is not applied.
 /// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
 /// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
@@ -55,14 +61,14 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
 std::string loopListText(const std::vector<std::int64_t>& loops);
 
 /// The warning of the included loops with doubts, without the "vantrel: warning: " prefix:
-/// "loops 5, 13 look implausible (EF outside 0-100 %: 5; missing samples: 13); --exclude 5,13 leaves
+/// "loops 5, 13 look implausible (EF outside 1-100 %: 5; missing samples: 13); --exclude 5,13 leaves
 /// them out", runs of loops joined ("loops 11-29"). Empty when there is none.
 std::string implausibleLoopsWarning(const LoopTable& table);
-/// The same without what leaves them out: "loops 5, 13 look implausible (EF outside 0-100 %: 5; ...)".
+/// The same without what leaves them out: "loops 5, 13 look implausible (EF outside 1-100 %: 5; ...)".
 std::string implausibleLoopsText(const LoopTable& table);
 
 /// That text in its two parts: which loops ("loops 5, 13 look implausible") and why ("EF outside
-/// 0-100 %: 5; missing samples: 13"). Both empty when there is none.
+/// 1-100 %: 5; missing samples: 13"). Both empty when there is none.
 struct ImplausibleLoops {
     std::string loops;
     std::string reasons;

@@ -99,6 +99,30 @@ TEST_F(TableViewTest, TheCopyMessagePutsTabSeparatedTablesOnTheClipboard) {
     EXPECT_TRUE(services.handlers.empty());
 }
 
+// Rows selected in one grid copy and export that grid's rows alone; selections in both, both.
+TEST_F(TableViewTest, ASelectionCopiesAndExportsTheRowsOfItsGridAlone) {
+    Make(0x27A);
+    struct Case {
+        bool main, fixed;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        View().SelectRows(8, c.main ? 2 : 0, c.main ? 4 : 0);
+        View().SelectRows(16, c.fixed ? 1 : 0, c.fixed ? 2 : 0);
+        Send(kCopyMessageId);
+        const auto text = user::Desktop::Current().ClipboardState().Text();
+        ASSERT_TRUE(text.has_value());
+        const std::u16string mainRows = u"\tC1\tC2\tC3\r\nR2\t2:1\t2:2\t2:3\r\nR3\t3:1\t3:2\t3:3\r\n";
+        const std::u16string fixedRows = u"\tC1\tC2\tC3\r\nAvg\t1:1\t1:2\t1:3\r\n";
+        const std::u16string expected =
+            (c.main ? mainRows : u"") + (c.main && c.fixed ? u"\n" : u"") + (c.fixed ? fixedRows : u"");
+        EXPECT_EQ(*text, expected) << "main " << c.main << ", summary " << c.fixed;
+        const std::string path = TempFile("selected.csv");
+        EXPECT_EQ(ExportTo(path), S_OK);
+        EXPECT_EQ(FileBytes(path).find("Avg") != std::string::npos, c.fixed) << c.main << c.fixed;
+        EXPECT_EQ(FileBytes(path).find("R2") != std::string::npos, c.main) << c.main << c.fixed;
+    }
+}
+
 // The locale's list separator is read once per process: a test that finds it
 // read already (by another test in this process) cannot choose it.
 #define REQUIRE_LIST_SEPARATOR(sep)                                                                          \
@@ -133,11 +157,17 @@ TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
     EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
 }
 
-TEST_F(TableViewTest, AnExportThatCannotBeWrittenOrIsCancelledFails) {
+TEST_F(TableViewTest, AnExportThatCannotBeWrittenSaysWhyOrIsCancelledFails) {
     Make(0x27A);
     auto name = Vantrel::MakeString(u"/no/such/folder/table.csv");
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
     EXPECT_EQ(manager->ExportCsv(0, name), E_FAIL);
     name->Release();
+    // The box names the file and says why (the first line is the module's string, which this test's
+    // library has not).
+    ASSERT_EQ(user::Desktop::Current().MessageBoxes().Shown().size(), 1u);
+    EXPECT_TRUE(user::Desktop::Current().MessageBoxes().Shown()[0].text.ends_with(
+        u"\n\ncannot write /no/such/folder/table.csv: No such file or directory"));
     user::Desktop::Current().FileDialogs().Cancel();
     EXPECT_EQ(manager->ExportCsv(0, nullptr), E_FAIL);
     ASSERT_EQ(user::Desktop::Current().FileDialogs().Shown().size(), 1u);

@@ -1,5 +1,6 @@
 #include "tests/views/HemoDocumentHost.h"
 
+#include "host/framework/HostApplication.h"
 #include "tests/views/HemoTableFixture.h"
 
 namespace TarvikTest {
@@ -20,6 +21,7 @@ struct HemoDocumentHost::Fixture : HemoTableFixture {
     IUnknown* Host() { return static_cast<IHostDocument*>(recordingDocument.Get()); }
     Tarvik::TarvikHemodynamicsTableViewData& Data() { return *data; }
     std::vector<std::u16string> HelpShown() { return recordingDocument->helpShown(); }
+    Vantrel::OutputFiles& Outputs() { return host->Application().Outputs(); }
 };
 
 HemoDocumentHost::HemoDocumentHost() : mFixture(std::make_unique<Fixture>()) {}
@@ -43,6 +45,17 @@ namespace TarvikTest {
 
 std::vector<std::u16string> HemoDocumentHost::HelpShown() {
     return mFixture->HelpShown();
+}
+
+} // namespace TarvikTest
+
+namespace TarvikTest {
+
+void HemoDocumentHost::GuardRecordingFile(const std::filesystem::path& file) {
+    mFixture->Outputs().SetGuarded([file] {
+        return std::vector<Vantrel::GuardedFile>{
+            {file, Vantrel::OutputKind::Recording, "the open recording"}};
+    });
 }
 
 } // namespace TarvikTest

@@ -2,6 +2,7 @@
 // The occlusion recording open in the host with the module's document (HemoTableFixture), behind a
 // plain interface: the host's headers and the views' cannot meet in one file.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     Tarvik::TarvikHemodynamicsTableViewData& Data();
     // The help topics the host document was asked to show, each "file|topic".
     std::vector<std::u16string> HelpShown();
+    // The host's outputs take file for the open recording's, which none may replace.
+    void GuardRecordingFile(const std::filesystem::path& file);
 
 private:
     struct Fixture;

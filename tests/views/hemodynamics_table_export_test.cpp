@@ -61,7 +61,7 @@ private:
 FixedTable SmallTable() {
     return FixedTable(
         {{u"", u"SV (\u00B5L)", u"HR (bpm)"}, {u"1", u"21.52", u" "}, {u"2", u"21.50", u"500.0"}},
-        {{u"", u"SV (\u00B5L)", u"HR (bpm)"},
+        {{u"", u"SV (\u00B5L)", u"HR (\u03B4/min)"},
          {u"Avg", u"21.51", u"500.0"},
          {u"Min", u"21.50", u"500.0"},
          {u"Max", u"21.52", u"500.0"},
@@ -100,16 +100,18 @@ protected:
     fs::path folder;
 };
 
-TEST_F(HemoTableExport, TheTabSeparatedFileHoldsTheGridsCellByCellOneByteACharacter) {
+// UTF-8, as the command line's tables: a character of no 8-bit code page is kept.
+TEST_F(HemoTableExport, TheTabSeparatedFileHoldsTheGridsCellByCellInUtf8) {
     FixedTable table = SmallTable();
-    const std::string main = "\tSV (\xB5L)\tHR (bpm)\r\n"
+    const std::string main = "\tSV (\xC2\xB5L)\tHR (bpm)\r\n"
                              "1\t21.52\t \r\n"
                              "2\t21.50\t500.0\r\n";
-    EXPECT_EQ(WriteTabSeparatedTable(table, table, Name("a.txt"), false), TableExportResult::Written);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, table, table, Name("a.txt"), false),
+              TableExportResult::Written);
     EXPECT_EQ(Bytes(folder / "a.txt"), main);
-    EXPECT_EQ(WriteTabSeparatedTable(table, table, Name("a.txt"), true), TableExportResult::Written);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, table, table, Name("a.txt"), true), TableExportResult::Written);
     EXPECT_EQ(Bytes(folder / "a.txt"), main + "\r\n"
-                                              "\tSV (\xB5L)\tHR (bpm)\r\n"
+                                              "\tSV (\xC2\xB5L)\tHR (\xCE\xB4/min)\r\n"
                                               "Avg\t21.51\t500.0\r\n"
                                               "Min\t21.50\t500.0\r\n"
                                               "Max\t21.52\t500.0\r\n"
@@ -122,7 +124,7 @@ TEST_F(HemoTableExport, WithoutAnAnalysisTheFileIsATitleLineOfEmptyCells) {
     DWORD columns = 0;
     data->GetColumnCount(0, &columns);
     const std::string title = std::string(columns - 1, '\t') + "\r\n";
-    EXPECT_EQ(WriteTabSeparatedTable(*data, *data, Name("t.txt"), true), TableExportResult::Written);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, *data, *data, Name("t.txt"), true), TableExportResult::Written);
     EXPECT_EQ(Bytes(folder / "t.txt"),
               title + "\r\n" + title + "Avg" + title + "Min" + title + "Max" + title + "Count" + title);
 }
@@ -130,7 +132,8 @@ TEST_F(HemoTableExport, WithoutAnAnalysisTheFileIsATitleLineOfEmptyCells) {
 TEST_F(HemoTableExport, AnAnalysedTableHasTheSameNumberOfCellsOnEveryLine) {
     OpenDocument();
     Analyse();
-    EXPECT_EQ(WriteTabSeparatedTable(*data, *data, Name("loops.txt"), true), TableExportResult::Written);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, *data, *data, Name("loops.txt"), true),
+              TableExportResult::Written);
     std::ifstream in(folder / "loops.txt", std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line, '\n');)
@@ -153,7 +156,8 @@ TEST_F(HemoTableExport, AnAnalysedTableHasTheSameNumberOfCellsOnEveryLine) {
 TEST_F(HemoTableExport, ProgressShowsEachWholePercentOnceAndACancelLeavesTheOldFile) {
     std::vector<std::vector<std::u16string>> rows(200, {u"1", u"2"});
     FixedTable table(rows, {});
-    EXPECT_EQ(WriteTabSeparatedTable(table, table, Name("p.txt"), false), TableExportResult::Written);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, table, table, Name("p.txt"), false),
+              TableExportResult::Written);
     const auto& opened = Zar().Progress().opened();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->texts.front(), u"Exporting Table View");
@@ -167,21 +171,25 @@ TEST_F(HemoTableExport, ProgressShowsEachWholePercentOnceAndACancelLeavesTheOldF
     Zar().Progress().cancelAt(50);
     std::vector<std::vector<std::u16string>> other(200, {u"3", u"4"});
     FixedTable changed(other, {});
-    EXPECT_EQ(WriteTabSeparatedTable(changed, changed, Name("p.txt"), false), TableExportResult::Cancelled);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, changed, changed, Name("p.txt"), false),
+              TableExportResult::Cancelled);
     EXPECT_EQ(Bytes(folder / "p.txt"), complete) << "the earlier export stays whole";
-    EXPECT_EQ(WriteTabSeparatedTable(changed, changed, Name("new.txt"), false), TableExportResult::Cancelled);
+    EXPECT_EQ(WriteTabSeparatedTable(nullptr, changed, changed, Name("new.txt"), false),
+              TableExportResult::Cancelled);
     EXPECT_EQ(Files(), std::vector<fs::path>{"p.txt"}) << "a cancelled export leaves no file";
 }
 
-TEST_F(HemoTableExport, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
+TEST_F(HemoTableExport, AFileThatCannotBeWrittenIsReportedWithWhyAndNothingIsLeft) {
     FixedTable table = SmallTable();
-    user::Desktop::Current().FileDialogs().Choose((folder / "missing" / "t.txt").u16string());
+    const fs::path missing = folder / "missing" / "t.txt";
+    user::Desktop::Current().FileDialogs().Choose(missing.u16string());
     user::Desktop::Current().MessageBoxes().Answer(IDOK);
     RunTableExport(nullptr, nullptr, table, table, false);
     const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              u"The table could not be written to " + (folder / "missing" / "t.txt").u16string() + u".");
+    EXPECT_EQ(boxes[0].text, u"The table could not be written to " + missing.u16string() +
+                                 u".\n\ncannot write " + missing.u16string() +
+                                 u": No such file or directory");
     EXPECT_EQ(boxes[0].caption, u"Tarvik");
     EXPECT_TRUE(Files().empty());
 }

@@ -27,6 +27,7 @@
 #include "tableview/GridTitleBar.h"
 #include "tableview/RowNumbersPane.h"
 #include "tableview/TVF_TableViewMgr.h"
+#include "tests/support/FileCallsProbe.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/views/HemoDocumentHost.h"
 #include "views/HemoTableOptionsDialog.h"
@@ -335,6 +336,77 @@ TEST_F(HemoTableView, TheExportButtonWritesTheTableAsShown) {
     EXPECT_NE(bytes.find("\r\nAvg\t"), std::string::npos);
     EXPECT_EQ(bytes.substr(0, 4), "\tSW ");
     in.close();
+    fs::remove_all(folder);
+    shell::ResetFolders();
+}
+
+// Both of the export button's writers, the tab-separated text and the framework's CSV, write through
+// the host: on a full disk the file there stays as it was, nothing is left beside it (the user's own
+// file named as the old writer named its temporary file stays too) and a message box says why; the
+// open recording is never replaced, whatever name the export gives it.
+TEST_F(HemoTableView, ItsExportsKeepTheOldFileOnAFullDiskAndNeverReplaceTheRecording) {
+    Open();
+    const fs::path folder = fs::temp_directory_path() / ("tarvik-view-full-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    shell::SetFolderPath(CSIDL_PERSONAL, folder.u16string());
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    auto& boxes = user::Desktop::Current().MessageBoxes();
+    const auto exportTo = [&](const fs::path& path) {
+        user::Desktop::Current().FileDialogs().Choose(path.u16string());
+        boxes.Answer(IDOK);
+        SendMessageW(view->GetHandle(), WM_COMMAND, TarvikHemodynamicsTableView::kExportButton, 0);
+    };
+    for (const std::string name : {"old.txt", "old.csv"}) {
+        const fs::path old = folder / name, partial = folder / (name + ".partial");
+        std::ofstream(old, std::ios::binary) << "OLD TABLE KEEP ME";
+        std::ofstream(partial, std::ios::binary) << "the user's own";
+        Vantrel::Testing::FileCallsProbe full;
+        full.failCall = "write";
+        full.failError = ENOSPC;
+        const std::size_t shown = boxes.Shown().size();
+        {
+            const Vantrel::ScopedFileCalls scope(full);
+            exportTo(old);
+        }
+        EXPECT_EQ(full.failed, "write") << name;
+        EXPECT_EQ(bytes(old), "OLD TABLE KEEP ME") << name;
+        EXPECT_EQ(bytes(partial), "the user's own") << name;
+        EXPECT_EQ(entries(), 2) << name << ": nothing left beside them";
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << name;
+        EXPECT_EQ(boxes.Shown().back().text, u"The table could not be written to " + old.u16string() +
+                                                 u".\n\ncannot write " + old.u16string() +
+                                                 u": No space left on device");
+        exportTo(old); // with room on the disk
+        EXPECT_EQ(boxes.Shown().size(), shown + 1) << name;
+        EXPECT_NE(bytes(old).find("Avg"), std::string::npos) << name;
+        EXPECT_EQ(bytes(partial), "the user's own") << name;
+        fs::remove(old);
+        fs::remove(partial);
+    }
+    const fs::path recording = folder / "rec.csv";
+    std::ofstream(recording, std::ios::binary) << "Time (s),Pressure (mmHg)\n0,1\n";
+    const std::string kept = bytes(recording);
+    host->GuardRecordingFile(recording);
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(recording, folder / "link.csv");
+    fs::create_hard_link(recording, folder / "hard.txt");
+    for (const fs::path& other :
+         {folder / "link.csv", folder / "hard.txt", folder / "sub" / ".." / "rec.csv"}) {
+        const std::size_t shown = boxes.Shown().size();
+        exportTo(other);
+        EXPECT_EQ(bytes(recording), kept) << other;
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << other;
+        EXPECT_NE(boxes.Shown().back().text.find(u": it is the open recording " + recording.u16string()),
+                  std::u16string::npos)
+            << other;
+    }
     fs::remove_all(folder);
     shell::ResetFolders();
 }

@@ -145,7 +145,7 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     [ "$(identify -format %m "$out/picture.png")" = PNG ] || fail "the exported PNG is no PNG"
     pdfinfo "$out/picture.pdf" | grep -q '^Pages: *1$' || fail "the exported PDF is not one page"
     # The table's right-click menu: Select All, then Ctrl+C gives every loop's row; the table's own
-    # Export... button writes it (in the ANSI code page) with the values vantrel analyze gives.
+    # Export... button writes it in UTF-8, as vantrel analyze writes, with the values it gives.
     right_click 400 600
     click 446 635
     press_still ctrl+c
@@ -155,8 +155,9 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     click 107 871
     answer_file_dialog "Export Tarvik Table View Data" "$out/table-view.txt"
     wait_file "$out/table-view.txt"
-    iconv -f latin1 -t utf-8 "$out/table-view.txt" >"$out/table-view-utf8.txt"
-    agrees_with_analysis $'\t' "$out/table-view-utf8.txt" "$out/analyzed.tsv" ||
+    iconv -f utf-8 -t utf-8 "$out/table-view.txt" >/dev/null && grep -q $'\tSV (\xC2\xB5L)' "$out/table-view.txt" ||
+        fail "the table view's export is not UTF-8 with a column \"SV (µL)\""
+    agrees_with_analysis $'\t' "$out/table-view.txt" "$out/analyzed.tsv" ||
         fail "the table view's export differs from vantrel analyze"
 fi
 

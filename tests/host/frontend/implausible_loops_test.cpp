@@ -130,7 +130,7 @@ const Case kCases[] = {
                  result.push_back(b);
          return result;
      },
-     "outside 0-100 %", false},
+     "outside 1-100 %", false},
     // A volume that falls as the ventricle fills (a conductance of the wrong sign) runs every loop
     // clockwise.
     {"inverted volume", [](SimParams&) {}, [](float v) { return 200000.0F - v; },

@@ -1,9 +1,9 @@
 #include "host/files/OutputFile.h"
 #include "host/files/OutputTransaction.h"
 
-#include "FileCallsProbe.h"
 #include "TempFolder.h"
 #include "host/files/RegularFile.h"
+#include "tests/support/FileCallsProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "host/frontend/Program.h"
 
 #include "FakeAnalyzer.h"
-#include "FileCallsProbe.h"
 #include "TempFolder.h"
+#include "tests/support/FileCallsProbe.h"
 
 #include <gtest/gtest.h>
 

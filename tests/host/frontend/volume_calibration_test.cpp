@@ -154,5 +154,38 @@ TEST_F(VolumeCalibration, ACalibrationThatCannotApplyStopsTheRunWithTheModulesMe
     }
 }
 
+// A parallel volume the module takes but no heart's loops allow (a litre, typed where microlitres were
+// meant) leaves loops that cannot be a mouse's: a litre added gives an EF of thousandths of a percent,
+// a litre taken away negative volumes. Every loop is named, with why, in the table and in the warning.
+TEST_F(VolumeCalibration, AParallelVolumeOfALitreNamesEveryLoopWithWhy) {
+    const PvSim::SimParams params = catheterOcclusion();
+    PvSim::writeSimulationFiles(folder / "catheter", params, PvSim::simulate(params));
+    struct Case {
+        const char* vp;
+        const char* doubt; // what each loop's implausible cell says
+        const char* rule;  // what the warning groups them under
+    };
+    for (const Case& c : {Case{"-1", " % outside 1-100 %", "EF outside 1-100 %: 1-"},
+                          Case{"1", " uL below 0", "negative volume: 1-"}}) {
+        SCOPED_TRACE(c.vp);
+        const fs::path macro =
+            write("calibrate.mac", "Call Doc.ApplyTarvikCuvetteCalibration(slope:=20000, intercept:=-4)\n"
+                                   "Call Doc.ApplyTarvikSalineCalibration(Vp:=" +
+                                       std::string(c.vp) + ")\n");
+        ASSERT_EQ(
+            run({"analyze", (folder / "catheter.csv").string(), "--volume", "2", "--run", macro.string()}), 0)
+            << err.str();
+        const auto rows = loops();
+        ASSERT_GT(rows.size(), 50u);
+        for (const auto& row : rows)
+            EXPECT_NE(row.at("implausible").find(c.doubt), std::string::npos)
+                << row.at("loop") << ": " << row.at("implausible");
+        EXPECT_NE(err.str().find("loops 1-" + std::to_string(rows.size()) + " look implausible ("),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(c.rule), std::string::npos) << err.str();
+    }
+}
+
 } // namespace
 } // namespace Vantrel

@@ -144,4 +144,83 @@ TEST_F(SamplerOnTheClock, AppendsWhatIsDueAtItsSpeedIntoRecordsThatFollowOnTheDe
     EXPECT_TRUE(std::isnan(target.record(1).samples(1)[0])) << "a channel the device lacks";
 }
 
+// A recording of one channel whose samples count up from 0, at rate samples a second.
+std::shared_ptr<Recording> Counting(double rate, int samples, std::size_t channels = 1) {
+    std::vector<ChannelInfo> names(channels, ChannelInfo{"Pressure", "mmHg"});
+    auto source = std::make_shared<Recording>(names);
+    std::vector<std::vector<float>> columns(channels);
+    for (int i = 0; i < samples; ++i)
+        for (std::vector<float>& column : columns)
+            column.push_back(static_cast<float>(i));
+    source->addRecord(Record(1.0 / rate, std::move(columns)));
+    return source;
+}
+
+// A program too slow to take what is due (here the clock runs on without a tick) loses the oldest
+// samples beyond what the device holds: they are counted, the record ends at the gap and the next one
+// starts after it, and each tick takes at most its share, so that the program catches up.
+TEST_F(SamplerOnTheClock, WhatASlowProgramCannotTakeIsDroppedAndCountedAtAGap) {
+    Recording target({{"Pressure", "mmHg"}});
+    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000, 100000)), 1.0, 50);
+    ASSERT_TRUE(sampler.Start());
+    Advance(100);
+    EXPECT_EQ(sampler.Appended(), 100);
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 10000); // 10 s stalled
+    sampler.Catch();
+    const std::int64_t tick = static_cast<std::int64_t>(kMostSecondsATick * 1000);
+    const std::int64_t held = static_cast<std::int64_t>(kMostSecondsWaiting * 1000);
+    EXPECT_EQ(sampler.Dropped(), 10000 - tick - held);
+    ASSERT_EQ(target.recordCount(), 2) << "a record ends at the gap";
+    EXPECT_EQ(target.record(0).tickCount(), 100);
+    EXPECT_EQ(target.record(1).tickCount(), tick) << "a tick takes its share and no more";
+    EXPECT_DOUBLE_EQ(target.record(1).startTime(), (100 + sampler.Dropped()) / 1000.0);
+    EXPECT_EQ(target.record(1).samples(0)[0], static_cast<float>(100 + sampler.Dropped())) << "after the gap";
+    for (int t = 0; t < 10; ++t)
+        Advance(50);
+    EXPECT_EQ(target.record(1).tickCount(), tick + held + 500) << "caught up: all that waited, then on time";
+    EXPECT_EQ(target.recordCount(), 2);
+    EXPECT_EQ(sampler.Dropped(), 10000 - tick - held) << "nothing more lost";
+}
+
+// Stopping takes as long whatever waits: a tick's share is appended, the rest is dropped and counted,
+// and the next run goes on from what was taken.
+TEST_F(SamplerOnTheClock, StoppingAppendsATicksShareAndDropsTheRest) {
+    Recording target({{"Pressure", "mmHg"}});
+    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000000, 1000)), 1.0, 50);
+    ASSERT_TRUE(sampler.Start());
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 3600 * 1000); // an hour
+    sampler.Stop();
+    const std::int64_t tick = static_cast<std::int64_t>(kMostSecondsATick * 1000000);
+    EXPECT_EQ(target.record(0).tickCount(), tick);
+    EXPECT_EQ(sampler.Dropped(), std::int64_t{3600} * 1000000 - tick);
+    EXPECT_FALSE(target.sampling());
+    ASSERT_TRUE(sampler.Start());
+    EXPECT_DOUBLE_EQ(target.record(1).startTime(), tick / 1e6);
+    sampler.Stop();
+}
+
+// A device that would give more samples a second than the host takes is refused before it samples,
+// saying how many it asks for; one within the bound samples.
+TEST(DeviceRates, ADeviceGivingMoreThanTheHostTakesIsRefusedSayingHowMany) {
+    DeviceSpec replay = parseDeviceSpec("replay:10x:fast.csv");
+    try {
+        makeFeed(replay, Counting(1000000, 100, 4));
+        ADD_FAILURE() << "4 channels at 1 MHz, 10x, were taken";
+    } catch (const DeviceSpecError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Replay of fast.csv asks for 40000000 samples a second (4 channels at 1000000 Hz, 10x); this "
+            "host takes at most 1000000 a second");
+    }
+    EXPECT_THROW(makeFeed(replay, Counting(1000, 100, 1000)), DeviceSpecError)
+        << "1000 channels at 1 kHz, 10x";
+    EXPECT_NO_THROW(makeFeed(replay, Counting(1000, 100, 4))) << "a 1 kHz recording at 10x";
+    EXPECT_NO_THROW(makeFeed(parseDeviceSpec("catheter"), {}));
+
+    Recording target({{"Pressure", "mmHg"}});
+    Sampler refused(target, std::make_unique<ReplayFeed>(Counting(1000000, 100, 4)), 10.0);
+    EXPECT_FALSE(refused.Start());
+    EXPECT_EQ(target.recordCount(), 0);
+}
+
 } // namespace

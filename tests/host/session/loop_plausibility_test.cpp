@@ -15,21 +15,22 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
-// 100 and Pes 90, over a recording whose pressure and volume are complete.
+// 100, Pes 90 and Vmin 20, over a recording whose pressure and volume are complete.
 struct Fixture {
     LoopTable table;
     Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
 
     Fixture() {
-        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"}, {"EF", "%"}, {"Pmax", "mmHg"}, {"Pes", "mmHg"}};
+        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"},   {"EF", "%"},
+                         {"Pmax", "mmHg"},  {"Pes", "mmHg"}, {"Vmin", "uL"}};
         for (int i = 0; i < 12; ++i) {
             LoopRow row{i + 1, 0, i * 1.0};
             row.firstTick = i * 10;
             row.endTick = i * 10 + 10;
             table.rows.push_back(row);
         }
-        table.values =
-            LoopValues::fromRows(std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0}));
+        table.values = LoopValues::fromRows(
+            std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0, 20.0}));
         recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
     }
     std::vector<std::string> doubts(std::size_t row) {
@@ -50,9 +51,14 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         std::vector<std::string> doubts;
     };
     const Case cases[] = {
-        {"EF above 100 %", 2, 127.7, {"EF 128 % outside 0-100 %"}},
-        {"EF below 0 %", 2, -3.0, {"EF -3 % outside 0-100 %"}},
+        {"EF above 100 %", 2, 127.7, {"EF 128 % outside 1-100 %"}},
+        {"EF below 0 %", 2, -3.0, {"EF -3 % outside 1-100 %"}},
+        // a litre of parallel volume added to a mouse's tens of microlitres
+        {"EF below 1 %", 2, 0.00215, {"EF 0.00215 % outside 1-100 %"}},
+        {"EF of 1 %", 2, 1.0, {}},
         {"EF of 100 %", 2, 100.0, {}},
+        {"a negative volume", 5, -999948.0, {"Vmin -1e+06 uL below 0"}},
+        {"a volume of 0", 5, 0.0, {}},
         {"EF unknown", 2, kNaN, {}},
         {"premature", 1, 60.0 / 0.7, {"beat interval 0.7 s, its neighbours' 1 s"}},
         {"a quarter early", 1, 60.0 / 0.75, {}},
@@ -112,13 +118,13 @@ TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
     f.table.rows[11].excluded = true;
     judgeLoops(f.table, f.recording, {0, 1, std::nullopt});
     EXPECT_EQ(implausibleLoopsWarning(f.table),
-              "loops 3-5, 10 look implausible (EF outside 0-100 %: 3-4,10; negative stroke work: 5,10); "
+              "loops 3-5, 10 look implausible (EF outside 1-100 %: 3-4,10; negative stroke work: 5,10); "
               "--exclude 3-5,10 leaves them out");
     for (std::size_t i : {2, 3, 4})
         f.table.rows[i].excluded = true;
     EXPECT_EQ(
         implausibleLoopsWarning(f.table),
-        "loop 10 looks implausible (EF outside 0-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
+        "loop 10 looks implausible (EF outside 1-100 %: 10; negative stroke work: 10); --exclude 10 leaves "
         "it out");
     EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
 }
@@ -150,7 +156,7 @@ TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesAndTheStretchesWithoutAnEcg
     ASSERT_EQ(f.table.rows[7].doubts.size(), 2u);
     EXPECT_EQ(f.table.rows[7].doubts[0].text, "R wave uncertain");
     EXPECT_EQ(implausibleLoopsWarning(f.table),
-              "loops 3, 6, 8-11 look implausible (R wave uncertain: 3,6,8-11; EF outside 0-100 %: 8); "
+              "loops 3, 6, 8-11 look implausible (R wave uncertain: 3,6,8-11; EF outside 1-100 %: 8); "
               "--exclude 3,6,8-11 leaves them out");
     EXPECT_EQ(f.table.ecgDoubts,
               (std::vector<std::string>{"channel 3 \"ECG (mV)\" cannot be read from 7.8 s to "
@@ -178,7 +184,7 @@ TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
         row.firstTick = (i % 1000) * 10;
         row.endTick = row.firstTick + 10;
         f.table.rows.push_back(row);
-        values.push_back({i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0});
+        values.push_back({i % 89 == 0 ? -5.0 : 100.0, 60.0 / odd, 50.0, 100.0 * odd, 90.0, 20.0});
     }
     f.table.values = LoopValues::fromRows(values);
     // Missing samples of pressure, of volume, of both at one tick, a loop's first and last ticks, and

@@ -12,7 +12,8 @@
 namespace Vantrel::Testing {
 
 /// File calls that go to the system but keep the name of every call made, and fail one on request
-/// with EIO: the failAt-th call made (from 1) or the first call named failCall. With refuseRenames
+/// with failError (EIO; ENOSPC for a full disk): the failAt-th call made (from 1) or the first call
+/// named failCall. With refuseRenames
 /// every rename fails with EPERM, so that a fault under test cannot replace a device. With
 /// noUnnamedFiles the file system seems to have no unnamed temporary files (O_TMPFILE). signal is
 /// raised before the signalAt-th call (of those named signalCall, when it is set).
@@ -20,6 +21,7 @@ class FileCallsProbe : public FileCalls {
 public:
     int failAt = 0;
     std::string failCall;
+    int failError = EIO;
     bool refuseRenames = false;
     bool noUnnamedFiles = false;
     int signalAt = 0;
@@ -73,7 +75,7 @@ public:
         const bool passed = pass("close");
         const int result = FileCalls::close(fd);
         if (!passed)
-            errno = EIO;
+            errno = failError;
         return passed ? result : -1;
     }
     int rename(const char* from, const char* to) override {
@@ -103,7 +105,7 @@ private:
         if (failed.empty() && ((failAt > 0 && static_cast<int>(calls.size()) == failAt) ||
                                (!failCall.empty() && failCall == name))) {
             failed = name;
-            errno = EIO;
+            errno = failError;
             return false;
         }
         return true;
