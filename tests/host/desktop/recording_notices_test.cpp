@@ -35,28 +35,18 @@
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
+#include "tests/host/desktop/AnalysedWindow.h"
 #include "tests/host/session/LoadedModule.h"
 
 namespace Vantrel {
 namespace {
 
-class RecordingNotices : public ::testing::Test {
+class RecordingNotices : public Testing::AnalysedWindow {
 protected:
     void SetUp() override {
-        user::Desktop::Reset();
-        Recording recording = readRecordingFile(defaultSamplePath());
-        AnalysisRequest request;
-        request.channels = chooseChannels(recording, {});
-        Recording analysed = recording;
-        const AnalysisOutcome outcome =
-            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
-        ASSERT_TRUE(outcome.settings);
-        mRows.assign(outcome.table.rows.begin(), outcome.table.rows.end());
-        window = std::make_unique<MainWindow>(Testing::loadedModule());
-        window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
-        window->RunAnalysisQueue();
-        user::Desktop::Current().Pump();
-        ASSERT_NE(window->RecordingChart(), nullptr);
+        AnalysedWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_GT(mRows.size(), kLoop + 2);
         // Zoomed in on the loops the cases click, their markers far enough apart to tell.
         for (int i = 0; i < 3; ++i)
@@ -65,13 +55,6 @@ protected:
         TheChart().ShowPosition(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
     }
     static constexpr std::size_t kLoop = 7;
-    void TearDown() override {
-        window.reset();
-        user::Desktop::Reset();
-    }
-
-    RecordingDocument& Document() { return window->CurrentSession()->Document(); }
-    Chart& TheChart() { return *window->RecordingChart(); }
 
     // A press at from and a release at to on the pressure strip.
     void Drag(int from, int to) {
@@ -214,9 +197,7 @@ protected:
         return numbers;
     }
 
-    std::vector<LoopRow> mRows;
     std::vector<std::u16string> mWarnings;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch) {
