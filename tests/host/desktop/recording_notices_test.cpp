@@ -801,6 +801,29 @@ TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
     EXPECT_EQ(Document().comments().size(), 1u) << "the same loops lost their comment";
 }
 
+// The pointer moved off the chart from the marker (onto the status line, say: the chart hears of no
+// move there) closes the comment's popup, as moving off the marker on the chart does.
+TEST_F(RecordingNotices, ALoopsCommentPopupClosesWhenThePointerLeavesTheChart) {
+    const int marker = XOfLoop(kLoop);
+    Drag(marker, marker);
+    ASSERT_EQ(Document().comments().size(), 1u);
+    user::Desktop::Current().Pump(); // the attention animation
+    HostTickPosition at{};
+    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+    const std::optional<int> x = TheChart().XOf(at);
+    ASSERT_TRUE(x);
+    POINT onMarker{*x, TheChart().TraceArea().top + 3};
+    ClientToScreen(TheChart().Handle(), &onMarker);
+    user::MoveMouse(onMarker);
+    user::Desktop::Current().Pump();
+    ASSERT_NE(TheChart().CommentPopup(), nullptr) << "no popup over the marker";
+    RECT status{};
+    GetWindowRect(window->Status().Handle(), &status);
+    user::MoveMouse(POINT{(status.left + status.right) / 2, (status.top + status.bottom) / 2});
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(TheChart().CommentPopup(), nullptr) << "the popup stayed after the pointer left the chart";
+}
+
 // A loop's comment draws the eye frame by frame on a timer: the click's messages are done at once, the
 // frames are drawn on the chart only, a second click during the animation replaces it, and what is
 // left at the end is the chart as it paints anew.
