@@ -72,9 +72,9 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
         return std::pair{answered == S_OK, s};
     };
     const auto [copyAnswered, copy] = state(kCopyCommandId);
-    out.push_back(ViewCommand{kViewCopy, 0, u"&Copy", !copyAnswered || copy->enabled.value_or(true)});
+    out.push_back(ViewCommand{kViewCopy, 0, u"&Copy\tCtrl+C", !copyAnswered || copy->enabled.value_or(true)});
     if (const auto [answered, all] = state(kSelectAllCommandId); answered)
-        out.push_back(ViewCommand{kViewSelectAll, 0, u"Select &All", all->enabled.value_or(true)});
+        out.push_back(ViewCommand{kViewSelectAll, 0, u"Select &All\tCtrl+A", all->enabled.value_or(true)});
     const std::vector<MenuItem>& items = mModule.framework().CommandUI().Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
@@ -95,7 +95,7 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
 
 void MainWindow::AppendViewCommands(HMENU menu, ModuleView* view) {
     if (view == nullptr) {
-        AppendMenuW(menu, MF_STRING | MF_GRAYED, kViewCopy, u"&Copy");
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, kViewCopy, u"&Copy\tCtrl+C");
         return;
     }
     for (const ViewCommand& c : ViewCommands(*view))
@@ -146,16 +146,22 @@ bool MainWindow::RunViewCommand(UINT id) {
     return true;
 }
 
-// Ctrl+C with a view active is Edit > Copy, but in a text field, which copies its own text. The focus
-// may be the main window's: a click on a plot leaves it there.
-bool MainWindow::CopyShortcut(HWND focus) {
-    if (ActiveView() == nullptr)
+// Ctrl+C with a view active is Edit > Copy and Ctrl+A Edit > Select All (where the view offers it),
+// but in a text field, which copies or selects its own text. The focus may be the main window's: a
+// click on a plot leaves it there.
+bool MainWindow::EditShortcut(HWND focus, UINT command) {
+    ModuleView* view = ActiveView();
+    if (view == nullptr)
         return false;
     char16_t name[16] = {};
     GetClassNameW(focus, name, 16);
     if (std::u16string_view(name) == u"Edit")
         return false;
-    RunViewCommand(kViewCopy);
+    const std::vector<ViewCommand> offered = ViewCommands(*view);
+    if (std::none_of(offered.begin(), offered.end(),
+                     [command](const ViewCommand& c) { return c.menuId == command && c.enabled; }))
+        return command == kViewCopy; // Ctrl+C copies nothing rather than a text field's text elsewhere
+    RunViewCommand(command);
     return true;
 }
 

@@ -97,6 +97,9 @@ public:
     // Arranges the chart and the views side by side in the workspace; the tiles then follow the
     // workspace's size until a frame is moved or sized by hand.
     void Tile();
+    // The window's own keys (the menu bar's, Ctrl+C and Ctrl+A, the zoom keys), which its message loop
+    // offers each message first; true when the message was one of them and is done.
+    bool PreTranslate(MSG& message);
     // Lays the frames over each other, each a step below and right of the one before.
     void Cascade();
 
@@ -194,8 +197,12 @@ private:
     // A command of those menus; false for another.
     bool RunViewCommand(UINT id);
     void ShowViewMenu(ModuleView& view, POINT at);
-    // Ctrl+C pressed with the focus in focus; true when the active view copied.
-    bool CopyShortcut(HWND focus);
+    // Ctrl+C (command kViewCopy) or Ctrl+A (kViewSelectAll) pressed with the focus in focus; true when
+    // the key is taken.
+    bool EditShortcut(HWND focus, UINT command);
+    // The + and - keys with the pointer over the chart and the focus elsewhere: View > Zoom In or Out;
+    // true when the key is taken.
+    bool ZoomShortcut(const MSG& message);
     void PrintView(bool preview);
     // Prints the jobs on the destination's printer, or saves them as a PDF, asking for its file
     // unless it was named already.
@@ -237,7 +244,6 @@ private:
     void SaveSettingsFile();
     void ExportTable();
     void About();
-    bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
     // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
     bool AskToAnalyzeWithoutSelection();
