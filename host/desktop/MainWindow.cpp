@@ -112,6 +112,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
         std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
     mWorkspace = std::make_unique<Workspace>(Handle());
     mStatus = std::make_unique<StatusLine>(Handle());
+    mStatus->OnHeightChange([this] { Layout(); });
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
@@ -293,7 +294,7 @@ void MainWindow::Layout() {
         return; // still being made
     RECT client{};
     GetClientRect(Handle(), &client);
-    const int statusHeight = mStatusShown ? StatusLine::kHeight : 0;
+    const int statusHeight = mStatusShown ? mStatus->HeightAt(client.right) : 0;
     const int panelWidth = mPanel && IsWindowVisible(mPanel->Frame().Handle()) ? kPanelWidth : 0;
     MoveWindow(mMenuBar->Handle(), 0, 0, client.right, MenuBar::kHeight, TRUE);
     const int top = MenuBar::kHeight, bottom = std::max<int>(top, client.bottom - statusHeight);
@@ -550,7 +551,7 @@ void MainWindow::OpenPanel(DWORD kind) {
     try {
         mPanel = std::make_unique<ModuleView>(mModule, mSession->HostDocument(), kind, Handle(),
                                               RECT{client.right - kPanelWidth, MenuBar::kHeight, client.right,
-                                                   client.bottom - StatusLine::kHeight},
+                                                   client.bottom - mStatus->HeightAt(client.right)},
                                               std::move(events), false);
     } catch (const std::runtime_error& error) {
         Failed(u"Open Workflow", error.what());
