@@ -229,6 +229,8 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
         err << "vantrel: warning: " << path.string() << ": the relations cannot be a heart's: " << list
             << '\n';
     }
+    for (const std::string& note : table.moduleNotes)
+        err << "vantrel: warning: " << path.string() << ": " << note << '\n';
 }
 
 std::string timeText(const RecordingTime& time) {

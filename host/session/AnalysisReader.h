@@ -32,7 +32,8 @@ void markExcluded(LoopTable& table, const std::vector<LoopRange>& excluded);
 /// Reads the module's figures of each column over the included loops (its loop data's
 /// ILoopStatistics, over the loops it has not left out) into table's summary; none where it gives none.
 void readSummary(RecordingDocument& document, LoopTable& table);
-/// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
+/// Reads the relations of the module's loop data into outcome's table, in the units of its channels,
+/// and what the loop data notes about its loops (IAnalysisNotes).
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 
 } // namespace Vantrel

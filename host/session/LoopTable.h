@@ -71,6 +71,8 @@ struct LoopTable {
     std::vector<ColumnSummary> summary;
     /// What makes the relations unlike a heart's (relationDoubts); empty when nothing does.
     std::vector<std::string> relationDoubts;
+    /// What the module notes about the loops (its IAnalysisNotes), in its words; empty when nothing.
+    std::vector<std::string> moduleNotes;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
     int timeDecimals = 4;
 
