@@ -10,6 +10,7 @@
 #include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/PictureSizeDialog.h"
 #include "host/desktop/PrintDialog.h"
 #include "host/desktop/PrintPreview.h"
 #include "host/desktop/Printers.h"
@@ -34,8 +35,6 @@ namespace Vantrel {
 
 namespace {
 
-// A picture saved as PNG is drawn at this resolution: a figure's.
-constexpr int kPictureDpi = 300;
 constexpr int kScreenDpi = 96;
 
 std::string Text(const std::vector<std::uint8_t>& bytes) {
@@ -260,8 +259,9 @@ void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDesti
     }
 }
 
-// The view drawn once for a page of its own size at the screen's resolution, as its printout draws
-// it: the picture its copy makes, saved as PNG (at a figure's resolution), SVG or PDF.
+// The view drawn once for a page of the size asked for (its own at first) at the screen's resolution,
+// as its printout draws it: the picture its copy makes, saved as PNG (at a figure's resolution, the
+// pixels asked for), SVG or PDF (as large).
 void MainWindow::ExportPicture() {
     ModuleView* view = ActiveView();
     if (view == nullptr)
@@ -274,19 +274,32 @@ void MainWindow::ExportPicture() {
         return;
     RECT client{};
     GetClientRect(view->Window(), &client);
+    const auto figure = [](LONG screenPixels) {
+        return static_cast<LONG>(std::lround(screenPixels * double(kPictureDpi) / kScreenDpi));
+    };
+    const std::optional<SIZE> size =
+        AskPictureSize(Handle(), SIZE{std::max(kSmallestPicture, figure(client.right)),
+                                      std::max(kSmallestPicture, figure(client.bottom))});
+    if (!size)
+        return;
     PrintService& printer = mModule.application().Printer();
     const PrinterSetup kept = printer.Setup();
     PrinterSetup screen;
     screen.dpi = kScreenDpi;
-    screen.printable = SIZE{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)};
+    const auto onScreen = [](LONG figurePixels) {
+        return std::max<LONG>(1, std::lround(figurePixels * double(kScreenDpi) / kPictureDpi));
+    };
+    screen.printable = SIZE{onScreen(size->cx), onScreen(size->cy)};
     const auto hundredths = [](LONG pixels) {
         return static_cast<LONG>(std::lround(pixels * 2540.0 / kScreenDpi));
     };
     screen.paper = RECT{0, 0, hundredths(screen.printable.cx), hundredths(screen.printable.cy)};
     printer.Setup() = screen;
+    printer.SetHeader(false); // the picture is the view's alone
     printer.BeginBatch();
     SendToView(*view, kPrintMessageId);
     const std::vector<PrintJob> jobs = printer.EndBatch();
+    printer.SetHeader(true);
     printer.Setup() = kept;
     if (jobs.empty() || jobs.front().pages.empty()) {
         Failed(u"Export Picture", "The view drew no picture.");
@@ -300,8 +313,7 @@ void MainWindow::ExportPicture() {
         else if (extension == ".pdf")
             writeOutputFile(*path, Text(PrintedPdf(jobs)));
         else
-            writeOutputFile(*path, Text(gdi::EncodePng(
-                                       gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
+            writeOutputFile(*path, Text(gdi::EncodePng(gdi::RenderEnhMetaFile(picture, *size))));
     } catch (const FileError& error) {
         Failed(u"Export Picture", error.what());
     } catch (const std::exception& error) {

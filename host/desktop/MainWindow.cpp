@@ -117,6 +117,8 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
     mModule.framework().Progress().setDisplay(this);
+    // Printed pages carry a header naming what they show and when they were printed.
+    mModule.application().Printer().SetHeader(true);
     // A printout the module prints by itself (not through the File menu) goes where the user says.
     mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
         if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
@@ -132,6 +134,7 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 MainWindow::~MainWindow() {
     mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
+    mModule.application().Printer().SetHeader(false);
     Close();
     mDataPad.reset();
     mDataPadFrame.reset();
