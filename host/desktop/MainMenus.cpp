@@ -106,14 +106,16 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         DestroyMenu(menu);
         return ModuleMenu(popups);
     case kWindowMenu: {
-        const std::vector<ChildFrame*> frames = Frames();
+        const std::vector<ChildFrame*> frames = WindowList();
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kTile, u"&Tile");
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kCascade, u"&Cascade");
         if (!frames.empty())
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const std::u16string text =
-                u"&" + win32::Utf8ToUtf16(std::to_string(i + 1)) + u" " + frames[i]->Title();
+            const bool hidden = !IsWindowVisible(frames[i]->Handle());
+            const std::u16string text = u"&" + win32::Utf8ToUtf16(std::to_string(i + 1)) + u" " +
+                                        frames[i]->Title() +
+                                        (hidden ? u" (hidden by the workflow's step)" : u"");
             AppendMenuW(menu, MF_STRING | (frames[i] == mActive ? MF_CHECKED : MF_UNCHECKED),
                         kFirstWindow + static_cast<UINT>(i), text.c_str());
         }
@@ -250,9 +252,11 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         break;
     }
     if (id >= kFirstWindow && id < kAbout) {
-        const std::vector<ChildFrame*> frames = Frames();
-        if (id - kFirstWindow < frames.size())
+        const std::vector<ChildFrame*> frames = WindowList();
+        if (id - kFirstWindow < frames.size()) {
+            ShowWindow(frames[id - kFirstWindow]->Handle(), SW_SHOW);
             Activate(frames[id - kFirstWindow]);
+        }
         return;
     }
     // A command of the module: an entry of one of its sub-menus runs through that sub-menu's command.

@@ -136,13 +136,23 @@ private:
     void UpdateStatus();
     void UpdateTitle();
     void Activate(ChildFrame* frame);
+    // The frames shown in the workspace: the chart, the views, the Data Pad.
     std::vector<ChildFrame*> Frames() const;
+    // The Window menu's: the same, with the views the workflow's step hid (choosing one shows it).
+    std::vector<ChildFrame*> WindowList() const;
     RECT NextViewRect() const;
 
     void OpenView(DWORD kind);
     void OpenPanel(DWORD kind);
     void CloseView(DWORD kind);
     void PlaceView(DWORD kind, const RECT& rect);
+    // The module's system command for a view (SC_RESTORE when its workflow lays the views out).
+    void RestoreView(DWORD kind, DWORD command);
+    static constexpr DWORD kSystemRestore = 0xF120;
+    // The kind the module names the chart (the Strev View) by, and the frame of a kind: the chart's or
+    // a view's (not the workflow panel's), null when none is open.
+    DWORD ChartKind() const;
+    ChildFrame* FrameOfKind(DWORD kind) const;
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
 
