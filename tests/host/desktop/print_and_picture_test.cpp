@@ -51,20 +51,26 @@ TEST(PrintDialog, ThePaperAndOrientationChosenShapeThePages) {
     user::Desktop::Reset();
 }
 
-using ExportedPicture = Testing::AnalysedWindow;
+class ExportedPicture : public Testing::AnalysedWindow {
+protected:
+    // Chooses the item of that text (with its &) from menu index of the menu bar.
+    void Choose(int index, const std::u16string& text) {
+        user::Desktop::Current().Menus().Script([text](const user::PopupMenuShown& menu) -> UINT {
+            for (const user::MenuItemShown& item : menu.items)
+                if (item.text == text)
+                    return static_cast<UINT>(item.id);
+            return 0;
+        });
+        window->Menus().Open(index);
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+    }
+};
 
 // File > Export Picture... of the loop view asks the picture's size: a size beyond what a picture
 // takes is refused with a message and the dialog stays; the size given is the PNG's.
 TEST_F(ExportedPicture, ThePngHasTheSizeAsked) {
-    user::Desktop::Current().Menus().Script([](const user::PopupMenuShown& menu) -> UINT {
-        for (const user::MenuItemShown& item : menu.items)
-            if (item.text == u"&Loop View")
-                return static_cast<UINT>(item.id);
-        return 0;
-    });
-    window->Menus().Open(3);
-    window->RunAnalysisQueue();
-    user::Desktop::Current().Pump();
+    Choose(3, u"&Loop View");
     ASSERT_NE(window->View(4), nullptr);
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / "vantrel-exported-loop-view.png";
@@ -82,14 +88,7 @@ TEST_F(ExportedPicture, ThePngHasTheSizeAsked) {
         SetDlgItemTextW(dialog, kHeight, u"1000");
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
-    user::Desktop::Current().Menus().Script([](const user::PopupMenuShown& menu) -> UINT {
-        for (const user::MenuItemShown& item : menu.items)
-            if (item.text == u"Export P&icture...")
-                return static_cast<UINT>(item.id);
-        return 0;
-    });
-    window->Menus().Open(0);
-    user::Desktop::Current().Pump();
+    Choose(0, u"Export P&icture...");
     ASSERT_EQ(refusals.size(), 1u) << "30 pixels wide was taken";
     EXPECT_NE(refusals[0].find(u"64"), std::u16string::npos) << win32::Utf16ToUtf8(refusals[0]);
     ASSERT_TRUE(std::filesystem::exists(file));

@@ -56,6 +56,18 @@ protected:
     }
     static constexpr std::size_t kLoop = 7;
 
+    // A click on loop kLoop's marker, which the module names in a comment: where the comment lies on
+    // the chart (its x); none when the module made no comment.
+    std::optional<int> CommentOfAClickedLoop() {
+        const int marker = XOfLoop(kLoop);
+        Drag(marker, marker);
+        if (Document().comments().size() != 1)
+            return std::nullopt;
+        user::Desktop::Current().Pump(); // the attention animation
+        HostTickPosition at{};
+        Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+        return TheChart().XOf(at);
+    }
     // A press at from and a release at to on the pressure strip.
     void Drag(int from, int to) {
         const RECT area = TheChart().TraceArea();
@@ -781,13 +793,7 @@ TEST_F(RecordingNotices, KeysTypedDuringProgressReachTheirFieldAfterIt) {
 // The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
 // and stays when the same loops are analysed again.
 TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
-    const int marker = XOfLoop(kLoop);
-    Drag(marker, marker);
-    ASSERT_EQ(Document().comments().size(), 1u);
-    user::Desktop::Current().Pump(); // the attention animation
-    HostTickPosition at{};
-    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
-    const std::optional<int> x = TheChart().XOf(at);
+    const std::optional<int> x = CommentOfAClickedLoop();
     ASSERT_TRUE(x);
     const int top = TheChart().TraceArea().top;
     HWND chart = TheChart().Handle();
@@ -804,13 +810,7 @@ TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
 // The pointer moved off the chart from the marker (onto the status line, say: the chart hears of no
 // move there) closes the comment's popup, as moving off the marker on the chart does.
 TEST_F(RecordingNotices, ALoopsCommentPopupClosesWhenThePointerLeavesTheChart) {
-    const int marker = XOfLoop(kLoop);
-    Drag(marker, marker);
-    ASSERT_EQ(Document().comments().size(), 1u);
-    user::Desktop::Current().Pump(); // the attention animation
-    HostTickPosition at{};
-    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
-    const std::optional<int> x = TheChart().XOf(at);
+    const std::optional<int> x = CommentOfAClickedLoop();
     ASSERT_TRUE(x);
     POINT onMarker{*x, TheChart().TraceArea().top + 3};
     ClientToScreen(TheChart().Handle(), &onMarker);

@@ -85,14 +85,21 @@ PvSim::Simulation ratAtLowFilling() {
     return PvSim::simulate(params);
 }
 
-TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
-    PvSim::Simulation simulation = ratAtLowFilling();
+// The recording analysed, and what the loop view copies of its relations meanwhile.
+std::pair<AnalysisOutcome, std::u16string> analysedWithLoopView(Recording& recording) {
     std::u16string loopView;
     AnalysisRequest request{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
     request.whileOpen = [&](IUnknown* document) {
         loopView = Testing::ModuleViewRegression(module(), document, 4).Copied();
     };
-    const LoopTable all = DocumentLoopAnalyzer(module()).analyze(simulation.recording, request).table;
+    AnalysisOutcome outcome = DocumentLoopAnalyzer(module()).analyze(recording, request);
+    return {std::move(outcome), loopView};
+}
+
+TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
+    PvSim::Simulation simulation = ratAtLowFilling();
+    const auto [outcome, loopView] = analysedWithLoopView(simulation.recording);
+    const LoopTable& all = outcome.table;
     const std::size_t ped = column(all, "Ped");
     AnalysisRequest without{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
     for (std::size_t i = 0; i < all.rows.size(); ++i)
@@ -117,12 +124,7 @@ TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
 // words. With a linear EDPVR, which takes every loop, the note names the pressures alone.
 TEST(ModuleRelations, TheLoopViewAndTheModulesNoteCountTheLoopsOfTheExponential) {
     PvSim::Simulation simulation = ratAtLowFilling();
-    std::u16string loopView;
-    AnalysisRequest request{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
-    request.whileOpen = [&](IUnknown* document) {
-        loopView = Testing::ModuleViewRegression(module(), document, 4).Copied();
-    };
-    const AnalysisOutcome outcome = DocumentLoopAnalyzer(module()).analyze(simulation.recording, request);
+    const auto [outcome, loopView] = analysedWithLoopView(simulation.recording);
     const LoopTable& table = outcome.table;
     const std::size_t ped = column(table, "Ped");
     std::size_t notPositive = 0;
