@@ -624,17 +624,16 @@ TEST_F(CuvetteViews, TheHostsCopyAsksGraphOrTableAndCopiesTheOneChosen) {
     }
 }
 
-// The same question by the keyboard: from the graph's choice, Down moves to the table's and chooses
-// it, so that Enter copies the table.
+// The same question by the keyboard, as it opens (the graph chosen, the keyboard in its button): Down
+// moves to the table's choice and chooses it, so that Enter copies the table.
 TEST_F(CuvetteViews, DownThenEnterInTheCopyQuestionCopiesTheTable) {
     InstallDocumentUi();
     CuvetteView& view = OpenCuvette();
     Type(view, 1, 1, u"10");
     PutOnClipboard(u"before");
     user::Desktop::Current().Dialogs().Script([](HWND d) {
-        const HWND graph = GetDlgItem(d, 1038);
-        SendMessageW(graph, BM_CLICK, 0, 0);
-        SetFocus(graph);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 1038)) << "the keyboard is not in the graph's choice";
+        EXPECT_EQ(IsDlgButtonChecked(d, 1038), BST_CHECKED);
         user::PressKey(VK_DOWN); // the dialog's own loop takes the keys
         user::PressKey(VK_RETURN);
     });
