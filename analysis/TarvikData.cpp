@@ -50,6 +50,8 @@ HRESULT TarvikData::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IPvRelations*>(this);
     else if (iid == IID_ILoopStatistics)
         *out = static_cast<ILoopStatistics*>(this);
+    else if (iid == IID_IAnalysisNotes)
+        *out = static_cast<IAnalysisNotes*>(this);
     else
         return E_NOINTERFACE;
     AddRef();

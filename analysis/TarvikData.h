@@ -8,6 +8,7 @@
 #include "analysis/PlotKind.h"
 #include "analysis/TickPosition.h"
 #include "analysis/VChanData.h"
+#include "platform/vantrel/IAnalysisNotes.h"
 #include "platform/vantrel/ILoopStatistics.h"
 #include "platform/vantrel/IPvRelations.h"
 #include "platform/vantrel/IStrevDataChildData.h"
@@ -35,7 +36,10 @@ class LineFit;
 // reads the relations the views draw through IPvRelations and the table's statistics through
 // ILoopStatistics. Used only from the host's calls; no lock.
 // Nothing throws out of it.
-class TarvikData final : public IStrevDataChildData, public IPvRelations, public ILoopStatistics {
+class TarvikData final : public IStrevDataChildData,
+                         public IPvRelations,
+                         public ILoopStatistics,
+                         public IAnalysisNotes {
 public:
     // An x value of a loop for FitPVALine.
     using LoopAccessor = double (*)(const TarvikEvent&);
@@ -60,6 +64,13 @@ public:
                                LoopParamStatistics* statistics) override;
     // ILoopStatistics: the included loops whose state is Marked (MarkSelectedLoops).
     HRESULT GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops, std::int32_t* count) override;
+    // IAnalysisNotes: Notes().
+    HRESULT GetNoteCount(std::int32_t* count) override;
+    HRESULT GetNote(std::int32_t index, BSTR* text) override;
+    // What the loops give to note, each a phrase: end-diastolic pressures of 0 or below (a pressure
+    // whose zero lies too high: its calibration's offset), with the loops the exponential EDPVR then
+    // rests on. Empty without loops or with nothing to note.
+    std::vector<Ovo::String> Notes();
 
     // --- Reading an analysis: ResetRanges, per record OpenEventSource and ReadRecordEvents, Recalculate.
     // Opens the loop events of channel (source kind `source`, e.g. kEventSourceVirtual) in record from
@@ -234,6 +245,15 @@ public:
     // amplitude fails the fit (both still written). rSquared is written only when the statistics
     // can be formed (more points than 2); outputs may be null.
     bool FitExponentialRelation(double* amplitude, double* rate, double* rSquared, bool rawUnits);
+    // The usable loops' end-diastolic points as the exponential EDPVR sees them: the loops with a
+    // finite point, those among them whose pressure is 0 or below (which that fit leaves out) and the
+    // lowest pressure, in the units the pressure channel shows (NaN without such loops).
+    struct EndDiastolicPressures {
+        std::int32_t loops = 0;
+        std::int32_t notPositive = 0;
+        double lowest = std::numeric_limits<double>::quiet_NaN();
+    };
+    EndDiastolicPressures GetEndDiastolicPressures();
     // Where the chosen ESPVR and EDPVR meet, in the channels' units (IntersectRelations over the
     // IntersectionRange of the loops' volumes); cached until Recalculate. False when they do not meet
     // there: the pressure-volume area, PE and CE are then not computed.

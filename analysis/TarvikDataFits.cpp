@@ -162,6 +162,23 @@ bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSqua
     return ok;
 }
 
+TarvikData::EndDiastolicPressures TarvikData::GetEndDiastolicPressures() {
+    EndDiastolicPressures pressures;
+    const std::uint32_t pressureChannel = mDocument.GetPressureChannel();
+    for (const RelationPoint& point : UsableRelationPoints()) {
+        if (!std::isfinite(point.ved) || !std::isfinite(point.ped))
+            continue;
+        ++pressures.loops;
+        if (!(point.ped > 0.0)) // as CollectRelationData leaves them out of the exponential
+            ++pressures.notPositive;
+        double shown = point.ped;
+        mDocument.ApplyChannelScaling(pressureChannel, shown);
+        if (!(shown >= pressures.lowest))
+            pressures.lowest = shown;
+    }
+    return pressures;
+}
+
 bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double* rSquared, bool rawUnits) {
     std::vector<double> x, y;
     CollectRelationData(false, rawUnits, true, x, y);

@@ -5,7 +5,9 @@
 
 #include "platform/vantrel/IVirtualChannelService.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Tarvik {
 
@@ -47,6 +49,10 @@ VChanData::VChanData(const VChanData& other)
       mFormulas(other.mFormulas), mDefined(other.mDefined) {}
 
 VChanData::~VChanData() = default;
+
+bool VChanData::IsOwnChannel(std::u16string_view name) {
+    return std::find(std::begin(kChannelNames), std::end(kChannelNames), name) != std::end(kChannelNames);
+}
 
 void VChanData::DefineChannels() {
     if (mRefs[Loops].IsDefined())

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Tarvik {
@@ -41,6 +42,9 @@ public:
 
     // Creates the four channels in the host when "tarvik" is not defined yet.
     void DefineChannels();
+    // Whether a virtual channel's name is one of the four: the module's own, which no user chooses as a
+    // source (the loops, the pressure-volume areas, the loops without the parallel volume).
+    static bool IsOwnChannel(std::u16string_view name);
     // Releases the channels' calculations when they were set; then Reset. True when anything was done.
     bool ReleaseChannels();
     // The handles of "tarvik" and "pva"; true when "tarvik" is defined.

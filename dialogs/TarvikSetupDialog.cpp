@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "analysis/VChanData.h"
 #include "controls/DialogSettingsWarningDlg.h"
 #include "controls/NumberFields.h"
 #include "core/NumberText.h"
@@ -158,7 +159,8 @@ void TarvikSetupDialog::SetupWindow() {
         mPreview->PlaceAtControl(0, kPreviewArea);
 }
 
-// The host's virtual channels whose channel object flags events, except the module's own loop channel.
+// The host's virtual channels whose channel object flags events, except the module's own channels: its
+// loops (titled "Tarvik") and the untitled ones it keeps beside them, which hold no QRS events.
 void TarvikSetupDialog::CollectEventChannels() {
     mEventChannels.clear();
     IDocumentData* data = mDocument.DocumentData();
@@ -169,6 +171,8 @@ void TarvikSetupDialog::CollectEventChannels() {
         !names)
         return;
     ForEachChannelName(*names.Get(), [&](BSTR name) {
+        if (VChanData::IsOwnChannel(std::u16string_view(name, SysStringLen(name))))
+            return;
         VirtualChannelRef ref{0x80000000u, 0xC0000000u};
         ComPtr<IUnknown> object;
         if (FAILED(channels->FindChannel(name, &ref)) ||

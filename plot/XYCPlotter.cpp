@@ -51,6 +51,10 @@ private:
     COLORREF mColour = 0;
 };
 
+constexpr int kScreenDpi = 96;
+// A printed marker's half width and height at the least, in points: the cross then spans 2.8 mm.
+constexpr double kPrintedMarkerPt = 4.0;
+
 int MarkerSize(HDC dc, int index, double points) {
     return std::max(2, TruncateToInt32(GetDeviceCaps(dc, index) * points / 72.0));
 }
@@ -390,10 +394,17 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
     mAlwaysRedraw = false;
 }
 
+// On paper a marker of the screen's size in points is a speck of a millimetre among loops a page wide:
+// a printer's page (finer than the screen; a picture drawn at the screen's resolution is the
+// screen's) draws markers at least kPrintedMarkerPt wide.
 void XYCPlotterBase::SetMarkerSizes(HDC dc, HDC attributeDc, Context& context) const {
     HDC caps = attributeDc != nullptr ? attributeDc : dc;
-    context.markerW = MarkerSize(caps, LOGPIXELSX, markerWidthPt);
-    context.markerH = MarkerSize(caps, LOGPIXELSY, markerHeightPt);
+    const bool paper =
+        GetDeviceCaps(caps, TECHNOLOGY) == DT_RASPRINTER && GetDeviceCaps(caps, LOGPIXELSX) > kScreenDpi;
+    context.markerW =
+        MarkerSize(caps, LOGPIXELSX, paper ? std::max(markerWidthPt, kPrintedMarkerPt) : markerWidthPt);
+    context.markerH =
+        MarkerSize(caps, LOGPIXELSY, paper ? std::max(markerHeightPt, kPrintedMarkerPt) : markerHeightPt);
 }
 
 void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {

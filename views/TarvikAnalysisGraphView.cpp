@@ -40,7 +40,7 @@ bool SmallestBelow(TarvikData* loops, std::int32_t id, double limit) {
 
 constexpr std::uint32_t kNoLoop = 2; // the state of the trailing event after a block's last loop
 constexpr int kAnalyzeStep = 7;
-constexpr UINT kLoopViewCaption = 106, kOutOfMemoryText = 22983;
+constexpr UINT kLoopViewCaption = 106, kOutOfMemoryText = 22983, kLoopsOfFitText = 22984;
 constexpr COLORREF kPointMarkColour = 0x000000FF;
 constexpr int kLiveLoops = 30;
 
@@ -740,10 +740,17 @@ Ovo::String TarvikAnalysisGraphView::QuadraticText(const std::vector<double>& c,
     return out.str();
 }
 
-Ovo::String TarvikAnalysisGraphView::ExponentialText(double amplitude, double rate, double rSquared) {
+Ovo::String TarvikAnalysisGraphView::ExponentialText(double amplitude, double rate, double rSquared,
+                                                     TarvikData& loops) {
     Ovo::OFormatStringStream out(Text(201));
     out << Number(amplitude) << Number(rate) << Number(rSquared);
-    return out.str();
+    const TarvikData::EndDiastolicPressures pressures = loops.GetEndDiastolicPressures();
+    if (pressures.notPositive == 0)
+        return out.str();
+    Ovo::OFormatStringStream counted(Text(kLoopsOfFitText));
+    counted << out.str() << Ovo::String(std::to_wstring(pressures.loops - pressures.notPositive))
+            << Ovo::String(std::to_wstring(pressures.loops));
+    return counted.str();
 }
 
 bool TarvikAnalysisGraphView::GetGlyphs(int series, int* count, const ZOzuve1::GlyphRecord** records) {
@@ -794,7 +801,7 @@ bool TarvikAnalysisGraphView::GetFunctions(int series, int* count, const ZOzuve1
             if (!loops->FitExponentialRelation(&a, &k, &r2, true) ||
                 !loops->FitExponentialRelation(&da, &dk, &dr2, false))
                 return false;
-            kept.curve = FitCurve{true, ExponentialText(da, dk, dr2)};
+            kept.curve = FitCurve{true, ExponentialText(da, dk, dr2, *loops)};
             function.colour = kEdpvrColour;
             function.coefficients = {a, k};
             function.xMax = kEdpvrReach * loops->GetExtents().ved.maximum;
@@ -843,7 +850,7 @@ bool TarvikAnalysisGraphView::GetRegressionText(Ovo::String& text) {
         } else {
             double a = 0, k = 0, r2 = std::nan("");
             if (loops->FitExponentialRelation(&a, &k, &r2, false))
-                line = ExponentialText(a, k, r2);
+                line = ExponentialText(a, k, r2, *loops);
         }
         if (line.Length() == 0)
             continue;

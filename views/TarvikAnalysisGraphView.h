@@ -208,7 +208,9 @@ public:
     // linear EDPVR, quadratic ESPVR (coefficients c0, c1, c2) and exponential EDPVR (A, k).
     static Ovo::String LinearText(bool endSystolic, double slope, double intercept, double rSquared);
     static Ovo::String QuadraticText(const std::vector<double>& c, double rSquared);
-    static Ovo::String ExponentialText(double amplitude, double rate, double rSquared);
+    // The exponential EDPVR's equation; with the loops it rests on when it leaves some out (their
+    // end-diastolic pressure is 0 or below).
+    static Ovo::String ExponentialText(double amplitude, double rate, double rSquared, TarvikData& loops);
     const FitCurve& EspvrCurve() const { return mEspvr; }
     const FitCurve& EdpvrCurve() const { return mEdpvr; }
 

@@ -1,6 +1,7 @@
 #include "views/TarvikGraphViewBase.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -425,7 +426,13 @@ void TarvikGraphViewBase::AutoScale() {
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     if (!CanBuildPlot() || !GetDataRange(&xMin, &xMax, &yMin, &yMax))
         return;
+    // An axis with no point (its extent still empty: the pressure-volume areas of loops whose relations
+    // do not meet) keeps its scale: fitted to the empty extent's ends, it ran to 1e37 and its labels
+    // past the strip's edge.
     const auto fitAxis = [](double lo, double hi, double factor, double& a, double& b) {
+        if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) >= FLT_MAX ||
+            std::fabs(hi) >= FLT_MAX)
+            return false;
         lo = static_cast<float>(lo * factor);
         hi = static_cast<float>(hi * factor);
         double extent = hi - lo;
@@ -437,10 +444,12 @@ void TarvikGraphViewBase::AutoScale() {
         const double centre = (lo + hi) * 0.5;
         a = centre - extent;
         b = centre + extent;
+        return true;
     };
     for (const bool x : {true, false}) {
         double a = 0, b = 0;
-        fitAxis(x ? xMin : yMin, x ? xMax : yMax, x ? GetXUnitFactor() : GetYUnitFactor(), a, b);
+        if (!fitAxis(x ? xMin : yMin, x ? xMax : yMax, x ? GetXUnitFactor() : GetYUnitFactor(), a, b))
+            continue;
         double l0 = 0, l1 = 0, s0 = 0, s1 = 0;
         if (x) {
             mGraph->GetXScaleLimits(l0, l1);

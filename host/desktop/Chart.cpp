@@ -473,6 +473,9 @@ void Chart::HoverComments(POINT p) {
     }
     mPopup = mDocument.comments().showPopup(comment, Handle(), places[*hit].second, win32::Utf8ToUtf16(text));
     mPopupComment = comment;
+    // The popup closes when the pointer leaves the chart, as it does when it leaves the marker.
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Handle(), 0};
+    TrackMouseEvent(&track);
 }
 
 const ICommentPopupWindow* Chart::CommentPopup() const {
@@ -1171,6 +1174,10 @@ LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         } else {
             HoverComments(p);
         }
+        return 0;
+    case WM_MOUSELEAVE:
+        mPopup.Reset();
+        mPopupComment.reset();
         return 0;
     case kFlashCommentsMessage:
         FlashComments();

@@ -22,6 +22,7 @@
 #include "host/session/SettingsChannels.h"
 #include "host/session/TableText.h"
 #include "platform/user/commdlg_api.h"
+#include "platform/user/dialog_api.h"
 #include "platform/user/input_api.h"
 #include "platform/user/menu_api.h"
 #include "platform/user/msgbox_api.h"
@@ -73,7 +74,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
     case kFileMenu:
         AppendMenuW(menu, MF_STRING, kOpenRecording, u"&Open Recording...");
         AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
-        AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"Sa&ve Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"S&ave Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
         AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -104,14 +105,16 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         DestroyMenu(menu);
         return ModuleMenu(popups);
     case kWindowMenu: {
-        const std::vector<ChildFrame*> frames = Frames();
+        const std::vector<ChildFrame*> frames = WindowList();
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kTile, u"&Tile");
         AppendMenuW(menu, MF_STRING | Grey(!frames.empty()), kCascade, u"&Cascade");
         if (!frames.empty())
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const std::u16string text =
-                u"&" + win32::Utf8ToUtf16(std::to_string(i + 1)) + u" " + frames[i]->Title();
+            const bool hidden = !IsWindowVisible(frames[i]->Handle());
+            const std::u16string text = u"&" + win32::Utf8ToUtf16(std::to_string(i + 1)) + u" " +
+                                        frames[i]->Title() +
+                                        (hidden ? u" (hidden by the workflow's step)" : u"");
             AppendMenuW(menu, MF_STRING | (frames[i] == mActive ? MF_CHECKED : MF_UNCHECKED),
                         kFirstWindow + static_cast<UINT>(i), text.c_str());
         }
@@ -253,9 +256,11 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         break;
     }
     if (id >= kFirstWindow && id < kAbout) {
-        const std::vector<ChildFrame*> frames = Frames();
-        if (id - kFirstWindow < frames.size())
+        const std::vector<ChildFrame*> frames = WindowList();
+        if (id - kFirstWindow < frames.size()) {
+            ShowWindow(frames[id - kFirstWindow]->Handle(), SW_SHOW);
             Activate(frames[id - kFirstWindow]);
+        }
         return;
     }
     // A command of the module: an entry of one of its sub-menus runs through that sub-menu's command.
@@ -414,11 +419,34 @@ void MainWindow::About() {
     MessageBoxW(Handle(), text.c_str(), u"About Vantrel", MB_OK | MB_ICONINFORMATION);
 }
 
+// The zoom keys act on the chart under the pointer, as the wheel does, unless the focus edits text.
+bool MainWindow::ZoomShortcut(const MSG& message) {
+    const int key = static_cast<int>(message.wParam);
+    const bool in = key == VK_ADD || key == VK_OEM_PLUS, out = key == VK_SUBTRACT || key == VK_OEM_MINUS;
+    if ((!in && !out) || !mChart || message.hwnd == mChart->Handle() ||
+        (GetKeyState(VK_CONTROL) & 0x8000) != 0)
+        return false;
+    const LRESULT code = SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0);
+    if ((code & (DLGC_HASSETSEL | DLGC_WANTMESSAGE)) != 0)
+        return false;
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    HWND under = WindowFromPoint(pointer);
+    if (under != mChart->Handle() && !IsChild(mChart->Handle(), under))
+        return false;
+    in ? mChart->ZoomIn() : mChart->ZoomOut();
+    return true;
+}
+
 // The menu bar's keys: Alt with a title's letter opens that menu, F10 the first.
 bool MainWindow::PreTranslate(MSG& message) {
-    if (message.message == WM_KEYDOWN && message.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
-        IsWindowEnabled(Handle()))
-        return CopyShortcut(message.hwnd);
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (message.message == WM_KEYDOWN && IsWindowEnabled(Handle())) {
+        if (control && (message.wParam == 'C' || message.wParam == 'A'))
+            return EditShortcut(message.hwnd, message.wParam == 'C' ? kViewCopy : kViewSelectAll);
+        if (ZoomShortcut(message))
+            return true;
+    }
     if (message.message != WM_SYSKEYDOWN || !IsWindow(Handle()) || !IsWindowEnabled(Handle()))
         return false;
     const int key = static_cast<int>(message.wParam);

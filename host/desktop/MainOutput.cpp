@@ -10,6 +10,7 @@
 #include "host/desktop/HostDialogs.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/ModuleView.h"
+#include "host/desktop/PictureSizeDialog.h"
 #include "host/desktop/PrintDialog.h"
 #include "host/desktop/PrintPreview.h"
 #include "host/desktop/Printers.h"
@@ -33,8 +34,6 @@ namespace Vantrel {
 
 namespace {
 
-// A picture saved as PNG is drawn at this resolution: a figure's.
-constexpr int kPictureDpi = 300;
 constexpr int kScreenDpi = 96;
 
 std::string Text(const std::vector<std::uint8_t>& bytes) {
@@ -71,9 +70,9 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
         return std::pair{answered == S_OK, s};
     };
     const auto [copyAnswered, copy] = state(kCopyCommandId);
-    out.push_back(ViewCommand{kViewCopy, 0, u"&Copy", !copyAnswered || copy->enabled.value_or(true)});
+    out.push_back(ViewCommand{kViewCopy, 0, u"&Copy\tCtrl+C", !copyAnswered || copy->enabled.value_or(true)});
     if (const auto [answered, all] = state(kSelectAllCommandId); answered)
-        out.push_back(ViewCommand{kViewSelectAll, 0, u"Select &All", all->enabled.value_or(true)});
+        out.push_back(ViewCommand{kViewSelectAll, 0, u"Select &All\tCtrl+A", all->enabled.value_or(true)});
     const std::vector<MenuItem>& items = mModule.framework().CommandUI().Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
@@ -94,7 +93,7 @@ std::vector<MainWindow::ViewCommand> MainWindow::ViewCommands(ModuleView& view) 
 
 void MainWindow::AppendViewCommands(HMENU menu, ModuleView* view) {
     if (view == nullptr) {
-        AppendMenuW(menu, MF_STRING | MF_GRAYED, kViewCopy, u"&Copy");
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, kViewCopy, u"&Copy\tCtrl+C");
         return;
     }
     for (const ViewCommand& c : ViewCommands(*view))
@@ -145,16 +144,22 @@ bool MainWindow::RunViewCommand(UINT id) {
     return true;
 }
 
-// Ctrl+C with a view active is Edit > Copy, but in a text field, which copies its own text. The focus
-// may be the main window's: a click on a plot leaves it there.
-bool MainWindow::CopyShortcut(HWND focus) {
-    if (ActiveView() == nullptr)
+// Ctrl+C with a view active is Edit > Copy and Ctrl+A Edit > Select All (where the view offers it),
+// but in a text field, which copies or selects its own text. The focus may be the main window's: a
+// click on a plot leaves it there.
+bool MainWindow::EditShortcut(HWND focus, UINT command) {
+    ModuleView* view = ActiveView();
+    if (view == nullptr)
         return false;
     char16_t name[16] = {};
     GetClassNameW(focus, name, 16);
     if (std::u16string_view(name) == u"Edit")
         return false;
-    RunViewCommand(kViewCopy);
+    const std::vector<ViewCommand> offered = ViewCommands(*view);
+    if (std::none_of(offered.begin(), offered.end(),
+                     [command](const ViewCommand& c) { return c.menuId == command && c.enabled; }))
+        return command == kViewCopy; // Ctrl+C copies nothing rather than a text field's text elsewhere
+    RunViewCommand(command);
     return true;
 }
 
@@ -253,8 +258,9 @@ void MainWindow::DeliverJobs(const std::vector<PrintJob>& jobs, const PrintDesti
     }
 }
 
-// The view drawn once for a page of its own size at the screen's resolution, as its printout draws
-// it: the picture its copy makes, saved as PNG (at a figure's resolution), SVG or PDF.
+// The view drawn once for a page of the size asked for (its own at first) at the screen's resolution,
+// as its printout draws it: the picture its copy makes, saved as PNG (at a figure's resolution, the
+// pixels asked for), SVG or PDF (as large).
 void MainWindow::ExportPicture() {
     ModuleView* view = ActiveView();
     if (view == nullptr)
@@ -267,19 +273,32 @@ void MainWindow::ExportPicture() {
         return;
     RECT client{};
     GetClientRect(view->Window(), &client);
+    const auto figure = [](LONG screenPixels) {
+        return static_cast<LONG>(std::lround(screenPixels * double(kPictureDpi) / kScreenDpi));
+    };
+    const std::optional<SIZE> size =
+        AskPictureSize(Handle(), SIZE{std::max(kSmallestPicture, figure(client.right)),
+                                      std::max(kSmallestPicture, figure(client.bottom))});
+    if (!size)
+        return;
     PrintService& printer = mModule.application().Printer();
     const PrinterSetup kept = printer.Setup();
     PrinterSetup screen;
     screen.dpi = kScreenDpi;
-    screen.printable = SIZE{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)};
+    const auto onScreen = [](LONG figurePixels) {
+        return std::max<LONG>(1, std::lround(figurePixels * double(kScreenDpi) / kPictureDpi));
+    };
+    screen.printable = SIZE{onScreen(size->cx), onScreen(size->cy)};
     const auto hundredths = [](LONG pixels) {
         return static_cast<LONG>(std::lround(pixels * 2540.0 / kScreenDpi));
     };
     screen.paper = RECT{0, 0, hundredths(screen.printable.cx), hundredths(screen.printable.cy)};
     printer.Setup() = screen;
+    printer.SetHeader(false); // the picture is the view's alone
     printer.BeginBatch();
     SendToView(*view, kPrintMessageId);
     const std::vector<PrintJob> jobs = printer.EndBatch();
+    printer.SetHeader(true);
     printer.Setup() = kept;
     if (jobs.empty() || jobs.front().pages.empty()) {
         Failed(u"Export Picture", "The view drew no picture.");
@@ -294,8 +313,7 @@ void MainWindow::ExportPicture() {
         else if (extension == ".pdf")
             outputs.Write(*path, Text(PrintedPdf(jobs)));
         else
-            outputs.Write(*path, Text(gdi::EncodePng(
-                                     gdi::RenderEnhMetaFile(picture, double(kPictureDpi) / kScreenDpi))));
+            outputs.Write(*path, Text(gdi::EncodePng(gdi::RenderEnhMetaFile(picture, *size))));
     } catch (const FileError& error) {
         Failed(u"Export Picture", error.what());
     } catch (const std::exception& error) {

@@ -29,6 +29,8 @@
 #include "platform/user/input_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/DocView.h"
+#include "platform/vantrel/GraphService.h"
 #include "platform/vantrel/HostViews.h"
 #include "platform/win32/utf.h"
 
@@ -111,10 +113,13 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
         std::make_unique<MenuBar>(Handle(), titles, [this](int index, POINT at) { ShowMenu(index, at); });
     mWorkspace = std::make_unique<Workspace>(Handle());
     mStatus = std::make_unique<StatusLine>(Handle());
+    mStatus->OnHeightChange([this] { Layout(); });
     mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
     mModule.application().SetClientWindow(mWorkspace->Handle());
     mModule.framework().Progress().setDisplay(this);
+    // Printed pages carry a header naming what they show and when they were printed.
+    mModule.application().Printer().SetHeader(true);
     // A printout the module prints by itself (not through the File menu) goes where the user says.
     mModule.application().Printer().SetDeliver([this](const PrintJob& job) {
         if (const auto destination = AskPrintDestination(Handle(), job.title, PrintDestinations()))
@@ -132,6 +137,7 @@ MainWindow::~MainWindow() {
     mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
     mModule.application().Outputs().SetGuarded({});
+    mModule.application().Printer().SetHeader(false);
     Close();
     mDataPad.reset();
     mDataPadFrame.reset();
@@ -311,7 +317,7 @@ void MainWindow::Layout() {
         return; // still being made
     RECT client{};
     GetClientRect(Handle(), &client);
-    const int statusHeight = mStatusShown ? StatusLine::kHeight : 0;
+    const int statusHeight = mStatusShown ? mStatus->HeightAt(client.right) : 0;
     const int panelWidth = mPanel && IsWindowVisible(mPanel->Frame().Handle()) ? kPanelWidth : 0;
     MoveWindow(mMenuBar->Handle(), 0, 0, client.right, MenuBar::kHeight, TRUE);
     const int top = MenuBar::kHeight, bottom = std::max<int>(top, client.bottom - statusHeight);
@@ -403,15 +409,22 @@ void MainWindow::UpdateStatus() {
 
 // --- Frames ---------------------------------------------------------------------------------------
 
-std::vector<ChildFrame*> MainWindow::Frames() const {
+std::vector<ChildFrame*> MainWindow::WindowList() const {
     std::vector<ChildFrame*> frames;
     if (mChartFrame)
         frames.push_back(mChartFrame.get());
     for (const auto& view : mViews)
-        if (IsWindowVisible(view->Frame().Handle()))
-            frames.push_back(&view->Frame());
+        frames.push_back(&view->Frame());
     if (mDataPadFrame && IsWindowVisible(mDataPadFrame->Handle()))
         frames.push_back(mDataPadFrame.get());
+    return frames;
+}
+
+std::vector<ChildFrame*> MainWindow::Frames() const {
+    std::vector<ChildFrame*> frames = WindowList();
+    std::erase_if(frames, [this](ChildFrame* frame) {
+        return frame != mChartFrame.get() && !IsWindowVisible(frame->Handle());
+    });
     return frames;
 }
 
@@ -568,7 +581,7 @@ void MainWindow::OpenPanel(DWORD kind) {
     try {
         mPanel = std::make_unique<ModuleView>(mModule, mSession->HostDocument(), kind, Handle(),
                                               RECT{client.right - kPanelWidth, MenuBar::kHeight, client.right,
-                                                   client.bottom - StatusLine::kHeight},
+                                                   client.bottom - mStatus->HeightAt(client.right)},
                                               std::move(events), false);
     } catch (const std::runtime_error& error) {
         Failed(u"Open Workflow", error.what());
@@ -605,10 +618,42 @@ void MainWindow::CloseView(DWORD kind) {
     RedrawWindow(mWorkspace->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+DWORD MainWindow::ChartKind() const {
+    return (static_cast<DWORD>(mModule.framework().MessageIds().NumberOf(kGraphSpaceGuid)) << 16) |
+           kRecordingViewNumber;
+}
+
+ChildFrame* MainWindow::FrameOfKind(DWORD kind) const {
+    if (kind == ChartKind())
+        return mChartFrame.get();
+    ModuleView* view = ViewOfKind(kind);
+    return view != nullptr && view != mPanel.get() ? &view->Frame() : nullptr;
+}
+
+// The module lays the views out itself (its workflow's step): the tiles no longer follow the workspace.
 void MainWindow::PlaceView(DWORD kind, const RECT& rect) {
-    if (ModuleView* view = ViewOfKind(kind); view != nullptr && view != mPanel.get())
-        SetWindowPos(view->Frame().Handle(), nullptr, rect.left, rect.top, rect.right - rect.left,
+    if (ChildFrame* frame = FrameOfKind(kind)) {
+        mTiled = false;
+        SetWindowPos(frame->Handle(), nullptr, rect.left, rect.top, rect.right - rect.left,
                      rect.bottom - rect.top, SWP_NOZORDER);
+    }
+}
+
+// A view the module restores (its workflow's step lays it out) is shown, in its normal state; one that
+// is not open yet opens, so that the step's layout shows it where it leaves room for it.
+void MainWindow::RestoreView(DWORD kind, DWORD command) {
+    ChildFrame* frame = FrameOfKind(kind);
+    if (frame == nullptr && command == kSystemRestore && kind != mModule.viewKind(kPanelNumber) &&
+        mModule.viewClassOfKind(kind)) {
+        OpenView(kind);
+        frame = FrameOfKind(kind);
+    }
+    if (frame == nullptr)
+        return;
+    if (command == kSystemRestore && frame->GetState() != ChildFrame::State::Normal)
+        frame->Restore();
+    ShowWindow(frame->Handle(), SW_SHOW);
+    Activate(frame);
 }
 
 void MainWindow::ShowView(DWORD kind, bool shown) {
@@ -643,10 +688,7 @@ void MainWindow::viewMessage(const HostMessageRecord& message) {
             PlaceView(kind, view->rect);
         break;
     case kViewCommandMessage:
-        if (ModuleView* view = ViewOfKind(kind)) {
-            ShowWindow(view->Frame().Handle(), SW_SHOW);
-            Activate(&view->Frame());
-        }
+        RestoreView(kind, message.words.size() >= 3 ? message.words[2] : 0);
         break;
     case kTileViewsMessage:
         Tile();

@@ -100,6 +100,9 @@ public:
     // Arranges the chart and the views side by side in the workspace; the tiles then follow the
     // workspace's size until a frame is moved or sized by hand.
     void Tile();
+    // The window's own keys (the menu bar's, Ctrl+C and Ctrl+A, the zoom keys), which its message loop
+    // offers each message first; true when the message was one of them and is done.
+    bool PreTranslate(MSG& message);
     // Lays the frames over each other, each a step below and right of the one before.
     void Cascade();
 
@@ -138,13 +141,23 @@ private:
     void UpdateStatus();
     void UpdateTitle();
     void Activate(ChildFrame* frame);
+    // The frames shown in the workspace: the chart, the views, the Data Pad.
     std::vector<ChildFrame*> Frames() const;
+    // The Window menu's: the same, with the views the workflow's step hid (choosing one shows it).
+    std::vector<ChildFrame*> WindowList() const;
     RECT NextViewRect() const;
 
     void OpenView(DWORD kind);
     void OpenPanel(DWORD kind);
     void CloseView(DWORD kind);
     void PlaceView(DWORD kind, const RECT& rect);
+    // The module's system command for a view (SC_RESTORE when its workflow lays the views out).
+    void RestoreView(DWORD kind, DWORD command);
+    static constexpr DWORD kSystemRestore = 0xF120;
+    // The kind the module names the chart (the Strev View) by, and the frame of a kind: the chart's or
+    // a view's (not the workflow panel's), null when none is open.
+    DWORD ChartKind() const;
+    ChildFrame* FrameOfKind(DWORD kind) const;
     void ShowView(DWORD kind, bool shown);
     ModuleView* ViewOfKind(DWORD kind) const;
 
@@ -200,8 +213,12 @@ private:
     // A command of those menus; false for another.
     bool RunViewCommand(UINT id);
     void ShowViewMenu(ModuleView& view, POINT at);
-    // Ctrl+C pressed with the focus in focus; true when the active view copied.
-    bool CopyShortcut(HWND focus);
+    // Ctrl+C (command kViewCopy) or Ctrl+A (kViewSelectAll) pressed with the focus in focus; true when
+    // the key is taken.
+    bool EditShortcut(HWND focus, UINT command);
+    // The + and - keys with the pointer over the chart and the focus elsewhere: View > Zoom In or Out;
+    // true when the key is taken.
+    bool ZoomShortcut(const MSG& message);
     void PrintView(bool preview);
     // Prints the jobs on the destination's printer, or saves them as a PDF, asking for its file
     // unless it was named already.
@@ -244,7 +261,6 @@ private:
     void SaveSettingsFile();
     void ExportTable();
     void About();
-    bool PreTranslate(MSG& message);
     void Failed(const std::u16string& what, const std::string& why);
     // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
     bool AskToAnalyzeWithoutSelection();

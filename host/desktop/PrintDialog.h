@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's print dialog: where a printout goes, "Save as PDF" or a printer of the print
-// system, with the paper and resolution its pages are drawn for.
+// system, the paper (the destination's own at first) and the orientation its pages are drawn for,
+// and the resolution.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace Vantrel {
 
-// Asks where to print what (a view's title); the destination chosen, none when the user cancelled.
+// Asks where to print what (a view's title); the destination chosen with the paper and orientation
+// chosen in its setup, none when the user cancelled.
 std::optional<PrintDestination> AskPrintDestination(HWND owner, const std::u16string& what,
                                                     const std::vector<PrintDestination>& destinations);
 

@@ -17,7 +17,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr int kChoices = 100, kRun = 101, kProgress = 102, kStatus = 103, kResults = 104;
+constexpr int kChoices = 100, kRun = 101, kProgress = 102, kStatus = 103, kResults = 104, kDetail = 105;
 constexpr const char16_t* kProgressClass = u"VantrelSelfTestProgress";
 
 struct Run {
@@ -25,6 +25,8 @@ struct Run {
     std::vector<std::string> cases;
     // The list's entries: every case, a test's cases, one case.
     std::vector<std::vector<std::string>> choices;
+    // The results' lines whole, which the list cuts at its edge.
+    std::vector<std::u16string> results;
     std::size_t done = 0, total = 0;
     bool running = false;
     bool closing = false;
@@ -68,6 +70,44 @@ void Pump(HWND dialog) {
     }
 }
 
+// text broken into lines that fit width pixels in the control's font: after blanks, and a word wider
+// than a line (a file's path) wherever it must be.
+std::u16string Wrapped(HWND control, const std::u16string& text, LONG width) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const auto fits = [&](const std::u16string& line) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        return size.cx <= width;
+    };
+    std::u16string out, line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        line += text[i];
+        if (fits(line) || line.size() == 1)
+            continue;
+        // The blank stays at the end of its line: the lines joined again are the text.
+        const std::size_t blank = line.rfind(u' ', line.size() - 2);
+        const std::size_t cut = blank != std::u16string::npos ? blank + 1 : line.size() - 1;
+        out += line.substr(0, cut) + u"\n";
+        line.erase(0, cut);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return out + line;
+}
+
+// The chosen result's line whole, under the list.
+void ShowResult(HWND dialog, const Run& run) {
+    const LRESULT at = SendDlgItemMessageW(dialog, kResults, LB_GETCURSEL, 0, 0);
+    const HWND detail = GetDlgItem(dialog, kDetail);
+    RECT area{};
+    GetClientRect(detail, &area);
+    const std::u16string text = at >= 0 && static_cast<std::size_t>(at) < run.results.size()
+                                    ? Wrapped(detail, run.results[static_cast<std::size_t>(at)], area.right)
+                                    : std::u16string();
+    SetWindowTextW(detail, text.c_str());
+}
+
 void RunChosen(HWND dialog, Run& run) {
     const LRESULT at = SendDlgItemMessageW(dialog, kChoices, LB_GETCURSEL, 0, 0);
     if (at < 0 || static_cast<std::size_t>(at) >= run.choices.size())
@@ -76,9 +116,14 @@ void RunChosen(HWND dialog, Run& run) {
     run.running = true;
     run.done = 0;
     run.total = chosen.size();
+    // The focus leaves the controls that go grey for the results, where Escape still reaches the dialog.
+    SetFocus(GetDlgItem(dialog, kResults));
     EnableWindow(GetDlgItem(dialog, kRun), FALSE);
     EnableWindow(GetDlgItem(dialog, kChoices), FALSE);
     SendDlgItemMessageW(dialog, kResults, LB_RESETCONTENT, 0, 0);
+    run.results.clear();
+    ShowResult(dialog, run);
+    int firstFailure = -1;
     int failed = 0;
     for (const std::string& c : chosen) {
         const std::u16string status = u"Running case " + Text(std::to_string(run.done + 1)) + u" of " +
@@ -90,12 +135,15 @@ void RunChosen(HWND dialog, Run& run) {
         if (run.closing)
             break;
         const TestCaseResult result = run.runner->run(c);
+        if (!result.passed && firstFailure < 0)
+            firstFailure = static_cast<int>(run.results.size());
         failed += result.passed ? 0 : 1;
         const std::u16string line = result.passed
                                         ? u"passed  " + Text(c)
                                         : u"FAILED  " + Text(c) + u": " +
                                               Text(result.message.empty() ? "no message" : result.message);
         SendDlgItemMessageW(dialog, kResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        run.results.push_back(line);
         ++run.done;
     }
     run.running = false;
@@ -107,8 +155,16 @@ void RunChosen(HWND dialog, Run& run) {
     InvalidateRect(GetDlgItem(dialog, kProgress), nullptr, FALSE);
     EnableWindow(GetDlgItem(dialog, kRun), TRUE);
     EnableWindow(GetDlgItem(dialog, kChoices), TRUE);
-    if (run.closing)
+    if (run.closing) {
         EndDialog(dialog, IDCANCEL);
+        return;
+    }
+    // The first failure shown whole; the focus on Run again, where Enter runs and Escape closes.
+    if (firstFailure >= 0) {
+        SendDlgItemMessageW(dialog, kResults, LB_SETCURSEL, static_cast<WPARAM>(firstFailure), 0);
+        ShowResult(dialog, run);
+    }
+    SetFocus(GetDlgItem(dialog, kRun));
 }
 
 INT_PTR SelfTestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,7 +196,9 @@ INT_PTR SelfTestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kRun && !run->running) {
+        if (LOWORD(wParam) == kResults && HIWORD(wParam) == LBN_SELCHANGE) {
+            ShowResult(dialog, *run);
+        } else if (LOWORD(wParam) == kRun && !run->running) {
             RunChosen(dialog, *run);
         } else if (LOWORD(wParam) == IDCANCEL) {
             if (run->running)
@@ -166,7 +224,7 @@ void RunSelfTestsDialog(HWND owner, const std::vector<IUnitTest*>& tests) {
     user::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
     t.cx = 330;
-    t.cy = 236;
+    t.cy = 262;
     t.caption = u"Run Self-Tests";
     t.pointSize = 8;
     t.fontFace = u"MS Shell Dlg";
@@ -178,8 +236,10 @@ void RunSelfTestsDialog(HWND owner, const std::vector<IUnitTest*>& tests) {
         {u"Button", u"&Run", kRun, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 273, 104, 50, 14},
         {kProgressClass, u"", kProgress, child, 7, 106, 260, 10},
         {u"Static", u"", kStatus, child | SS_LEFT, 7, 122, 316, 8},
-        {u"ListBox", u"", kResults, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL, 7, 133, 316, 78},
-        {u"Button", u"&Close", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 273, 215, 50, 14},
+        {u"ListBox", u"", kResults, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 133, 316,
+         62},
+        {u"Static", u"", kDetail, child | SS_LEFT | SS_NOPREFIX, 7, 198, 316, 40},
+        {u"Button", u"&Close", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 273, 241, 50, 14},
     };
     const std::vector<BYTE> bytes = t.Build();
     DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, &SelfTestProc,

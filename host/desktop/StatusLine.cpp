@@ -11,7 +11,7 @@ namespace Vantrel {
 
 namespace {
 
-constexpr int kButtonWidth = 70, kBarWidth = 180, kStatusGap = 8;
+constexpr int kButtonWidth = 70, kBarWidth = 180, kStatusGap = 8, kTextMargin = 8;
 constexpr WORD kCancelId = 1;
 
 } // namespace
@@ -27,8 +27,34 @@ StatusLine::StatusLine(HWND parent) {
 void StatusLine::SetText(std::u16string text) {
     if (text == mText)
         return;
+    RECT all{};
+    GetClientRect(Handle(), &all);
+    const int before = HeightAt(all.right);
     mText = std::move(text);
     InvalidateRect(Handle(), nullptr, FALSE);
+    if (HeightAt(all.right) != before && mHeightChanged)
+        mHeightChanged();
+}
+
+int StatusLine::LinesAt(int width, int* lineHeight) const {
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, UiFont());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    *lineHeight = std::max<int>(1, metrics.tmHeight);
+    RECT text{0, 0, std::max(1, width - 2 * kTextMargin), 0};
+    if (!mText.empty())
+        DrawTextW(dc, mText.c_str(), static_cast<int>(mText.size()), &text,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    return std::clamp<int>((text.bottom - text.top + *lineHeight - 1) / *lineHeight, 1, kMostLines);
+}
+
+int StatusLine::HeightAt(int width) const {
+    int lineHeight = 0;
+    const int lines = LinesAt(width, &lineHeight);
+    return lines == 1 ? kHeight : kHeight + (lines - 1) * lineHeight;
 }
 
 void StatusLine::BeginProgress(std::u16string text) {
@@ -104,10 +130,19 @@ LRESULT StatusLine::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const bool progress = ProgressShown();
     const RECT bar = BarRect();
-    RECT text{all.left + 8, all.top + 1, progress ? bar.left - kStatusGap : all.right - 8, all.bottom};
-    const std::u16string& shown = progress ? mProgressText : mText;
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    RECT text{all.left + kTextMargin, all.top + 1, progress ? bar.left - kStatusGap : all.right - kTextMargin,
+              all.top + kHeight};
+    int lineHeight = 0;
+    if (progress || LinesAt(all.right, &lineHeight) == 1) {
+        const std::u16string& shown = progress ? mProgressText : mText;
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    } else {
+        // The first line where a single one lies, the others below it.
+        text.top += (kHeight - 1 - lineHeight) / 2;
+        text.bottom = all.bottom;
+        DrawTextW(dc, mText.c_str(), static_cast<int>(mText.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
+    }
     if (progress) {
         FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOW));
         RECT done = bar;

@@ -1,7 +1,9 @@
 #pragma once
-// The main window's status line: one line of text along its bottom edge; while
-// an operation reports progress, its text, a bar and a Cancel button instead.
+// The main window's status line: its text along the bottom edge, in as many lines as the window's
+// width makes it take (up to kMostLines; a note on the analysis can be long); while an operation
+// reports progress, its text, a bar and a Cancel button instead.
 
+#include <functional>
 #include <string>
 
 #include "host/desktop/HostWindow.h"
@@ -10,11 +12,17 @@ namespace Vantrel {
 
 class StatusLine : public HostWindow {
 public:
-    static constexpr int kHeight = 22;
+    static constexpr int kHeight = 22; // one line's
+    static constexpr int kMostLines = 8;
 
     explicit StatusLine(HWND parent);
+    // Sets the text; when it takes another number of lines at the line's width, heightChanged (given
+    // here by the window that lays the line out) is called.
     void SetText(std::u16string text);
     const std::u16string& Text() const { return mText; }
+    // The height the text takes at a width of the line: kHeight for one line.
+    int HeightAt(int width) const;
+    void OnHeightChange(std::function<void()> heightChanged) { mHeightChanged = std::move(heightChanged); }
 
     // Progress: begun (indicators may nest: the line shows the latest until the first one ends), its
     // text and percentage, ended. Cancel (the button or Escape) holds until the progress ends.
@@ -36,7 +44,11 @@ private:
     RECT BarRect() const;
     RECT ButtonRect() const;
 
+    // The text's lines at a width, and the height of one.
+    int LinesAt(int width, int* lineHeight) const;
+
     std::u16string mText;
+    std::function<void()> mHeightChanged;
     std::u16string mProgressText;
     int mDepth = 0;
     long mPercent = 0;

@@ -30,6 +30,56 @@ std::vector<PrintJob> PrintService::EndBatch() {
     return std::move(mBatch);
 }
 
+namespace {
+
+// The header's text height, and the band it takes with the gap and rule below it: in points.
+constexpr int kHeaderPoints = 9, kHeaderBandPoints = 18;
+
+int PointsAt(int points, int dpi) {
+    return MulDiv(points, dpi, 72);
+}
+
+std::u16string HeaderTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[64] = "";
+    std::strftime(text, sizeof text, "%d %b %Y %H:%M", &local);
+    return Utf8ToUtf16(text);
+}
+
+} // namespace
+
+PagePicture PrintService::WithHeader(HENHMETAFILE drawn, const std::u16string& title, UINT page,
+                                     UINT pages) const {
+    const int dpi = mSetup.dpi, band = PointsAt(kHeaderBandPoints, dpi);
+    HDC printer = gdi::CreatePrinterPageDC(
+        std::make_shared<gdi::Surface>(mSetup.printable.cx, mSetup.printable.cy, 32, 0xFFFFFF), dpi);
+    HDC output = CreateEnhMetaFileW(printer, nullptr, nullptr, nullptr);
+    HFONT font = CreateFontW(-PointsAt(kHeaderPoints, dpi), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
+                             0, 0, 0, u"DejaVu Sans");
+    HGDIOBJ oldFont = SelectObject(output, font);
+    SetBkMode(output, TRANSPARENT);
+    SetTextColor(output, RGB(0, 0, 0));
+    SetTextAlign(output, TA_LEFT | TA_TOP);
+    TextOutW(output, 0, 0, title.c_str(), static_cast<int>(title.size()));
+    std::u16string right = HeaderTime(mClock ? mClock() : std::time(nullptr));
+    if (pages > 1)
+        right += u"    page " + Utf8ToUtf16(std::to_string(page + 1)) + u" of " +
+                 Utf8ToUtf16(std::to_string(pages));
+    SetTextAlign(output, TA_RIGHT | TA_TOP);
+    TextOutW(output, mSetup.printable.cx, 0, right.c_str(), static_cast<int>(right.size()));
+    SelectObject(output, oldFont);
+    DeleteObject(font);
+    const RECT rule{0, band - PointsAt(4, dpi), mSetup.printable.cx,
+                    band - PointsAt(4, dpi) + std::max(1, dpi / 150)};
+    FillRect(output, &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const RECT below{0, band, mSetup.printable.cx, mSetup.printable.cy};
+    PlayEnhMetaFile(output, drawn, &below);
+    PagePicture picture(CloseEnhMetaFile(output), [](HENHMETAFILE m) { DeleteEnhMetaFile(m); });
+    DeleteDC(printer);
+    return picture;
+}
+
 // Each page goes into a metafile of its own made for the printer (its resolution and page; the page's
 // pixels are never made), the printout bound to it before it draws the page.
 HRESULT PrintService::Run(ICAFPrintout* printout, DWORD flags, bool preview) {
@@ -42,7 +92,8 @@ HRESULT PrintService::Run(ICAFPrintout* printout, DWORD flags, bool preview) {
     BSTR title = nullptr;
     printout->GetTitle(&title);
     job.title = TakeBstr(title);
-    const RECT page{0, 0, mSetup.printable.cx, mSetup.printable.cy};
+    const int band = mHeader ? PointsAt(kHeaderBandPoints, mSetup.dpi) : 0;
+    const RECT page{0, 0, mSetup.printable.cx, std::max<LONG>(1, mSetup.printable.cy - band)};
     HDC printer = gdi::CreatePrinterPageDC(
         std::make_shared<gdi::Surface>(page.right, page.bottom, 32, 0xFFFFFF), mSetup.dpi);
     HDC output = CreateEnhMetaFileW(printer, nullptr, nullptr, nullptr);
@@ -61,6 +112,8 @@ HRESULT PrintService::Run(ICAFPrintout* printout, DWORD flags, bool preview) {
         printout->PrintPage(p, 0);
         job.pages.emplace_back(CloseEnhMetaFile(output), [](HENHMETAFILE m) { DeleteEnhMetaFile(m); });
         output = nullptr;
+        if (mHeader)
+            job.pages.back() = WithHeader(job.pages.back().get(), job.title, p, job.pageCount);
         if (!mFolder.empty())
             gdi::SavePng(job.Pixels(p),
                          mFolder + "/" + Utf16ToUtf8(job.title) + "-" + std::to_string(p + 1) + ".png");

@@ -8,6 +8,7 @@
 // Print command opens one around the view's printing); others are kept, and
 // handed to whoever delivers jobs (the desktop asks where to print them).
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,13 @@ public:
     HRESULT Preview(ICAFPrintout* printout) override;
 
     PrinterSetup& Setup() { return mSetup; }
+    // With a header, each page carries a line above what the printout draws: the job's title (the
+    // recording and the view) at the left, the date and time of printing and, of several pages, the
+    // page's number at the right, over a rule; the printout then has the printable area below it.
+    // Without (a picture exported), the printout has the whole area.
+    void SetHeader(bool header) { mHeader = header; }
+    // When the header says the pages were printed: now unless a test fixes it.
+    void SetClock(std::function<std::time_t()> clock) { mClock = std::move(clock); }
     // Pages are also written as <folder>/<title>-<n>.png (n from 1); empty: kept in memory only.
     void SetOutputFolder(std::string folder) { mFolder = std::move(folder); }
     const std::vector<PrintJob>& Jobs() const { return mJobs; }
@@ -67,7 +75,12 @@ public:
 private:
     HRESULT Run(ICAFPrintout* printout, DWORD flags, bool preview);
 
+    // The page drawn: the header, and the printout's page below it.
+    PagePicture WithHeader(HENHMETAFILE drawn, const std::u16string& title, UINT page, UINT pages) const;
+
     PrinterSetup mSetup;
+    bool mHeader = false;
+    std::function<std::time_t()> mClock;
     std::string mFolder;
     std::vector<PrintJob> mJobs;
     bool mBatching = false;

@@ -231,6 +231,8 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
         err << "vantrel: warning: " << path.string() << ": the relations cannot be a heart's: " << list
             << '\n';
     }
+    for (const std::string& note : table.moduleNotes)
+        err << "vantrel: warning: " << path.string() << ": " << note << '\n';
 }
 
 // The loops the settings file leaves out: left out again (the table marks them), or not, when the

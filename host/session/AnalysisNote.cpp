@@ -66,6 +66,8 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
         note += "; " + doubt;
     for (const std::string& doubt : table.relationDoubts)
         note += "; " + doubt;
+    for (const std::string& moduleNote : table.moduleNotes)
+        note += "; " + moduleNote;
     const std::vector<std::string> poor = poorFits(table.relations);
     for (std::size_t i = 0; i < poor.size(); ++i)
         note += (i == 0 ? "; the loops' points scatter about " : ", ") + poor[i];

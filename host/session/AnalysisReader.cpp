@@ -9,6 +9,7 @@
 #include "host/session/ModuleHost.h"
 #include "host/session/RelationReport.h"
 #include "platform/vantrel/EventRecords.h"
+#include "platform/vantrel/IAnalysisNotes.h"
 #include "platform/vantrel/ILoopStatistics.h"
 
 #include <algorithm>
@@ -435,6 +436,18 @@ void readRelations(RecordingDocument& document, const Recording& recording, Anal
         readModuleRelations(document.data().childDataAnswering<IPvRelations>(IID_IPvRelations).Get());
     outcome.table.relations = relationReport(relations, pressure.unit, volume.unit);
     outcome.table.relationDoubts = relationDoubts(relations, pressure.unit, volume.unit);
+    outcome.table.moduleNotes.clear();
+    const ComPtr<IAnalysisNotes> notes =
+        document.data().childDataAnswering<IAnalysisNotes>(IID_IAnalysisNotes);
+    std::int32_t count = 0;
+    if (!notes || notes->GetNoteCount(&count) != S_OK)
+        return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        BSTR text = nullptr;
+        if (notes->GetNote(i, &text) == S_OK && text != nullptr)
+            outcome.table.moduleNotes.push_back(Utf16ToUtf8(std::u16string(text, SysStringLen(text))));
+        SysFreeString(text);
+    }
 }
 
 } // namespace Vantrel

@@ -50,7 +50,8 @@ std::vector<std::pair<std::int32_t, std::int64_t>> loopStarts(RecordingDocument&
 /// the settings it loaded), numbered from 1 as the table numbers them, runs of neighbours joined into
 /// one range; none when the document holds no analysis.
 std::vector<LoopRange> loopsLeftOut(RecordingDocument& document);
-/// Reads the relations of the module's loop data into outcome's table, in the units of its channels.
+/// Reads the relations of the module's loop data into outcome's table, in the units of its channels,
+/// and what the loop data notes about its loops (IAnalysisNotes).
 void readRelations(RecordingDocument& document, const Recording& recording, AnalysisOutcome& outcome);
 
 } // namespace Vantrel

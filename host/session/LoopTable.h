@@ -73,6 +73,8 @@ struct LoopTable {
     std::vector<std::string> relationDoubts;
     /// The stretches of the loops where the ECG whose R waves opened them cannot be read (judgeLoops).
     std::vector<std::string> ecgDoubts;
+    /// What the module notes about the loops (its IAnalysisNotes), in its words; empty when nothing.
+    std::vector<std::string> moduleNotes;
     /// Decimals of the times: a tenth of the shortest tick period of the recording.
     int timeDecimals = 4;
 

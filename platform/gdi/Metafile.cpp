@@ -146,8 +146,15 @@ Surface RenderEnhMetaFile(HENHMETAFILE metafile, double scale) {
     if (!m)
         throw std::invalid_argument("not a metafile");
     const RECT frame = FramePixels(m->Contents());
-    const int width = std::max(1, Rounded((frame.right - frame.left) * scale));
-    const int height = std::max(1, Rounded((frame.bottom - frame.top) * scale));
+    return RenderEnhMetaFile(metafile, SIZE{Rounded((frame.right - frame.left) * scale),
+                                            Rounded((frame.bottom - frame.top) * scale)});
+}
+
+Surface RenderEnhMetaFile(HENHMETAFILE metafile, SIZE size) {
+    const auto m = MetafileOf(metafile);
+    if (!m)
+        throw std::invalid_argument("not a metafile");
+    const int width = std::max<int>(1, size.cx), height = std::max<int>(1, size.cy);
     auto surface = std::make_shared<Surface>(width, height, 32, 0xFFFFFF);
     HDC dc = CreateSurfaceDC(SurfaceTarget{surface});
     const RECT all{0, 0, width, height};

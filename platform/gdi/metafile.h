@@ -64,6 +64,8 @@ class Surface;
 
 // The picture drawn on white at its frame's size in reference pixels times scale.
 Surface RenderEnhMetaFile(HENHMETAFILE metafile, double scale = 1.0);
+// The picture drawn on white with its frame mapped onto size pixels (at least 1 each way).
+Surface RenderEnhMetaFile(HENHMETAFILE metafile, SIZE size);
 // The picture as an SVG document (UTF-8): its size the frame's in millimetres,
 // its user units the reference device's pixels; text as text, in the family
 // the pinned faces carry. Throws std::invalid_argument for an unknown handle.

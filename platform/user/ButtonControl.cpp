@@ -40,6 +40,14 @@ bool IsCheck(const Window& w) {
     return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
 }
 
+// A radio button's check carries the tab stop with it, as Windows sets it: Tab, and the focus a dialog
+// hands to its first tab stop, reach a group's checked button.
+void SetCheck(Window& w, LRESULT check) {
+    StateOf(w).check = check;
+    if (Kind(w) == BS_RADIOBUTTON || Kind(w) == BS_AUTORADIOBUTTON)
+        w.style = check == BST_UNCHECKED ? w.style & ~DWORD{WS_TABSTOP} : w.style | WS_TABSTOP;
+}
+
 void Fill(HDC dc, const RECT& r, int index) {
     FillRect(dc, &r, GetSysColorBrush(index));
 }
@@ -175,7 +183,7 @@ void Clicked(HWND hwnd, Window& w) {
     if (Kind(w) == BS_AUTOCHECKBOX) {
         s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     } else if (Kind(w) == BS_AUTORADIOBUTTON) {
-        s.check = BST_CHECKED;
+        SetCheck(w, BST_CHECKED);
         UncheckGroup(hwnd);
     }
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -260,7 +268,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_GETCHECK:
         return s.check;
     case BM_SETCHECK:
-        s.check = static_cast<LRESULT>(wParam);
+        SetCheck(*w, static_cast<LRESULT>(wParam));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case BM_GETSTATE:

@@ -32,7 +32,8 @@ void TypeText(std::u16string_view text);
 // The click on an item of a combo box's open list: the control takes the focus and selects item
 // index (a CBN_SELCHANGE to its parent when the selection changes).
 void ChooseItem(HWND combo, int index);
-// One WM_MOUSEWHEEL to the focus window (delta in multiples of WHEEL_DELTA).
+// One WM_MOUSEWHEEL (delta in multiples of WHEEL_DELTA) to the window under the pointer: the capture,
+// or the focus when the pointer lies on no window that takes input.
 void Wheel(int delta);
 
 } // namespace user

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/ClassRegistry.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowClass.h"
 #include "platform/user/input_api.h"
 #include "platform/user/message_api.h"
 #include "platform/user/messages.h"
@@ -21,7 +23,8 @@ struct UpDownState {
     int upper = 0;
     int pos = 0;
     HWND buddy = nullptr;
-    int pressed = 0; // +1 upper half, -1 lower half
+    WNDPROC buddyProc = nullptr; // the buddy's procedure before UDS_ARROWKEYS took its arrow keys
+    int pressed = 0;             // +1 upper half, -1 lower half
 };
 
 UpDownState& StateOf(Window& w) {
@@ -83,6 +86,54 @@ void Step(HWND hwnd, Window& w, int direction) {
                      reinterpret_cast<LPARAM>(hwnd));
 }
 
+LRESULT BuddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The up-down control beside a buddy whose arrow keys it takes, or null.
+HWND UpDownOfBuddy(HWND buddy) {
+    const HWND parent = GetParent(buddy);
+    for (HWND h = parent ? GetWindow(parent, GW_CHILD) : nullptr; h != nullptr;
+         h = GetWindow(h, GW_HWNDNEXT)) {
+        Window* w = Lookup(h);
+        if (w != nullptr && !w->destroying && w->windowClass != nullptr &&
+            w->windowClass->name == UPDOWN_CLASSW && w->control && StateOf(*w).buddy == buddy &&
+            StateOf(*w).buddyProc != nullptr)
+            return h;
+    }
+    return nullptr;
+}
+
+// With UDS_ARROWKEYS the Up and Down keys in the buddy step the control as its arrows do: the buddy's
+// procedure is replaced by one that takes them and passes every other message on.
+void TakeBuddysArrows(const Window& w, UpDownState& s) {
+    if ((w.style & UDS_ARROWKEYS) == 0 || s.buddy == nullptr || s.buddyProc != nullptr)
+        return;
+    s.buddyProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(s.buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc)));
+}
+
+// The buddy's own procedure back, while nothing else has replaced it since.
+void ReleaseBuddysArrows(UpDownState& s) {
+    if (s.buddyProc != nullptr && IsWindow(s.buddy) &&
+        GetWindowLongPtrW(s.buddy, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&BuddyProc))
+        SetWindowLongPtrW(s.buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s.buddyProc));
+    s.buddyProc = nullptr;
+}
+
+LRESULT BuddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND upDown = UpDownOfBuddy(hwnd);
+    Window* control = upDown != nullptr ? Lookup(upDown) : nullptr;
+    if (control != nullptr && message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+        Step(upDown, *control, wParam == VK_UP ? 1 : -1);
+        return 0;
+    }
+    Window* buddy = Lookup(hwnd);
+    WNDPROC next = control != nullptr                                  ? StateOf(*control).buddyProc
+                   : buddy != nullptr && buddy->windowClass != nullptr ? buddy->windowClass->proc
+                                                                       : nullptr;
+    return next != nullptr ? CallWindowProcW(next, hwnd, message, wParam, lParam)
+                           : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void Arrow(HDC dc, const RECT& r, bool up, bool pressed) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     const int light = pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
@@ -124,6 +175,10 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY)
             s.buddy = GetWindow(hwnd, GW_HWNDPREV);
+        TakeBuddysArrows(*w, s);
+        return 0;
+    case WM_DESTROY:
+        ReleaseBuddysArrows(s);
         return 0;
     case WM_PAINT:
         Paint(hwnd, *w);
@@ -176,7 +231,9 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case UDM_SETBUDDY: {
         HWND previous = s.buddy;
+        ReleaseBuddysArrows(s);
         s.buddy = reinterpret_cast<HWND>(wParam);
+        TakeBuddysArrows(*w, s);
         return reinterpret_cast<LRESULT>(previous);
     }
     case UDM_GETBUDDY:

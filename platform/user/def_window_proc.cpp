@@ -204,6 +204,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         // A child that shows no menu leaves it to its parent.
         return w->IsChild() ? SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam) : 0;
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll by the wheel leaves it to its parent.
+        return w->IsChild() ? SendMessageW(w->parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
     default:
         return 0;
     }

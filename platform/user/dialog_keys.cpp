@@ -66,6 +66,17 @@ void MoveFocus(HWND to, bool selectText) {
         SendMessageW(to, EM_SETSEL, 0, -1);
 }
 
+// An arrow key moves the focus within its group; an automatic radio button it reaches is checked
+// as well (with a click, so that its dialog hears of it), as Windows does: the group's choice follows
+// the focus.
+void Arrow(HWND to) {
+    MoveFocus(to, false);
+    if (to == nullptr || (DialogCode(to, nullptr) & DLGC_RADIOBUTTON) == 0 ||
+        (Style(to) & BS_TYPEMASK) != BS_AUTORADIOBUTTON || SendMessageW(to, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return;
+    SendMessageW(to, BM_CLICK, 0, 0);
+}
+
 void Command(HWND dialog, int id, HWND control) {
     if (control != nullptr && !IsWindowEnabled(control))
         return;
@@ -101,7 +112,7 @@ bool DialogKey(HWND dialog, MSG* msg) {
     case VK_DOWN:
         if ((code & DLGC_WANTARROWS) != 0 || focus == nullptr)
             return false;
-        MoveFocus(GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP), false);
+        Arrow(GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP));
         return true;
     case VK_RETURN:
         Enter(dialog, focus, code);

@@ -131,6 +131,14 @@ LRESULT DefaultDialogMessage(HWND dialog, DialogState& state, UINT message, WPAR
     case DM_SETDEFID:
         state.defaultId = static_cast<WORD>(wParam);
         return TRUE;
+    case WM_SETFOCUS:
+        // A dialog that takes the focus itself hands it to its first tab stop, as Windows' dialog
+        // manager does: a modal dialog whose WM_INITDIALOG set no focus (answered FALSE) has the
+        // keyboard in its first control once it is shown.
+        if ((GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) == 0)
+            if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE))
+                SetFocus(first);
+        return 0;
     case WM_NEXTDLGCTL: {
         HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
                                 : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);

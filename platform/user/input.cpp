@@ -286,9 +286,20 @@ void ChooseItem(HWND combo, int index) {
     Post(combo, kComboUserChoice, static_cast<WPARAM>(index), 0);
 }
 
+// Windows 10 gives the wheel to the window under the pointer (its "scroll inactive windows" setting,
+// on by default), the capture's while one holds the mouse, and the focus's only when the pointer lies
+// on no window that takes input.
 void Wheel(int delta) {
-    if (HWND focus = GetFocus())
-        Post(focus, WM_MOUSEWHEEL, KeyFlags() | (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16),
+    HWND target = GetCapture();
+    if (target == nullptr) {
+        const Hit hit = HitAt(Input().cursor);
+        if (hit.hwnd != nullptr && hit.code != HTERROR && hit.code != HTNOWHERE)
+            target = hit.hwnd;
+    }
+    if (target == nullptr)
+        target = GetFocus();
+    if (target != nullptr)
+        Post(target, WM_MOUSEWHEEL, KeyFlags() | (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16),
              MAKELPARAM(Input().cursor.x, Input().cursor.y));
 }
 

@@ -8,7 +8,8 @@
 // step) to the parent, which may refuse it by answering non-zero; then the
 // position changes, a UDS_SETBUDDYINT buddy gets it as its text, and the
 // parent gets WM_VSCROLL (SB_THUMBPOSITION, position; lParam the control).
-// UDS_AUTOBUDDY takes the sibling created just before it as its buddy.
+// UDS_AUTOBUDDY takes the sibling created just before it as its buddy. With UDS_ARROWKEYS the Up and
+// Down keys pressed in the buddy step the control as its upper and lower arrows do.
 // With UDS_SETBUDDYINT, UDM_GETPOS32 reads the buddy's text first: a text that
 // is no number in the range leaves the position and reports an error.
 

@@ -246,6 +246,28 @@ TEST_F(ChannelCalculationHost, TheDecimalArrowsStepWithinTheirRangeAndOkTakesThe
     EXPECT_EQ(chosen.areaSourceRef, area);
 }
 
+// Up and Down typed in the decimal places step them as the arrows beside them do.
+TEST_F(ChannelCalculationHost, UpAndDownInTheDecimalPlacesStepThem) {
+    Analysed();
+    const auto start = ComPtr<Settings>::Adopt(Settings::Create(1));
+    const auto settings = Edit(1, start.Get(), [](HWND dialog) {
+        const HWND decimals = GetDlgItem(dialog, TarvikChannelCalculationDlg::kDecimals);
+        SetFocus(decimals);
+        const auto press = [&](int key) {
+            user::PressKey(key);
+            Pump();
+            return Text(dialog, TarvikChannelCalculationDlg::kDecimals);
+        };
+        EXPECT_EQ(Text(dialog, TarvikChannelCalculationDlg::kDecimals), u"4");
+        EXPECT_EQ(press(VK_UP), u"5");
+        EXPECT_EQ(press(VK_DOWN), u"4");
+        EXPECT_EQ(press(VK_DOWN), u"3");
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(dynamic_cast<const Settings&>(*settings.Get()).decimals, 3.0f);
+}
+
 TEST_F(ChannelCalculationHost, TheDialogClampsDecimalsScalesByThePrefixAndCanBeCancelled) {
     Analysed();
     const auto start = ComPtr<Settings>::Adopt(Settings::Create(1));

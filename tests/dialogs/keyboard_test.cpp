@@ -79,7 +79,7 @@ TEST_F(Keyboard, ModalDialogsTabInOrderTakeEnterAsOkEscAsCancelAndAnswerTheirMne
              EditBolusDlg dialog(&bolus, Ovo::Unit(L"L", L'\u00B5'));
              return dialog.Run(section->GetHandle());
          }},
-        {{"results copy", {1038, 1, 2, 1038}, 0, 0},
+        {{"results copy", {1, 2, 1038, 1}, 0, 0},
          [&] {
              ResultsViewCopyDlg dialog(section.get(), MAKEINTRESOURCEW(121), 0);
              return static_cast<INT_PTR>(dialog.Execute());

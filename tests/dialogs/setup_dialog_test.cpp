@@ -45,6 +45,18 @@ protected:
         GetDlgItemTextW(dialog, id, text, 128);
         return text;
     }
+    // The texts of a combo box's items, in order.
+    static std::vector<std::u16string> Items(HWND dialog, int id) {
+        std::vector<std::u16string> items;
+        const auto count = static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::u16string text(
+                static_cast<std::size_t>(SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, i, 0)), u'\0');
+            SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            items.push_back(text);
+        }
+        return items;
+    }
     static int Selected(HWND dialog, int id) {
         return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
     }
@@ -226,17 +238,33 @@ TEST_F(SetupDialog, TheQrsListOffersEveryEventChannelOfTheHostAndNoOther) {
     ASSERT_EQ(data.defineChannel(u"ownTitle", u"TARVIK", u"CMPeakDet(ch3, 0.4, 0)"), S_OK);
     std::vector<std::u16string> listed;
     Dialogs().Script([&](HWND dialog) {
-        const auto count = static_cast<int>(SendDlgItemMessageW(dialog, kQrs, CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            std::u16string text(
-                static_cast<std::size_t>(SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXTLEN, i, 0)), u'\0');
-            SendDlgItemMessageW(dialog, kQrs, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-            listed.push_back(text);
-        }
+        listed = Items(dialog, kQrs);
         Click(dialog, IDCANCEL);
     });
     ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
     EXPECT_EQ(listed, titles);
+}
+
+// An analysis gives the module channels of its own beside its loops (titled "Tarvik"): the pressure-volume
+// areas and the loops without the parallel volume. The QRS list offered afterwards holds the host's R
+// waves alone, no blank line for those.
+TEST_F(SetupDialog, TheQrsListLeavesOutTheModulesOwnChannelsAfterAnAnalysis) {
+    OpenWithSetUp();
+    ASSERT_EQ(recordingDocument->data().defineChannel(u"ecgwaves", u"ECG R waves", u"CMPeakDet(ch3, 0.5, 0)"),
+              S_OK);
+    Dialogs().Script([](HWND dialog) {
+        Click(dialog, kWhole);
+        Click(dialog, IDOK);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    ASSERT_FALSE(Formula(u"pveventwithoutvp").empty()) << "the analysis gave the module's channels";
+    std::vector<std::u16string> listed;
+    Dialogs().Script([&](HWND dialog) {
+        listed = Items(dialog, kQrs);
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"ECG R waves"});
 }
 
 // On a recording of one channel the volume list has nothing to offer: OK says so and stays open,

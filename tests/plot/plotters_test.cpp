@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Color.h"
 #include "platform/gdi/StrokeGathering.h"
+#include "platform/gdi/Surface.h"
+#include "platform/gdi/bridge.h"
 #include "platform/win32/workers.h"
 #include "plot/GlyphPlotter.h"
 #include "plot/LineClip.h"
@@ -211,6 +214,36 @@ TEST(XYCPlotter, MarkersTakeTheirShapeFromTheFirstShapeBit) {
     EXPECT_EQ(c.At(28, 28), kRed);
     EXPECT_EQ(c.At(32, 28), kRed);
     EXPECT_EQ(c.At(30, 29), kWhite) << "a diagonal cross";
+}
+
+// A marker is as many points wide on the screen and on a picture drawn at its resolution; on a
+// printer's page it is four points each side of its centre at the least (2 points would make a
+// speck of 1.4 mm), whatever the printer's resolution.
+TEST(XYCPlotter, MarkersOnAPrintedPageAreAtLeastFourPointsEachSide) {
+    struct Case {
+        int dpi;
+        int halfWidth;
+    };
+    for (const Case c : {Case{96, 2}, Case{300, 16}, Case{600, 33}}) {
+        auto page = std::make_shared<gdi::Surface>(400, 400, 32, 0xFFFFFF);
+        HDC dc = gdi::CreatePrinterPageDC(page, c.dpi);
+        ScaleMap x, y;
+        XYCPlotter plotter;
+        plotter.SetMap(Axis::X, &x);
+        plotter.SetMap(Axis::Y, &y);
+        plotter.SetPlotData(new SeriesData({190}, {190}, kRed, kDrawMarkers), 0, true);
+        const RECT plot{10, 10, 390, 390};
+        plotter.Draw(dc, nullptr, plot, plot);
+        DeleteDC(dc);
+        int left = 400, right = -1;
+        for (int py = 0; py < 400; ++py)
+            for (int px = 0; px < 400; ++px)
+                if (gdi::ColorFromPixel(page->Get(px, py)) == kRed) {
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                }
+        EXPECT_EQ(right - left, 2 * c.halfWidth) << c.dpi << " dpi";
+    }
 }
 
 TEST(XYCPlotter, TheHighlightIsCutToThePlot) {

@@ -570,6 +570,14 @@ TEST_F(CuvetteViews, CtrlVInACellsEditorPastesABlockOfWellsAndASingleValueAsText
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 3u);
 }
 
+// The host's copy (Edit > Copy) of the view, as its message reaches the view.
+void HostCopy(Vantrel::Framework& zar, CuvetteView& view) {
+    IMessage* message = nullptr;
+    ASSERT_EQ(zar.Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);
+    view.Proxy()->HandlerPart()->OnMessage(message);
+    message->Release();
+}
+
 // The host's copy (Edit > Copy) asks graph or table, by clicks on the question's choices: the graph
 // goes on the clipboard as a picture of the view, the table as its text; Cancel leaves the clipboard
 // as it was.
@@ -596,10 +604,7 @@ TEST_F(CuvetteViews, TheHostsCopyAsksGraphOrTableAndCopiesTheOneChosen) {
                 SendMessageW(GetDlgItem(d, c.choice), BM_CLICK, 0, 0);
             SendMessageW(d, WM_COMMAND, c.choice == IDCANCEL ? IDCANCEL : IDOK, 0);
         });
-        IMessage* message = nullptr;
-        ASSERT_EQ(Zar().Messages().CreateMessage(0x80010008, 0, 0, 0, nullptr, nullptr, &message), S_OK);
-        view.Proxy()->HandlerPart()->OnMessage(message);
-        message->Release();
+        HostCopy(Zar(), view);
         EXPECT_EQ(user::Desktop::Current().Dialogs().Pending(), 0u) << "the question was asked";
         EXPECT_FALSE(clipboard.IsOpen());
         ASSERT_NE(clipboard.Get(c.format), nullptr);
@@ -617,6 +622,30 @@ TEST_F(CuvetteViews, TheHostsCopyAsksGraphOrTableAndCopiesTheOneChosen) {
         GlobalUnlock(block);
         EXPECT_EQ(copied, c.choice == IDCANCEL ? u"before" : view.TableText().ToU16String());
     }
+}
+
+// The same question by the keyboard, as it opens (the graph chosen, the keyboard in its button): Down
+// moves to the table's choice and chooses it, so that Enter copies the table.
+TEST_F(CuvetteViews, DownThenEnterInTheCopyQuestionCopiesTheTable) {
+    InstallDocumentUi();
+    CuvetteView& view = OpenCuvette();
+    Type(view, 1, 1, u"10");
+    PutOnClipboard(u"before");
+    user::Desktop::Current().Dialogs().Script([](HWND d) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 1038)) << "the keyboard is not in the graph's choice";
+        EXPECT_EQ(IsDlgButtonChecked(d, 1038), BST_CHECKED);
+        user::PressKey(VK_DOWN); // the dialog's own loop takes the keys
+        user::PressKey(VK_RETURN);
+    });
+    HostCopy(Zar(), view);
+    EXPECT_EQ(user::Desktop::Current().Dialogs().Pending(), 0u) << "the question was asked";
+    user::Clipboard& clipboard = user::Desktop::Current().ClipboardState();
+    EXPECT_EQ(clipboard.Get(CF_ENHMETAFILE), nullptr) << "the graph was copied";
+    ASSERT_NE(clipboard.Get(CF_UNICODETEXT), nullptr);
+    const auto block = static_cast<HGLOBAL>(clipboard.Get(CF_UNICODETEXT));
+    const std::u16string copied(static_cast<const char16_t*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    EXPECT_EQ(copied, view.TableText().ToU16String());
 }
 
 // The cuvette view's window class and its help with the guided workflow; the window colour above a

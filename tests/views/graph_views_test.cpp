@@ -4,6 +4,7 @@
 // their regression; drawing stops when a redraw runs over its budget, on a screen by the real clock.
 
 #include <array>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -386,6 +387,25 @@ TEST_F(GraphViews, AutoscaleShowsTwiceTheDataSpanAndKeepsTheUsersZoom) {
     graph.GetDomain(a, b);
     EXPECT_NEAR(a, 0.2, 1e-6);
     EXPECT_NEAR(b, 0.4, 1e-6);
+}
+
+// A long steady recording's loops have no pressure-volume areas (their relations are not defined):
+// the PVA plot's y extent holds no point, its ends FLT_MAX and -FLT_MAX. The y scale keeps what it
+// had instead of spanning 1e37 with labels longer than the strip; the x scale follows the volumes.
+TEST_F(GraphViews, AutoscaleKeepsTheScaleOfAnAxisWithoutPoints) {
+    auto& plot = Open<SlowPlot, DocMsg::PrswPlotView>();
+    ZOzuve1::Graph2DWindow& graph = *plot.GraphWindow();
+    double before0 = 0, before1 = 0;
+    graph.GetYScaleLimits(before0, before1);
+    plot.range = std::array<float, 4>{37.5f, 45.5f, FLT_MAX, -FLT_MAX};
+    plot.AutoScale();
+    double a = 0, b = 0;
+    graph.GetYScaleLimits(a, b);
+    EXPECT_EQ(a, before0);
+    EXPECT_EQ(b, before1);
+    graph.GetXScaleLimits(a, b);
+    EXPECT_NEAR(a, 33.5, 1e-6);
+    EXPECT_NEAR(b, 49.5, 1e-6);
 }
 
 TEST(RegressionText, TheInterceptsSignIsAWordAndANaNReadsAsMinus) {

@@ -28,6 +28,7 @@
 #   answer_file_dialog TITLE PATH
 #                                the file dialog of that title answered with PATH typed into its
 #                                name field and Return
+#   answer_picture_size          Export Picture's size dialog answered with its OK
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
 #                                (desktop_replay) with open's ARGS: each screenshot compared
@@ -422,6 +423,13 @@ answer_file_dialog() {
     type_text "$2"
     press Return
     wait_no_window "$1"
+}
+# Export Picture's size dialog answered with the size it proposes (OK).
+answer_picture_size() {
+    wait_window "^Picture Size$"
+    settle
+    click_in "^Picture Size$" 140 110
+    wait_no_window "^Picture Size$"
 }
 shot() {
     act shot "$1"

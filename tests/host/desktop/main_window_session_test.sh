@@ -113,7 +113,7 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     click_in "Print Preview" 47 22
     wait_window "^Print$"
     settle
-    click_in "^Print$" 213 208
+    click_in "^Print$" 213 256
     answer_file_dialog "Save as PDF" "$out/loop-view.pdf"
     wait_file "$out/loop-view.pdf"
     pdfinfo "$out/loop-view.pdf" | grep -q '^Pages: *1$' || fail "the printed loop view is not one page"
@@ -134,12 +134,14 @@ if command -v xclip >/dev/null && command -v rsvg-convert >/dev/null && command 
     right_click 1000 300
     click 1062 408
     answer_file_dialog "Export Picture" "$out/picture.svg"
+    answer_picture_size
     wait_file "$out/picture.svg"
     rsvg-convert "$out/picture.svg" -o "$out/picture-svg.png" || fail "the exported SVG does not render"
     for kind in png pdf; do
         menu "$file_x"
         click 90 "$picture_y"
         answer_file_dialog "Export Picture" "$out/picture.$kind"
+        answer_picture_size
         wait_file "$out/picture.$kind"
     done
     [ "$(identify -format %m "$out/picture.png")" = PNG ] || fail "the exported PNG is no PNG"

@@ -36,28 +36,18 @@
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
 #include "tests/host/desktop/MenuChoice.h"
+#include "tests/host/desktop/AnalysedWindow.h"
 #include "tests/host/session/LoadedModule.h"
 
 namespace Vantrel {
 namespace {
 
-class RecordingNotices : public ::testing::Test {
+class RecordingNotices : public Testing::AnalysedWindow {
 protected:
     void SetUp() override {
-        user::Desktop::Reset();
-        Recording recording = readRecordingFile(defaultSamplePath());
-        AnalysisRequest request;
-        request.channels = chooseChannels(recording, {});
-        Recording analysed = recording;
-        const AnalysisOutcome outcome =
-            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
-        ASSERT_TRUE(outcome.settings);
-        mRows.assign(outcome.table.rows.begin(), outcome.table.rows.end());
-        window = std::make_unique<MainWindow>(Testing::loadedModule());
-        window->Open(defaultSamplePath(), std::move(recording), outcome.settings->streams);
-        window->RunAnalysisQueue();
-        user::Desktop::Current().Pump();
-        ASSERT_NE(window->RecordingChart(), nullptr);
+        AnalysedWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_GT(mRows.size(), kLoop + 2);
         // Zoomed in on the loops the cases click, their markers far enough apart to tell.
         for (int i = 0; i < 3; ++i)
@@ -66,14 +56,19 @@ protected:
         TheChart().ShowPosition(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
     }
     static constexpr std::size_t kLoop = 7;
-    void TearDown() override {
-        window.reset();
-        user::Desktop::Reset();
+
+    // A click on loop kLoop's marker, which the module names in a comment: where the comment lies on
+    // the chart (its x); none when the module made no comment.
+    std::optional<int> CommentOfAClickedLoop() {
+        const int marker = XOfLoop(kLoop);
+        Drag(marker, marker);
+        if (Document().comments().size() != 1)
+            return std::nullopt;
+        user::Desktop::Current().Pump(); // the attention animation
+        HostTickPosition at{};
+        Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
+        return TheChart().XOf(at);
     }
-
-    RecordingDocument& Document() { return window->CurrentSession()->Document(); }
-    Chart& TheChart() { return *window->RecordingChart(); }
-
     // A press at from and a release at to on the pressure strip.
     void Drag(int from, int to) {
         const RECT area = TheChart().TraceArea();
@@ -215,9 +210,7 @@ protected:
         return numbers;
     }
 
-    std::vector<LoopRow> mRows;
     std::vector<std::u16string> mWarnings;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(RecordingNotices, AClickOnALoopMarkerSelectsItsLoopAndOtherwiseTheStretch) {
@@ -787,13 +780,7 @@ TEST_F(RecordingNotices, KeysTypedDuringProgressReachTheirFieldAfterIt) {
 // The comment the module gives a clicked loop opens its popup while the pointer rests on its marker,
 // and stays when the same loops are analysed again.
 TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
-    const int marker = XOfLoop(kLoop);
-    Drag(marker, marker);
-    ASSERT_EQ(Document().comments().size(), 1u);
-    user::Desktop::Current().Pump(); // the attention animation
-    HostTickPosition at{};
-    Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
-    const std::optional<int> x = TheChart().XOf(at);
+    const std::optional<int> x = CommentOfAClickedLoop();
     ASSERT_TRUE(x);
     const int top = TheChart().TraceArea().top;
     HWND chart = TheChart().Handle();
@@ -805,6 +792,23 @@ TEST_F(RecordingNotices, ALoopsCommentShowsItsPopupOnHover) {
     Document().analysisManager().RequestRun(0);
     window->RunAnalysisQueue();
     EXPECT_EQ(Document().comments().size(), 1u) << "the same loops lost their comment";
+}
+
+// The pointer moved off the chart from the marker (onto the status line, say: the chart hears of no
+// move there) closes the comment's popup, as moving off the marker on the chart does.
+TEST_F(RecordingNotices, ALoopsCommentPopupClosesWhenThePointerLeavesTheChart) {
+    const std::optional<int> x = CommentOfAClickedLoop();
+    ASSERT_TRUE(x);
+    POINT onMarker{*x, TheChart().TraceArea().top + 3};
+    ClientToScreen(TheChart().Handle(), &onMarker);
+    user::MoveMouse(onMarker);
+    user::Desktop::Current().Pump();
+    ASSERT_NE(TheChart().CommentPopup(), nullptr) << "no popup over the marker";
+    RECT status{};
+    GetWindowRect(window->Status().Handle(), &status);
+    user::MoveMouse(POINT{(status.left + status.right) / 2, (status.top + status.bottom) / 2});
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(TheChart().CommentPopup(), nullptr) << "the popup stayed after the pointer left the chart";
 }
 
 // A loop's comment draws the eye frame by frame on a timer: the click's messages are done at once, the

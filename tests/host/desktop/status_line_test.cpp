@@ -15,7 +15,9 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/TableText.h"
+#include "platform/gdi/Color.h"
 #include "platform/user/Desktop.h"
+#include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
 #include "tests/host/session/LoadedModule.h"
 
@@ -131,6 +133,56 @@ TEST(StatusLineProgress, CancelOfAnAnalysisLeavesTheOneBefore) {
     EXPECT_FALSE(status.ProgressShown());
     EXPECT_EQ(status.Text(), shown);
     window.reset();
+    user::Desktop::Reset();
+}
+
+// A note longer than the window is wide (the relations that cannot be a heart's, say) takes as many
+// lines as it needs: the status line grows and the workspace above it gives it room, and the last
+// line shows the note's end. A short text takes one line again.
+TEST(StatusLineText, ALongNoteTakesTheLinesItNeedsAndTheWorkspaceMakesRoom) {
+    user::Desktop::Reset();
+    {
+        MainWindow window(Testing::loadedModule());
+        SetWindowPos(window.Handle(), nullptr, 0, 0, 700, 500, SWP_NOZORDER);
+        user::Desktop::Current().Pump();
+        StatusLine& status = window.Status();
+        const auto heightOf = [](HWND hwnd) {
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            return r.bottom - r.top;
+        };
+        ASSERT_EQ(heightOf(status.Handle()), StatusLine::kHeight);
+        std::u16string note = u"mouse-occlusion.csv    1 record, 3 channels, 1000 Hz    65 loops";
+        for (const char16_t* doubt :
+             {u"; the ESPVR's V0 -94 uL lies more than 2 times the loops' volume span (12 to 41 uL) away "
+              u"from them",
+              u"; the ESPVR and EDPVR do not meet near the loops between -94 and 82 uL: PVA, PE and CE are "
+              u"left empty",
+              u"; the loops' points scatter about ESPVR (r\u00b2 0.51), EDPVR (r\u00b2 0.43)"})
+            note += doubt;
+        status.SetText(note);
+        user::Desktop::Current().Pump();
+        const int height = heightOf(status.Handle());
+        EXPECT_GT(height, 2 * StatusLine::kHeight) << "three lines at the least";
+        RECT client{};
+        GetClientRect(window.Handle(), &client);
+        EXPECT_EQ(height, status.HeightAt(client.right));
+        RECT workspace{}, line{};
+        GetWindowRect(window.WorkspaceWindow(), &workspace);
+        GetWindowRect(status.Handle(), &line);
+        EXPECT_LE(workspace.bottom, line.top) << "the workspace lies over the status line";
+        // The last line holds text: dark pixels in its band.
+        const gdi::Surface picture = user::WindowPicture(status.Handle());
+        int dark = 0;
+        for (int y = picture.Height() - StatusLine::kHeight + 4; y < picture.Height() - 4; ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                dark += GetRValue(gdi::ColorFromPixel(picture.Get(x, y))) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 20) << "the note's last line is not drawn";
+
+        status.SetText(u"mouse-occlusion.csv    65 loops");
+        user::Desktop::Current().Pump();
+        EXPECT_EQ(heightOf(status.Handle()), StatusLine::kHeight);
+    }
     user::Desktop::Reset();
 }
 

@@ -7,56 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "host/com/ComObject.h"
-#include "host/framework/Text.h"
 #include "host/frontend/CommandLine.h"
 #include "host/frontend/SelfTests.h"
 #include "platform/win32/com_ptr.h"
+#include "tests/support/TwoCaseSelfTest.h"
 
 namespace Vantrel {
 namespace {
 
 // A test of two cases; the second fails when broken.
-class TwoCases : public ComObject<IUnitTest> {
-public:
-    TwoCases(const char16_t* name, bool broken) : mName(name), mBroken(broken) {}
-    std::vector<LONG> runs;
-
-    HRESULT GetTestCount(LONG* count) override {
-        *count = 2;
-        return S_OK;
-    }
-    HRESULT RunTest(LONG index) override {
-        runs.push_back(index);
-        mLast = index;
-        return S_OK;
-    }
-    HRESULT GetTestName(LONG index, IAutoOvoString** name) override {
-        *name = MakeString(mName + (index == 0 ? u"::First" : u"::Second"));
-        return S_OK;
-    }
-    HRESULT GetResult(VARIANT_BOOL* passed, IAutoOvoString** message) override {
-        const bool fails = mBroken && mLast == 1;
-        *passed = fails ? VARIANT_FALSE : VARIANT_TRUE;
-        *message = MakeString(fails ? u"TestStandardRoutines, Line 40 [count == 3]" : u"");
-        return S_OK;
-    }
-    HRESULT PrepareTests() override { return S_OK; }
-    HRESULT GetOwner(IAutoOvoString** owner) override {
-        *owner = nullptr;
-        return S_OK;
-    }
-    HRESULT GetTestValue(LONG, double* value) override {
-        *value = 60.0;
-        return S_OK;
-    }
-
-private:
-    void* find(REFIID iid) override { return iid == IID_IUnitTest ? static_cast<IUnitTest*>(this) : nullptr; }
-    std::u16string mName;
-    bool mBroken;
-    LONG mLast = -1;
-};
+ComPtr<Testing::TwoCaseSelfTest> TwoCases(const char16_t* name, bool broken) {
+    return ComPtr<Testing::TwoCaseSelfTest>::Adopt(
+        new Testing::TwoCaseSelfTest(name, broken ? u"TestStandardRoutines, Line 40 [count == 3]" : u""));
+}
 
 struct Outcome {
     int status;
@@ -70,8 +33,8 @@ Outcome SelfTest(const std::vector<IUnitTest*>& tests, bool list, std::vector<st
 }
 
 TEST(SelfTestCommand, ABrokenCaseFailsTheRunWithItsTextAndTheOthersStillRun) {
-    auto good = ComPtr<TwoCases>::Adopt(new TwoCases(u"Good", false));
-    auto broken = ComPtr<TwoCases>::Adopt(new TwoCases(u"Broken", true));
+    auto good = TwoCases(u"Good", false);
+    auto broken = TwoCases(u"Broken", true);
     const Outcome all = SelfTest({good.Get(), broken.Get()}, false, {});
     EXPECT_EQ(all.status, 1);
     EXPECT_EQ(all.out, "passed  Good::First\n"
@@ -87,7 +50,7 @@ TEST(SelfTestCommand, ABrokenCaseFailsTheRunWithItsTextAndTheOthersStillRun) {
 }
 
 TEST(SelfTestCommand, ListsTestsAndCasesAndRefusesAnUnknownName) {
-    auto good = ComPtr<TwoCases>::Adopt(new TwoCases(u"Good", false));
+    auto good = TwoCases(u"Good", false);
     const Outcome list = SelfTest({good.Get()}, true, {});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "Good\n  Good::First\n  Good::Second\n");

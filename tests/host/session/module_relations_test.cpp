@@ -9,10 +9,12 @@
 #include "host/framework/Automation.h"
 #include "host/framework/CommandService.h"
 #include "host/framework/Framework.h"
+#include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
 #include "platform/vantrel/IMessageHandler.h"
+#include "platform/win32/utf.h"
 #include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
@@ -75,18 +77,29 @@ TEST(ModuleRelations, TheGraphViewsAnnounceCopyPvRegressionForTheEditMenu) {
 // pressures lie at or below 0, where no exponential reaches. The EDPVR is the exponential through the
 // other loops alone (the same, to the last bit, as with those loops left out), the loop view shows the
 // same k, and the report counts those loops.
-TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
+PvSim::Simulation ratAtLowFilling() {
     SimParams params = SimParams::occlusionPreset(Animal::Rat);
     params.pressureNoise = 2.0;
     params.occludedVenousPressure = 1.0;
     params.seed = 4;
-    PvSim::Simulation simulation = PvSim::simulate(params);
+    return PvSim::simulate(params);
+}
+
+// The recording analysed, and what the loop view copies of its relations meanwhile.
+std::pair<AnalysisOutcome, std::u16string> analysedWithLoopView(Recording& recording) {
     std::u16string loopView;
     AnalysisRequest request{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
     request.whileOpen = [&](IUnknown* document) {
         loopView = Testing::ModuleViewRegression(module(), document, 4).Copied();
     };
-    const LoopTable all = DocumentLoopAnalyzer(module()).analyze(simulation.recording, request).table;
+    AnalysisOutcome outcome = DocumentLoopAnalyzer(module()).analyze(recording, request);
+    return {std::move(outcome), loopView};
+}
+
+TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
+    PvSim::Simulation simulation = ratAtLowFilling();
+    const auto [outcome, loopView] = analysedWithLoopView(simulation.recording);
+    const LoopTable& all = outcome.table;
     const std::size_t ped = column(all, "Ped");
     AnalysisRequest without{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
     for (std::size_t i = 0; i < all.rows.size(); ++i)
@@ -103,6 +116,46 @@ TEST(ModuleRelations, TheExponentialRestsOnTheLoopsWithAPositivePressure) {
         << "the loops did leave the ESPVR";
     const double shownK = numberAfter(loopView, u"exp(");
     EXPECT_NEAR(shownK, relation(all, "EDPVR", "k"), kShown * shownK);
+}
+
+// The same recording: the loop view's EDPVR says over how many of the loops it was fitted, and the
+// module notes the end-diastolic pressures at or below 0 (a pressure's zero set too high) with the
+// loops the exponential rests on; the status line's note and the command line's warnings carry its
+// words. With a linear EDPVR, which takes every loop, the note names the pressures alone.
+TEST(ModuleRelations, TheLoopViewAndTheModulesNoteCountTheLoopsOfTheExponential) {
+    PvSim::Simulation simulation = ratAtLowFilling();
+    const auto [outcome, loopView] = analysedWithLoopView(simulation.recording);
+    const LoopTable& table = outcome.table;
+    const std::size_t ped = column(table, "Ped");
+    std::size_t notPositive = 0;
+    double lowest = INFINITY;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        notPositive += table.value(i, ped) > 0.0 ? 0 : 1;
+        lowest = std::min(lowest, table.value(i, ped));
+    }
+    ASSERT_GE(notPositive, 2u);
+    const std::string loops = std::to_string(table.rows.size());
+    const std::string fitted = std::to_string(table.rows.size() - notPositive);
+    EXPECT_NE(loopView.find(u"(over " + win32::Utf8ToUtf16(fitted) + u" of " + win32::Utf8ToUtf16(loops) +
+                            u" loops: Ped \u2264 0 in the others)"),
+              std::u16string::npos)
+        << win32::Utf16ToUtf8(loopView);
+    ASSERT_EQ(table.moduleNotes.size(), 1u);
+    const std::string& note = table.moduleNotes[0];
+    EXPECT_EQ(note.rfind(std::to_string(notPositive) + " of " + loops +
+                             " loops have an end-diastolic pressure of 0 or below (the lowest ",
+                         0),
+              0u)
+        << note;
+    EXPECT_NEAR(std::stod(note.substr(note.find("lowest ") + 7)), lowest, kShown * std::fabs(lowest)) << note;
+    EXPECT_NE(note.find("the exponential EDPVR rests on the other " + fitted), std::string::npos) << note;
+    EXPECT_NE(analysisNote(outcome, simulation.recording, std::nullopt).find(note), std::string::npos);
+
+    AnalysisRequest linear{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
+    linear.macro = u"Call Doc.SetEDPVRegressionType(RegressionType:=\"Linear\")\n";
+    const LoopTable straight = DocumentLoopAnalyzer(module()).analyze(simulation.recording, linear).table;
+    ASSERT_EQ(straight.moduleNotes.size(), 1u);
+    EXPECT_EQ(straight.moduleNotes[0].find("EDPVR"), std::string::npos) << straight.moduleNotes[0];
 }
 
 // The relation plots of PVA are drawn again when the ESPVR's type changes, from the areas computed at

@@ -95,4 +95,36 @@ TEST_F(UpDown, ArrowsStepTheBuddysNumberWithinTheRangeAndTellTheParent) {
     EXPECT_TRUE(error);
 }
 
+// With UDS_ARROWKEYS the Up and Down keys in the buddy step the control as its arrows do, and the
+// buddy's other keys stay its own; without the style they are the buddy's alone.
+TEST_F(UpDown, ArrowKeysInTheBuddyStepTheControlWithUdsArrowKeys) {
+    HWND parent = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+    for (const bool arrowKeys : {true, false}) {
+        SCOPED_TRACE(arrowKeys ? "UDS_ARROWKEYS" : "without UDS_ARROWKEYS");
+        HWND edit = CreateWindowExW(0, u"Edit", u"4", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, parent, nullptr,
+                                    nullptr, nullptr);
+        HWND spin = CreateWindowExW(
+            0, UPDOWN_CLASSW, u"",
+            WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | (arrowKeys ? UDS_ARROWKEYS : 0), 50, 10,
+            12, 20, parent, reinterpret_cast<HMENU>(std::intptr_t{1003}), nullptr, nullptr);
+        SendMessageW(spin, UDM_SETRANGE32, 1, 10);
+        SendMessageW(spin, UDM_SETPOS32, 0, 4);
+        SetFocus(edit);
+        Forget();
+        for (const int key : {VK_UP, VK_UP, VK_DOWN, VK_UP})
+            user::PressKey(key);
+        user::Desktop::Current().Pump();
+        WCHAR text[8] = {};
+        GetWindowTextW(edit, text, 8);
+        EXPECT_EQ(std::u16string(text), arrowKeys ? u"6" : u"4");
+        EXPECT_EQ(Only({WM_VSCROLL}).size(), arrowKeys ? 4u : 0u) << "the parent told of each step";
+        user::TypeText(u"9");
+        user::Desktop::Current().Pump();
+        GetWindowTextW(edit, text, 8);
+        EXPECT_NE(std::u16string(text).find(u'9'), std::u16string::npos) << "typing is the edit's";
+        DestroyWindow(spin);
+        DestroyWindow(edit);
+    }
+}
+
 } // namespace

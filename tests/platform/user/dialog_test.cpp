@@ -159,6 +159,46 @@ TEST_F(Dialogs, TheScriptActsOnTheControlsAsAUserAndTheDialogEndsWithItsResult) 
     EXPECT_EQ(Scripts().Shown()[0].owner, owner);
 }
 
+// A choice between two automatic radio buttons whose WM_INITDIALOG sets no focus (answers FALSE):
+// OK ends it with the number of the button checked.
+INT_PTR ChoiceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        CheckRadioButton(dialog, kFast, kSlow, kFast);
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDOK)
+        EndDialog(dialog, IsDlgButtonChecked(dialog, kSlow) == BST_CHECKED ? kSlow : kFast);
+    return message == WM_COMMAND ? TRUE : FALSE;
+}
+
+// Shown, such a dialog has the keyboard in its first tab stop, as Windows' dialog manager gives it:
+// Down then Enter checks the second button and ends the dialog with it.
+TEST_F(Dialogs, ADialogThatSetsNoFocusHasItInItsFirstTabStopAndDownChoosesTheNextButton) {
+    user::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+    t.cx = 150;
+    t.cy = 70;
+    t.caption = u"Choice";
+    t.pointSize = 8;
+    t.fontFace = u"MS Shell Dlg";
+    t.items = {
+        {u"Button", u"&Fast", kFast, WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 8, 8, 130, 10},
+        {u"Button", u"&Slow", kSlow, WS_VISIBLE | BS_AUTORADIOBUTTON, 8, 24, 130, 10},
+        {u"Button", u"OK", IDOK, WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 36, 42, 50, 14},
+    };
+    const std::vector<BYTE> choice = t.Build();
+    HWND focus = nullptr;
+    Scripts().Script([&](HWND dialog) {
+        focus = GetFocus() == GetDlgItem(dialog, kFast) ? GetFocus() : nullptr;
+        user::PressKey(VK_DOWN);
+        user::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(choice.data()), owner,
+                                      &ChoiceProc, 0),
+              kSlow);
+    EXPECT_NE(focus, nullptr) << "the first button had no focus";
+}
+
 TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels) {
     Scripts().Script([](HWND) { user::PressKey(VK_RETURN); });
     EXPECT_EQ(Run(), 7);

@@ -45,6 +45,28 @@ TEST_F(Input, MouseMessagesGoToTheWindowUnderThePointerOrToTheCapture) {
     EXPECT_TRUE(Mouse(top).empty());
 }
 
+// As on Windows 10, the wheel goes to the window under the pointer, not to the focus elsewhere; a
+// child that does not scroll by it (DefWindowProc) hands it to its parent. Over no window it goes to
+// the focus.
+TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerWhichHandsItUp) {
+    const HWND focused = Top(WS_POPUP | WS_VISIBLE, {0, 0, 90, 90});
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
+    const HWND child = Child(top, 1, {10, 10, 60, 60});
+    SetFocus(focused);
+    Forget();
+    user::MoveMouse({120, 125});
+    user::Wheel(-WHEEL_DELTA);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(Count(child, WM_MOUSEWHEEL), 1);
+    EXPECT_EQ(Count(top, WM_MOUSEWHEEL), 1) << "the child's DefWindowProc hands it up";
+    EXPECT_EQ(Count(focused, WM_MOUSEWHEEL), 0);
+    Forget();
+    user::MoveMouse({600, 600});
+    user::Wheel(WHEEL_DELTA);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(Count(focused, WM_MOUSEWHEEL), 1) << "over no window: the focus";
+}
+
 TEST_F(Input, ATransparentStaticPassesThePointerToItsParentAndSetCursorComesFirst) {
     const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
     const HWND label = CreateWindowExW(0, u"Static", u"x", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr,

@@ -134,6 +134,52 @@ TEST_F(KeysAndDialogs, ArrowsMoveWithinTheFocusGroup) {
     EXPECT_EQ(GetNextDlgGroupItem(dialog, c, FALSE), c) << "alone in its group";
 }
 
+// Arrows within a group of automatic radio buttons check the button they reach, which tells the dialog
+// (BN_CLICKED): the choice follows the focus, so that Down then Enter takes the second choice. A plain
+// radio button (BS_RADIOBUTTON), which its dialog checks itself, only takes the focus.
+TEST_F(KeysAndDialogs, ArrowsCheckTheAutomaticRadioButtonTheyReach) {
+    const HWND dialog = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    const HWND first = Control(dialog, u"Button", 1, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0);
+    const HWND second = Control(dialog, u"Button", 2, BS_AUTORADIOBUTTON, 25);
+    const HWND plain = Control(dialog, u"Button", 3, BS_RADIOBUTTON, 50);
+    Control(dialog, u"Button", IDOK, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 75);
+    SendMessageW(first, BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(first);
+    Forget();
+    Offer(dialog, VK_DOWN);
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(SendMessageW(second, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    Offer(dialog, VK_RETURN);
+    EXPECT_EQ(Commands(dialog),
+              (std::vector<std::pair<int, HWND>>{{2, second}, {IDOK, GetDlgItem(dialog, IDOK)}}))
+        << "the second choice heard of, then OK";
+    Forget();
+    Offer(dialog, VK_DOWN);
+    EXPECT_EQ(GetFocus(), plain);
+    EXPECT_EQ(SendMessageW(plain, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(Commands(dialog).empty());
+}
+
+// A group of radio buttons has its tab stop in the button checked, by the program or by a click, as
+// Windows moves it: Tab into the group reaches the choice made, not the group's first button.
+TEST_F(KeysAndDialogs, TabReachesTheCheckedRadioButtonOfAGroup) {
+    const HWND dialog = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    const HWND first = Control(dialog, u"Button", 1, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0);
+    const HWND second = Control(dialog, u"Button", 2, BS_AUTORADIOBUTTON, 25);
+    const HWND ok = Control(dialog, u"Button", IDOK, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 75);
+    CheckRadioButton(dialog, 1, 2, 2);
+    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), second);
+    SetFocus(ok);
+    Offer(dialog, VK_TAB);
+    EXPECT_EQ(GetFocus(), second) << "the program's choice";
+    SendMessageW(first, BM_CLICK, 0, 0);
+    SetFocus(ok);
+    Offer(dialog, VK_TAB);
+    EXPECT_EQ(GetFocus(), first) << "the click's choice";
+    EXPECT_EQ(GetWindowLongW(second, GWL_STYLE) & WS_TABSTOP, 0);
+}
+
 // A mnemonic (the letter after '&') reaches its control: a label's passes the focus to the next
 // tab stop, a push button's clicks it, a check box's takes the focus and toggles it. A character a
 // focused edit takes is typed, unless Alt is held (WM_SYSCHAR).
