@@ -10,11 +10,11 @@ namespace Vantrel {
 
 namespace {
 
-enum : WORD { kList = 101, kSummary, kDetails };
+enum : WORD { kCommandList = 101, kSummary, kDetails };
 
 // The chosen command's texts in the fields beside the list.
 void ShowChosen(HWND dialog, const std::vector<AutomationCommand>& commands) {
-    const LRESULT at = SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0);
+    const LRESULT at = SendDlgItemMessageW(dialog, kCommandList, LB_GETCURSEL, 0, 0);
     std::u16string summary, details;
     if (at >= 0 && static_cast<std::size_t>(at) < commands.size()) {
         const AutomationCommand& command = commands[static_cast<std::size_t>(at)];
@@ -36,7 +36,8 @@ user::DialogTemplate Template(bool none) {
         {u"Static",
          none ? u"The module offers no commands to macros." : u"&Commands the module offers to macros:",
          0xFFFF, child | SS_LEFT, 7, 7, 376, 8},
-        {u"ListBox", u"", kList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 18, 170, 134},
+        {u"ListBox", u"", kCommandList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 18, 170,
+         134},
         {u"Static", u"", kSummary, child | SS_LEFT | SS_NOPREFIX, 185, 18, 198, 26},
         {u"Static", u"", kDetails, child | SS_LEFT | SS_NOPREFIX, 185, 48, 198, 104},
         {u"Button", u"Close", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 328, 159, 55, 14},
@@ -49,13 +50,13 @@ user::DialogTemplate Template(bool none) {
 void ShowCommandList(HWND owner, const std::vector<AutomationCommand>& commands) {
     const auto fill = [&](HWND dialog) {
         for (const AutomationCommand& command : commands)
-            SendDlgItemMessageW(dialog, kList, LB_ADDSTRING, 0,
+            SendDlgItemMessageW(dialog, kCommandList, LB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(command.name.c_str()));
-        SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(dialog, kCommandList, LB_SETCURSEL, 0, 0);
         ShowChosen(dialog, commands);
     };
     const auto command = [&](HWND dialog, WORD id) {
-        if (id != kList)
+        if (id != kCommandList)
             return false;
         ShowChosen(dialog, commands);
         return true;

@@ -141,7 +141,8 @@ std::optional<PrintDestination> AskPrintDestination(HWND owner, const std::u16st
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
         {u"Static", u"Print \u201c" + what + u"\u201d on:", 0xFFFF, child | SS_LEFT, 7, 7, 216, 8},
-        {u"ListBox", u"", kPrinterList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 19, 216, 58},
+        {u"ListBox", u"", kPrinterList, child | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 7, 19, 216,
+         58},
         {u"Static", u"Pape&r:", 0xFFFF, child | SS_LEFT, 7, 85, 50, 8},
         {u"ComboBox", u"", kPaper, child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 60, 83, 163, 80},
         {u"Static", u"Orientation:", 0xFFFF, child | SS_LEFT, 7, 102, 50, 8},

@@ -5,12 +5,6 @@
 
 namespace Vantrel {
 
-namespace {
-
-constexpr int kFinestDpi = 9600;
-
-} // namespace
-
 bool DescribePrinter(const PrinterFacts& facts, VantrelPrinter& entry) {
     entry = VantrelPrinter{};
     if (facts.name.empty() || facts.name.find('/') != std::string_view::npos ||

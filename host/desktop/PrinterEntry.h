@@ -10,6 +10,9 @@
 
 namespace Vantrel {
 
+// The finest resolution a printer's description is believed to give (dots per inch).
+inline constexpr int kFinestDpi = 9600;
+
 struct PrinterFacts {
     std::string_view name;     // the destination
     std::string_view instance; // empty: none

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "host/desktop/PrintSystem.h"
+#include "host/desktop/PrinterEntry.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/utf.h"
 
@@ -20,10 +21,9 @@ namespace {
 constexpr long kQuarterInch = 635; // hundredths of a millimetre
 constexpr int kPdfDpi = 600;
 constexpr int kPrinterDpi = 300; // for a printer that does not say
-// A resolution or a paper beyond these is not believed (hundredths of a millimetre for the paper:
-// 1 cm to 100 m).
+// A resolution or a paper beyond these (kFinestDpi) is not believed (hundredths of a millimetre for the
+// paper: 1 cm to 100 m).
 constexpr int kCoarsestDpi = 50;
-constexpr int kFinestDpi = 9600;
 constexpr long kSmallestPaper = 1000;
 constexpr long kLargestPaper = 10000000;
 

@@ -768,7 +768,7 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         const double typicalSize = sizes.empty() ? 0.0 : medianOf(sizes);
         const double typicalBreadth = breadths.empty() ? 0.0 : medianOf(breadths);
         for (std::size_t k = 0; k < qrs.size(); ++k)
-            if (size[k] > kTallest * typicalSize || size[k] < kSmallest * typicalSize ||
+            if (size[k] > kTallestWave * typicalSize || size[k] < kSmallestWave * typicalSize ||
                 breadth[k] < kNarrowestPart * typicalBreadth)
                 like[k] = std::min(like[k], 0.0);
         std::vector<std::size_t> keptQrs;

@@ -43,8 +43,8 @@ namespace Vantrel {
 ///  5. R peak: the samples about each QRS less a straight baseline (and hum, where 50 or 60 Hz stands
 ///     out of the frequencies beside it over the first kPeriodStretch seconds) fitted to those farther
 ///     out; the extreme the way the lead shows its R waves (the way of the larger median extreme).
-///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallest) or
-///     smaller (kSmallest) than the typical R wave, or far narrower (kNarrowestPart), that comes
+///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallestWave) or
+///     smaller (kSmallestWave) than the typical R wave, or far narrower (kNarrowestPart), that comes
 ///     early where the complexes about it keep the rhythm, is an artefact and dropped.
 ///  6. Doubt: an R wave is uncertain whose offset from the band's own peak differs from the typical
 ///     one by more than kPlacementTolerance q (something beside the QRS made the extreme), or that is
@@ -120,8 +120,8 @@ inline constexpr double kLevelStep = 0.125;
 inline constexpr double kSearchBack = 1.66;
 inline constexpr std::size_t kRecentBeats = 8;
 inline constexpr double kLeastLikeness = 0.8;
-inline constexpr double kTallest = 1.8;
-inline constexpr double kSmallest = 0.4;
+inline constexpr double kTallestWave = 1.8;
+inline constexpr double kSmallestWave = 0.4;
 inline constexpr double kNarrowestPart = 0.5;
 inline constexpr double kQuiet = 0.15;
 inline constexpr double kPlacementTolerance = 0.25;

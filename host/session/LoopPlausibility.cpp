@@ -120,48 +120,48 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
         if (const auto column = columnNamed(table, name))
             jumping.push_back(*column);
     // Each loop is judged on its own and its neighbours' values.
-    return
-        [&table, &recording, channels, known, ef, vmin, hr, sw, jumping, rWaves](std::size_t from, std::size_t to) {
-            const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
-            for (std::size_t i = from; i < to; ++i) {
-                LoopRow& row = table.rows[i];
-                row.doubts.clear();
-                if (uncertainRWave(row, rWaves))
-                    row.doubts.push_back({kRWave, kRuleNames[kRWave]});
-                const double ejection = valueOf(table, i, ef);
-                if (ejection < kLeastEjection || ejection > 100.0)
-                    row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 1-100 %"});
-                const double median = neighboursMedian(table, seconds, i);
-                const double ratio = seconds(i) / median;
-                if (ratio < kShortestInterval || ratio > kLongestInterval)
-                    row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
-                                                         " s, its neighbours' " + shortText(median) + " s"});
-                std::string jumps;
-                for (const std::size_t c : jumping) {
-                    const auto value = [&](std::size_t j) { return table.value(j, c); };
-                    const double around = neighboursMedian(table, value, i);
-                    const double ratio = value(i) / around;
-                    if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
-                        const NamedColumn& column = table.columns[c];
-                        const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                        jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) +
-                                 unit + " against " + shortText(around) + unit;
-                    }
-                }
-                if (!jumps.empty())
-                    row.doubts.push_back({kJump, jumps + " around it"});
-                if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
-                    row.doubts.push_back(
-                        {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
-                if (valueOf(table, i, sw) < 0.0)
-                    row.doubts.push_back({kNegativeWork, "negative stroke work"});
-                if (const double volume = valueOf(table, i, vmin); volume < 0.0) {
-                    const std::string& unit = table.columns[*vmin].unit;
-                    row.doubts.push_back({kVolume, "Vmin " + shortText(volume) +
-                                                       (unit.empty() ? "" : " " + unit) + " below 0"});
+    return [&table, &recording, channels, known, ef, vmin, hr, sw, jumping, rWaves](std::size_t from,
+                                                                                    std::size_t to) {
+        const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
+        for (std::size_t i = from; i < to; ++i) {
+            LoopRow& row = table.rows[i];
+            row.doubts.clear();
+            if (uncertainRWave(row, rWaves))
+                row.doubts.push_back({kRWave, kRuleNames[kRWave]});
+            const double ejection = valueOf(table, i, ef);
+            if (ejection < kLeastEjection || ejection > 100.0)
+                row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 1-100 %"});
+            const double median = neighboursMedian(table, seconds, i);
+            const double ratio = seconds(i) / median;
+            if (ratio < kShortestInterval || ratio > kLongestInterval)
+                row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
+                                                     " s, its neighbours' " + shortText(median) + " s"});
+            std::string jumps;
+            for (const std::size_t c : jumping) {
+                const auto value = [&](std::size_t j) { return table.value(j, c); };
+                const double around = neighboursMedian(table, value, i);
+                const double ratio = value(i) / around;
+                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                    const NamedColumn& column = table.columns[c];
+                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
+                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
+                             " against " + shortText(around) + unit;
                 }
             }
-        };
+            if (!jumps.empty())
+                row.doubts.push_back({kJump, jumps + " around it"});
+            if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
+                row.doubts.push_back(
+                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+            if (valueOf(table, i, sw) < 0.0)
+                row.doubts.push_back({kNegativeWork, "negative stroke work"});
+            if (const double volume = valueOf(table, i, vmin); volume < 0.0) {
+                const std::string& unit = table.columns[*vmin].unit;
+                row.doubts.push_back(
+                    {kVolume, "Vmin " + shortText(volume) + (unit.empty() ? "" : " " + unit) + " below 0"});
+            }
+        }
+    };
 }
 
 // The stretches without a readable ECG where loops open, named in the table's ecgDoubts.

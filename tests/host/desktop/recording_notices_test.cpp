@@ -35,8 +35,8 @@
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
-#include "tests/host/desktop/MenuChoice.h"
 #include "tests/host/desktop/AnalysedWindow.h"
+#include "tests/host/desktop/MenuChoice.h"
 #include "tests/host/session/LoadedModule.h"
 
 namespace Vantrel {
