@@ -358,6 +358,7 @@ void MainWindow::SaveSettingsFile() {
         mModule.application().Outputs().Write(*path, settingsFileText(settings), OutputKind::Settings);
     } catch (const FileError& error) {
         // Nothing is kept: the settings stay unsaved, and File > Exit asks again.
+        mSession->Document().settingsNotKept();
         Failed(u"Save Settings", error.what());
         return;
     }

@@ -461,6 +461,8 @@ ComPtr<IPersistStreamInit> RecordingDocument::settingsObject(LONG index) {
 }
 
 bool RecordingDocument::settingsChanged() {
+    if (mSettingsLost)
+        return true;
     for (LONG index = 0; index < 2; ++index)
         if (const auto stream = settingsObject(index); stream && stream->IsDirty() == S_OK)
             return true;
@@ -497,6 +499,7 @@ void RecordingDocument::settingsKept() {
             memory->Release();
         }
     mComputed->markKept();
+    mSettingsLost = false;
 }
 
 void RecordingDocument::closeModuleDocument() {

@@ -145,6 +145,9 @@ public:
     /// Whether the module's settings changed since they were saved or loaded (its settings objects
     /// say they are dirty), or the computed channels did, or the settings saved last were not kept.
     bool settingsChanged();
+    /// A save of the settings that did not reach its file: until settingsKept, they count as changed,
+    /// whether or not they changed before.
+    void settingsNotKept() { mSettingsLost = true; }
     /// Slot 5, then lets go of the document.
     void closeModuleDocument();
 
@@ -390,6 +393,7 @@ private:
     DWORD mModuleId = 0xFFFFFFFF; // the id FindObject answers the module's document for
     ComPtr<IUnknown> mModule;
     std::array<std::optional<std::vector<BYTE>>, 2> mStreams;
+    bool mSettingsLost = false; // a save of the settings did not reach its file
     std::optional<std::pair<HostTickPosition, HostTickPosition>> mSelection;
     std::vector<ComPtr<IObserver>> mObservers;
     std::vector<std::pair<DWORD, ComPtr<IUnknown>>> mObjects;

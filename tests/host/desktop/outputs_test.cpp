@@ -121,7 +121,13 @@ protected:
             {"File > Export Table", item(kFileMenu, u"Export Table...")},
             {"File > Save Settings", item(kFileMenu, u"Save Settings..."), OutputKind::Settings},
             {"File > Save Recording As", item(kFileMenu, u"Save Recording As..."), OutputKind::Recording},
-            {"File > Export Picture", item(kFileMenu, u"Export Picture...")},
+            {"File > Export Picture",
+             [](DesktopOutputs& t, const fs::path& file) {
+                 // The picture's size as proposed.
+                 user::Desktop::Current().Dialogs().Script(
+                     [](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
+                 t.Run(kFileMenu, u"Export Picture...", file);
+             }},
             {"Macro > Stop Recording", item(kMacroMenu, u"Stop Recording...")},
             {"the Data Pad's Export",
              [](DesktopOutputs& t, const fs::path& file) {
