@@ -164,7 +164,7 @@ desktop_start() {
             exit 77
         }
     done
-    rm -rf "$desktop_out" && mkdir -p "$desktop_out/home" "$desktop_out/tmp"
+    rm -rf "$desktop_out" && mkdir -p "$desktop_out/home" "$desktop_out/tmp" "$desktop_out/work"
     export HOME=$desktop_out/home TMPDIR=$desktop_out/tmp XDG_CONFIG_HOME=$desktop_out/home/.config
     export XDG_DATA_HOME=$desktop_out/home/.local/share XDG_CACHE_HOME=$desktop_out/home/.cache
     # Without -noreset, the server starts afresh whenever its last client leaves, and drops a client
@@ -194,7 +194,10 @@ desktop_launch() {
     desktop_launches=$((desktop_launches + 1))
     desktop_actions=$desktop_out/actions-$desktop_launches.txt
     : >"$desktop_actions"
-    "$@" >"$desktop_out/stdout.txt" 2>"$desktop_out/stderr.txt" &
+    # The program's working folder, which its file dialogs open on, is one of the test's own that nothing
+    # writes to: the folder ctest runs in changes while other tests run, and the headless replay of
+    # the same input starts there too.
+    (cd "$desktop_out/work" && exec "$@") >"$desktop_out/stdout.txt" 2>"$desktop_out/stderr.txt" &
     app=$!
 }
 
@@ -445,8 +448,8 @@ compare_headless() {
     local replay=$1 headless=$desktop_out/headless
     shift
     mkdir -p "$headless"
-    "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@" >"$headless/stdout.txt" \
-        2>"$headless/stderr.txt" || {
+    (cd "$desktop_out/work" && exec "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@") \
+        >"$headless/stdout.txt" 2>"$headless/stderr.txt" || {
         cat "$headless/stderr.txt"
         fail "the headless replay failed"
     }

@@ -56,7 +56,7 @@ preview_menu "$print_item" 03-preview-menu
 wait_window "^Print$"
 settle
 shot 04-print
-click_in "^Print$" 213 208
+click_in "^Print$" 213 256
 answer_file_dialog "Save as PDF" "$out/preview.pdf"
 wait_file "$out/preview.pdf"
 pdfinfo "$out/preview.pdf" | grep -q '^Pages: *1$' || fail "the printed preview is not one page"

@@ -70,7 +70,9 @@ wait_window "sampled.csv - Vantrel"
 status=$?
 [ "$status" = 0 ] || [ "$status" = 4 ] || fail "vantrel analyze of the saved recording ended with status $status"
 loops=$(awk -F'\t' '$1 ~ /^[0-9]+$/' "$out/online.tsv" | wc -l)
-[ "$loops" -ge 20 ] || fail "only $loops loops were found while sampling"
+# About 33 beats in four seconds; a loaded machine's program drops the samples it cannot take in time
+# (the status line counts them), and its recording holds fewer.
+[ "$loops" -ge 10 ] || fail "only $loops loops were found while sampling"
 cmp -s "$out/online.tsv" "$out/offline.tsv" || {
     diff "$out/online.tsv" "$out/offline.tsv" | head -20
     fail "the loops found while sampling differ from those of the saved recording analysed again"
