@@ -7,6 +7,7 @@
 #include "bench/Fixtures.h"
 #include "bench/Measure.h"
 #include "host/desktop/MainWindow.h"
+#include "host/desktop/Session.h"
 #include "host/document/ChannelCalculations.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
