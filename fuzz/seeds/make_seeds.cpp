@@ -516,7 +516,7 @@ void readerSeeds() {
 }
 
 // The device texts of `vantrel open --device`, as deviceSpecText writes them, after the sizes of the
-// blocks sampled (see fuzz/device_spec).
+// blocks sampled (see fuzz/device_text).
 void deviceSeeds() {
     const std::pair<const char*, DeviceSpec> devices[] = {
         {"catheter", DeviceSpec{}},
@@ -529,7 +529,7 @@ void deviceSeeds() {
          DeviceSpec{DeviceSpec::Kind::Replay, DeviceSpec::Animal::Mouse, 0, 0, "2x:run.csv", 10}},
     };
     for (const auto& [name, spec] : devices)
-        seed("device_spec", name, bytes({3, 7, 200, 31}) + deviceSpecText(spec));
+        seed("device_text", name, bytes({3, 7, 200, 31}) + deviceSpecText(spec));
 }
 
 // Settings files of the third and fourth layout: computed channels kept as the host keeps them (for

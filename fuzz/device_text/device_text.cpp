@@ -1,4 +1,4 @@
-// The device text of `vantrel open --device SPEC`: parseDeviceSpec gives a device or refuses the text
+// The device text of `vantrel open --device DEVICE`: parseDeviceSpec gives a device or refuses the text
 // in one printable line. An accepted text is written back by deviceSpecText as one that reads as the
 // same device, and that text is written back as itself. The device starts and samples: a catheter
 // gives each channel a finite sample a tick, its clock running on by the ticks sampled, its pressure
