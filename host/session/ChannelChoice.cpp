@@ -30,16 +30,16 @@ struct Kind {
     std::array<std::string_view, 10> units; // unit texts, lower case
 };
 
-constexpr Kind kPressure{"pressure",
-                         "--pressure",
-                         "mmHg",
-                         {"pressure", "lvp", ""},
-                         {"mmhg", "mm hg", "kpa", "pa", "cmh2o", "cm h2o", "mbar", "torr", "", ""}};
-constexpr Kind kVolume{"volume",
-                       "--volume",
-                       "uL",
-                       {"volume", "lvv", ""},
-                       {"ul", "\xC2\xB5l", "\xCE\xBCl", "ml", "nl", "l", "rvu", "", "", ""}};
+constexpr Kind kPressureKind{"pressure",
+                             "--pressure",
+                             "mmHg",
+                             {"pressure", "lvp", ""},
+                             {"mmhg", "mm hg", "kpa", "pa", "cmh2o", "cm h2o", "mbar", "torr", "", ""}};
+constexpr Kind kVolumeKind{"volume",
+                           "--volume",
+                           "uL",
+                           {"volume", "lvv", ""},
+                           {"ul", "\xC2\xB5l", "\xCE\xBCl", "ml", "nl", "l", "rvu", "", "", ""}};
 
 // Conductance units, told apart from time units by their case.
 constexpr std::string_view kConductanceUnits[] = {"S", "mS", "uS", "\xC2\xB5S", "\xCE\xBCS"};
@@ -143,18 +143,18 @@ std::vector<std::string> channelUnitWarnings(const Recording& recording, const A
             warnings.push_back(named + " has the unit " + quotedForMessage(channel.unit) + ", which is not " +
                                expected);
     };
-    if (!unitSays(recording.channels()[channels.pressure], kPressure))
-        warn(channels.pressure, kPressure, "a unit of pressure (mmHg, kPa, cmH2O, ...)");
+    if (!unitSays(recording.channels()[channels.pressure], kPressureKind))
+        warn(channels.pressure, kPressureKind, "a unit of pressure (mmHg, kPa, cmH2O, ...)");
     const ChannelInfo& volume = recording.channels()[channels.volume];
-    if (!unitSays(volume, kVolume) && !contains(kConductanceUnits, volume.unit))
-        warn(channels.volume, kVolume,
+    if (!unitSays(volume, kVolumeKind) && !contains(kConductanceUnits, volume.unit))
+        warn(channels.volume, kVolumeKind,
              "a unit of volume, conductance or relative volume (uL, mL, mS, RVU, ...)");
     return warnings;
 }
 
 std::optional<std::size_t> unnamedPressure(const Recording& recording) {
     try {
-        return chooseOne(recording, kPressure);
+        return chooseOne(recording, kPressureKind);
     } catch (const ChannelError&) {
         return std::nullopt;
     }
@@ -162,8 +162,8 @@ std::optional<std::size_t> unnamedPressure(const Recording& recording) {
 
 AnalysisChannels chooseChannels(const Recording& recording, const ChannelRequest& request) {
     AnalysisChannels channels;
-    channels.pressure = resolve(recording, request.pressure, kPressure);
-    channels.volume = resolve(recording, request.volume, kVolume);
+    channels.pressure = resolve(recording, request.pressure, kPressureKind);
+    channels.volume = resolve(recording, request.volume, kVolumeKind);
     if (request.ecg)
         channels.ecg = findNamed(recording, *request.ecg, "ECG");
     if (channels.pressure == channels.volume)

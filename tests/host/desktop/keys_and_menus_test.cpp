@@ -26,7 +26,7 @@ namespace Vantrel {
 namespace {
 
 constexpr int kFile = 0, kEdit = 1, kView = 2, kModule = 3, kWindow = 4, kMacro = 5, kHelp = 6;
-constexpr WORD kLoopView = 4, kTable = 2;
+constexpr WORD kLoopViewId = 4, kTableId = 2;
 
 class KeysAndMenus : public Testing::AnalysedWindow {
 protected:
@@ -134,17 +134,17 @@ TEST_F(KeysAndMenus, NoTwoItemsOfAHostMenuShareAnAccessKey) {
     };
     check("the chart");
     FromTarvikMenu(u"Loop View");
-    ASSERT_NE(window->View(kLoopView), nullptr);
+    ASSERT_NE(window->View(kLoopViewId), nullptr);
     check("the loop view");
     FromTarvikMenu(u"Hemodynamics Table");
-    ASSERT_NE(window->View(kTable), nullptr);
+    ASSERT_NE(window->View(kTableId), nullptr);
     check("the table");
 }
 
 // Ctrl+A in the table selects every row, as Edit > Select All does: Ctrl+C then copies every loop.
 TEST_F(KeysAndMenus, CtrlAInTheTableSelectsEveryRow) {
     FromTarvikMenu(u"Hemodynamics Table");
-    ModuleView* table = window->View(kTable);
+    ModuleView* table = window->View(kTableId);
     ASSERT_NE(table, nullptr);
     const HWND pane = Descendant(table->Window(), u"GridPane"); // the loops' grid, the first
     ASSERT_NE(pane, nullptr) << "no grid in the table";
@@ -161,7 +161,7 @@ TEST_F(KeysAndMenus, CtrlAInTheTableSelectsEveryRow) {
 // pointer; over the loop view, + leaves the chart as it was.
 TEST_F(KeysAndMenus, TheWheelAndTheZoomKeysActOnTheChartUnderThePointer) {
     FromTarvikMenu(u"Loop View");
-    ModuleView* loops = window->View(kLoopView);
+    ModuleView* loops = window->View(kLoopViewId);
     ASSERT_NE(loops, nullptr);
     const std::size_t loop = mRows.size() / 4; // off the middle, about which the wheel zooms
     const auto focusLoopView = [&] {
