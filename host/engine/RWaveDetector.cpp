@@ -836,10 +836,12 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                 delays.begin());
             const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
             const std::size_t to = std::min(delays.size(), at + kDelayNeighbours);
-            std::vector<double> near;
+            std::array<double, 2 * kDelayNeighbours> near{};
             for (std::size_t i = from; i < to; ++i)
-                near.push_back(delays[i].second);
-            return medianOf(near);
+                near[i - from] = delays[i].second;
+            const auto middle = near.begin() + static_cast<std::ptrdiff_t>((to - from) / 2);
+            std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
+            return *middle;
         };
         std::vector<double> deviations;
         for (const auto& [tick, delay] : delays)
@@ -850,9 +852,11 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         // a kPressureReach of half a period.
         std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
         std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
-        const auto expectedAt = [&](std::size_t i) {
-            return static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
-        };
+        std::vector<double> expectedTicks(pressureBeats.size());
+        for (std::size_t i = 0; i < pressureBeats.size(); ++i)
+            expectedTicks[i] =
+                static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
+        const auto expectedAt = [&](std::size_t i) { return expectedTicks[i]; };
         for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
             const auto delay = typicalDelay(ticks[k]);
             const auto i =
