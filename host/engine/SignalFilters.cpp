@@ -16,7 +16,8 @@ constexpr std::size_t kLongSignal = 1 << 16;
 
 } // namespace
 
-void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)>& part) {
+void inParts(std::size_t count, std::size_t least,
+             const std::function<void(std::size_t, std::size_t)>& part) {
     const std::size_t parts = count < least ? 1 : kParts;
     std::vector<std::future<void>> others;
     const auto from = [&](std::size_t k) { return count * k / parts; };
@@ -238,7 +239,8 @@ namespace {
 // oldest value leaves at one end as the newest enters at the other, moves none.
 class SortedWindow {
 public:
-    explicit SortedWindow(std::size_t width) : mValues(4 * width + 8), mFirst(mValues.size() / 2), mEnd(mFirst) {}
+    explicit SortedWindow(std::size_t width)
+        : mValues(4 * width + 8), mFirst(mValues.size() / 2), mEnd(mFirst) {}
     bool empty() const { return mFirst == mEnd; }
     float median() const { return mValues[mFirst + (mEnd - mFirst) / 2]; }
     void insert(float v) {
@@ -247,7 +249,8 @@ public:
         float* w = mValues.data();
         std::size_t at = mEnd;
         if (mFirst != mEnd && v < w[mEnd - 1])
-            at = v < w[mFirst] ? mFirst : static_cast<std::size_t>(std::upper_bound(w + mFirst, w + mEnd, v) - w);
+            at = v < w[mFirst] ? mFirst
+                               : static_cast<std::size_t>(std::upper_bound(w + mFirst, w + mEnd, v) - w);
         if (at - mFirst < mEnd - at) {
             for (std::size_t k = mFirst; k < at; ++k)
                 w[k - 1] = w[k];

@@ -47,12 +47,14 @@ std::vector<Signal> signals() {
 
 std::vector<float> meanOf(const std::vector<float>& x, std::size_t width) {
     const auto n = static_cast<std::ptrdiff_t>(x.size());
-    const auto half = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(width / 2), std::max<std::ptrdiff_t>(0, n - 1));
+    const auto half =
+        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(width / 2), std::max<std::ptrdiff_t>(0, n - 1));
     std::vector<float> out(x.size());
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         double sum = 0.0;
         std::ptrdiff_t count = 0;
-        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - half); j <= std::min(n - 1, i + half); ++j, ++count)
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - half); j <= std::min(n - 1, i + half);
+             ++j, ++count)
             sum += x[static_cast<std::size_t>(j)];
         out[static_cast<std::size_t>(i)] = static_cast<float>(sum / static_cast<double>(count));
     }
@@ -96,7 +98,8 @@ TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
         // Missing samples: single ones, and a stretch longer than the window.
         for (std::size_t i = 5; i < signal.x.size(); i += 97)
             signal.x[i] = missing;
-        for (std::size_t i = signal.x.size() / 2; i < std::min(signal.x.size(), signal.x.size() / 2 + 40); ++i)
+        for (std::size_t i = signal.x.size() / 2; i < std::min(signal.x.size(), signal.x.size() / 2 + 40);
+             ++i)
             signal.x[i] = missing;
         for (const std::size_t width : {1, 5, 21}) {
             const SignalBuffer found = runningMedian(signal.x, width);
@@ -104,14 +107,16 @@ TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
             const std::size_t half = width / 2;
             for (std::size_t i = 0; i < signal.x.size(); ++i) {
                 std::vector<float> window;
-                for (std::size_t j = i >= half ? i - half : 0; j < std::min(signal.x.size(), i + half + 1); ++j)
+                for (std::size_t j = i >= half ? i - half : 0; j < std::min(signal.x.size(), i + half + 1);
+                     ++j)
                     if (std::isfinite(signal.x[j]))
                         window.push_back(signal.x[j]);
                 std::sort(window.begin(), window.end());
                 if (window.empty())
                     ASSERT_TRUE(std::isnan(found[i])) << signal.name << " at " << i;
                 else
-                    ASSERT_EQ(found[i], window[window.size() / 2]) << signal.name << ", width " << width << " at " << i;
+                    ASSERT_EQ(found[i], window[window.size() / 2])
+                        << signal.name << ", width " << width << " at " << i;
             }
         }
     }
