@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <future>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -78,9 +79,19 @@ struct Band {
 
     // The band of samples averaged down by factor; the samples serve as they are where they need
     // neither.
-    void make(std::span<const float> samples, std::size_t factor, double rate, double width) {
+    // notched: the samples notched at their own rate, made before, or none.
+    void make(std::span<const float> samples, std::size_t factor, double rate, double width,
+              std::span<const float> notched = {}) {
         // The low pass's averages take out hum by themselves when they span a cycle of it or more.
         const bool notch = kLowPassWidth * width < kHumCycle;
+        if (factor == 1 && notch && notched.size() == samples.size()) {
+            integration = samplesOf(kIntegration * width, rate) | 1;
+            triangleBand(notched, samplesOf(kLowPassWidth * width, rate) | 1,
+                         samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
+            slopeEnergy(band, integration, work);
+            std::swap(work, energy);
+            return;
+        }
         if (factor > 1 || notch) {
             decimate(samples, factor, work);
             if (notch)
@@ -571,8 +582,12 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
 
 } // namespace
 
-RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
-                            std::span<const Tick> pressureBeats) {
+namespace {
+
+// detectRWaves, with the samples notched at their own rate where they were made before (early: a
+// result of notchedEarly, waited for where the band is made at that rate, or null).
+RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
+                          std::span<const Tick> pressureBeats, std::future<Buffer>* early) {
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
@@ -610,7 +625,10 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
         factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
         workRate = sampleRate / static_cast<double>(factor);
-        band.make(filled, factor, workRate, width);
+        Buffer notched;
+        if (early != nullptr && early->valid() && factor == 1 && kLowPassWidth * width < kHumCycle)
+            notched = early->get();
+        band.make(filled, factor, workRate, width, notched);
         qrs = qrsComplexes(band, period * workRate, width, workRate);
         // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
         // taken again from them; artefacts between some of the beats leave the others near it.
@@ -920,6 +938,30 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
     return result;
 }
 
+// The samples notched at their own rate (mains hum taken out as the band does where it is made at
+// that rate), on a thread of its own while the pressure's beats are found: up to kEarlyNotchRate,
+// where a mouse's or a rat's band is made at the recorded rate. None where a sample is missing.
+constexpr double kEarlyNotchRate = 2000.0; // Hz
+std::future<Buffer> notchedEarly(std::span<const float> samples, double sampleRate) {
+    if (samples.size() < 8 || !(sampleRate <= kEarlyNotchRate))
+        return {};
+    return std::async(std::launch::async, [samples, sampleRate] {
+        Buffer notched;
+        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
+            decimate(samples, 1, notched);
+            notchHum(notched, sampleRate);
+        }
+        return notched;
+    });
+}
+
+} // namespace
+
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
+                            std::span<const Tick> pressureBeats) {
+    return detectWith(samples, sampleRate, pressureBeats, nullptr);
+}
+
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
     return detectRWaves(samples, sampleRate).waves;
 }
@@ -1003,10 +1045,15 @@ RWaveDetection detectInRecord(const Recording& recording, const SampleExpression
                               const SampleExpression* pressure, std::int32_t record) {
     const double rate = recording.record(record).sampleRate();
     std::vector<float> signalCopy, pressureCopy;
-    std::vector<Tick> beats;
-    if (pressure != nullptr)
-        beats = findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
-    return detectRWaves(formulaSamples(recording, signal, record, signalCopy), rate, beats);
+    const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
+    if (pressure == nullptr)
+        return detectRWaves(ecg, rate);
+    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
+    // recorded rate are made meanwhile.
+    std::future<Buffer> early = notchedEarly(ecg, rate);
+    const std::vector<Tick> beats =
+        findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
+    return detectWith(ecg, rate, beats, &early);
 }
 
 } // namespace
