@@ -301,7 +301,8 @@ SignalBuffer runningMedian(std::span<const float> x, std::size_t width) {
     // Each part's window starts afresh: a median does not depend on the order its values came in.
     inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
         SortedWindow window(width); // the finite values of the window
-        for (std::size_t i = first > half ? first - half : 0; i < std::min(n, first + half); ++i)
+        // The window before first's, from which first's step takes its oldest value out.
+        for (std::size_t i = first > half ? first - half - 1 : 0; i < std::min(n, first + half); ++i)
             if (std::isfinite(x[i]))
                 window.insert(x[i]);
         for (std::size_t i = first; i < end; ++i) {
