@@ -12,7 +12,8 @@
 //        with the pressure's beats as `vantrel analyze --ecg` finds them; then the whole analysis in
 //        process: "late" counts the beats that open no loop within 10 ms of their R wave, "off" the
 //        loops more than 2 ms off their R wave, "unnamed" those of them not named implausible.
-// The time is that of the detection alone (one record's R waves), CPU time of the process.
+// The time is that of the detection alone (one record's R waves), CPU time of the process (all its
+// threads).
 
 #include "host/engine/RWaveDetector.h"
 #include "host/session/DocumentLoopAnalyzer.h"
@@ -95,7 +96,8 @@ void registerRecords() {
                 std::make_shared<Lead>(Lead{signal.description, record.sampleRate, signal.samples, beats});
             benchmark::RegisterBenchmark(("BM_Record/" + name + "/" + signal.description + "/clean").c_str(),
                                          [clean](benchmark::State& state) { scoreLead(state, *clean); })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
             std::uint64_t seed = 1;
             for (const EcgDb::Noise noise :
                  {EcgDb::Noise::BaselineWander, EcgDb::Noise::ElectrodeMotion, EcgDb::Noise::Muscle,
@@ -110,7 +112,8 @@ void registerRecords() {
                          "/" + std::to_string(snr) + "dB")
                             .c_str(),
                         [noisy](benchmark::State& state) { scoreLead(state, *noisy); })
-                        ->Unit(benchmark::kMillisecond);
+                        ->Unit(benchmark::kMillisecond)
+                        ->MeasureProcessCPUTime();
                 }
             }
         }
@@ -216,7 +219,8 @@ const int gRegistered = [] {
     for (const GeneratedCase& c : kGenerated)
         benchmark::RegisterBenchmark((std::string("BM_Generated/") + c.name).c_str(),
                                      [&c](benchmark::State& state) { scoreGenerated(state, c); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
     return 0;
 }();
 

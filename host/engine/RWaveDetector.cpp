@@ -1,6 +1,7 @@
 #include "host/engine/RWaveDetector.h"
 
 #include "host/engine/PeakDetector.h"
+#include "host/engine/SignalFilters.h"
 #include "host/recording/BulkMemory.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <future>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -19,7 +21,7 @@ namespace {
 
 using Stretch = RWaveDetection::Stretch;
 // Buffers of a record's length: their memory comes in large pages, and is not zeroed.
-using Buffer = BulkVector<float>;
+using Buffer = SignalBuffer;
 
 // The median of values; NaN for none. Reorders values.
 double medianOf(std::vector<double>& values) {
@@ -60,116 +62,6 @@ void fillMissing(std::span<const float> samples, Buffer& copy) {
     }
 }
 
-// The mean of each width samples about each sample of in (fewer at the ends), width odd, into out.
-void average(std::span<const float> in, std::size_t width, Buffer& out) {
-    const std::size_t n = in.size();
-    out.resize(n);
-    const std::size_t half = std::min(width / 2, n > 0 ? n - 1 : 0);
-    const double full = 1.0 / static_cast<double>(2 * half + 1);
-    double sum = 0.0;
-    std::size_t from = 0, to = 0; // the window [from, to)
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t wantTo = std::min(n, i + half + 1);
-        for (; to < wantTo; ++to)
-            sum += in[to];
-        for (; from + half < i; ++from)
-            sum -= in[from];
-        const std::size_t count = to - from;
-        out[i] = static_cast<float>(count == 2 * half + 1 ? sum * full : sum / static_cast<double>(count));
-    }
-}
-
-// average twice over (a triangle of twice the width), without the first average's whole length:
-// its values are kept for the width the second needs.
-void averageTwice(std::span<const float> in, std::size_t width, Buffer& out) {
-    const std::size_t n = in.size();
-    out.resize(n);
-    if (n == 0)
-        return;
-    const std::size_t half = std::min(width / 2, n - 1);
-    const std::size_t ring = 2 * half + 1;
-    const double full = 1.0 / static_cast<double>(ring);
-    std::vector<float> first(ring); // the first average of sample j at first[j % ring]
-    double sum = 0.0, firstSum = 0.0;
-    std::size_t from = 0, to = 0;           // the first average's window [from, to) of in
-    std::size_t firstFrom = 0, firstTo = 0; // the second's window [firstFrom, firstTo) of first
-    std::size_t slot = 0;                   // firstTo % ring
-    const auto mean = [&](double total, std::size_t count) {
-        return count == ring ? total * full : total / static_cast<double>(count);
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        for (; firstFrom + half < i; ++firstFrom)
-            firstSum -= first[firstFrom % ring];
-        const std::size_t wantTo = std::min(n, i + half + 1);
-        for (; firstTo < wantTo; ++firstTo) {
-            // The first average of sample firstTo.
-            const std::size_t reachTo = std::min(n, firstTo + half + 1);
-            for (; to < reachTo; ++to)
-                sum += in[to];
-            for (; from + half < firstTo; ++from)
-                sum -= in[from];
-            const auto value = static_cast<float>(mean(sum, to - from));
-            first[slot] = value;
-            slot = slot + 1 == ring ? 0 : slot + 1;
-            firstSum += value;
-        }
-        out[i] = static_cast<float>(mean(firstSum, firstTo - firstFrom));
-    }
-}
-
-// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate), run forward and back so that
-// they shift nothing in time.
-void notchHum(Buffer& x, double rate) {
-    struct Section {
-        double b0, b1, b2, a1, a2;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        double step(double in) {
-            const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = in;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-    constexpr double kQ = 5.0;
-    std::vector<Section> sections;
-    for (const double frequency : {50.0, 60.0})
-        if (frequency < 0.45 * rate) {
-            const double w = 2.0 * std::numbers::pi * frequency / rate;
-            const double alpha = std::sin(w) / (2.0 * kQ);
-            const double a0 = 1.0 + alpha;
-            sections.push_back(
-                {1.0 / a0, -2.0 * std::cos(w) / a0, 1.0 / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
-        }
-    if (sections.empty() || x.size() < 3)
-        return;
-    const auto run = [&](auto begin, auto end) {
-        for (Section& section : sections)
-            section.x1 = section.x2 = section.y1 = section.y2 = *begin;
-        for (auto it = begin; it != end; ++it) {
-            double v = *it;
-            for (Section& section : sections)
-                v = section.step(v);
-            *it = static_cast<float>(v);
-        }
-    };
-    run(x.begin(), x.end());
-    run(x.rbegin(), x.rend());
-}
-
-// The samples averaged in groups of factor, into out.
-void decimate(std::span<const float> x, std::size_t factor, Buffer& out) {
-    out.resize((x.size() + factor - 1) / factor);
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        const std::size_t from = k * factor, to = std::min(x.size(), from + factor);
-        double sum = 0.0;
-        for (std::size_t i = from; i < to; ++i)
-            sum += x[i];
-        out[k] = static_cast<float>(sum / static_cast<double>(to - from));
-    }
-}
-
 constexpr double kHumCycle = 0.016; // s: 50 Hz a little less than once, 60 Hz once
 
 // The band of a QRS of a width (seconds) and its energy (steps 2 and 3), at a rate; its buffers keep
@@ -185,48 +77,35 @@ struct Band {
         return i == 0 || i + 1 >= band.size() ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
     }
 
-    // The band of samples averaged down by factor.
-    void make(std::span<const float> samples, std::size_t factor, double rate, double width) {
-        decimate(samples, factor, work);
+    // The band of samples averaged down by factor; the samples serve as they are where they need
+    // neither.
+    // notched: the samples notched at their own rate, made before, or none.
+    void make(std::span<const float> samples, std::size_t factor, double rate, double width,
+              std::span<const float> notched = {}) {
         // The low pass's averages take out hum by themselves when they span a cycle of it or more.
-        if (kLowPassWidth * width < kHumCycle)
-            notchHum(work, rate);
-        const std::size_t low = samplesOf(kLowPassWidth * width, rate) | 1;
-        const std::size_t base = samplesOf(kBaselineWidth * width, rate) | 1;
-        integration = samplesOf(kIntegration * width, rate) | 1;
-        averageTwice(work, low, band);
-        averageTwice(work, base, energy); // the baseline, for now
-        const std::size_t n = work.size();
-        for (std::size_t i = 0; i < n; ++i)
-            band[i] -= energy[i];
-        for (std::size_t i = 0; i < n; ++i) {
-            const float s = slope(i);
-            work[i] = s * s;
+        const bool notch = kLowPassWidth * width < kHumCycle;
+        if (factor == 1 && notch && notched.size() == samples.size()) {
+            integration = samplesOf(kIntegration * width, rate) | 1;
+            triangleBand(notched, samplesOf(kLowPassWidth * width, rate) | 1,
+                         samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
+            slopeEnergy(band, integration, work);
+            std::swap(work, energy);
+            return;
         }
-        average(work, integration, energy);
+        if (factor > 1 || notch) {
+            decimate(samples, factor, work);
+            if (notch)
+                notchHum(work, rate);
+        }
+        const std::span<const float> in = factor > 1 || notch ? std::span<const float>(work) : samples;
+        integration = samplesOf(kIntegration * width, rate) | 1;
+        triangleBand(in, samplesOf(kLowPassWidth * width, rate) | 1,
+                     samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
+        // The energy takes the place of what the band was made of.
+        slopeEnergy(band, integration, work);
+        std::swap(work, energy);
     }
 };
-
-// The peaks of the energy at least reach samples from a taller one.
-std::vector<std::size_t> energyPeaks(const Buffer& energy, std::size_t reach) {
-    const std::size_t n = energy.size();
-    std::vector<std::size_t> peaks;
-    std::deque<std::size_t> window; // indices of decreasing values: the sliding maximum
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t to = std::min(n, i + reach + 1);
-        for (; next < to; ++next) {
-            while (!window.empty() && energy[window.back()] < energy[next])
-                window.pop_back();
-            window.push_back(next);
-        }
-        while (window.front() + reach < i)
-            window.pop_front();
-        if (window.front() == i && energy[i] > 0.0f && (i == 0 || energy[i - 1] < energy[i]))
-            peaks.push_back(i);
-    }
-    return peaks;
-}
 
 // The period (samples) within shortest .. longest at which the energy's peaks of a like height
 // recur (step 1): the lags between peaks within kLikeEnergy of each other, counted and summed over
@@ -286,7 +165,7 @@ double periodFromEcg(std::span<const float> filled, double rate, Band& band) {
         const double shortest = std::max(kShortestBeat, 0.5 * typical),
                      longest = std::min(kLongestBeat, 2.0 * typical);
         const std::vector<std::size_t> peaks =
-            energyPeaks(band.energy, std::max<std::size_t>(1, samplesOf(0.5 * shortest, workRate)));
+            peaksOver(band.energy, std::max<std::size_t>(1, samplesOf(0.5 * shortest, workRate)));
         const auto [lag, score] = recurringLag(band.energy, peaks, samplesOf(shortest, workRate, 2),
                                                samplesOf(longest, workRate, 3));
         if (lag > 0) {
@@ -344,7 +223,7 @@ private:
 std::vector<std::size_t> qrsComplexes(const Band& band, double period, double width, double rate) {
     const Buffer& e = band.energy;
     const std::size_t reach = band.integration / 2;
-    const std::vector<std::size_t> peaks = energyPeaks(e, std::max<std::size_t>(1, reach));
+    const std::vector<std::size_t> peaks = peaksOver(e, std::max<std::size_t>(1, reach));
     if (peaks.empty())
         return {};
     // The levels from the whole record: the tallest peak of each period, and the others.
@@ -459,17 +338,28 @@ std::vector<float> typicalQrs(const Band& band, const std::vector<std::size_t>& 
     return shape;
 }
 
+// The typical QRS with the mean of its values and the sum of their squares about it.
+struct QrsTemplate {
+    std::vector<float> shape;
+    double mean = 0.0;
+    double squares = 0.0;
+
+    explicit QrsTemplate(std::vector<float> values) : shape(std::move(values)) {
+        for (const float v : shape)
+            mean += v;
+        mean /= static_cast<double>(shape.size());
+        for (const float v : shape)
+            squares += (v - mean) * (v - mean);
+    }
+};
+
 // How like the typical QRS the band about a centre is: the largest correlation over shifts of up to
 // kLikenessShift samples; 0 where the band does not reach.
-double likeness(const Band& band, std::size_t centre, const std::vector<float>& shape) {
+double likeness(const Band& band, std::size_t centre, const QrsTemplate& typical) {
+    const std::vector<float>& shape = typical.shape;
     const std::size_t half = shape.size() / 2;
     double best = 0.0;
-    double shapeMean = 0.0, shapeSquares = 0.0;
-    for (const float v : shape)
-        shapeMean += v;
-    shapeMean /= static_cast<double>(shape.size());
-    for (const float v : shape)
-        shapeSquares += (v - shapeMean) * (v - shapeMean);
+    const double shapeMean = typical.mean, shapeSquares = typical.squares;
     for (std::size_t shift = 0; shift <= 2 * kLikenessShift; ++shift) {
         const std::size_t at = centre + shift;
         if (at < half + kLikenessShift || at + half >= band.band.size() + kLikenessShift)
@@ -528,6 +418,9 @@ std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
     }
     return kept;
 }
+
+// Beats enough to be worth threads of their own.
+constexpr std::size_t kManyBeats = 2000;
 
 // The extremes of a QRS about centre (ticks of the recorded samples, step 5): the samples within
 // kCore widths of it less a straight baseline and hum fitted to those farther out (to kOuter widths).
@@ -593,10 +486,13 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
     double normal[kTerms][kTerms + 1] = {};
     const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell it apart
     const int terms = hum ? kTerms : 2;
-    // The terms at each sample: the hum's turned from one sample to the next.
+    // The terms at each sample: the hum's turned from one sample to the next (none unless fitted).
     std::vector<std::array<double, kTerms>> termsAt(to - from);
-    {
-        const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
+    const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
+    if (!hum) {
+        for (std::size_t k = 0; k < termsAt.size(); ++k)
+            termsAt[k] = {1.0, (t0 + static_cast<double>(k) / rate) / width};
+    } else {
         std::complex<double> at50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 * t0);
         std::complex<double> at60 = std::polar(1.0, 2.0 * std::numbers::pi * 60.0 * t0);
         const std::complex<double> step50 = std::polar(1.0, 2.0 * std::numbers::pi * 50.0 / rate);
@@ -686,8 +582,12 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
 
 } // namespace
 
-RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
-                            std::span<const Tick> pressureBeats) {
+namespace {
+
+// detectRWaves, with the samples notched at their own rate where they were made before (early: a
+// result of notchedEarly, waited for where the band is made at that rate, or null).
+RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
+                          std::span<const Tick> pressureBeats, std::future<Buffer>* early) {
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
@@ -725,7 +625,10 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
         factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
         workRate = sampleRate / static_cast<double>(factor);
-        band.make(filled, factor, workRate, width);
+        Buffer notched;
+        if (early != nullptr && early->valid() && factor == 1 && kLowPassWidth * width < kHumCycle)
+            notched = early->get();
+        band.make(filled, factor, workRate, width, notched);
         qrs = qrsComplexes(band, period * workRate, width, workRate);
         // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
         // taken again from them; artefacts between some of the beats leave the others near it.
@@ -746,21 +649,29 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
     std::vector<double> heights, depths;
     // Hum is fitted about each QRS only where it shows: fitted to noise alone, it moves a flat R peak.
     const bool humShown = humShows(filled, sampleRate);
-    for (const std::size_t at : qrs) {
-        const std::size_t centre = std::min(filled.size() - 1, at * factor + factor / 2);
-        extremes.push_back(qrsExtremes(filled, sampleRate, centre, width, humShown));
-        heights.push_back(extremes.back().height);
-        depths.push_back(extremes.back().depth);
+    extremes.resize(qrs.size());
+    inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k)
+            extremes[k] =
+                qrsExtremes(filled, sampleRate, std::min(filled.size() - 1, qrs[k] * factor + factor / 2),
+                            width, humShown);
+    });
+    for (const Extremes& found : extremes) {
+        heights.push_back(found.height);
+        depths.push_back(found.depth);
     }
     const bool downward = !depths.empty() && medianOf(depths) > medianOf(heights);
     // The artefacts among them: unlike the typical QRS, or far taller or smaller than the typical R
     // wave, and out of the rhythm.
     const std::size_t half = samplesOf(width, workRate);
     {
-        const std::vector<float> shape = typicalQrs(band, qrs, half);
-        std::vector<double> like, size, breadth;
+        const QrsTemplate shape(typicalQrs(band, qrs, half));
+        std::vector<double> like(qrs.size()), size, breadth;
+        inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                like[k] = likeness(band, qrs[k], shape);
+        });
         for (std::size_t k = 0; k < qrs.size(); ++k) {
-            like.push_back(likeness(band, qrs[k], shape));
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
             breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
         }
@@ -781,13 +692,15 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         extremes = std::move(keptExtremes);
     }
     // The typical QRS again, of the complexes kept, and each one's likeness to it.
-    const std::vector<float> shape = typicalQrs(band, qrs, half);
+    const QrsTemplate shape(typicalQrs(band, qrs, half));
     const Buffer& energy = band.energy;
-    std::vector<double> like, qrsEnergy;
-    for (const std::size_t at : qrs) {
-        like.push_back(likeness(band, at, shape));
+    std::vector<double> like(qrs.size()), qrsEnergy;
+    inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k)
+            like[k] = likeness(band, qrs[k], shape);
+    });
+    for (const std::size_t at : qrs)
         qrsEnergy.push_back(energy[at]);
-    }
     const double typicalEnergy = medianOf(qrsEnergy);
     std::vector<Tick> ticks;
     std::vector<double> offsets;
@@ -941,10 +854,12 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                 delays.begin());
             const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
             const std::size_t to = std::min(delays.size(), at + kDelayNeighbours);
-            std::vector<double> near;
+            std::array<double, 2 * kDelayNeighbours> near{};
             for (std::size_t i = from; i < to; ++i)
-                near.push_back(delays[i].second);
-            return medianOf(near);
+                near[i - from] = delays[i].second;
+            const auto middle = near.begin() + static_cast<std::ptrdiff_t>((to - from) / 2);
+            std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
+            return *middle;
         };
         std::vector<double> deviations;
         for (const auto& [tick, delay] : delays)
@@ -955,9 +870,11 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
         // a kPressureReach of half a period.
         std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
         std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
-        const auto expectedAt = [&](std::size_t i) {
-            return static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
-        };
+        std::vector<double> expectedTicks(pressureBeats.size());
+        for (std::size_t i = 0; i < pressureBeats.size(); ++i)
+            expectedTicks[i] =
+                static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
+        const auto expectedAt = [&](std::size_t i) { return expectedTicks[i]; };
         for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
             const auto delay = typicalDelay(ticks[k]);
             const auto i =
@@ -1021,40 +938,33 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
     return result;
 }
 
-std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
-    return detectRWaves(samples, sampleRate).waves;
-}
-
-namespace {
-
-// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
-// where there are none.
-Buffer runningMedian(std::span<const float> x, std::size_t width) {
-    const std::size_t n = x.size(), half = width / 2;
-    Buffer out(n);
-    std::vector<float> window; // sorted finite values of the window
-    window.reserve(width);
-    const auto insert = [&](float v) {
-        if (std::isfinite(v))
-            window.insert(std::upper_bound(window.begin(), window.end(), v), v);
-    };
-    const auto remove = [&](float v) {
-        if (std::isfinite(v))
-            window.erase(std::lower_bound(window.begin(), window.end(), v));
-    };
-    for (std::size_t i = 0; i < std::min(n, half); ++i)
-        insert(x[i]);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + half < n)
-            insert(x[i + half]);
-        if (i > half)
-            remove(x[i - half - 1]);
-        out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window[window.size() / 2];
-    }
-    return out;
+// The samples notched at their own rate (mains hum taken out as the band does where it is made at
+// that rate), on a thread of its own while the pressure's beats are found: up to kEarlyNotchRate,
+// where a mouse's or a rat's band is made at the recorded rate. None where a sample is missing.
+constexpr double kEarlyNotchRate = 2000.0; // Hz
+std::future<Buffer> notchedEarly(std::span<const float> samples, double sampleRate) {
+    if (samples.size() < 8 || !(sampleRate <= kEarlyNotchRate))
+        return {};
+    return std::async(std::launch::async, [samples, sampleRate] {
+        Buffer notched;
+        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
+            decimate(samples, 1, notched);
+            notchHum(notched, sampleRate);
+        }
+        return notched;
+    });
 }
 
 } // namespace
+
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
+                            std::span<const Tick> pressureBeats) {
+    return detectWith(samples, sampleRate, pressureBeats, nullptr);
+}
+
+std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
+    return detectRWaves(samples, sampleRate).waves;
+}
 
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
     if (pressure.size() < 8 || !(sampleRate > 0.0))
@@ -1135,10 +1045,15 @@ RWaveDetection detectInRecord(const Recording& recording, const SampleExpression
                               const SampleExpression* pressure, std::int32_t record) {
     const double rate = recording.record(record).sampleRate();
     std::vector<float> signalCopy, pressureCopy;
-    std::vector<Tick> beats;
-    if (pressure != nullptr)
-        beats = findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
-    return detectRWaves(formulaSamples(recording, signal, record, signalCopy), rate, beats);
+    const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
+    if (pressure == nullptr)
+        return detectRWaves(ecg, rate);
+    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
+    // recorded rate are made meanwhile.
+    std::future<Buffer> early = notchedEarly(ecg, rate);
+    const std::vector<Tick> beats =
+        findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
+    return detectWith(ecg, rate, beats, &early);
 }
 
 } // namespace

@@ -38,7 +38,8 @@ void enlargeOutputPipe() {
 }
 
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce) {
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
+                                                   bool findsRWaves) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
     MadeAnalyzer made;
@@ -50,10 +51,11 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
     // loops), then the large pages of the module's loop events, the loop table and its text (about
     // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
-    // each large page costs milliseconds.
+    // each large page costs milliseconds. R waves found in an ECG take four buffers of its samples
+    // more (about 28 MiB for half an hour at 1 kHz).
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
-        constexpr std::size_t kResultPages = std::size_t{16} << 20;
+        const std::size_t kResultPages = (findsRWaves ? std::size_t{44} : std::size_t{16}) << 20;
         const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };

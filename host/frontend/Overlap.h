@@ -63,10 +63,12 @@ struct MadeAnalyzer {
 
 /// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
 /// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
-/// and large pages while the reading goes on. What read throws is thrown; what make throws is kept in
-/// the analyzer made, to count only once the recording is read.
+/// and large pages while the reading goes on (more where the analysis finds R waves in an ECG).
+/// What read throws is thrown; what make throws is kept in the analyzer made, to count only once the
+/// recording is read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce);
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
+                                                   bool findsRWaves = false);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

@@ -457,8 +457,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
 
     // Read the recording (the module is loaded meanwhile).
     std::string notice;
-    auto [recording, made] =
-        readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer, leftovers != nullptr);
+    auto [recording, made] = readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer,
+                                             leftovers != nullptr, options.ecg.has_value());
     if (!notice.empty())
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.

@@ -8,13 +8,19 @@
 # bursts of artefact over some R waves: their loops are named "R wave uncertain" on the chart and in
 # the table, as by the command line. A recording whose ECG lead was off (a flat line) analyses to no
 # loops, and the status line says why. Screenshots of each step go to OUT, each
-# compared with the same screen drawn headless by REPLAY.
-# usage: ecg_detection_test.sh VANTREL REPLAY PVSIM OUT
+# compared with the same screen drawn headless by REPLAY. With openbox, the same under that window
+# manager (as a user's desktop runs it), without the headless comparison.
+# usage: ecg_detection_test.sh VANTREL REPLAY PVSIM OUT [openbox]
 set -u
-vantrel=$1 replay=$2 pvsim=$3 out=$4
+vantrel=$1 replay=$2 pvsim=$3 out=$4 manager=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_lib.sh"
-desktop_start "$out"
+if [ "$manager" = openbox ]; then
+    source "$here/day_lib.sh"
+    day_start "$out"
+else
+    desktop_start "$out"
+fi
 
 # A beat of the rat preset is 171 samples at 1000 Hz: the artefacts lie in the middle of every third
 # beat's diastole, the lead's baseline wanders by half an R wave, and beat 20 comes early.
@@ -98,15 +104,19 @@ click_in "Tarvik Settings" "${settings_ok[@]}"
 wait_no_window "Tarvik Settings"
 settle
 
-# Bursts of gradient artefact over five R waves of a mouse: their loops open at their beats, named
-# "R wave uncertain" in the exported table as by vantrel analyze --ecg 3, and shaded on the chart.
-"$pvsim" occlusion "$out/ecg-bursts" ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 \
-    ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7 >/dev/null || fail "pvsim failed"
+# Bursts of gradient artefact over five R waves of a mouse whose ECG is noisy: their loops open at
+# their beats, named "R wave uncertain" in the exported table and the warning as by vantrel analyze
+# --ecg 3, and shaded on the chart.
+"$pvsim" occlusion "$out/ecg-bursts" ecgNoise=0.05 ecgArtefactTime=0.5 ecgArtefactHeight=2 \
+    ecgArtefactDuration=0.05 ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7 >/dev/null || fail "pvsim failed"
 "$vantrel" analyze "$out/ecg-bursts.csv" --ecg 3 >"$out/bursts-analyzed.tsv" 2>"$out/bursts-analyzed.err" || {
     cat "$out/bursts-analyzed.err"
     fail "vantrel analyze --ecg 3 failed on the bursts"
 }
-grep -q 'R wave uncertain' "$out/bursts-analyzed.tsv" || fail "vantrel analyze --ecg 3 names no R wave uncertain"
+[ "$(awk -F'\t' '$NF == "R wave uncertain" { printf "%s ", $1 }' "$out/bursts-analyzed.tsv")" = "5 20 35 50 65 " ] ||
+    fail "vantrel analyze --ecg 3 names other loops than the bursts' R wave uncertain"
+grep -q 'loops 5, 20, 35, 50, 65 look implausible (R wave uncertain: 5,20,35,50,65)' "$out/bursts-analyzed.err" ||
+    fail "the warning does not name the bursts' loops"
 menu "$file_x"
 click 90 "$open_recording_y"
 answer_file_dialog "Open Recording" "$out/ecg-bursts.csv"
@@ -140,6 +150,10 @@ awk -v share="$(marked_share 06-no-r-waves)" 'BEGIN { exit !(share == 0) }' ||
     fail "the chart still marks loops of the recording closed"
 
 exit_from_menu
+if [ "$manager" = openbox ]; then
+    echo "1 passed, 0 failed"
+    exit 0
+fi
 # The replay exports the tables again: where none is there yet, as on the screen.
 mv "$out/exported.tsv" "$out/on-screen-exported.tsv"
 mv "$out/bursts-exported.tsv" "$out/on-screen-bursts-exported.tsv"

@@ -1,0 +1,56 @@
+#pragma once
+
+// The filters the R-wave detector runs over a record's samples, each in one pass with no buffer of
+// the record's length beyond what it writes: moving means, a band-pass of two triangles, the energy
+// of a band's slope, mains notches, a running median, and the peaks of a signal over a reach.
+
+#include "host/recording/BulkMemory.h"
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace Vantrel {
+
+/// Runs part(from, to) over [0, count) in up to kParts pieces at once, each on a thread of its own,
+/// where count is at least least; in one piece on the calling thread otherwise. The pieces must not
+/// depend on each other.
+inline constexpr std::size_t kParts = 4;
+void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)>& part);
+
+/// A buffer of a record's length: its memory comes in large pages, and is not zeroed.
+using SignalBuffer = BulkVector<float>;
+
+/// The mean of each width samples about each sample of in (fewer at the ends), width odd, into out.
+void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out);
+
+/// movingMean twice over (a triangle of twice the width), into out.
+void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out);
+
+/// triangleMean over low less triangleMean over base, into out: a band between the two widths; the
+/// two at once on long signals, the base's into spare.
+void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out,
+                  SignalBuffer& spare);
+
+/// The slope of band at each sample (half the difference of its neighbours; 0 at the ends) squared,
+/// and its movingMean over width, into out (which may not be band).
+void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out);
+
+/// The samples averaged in groups of factor, into out.
+void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out);
+
+/// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate), run forward and back so that
+/// they shift nothing in time.
+void notchHum(SignalBuffer& x, double rate);
+
+/// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
+/// where there are none. Long signals are taken in parts at once.
+SignalBuffer runningMedian(std::span<const float> x, std::size_t width);
+
+/// The samples above 0 higher than every sample within reach before them, at least as high as every
+/// one within reach after them, and higher than the one just before: the peaks of x at least reach
+/// samples from a taller one.
+std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach);
+
+} // namespace Vantrel

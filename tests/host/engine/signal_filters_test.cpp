@@ -1,0 +1,156 @@
+#include "host/engine/SignalFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+namespace {
+
+// Signals the filters meet: shorter than their windows, noise, a slow rise with noise, plateaus, and
+// one long enough to be taken in parts at once.
+struct Signal {
+    std::string name;
+    std::vector<float> x;
+};
+
+std::vector<Signal> signals() {
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<Signal> all;
+    all.push_back({"one sample", {2.5f}});
+    all.push_back({"three samples", {1.0f, -2.0f, 4.0f}});
+    std::vector<float> x(1000);
+    for (float& v : x)
+        v = noise(random);
+    all.push_back({"noise", x});
+    x.assign(1500, 0.0f);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.01f * static_cast<float>(i) + 0.2f * noise(random);
+    all.push_back({"rise", x});
+    x.assign(700, 0.0f);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>((i / 25) % 3);
+    all.push_back({"plateaus", x});
+    x.assign(200000, 0.0f);
+    for (std::size_t i = 1; i < x.size(); ++i)
+        x[i] = 0.999f * x[i - 1] + noise(random);
+    all.push_back({"long", x});
+    return all;
+}
+
+std::vector<float> meanOf(const std::vector<float>& x, std::size_t width) {
+    const auto n = static_cast<std::ptrdiff_t>(x.size());
+    const auto half =
+        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(width / 2), std::max<std::ptrdiff_t>(0, n - 1));
+    std::vector<float> out(x.size());
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        double sum = 0.0;
+        std::ptrdiff_t count = 0;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - half); j <= std::min(n - 1, i + half);
+             ++j, ++count)
+            sum += x[static_cast<std::size_t>(j)];
+        out[static_cast<std::size_t>(i)] = static_cast<float>(sum / static_cast<double>(count));
+    }
+    return out;
+}
+
+void expectNear(const SignalBuffer& found, const std::vector<float>& expected, const std::string& what) {
+    ASSERT_EQ(found.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR(found[i], expected[i], 1e-4 * (1.0 + std::fabs(expected[i]))) << what << " at " << i;
+}
+
+TEST(SignalFilters, MeansAndTheBandAreThoseOfTheirWindows) {
+    for (const Signal& signal : signals())
+        for (const std::size_t width : {1, 3, 7, 31}) {
+            const std::string what = signal.name + ", width " + std::to_string(width);
+            SignalBuffer found, spare;
+            movingMean(signal.x, width, found);
+            expectNear(found, meanOf(signal.x, width), what + ": moving mean");
+            const std::vector<float> triangle = meanOf(meanOf(signal.x, width), width);
+            triangleMean(signal.x, width, found);
+            expectNear(found, triangle, what + ": triangle");
+            std::vector<float> band = meanOf(meanOf(signal.x, 3 * width), 3 * width);
+            for (std::size_t i = 0; i < band.size(); ++i)
+                band[i] = triangle[i] - band[i];
+            triangleBand(signal.x, width, 3 * width, found, spare);
+            expectNear(found, band, what + ": band");
+            std::vector<float> squares(signal.x.size(), 0.0f);
+            for (std::size_t i = 1; i + 1 < squares.size(); ++i) {
+                const float s = 0.5f * (signal.x[i + 1] - signal.x[i - 1]);
+                squares[i] = s * s;
+            }
+            slopeEnergy(signal.x, width, found);
+            expectNear(found, meanOf(squares, width), what + ": slope energy");
+        }
+}
+
+TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
+    const float missing = std::numeric_limits<float>::quiet_NaN();
+    for (Signal signal : signals()) {
+        // Missing samples: single ones, and a stretch longer than the window.
+        for (std::size_t i = 5; i < signal.x.size(); i += 97)
+            signal.x[i] = missing;
+        for (std::size_t i = signal.x.size() / 2; i < std::min(signal.x.size(), signal.x.size() / 2 + 40);
+             ++i)
+            signal.x[i] = missing;
+        for (const std::size_t width : {1, 5, 21}) {
+            const SignalBuffer found = runningMedian(signal.x, width);
+            ASSERT_EQ(found.size(), signal.x.size());
+            const std::size_t half = width / 2;
+            for (std::size_t i = 0; i < signal.x.size(); ++i) {
+                std::vector<float> window;
+                for (std::size_t j = i >= half ? i - half : 0; j < std::min(signal.x.size(), i + half + 1);
+                     ++j)
+                    if (std::isfinite(signal.x[j]))
+                        window.push_back(signal.x[j]);
+                std::sort(window.begin(), window.end());
+                if (window.empty())
+                    ASSERT_TRUE(std::isnan(found[i])) << signal.name << " at " << i;
+                else
+                    ASSERT_EQ(found[i], window[window.size() / 2])
+                        << signal.name << ", width " << width << " at " << i;
+            }
+        }
+    }
+}
+
+TEST(SignalFilters, PeaksAreTheFirstHighestOfTheirReach) {
+    for (const Signal& signal : signals())
+        for (const std::size_t reach : {0, 1, 4, 30}) {
+            const std::vector<float>& x = signal.x;
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                bool peak = x[i] > 0.0f && (i == 0 || x[i - 1] < x[i]);
+                for (std::size_t j = i >= reach ? i - reach : 0; peak && j < i; ++j)
+                    peak = x[j] < x[i];
+                for (std::size_t j = i + 1; peak && j < std::min(x.size(), i + reach + 1); ++j)
+                    peak = x[j] <= x[i];
+                if (peak)
+                    expected.push_back(i);
+            }
+            EXPECT_EQ(peaksOver(x, reach), expected) << signal.name << ", reach " << reach;
+        }
+}
+
+TEST(SignalFilters, PartsCoverEveryIndexOnce) {
+    for (const std::size_t count : {0, 1, 7, 100000}) {
+        std::vector<std::atomic<int>> seen(count);
+        inParts(count, 1000, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                ++seen[i];
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(seen[i], 1) << count << " at " << i;
+    }
+}
+
+} // namespace
+} // namespace Vantrel
