@@ -10,6 +10,7 @@
 #include "fuzz/support/FuzzInput.h"
 #include "workflow/CuvettePaste.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -18,6 +19,9 @@
 namespace {
 
 using namespace Tarvik;
+
+// Pastes of more lines than this grow the table of the cells stored one by one to its extent first.
+constexpr std::size_t kLinesStoredOneByOne = 64;
 
 bool same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -64,9 +68,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(sameTables(table, before) && volumes == volumesBefore, "a bad paste stores nothing");
         return 0;
     }
-    // The same cells stored one by one.
+    // The same cells stored one by one. Each line is a column of the table, which a cell stored
+    // beyond it grows one column at a time: a long paste grows it to its extent first (as a cell
+    // stored at that corner would), so that the check takes time in proportion to the table.
     std::vector<double> oneByOne = volumesBefore;
     CuvetteTable slow = before;
+    if (paste.lines.size() > kLinesStoredOneByOne) {
+        std::size_t rows = 0;
+        for (const std::vector<std::u16string>& line : paste.lines)
+            if (column + line.size() > 2)
+                rows = std::max(rows, column + line.size() - 2);
+        if (rows > 0) {
+            std::size_t columns = 0;
+            for (std::size_t i = 0; i < paste.lines.size(); ++i)
+                if (column + paste.lines[i].size() > 2)
+                    columns = row + i;
+            slow.SetCell(
+                static_cast<std::int32_t>(rows) - 1, static_cast<std::int32_t>(columns) - 1,
+                before.GetCell(static_cast<std::int32_t>(columns) - 1, static_cast<std::int32_t>(rows) - 1));
+        }
+    }
     for (std::size_t i = 0; i < paste.lines.size(); ++i)
         for (std::size_t j = 0; j < paste.lines[i].size(); ++j) {
             const std::size_t r = row + i, c = column + j;
