@@ -1,8 +1,8 @@
 // A paste into the cuvette well table as the view makes it: the clipboard's text read into cells,
-// then stored into the wells' volumes and the table. Time per cell stays flat from 1 000 to 100 000
-// cells for both shapes a paste takes (one well of many readings: a recording's column pasted by
-// mistake; many wells of one reading) when the paste is linear; 100 000 cells must take well under a
-// second.
+// then stored into the wells' volumes and the table. Time per cell stays flat from 1 000 to 64 000
+// cells (a paste grows the table to 65 536 cells at most) for both shapes a paste takes (one well of
+// many readings: a recording's column pasted by mistake; many wells of one reading) when the paste is
+// linear; 64 000 cells must take well under a second.
 
 #include "workflow/CuvettePaste.h"
 
@@ -50,5 +50,5 @@ void BM_PasteManyWellsOfOneReading(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PasteOneWellOfManyReadings)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-BENCHMARK(BM_PasteManyWellsOfOneReading)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+BENCHMARK(BM_PasteOneWellOfManyReadings)->RangeMultiplier(8)->Range(1000, 64000)->Complexity();
+BENCHMARK(BM_PasteManyWellsOfOneReading)->RangeMultiplier(8)->Range(1000, 64000)->Complexity();

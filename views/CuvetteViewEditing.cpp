@@ -39,6 +39,7 @@ constexpr UINT kClipboardBusy = 472;   // "Unable to copy to clipboard at presen
 constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste ..."
 constexpr UINT kNoSamples = 475;       // "The selection in channel %1 holds no samples to average ..."
 constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
+constexpr UINT kPasteTooLarge = 477;   // "The pasted text would make the well table %1 wells ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
 
 } // namespace
@@ -287,8 +288,21 @@ bool CuvetteView::PasteWells() {
     const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
     std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
-    ApplyCuvettePaste(paste, row, column, VolumeScale(), Ovo::SiPrefixScale(mConductanceUnit.prefix), volumes,
-                      table);
+    if (!ApplyCuvettePaste(paste, row, column, VolumeScale(), Ovo::SiPrefixScale(mConductanceUnit.prefix),
+                           volumes, table)) {
+        // A table column is a well, a table row one reading of every well.
+        const CuvetteTableExtent extent = CuvettePasteExtent(paste, row, column, table);
+        Ovo::OFormatStringStream message(LoadModuleString(kPasteTooLarge));
+        message << static_cast<std::int64_t>(extent.columns);
+        message.EndArgument();
+        message << static_cast<std::int64_t>(extent.rows);
+        message.EndArgument();
+        message << static_cast<std::int64_t>(kCuvettePasteMaxCells);
+        message.EndArgument();
+        MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
+                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
     SetModelParam<ModelParam::CuvetteWellVolumes>(mModel, volumes);
     SetModelParam<ModelParam::CuvetteTable>(mModel, table);
     mModel->CommitChange();

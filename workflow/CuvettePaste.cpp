@@ -38,17 +38,29 @@ CuvettePaste ReadCuvettePaste(const std::u16string& text) {
     return paste;
 }
 
-void ApplyCuvettePaste(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column, double volumeScale,
-                       double conductanceScale, std::vector<double>& volumes, CuvetteTable& table) {
-    // The table's extent as the cells set one by one would grow it.
-    std::size_t tableRows = 0, tableColumns = 0;
+CuvetteTableExtent CuvettePasteExtent(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column,
+                                      const CuvetteTable& table) {
+    // The table's extent as the cells set one by one would grow it: a line is a column of the table,
+    // its cells from the view's second column on the rows.
+    CuvetteTableExtent extent{table.rows, table.columns};
     for (std::size_t i = 0; i < paste.lines.size(); ++i)
         if (column + paste.lines[i].size() > 2) {
-            tableRows = std::max(tableRows, column + paste.lines[i].size() - 2);
-            tableColumns = row + i;
+            extent.rows = std::max<std::uint64_t>(extent.rows, column + paste.lines[i].size() - 2);
+            extent.columns = std::max<std::uint64_t>(extent.columns, row + i);
         }
-    if (tableRows > 0)
-        table.Grow(static_cast<std::uint32_t>(tableRows), static_cast<std::uint32_t>(tableColumns));
+    return extent;
+}
+
+bool ApplyCuvettePaste(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column, double volumeScale,
+                       double conductanceScale, std::vector<double>& volumes, CuvetteTable& table) {
+    const CuvetteTableExtent extent = CuvettePasteExtent(paste, row, column, table);
+    const bool grows = extent.rows > table.rows || extent.columns > table.columns;
+    if (grows && extent.rows * extent.columns > kCuvettePasteMaxCells)
+        return false;
+    const bool readings = std::any_of(paste.lines.begin(), paste.lines.end(),
+                                      [column](const auto& line) { return column + line.size() > 2; });
+    if (readings)
+        table.Grow(static_cast<std::uint32_t>(extent.rows), static_cast<std::uint32_t>(extent.columns));
     for (std::size_t i = 0; i < paste.lines.size(); ++i)
         for (std::size_t j = 0; j < paste.lines[i].size(); ++j) {
             const std::size_t r = row + i, c = column + j;
@@ -62,6 +74,7 @@ void ApplyCuvettePaste(const CuvettePaste& paste, std::uint32_t row, std::uint32
                               IsNaN(shown) ? shown : shown * conductanceScale);
             }
         }
+    return true;
 }
 
 } // namespace Tarvik

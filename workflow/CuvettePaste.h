@@ -28,11 +28,25 @@ double ReadCuvetteCell(const std::u16string& text);
 // number is named.
 CuvettePaste ReadCuvettePaste(const std::u16string& text);
 
+// The most cells a paste may grow the table to, far beyond any calibration's wells and readings: a
+// text pasted by mistake, such as a recording's columns, would otherwise lay out gigabytes of empty
+// cells, and the view would take minutes over millions.
+inline constexpr std::uint64_t kCuvettePasteMaxCells = std::uint64_t{1} << 16;
+
+// The rows and columns of the table once the paste is stored from view cell (row, column) on.
+struct CuvetteTableExtent {
+    std::uint64_t rows = 0;
+    std::uint64_t columns = 0;
+};
+CuvetteTableExtent CuvettePasteExtent(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column,
+                                      const CuvetteTable& table);
+
 // Stores a readable paste from view cell (row, column) on (both from 1): the volumes times
 // volumeScale, the readings times conductanceScale, into base units; the empty and the not-a-number
 // value as they are. The table grows once to take every reading, so that the paste takes time in
-// proportion to its cells.
-void ApplyCuvettePaste(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column, double volumeScale,
+// proportion to its cells. A paste that would grow the table beyond kCuvettePasteMaxCells cells is
+// refused: false, and nothing is stored.
+bool ApplyCuvettePaste(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column, double volumeScale,
                        double conductanceScale, std::vector<double>& volumes, CuvetteTable& table);
 
 } // namespace Tarvik

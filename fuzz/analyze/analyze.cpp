@@ -1,34 +1,27 @@
-// The whole `vantrel analyze` path in one process: the input's text as a recording file, its
-// channels chosen, the module (loaded once, as the host loads it) analysing it through the host's
-// engine, and the loop table written to standard output or with -o to a file. Whatever the text,
-// the command either succeeds with a well-formed table or fails (status 1, 2 for an output that is
-// the recording, 3 for no loops) with one line on standard error besides any warnings, writing
-// nothing and leaving an earlier output and the recording as they were.
+// A recording's text analysed as `vantrel analyze` analyses it, without the program around it: the
+// text read in memory (no file, no thread reading it while the module is made), its channels chosen
+// and their samples' limits checked, the module (loaded once, as the host loads it) analysing it
+// through the host's document, the loops judged and the table formatted. Whatever the text, each step
+// either refuses it in one line or gives a table whose loops lie in the recording, numbered in order,
+// and whose text is well formed. The command's files and statuses around these steps are the
+// command line's tests'.
 
 #include "fuzz/support/FuzzCheck.h"
-#include "fuzz/support/FuzzFiles.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/ModuleDocument.h"
-#include "host/frontend/Program.h"
-#include "host/recording/Workers.h"
+#include "host/recording/DelimitedImport.h"
+#include "host/session/AnalysisLimits.h"
 #include "host/session/DocumentLoopAnalyzer.h"
-#include "host/session/ModuleHost.h"
+#include "host/session/LoopPlausibility.h"
+#include "host/session/TableText.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Vantrel;
-
-using Fuzz::contents;
-using Fuzz::folder;
-using Fuzz::write;
 
 // The cells of a results line; a cell in double quotes may hold the delimiter ("" is a quote).
 std::vector<std::string> cells(std::string_view line, char delimiter) {
@@ -95,99 +88,88 @@ void checkTable(const std::string& table, char delimiter) {
     }
 }
 
+// Each loop lies in its record, in the recording's order.
+void checkRows(const LoopTable& table, const Recording& recording) {
+    std::pair<std::int32_t, std::int64_t> last{-1, -1};
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const LoopRow& row = table.rows[i];
+        FUZZ_CHECK(row.loop == static_cast<std::int64_t>(i) + 1, "loops are numbered in order");
+        FUZZ_CHECK(row.record >= 0 && row.record < recording.recordCount(), "a loop lies in a record");
+        const std::int64_t ticks = recording.record(row.record).tickCount();
+        FUZZ_CHECK(row.firstTick >= 0 && row.firstTick < ticks && row.endTick <= ticks,
+                   "a loop's samples lie in its record");
+        FUZZ_CHECK(std::make_pair(row.record, row.firstTick) > last, "loops follow the recording's order");
+        last = {row.record, row.firstTick};
+    }
+}
+
+void checkOneLine(const std::string& text) {
+    FUZZ_CHECK(!text.empty() && text.find_first_of("\r\n") == std::string::npos,
+               "a refusal is one line: " + text);
+}
+
+// The analysis of the recording, as the command makes it once the file is read; one line when the
+// recording cannot be analysed.
+void analyzeRecording(Recording& recording, const ChannelRequest& named, TableFormat format) {
+    AnalysisRequest request;
+    try {
+        request.channels = chooseChannels(recording, named);
+    } catch (const ChannelError& error) {
+        checkOneLine(error.what());
+        return;
+    }
+    MissingSamples missing;
+    AnalysisOutcome outcome;
+    try {
+        missing = checkAnalysisLimits(recording, *request.channels);
+        outcome = DocumentLoopAnalyzer(Fuzz::loadedModule()).analyze(recording, request);
+        Fuzz::forgetRecords(Fuzz::loadedModule());
+    } catch (const std::exception& error) {
+        Fuzz::forgetRecords(Fuzz::loadedModule());
+        checkOneLine(error.what());
+        return;
+    }
+    if (outcome.table.rows.empty())
+        return;
+    judgeLoops(outcome.table, recording, outcome.channels, &missing, outcome.rWaves);
+    checkRows(outcome.table, recording);
+    checkTable(formatLoopTable(outcome.table, format), format == TableFormat::Csv ? ',' : '\t');
+}
+
 } // namespace
 
-// The first byte chooses the options: the format, -o (to a new file, an earlier one, or the recording
-// itself), a rate, and how the channels are named; the rest is the recording.
+// The first byte chooses the format, a rate, and how the channels are named; the rest is the
+// recording.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ModuleHost module;
-    // Two threads read a large recording's rows as many do; each thread of the process makes every
-    // unmapping it does dearer.
-    static Workers threads(2);
-    static const ScopedSharedWorkers shared(&threads);
     Fuzz::Input in(data, size);
     const std::uint8_t choice = in.byte();
     const std::string_view text = in.rest();
-    const fs::path recording = folder() / "recording.csv";
-    const fs::path output = folder() / "loops.out";
-    write(recording, text);
-    fs::remove(output);
-
-    std::vector<std::string> arguments{"analyze", recording.string()};
-    const bool csv = (choice & 1) != 0;
-    if (csv)
-        arguments.insert(arguments.end(), {"--format", "csv"});
-    const int outputKind =
-        (choice >> 1) & 3; // 0 standard output, 1 a new file, 2 an earlier file, 3 the recording
-    if (outputKind == 2)
-        write(output, "earlier\n");
-    if (outputKind != 0)
-        arguments.insert(arguments.end(), {"-o", (outputKind == 3 ? recording : output).string()});
-    const char* const kRates[] = {nullptr, "1000", "250", "4000"};
-    if (const char* rate = kRates[(choice >> 3) & 3])
-        arguments.insert(arguments.end(), {"--rate", rate});
+    const TableFormat format = (choice & 1) != 0 ? TableFormat::Csv : TableFormat::Tsv;
+    ImportOptions import;
+    constexpr double kRates[] = {0.0, 1000.0, 250.0, 4000.0};
+    import.sampleRate = kRates[(choice >> 3) & 3];
+    ChannelRequest named;
     switch ((choice >> 5) & 3) {
     case 1:
-        arguments.insert(arguments.end(), {"--pressure", "1", "--volume", "2"});
+        named = {"1", "2", std::nullopt};
         break;
     case 2:
-        arguments.insert(arguments.end(), {"--pressure", "Pressure", "--volume", "volume"});
+        named = {"Pressure", "volume", std::nullopt};
         break;
     case 3:
-        arguments.insert(arguments.end(), {"--ecg", "3"});
+        named.ecg = "3";
         break;
     default:
         break;
     }
-
-    std::ostringstream out, err;
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    int status = 0;
-    // Run again after an overrun, the command meets the same files: an output it wrote holds the same.
-    Fuzz::withinBudget(
-        "analysing the recording", size, std::chrono::seconds(1), std::chrono::microseconds(60), [&] {
-            out.str("");
-            err.str("");
-            status =
-                runProgram(views, out, err, [] { return std::make_unique<DocumentLoopAnalyzer>(module); });
-            Fuzz::forgetRecords(module);
-        });
-
-    FUZZ_CHECK(contents(recording) == text, "the recording is left as it was");
-    // Standard error: warnings about the channels' units, then at most one line of failure.
-    std::istringstream lines(err.str());
-    std::vector<std::string> failures;
-    for (std::string line; std::getline(lines, line);) {
-        FUZZ_CHECK(line.starts_with("vantrel: "), "every line on standard error is the program's: " + line);
-        if (!line.starts_with("vantrel: warning: "))
-            failures.push_back(line);
-    }
-    FUZZ_CHECK(err.str().empty() || err.str().back() == '\n', "standard error ends its lines");
-    if (status == 0 || status == 4) {
-        // 4: fewer loops than the pressure's beats; the results are written and one line says so.
-        FUZZ_CHECK(outputKind != 3, "the recording is never the output");
-        FUZZ_CHECK(failures.size() == (status == 4 ? 1U : 0U),
-                   "one line for too few loops only: " + err.str());
-        if (status == 4)
-            FUZZ_CHECK(failures[0].find(" loops found for ") != std::string::npos, failures[0]);
-        const std::string table = outputKind == 0 ? out.str() : contents(output);
-        FUZZ_CHECK(outputKind == 0 || out.str().empty(), "with -o nothing goes to standard output");
-        checkTable(table, csv ? ',' : '\t');
-    } else {
-        // 1: the recording cannot be read or analysed; 2: -o names the recording; 3: no loops.
-        FUZZ_CHECK(status == (outputKind == 3 ? 2
-                              : status == 3   ? 3
-                                              : 1),
-                   "a failure's status: " + std::to_string(status));
-        FUZZ_CHECK(out.str().empty(), "a failure writes nothing");
-        FUZZ_CHECK(failures.size() == 1, "a failure is one line on standard error: " + err.str());
-        if (status == 3)
-            FUZZ_CHECK(failures[0].find(": no loops found") != std::string::npos, failures[0]);
-        if (outputKind == 1)
-            FUZZ_CHECK(!fs::exists(output), "a failure creates no output");
-        if (outputKind == 2)
-            FUZZ_CHECK(contents(output) == "earlier\n", "a failure leaves an earlier output");
-    }
-    FUZZ_CHECK(Fuzz::entries() <= 2, "no temporary file is left");
+    Fuzz::withinBudget("analysing the recording", size, std::chrono::seconds(1),
+                       std::chrono::microseconds(60), [&] {
+                           ImportResult read = importDelimitedText(text, import);
+                           if (!read) {
+                               checkOneLine(read.error().text());
+                               return;
+                           }
+                           analyzeRecording(read.recording(), named, format);
+                       });
     return 0;
 }

@@ -3,13 +3,15 @@
 // otherwise every cell lands at its place (a volume in the view's first column, a reading in the
 // table), scaled, the other cells as they were, the same as the cells stored one by one give; in time
 // proportional to the text (it grew the table once for each cell before: minutes for a recording's
-// column pasted by mistake).
+// column pasted by mistake). A paste that would grow the table beyond the cells it may hold is refused
+// and stores nothing.
 
 #include "core/NumericHelpers.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
 #include "workflow/CuvettePaste.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -18,6 +20,9 @@
 namespace {
 
 using namespace Tarvik;
+
+// Pastes of more lines than this grow the table of the cells stored one by one to its extent first.
+constexpr std::size_t kLinesStoredOneByOne = 64;
 
 bool same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -49,24 +54,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr double kVolumeScale = 1e-6, kConductanceScale = 1e-3;
 
     CuvettePaste paste;
-    std::vector<double> volumes = volumesBefore;
-    CuvetteTable table = before;
-    Fuzz::withinBudget("pasting", size, std::chrono::milliseconds(20), std::chrono::microseconds(3), [&] {
-        paste = ReadCuvettePaste(text);
-        volumes = volumesBefore;
-        table = before;
-        if (paste.Readable())
-            ApplyCuvettePaste(paste, row, column, kVolumeScale, kConductanceScale, volumes, table);
-    });
+    Fuzz::withinBudget("reading the paste", size, std::chrono::milliseconds(20), std::chrono::microseconds(3),
+                       [&] { paste = ReadCuvettePaste(text); });
     if (!paste.Readable()) {
         FUZZ_CHECK(paste.badLine >= 1 && paste.badLine <= paste.lines.size(), "the bad cell's line is named");
         FUZZ_CHECK(IsNotANumberValue(ReadCuvetteCell(paste.badCell)), "the cell named is no number");
-        FUZZ_CHECK(sameTables(table, before) && volumes == volumesBefore, "a bad paste stores nothing");
         return 0;
     }
-    // The same cells stored one by one.
+    // The table's extent once every reading is stored: a line is a column of the table, its readings
+    // (view columns from the second on) rows.
+    std::uint64_t rows = 0, columns = 0;
+    for (std::size_t i = 0; i < paste.lines.size(); ++i)
+        if (column + paste.lines[i].size() > 2) {
+            rows = std::max<std::uint64_t>(rows, column + paste.lines[i].size() - 2);
+            columns = row + i;
+        }
+    const bool grows = rows > before.rows || columns > before.columns;
+    const std::uint64_t cells =
+        std::max<std::uint64_t>(rows, before.rows) * std::max<std::uint64_t>(columns, before.columns);
+    const bool tooLarge = grows && cells > kCuvettePasteMaxCells;
+    // Storing takes time in proportion to the text and to the table it lays out (a few lines of many
+    // cells make a table of their product).
+    std::vector<double> volumes = volumesBefore;
+    CuvetteTable table = before;
+    bool stored = false;
+    Fuzz::withinBudget("storing the paste", size + (tooLarge ? 0 : cells), std::chrono::milliseconds(20),
+                       std::chrono::microseconds(1), [&] {
+                           volumes = volumesBefore;
+                           table = before;
+                           stored = ApplyCuvettePaste(paste, row, column, kVolumeScale, kConductanceScale,
+                                                      volumes, table);
+                       });
+    FUZZ_CHECK(stored == !tooLarge, "a paste is refused exactly when it grows the table beyond its cells");
+    if (!stored) {
+        FUZZ_CHECK(sameTables(table, before) && volumes == volumesBefore, "a paste too large stores nothing");
+        return 0;
+    }
+    // The same cells stored one by one. Each line is a column of the table, which a cell stored
+    // beyond it grows one column at a time: a long paste grows it to its extent first (as a cell
+    // stored at that corner would), so that the check takes time in proportion to the table.
     std::vector<double> oneByOne = volumesBefore;
     CuvetteTable slow = before;
+    if (paste.lines.size() > kLinesStoredOneByOne && rows > 0)
+        slow.SetCell(
+            static_cast<std::int32_t>(rows) - 1, static_cast<std::int32_t>(columns) - 1,
+            before.GetCell(static_cast<std::int32_t>(columns) - 1, static_cast<std::int32_t>(rows) - 1));
     for (std::size_t i = 0; i < paste.lines.size(); ++i)
         for (std::size_t j = 0; j < paste.lines[i].size(); ++j) {
             const std::size_t r = row + i, c = column + j;

@@ -464,7 +464,8 @@ void PutOnClipboard(const std::u16string& text) {
 }
 
 // Ctrl+V in the table pastes a block of wells (volume, readings) at the selected cell; a block with a
-// cell that is no number, or no text at all, is refused with its message and the table stays as it was.
+// cell that is no number, one that would grow the table beyond the cells it holds, or no text at all,
+// is refused with its message and the table stays as it was.
 TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     CuvetteView& view = OpenCuvette();
     const ModelPtr cuvette = document->GetModel(kCuvetteModel);
@@ -477,6 +478,17 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
         {"a reading that is no number", u"10\t0.7\r\n20\tn/a\r\n",
          u"Line 2 of the pasted text holds \"n/a\""},
         {"nothing on the clipboard", u"", u"The clipboard holds no text to paste"},
+        // A first line of 300 readings, then 300 wells of one: a table of 90 300 cells.
+        {"more cells than the table holds",
+         std::u16string(300, u'\t') + u"\r\n" +
+             [] {
+                 std::u16string wells;
+                 for (int well = 0; well < 300; ++well)
+                     wells += u"\t\r\n";
+                 return wells;
+             }(),
+         u"would make the well table 301 wells of 300 readings, more than the 65536 cells it holds: "
+         u"nothing was pasted."},
         {"two wells, the first read twice", u"10\t0.7\t0.71\r\n20\t1.2\r\n", nullptr},
     };
     for (const Case& c : cases) {
