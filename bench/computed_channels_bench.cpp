@@ -1,14 +1,19 @@
-// How long the main window takes to open the bundled occlusion recording with settings that keep many
-// computed channels (each the module's stroke volume per loop), as `vantrel open --settings` opens
-// them: each channel made again, titled, its settings applied and the module told, and the chart
-// made with a strip for each. Counters: "min ms" and "median ms" (wall clock) of an opening, and
-// "per channel ms" of the median.
+// How long the main window takes to open the bundled occlusion recording with kept settings that
+// hold many computed channels (each the module's stroke volume per loop), as `vantrel open
+// --settings` opens them: the module's settings of an analysis (as `vantrel analyze
+// --save-settings` keeps them), each channel made again, titled, its settings applied and the module
+// told, the chart made with a strip for each, the analysis the settings start run and every channel
+// given its loops' values, and the window drawn. 300, 600 and 2 000 channels: the time per channel
+// stays the same when the opening is linear. Counters: "min ms" and "median ms" (wall clock) of an
+// opening, and "per channel ms" of the median.
 
 #include "bench/Fixtures.h"
 #include "bench/Measure.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/Session.h"
 #include "host/document/ChannelCalculations.h"
+#include "host/session/ChannelChoice.h"
+#include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
 
@@ -16,11 +21,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The module's settings after an analysis of the recording with the channels chosen as the command
+// line chooses them.
+std::optional<Vantrel::SettingsStreams> AnalysedSettings(Vantrel::ModuleHost& module,
+                                                         const Vantrel::Recording& recording) {
+    Vantrel::Recording analysed(recording);
+    Vantrel::AnalysisRequest request;
+    request.channels = Vantrel::chooseChannels(analysed, {});
+    const Vantrel::AnalysisOutcome outcome = Vantrel::DocumentLoopAnalyzer(module).analyze(analysed, request);
+    if (!outcome.settings)
+        return std::nullopt;
+    return outcome.settings->streams;
+}
 
 void BM_OpenWithComputedChannels(benchmark::State& state) {
     Vantrel::ModuleHost& module = bench::LoadedModule();
@@ -30,6 +49,11 @@ void BM_OpenWithComputedChannels(benchmark::State& state) {
     DWORD id = 0;
     if (classes.empty() || FAILED(classes.front()->GetClassId(&id))) {
         state.SkipWithError("the module has no channel calculation");
+        return;
+    }
+    const std::optional<Vantrel::SettingsStreams> streams = AnalysedSettings(module, recording);
+    if (!streams) {
+        state.SkipWithError("the analysis kept no settings");
         return;
     }
     // The calculation's settings as the desktop keeps them: version 1, parameter 3 (SV), the display
@@ -46,19 +70,30 @@ void BM_OpenWithComputedChannels(benchmark::State& state) {
     for (auto _ : state) {
         Vantrel::MainWindow window(module);
         const auto start = std::chrono::steady_clock::now();
-        window.Open(Vantrel::defaultSamplePath(), Vantrel::Recording(recording), std::nullopt, kept);
+        window.Open(Vantrel::defaultSamplePath(), Vantrel::Recording(recording), streams, kept);
+        // As the window's message loop does: the analysis the settings ask for, then what it posted.
+        window.RunAnalysisQueue();
         user::Desktop::Current().Pump();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         times.push_back(took.count() * 1000.0);
-        if (window.CurrentSession()->Document().computed().size() != kept.size())
+        const Vantrel::ComputedChannels& computed = window.CurrentSession()->Document().computed();
+        if (computed.size() != kept.size()) {
             state.SkipWithError("not every computed channel was made");
+            break;
+        }
+        const std::vector<float>& values = computed.at(kept.size() - 1).values.at(0);
+        if (std::none_of(values.begin(), values.end(),
+                         [](float v) { return std::isfinite(v) && v > 0.0F; })) {
+            state.SkipWithError("the last computed channel shows no loop's stroke volume");
+            break;
+        }
     }
     bench::ReportMinAndMedian(state, "", times);
     std::sort(times.begin(), times.end());
     state.counters["per channel ms"] = times[times.size() / 2] / static_cast<double>(kept.size());
 }
 
-BENCHMARK(BM_OpenWithComputedChannels)->Arg(300)->Arg(2000)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OpenWithComputedChannels)->Arg(300)->Arg(600)->Arg(2000)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -195,7 +195,7 @@ Chart::Strip Chart::ShownStrip(std::size_t channel, const Lane& lane) const {
             const ComputedChannels::Channel& computed = mDocument.computed().at(k);
             shown.unit = win32::Utf16ToUtf8(computed.unit);
             // A range set by hand is shown as it is: the values beyond it are clipped by the strip.
-            if (const auto range = computed.range(); range && computed.rangeSetByHand)
+            if (const auto range = computed.rangeSetByHand ? computed.range() : std::nullopt)
                 return Strip{shown.unit, std::min(shown(range->first), shown(range->second)),
                              std::max(shown(range->first), shown(range->second))};
         }

@@ -293,9 +293,17 @@ bool MainWindow::progressPercent(LONG percent) {
         else
             DispatchMessageW(&message);
     }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        // A quit (SIGTERM) comes whatever the filter: the operation stops as on Cancel, and the quit
+        // is posted again for the message loop, which ends the program.
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            mStatus->CancelProgress();
+            break;
+        }
         if (message.hwnd == cancel)
             DispatchMessageW(&message);
+    }
     // Only the status line paints: the module's views would read an analysis half made.
     RedrawWindow(mStatus->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return mStatus->ProgressCancelled();

@@ -70,6 +70,24 @@ HRESULT ChannelFormula::DropData() {
     return S_OK;
 }
 
+std::vector<double> HeldEventValues(std::span<const std::byte> events, std::size_t eventSize, Tick ticks) {
+    std::vector<double> values(static_cast<std::size_t>(std::max<Tick>(ticks, 0)), 0.0);
+    if (eventSize < sizeof(EventRecord))
+        return values;
+    // From the last event back, each holds the ticks from its own up to the first one a later event
+    // holds: every tick is written once.
+    Tick held = static_cast<Tick>(values.size());
+    for (std::size_t at = events.size() / eventSize * eventSize; at >= eventSize; at -= eventSize) {
+        const auto event = ReadEventRecord<EventRecord>(events.data() + at - eventSize);
+        const Tick from = std::clamp<Tick>(event.tick, 0, held);
+        if (from < held) {
+            std::fill(values.begin() + from, values.begin() + held, event.value);
+            held = from;
+        }
+    }
+    return values;
+}
+
 // --- Its class ----------------------------------------------------------------------------------
 
 namespace {
@@ -88,18 +106,12 @@ thread_local int rangeQueries = 0;
 // The values of an event formula's events in a record, or of a sample formula's samples.
 std::vector<double> RecordValues(const Calculation& calculation, const Recording& recording, LONG record) {
     const Tick ticks = recording.record(record).tickCount();
+    if (calculation.givesEvents()) {
+        const EventBytes events = calculation.events(record);
+        return HeldEventValues({events.data(), events.size()}, calculation.eventSize(), ticks);
+    }
     std::vector<double> values(static_cast<std::size_t>(std::max<Tick>(ticks, 0)), 0.0);
-    if (!calculation.givesEvents()) {
-        calculation.samples()->evaluate(recording, record, 0, values);
-        return values;
-    }
-    const EventBytes events = calculation.events(record);
-    const std::size_t size = calculation.eventSize();
-    for (std::size_t at = 0; size >= sizeof(EventRecord) && at + size <= events.size(); at += size) {
-        const auto event = ReadEventRecord<EventRecord>(events.data() + at);
-        const Tick from = std::clamp<Tick>(event.tick, 0, ticks);
-        std::fill(values.begin() + from, values.end(), event.value);
-    }
+    calculation.samples()->evaluate(recording, record, 0, values);
     return values;
 }
 
@@ -206,9 +218,9 @@ std::vector<BYTE> DerivedChannel::storedSettings() const {
     return out->bytes();
 }
 
-HRESULT DerivedChannel::restore(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored) {
+HRESULT LoadChannelSettings(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored,
+                            ComPtr<IPersistObject>& settings) {
     const auto in = ComPtr<ByteInStream>::Adopt(new ByteInStream(stored));
-    ComPtr<IPersistObject> settings;
     const HRESULT hr = settingsClass.LoadObject(in.Get(), settings.Put());
     if (FAILED(hr))
         return hr;
@@ -217,6 +229,13 @@ HRESULT DerivedChannel::restore(IPersistClassObject& settingsClass, const std::v
     DWORD read = 0;
     if (FAILED(in->Tell(&read)) || read != stored.size())
         return E_FAIL;
+    return settings ? S_OK : E_POINTER;
+}
+
+HRESULT DerivedChannel::restore(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored) {
+    ComPtr<IPersistObject> settings;
+    if (const HRESULT hr = LoadChannelSettings(settingsClass, stored, settings); FAILED(hr))
+        return hr;
     return mCalculation ? mCalculation->ApplySettings(settings.Get(), TRUE) : E_UNEXPECTED;
 }
 

@@ -3,6 +3,7 @@
 #include "host/com/ComObject.h"
 #include "host/engine/VirtualChannelDocument.h"
 #include "host/framework/ClassRegistry.h"
+#include "host/recording/Tick.h"
 #include "platform/vantrel/IChannelCalc.h"
 #include "platform/vantrel/IChannelLookup.h"
 #include "platform/win32/com_ptr.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +137,16 @@ private:
 /// How often, on this thread, a channel calculation asked the engine for the range of a formula's
 /// values; a calculation that scales its channel to the data asks from its settings dialog.
 int ChannelRangeQueries();
+
+/// A channel's samples of ticks ticks from an event formula's events (records of eventSize bytes, each
+/// beginning with an EventRecord): each tick holds the value of the last event listed at or before
+/// it, 0 before any.
+std::vector<double> HeldEventValues(std::span<const std::byte> events, std::size_t eventSize, Tick ticks);
+
+/// Reads a channel calculation's settings back from what was stored, by the settings class: E_FAIL
+/// when they leave stored bytes unread.
+HRESULT LoadChannelSettings(IPersistClassObject& settingsClass, const std::vector<BYTE>& stored,
+                            ComPtr<IPersistObject>& settings);
 
 /// The channel-calculation classes the module registered, in registration order.
 std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& registry);

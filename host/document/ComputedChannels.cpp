@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace Vantrel {
 
@@ -78,14 +79,25 @@ void ComputedChannels::take(Channel& channel) const {
     }
 }
 
+const ComputedChannels::Channel* ComputedChannels::numbered(LONG number) const {
+    // Each channel took its number when it was made, after those before it.
+    const auto at =
+        std::lower_bound(mChannels.begin(), mChannels.end(), number,
+                         [](const Channel& channel, LONG n) { return channel.derived->channel() < n; });
+    return at != mChannels.end() && at->derived->channel() == number ? &*at : nullptr;
+}
+
+ComputedChannels::Channel* ComputedChannels::numbered(LONG number) {
+    return const_cast<Channel*>(std::as_const(*this).numbered(number));
+}
+
 void ComputedChannels::resultGiven(LONG number) {
     // A channel being made is not among them yet: it is taken once made.
-    for (Channel& channel : mChannels)
-        if (channel.derived->channel() == number) {
-            if (!channel.derived->unit().empty())
-                channel.unit = channel.derived->unit();
-            take(channel);
-        }
+    if (Channel* channel = numbered(number)) {
+        if (!channel->derived->unit().empty())
+            channel->unit = channel->derived->unit();
+        take(*channel);
+    }
 }
 
 HRESULT ComputedChannels::calculationOf(LONG number, DWORD classId, IUnknown** calculation) const {
@@ -94,13 +106,12 @@ HRESULT ComputedChannels::calculationOf(LONG number, DWORD classId, IUnknown** c
     *calculation = nullptr;
     if (number < 0 || number >= mData.nextChannelNumber())
         return E_INVALIDARG;
-    for (const Channel& channel : mChannels)
-        if (channel.derived->channel() == number && channel.derived->classId() == classId &&
-            channel.derived->calculation() != nullptr) {
-            *calculation = ComPtr<IUnknown>(channel.derived->calculation()).Detach();
-            return S_OK;
-        }
-    return S_FALSE;
+    const Channel* channel = numbered(number);
+    if (channel == nullptr || channel->derived->classId() != classId ||
+        channel->derived->calculation() == nullptr)
+        return S_FALSE;
+    *calculation = ComPtr<IUnknown>(channel->derived->calculation()).Detach();
+    return S_OK;
 }
 
 std::optional<std::pair<double, double>> ComputedChannels::Channel::range() const {
@@ -145,7 +156,7 @@ std::optional<std::size_t> ComputedChannels::add(ICalculationClass& calculationC
     const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
     keep(std::move(channel));
     mChanged = true;
-    mNotice(0, made);
+    mNotice(0, {made});
     return mChannels.size() - 1;
 }
 
@@ -179,7 +190,7 @@ void ComputedChannels::remove(std::size_t index) {
     mTitleNumbers.clear();
     mChannels.erase(mChannels.begin() + static_cast<std::ptrdiff_t>(index));
     mChanged = true;
-    mNotice(kRemoved, gone);
+    mNotice(kRemoved, {gone});
 }
 
 void ComputedChannels::refresh() {
@@ -203,31 +214,29 @@ std::vector<KeptCalculation> ComputedChannels::kept() const {
 
 int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
     int failed = 0;
+    std::vector<VirtualChannelRef> made;
     IPersistClassObject* settingsClass = ChannelSettingsClass(mClasses);
     for (const KeptCalculation& calculation : kept) {
         ICalculationClass* calculationClass = ChannelCalculationClass(mClasses, calculation.classId);
+        ComPtr<IPersistObject> settings;
         Channel channel;
         if (calculationClass == nullptr || settingsClass == nullptr ||
-            FAILED(make(*calculationClass, nullptr, channel))) {
-            ++failed;
-            continue;
-        }
-        if (FAILED(channel.derived->restore(*settingsClass,
-                                            {calculation.settings.begin(), calculation.settings.end()}))) {
-            channel.derived->release();
+            FAILED(LoadChannelSettings(
+                *settingsClass, {calculation.settings.begin(), calculation.settings.end()}, settings)) ||
+            FAILED(make(*calculationClass, settings.Get(), channel))) {
             ++failed;
             continue;
         }
         // The calculation's settings keep no unit: the channel's is the one kept beside them.
-        channel.unit =
-            channel.derived->unit().empty() ? win32::Utf8ToUtf16(calculation.unit) : channel.derived->unit();
+        if (channel.unit.empty())
+            channel.unit = win32::Utf8ToUtf16(calculation.unit);
         channel.rangeSetByHand = calculation.rangeSetByHand;
-        take(channel);
-        const VirtualChannelRef made{static_cast<DWORD>(channel.derived->channel()), 0};
+        made.push_back({static_cast<DWORD>(channel.derived->channel()), 0});
         keep(std::move(channel));
-        mNotice(0, made);
     }
     mChanged = false;
+    if (!made.empty())
+        mNotice(0, made);
     return failed;
 }
 

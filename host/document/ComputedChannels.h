@@ -22,9 +22,9 @@ namespace Vantrel {
 /// calculation class's settings dialog, edits its settings the same way and removes it; each takes
 /// a channel number from the document's data (after the recorded channels, none a virtual channel
 /// has or had), and the module hears of each added and each removed
-/// (channels changed). Their values are taken again from the calculation when the analysis they read
-/// changes (refresh), and the recording's settings keep each as its class id and the settings its
-/// calculation saves.
+/// (channels changed; once for all the channels a restore made). Their values are taken again from the
+/// calculation when the analysis they read changes (refresh), and the recording's settings keep each as its
+/// class id and the settings its calculation saves.
 class ComputedChannels {
 public:
     struct Channel {
@@ -39,8 +39,8 @@ public:
         /// (none while no value is finite).
         std::optional<std::pair<double, double>> range() const;
     };
-    /// Tells the module that a channel came (flags 0) or went (kRemoved).
-    using Notice = std::function<void(DWORD flags, VirtualChannelRef channel)>;
+    /// Tells the module that channels came (flags 0) or went (kRemoved).
+    using Notice = std::function<void(DWORD flags, const std::vector<VirtualChannelRef>& channels)>;
     static constexpr DWORD kRemoved = 0x80000000;
 
     /// data and classes must outlive the object; hostDocument is what the calculations are made for.
@@ -74,7 +74,8 @@ public:
 
     /// What the recording's settings keep of the channels, in order.
     std::vector<KeptCalculation> kept() const;
-    /// Makes the kept channels again after the ones there are; how many could not be made (their
+    /// Makes the kept channels again after the ones there are, each with its settings (its values
+    /// taken once), and tells the module of them all at once; how many could not be made (their
     /// class is not registered, or their settings are refused).
     int restore(const std::vector<KeptCalculation>& kept);
     /// Whether channels were added, edited or removed since the last markKept() or restore().
@@ -92,6 +93,9 @@ private:
     // Makes a channel of the class with the settings (forced): the channel, or none with the failure.
     HRESULT make(ICalculationClass& calculationClass, IPersistObject* settings, Channel& channel);
     void take(Channel& channel) const;
+    // The channel numbered so; null when none is. Their numbers grow with their index.
+    Channel* numbered(LONG number);
+    const Channel* numbered(LONG number) const;
     // The calculation of the channel numbered so gave it new values: they are taken (and its unit).
     void resultGiven(LONG number);
     // A title no channel has: the class's name, numbered from 2 when a channel has it.

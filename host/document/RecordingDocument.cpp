@@ -160,7 +160,9 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     mComputed = std::make_unique<ComputedChannels>(
         *mData.Get(), framework.Classes(), static_cast<IHostDocument*>(this),
-        [this](DWORD flags, VirtualChannelRef channel) { notifyChannelsChanged(flags, {channel}); });
+        [this](DWORD flags, const std::vector<VirtualChannelRef>& channels) {
+            notifyChannelsChanged(flags, channels);
+        });
     const DWORD space = static_cast<DWORD>(framework.MessageIds().NumberOf(kAnalysisManagerGuid)) << 16;
     // The manager reaches the document through this object, which outlives it.
     mManager = ComPtr<AnalysisManager>::Adopt(

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/user.h"
+#include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
 
 namespace {
@@ -98,6 +100,44 @@ std::u16string Text(HWND dialog, int id) {
     WCHAR text[64] = {};
     GetDlgItemTextW(dialog, id, text, 64);
     return text;
+}
+
+// An event formula's events as a channel's samples: each tick holds the value of the last event
+// listed at or before it, whatever their order; 0 before any; events before the record count from
+// its start, those past its end hold nothing; bytes beyond an event's record and a cut last event
+// are passed over.
+TEST(HeldEventValues, EachTickHoldsTheLastEventListedAtOrBeforeIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int32_t, double>> events; // tick, value, as listed
+        std::size_t eventSize;
+        Vantrel::Tick ticks;
+        std::vector<double> held;
+    };
+    const Case cases[] = {
+        {"in order", {{2, 1.5}, {5, 2.5}}, 16, 8, {0, 0, 1.5, 1.5, 1.5, 2.5, 2.5, 2.5}},
+        {"a later one earlier", {{5, 2.5}, {2, 1.5}}, 16, 7, {0, 0, 1.5, 1.5, 1.5, 1.5, 1.5}},
+        {"out of order", {{1, 1}, {6, 6}, {3, 3}, {4, 4}}, 16, 8, {0, 1, 1, 3, 4, 4, 4, 4}},
+        {"the same tick twice", {{3, 1}, {3, 2}}, 16, 5, {0, 0, 0, 2, 2}},
+        {"before the start and past the end", {{-4, 7}, {6, 9}, {40, 8}}, 16, 6, {7, 7, 7, 7, 7, 7}},
+        {"records of 24 bytes", {{1, 1}, {2, 2}}, 24, 4, {0, 1, 2, 2}},
+        {"none", {}, 16, 3, {0, 0, 0}},
+        {"no ticks", {{0, 1}}, 16, 0, {}},
+        {"records too short", {{0, 1}}, 8, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::byte> bytes;
+        for (const auto& [tick, value] : c.events) {
+            std::vector<std::byte> event(std::max<std::size_t>(c.eventSize, sizeof(EventRecord)),
+                                         std::byte{0x5A});
+            const EventRecord record{tick, 0.0F, value};
+            std::memcpy(event.data(), &record, sizeof record);
+            bytes.insert(bytes.end(), event.begin(),
+                         event.begin() + static_cast<std::ptrdiff_t>(c.eventSize));
+        }
+        bytes.insert(bytes.end(), 10, std::byte{0x7F}); // a cut event
+        EXPECT_EQ(Vantrel::HeldEventValues(bytes, c.eventSize, c.ticks), c.held) << c.what;
+    }
 }
 
 TEST_F(ChannelCalculationHost, TheClassesAreTheHostsWithTheirNamesAndIds) {
@@ -402,6 +442,75 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     EXPECT_EQ(computed.at(0).title, u"Tarvik 2");
     EXPECT_EQ(recordingDocument->notices().size(), before) << "the module analysed again";
     EXPECT_TRUE(recordingDocument->settingsChanged());
+}
+
+// Kept channels made again after the ones there are, in their order: each titled as a channel the
+// user added ("Tarvik 2", "Tarvik 3" ...), with the values and unit of a channel made with the same
+// settings; those that cannot be made (a class not registered, settings of a later layout) are
+// counted and passed over. The module hears of each restore's channels once, all of them together.
+TEST_F(ChannelCalculationHost, RestoredChannelsShowWhatTheirSettingsGiveAndTheModuleHearsOnce) {
+    Analysed();
+    std::vector<std::pair<DWORD, std::vector<VirtualChannelRef>>> notices;
+    Vantrel::ComputedChannels computed(
+        recordingDocument->data(), Zar().Classes(), HostDocument(),
+        [&](DWORD flags, const std::vector<VirtualChannelRef>& made) { notices.emplace_back(flags, made); });
+    DWORD id = 0;
+    CalculationClass().GetClassId(&id);
+    std::vector<Vantrel::KeptCalculation> kept;
+    std::vector<std::vector<float>> values;
+    std::vector<std::u16string> units;
+    for (const std::uint32_t parameter : {kStrokeVolume, kEndDiastolicVolume, kEndSystolicPressure}) {
+        const auto settings = ComPtr<Settings>::Adopt(Settings::Create(1));
+        settings->parameter = parameter;
+        Vantrel::DerivedChannel& alone = Channel(1, settings.Get());
+        const std::vector<BYTE> stored = alone.storedSettings();
+        kept.push_back({id, {stored.begin(), stored.end()}, "", false});
+        const std::vector<double> given = alone.values(0);
+        values.emplace_back(given.begin(), given.end());
+        units.push_back(alone.unit());
+    }
+    ASSERT_NE(values[0], values[1]) << "the parameters' values tell the channels apart";
+
+    ASSERT_EQ(computed.restore({kept[0]}), 0);
+    const LONG first = computed.at(0).derived->channel();
+    const std::vector<Vantrel::KeptCalculation> later{
+        kept[0], {0x7777'0000, kept[1].settings, "", false}, kept[1], {id, {9, 0, 0, 0}, "", false}, kept[2]};
+    EXPECT_EQ(computed.restore(later), 2);
+    ASSERT_EQ(computed.size(), 4u);
+    const std::vector<std::size_t> made{0, 0, 1, 2}; // which kept settings each channel has
+    const std::u16string titles[] = {u"Tarvik", u"Tarvik 2", u"Tarvik 3", u"Tarvik 4"};
+    for (std::size_t k = 0; k < computed.size(); ++k) {
+        const Vantrel::ComputedChannels::Channel& channel = computed.at(k);
+        EXPECT_EQ(channel.title, titles[k]);
+        ASSERT_EQ(channel.values.size(), 1u);
+        EXPECT_THAT(channel.values[0], testing::Pointwise(testing::NanSensitiveFloatEq(), values[made[k]]))
+            << "channel " << k;
+        EXPECT_EQ(channel.unit, units[made[k]]);
+        EXPECT_EQ(channel.derived->classId(), id);
+    }
+    EXPECT_FALSE(computed.changed());
+
+    ASSERT_EQ(notices.size(), 2u) << "one notice a restore";
+    const auto refs = [&](std::size_t from, std::size_t to) {
+        std::vector<VirtualChannelRef> numbered;
+        for (std::size_t k = from; k < to; ++k)
+            numbered.push_back({static_cast<DWORD>(computed.at(k).derived->channel()), 0});
+        return numbered;
+    };
+    EXPECT_EQ(notices[0].first, 0u);
+    EXPECT_EQ(notices[0].second, refs(0, 1));
+    EXPECT_EQ(notices[1].first, 0u);
+    EXPECT_EQ(notices[1].second, refs(1, 4));
+    EXPECT_EQ(computed.at(3).derived->channel(), first + 3) << "each channel made takes the next number";
+
+    EXPECT_EQ(computed.restore({kept[0]}), 0);
+    computed.remove(4);
+    computed.remove(0);
+    ASSERT_EQ(notices.size(), 5u) << "a channel removed is told alone";
+    EXPECT_EQ(notices[4].first, Vantrel::ComputedChannels::kRemoved);
+    EXPECT_EQ(notices[4].second, (std::vector<VirtualChannelRef>{{static_cast<DWORD>(first), 0}}));
+    EXPECT_EQ(computed.restore({}), 0);
+    EXPECT_EQ(notices.size(), 5u) << "nothing made, nothing told";
 }
 
 // Each collection of the loops hands every channel the module's calculation computes its settings

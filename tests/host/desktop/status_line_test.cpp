@@ -136,6 +136,33 @@ TEST(StatusLineProgress, CancelOfAnAnalysisLeavesTheOneBefore) {
     user::Desktop::Reset();
 }
 
+// SIGTERM (a quit posted) while the analysis the kept settings ask for reports its progress: the
+// analysis stops as on Cancel, and the quit stays for the message loop, which ends the program.
+TEST(StatusLineProgress, AQuitWhileAnAnalysisRunsStopsItAndStaysToEndTheProgram) {
+    user::Desktop::Reset();
+    ModuleHost& module = Testing::loadedModule();
+    Recording recording = readRecordingFile(defaultSamplePath());
+    Recording analysed = recording;
+    const AnalysisOutcome first = DocumentLoopAnalyzer(module).analyze(analysed, {});
+    ASSERT_TRUE(first.settings);
+    auto window = std::make_unique<MainWindow>(module);
+    window->Open(defaultSamplePath(), std::move(recording), first.settings->streams);
+    ProgressService& progress = module.framework().Progress();
+    const std::size_t opened = progress.opened().size();
+    PostQuitMessage(3);
+    window->RunAnalysisQueue();
+    ASSERT_GT(progress.opened().size(), opened) << "the analysis reported no progress";
+    for (std::size_t i = opened; i < progress.opened().size(); ++i) {
+        EXPECT_TRUE(progress.opened()[i]->cancelled) << "indicator " << i - opened;
+        EXPECT_EQ(progress.opened()[i]->percents.size(), 1u) << "the analysis went on after the quit";
+    }
+    EXPECT_FALSE(window->Status().ProgressShown());
+    EXPECT_TRUE(user::Desktop::Current().Queue().QuitRequested()) << "the quit was lost";
+    EXPECT_EQ(user::Desktop::Current().Queue().ExitCode(), 3);
+    window.reset();
+    user::Desktop::Reset();
+}
+
 // A note longer than the window is wide (the relations that cannot be a heart's, say) takes as many
 // lines as it needs: the status line grows and the workspace above it gives it room, and the last
 // line shows the note's end. A short text takes one line again.
