@@ -2,6 +2,7 @@
 
 #include "analysis/CurveFitMemo.h"
 #include "analysis/ILoopDataDocument.h"
+#include "analysis/LineFit.h"
 #include "analysis/PVRelation.h"
 #include "analysis/ParamStats.h"
 #include "analysis/PlotExtent.h"
@@ -26,7 +27,6 @@
 namespace Tarvik {
 
 using LoopIndexSet = boost::unordered_set<std::int32_t>;
-class LineFit;
 
 // The analysis result of one document as the views see it: the loops of the current analysis (read
 // through the "tarvik" virtual channel and counted by the event statistics), the extents of the
@@ -384,6 +384,7 @@ private:
     // read while the loops and their states stay, and the host's events are kept or a
     // RelationPointsKept lives; read afresh otherwise.
     const std::vector<RelationPoint>& UsableRelationPoints();
+    bool ReadIncludedPoints();
 
     std::atomic<ULONG> mReferences{1};
     ILoopDataDocument& mDocument;
@@ -413,6 +414,40 @@ private:
     };
     std::optional<RelationPointsKey> mRelationPointsKey; // what mRelationPoints were read for
     bool mKeepRelationPoints = false;
+    std::uint64_t mRelationPointsMade = 0; // how often mRelationPoints were made afresh
+    // Every included loop's point as the host gives it, without the user's mark, and the global index
+    // that holds its mark: a loop left out or put back takes the usable points from them, not from the
+    // host. Kept while the loops stay (their states may change) on the terms of mRelationPoints.
+    struct IncludedPoint {
+        VChanData::LoopPoint point;
+        std::int32_t stateKey = -1;
+    };
+    std::vector<IncludedPoint> mIncludedPoints;
+    struct LoopsReadKey {
+        std::uint64_t loopChanges = 0;
+        const EventStats* stats = nullptr;
+        std::uint64_t statsIdentity = 0;
+        std::int32_t loops = 0;
+        bool operator==(const LoopsReadKey&) const = default;
+    };
+    std::optional<LoopsReadKey> mIncludedPointsKey;
+    // What the lines over every loop by global index take of each loop, as the host gives it (the
+    // user's mark left to the statistics); kept on the terms of mIncludedPoints.
+    struct LoopLinePoint {
+        double ved = 0.0, sw = 0.0, dPdtMax = 0.0, pes = 0.0;
+        std::uint32_t state = 0;
+        bool read = false;
+    };
+    std::vector<LoopLinePoint> mLoopLinePoints;
+    std::optional<LoopsReadKey> mLoopLinePointsKey;
+    void ReadLoopLinePoints();
+    // The straight lines through the usable points, end-diastolic [0] and end-systolic [1], with the
+    // mRelationPointsMade they were fitted for.
+    struct KeptLine {
+        std::uint64_t pointsMade = 0;
+        std::optional<LineFit> line;
+    };
+    KeptLine mIncludedLines[2];
     // The last fit of each curve, raw units [0] and display units [1].
     CurveFitMemo mQuadraticFits[2], mExponentialFits[2];
     // What GetRelation gives, fitted once for the loops as they were at mRelations.version.

@@ -60,10 +60,17 @@ LineFit TarvikData::PVALine(LoopAccessor accessor) {
     });
 }
 
+// Fitted once for the usable points as they were made: the loop view, the table's relations and
+// the pressure-volume areas' formula all ask for the same lines after a change.
 LineFit TarvikData::IncludedLine(bool endSystolic) {
+    const std::vector<RelationPoint>& points = UsableRelationPoints();
+    KeptLine& kept = mIncludedLines[endSystolic ? 1 : 0];
+    if (kept.line && kept.pointsMade == mRelationPointsMade)
+        return *kept.line;
     LineFit line;
-    for (const RelationPoint& p : UsableRelationPoints())
+    for (const RelationPoint& p : points)
         line.Add(Single(endSystolic ? p.ves : p.ved), Single(endSystolic ? p.pes : p.ped));
+    kept = {mRelationPointsMade, line};
     return line;
 }
 
@@ -93,8 +100,12 @@ bool TarvikData::FitLinearESPVR(double& intercept, double& slope, double& rSquar
 
 TarvikData::RelationPointsKept::RelationPointsKept(TarvikData& data)
     : mData(data), mOuter(!data.mKeepRelationPoints) {
-    if (mOuter && !mData.mVchan.EventsKept())
-        mData.mRelationPointsKey.reset(); // the host's loops may have changed: read them at the first fit
+    if (mOuter && !mData.mVchan.EventsKept()) {
+        // The host's loops may have changed: read them at the first fit.
+        mData.mRelationPointsKey.reset();
+        mData.mIncludedPointsKey.reset();
+        mData.mLoopLinePointsKey.reset();
+    }
     mData.mKeepRelationPoints = true;
 }
 
@@ -110,20 +121,41 @@ const std::vector<TarvikData::RelationPoint>& TarvikData::UsableRelationPoints()
         return mRelationPoints;
     mRelationPoints.clear();
     mRelationPointsKey.reset();
+    ++mRelationPointsMade;
     const std::int32_t included = IncludedCount();
+    const bool failed = !ReadIncludedPoints();
     // Room for them all at once: growing would copy them and fault in the fresh pages of every size.
     mRelationPoints.reserve(static_cast<std::size_t>(std::max(included, 0)));
-    VChanData::LoopPoint loop;
-    bool failed = false;
-    for (std::int32_t i = 0; i < included; ++i) {
-        if (!mVchan.GetLoopPoint(i, loop))
-            failed = true;
-        else if (loop.state == TarvikEvent::Valid)
-            mRelationPoints.push_back({loop.ves, loop.pes, loop.ved, loop.ped});
-    }
+    for (const IncludedPoint& p : mIncludedPoints)
+        if (p.point.state == TarvikEvent::Valid && stats->GetEventState(p.stateKey) != TarvikEvent::Marked)
+            mRelationPoints.push_back({p.point.ves, p.point.pes, p.point.ved, p.point.ped});
     if (!failed)
         mRelationPointsKey = key;
     return mRelationPoints;
+}
+
+// The included loops' points as the host gives them, read again only when the loops may have
+// changed. A loop that cannot be read is left out, and the points are read again next time.
+bool TarvikData::ReadIncludedPoints() {
+    const EventStats* stats = mVchan.GetStats();
+    const std::int32_t included = IncludedCount();
+    const LoopsReadKey key{mVchan.LoopChanges(), stats, stats != nullptr ? stats->identity() : 0, included};
+    if (mIncludedPointsKey == key && (mKeepRelationPoints || mVchan.EventsKept()))
+        return true;
+    mIncludedPoints.clear();
+    mIncludedPointsKey.reset();
+    mIncludedPoints.reserve(static_cast<std::size_t>(std::max(included, 0)));
+    IncludedPoint read;
+    bool failed = false;
+    for (std::int32_t i = 0; i < included; ++i) {
+        if (mVchan.GetUnmarkedLoopPoint(i, read.point, read.stateKey))
+            mIncludedPoints.push_back(read);
+        else
+            failed = true;
+    }
+    if (!failed)
+        mIncludedPointsKey = key;
+    return !failed;
 }
 
 void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, bool positivePressure,

@@ -97,23 +97,50 @@ void TarvikData::FitRelations() {
     fits[kPvEdpvr] = RelationFigures(false);
     // The lines over every loop by global index (as LoopLine and PVALine), in one reading.
     LineFit prsw, dPdtMax, pvaVed, pvaPes;
-    const std::int32_t total = TotalCount();
-    for (std::int32_t i = 0; i < total; ++i) {
-        TarvikEvent loop;
-        if (!mVchan.GetLoopByIndex(i, loop) || loop.state != TarvikEvent::Valid)
+    ReadLoopLinePoints();
+    const EventStats* stats = mVchan.GetStats();
+    for (std::size_t i = 0; i < mLoopLinePoints.size(); ++i) {
+        const LoopLinePoint& loop = mLoopLinePoints[i];
+        const auto global = static_cast<std::int32_t>(i);
+        if (!loop.read || loop.state != TarvikEvent::Valid ||
+            stats->GetEventState(global) == TarvikEvent::Marked)
             continue;
         prsw.Add(static_cast<float>(loop.ved), static_cast<float>(loop.sw));
         dPdtMax.Add(static_cast<float>(loop.ved), static_cast<float>(loop.dPdtMax));
         PVAEvent pva;
-        if (!mVchan.GetPVAByIndex(i, pva))
+        if (!mVchan.GetPVAByIndex(global, pva))
             continue;
-        pvaVed.Add(static_cast<float>(LoopVed(loop)), static_cast<float>(pva.pva));
-        pvaPes.Add(static_cast<float>(LoopPes(loop)), static_cast<float>(pva.pva));
+        pvaVed.Add(static_cast<float>(loop.ved), static_cast<float>(pva.pva));
+        pvaPes.Add(static_cast<float>(loop.pes), static_cast<float>(pva.pva));
     }
     fits[kPvPrsw] = LineFigures(prsw);
     fits[kPvDpdtMaxEdv] = LineFigures(dPdtMax);
     fits[kPvPvaEdv] = LineFigures(pvaVed);
     fits[kPvPvaEsp] = LineFigures(pvaPes);
+}
+
+// Every loop by global index as the host gives it, read again only when the loops may have changed.
+// A loop that cannot be read takes no part, and the loops are read again next time.
+void TarvikData::ReadLoopLinePoints() {
+    const EventStats* stats = mVchan.GetStats();
+    const std::int32_t total = TotalCount();
+    const LoopsReadKey key{mVchan.LoopChanges(), stats, stats != nullptr ? stats->identity() : 0, total};
+    if (mLoopLinePointsKey == key && (mKeepRelationPoints || mVchan.EventsKept()))
+        return;
+    mLoopLinePointsKey.reset();
+    mLoopLinePoints.assign(static_cast<std::size_t>(std::max(total, 0)), LoopLinePoint{});
+    bool failed = false;
+    TarvikEvent loop;
+    for (std::int32_t i = 0; i < total; ++i) {
+        if (!mVchan.GetHostLoopByIndex(i, loop)) {
+            failed = true;
+            continue;
+        }
+        mLoopLinePoints[static_cast<std::size_t>(i)] = {LoopVed(loop), loop.sw,    loop.dPdtMax,
+                                                        LoopPes(loop), loop.state, true};
+    }
+    if (!failed)
+        mLoopLinePointsKey = key;
 }
 
 HRESULT TarvikData::GetRelation(std::int32_t relation, PvRelationFit* fit) {

@@ -280,6 +280,11 @@ bool VChanData::GetHostLoop(std::int32_t i, TarvikEvent& out) {
     return ReadEvent(mLoopReader, Loops, Space::Included, i, &out, sizeof(TarvikEvent), place);
 }
 
+bool VChanData::GetHostLoopByIndex(std::int32_t i, TarvikEvent& out) {
+    Place place;
+    return ReadEvent(mLoopReader, Loops, Space::Global, i, &out, sizeof(TarvikEvent), place);
+}
+
 bool VChanData::GetPVAByIndex(std::int32_t i, PVAEvent& out) {
     Place place;
     return ReadEvent(mPvaReader, Pva, Space::Global, i, &out, sizeof(PVAEvent), place);
@@ -339,6 +344,15 @@ void VChanData::KeepLoopPoints(bool keep) {
 }
 
 bool VChanData::GetLoopPoint(std::int32_t i, LoopPoint& out) {
+    std::int32_t stateKey = -1;
+    if (!GetUnmarkedLoopPoint(i, out, stateKey))
+        return false;
+    if (mStats->GetEventState(stateKey) == TarvikEvent::Marked)
+        out.state = TarvikEvent::Marked;
+    return true;
+}
+
+bool VChanData::GetUnmarkedLoopPoint(std::int32_t i, LoopPoint& out, std::int32_t& stateKey) {
     Place place;
     LoopPoint* kept = nullptr;
     if (mKeepPoints && Locate(Space::Included, i, place)) {
@@ -357,8 +371,7 @@ bool VChanData::GetLoopPoint(std::int32_t i, LoopPoint& out) {
     } else {
         out = *kept;
     }
-    if (mStats->GetEventState(place.stateKey) == TarvikEvent::Marked)
-        out.state = TarvikEvent::Marked;
+    stateKey = place.stateKey;
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
     bool GetLoop(std::int32_t i, TarvikEvent& out);
     // Included loop i as the host holds it, without the user's mark.
     bool GetHostLoop(std::int32_t i, TarvikEvent& out);
+    // Loop i by global index as the host holds it, without the user's mark.
+    bool GetHostLoopByIndex(std::int32_t i, TarvikEvent& out);
     bool GetPVAByIndex(std::int32_t i, PVAEvent& out);
     bool GetPVA(std::int32_t i, PVAEvent& out);
     // Hands each PVA event of global indices 0 .. count - 1 that the host holds to each, in order:
@@ -98,6 +100,9 @@ public:
     // Included loop i's point, as GetLoop reads it. While the points are kept, each loop is read from
     // the host once and its mark is taken from the statistics at every call.
     bool GetLoopPoint(std::int32_t i, LoopPoint& out);
+    // The same point with the state the host's event carries, the user's mark left out, and the global
+    // index whose state in the statistics holds that mark.
+    bool GetUnmarkedLoopPoint(std::int32_t i, LoopPoint& out, std::int32_t& stateKey);
     // Keeps the loops' points from their first read on (a loop counted by AddLoop is read), or
     // forgets them. They are forgotten as well whenever the loops may change in the host: Reset, a
     // new loop calculation, a refresh of the channels, ForgetLoopPoints; and a loop counted while

@@ -1,6 +1,7 @@
 #include "plot/PlotData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ZOzuve1 {
 
@@ -97,6 +98,16 @@ void XYCPlotDataBase::SetBinRecord(int column, int row, const PlotBin& bin) {
 void XYCPlotDataBase::AddBinRecord(int column, int row, const PlotBin& bin) {
     if (InGrid(column, row))
         mBins.emplace(Key(column, row), bin);
+}
+
+bool XYCPlotDataBase::PutBin(int column, int row, const PlotBin& bin, PlotBin& held) {
+    if (!InGrid(column, row))
+        return false;
+    const auto [it, added] = mBins.try_emplace(Key(column, row), bin);
+    if (added)
+        return false;
+    held = std::exchange(it->second, bin);
+    return true;
 }
 
 } // namespace ZOzuve1

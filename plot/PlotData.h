@@ -110,6 +110,9 @@ public:
     virtual void SetBinRecord(int column, int row, const PlotBin& bin);
     // Only into an empty cell.
     virtual void AddBinRecord(int column, int row, const PlotBin& bin);
+    // Puts bin into the cell, in one look-up: true, with the bin it held in held, when the cell held
+    // one. A cell outside the grid holds nothing and takes nothing.
+    bool PutBin(int column, int row, const PlotBin& bin, PlotBin& held);
 
     std::u16string GetName() const { return mName; }
     void SetName(std::u16string name) { mName = std::move(name); }

@@ -474,14 +474,10 @@ void XYCPlotterBase::DrawCore(HDC dc, const Context& c0) {
                 const int column = static_cast<int>(px - r.left);
                 const int row = static_cast<int>(py - r.top);
                 const auto index = static_cast<std::uint32_t>(c.series.firstIndex + i);
-                PlotBin bin;
-                if (c.data->GetBin(column, row, &bin)) {
-                    drawn = bin.colour == colour && bin.drawSerial == c.serial;
-                    c.data->SetBin(column, row, chunk.xs[j], chunk.ys[j], index, colour, c.serial);
-                } else {
-                    c.data->AddBinRecord(column, row,
-                                         PlotBin{-1, chunk.xs[j], chunk.ys[j], index, c.serial, colour});
-                }
+                PlotBin held;
+                if (c.data->PutBin(column, row,
+                                   PlotBin{-1, chunk.xs[j], chunk.ys[j], index, c.serial, colour}, held))
+                    drawn = held.colour == colour && held.drawSerial == c.serial;
             }
             // Only a point inside the plot has a pixel: the others may be no number or far out.
             const POINT pixel = inside ? POINT{static_cast<int>(px), static_cast<int>(py)} : POINT{0, 0};

@@ -1164,6 +1164,54 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
     }
 }
 
+// Loops checked and unchecked in the loop view, one after another, and an undo that restores an earlier
+// choice: after each, every figure is bit for bit that of a fresh analysis of loops that the host itself
+// holds as left out, the statistics' deviations included.
+TEST_F(LoopDataTest, ChecksUnchecksAndAnUndoGiveTheFiguresOfAFreshAnalysis) {
+    document.edpvrType = 1;
+    document.tableIds = {Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_SW};
+    const std::vector<std::int32_t> asked{Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_Ves, Tarvik::LP_SW,
+                                          Tarvik::LP_PVA};
+    const auto figures = [&] {
+        std::vector<double> all = CheckFigures(*data);
+        std::vector<LoopParamStatistics> statistics(asked.size());
+        EXPECT_EQ(data->GetParamStatistics(static_cast<std::int32_t>(asked.size()), asked.data(),
+                                           statistics.data()),
+                  S_OK);
+        for (const LoopParamStatistics& s : statistics)
+            all.insert(all.end(), {static_cast<double>(s.count), s.mean, s.sd, s.minimum, s.maximum});
+        return all;
+    };
+    const std::vector<TarvikEvent> loops = ScatteredOcclusion(14);
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(14));
+    // Each step the whole choice of loops left out: 5 left out, put back, 5 and 9 left out, the undo.
+    const std::vector<Tarvik::LoopIndexSet> steps{{}, {5}, {}, {5, 9}, {5}};
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "step " << k);
+        Analyse({loops});
+        data->KeepHostEvents();
+        data->PrepareTableRows();
+        for (std::size_t j = 0; j <= k; ++j) {
+            data->ApplyLoopSelection(steps[j]);
+            figures(); // as the views ask after each
+        }
+        const std::vector<double> checked = figures();
+        std::vector<TarvikEvent> marked = loops;
+        for (const std::int32_t i : steps[k])
+            marked[static_cast<std::size_t>(i)].state = M;
+        TarvikData* const checkedData = data;
+        data = new TarvikData(document);
+        data->GetVChanData().DefineChannels();
+        Analyse({marked});
+        data->PrepareTableRows();
+        const std::vector<double> fresh = figures();
+        data->Release();
+        data = checkedData;
+        EXPECT_TRUE(SameBits(checked, fresh)) << testing::PrintToString(checked) << "\n"
+                                              << testing::PrintToString(fresh);
+    }
+}
+
 // The loops' values the statistics sum are kept with the host's events, and follow what else gives
 // them: the channels' units and the columns shown (and columns asked for that are not shown).
 TEST_F(LoopDataTest, KeptLoopValuesFollowTheUnitsAndTheColumns) {

@@ -73,6 +73,18 @@ TEST(PlotData, CellsHoldTheLastPointAndIgnoreWritesOffTheGrid) {
     EXPECT_EQ(d.BinCount(), 2u);
     EXPECT_FALSE(d.GetBin(10, 0, &bin));
     EXPECT_FALSE(d.GetBin(5, 5, &bin));
+    // Put: an empty cell takes the bin and tells of none, a full one hands back the bin it held.
+    PlotBin held{7, 0.0, 0.0, 7, 7, 7};
+    EXPECT_FALSE(d.PutBin(5, 5, PlotBin{-1, 3.0, 3.0, 3, 1, 0xFF}, held));
+    EXPECT_EQ(held.id, 7) << "untouched";
+    EXPECT_TRUE(d.PutBin(5, 5, PlotBin{-1, 4.0, 4.0, 4, 2, 0xFE}, held));
+    EXPECT_EQ(held.index, 3u);
+    EXPECT_EQ(held.colour, 0xFFu);
+    ASSERT_TRUE(d.GetBin(5, 5, &bin));
+    EXPECT_EQ(bin.index, 4u);
+    for (auto [c, r] : {std::pair{-1, 0}, {10, 0}, {0, 10}, {0, -1}})
+        EXPECT_FALSE(d.PutBin(c, r, PlotBin{}, held));
+    EXPECT_EQ(d.BinCount(), 3u);
 }
 
 TEST(PlotData, TheNearestBinIsStrictlyWithinTheRadiusAndTiesGoUpThenLeft) {
