@@ -68,6 +68,13 @@ ControlAlias::ControlAlias(HWND editor, GridPane& pane, int col, int row)
 DEFINE_RESPONSE_TABLE1(ControlAlias, OWL::TWindow)
 EV_WM_KEYDOWN, EV_WM_CHAR, EV_WM_KILLFOCUS, EV_WM_SETFOCUS, EV_WM_LBUTTONDBLCLK, END_RESPONSE_TABLE;
 
+LRESULT ControlAlias::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = OWL::TWindow::WindowProc(message, wParam, lParam);
+    if (CurrentEvent() == nullptr && GetHandle() == nullptr)
+        mPane.FreeRetiredLater();
+    return result;
+}
+
 void ControlAlias::EvKeyDown(UINT key, UINT, UINT) {
     if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)
         mPane.EditorKey(key);

@@ -60,9 +60,16 @@ class ControlAlias : public OWL::TWindow {
 public:
     ControlAlias(HWND editor, GridPane& pane, int col, int row);
 
+    // True while a message to the editor is being answered: the editor's own messages pass through
+    // the alias.
+    bool Answering() const { return CurrentEvent() != nullptr; }
+
     DECLARE_RESPONSE_TABLE(ControlAlias);
 
 protected:
+    // Once the alias has answered its outermost message after its edit was retired, the pane may
+    // free it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void EvKeyDown(UINT key, UINT repeat, UINT flags);
     void EvChar(UINT key, UINT repeat, UINT flags);
     void EvKillFocus(HWND gaining);

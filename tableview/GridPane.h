@@ -79,6 +79,8 @@ public:
     // pastes at the cell, as it does on a selected cell.
     void EditorPaste();
     GridItemControl* Editor() const { return mEditorItem; }
+    // Asks for the ended edits' editors to be freed once the messages in hand are answered.
+    void FreeRetiredLater();
     HWND EditorWindow() const;
     // The editor's double click: commits and opens the cell's editor again.
     void EditorDoubleClick(const OWL::TPoint& editorPoint);

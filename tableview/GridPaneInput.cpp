@@ -293,11 +293,18 @@ void GridPane::RetireEditing() {
     mEditing = Editing{};
     mEditorItem = nullptr;
     mEditRow = mEditColumn = -1;
+    FreeRetiredLater();
+}
+
+void GridPane::FreeRetiredLater() {
     PostMessage(kFreeRetired);
 }
 
+// An editor still answering a message stays: an edit ended from the editor's own keys (Enter, Tab,
+// Ctrl+V) hands on to the client, whose message box runs a modal loop that dispatches this message
+// while the editor's handler is still under way. The alias asks again once it has returned.
 LRESULT GridPane::EvFreeRetired(WPARAM, LPARAM) {
-    mRetired.clear();
+    std::erase_if(mRetired, [](const Editing& e) { return e.alias == nullptr || !e.alias->Answering(); });
     return 0;
 }
 

@@ -60,9 +60,16 @@ LRESULT ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void Pump(HWND dialog) {
+// The dialog's messages between two cases. A quit (SIGTERM, the session ending) stops the run as Close
+// does and is posted again for the loop that owns it.
+void Pump(HWND dialog, Run& run) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            run.closing = true;
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
         if (!IsDialogMessageW(dialog, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -131,7 +138,7 @@ void RunChosen(HWND dialog, Run& run) {
         SetDlgItemTextW(dialog, kStatus, status.c_str());
         InvalidateRect(GetDlgItem(dialog, kProgress), nullptr, FALSE);
         UpdateWindow(dialog);
-        Pump(dialog);
+        Pump(dialog, run);
         if (run.closing)
             break;
         const TestCaseResult result = run.runner->run(c);

@@ -1,6 +1,9 @@
 // Editing cells in place: typing opens an edit field on the cell, Enter, Tab
 // and a click elsewhere commit, Esc cancels; a choice cell opens a list.
 
+#include <functional>
+#include <utility>
+
 #include <gmock/gmock.h>
 
 #include "platform/user/combobox.h"
@@ -109,6 +112,40 @@ TEST_F(GridEditingTest, AChoiceCellOpensAListOnItsValueAndCommitsTheChosenIndex)
     Press(VK_DOWN);
     Press(VK_RETURN);
     EXPECT_EQ(table.Take("edited"), (Lines{"edited 8 5 3 2"}));
+}
+
+// A client whose answer to an edit shows a message box: the box's modal loop dispatches the messages
+// posted meanwhile before the answer returns to the grid.
+class ModalClient : public TestTable {
+public:
+    ModalClient() : TestTable(0, 0) {}
+    HRESULT OnCellTextEdited(DWORD tableId, DWORD row, DWORD column, IAutoOvoString* text) override {
+        const HRESULT result = TestTable::OnCellTextEdited(tableId, row, column, text);
+        user::Desktop::Current().Pump();
+        return result;
+    }
+};
+
+// The edit's end frees its editor later, by a posted message; a client's message box dispatches that
+// message while the editor's own key or focus handler is still under way. The editor is freed only
+// once that handler has returned, and the grid edits on.
+TEST_F(GridEditingTest, AnEditCommittedToAClientThatShowsAMessageBoxEndsCleanly) {
+    ModalClient client;
+    grid->SetTableSources(8, &table, &table, &client, &table);
+    const std::vector<std::pair<const char*, std::function<void()>>> commits = {
+        {"Enter", [&] { Press(VK_RETURN); }},
+        {"Tab", [&] { Press(VK_TAB); }},
+        {"a click elsewhere", [&] { ClickCell(5, 3); }},
+    };
+    for (const auto& [name, commit] : commits) {
+        SCOPED_TRACE(name);
+        OpenByTyping();
+        ASSERT_NE(Editor(), nullptr);
+        commit();
+        EXPECT_EQ(client.Take("edited"), (Lines{"edited 8 3 2 a"}));
+        EXPECT_EQ(Editor(), nullptr);
+        Pump();
+    }
 }
 
 } // namespace

@@ -528,13 +528,8 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
 }
 
-// The user's way to the paste: a well's cell selected and a digit typed opens the cell's editor; Ctrl+V
-// there with a block of cells on the clipboard drops the edit and pastes the block at the cell, while a
-// single value goes into the editor as text.
-TEST_F(CuvetteViews, CtrlVInACellsEditorPastesABlockOfWellsAndASingleValueAsText) {
-    CuvetteView& view = OpenCuvette();
-    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
-    // The grid's pane that shows the wells: the widest visible "GridPane" under the view.
+// The grid's pane that shows the wells: the widest visible "GridPane" under the view's window.
+HWND WellsPane(HWND window) {
     HWND pane = nullptr;
     LONG widest = 0;
     const std::function<void(HWND)> find = [&](HWND parent) {
@@ -551,35 +546,75 @@ TEST_F(CuvetteViews, CtrlVInACellsEditorPastesABlockOfWellsAndASingleValueAsText
         }
     };
     find(window);
+    return pane;
+}
+
+// A well's volume cell selected and a 5 typed: the cell's editor opens.
+void TypeInWell(CuvetteView& view, HWND pane, DWORD well) {
+    ASSERT_EQ(view.Manager()->SelectCells(8, 1, well, well + 1), S_OK);
+    SetFocus(pane);
+    user::PressKey('5');
+    user::Desktop::Current().Pump();
+    ASSERT_NE(GetFocus(), pane) << "the digit opened the cell's editor";
+}
+
+void PressWithControl(int key) {
+    user::KeyDown(VK_LCONTROL);
+    user::PressKey(key);
+    user::Desktop::Current().Pump();
+    user::KeyUp(VK_LCONTROL);
+}
+
+// The user's way to the paste: a well's cell selected and a digit typed opens the cell's editor; Ctrl+V
+// there with a block of cells on the clipboard drops the edit and pastes the block at the cell, while a
+// single value goes into the editor as text.
+TEST_F(CuvetteViews, CtrlVInACellsEditorPastesABlockOfWellsAndASingleValueAsText) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    const HWND pane = WellsPane(window);
     ASSERT_NE(pane, nullptr);
-    const auto control = [](int key) {
-        user::KeyDown(VK_LCONTROL);
-        user::PressKey(key);
-        Pump();
-        user::KeyUp(VK_LCONTROL);
-    };
-    const auto editWell = [&](DWORD well) {
-        ASSERT_EQ(view.Manager()->SelectCells(8, 1, well, well + 1), S_OK);
-        SetFocus(pane);
-        user::PressKey('5');
-        Pump();
-        ASSERT_NE(GetFocus(), pane) << "the digit opened the cell's editor";
-    };
+    const auto editWell = [&](DWORD well) { ASSERT_NO_FATAL_FAILURE(TypeInWell(view, pane, well)); };
 
     editWell(1);
     PutOnClipboard(u"10\t0.7\r\n20\t1.2\r\n");
-    control('V');
+    PressWithControl('V');
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 2u);
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"10") << "the typed 5 was dropped";
     EXPECT_EQ(view.WellTable()->CellText(2, 2).ToU16String(), u"1.2");
 
     editWell(3);
     PutOnClipboard(u"0\r\n"); // one cell, as a spreadsheet copies it
-    control('V');
+    PressWithControl('V');
     user::PressKey(VK_RETURN);
     Pump();
     EXPECT_EQ(view.WellTable()->CellText(3, 1).ToU16String(), u"50");
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 3u);
+}
+
+// A block refused from a cell's editor: the message box's modal loop dispatches what was posted while
+// it is up, the ended editor's free among it, before the editor's Ctrl+V has returned. Once the box is
+// closed the view goes on: the next edit is stored.
+TEST_F(CuvetteViews, ClosingTheMessageOfABlockRefusedFromACellsEditorLeavesTheViewWorking) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    const HWND pane = WellsPane(window);
+    ASSERT_NE(pane, nullptr);
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    ASSERT_NO_FATAL_FAILURE(TypeInWell(view, pane, 1));
+    PutOnClipboard(u"10\tn/a\r\n");
+    boxes.Script([](const user::MessageBoxShown&) {
+        user::Desktop::Current().Pump();
+        return IDOK;
+    });
+    PressWithControl('V');
+    ASSERT_EQ(boxes.Pending(), 0u);
+    EXPECT_NE(boxes.Shown().back().text.find(u"\"n/a\""), std::u16string::npos);
+    EXPECT_TRUE(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).empty());
+
+    ASSERT_NO_FATAL_FAILURE(TypeInWell(view, pane, 1));
+    user::PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"5");
 }
 
 // The host's copy (Edit > Copy) of the view, as its message reaches the view.

@@ -1,5 +1,6 @@
 // Help > Run Self-Tests... as a person runs it: a failure's long text is shown whole beneath the list
-// of results, and after the run the keyboard reaches the dialog again (Escape closes it).
+// of results, and after the run the keyboard reaches the dialog again (Escape closes it); a quit
+// during a run stops it.
 
 #include <string>
 #include <vector>
@@ -52,6 +53,29 @@ TEST(SelfTestDialog, AFailuresTextShowsWholeAndEscapeClosesTheDialogAfterARun) {
     std::erase(detail, u'\n');
     EXPECT_EQ(detail, u"FAILED  Checks::Second: " + kFailure) << "the failure is not shown whole";
     EXPECT_TRUE(focusInDialog) << "the keyboard is not in the dialog after the run";
+    DestroyWindow(owner);
+    user::Desktop::Current().Pump();
+    user::Desktop::Reset();
+}
+
+// A quit while the cases run (SIGTERM reaches the desktop as one) stops the run as Close does, before
+// the next case, and stays for the application's loop.
+TEST(SelfTestDialog, AQuitDuringARunStopsItAndIsKeptForTheApplication) {
+    user::Desktop::Reset();
+    HWND owner = CreateWindowExW(0, u"Static", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                 nullptr, nullptr, nullptr, nullptr);
+    auto test = ComPtr<Testing::TwoCaseSelfTest>::Adopt(new Testing::TwoCaseSelfTest(u"Checks", u""));
+    user::Desktop::Current().Dialogs().Script([&](HWND dialog) {
+        PostQuitMessage(3);
+        user::Click(GetDlgItem(dialog, kRun), POINT{5, 5});
+        user::Desktop::Current().Pump();
+        user::PressKey(VK_ESCAPE); // closes the dialog where the quit was lost
+    });
+    RunSelfTestsDialog(owner, {test.Get()});
+    EXPECT_TRUE(test->runs.empty()) << test->runs.size() << " cases ran after the quit";
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was lost";
+    EXPECT_EQ(quit.wParam, 3u);
     DestroyWindow(owner);
     user::Desktop::Current().Pump();
     user::Desktop::Reset();
