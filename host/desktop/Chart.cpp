@@ -753,7 +753,7 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
 }
 
 // Shaded where the loop's samples lie, behind the traces; or over them, "loop 5 ?" along the top
-// where there is room for it.
+// where there is room for it, whole and inside the traces' area.
 void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
     std::vector<std::pair<int, std::int64_t>> labels; // the band's left edge, the loop
     HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
@@ -777,13 +777,18 @@ void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
     SetTextColor(dc, kMarkedLoopText);
     int labelledTo = area.left - 1;
     for (const auto& [left, loop] : labels) {
-        if (left <= labelledTo)
-            continue;
         const std::u16string label = u"loop " + win32::Utf8ToUtf16(std::to_string(loop)) + u" ?";
-        Text(dc, left + 2, area.top + 1, TA_LEFT | TA_TOP, label);
         SIZE extent{};
         GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
-        labelledTo = left + 2 + extent.cx + 4;
+        // A band near the right edge takes its label to the left of its start: a label cut short
+        // ("loop 6" of "loop 65 ?") would name another loop.
+        const int x =
+            std::max(static_cast<int>(area.left) + 2,
+                     std::min(left + 2, static_cast<int>(area.right) - 2 - static_cast<int>(extent.cx)));
+        if (x <= labelledTo)
+            continue;
+        Text(dc, x, area.top + 1, TA_LEFT | TA_TOP, label);
+        labelledTo = x + extent.cx + 4;
     }
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
 }

@@ -468,6 +468,40 @@ TEST_F(RecordingNotices, ALoopLeftOutIsNotedWithoutReadingEveryLoopAgain) {
     EXPECT_EQ(shown(), fresh());
 }
 
+// A doubtful loop's label is drawn whole inside the traces' area wherever its band lies: at the right
+// edge as in the middle, where "loop 6" of a cut "loop 65 ?" would name another loop.
+TEST_F(RecordingNotices, ADoubtfulLoopsLabelIsWholeAtTheChartsRightEdge) {
+    ASSERT_EQ(window->CurrentSession()->GetRecording().recordCount(), 1);
+    Chart& chart = TheChart();
+    const RECT area = chart.TraceArea();
+    const auto [first, last] = chart.Shown();
+    // The label's pixels: its red-brown text, smoothed, along the top of the traces.
+    const auto labelPixels = [&](double at) {
+        const auto tick = static_cast<std::int64_t>(at);
+        chart.MarkLoops({{65, 0, tick, tick + 2}});
+        user::Desktop::Current().Pump();
+        const gdi::Surface picture = user::WindowPicture(chart.Handle());
+        std::size_t inside = 0, outside = 0;
+        for (int y = area.top; y < area.top + 16; ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const COLORREF c = gdi::ColorFromPixel(picture.Get(x, y));
+                if (GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60)
+                    ++(x >= area.left && x < area.right ? inside : outside);
+            }
+        return std::make_pair(inside, outside);
+    };
+    const auto middle = labelPixels((first + last) / 2);
+    ASSERT_GT(middle.first, 20u) << "no label drawn";
+    EXPECT_EQ(middle.second, 0u);
+    // The smoothing and what lies behind move a few pixels; a cut label loses a third or more.
+    for (const double at : {last - 3, last - (last - first) / 50, first}) {
+        const auto [inside, outside] = labelPixels(at);
+        EXPECT_NEAR(static_cast<double>(inside), static_cast<double>(middle.first), middle.first * 0.1)
+            << "a band at sample " << at;
+        EXPECT_EQ(outside, 0u) << "a band at sample " << at;
+    }
+}
+
 // "Tarvik..." on a strip's menu opens the module's channel-calculation dialog; OK adds a channel
 // after the recorded ones whose strip shows each loop's stroke volume as the module's table gives it.
 // The computed strip's own menu edits it (Channel Settings is the recorded channels') and removes it;
