@@ -3,14 +3,17 @@
 #include "host/engine/PeakDetector.h"
 #include "host/engine/SignalFilters.h"
 #include "host/recording/BulkMemory.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <deque>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -84,26 +87,21 @@ struct Band {
               std::span<const float> notched = {}) {
         // The low pass's averages take out hum by themselves when they span a cycle of it or more.
         const bool notch = kLowPassWidth * width < kHumCycle;
-        if (factor == 1 && notch && notched.size() == samples.size()) {
-            integration = samplesOf(kIntegration * width, rate) | 1;
-            triangleBand(notched, samplesOf(kLowPassWidth * width, rate) | 1,
-                         samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
-            slopeEnergy(band, integration, work);
-            std::swap(work, energy);
-            return;
-        }
-        if (factor > 1 || notch) {
+        std::span<const float> in = samples;
+        if (factor > 1) {
             decimate(samples, factor, work);
-            if (notch)
-                notchHum(work, rate);
+            in = work;
         }
-        const std::span<const float> in = factor > 1 || notch ? std::span<const float>(work) : samples;
+        if (notch && factor == 1 && notched.size() == samples.size()) {
+            in = notched;
+        } else if (notch) {
+            notchHum(in, rate, energy); // the energy takes its place once the band is made
+            in = energy;
+        }
         integration = samplesOf(kIntegration * width, rate) | 1;
         triangleBand(in, samplesOf(kLowPassWidth * width, rate) | 1,
-                     samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
-        // The energy takes the place of what the band was made of.
-        slopeEnergy(band, integration, work);
-        std::swap(work, energy);
+                     samplesOf(kBaselineWidth * width, rate) | 1, band);
+        slopeEnergy(band, integration, energy);
     }
 };
 
@@ -664,6 +662,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     // The artefacts among them: unlike the typical QRS, or far taller or smaller than the typical R
     // wave, and out of the rhythm.
     const std::size_t half = samplesOf(width, workRate);
+    std::vector<double> firstLike; // each one's likeness to the typical QRS of them all
     {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
         std::vector<double> like(qrs.size()), size, breadth;
@@ -671,6 +670,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
             for (std::size_t k = first; k < end; ++k)
                 like[k] = likeness(band, qrs[k], shape);
         });
+        firstLike = like;
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
             breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
@@ -691,14 +691,20 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         qrs = std::move(keptQrs);
         extremes = std::move(keptExtremes);
     }
-    // The typical QRS again, of the complexes kept, and each one's likeness to it.
-    const QrsTemplate shape(typicalQrs(band, qrs, half));
+    // The typical QRS again, of the complexes kept, and each one's likeness to it (as before where
+    // all were kept).
     const Buffer& energy = band.energy;
-    std::vector<double> like(qrs.size()), qrsEnergy;
-    inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k)
-            like[k] = likeness(band, qrs[k], shape);
-    });
+    std::vector<double> like, qrsEnergy;
+    if (qrs.size() == firstLike.size()) {
+        like = std::move(firstLike);
+    } else {
+        const QrsTemplate shape(typicalQrs(band, qrs, half));
+        like.resize(qrs.size());
+        inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                like[k] = likeness(band, qrs[k], shape);
+        });
+    }
     for (const std::size_t at : qrs)
         qrsEnergy.push_back(energy[at]);
     const double typicalEnergy = medianOf(qrsEnergy);
@@ -947,10 +953,8 @@ std::future<Buffer> notchedEarly(std::span<const float> samples, double sampleRa
         return {};
     return std::async(std::launch::async, [samples, sampleRate] {
         Buffer notched;
-        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
-            decimate(samples, 1, notched);
-            notchHum(notched, sampleRate);
-        }
+        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
+            notchHum(samples, sampleRate, notched);
         return notched;
     });
 }
@@ -965,6 +969,9 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
     return detectRWaves(samples, sampleRate).waves;
 }
+
+// Pressures of at least this many samples are worth threads of their own.
+constexpr std::size_t kLongPressure = std::size_t{1} << 18;
 
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
     if (pressure.size() < 8 || !(sampleRate > 0.0))
@@ -1004,26 +1011,38 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
     const double span = at(0.95) - at(0.05);
     if (!(span > 0.0))
         return {};
+    // Long signals are searched in parts at once, and their beats found in parts: each peak's beat
+    // lies between it and the peak before.
+    const bool inPartsAtOnce = smooth.size() >= kLongPressure;
     std::vector<EventSeries::Event> peaks;
     PeakDetector detector(0.5 * span, 0);
-    detector.feed(std::span<const float>(smooth), peaks);
+    if (Workers* const workers = inPartsAtOnce ? sharedWorkers() : nullptr)
+        detector.feed(std::span<const float>(smooth), peaks, *workers);
+    else
+        detector.feed(std::span<const float>(smooth), peaks);
+    std::vector<std::optional<Tick>> found(peaks.size());
+    inParts(peaks.size(), inPartsAtOnce ? kParts : std::numeric_limits<std::size_t>::max(),
+            [&](std::size_t first, std::size_t end) {
+                for (std::size_t k = first; k < end; ++k) {
+                    const auto top = static_cast<std::size_t>(peaks[k].tick);
+                    std::size_t trough = top;
+                    for (std::size_t i = k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0; i < top;
+                         ++i)
+                        if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
+                            trough = i;
+                    // The rise's middle: the first sample from the trough on at or above half the rise.
+                    const float half = 0.5f * (smooth[trough] + smooth[top]);
+                    std::size_t middle = trough;
+                    while (middle < top && !(smooth[middle] >= half))
+                        ++middle;
+                    if (middle > trough && middle <= top)
+                        found[k] = static_cast<Tick>(middle * factor + factor / 2);
+                }
+            });
     std::vector<Tick> beats;
-    std::size_t previous = 0;
-    for (const EventSeries::Event& peak : peaks) {
-        const auto top = static_cast<std::size_t>(peak.tick);
-        std::size_t trough = top;
-        for (std::size_t i = previous; i < top; ++i)
-            if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
-                trough = i;
-        previous = top;
-        // The rise's middle: the first sample from the trough on at or above half the rise.
-        const float half = 0.5f * (smooth[trough] + smooth[top]);
-        std::size_t middle = trough;
-        while (middle < top && !(smooth[middle] >= half))
-            ++middle;
-        if (middle > trough && middle <= top)
-            beats.push_back(static_cast<Tick>(middle * factor + factor / 2));
-    }
+    for (const std::optional<Tick>& beat : found)
+        if (beat)
+            beats.push_back(*beat);
     return beats;
 }
 
@@ -1041,22 +1060,117 @@ std::span<const float> formulaSamples(const Recording& recording, const SampleEx
     return copy;
 }
 
+// The R waves of the ECG's samples, checked against the beats of the pressure's (where given).
+RWaveDetection detectInSamples(std::span<const float> ecg, std::optional<std::span<const float>> pressure,
+                               double rate) {
+    if (!pressure)
+        return detectRWaves(ecg, rate);
+    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
+    // recorded rate are made meanwhile.
+    std::future<Buffer> early = notchedEarly(ecg, rate);
+    const std::vector<Tick> beats = findPressureUpstrokes(*pressure, rate);
+    return detectWith(ecg, rate, beats, &early);
+}
+
 RWaveDetection detectInRecord(const Recording& recording, const SampleExpression& signal,
                               const SampleExpression* pressure, std::int32_t record) {
     const double rate = recording.record(record).sampleRate();
     std::vector<float> signalCopy, pressureCopy;
     const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
-    if (pressure == nullptr)
-        return detectRWaves(ecg, rate);
-    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
-    // recorded rate are made meanwhile.
-    std::future<Buffer> early = notchedEarly(ecg, rate);
-    const std::vector<Tick> beats =
-        findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
-    return detectWith(ecg, rate, beats, &early);
+    std::optional<std::span<const float>> pressureSamples;
+    if (pressure != nullptr)
+        pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
+    if (std::optional<RWaveDetection> found = RWaveAhead::found(ecg, pressureSamples, rate))
+        return std::move(*found);
+    return detectInSamples(ecg, pressureSamples, rate);
 }
 
 } // namespace
+
+// A record an RWaveAhead finds, by its samples.
+struct RWaveAhead::Job {
+    std::span<const float> ecg;
+    std::optional<std::span<const float>> pressure;
+    double rate = 0.0;
+    std::shared_future<RWaveDetection> found;
+
+    bool reads(std::span<const float> otherEcg, std::optional<std::span<const float>> otherPressure,
+               double otherRate) const {
+        const auto same = [](std::span<const float> a, std::span<const float> b) {
+            return a.data() == b.data() && a.size() == b.size();
+        };
+        return same(ecg, otherEcg) && pressure.has_value() == otherPressure.has_value() &&
+               (!pressure || same(*pressure, *otherPressure)) && rate == otherRate;
+    }
+};
+
+struct RWaveAhead::Records {
+    std::vector<std::shared_ptr<Job>> records;
+    std::vector<std::promise<RWaveDetection>> promises;
+    std::atomic<bool> stop = false;
+};
+
+RWaveAhead::RWaveAhead(const Recording& recording, std::size_t ecg, std::optional<std::size_t> pressure)
+    : mRecords(std::make_shared<Records>()) {
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        const Record& data = recording.record(r);
+        auto record = std::make_shared<Job>();
+        record->ecg = data.samples(ecg);
+        if (pressure)
+            record->pressure = data.samples(*pressure);
+        record->rate = data.sampleRate();
+        mRecords->promises.emplace_back();
+        record->found = mRecords->promises.back().get_future().share();
+        mRecords->records.push_back(record);
+    }
+    {
+        const std::lock_guard lock(sMutex);
+        sAlive.insert(sAlive.end(), mRecords->records.begin(), mRecords->records.end());
+    }
+    mThread = std::thread([records = mRecords] {
+        for (std::size_t r = 0; r < records->records.size() && !records->stop; ++r) {
+            const Job& record = *records->records[r];
+            try {
+                records->promises[r].set_value(detectInSamples(record.ecg, record.pressure, record.rate));
+            } catch (...) {
+                records->promises[r].set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
+RWaveAhead::~RWaveAhead() {
+    {
+        const std::lock_guard lock(sMutex);
+        std::erase_if(sAlive, [&](const std::shared_ptr<const Job>& record) {
+            return std::find(mRecords->records.begin(), mRecords->records.end(), record) !=
+                   mRecords->records.end();
+        });
+    }
+    mRecords->stop = true;
+    mThread.join();
+}
+
+std::mutex RWaveAhead::sMutex;
+std::vector<std::shared_ptr<const RWaveAhead::Job>> RWaveAhead::sAlive;
+
+std::optional<RWaveDetection> RWaveAhead::found(std::span<const float> ecg,
+                                                std::optional<std::span<const float>> pressure, double rate) {
+    std::shared_ptr<const Job> record;
+    {
+        const std::lock_guard lock(sMutex);
+        for (const std::shared_ptr<const Job>& alive : sAlive)
+            if (alive->reads(ecg, pressure, rate))
+                record = alive;
+    }
+    if (!record)
+        return std::nullopt;
+    try {
+        return record->found.get();
+    } catch (const std::future_error&) { // stopped before this record
+        return std::nullopt;
+    }
+}
 
 std::shared_ptr<const RWaveDetection> RWaveMemo::detection(const Recording& recording,
                                                            const SampleExpression& signal,
