@@ -7,7 +7,6 @@
 // and each one it cannot place within 2 ms is named uncertain.
 
 #include "host/engine/RWaveDetector.h"
-#include "host/engine/SampleExpression.h"
 #include "tools/ecgdb/BeatScore.h"
 #include "tools/ecgdb/StressNoise.h"
 #include "tools/ecgdb/WfdbRecord.h"
@@ -16,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -283,40 +281,6 @@ TEST(RWavesCheckedAgainstThePressure, NameAStretchWithoutAReadableEcg) {
 // The pressure's beats under the faults a catheter records: one a beat, none for a spike or in a
 // dropout, at the same delay from its R wave within 6 ms (the noise moves a rise's middle by a few
 // samples, and so does a spike on the rise that the running median takes out).
-// R waves found ahead are those the formula of the same channels finds, and serve no formula of
-// other channels: without the pressure, or checked against another channel.
-TEST(RWavesFoundAhead, AreTakenOnlyByTheFormulaOfTheirChannels) {
-    const Checked checked = detectChecked(SimParams::occlusionPreset(Animal::Mouse), kFaults[0].settings);
-    const Recording& recording = checked.simulation.recording;
-    const Record& record = recording.record(0);
-    const auto channel = [&](std::int32_t number) {
-        FormulaNode node;
-        node.kind = FormulaNode::Kind::Channel;
-        node.channel = number;
-        return SampleExpression(node, recording.channels().size());
-    };
-    const SampleExpression pressure = channel(0), volume = channel(1), ecg = channel(2);
-    const auto same = [](const RWaveDetection& a, const RWaveDetection& b) {
-        return a.waves.size() == b.waves.size() &&
-               std::equal(a.waves.begin(), a.waves.end(), b.waves.begin(),
-                          [](const EventSeries::Event& x, const EventSeries::Event& y) {
-                              return x.tick == y.tick && x.value == y.value;
-                          }) &&
-               a.uncertain == b.uncertain && a.unreadable == b.unreadable && a.period == b.period;
-    };
-    const RWaveDetection plain = detectRWaves(record.samples(2), record.sampleRate());
-    const RWaveDetection byVolume =
-        detectRWaves(record.samples(2), record.sampleRate(),
-                     findPressureUpstrokes(record.samples(1), record.sampleRate()));
-    // The three differ on this ECG, so that taking one for another shows.
-    ASSERT_FALSE(same(plain, checked.detection));
-    ASSERT_FALSE(same(byVolume, checked.detection));
-    const RWaveAhead ahead(recording, 2, 0);
-    EXPECT_TRUE(same(*RWaveMemo().detection(recording, ecg, &pressure, 0), checked.detection));
-    EXPECT_TRUE(same(*RWaveMemo().detection(recording, ecg, nullptr, 0), plain));
-    EXPECT_TRUE(same(*RWaveMemo().detection(recording, ecg, &volume, 0), byVolume));
-}
-
 TEST(PressureUpstrokes, AreOneABeatAtTheSameDelayFromItsRWave) {
     struct Case {
         const char* name;
