@@ -110,9 +110,6 @@ bool ratesFit(const Recording& recording) {
 } // namespace
 
 BesideAnalysis::BesideAnalysis(const Recording& recording, const AnalysisRequest& request) {
-    // The R waves as the analysis defines their channel, checked against the request's pressure.
-    if (request.channels && request.channels->ecg && !request.selection)
-        mRWaves = std::make_unique<RWaveAhead>(recording, *request.channels->ecg, request.channels->pressure);
     // The limits are checked at rates the analysis takes, while the module opens its document and its
     // Settings dialog; the beats are found while it analyses. One thread does both, in turn.
     if (request.channels && !request.settings && ratesFit(recording))

@@ -11,13 +11,9 @@
 //     settings, no selection), the samples' limits of those channels are checked and the pressure's
 //     own beats found on one more thread while the module opens its document and analyses
 //     (BesideAnalysis);
-//   - where end-diastole comes from an ECG's R waves and the whole recording is analysed, the R
-//     waves are found on one more thread from then on, while the module opens its document
-//     (BesideAnalysis, RWaveAhead); the analysis takes them from there;
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
 //     which takes them back in one go instead of freeing them piece by piece.
 
-#include "host/engine/RWaveDetector.h"
 #include "host/session/AnalysisLimits.h"
 #include "host/session/LoopAnalyzer.h"
 #include "host/session/PressureBeats.h"
@@ -82,8 +78,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
 std::size_t rWaveBytesFor(std::uintmax_t fileBytes);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
-/// the module analyses, where the request fixes the channels and the stretch before the analysis;
-/// the R waves of the request's ECG on another, where it asks for them over the whole recording.
+/// the module analyses, where the request fixes the channels and the stretch before the analysis.
 class BesideAnalysis {
 public:
     /// Starts what the request allows; the recording must outlive this.
@@ -108,7 +103,6 @@ public:
 
 private:
     class LimitsCheck;
-    std::unique_ptr<RWaveAhead> mRWaves;
     std::unique_ptr<LimitsCheck> mLimits;
     std::optional<std::size_t> mEarlyChannel;
     std::future<PressureBeats> mEarlyBeats;
