@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <deque>
 #include <future>
 #include <limits>
-#include <mutex>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -1060,117 +1058,22 @@ std::span<const float> formulaSamples(const Recording& recording, const SampleEx
     return copy;
 }
 
-// The R waves of the ECG's samples, checked against the beats of the pressure's (where given).
-RWaveDetection detectInSamples(std::span<const float> ecg, std::optional<std::span<const float>> pressure,
-                               double rate) {
-    if (!pressure)
-        return detectRWaves(ecg, rate);
-    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
-    // recorded rate are made meanwhile.
-    std::future<Buffer> early = notchedEarly(ecg, rate);
-    const std::vector<Tick> beats = findPressureUpstrokes(*pressure, rate);
-    return detectWith(ecg, rate, beats, &early);
-}
-
 RWaveDetection detectInRecord(const Recording& recording, const SampleExpression& signal,
                               const SampleExpression* pressure, std::int32_t record) {
     const double rate = recording.record(record).sampleRate();
     std::vector<float> signalCopy, pressureCopy;
     const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
-    std::optional<std::span<const float>> pressureSamples;
-    if (pressure != nullptr)
-        pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
-    if (std::optional<RWaveDetection> found = RWaveAhead::found(ecg, pressureSamples, rate))
-        return std::move(*found);
-    return detectInSamples(ecg, pressureSamples, rate);
+    if (pressure == nullptr)
+        return detectRWaves(ecg, rate);
+    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
+    // recorded rate are made meanwhile.
+    std::future<Buffer> early = notchedEarly(ecg, rate);
+    const std::vector<Tick> beats =
+        findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
+    return detectWith(ecg, rate, beats, &early);
 }
 
 } // namespace
-
-// A record an RWaveAhead finds, by its samples.
-struct RWaveAhead::Job {
-    std::span<const float> ecg;
-    std::optional<std::span<const float>> pressure;
-    double rate = 0.0;
-    std::shared_future<RWaveDetection> found;
-
-    bool reads(std::span<const float> otherEcg, std::optional<std::span<const float>> otherPressure,
-               double otherRate) const {
-        const auto same = [](std::span<const float> a, std::span<const float> b) {
-            return a.data() == b.data() && a.size() == b.size();
-        };
-        return same(ecg, otherEcg) && pressure.has_value() == otherPressure.has_value() &&
-               (!pressure || same(*pressure, *otherPressure)) && rate == otherRate;
-    }
-};
-
-struct RWaveAhead::Records {
-    std::vector<std::shared_ptr<Job>> records;
-    std::vector<std::promise<RWaveDetection>> promises;
-    std::atomic<bool> stop = false;
-};
-
-RWaveAhead::RWaveAhead(const Recording& recording, std::size_t ecg, std::optional<std::size_t> pressure)
-    : mRecords(std::make_shared<Records>()) {
-    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
-        const Record& data = recording.record(r);
-        auto record = std::make_shared<Job>();
-        record->ecg = data.samples(ecg);
-        if (pressure)
-            record->pressure = data.samples(*pressure);
-        record->rate = data.sampleRate();
-        mRecords->promises.emplace_back();
-        record->found = mRecords->promises.back().get_future().share();
-        mRecords->records.push_back(record);
-    }
-    {
-        const std::lock_guard lock(sMutex);
-        sAlive.insert(sAlive.end(), mRecords->records.begin(), mRecords->records.end());
-    }
-    mThread = std::thread([records = mRecords] {
-        for (std::size_t r = 0; r < records->records.size() && !records->stop; ++r) {
-            const Job& record = *records->records[r];
-            try {
-                records->promises[r].set_value(detectInSamples(record.ecg, record.pressure, record.rate));
-            } catch (...) {
-                records->promises[r].set_exception(std::current_exception());
-            }
-        }
-    });
-}
-
-RWaveAhead::~RWaveAhead() {
-    {
-        const std::lock_guard lock(sMutex);
-        std::erase_if(sAlive, [&](const std::shared_ptr<const Job>& record) {
-            return std::find(mRecords->records.begin(), mRecords->records.end(), record) !=
-                   mRecords->records.end();
-        });
-    }
-    mRecords->stop = true;
-    mThread.join();
-}
-
-std::mutex RWaveAhead::sMutex;
-std::vector<std::shared_ptr<const RWaveAhead::Job>> RWaveAhead::sAlive;
-
-std::optional<RWaveDetection> RWaveAhead::found(std::span<const float> ecg,
-                                                std::optional<std::span<const float>> pressure, double rate) {
-    std::shared_ptr<const Job> record;
-    {
-        const std::lock_guard lock(sMutex);
-        for (const std::shared_ptr<const Job>& alive : sAlive)
-            if (alive->reads(ecg, pressure, rate))
-                record = alive;
-    }
-    if (!record)
-        return std::nullopt;
-    try {
-        return record->found.get();
-    } catch (const std::future_error&) { // stopped before this record
-        return std::nullopt;
-    }
-}
 
 std::shared_ptr<const RWaveDetection> RWaveMemo::detection(const Recording& recording,
                                                            const SampleExpression& signal,

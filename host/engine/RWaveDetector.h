@@ -9,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace Vantrel {
@@ -151,33 +150,6 @@ public:
 private:
     std::mutex mMutex;
     std::map<std::int32_t, std::pair<Tick, std::shared_ptr<const RWaveDetection>>> mRecords;
-};
-
-/// The R waves of an ECG channel checked against a pressure channel's beats (none: not checked),
-/// found record by record on a thread of its own ahead of the formula that asks for them: while this
-/// lives, an R-wave formula that reads these channels as they stand takes what was found here for a
-/// record instead of finding it again (waiting for it where it is not found yet). The recording must
-/// outlive this and hold the same samples meanwhile.
-class RWaveAhead {
-public:
-    RWaveAhead(const Recording& recording, std::size_t ecg, std::optional<std::size_t> pressure);
-    /// Stops after the record at hand; a formula then finds the others itself.
-    ~RWaveAhead();
-    RWaveAhead(const RWaveAhead&) = delete;
-    RWaveAhead& operator=(const RWaveAhead&) = delete;
-
-    /// What one alive finds for these samples, waited for; none where none reads them (or it stopped
-    /// before them).
-    static std::optional<RWaveDetection> found(std::span<const float> ecg,
-                                               std::optional<std::span<const float>> pressure, double rate);
-
-private:
-    struct Job;
-    struct Records;
-    static std::mutex sMutex;
-    static std::vector<std::shared_ptr<const Job>> sAlive; // the records of those alive
-    std::shared_ptr<Records> mRecords;
-    std::thread mThread;
 };
 
 /// "RWaveDet(signal)" or "RWaveDet(signal, pressure)" over one record: the R waves detectRWaves
