@@ -3,6 +3,7 @@
 #include "host/engine/PeakDetector.h"
 #include "host/engine/SignalFilters.h"
 #include "host/recording/BulkMemory.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <array>
@@ -84,26 +85,21 @@ struct Band {
               std::span<const float> notched = {}) {
         // The low pass's averages take out hum by themselves when they span a cycle of it or more.
         const bool notch = kLowPassWidth * width < kHumCycle;
-        if (factor == 1 && notch && notched.size() == samples.size()) {
-            integration = samplesOf(kIntegration * width, rate) | 1;
-            triangleBand(notched, samplesOf(kLowPassWidth * width, rate) | 1,
-                         samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
-            slopeEnergy(band, integration, work);
-            std::swap(work, energy);
-            return;
-        }
-        if (factor > 1 || notch) {
+        std::span<const float> in = samples;
+        if (factor > 1) {
             decimate(samples, factor, work);
-            if (notch)
-                notchHum(work, rate);
+            in = work;
         }
-        const std::span<const float> in = factor > 1 || notch ? std::span<const float>(work) : samples;
+        if (notch && factor == 1 && notched.size() == samples.size()) {
+            in = notched;
+        } else if (notch) {
+            notchHum(in, rate, energy); // the energy takes its place once the band is made
+            in = energy;
+        }
         integration = samplesOf(kIntegration * width, rate) | 1;
         triangleBand(in, samplesOf(kLowPassWidth * width, rate) | 1,
-                     samplesOf(kBaselineWidth * width, rate) | 1, band, energy);
-        // The energy takes the place of what the band was made of.
-        slopeEnergy(band, integration, work);
-        std::swap(work, energy);
+                     samplesOf(kBaselineWidth * width, rate) | 1, band);
+        slopeEnergy(band, integration, energy);
     }
 };
 
@@ -664,6 +660,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     // The artefacts among them: unlike the typical QRS, or far taller or smaller than the typical R
     // wave, and out of the rhythm.
     const std::size_t half = samplesOf(width, workRate);
+    std::vector<double> firstLike; // each one's likeness to the typical QRS of them all
     {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
         std::vector<double> like(qrs.size()), size, breadth;
@@ -671,6 +668,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
             for (std::size_t k = first; k < end; ++k)
                 like[k] = likeness(band, qrs[k], shape);
         });
+        firstLike = like;
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
             breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
@@ -691,14 +689,20 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         qrs = std::move(keptQrs);
         extremes = std::move(keptExtremes);
     }
-    // The typical QRS again, of the complexes kept, and each one's likeness to it.
-    const QrsTemplate shape(typicalQrs(band, qrs, half));
+    // The typical QRS again, of the complexes kept, and each one's likeness to it (as before where
+    // all were kept).
     const Buffer& energy = band.energy;
-    std::vector<double> like(qrs.size()), qrsEnergy;
-    inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k)
-            like[k] = likeness(band, qrs[k], shape);
-    });
+    std::vector<double> like, qrsEnergy;
+    if (qrs.size() == firstLike.size()) {
+        like = std::move(firstLike);
+    } else {
+        const QrsTemplate shape(typicalQrs(band, qrs, half));
+        like.resize(qrs.size());
+        inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                like[k] = likeness(band, qrs[k], shape);
+        });
+    }
     for (const std::size_t at : qrs)
         qrsEnergy.push_back(energy[at]);
     const double typicalEnergy = medianOf(qrsEnergy);
@@ -947,10 +951,8 @@ std::future<Buffer> notchedEarly(std::span<const float> samples, double sampleRa
         return {};
     return std::async(std::launch::async, [samples, sampleRate] {
         Buffer notched;
-        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
-            decimate(samples, 1, notched);
-            notchHum(notched, sampleRate);
-        }
+        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
+            notchHum(samples, sampleRate, notched);
         return notched;
     });
 }
@@ -965,6 +967,9 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
     return detectRWaves(samples, sampleRate).waves;
 }
+
+// Pressures of at least this many samples are worth threads of their own.
+constexpr std::size_t kLongPressure = std::size_t{1} << 18;
 
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
     if (pressure.size() < 8 || !(sampleRate > 0.0))
@@ -1004,26 +1009,38 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
     const double span = at(0.95) - at(0.05);
     if (!(span > 0.0))
         return {};
+    // Long signals are searched in parts at once, and their beats found in parts: each peak's beat
+    // lies between it and the peak before.
+    const bool inPartsAtOnce = smooth.size() >= kLongPressure;
     std::vector<EventSeries::Event> peaks;
     PeakDetector detector(0.5 * span, 0);
-    detector.feed(std::span<const float>(smooth), peaks);
+    if (Workers* const workers = inPartsAtOnce ? sharedWorkers() : nullptr)
+        detector.feed(std::span<const float>(smooth), peaks, *workers);
+    else
+        detector.feed(std::span<const float>(smooth), peaks);
+    std::vector<std::optional<Tick>> found(peaks.size());
+    inParts(peaks.size(), inPartsAtOnce ? kParts : std::numeric_limits<std::size_t>::max(),
+            [&](std::size_t first, std::size_t end) {
+                for (std::size_t k = first; k < end; ++k) {
+                    const auto top = static_cast<std::size_t>(peaks[k].tick);
+                    std::size_t trough = top;
+                    for (std::size_t i = k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0; i < top;
+                         ++i)
+                        if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
+                            trough = i;
+                    // The rise's middle: the first sample from the trough on at or above half the rise.
+                    const float half = 0.5f * (smooth[trough] + smooth[top]);
+                    std::size_t middle = trough;
+                    while (middle < top && !(smooth[middle] >= half))
+                        ++middle;
+                    if (middle > trough && middle <= top)
+                        found[k] = static_cast<Tick>(middle * factor + factor / 2);
+                }
+            });
     std::vector<Tick> beats;
-    std::size_t previous = 0;
-    for (const EventSeries::Event& peak : peaks) {
-        const auto top = static_cast<std::size_t>(peak.tick);
-        std::size_t trough = top;
-        for (std::size_t i = previous; i < top; ++i)
-            if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
-                trough = i;
-        previous = top;
-        // The rise's middle: the first sample from the trough on at or above half the rise.
-        const float half = 0.5f * (smooth[trough] + smooth[top]);
-        std::size_t middle = trough;
-        while (middle < top && !(smooth[middle] >= half))
-            ++middle;
-        if (middle > trough && middle <= top)
-            beats.push_back(static_cast<Tick>(middle * factor + factor / 2));
-    }
+    for (const std::optional<Tick>& beat : found)
+        if (beat)
+            beats.push_back(*beat);
     return beats;
 }
 

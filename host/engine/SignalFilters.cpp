@@ -1,9 +1,11 @@
 #include "host/engine/SignalFilters.h"
 
+#include "host/recording/Workers.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <numbers>
 
@@ -14,18 +16,25 @@ namespace {
 // Signals of at least this many samples are worth threads of their own.
 constexpr std::size_t kLongSignal = 1 << 16;
 
+// Which of inParts' parts of count starts at first.
+std::size_t partAt(std::size_t first, std::size_t count) {
+    std::size_t part = 0;
+    while (part + 1 < kParts && count * (part + 1) / kParts <= first)
+        ++part;
+    return part;
+}
+
 } // namespace
 
 void inParts(std::size_t count, std::size_t least,
              const std::function<void(std::size_t, std::size_t)>& part) {
-    const std::size_t parts = count < least ? 1 : kParts;
-    std::vector<std::future<void>> others;
-    const auto from = [&](std::size_t k) { return count * k / parts; };
-    for (std::size_t k = 1; k < parts; ++k)
-        others.push_back(std::async(std::launch::async, [&, k] { part(from(k), from(k + 1)); }));
-    part(0, from(1));
-    for (std::future<void>& other : others)
-        other.get();
+    Workers* const workers = count < least ? nullptr : sharedWorkers();
+    if (workers == nullptr) {
+        part(0, count);
+        return;
+    }
+    // The process's workers, whose threads are there already.
+    workers->Run(kParts, [&](std::size_t k) { part(count * k / kParts, count * (k + 1) / kParts); });
 }
 
 namespace {
@@ -66,6 +75,12 @@ struct SpanAt {
 template <class At> class BoxMean {
 public:
     BoxMean(At at, std::size_t n, std::size_t width) : mAt(at), mBox(n, width) {}
+    // Makes the next mean that of j (of the window before it, whose values are summed afresh).
+    void seek(std::size_t j) {
+        mBox.sum = 0.0;
+        for (std::size_t t = mBox.leftBefore(j); t < mBox.enteredBefore(j); ++t)
+            mBox.sum += mAt(t);
+    }
     float operator()(std::size_t j) {
         if (mBox.inside(j)) {
             mBox.sum += mAt(j + mBox.half);
@@ -84,8 +99,9 @@ private:
     RunningBox mBox;
 };
 
-// triangleMean value by value, j = 0, 1, ...: the mean of the box means of in, each window's leaving
-// mean taken out before the entering one is added, the means within the window kept in a ring.
+// triangleMean value by value, j = 0, 1, ... (or from where it was sought): the mean of the box means
+// of in, each window's leaving mean taken out before the entering one is added, the means within the
+// window kept in a ring.
 class Triangle {
 public:
     Triangle(std::span<const float> in, std::size_t width)
@@ -95,6 +111,14 @@ public:
             ring *= 2;
         mRing.resize(ring);
         mMask = ring - 1;
+    }
+    // Makes the next value that of j: the box means of the window before it, made afresh.
+    void seek(std::size_t j) {
+        const std::size_t from = mSecond.leftBefore(j), to = mSecond.enteredBefore(j);
+        mSecond.sum = 0.0;
+        mFirst.seek(from);
+        for (std::size_t t = from; t < to; ++t)
+            enter(t);
     }
     float operator()(std::size_t j) {
         RunningBox& box = mSecond;
@@ -125,36 +149,38 @@ private:
 
 } // namespace
 
+// Long signals are taken in parts at once, each part's sums made afresh where it starts.
 void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
-    BoxMean mean(SpanAt{in}, in.size(), width);
-    for (std::size_t j = 0; j < out.size(); ++j)
-        out[j] = mean(j);
+    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
+        BoxMean mean(SpanAt{in}, in.size(), width);
+        mean.seek(first);
+        for (std::size_t j = first; j < end; ++j)
+            out[j] = mean(j);
+    });
 }
 
 void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
-    Triangle triangle(in, width);
-    for (std::size_t j = 0; j < out.size(); ++j)
-        out[j] = triangle(j);
+    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
+        Triangle triangle(in, width);
+        triangle.seek(first);
+        for (std::size_t j = first; j < end; ++j)
+            out[j] = triangle(j);
+    });
 }
 
-void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out,
-                  SignalBuffer& spare) {
-    if (in.size() < kLongSignal) {
-        out.resize(in.size());
+void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out) {
+    out.resize(in.size());
+    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
         Triangle lowPass(in, low), baseline(in, base);
-        for (std::size_t j = 0; j < out.size(); ++j) {
+        lowPass.seek(first);
+        baseline.seek(first);
+        for (std::size_t j = first; j < end; ++j) {
             const float kept = lowPass(j);
             out[j] = kept - baseline(j);
         }
-        return;
-    }
-    auto baseline = std::async(std::launch::async, [&] { triangleMean(in, base, spare); });
-    triangleMean(in, low, out);
-    baseline.get();
-    for (std::size_t j = 0; j < out.size(); ++j)
-        out[j] -= spare[j];
+    });
 }
 
 void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out) {
@@ -164,9 +190,12 @@ void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& o
         const float s = i == 0 || i + 1 >= n ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
         return s * s;
     };
-    BoxMean mean(square, n, width);
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = mean(j);
+    inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
+        BoxMean mean(square, n, width);
+        mean.seek(first);
+        for (std::size_t j = first; j < end; ++j)
+            out[j] = mean(j);
+    });
 }
 
 void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out) {
@@ -184,21 +213,49 @@ void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out) {
     }
 }
 
-void notchHum(SignalBuffer& x, double rate) {
-    struct Section {
-        double b0, b1, b2, a1, a2;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        double step(double in) {
-            const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = in;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
+namespace {
+
+// A notch of mains hum: a biquad section.
+struct HumSection {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double step(double in) {
+        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    void rest(double at) { x1 = x2 = y1 = y2 = at; }
+};
+
+// The notches, one after the other for each value (one or two of them, their states in locals),
+// started at rest at start; the values warm in turn, their outputs passed over, then the values of
+// count, each output written.
+template <class Warm, class At, class Write>
+void runNotches(const std::vector<HumSection>& sections, float start, std::size_t warm, Warm warmAt,
+                std::size_t count, At at, Write write) {
+    HumSection first = sections[0], second = sections.size() > 1 ? sections[1] : sections[0];
+    const bool two = sections.size() > 1;
+    first.rest(start);
+    second.rest(start);
+    const auto step = [&](double v) {
+        v = first.step(v);
+        return two ? second.step(v) : v;
     };
+    for (std::size_t i = 0; i < warm; ++i)
+        step(warmAt(i));
+    for (std::size_t i = 0; i < count; ++i)
+        write(i, static_cast<float>(step(at(i))));
+}
+
+} // namespace
+
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
     constexpr double kQ = 5.0;
-    std::vector<Section> sections;
+    std::vector<HumSection> sections;
+    double slowest = 1.0; // the largest radius of the sections' poles
     for (const double frequency : {50.0, 60.0})
         if (frequency < 0.45 * rate) {
             const double w = 2.0 * std::numbers::pi * frequency / rate;
@@ -206,30 +263,43 @@ void notchHum(SignalBuffer& x, double rate) {
             const double a0 = 1.0 + alpha;
             sections.push_back(
                 {1.0 / a0, -2.0 * std::cos(w) / a0, 1.0 / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
+            slowest = std::min(slowest, -std::log(std::sqrt((1.0 - alpha) / (1.0 + alpha))));
         }
-    if (sections.empty() || x.size() < 3)
+    const std::size_t n = in.size();
+    out.resize(n);
+    if (sections.empty() || n < 3) {
+        std::copy(in.begin(), in.end(), out.begin());
         return;
-    // The sections' states in locals, one after the other for each sample.
-    const auto run = [&](auto begin, auto end) {
-        if (sections.size() == 2) {
-            Section first = sections[0], second = sections[1];
-            first.x1 = first.x2 = first.y1 = first.y2 = *begin;
-            second.x1 = second.x2 = second.y1 = second.y2 = *begin;
-            for (auto it = begin; it != end; ++it)
-                *it = static_cast<float>(second.step(first.step(*it)));
-            return;
-        }
-        for (Section& section : sections)
-            section.x1 = section.x2 = section.y1 = section.y2 = *begin;
-        for (auto it = begin; it != end; ++it) {
-            double v = *it;
-            for (Section& section : sections)
-                v = section.step(v);
-            *it = static_cast<float>(v);
-        }
-    };
-    run(x.begin(), x.end());
-    run(x.rbegin(), x.rend());
+    }
+    // A long signal is taken in parts at once, each notch started kWarmUp samples before its part
+    // (and after it, going back), over which a start elsewhere has died away far below a rounding.
+    constexpr double kDecay = 70.0; // e^-70: 1e-30
+    const auto warmUp = static_cast<std::size_t>(std::ceil(kDecay / slowest));
+    const std::size_t least = std::max(kLongSignal, 4 * kParts * warmUp);
+    // Forward, from the samples.
+    inParts(n, least, [&](std::size_t first, std::size_t end) {
+        const std::size_t start = first - std::min(first, warmUp);
+        runNotches(
+            sections, in[start], first - start, [&](std::size_t i) { return in[start + i]; }, end - first,
+            [&](std::size_t i) { return in[first + i]; },
+            [&](std::size_t i, float v) { out[first + i] = v; });
+    });
+    // Back, from the forward pass: the values after each part but the last kept first, as the part
+    // after it overwrites them.
+    std::array<std::vector<float>, kParts> after;
+    for (std::size_t k = 1; k < kParts && n >= least; ++k) {
+        const std::size_t end = n * k / kParts;
+        after[k - 1].assign(out.begin() + static_cast<std::ptrdiff_t>(end),
+                            out.begin() + static_cast<std::ptrdiff_t>(std::min(n, end + warmUp)));
+    }
+    inParts(n, least, [&](std::size_t first, std::size_t end) {
+        const std::vector<float>& warm = end == n ? after.back() : after[partAt(first, n)];
+        runNotches(
+            sections, warm.empty() ? out[end - 1] : warm.back(), warm.size(),
+            [&](std::size_t i) { return warm[warm.size() - 1 - i]; }, end - first,
+            [&](std::size_t i) { return out[end - 1 - i]; },
+            [&](std::size_t i, float v) { out[end - 1 - i] = v; });
+    });
 }
 
 namespace {
@@ -318,23 +388,30 @@ SignalBuffer runningMedian(std::span<const float> x, std::size_t width) {
 
 std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) {
     const std::size_t n = x.size();
-    std::vector<std::size_t> peaks;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float v = x[i];
-        if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v)))
-            continue;
-        const std::size_t to = std::min(n, i + reach + 1);
-        std::size_t j = i + 1;
-        while (j < to && x[j] <= v)
-            ++j;
-        if (j < to)
-            continue;
-        std::size_t k = i >= reach ? i - reach : 0;
-        while (k < i && x[k] < v)
-            ++k;
-        if (k == i)
-            peaks.push_back(i);
-    }
+    // Each sample is a peak or not by those within reach of it alone: the parts' peaks, in turn.
+    std::array<std::vector<std::size_t>, kParts> found;
+    inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
+        std::vector<std::size_t>& peaks = found[partAt(first, n)];
+        for (std::size_t i = first; i < end; ++i) {
+            const float v = x[i];
+            if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v)))
+                continue;
+            const std::size_t to = std::min(n, i + reach + 1);
+            std::size_t j = i + 1;
+            while (j < to && x[j] <= v)
+                ++j;
+            if (j < to)
+                continue;
+            std::size_t k = i >= reach ? i - reach : 0;
+            while (k < i && x[k] < v)
+                ++k;
+            if (k == i)
+                peaks.push_back(i);
+        }
+    });
+    std::vector<std::size_t> peaks = std::move(found[0]);
+    for (std::size_t p = 1; p < kParts; ++p)
+        peaks.insert(peaks.end(), found[p].begin(), found[p].end());
     return peaks;
 }
 

@@ -2,7 +2,9 @@
 
 // The filters the R-wave detector runs over a record's samples, each in one pass with no buffer of
 // the record's length beyond what it writes: moving means, a band-pass of two triangles, the energy
-// of a band's slope, mains notches, a running median, and the peaks of a signal over a reach.
+// of a band's slope, mains notches, a running median, and the peaks of a signal over a reach. Long
+// signals are taken in parts at once: a running sum starts afresh at the start of each part, which
+// may move a mean by a rounding.
 
 #include "host/recording/BulkMemory.h"
 
@@ -13,9 +15,9 @@
 
 namespace Vantrel {
 
-/// Runs part(from, to) over [0, count) in up to kParts pieces at once, each on a thread of its own,
-/// where count is at least least; in one piece on the calling thread otherwise. The pieces must not
-/// depend on each other.
+/// Runs part(from, to) over [0, count) in kParts pieces at once on the process's workers (the calling
+/// thread among them), where count is at least least and there are workers; in one piece on the
+/// calling thread otherwise. The pieces must not depend on each other.
 inline constexpr std::size_t kParts = 4;
 void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)>& part);
 
@@ -28,10 +30,8 @@ void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out)
 /// movingMean twice over (a triangle of twice the width), into out.
 void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out);
 
-/// triangleMean over low less triangleMean over base, into out: a band between the two widths; the
-/// two at once on long signals, the base's into spare.
-void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out,
-                  SignalBuffer& spare);
+/// triangleMean over low less triangleMean over base, into out: a band between the two widths.
+void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out);
 
 /// The slope of band at each sample (half the difference of its neighbours; 0 at the ends) squared,
 /// and its movingMean over width, into out (which may not be band).
@@ -40,9 +40,9 @@ void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& o
 /// The samples averaged in groups of factor, into out.
 void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out);
 
-/// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate), run forward and back so that
-/// they shift nothing in time.
-void notchHum(SignalBuffer& x, double rate);
+/// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate) over in, run forward and back so
+/// that they shift nothing in time, into out (which may not be in).
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out);
 
 /// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
 /// where there are none. Long signals are taken in parts at once.

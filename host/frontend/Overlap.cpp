@@ -2,6 +2,7 @@
 
 #include "host/recording/LargePages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
@@ -37,9 +38,14 @@ void enlargeOutputPipe() {
 #endif
 }
 
+std::size_t rWaveBytesFor(std::uintmax_t fileBytes) {
+    constexpr std::uintmax_t kMost = std::uintmax_t{28} << 20;
+    return static_cast<std::size_t>(std::min(kMost, fileBytes / 5 * 3));
+}
+
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
-                                                   bool findsRWaves) {
+                                                   std::size_t rWaveBytes) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
     MadeAnalyzer made;
@@ -52,10 +58,10 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     // loops), then the large pages of the module's loop events, the loop table and its text (about
     // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
     // each large page costs milliseconds. R waves found in an ECG take four buffers of its samples
-    // more (about 28 MiB for half an hour at 1 kHz).
+    // more (rWaveBytes).
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
-        const std::size_t kResultPages = (findsRWaves ? std::size_t{44} : std::size_t{16}) << 20;
+        const std::size_t kResultPages = (std::size_t{16} << 20) + rWaveBytes;
         const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };

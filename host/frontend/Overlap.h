@@ -18,6 +18,8 @@
 #include "host/session/LoopAnalyzer.h"
 #include "host/session/PressureBeats.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
@@ -63,12 +65,17 @@ struct MadeAnalyzer {
 
 /// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
 /// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
-/// and large pages while the reading goes on (more where the analysis finds R waves in an ECG).
-/// What read throws is thrown; what make throws is kept in the analyzer made, to count only once the
-/// recording is read.
+/// and large pages while the reading goes on (rWaveBytes more where the analysis finds R waves in an
+/// ECG: rWaveBytesFor). What read throws is thrown; what make throws is kept in the analyzer made, to
+/// count only once the recording is read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
-                                                   bool findsRWaves = false);
+                                                   std::size_t rWaveBytes = 0);
+
+/// The memory R waves found in an ECG take for a recording of fileBytes: four buffers of one
+/// channel's samples, about 0.6 of a delimited text's bytes (a row of a time and three channels takes
+/// about 28 bytes), at most 28 MiB (half an hour at 1 kHz).
+std::size_t rWaveBytesFor(std::uintmax_t fileBytes);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

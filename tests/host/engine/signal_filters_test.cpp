@@ -1,11 +1,14 @@
 #include "host/engine/SignalFilters.h"
+#include "host/recording/Workers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,7 +74,7 @@ TEST(SignalFilters, MeansAndTheBandAreThoseOfTheirWindows) {
     for (const Signal& signal : signals())
         for (const std::size_t width : {1, 3, 7, 31}) {
             const std::string what = signal.name + ", width " + std::to_string(width);
-            SignalBuffer found, spare;
+            SignalBuffer found;
             movingMean(signal.x, width, found);
             expectNear(found, meanOf(signal.x, width), what + ": moving mean");
             const std::vector<float> triangle = meanOf(meanOf(signal.x, width), width);
@@ -80,7 +83,7 @@ TEST(SignalFilters, MeansAndTheBandAreThoseOfTheirWindows) {
             std::vector<float> band = meanOf(meanOf(signal.x, 3 * width), 3 * width);
             for (std::size_t i = 0; i < band.size(); ++i)
                 band[i] = triangle[i] - band[i];
-            triangleBand(signal.x, width, 3 * width, found, spare);
+            triangleBand(signal.x, width, 3 * width, found);
             expectNear(found, band, what + ": band");
             std::vector<float> squares(signal.x.size(), 0.0f);
             for (std::size_t i = 1; i + 1 < squares.size(); ++i) {
@@ -90,6 +93,69 @@ TEST(SignalFilters, MeansAndTheBandAreThoseOfTheirWindows) {
             slopeEnergy(signal.x, width, found);
             expectNear(found, meanOf(squares, width), what + ": slope energy");
         }
+}
+
+// The notches one after the other, forward then back, each pass started at rest at its first value.
+std::vector<float> notchedOf(const std::vector<float>& x, double rate) {
+    std::vector<std::array<double, 5>> sections; // b0 b1 b2 a1 a2
+    for (const double frequency : {50.0, 60.0})
+        if (frequency < 0.45 * rate) {
+            const double w = 2.0 * std::numbers::pi * frequency / rate, alpha = std::sin(w) / 10.0;
+            const double a0 = 1.0 + alpha;
+            sections.push_back(
+                {1.0 / a0, -2.0 * std::cos(w) / a0, 1.0 / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
+        }
+    std::vector<float> y = x;
+    if (sections.empty() || y.size() < 3)
+        return y;
+    const auto pass = [&](auto first, auto last) {
+        for (const auto& c : sections) {
+            double x1 = *first, x2 = *first, y1 = *first, y2 = *first;
+            for (auto it = first; it != last; ++it) {
+                const double in = *it, out = c[0] * in + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+                x2 = x1;
+                x1 = in;
+                y2 = y1;
+                y1 = out;
+                *it = static_cast<float>(out);
+            }
+        }
+    };
+    pass(y.begin(), y.end());
+    pass(y.rbegin(), y.rend());
+    return y;
+}
+
+TEST(SignalFilters, TheNotchesAreThoseOfTheWholeSignalAndTakeOutHum) {
+    // With the process's workers (a long signal in parts) and without.
+    Workers* const processWorkers = sharedWorkers();
+    for (Workers* const workers : {processWorkers, static_cast<Workers*>(nullptr)})
+        for (const double rate : {100.0, 250.0, 1000.0, 2000.0})
+            for (Signal signal : signals()) {
+                const ScopedSharedWorkers scoped(workers);
+                const std::string what = signal.name + " at " + std::to_string(rate) + " Hz" +
+                                         (workers != nullptr ? " in parts" : "");
+                for (std::size_t i = 0; i < signal.x.size(); ++i)
+                    signal.x[i] += 3.0f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 50.0 *
+                                                                      static_cast<double>(i) / rate));
+                SignalBuffer found;
+                notchHum(signal.x, rate, found);
+                const std::vector<float> expected = notchedOf(signal.x, rate);
+                ASSERT_EQ(found.size(), expected.size()) << what;
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_NEAR(found[i], expected[i], 1e-5 * (1.0 + std::fabs(expected[i])))
+                        << what << " at " << i;
+                // The hum is gone from the middle of a long signal.
+                if (signal.x.size() > 10000 && rate > 100.0) {
+                    double hum = 0.0;
+                    for (std::size_t i = signal.x.size() / 2; i < signal.x.size() / 2 + 4000; ++i)
+                        hum += (found[i] - (signal.x[i] - 3.0f * static_cast<float>(std::sin(
+                                                                     2.0 * std::numbers::pi * 50.0 *
+                                                                     static_cast<double>(i) / rate)))) *
+                               std::sin(2.0 * std::numbers::pi * 50.0 * static_cast<double>(i) / rate);
+                    EXPECT_LT(std::fabs(hum / 2000.0), 0.3) << what;
+                }
+            }
 }
 
 TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
