@@ -46,6 +46,14 @@ public:
     std::int32_t RecordIndexAt(std::int32_t i) const;
     // The global index of the loop at included index i; 0 beyond the end.
     std::int32_t IncludedToRow(std::int32_t i) const;
+    // each(i, state) for every included index i in turn, with the state GetEventState(IncludedToRow(i))
+    // gives: in one pass over the records rather than a search for each loop.
+    template <class Each> void ForEachIncluded(Each each) const {
+        std::int32_t i = 0;
+        for (const RecordStats& record : mRecords)
+            for (std::int32_t k = 0; k < record.includedCount; ++k, ++i)
+                each(i, GetEventState(record.first + k));
+    }
 
     std::int32_t total() const { return mTotal; }
     std::int32_t included() const { return mIncluded; }

@@ -335,7 +335,8 @@ private:
     const ParamStats& ParamStatsFor(std::int32_t id, bool pva);
     // Builds the statistics of the parameters of ids (all of the kind pva says) not built yet (with
     // deviations: not built with their standard deviation yet), in one reading of the loops; the
-    // deviations take a second pass over the values, which the table does without.
+    // deviations take a second pass over the values, which the table does without. Each column's
+    // figures are summed loop by loop in the loops' order, whichever columns are built with it.
     void BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool deviations);
     // The display values of loop parameters of every included loop, as the statistics take them:
     // kept while the loops, the channels and their units stay and the host's events are kept, so that
@@ -351,11 +352,17 @@ private:
         };
         std::optional<Key> key;
         std::vector<std::int32_t> ids;    // the parameters kept
-        std::vector<double> values;       // loop i's value of ids[k] at i * ids.size() + k
+        std::vector<double> values;       // loop i's value of ids[k] at k * usable.size() + i
         std::vector<std::uint8_t> usable; // loop i was read, and the host has not marked it
+        // The loops the statistics take, in order: usable and not marked now; for the event states of
+        // rowsOf (identity, changes).
+        std::vector<std::int32_t> rows;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> rowsOf;
     };
     // The kept values, with those of every parameter of wanted among them.
     const ParamValues& LoopParamValues(const std::vector<std::int32_t>& wanted);
+    // The kept values' rows that the statistics take as the loops' states stand.
+    const std::vector<std::int32_t>& StatsRows();
     std::int32_t TotalCount() const;
 
     // The line through the points of the loops by global index (points(i, loop, x, y)).

@@ -128,6 +128,7 @@ const TarvikData::ParamValues& TarvikData::LoopParamValues(const std::vector<std
     const auto included = static_cast<std::size_t>(std::max(key.included, 0));
     const std::size_t n = kept.ids.size();
     kept.key.reset();
+    kept.rowsOf.reset();
     kept.values.assign(included * n, 0.0);
     kept.usable.assign(included, 0);
     TarvikEvent loop;
@@ -135,17 +136,37 @@ const TarvikData::ParamValues& TarvikData::LoopParamValues(const std::vector<std
         if (!mVchan.GetHostLoop(static_cast<std::int32_t>(i), loop))
             continue;
         kept.usable[i] = loop.state != TarvikEvent::Marked;
-        double* row = kept.values.data() + i * n;
         for (std::size_t k = 0; k < n; ++k)
-            row[k] = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
+            kept.values[k * included + i] = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
     }
     kept.key = key;
     return kept;
 }
 
+const std::vector<std::int32_t>& TarvikData::StatsRows() {
+    ParamValues& kept = mParamValues;
+    const EventStats* stats = mVchan.GetStats();
+    const std::pair<std::uint64_t, std::uint64_t> states{stats != nullptr ? stats->identity() : 0,
+                                                         stats != nullptr ? stats->changes() : 0};
+    if (kept.rowsOf == states)
+        return kept.rows;
+    kept.rows.clear();
+    const std::size_t included = kept.usable.size();
+    if (stats != nullptr)
+        stats->ForEachIncluded([&kept, included](std::int32_t i, std::int32_t state) {
+            const auto row = static_cast<std::size_t>(i);
+            if (row < included && kept.usable[row] && state != TarvikEvent::Marked)
+                kept.rows.push_back(i);
+        });
+    kept.rowsOf = states;
+    return kept.rows;
+}
+
 // The statistics of id over the included loops the user did not mark, built on first request. The
-// table asks column by column: one pass over the loops builds those of every column shown (of the
-// same kind, loop or pressure-volume area) not built yet, and asks the channels' units once.
+// table asks column by column, for the columns on the screen: one reading of the loops takes the
+// values of every column shown (of the same kind, loop or pressure-volume area). While the host's
+// events are kept, so are the loop parameters' values, and each column's statistics are summed when
+// it is asked for; otherwise every column shown is built in that reading.
 const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
     auto& cache = pva ? mPvaParamStats : mLoopParamStats;
     const auto found = cache.find(id);
@@ -155,6 +176,10 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
     for (const std::int32_t shown : mVisibleParamIds)
         if (shown != id && IsPVAParam(shown) == pva)
             ids.push_back(shown);
+    if (!pva && mVchan.EventsKept()) {
+        LoopParamValues(ids);
+        ids.resize(1);
+    }
     BuildParamStats(ids, pva, false);
     return cache[id];
 }
@@ -168,44 +193,32 @@ void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool d
     if (ids.empty())
         return;
     std::vector<ParamStats> made(ids.size());
-    const std::int32_t included = IncludedCount();
-    // passOver(add) calls add(value) for each loop taking part, value(k) its value of ids[k]: once for
-    // the sums, and for the deviations once more, from the means.
-    const auto twoPasses = [&made, deviations](auto passOver) {
-        passOver([&made](auto value) {
-            for (std::size_t k = 0; k < made.size(); ++k)
-                made[k].Add(value(k));
-        });
+    // Column k's statistics from value(j), its j-th of count values taking part: the sums, and for
+    // the deviations a second pass from the mean. A column's values are summed in the loops' order.
+    const auto sumColumn = [&made, deviations](std::size_t k, std::size_t count, auto value) {
+        ParamStats& column = made[k];
+        for (std::size_t j = 0; j < count; ++j)
+            column.Add(value(j));
         if (!deviations)
             return;
-        passOver([&made](auto value) {
-            for (std::size_t k = 0; k < made.size(); ++k)
-                made[k].AddDeviation(value(k));
-        });
-        for (ParamStats& stats : made)
-            stats.deviated = true;
+        for (std::size_t j = 0; j < count; ++j)
+            column.AddDeviation(value(j));
+        column.deviated = true;
     };
     if (!pva) {
         const ParamValues& kept = LoopParamValues(ids);
-        const std::size_t n = kept.ids.size();
-        std::vector<std::size_t> at(ids.size());
-        for (std::size_t k = 0; k < ids.size(); ++k)
-            at[k] = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
-                                             kept.ids.begin());
-        const EventStats* stats = mVchan.GetStats();
-        twoPasses([&](auto add) {
-            for (std::int32_t i = 0; i < included; ++i) {
-                const auto row = static_cast<std::size_t>(i);
-                if (!kept.usable[row] || stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked)
-                    continue;
-                const double* values = kept.values.data() + row * n;
-                add([&](std::size_t k) { return values[at[k]]; });
-            }
-        });
+        const std::vector<std::int32_t>& rows = StatsRows();
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const auto at = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
+                                                     kept.ids.begin());
+            const double* values = kept.values.data() + at * kept.usable.size();
+            sumColumn(k, rows.size(), [&](std::size_t j) { return values[rows[j]]; });
+        }
     } else {
-        // The loops' values, read once for both passes.
+        // The loops' values, read once for every column.
         const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());
         const double volumeFactor = ChannelFactor(mDocument.GetVolumeChannel());
+        const std::int32_t included = IncludedCount();
         std::vector<double> values;
         TarvikEvent loop;
         PVAEvent event;
@@ -213,10 +226,9 @@ void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool d
             if (mVchan.GetLoop(i, loop) && loop.state != TarvikEvent::Marked && mVchan.GetPVA(i, event))
                 for (const std::int32_t id : ids)
                     values.push_back(ScaledPVAParamValue(id, event, pressureFactor, volumeFactor));
-        twoPasses([&](auto add) {
-            for (std::size_t row = 0; row < values.size(); row += ids.size())
-                add([&](std::size_t k) { return values[row + k]; });
-        });
+        const std::size_t n = ids.size();
+        for (std::size_t k = 0; k < n; ++k)
+            sumColumn(k, values.size() / n, [&](std::size_t j) { return values[j * n + k]; });
     }
     for (std::size_t k = 0; k < ids.size(); ++k)
         cache[ids[k]] = made[k];
@@ -265,14 +277,15 @@ HRESULT TarvikData::GetLoopsLeftOut(std::int32_t capacity, std::int32_t* loops, 
         return E_POINTER;
     // The states the loops carry, without reading their events.
     const EventStats* stats = mVchan.GetStats();
-    const std::int32_t included = IncludedCount();
     std::int32_t found = 0;
-    for (std::int32_t i = 0; stats != nullptr && i < included; ++i)
-        if (stats->GetEventState(stats->IncludedToRow(i)) == TarvikEvent::Marked) {
+    if (stats != nullptr)
+        stats->ForEachIncluded([&](std::int32_t i, std::int32_t state) {
+            if (state != TarvikEvent::Marked)
+                return;
             if (found < capacity)
                 loops[found] = i;
             ++found;
-        }
+        });
     *count = found;
     return S_OK;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Tarvik::EventStats;
@@ -76,20 +79,43 @@ TEST(EventStats, IndicesPastTheEndFindNoRecord) {
     EXPECT_EQ(stats.IncludedToRow(4), 0);
 }
 
-// A record whose analysis stopped before its trailing event (the range ended in it) still maps
-// included loops of later records to their own events.
-TEST(EventStats, MappingHoldsWithoutATrailingEvent) {
+// Record 0: two loops without their trailing event; record 1: a loop, a marked loop and its trailing
+// event.
+EventStats WithoutATrailingEvent() {
     EventStats stats;
     for (std::uint32_t s : {V, V})
         stats.AddEvent(0, Event(s));
     for (std::uint32_t s : {V, M, L})
         stats.AddEvent(1, Event(s));
+    return stats;
+}
+
+// A record whose analysis stopped before its trailing event (the range ended in it) still maps
+// included loops of later records to their own events.
+TEST(EventStats, MappingHoldsWithoutATrailingEvent) {
+    const EventStats stats = WithoutATrailingEvent();
     std::int32_t offset = -1;
     EXPECT_EQ(stats.FindRecordIncluded(3, offset), 1);
     EXPECT_EQ(offset, 1);
     EXPECT_EQ(stats.IncludedToRow(3), 3);
     EXPECT_EQ(stats.GetEventState(stats.IncludedToRow(3)), static_cast<std::int32_t>(M));
     EXPECT_EQ(stats.RecordIndexAt(2), 2);
+}
+
+// The pass over the included loops meets each in order with the state the search for it finds: past
+// an empty record, a record without its trailing event, a mark set after the loops were counted.
+TEST(EventStats, ThePassOverIncludedLoopsGivesWhatTheSearchGives) {
+    const EventStats noTrailing = WithoutATrailingEvent();
+    EventStats marked = ThreeRecords();
+    marked.SetEventState(4, static_cast<std::int32_t>(M));
+    marked.SetEventState(3, static_cast<std::int32_t>(V));
+    for (const EventStats* stats : {&noTrailing, static_cast<const EventStats*>(&marked)}) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> passed, searched;
+        stats->ForEachIncluded([&](std::int32_t i, std::int32_t state) { passed.emplace_back(i, state); });
+        for (std::int32_t i = 0; i < stats->included(); ++i)
+            searched.emplace_back(i, stats->GetEventState(stats->IncludedToRow(i)));
+        EXPECT_EQ(passed, searched);
+    }
 }
 
 TEST(EventStats, StatesAreSetAndClearedByGlobalIndex) {

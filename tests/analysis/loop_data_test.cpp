@@ -945,6 +945,29 @@ TEST_F(LoopDataTest, StatisticsCoverTheLoopsTheUserKept) {
     EXPECT_EQ(Stats(*data, Tarvik::LP_Ved).minimum, 110);
 }
 
+// The loops left out, by included index over records with trailing events between them: the host's
+// own mark as read, then the user's choice; as many as the room given, and how many there are.
+TEST_F(LoopDataTest, TheLoopsLeftOutAreTheMarkedOnesInOrder) {
+    Analyse(ThreeRecords(M));
+    const auto leftOut = [&](std::int32_t capacity) {
+        std::vector<std::int32_t> loops(static_cast<std::size_t>(capacity), -1);
+        std::int32_t count = -1;
+        EXPECT_EQ(data->GetLoopsLeftOut(capacity, capacity > 0 ? loops.data() : nullptr, &count), S_OK);
+        loops.push_back(count);
+        return loops;
+    };
+    EXPECT_EQ(leftOut(2), (std::vector<std::int32_t>{3, -1, 1}));
+    data->ApplyLoopSelection({0, 4, 5});
+    EXPECT_EQ(leftOut(0), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(leftOut(2), (std::vector<std::int32_t>{0, 4, 3}));
+    EXPECT_EQ(leftOut(4), (std::vector<std::int32_t>{0, 4, 5, -1, 3}));
+    data->ApplyLoopSelection({});
+    EXPECT_EQ(leftOut(1), (std::vector<std::int32_t>{-1, 0}));
+    std::int32_t count = 0;
+    EXPECT_EQ(data->GetLoopsLeftOut(-1, nullptr, &count), E_INVALIDARG);
+    EXPECT_EQ(data->GetLoopsLeftOut(1, nullptr, &count), E_POINTER);
+}
+
 // The table asks for its columns' statistics one by one: the loops are read once for all the columns
 // shown, and each column's figures are those of its own values over the loops the user kept, in the
 // channels' units.
