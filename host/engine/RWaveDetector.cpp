@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <functional>
 #include <future>
 #include <limits>
 #include <numbers>
@@ -39,14 +40,25 @@ std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
 
 // The stretches of missing (not finite) samples, in order.
 std::vector<Stretch> missingStretches(std::span<const float> samples) {
+    // Found in pieces at once, and joined where one runs on into the next piece.
+    std::vector<std::vector<Stretch>> found(piecesOf(samples.size(), kSamplesApiece));
+    inPieces(samples.size(), found.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
+        std::vector<Stretch>& missing = found[piece];
+        for (std::size_t i = first; i < end; ++i)
+            if (!std::isfinite(samples[i])) {
+                if (missing.empty() || missing.back().end != static_cast<Tick>(i))
+                    missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+                else
+                    ++missing.back().end;
+            }
+    });
     std::vector<Stretch> missing;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (!std::isfinite(samples[i])) {
-            if (missing.empty() || missing.back().end != static_cast<Tick>(i))
-                missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+    for (const std::vector<Stretch>& piece : found)
+        for (const Stretch& stretch : piece)
+            if (!missing.empty() && missing.back().end == stretch.first)
+                missing.back().end = stretch.end;
             else
-                ++missing.back().end;
-        }
+                missing.push_back(stretch);
     return missing;
 }
 
@@ -415,8 +427,16 @@ std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
     return kept;
 }
 
-// Beats enough to be worth threads of their own.
-constexpr std::size_t kManyBeats = 2000;
+// Beats enough to be worth a thread's piece of their own.
+constexpr std::size_t kLeastBeatsApiece = 500;
+
+// Calls each(k) for every k below count, in pieces at once where there are beats enough.
+void forEachBeat(std::size_t count, const std::function<void(std::size_t)>& each) {
+    inPieces(count, piecesOf(count, kLeastBeatsApiece), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k)
+            each(k);
+    });
+}
 
 // The extremes of a QRS about centre (ticks of the recorded samples, step 5): the samples within
 // kCore widths of it less a straight baseline and hum fitted to those farther out (to kOuter widths).
@@ -646,11 +666,9 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     // Hum is fitted about each QRS only where it shows: fitted to noise alone, it moves a flat R peak.
     const bool humShown = humShows(filled, sampleRate);
     extremes.resize(qrs.size());
-    inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k)
-            extremes[k] =
-                qrsExtremes(filled, sampleRate, std::min(filled.size() - 1, qrs[k] * factor + factor / 2),
-                            width, humShown);
+    forEachBeat(qrs.size(), [&](std::size_t k) {
+        extremes[k] = qrsExtremes(filled, sampleRate,
+                                  std::min(filled.size() - 1, qrs[k] * factor + factor / 2), width, humShown);
     });
     for (const Extremes& found : extremes) {
         heights.push_back(found.height);
@@ -664,10 +682,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
         std::vector<double> like(qrs.size()), size, breadth;
-        inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
-            for (std::size_t k = first; k < end; ++k)
-                like[k] = likeness(band, qrs[k], shape);
-        });
+        forEachBeat(qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
         firstLike = like;
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
@@ -698,10 +713,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     } else {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
         like.resize(qrs.size());
-        inParts(qrs.size(), kManyBeats, [&](std::size_t first, std::size_t end) {
-            for (std::size_t k = first; k < end; ++k)
-                like[k] = likeness(band, qrs[k], shape);
-        });
+        forEachBeat(qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
     }
     for (const std::size_t at : qrs)
         qrsEnergy.push_back(energy[at]);
@@ -755,38 +767,54 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     // Step 7: the stretches without a readable ECG, in windows of a period.
     const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(period * workRate));
     {
-        std::vector<bool> core(energy.size(), false); // the samples of a QRS
+        // A sample is of a QRS within coreReach of one; the windows are judged in pieces at once.
         const auto coreReach = static_cast<std::size_t>(kQuiet * period * workRate);
-        for (const std::size_t at : qrs)
-            for (std::size_t i = at >= coreReach ? at - coreReach : 0;
-                 i < std::min(energy.size(), at + coreReach + 1); ++i)
-                core[i] = true;
-        std::vector<Stretch> stretches;
-        std::size_t nextMissing = 0;
-        for (std::size_t start = 0; start < energy.size(); start += window) {
-            const std::size_t end = std::min(energy.size(), start + window);
-            double largest = 0.0, quietSum = 0.0;
-            std::size_t quiet = 0;
-            for (std::size_t i = start; i < end; ++i) {
-                largest = std::max<double>(largest, energy[i]);
-                if (!core[i]) {
-                    quietSum += energy[i];
-                    ++quiet;
+        std::vector<char> unreadableWindow((energy.size() + window - 1) / window, 0);
+        inPieces(
+            unreadableWindow.size(), piecesOf(unreadableWindow.size(), kLeastBeatsApiece),
+            [&](std::size_t, std::size_t firstWindow, std::size_t endWindow) {
+                // The QRS complexes from the first whose core reaches the piece on, and the missing samples.
+                const std::size_t pieceStart = firstWindow * window;
+                std::size_t nextQrs = static_cast<std::size_t>(
+                    std::lower_bound(qrs.begin(), qrs.end(), pieceStart - std::min(pieceStart, coreReach)) -
+                    qrs.begin());
+                std::size_t nextMissing = static_cast<std::size_t>(
+                    std::upper_bound(missing.begin(), missing.end(), static_cast<Tick>(pieceStart * factor),
+                                     [](Tick t, const Stretch& s) { return t < s.end; }) -
+                    missing.begin());
+                for (std::size_t w = firstWindow; w < endWindow; ++w) {
+                    const std::size_t start = w * window, end = std::min(energy.size(), start + window);
+                    double largest = 0.0, quietSum = 0.0;
+                    std::size_t quiet = 0;
+                    for (std::size_t i = start; i < end; ++i) {
+                        largest = std::max<double>(largest, energy[i]);
+                        while (nextQrs < qrs.size() && qrs[nextQrs] + coreReach < i)
+                            ++nextQrs;
+                        if (nextQrs == qrs.size() || qrs[nextQrs] > i + coreReach) {
+                            quietSum += energy[i];
+                            ++quiet;
+                        }
+                    }
+                    // The missing samples of the window, at the recorded rate.
+                    const auto first = static_cast<Tick>(start * factor),
+                               last = static_cast<Tick>(end * factor);
+                    Tick gone = 0;
+                    while (nextMissing < missing.size() && missing[nextMissing].end <= first)
+                        ++nextMissing;
+                    for (std::size_t m = nextMissing; m < missing.size() && missing[m].first < last; ++m)
+                        gone += std::min(last, missing[m].end) - std::max(first, missing[m].first);
+                    unreadableWindow[w] =
+                        2 * gone > last - first || largest < kFlatEnergy * typicalEnergy ||
+                        (quiet > 0 && quietSum / static_cast<double>(quiet) > kNoiseEnergy * typicalEnergy);
                 }
-            }
-            // The missing samples of the window, at the recorded rate.
-            const auto first = static_cast<Tick>(start * factor), last = static_cast<Tick>(end * factor);
-            Tick gone = 0;
-            while (nextMissing < missing.size() && missing[nextMissing].end <= first)
-                ++nextMissing;
-            for (std::size_t m = nextMissing; m < missing.size() && missing[m].first < last; ++m)
-                gone += std::min(last, missing[m].end) - std::max(first, missing[m].first);
-            const bool unreadable =
-                2 * gone > last - first || largest < kFlatEnergy * typicalEnergy ||
-                (quiet > 0 && quietSum / static_cast<double>(quiet) > kNoiseEnergy * typicalEnergy);
-            if (!unreadable)
+            });
+        std::vector<Stretch> stretches;
+        for (std::size_t w = 0; w < unreadableWindow.size(); ++w) {
+            if (!unreadableWindow[w])
                 continue;
-            const Tick to = std::min(static_cast<Tick>(samples.size()), last);
+            const auto first = static_cast<Tick>(w * window * factor);
+            const Tick to = std::min(static_cast<Tick>(samples.size()),
+                                     static_cast<Tick>(std::min(energy.size(), (w + 1) * window) * factor));
             if (!stretches.empty() && stretches.back().end == first)
                 stretches.back().end = to;
             else
@@ -835,27 +863,29 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         // The delay from R wave to pressure beat: first over the whole record (each certain R wave to
         // the pressure beat nearest it), then about each tick (the median of the nearest
         // kDelayNeighbours certain R waves whose delay lies within a kPressureReach of a period of it).
+        // The pressure beat nearest each certain R wave moved on by a delay, within reach.
+        std::vector<std::optional<std::size_t>> nearest(qrs.size());
+        const auto findNearest = [&](double delay, double reach) {
+            forEachBeat(qrs.size(), [&](std::size_t k) {
+                nearest[k] =
+                    doubt[k] ? std::nullopt : nearestPressure(static_cast<double>(ticks[k]) + delay, reach);
+            });
+        };
+        findNearest(0.0, 0.5 * beat);
         std::vector<double> all;
         for (std::size_t k = 0; k < qrs.size(); ++k)
-            if (!doubt[k])
-                if (const auto i = nearestPressure(static_cast<double>(ticks[k]) + 0.0, 0.5 * beat))
-                    all.push_back(static_cast<double>(pressureBeats[*i] - ticks[k]));
+            if (const auto i = nearest[k])
+                all.push_back(static_cast<double>(pressureBeats[*i] - ticks[k]));
         std::vector<std::pair<Tick, double>> delays;
         if (!all.empty()) {
-            const double overall = medianOf(all);
+            findNearest(medianOf(all), kPressureReach * 0.5 * beat);
             for (std::size_t k = 0; k < qrs.size(); ++k)
-                if (!doubt[k])
-                    if (const auto i = nearestPressure(static_cast<double>(ticks[k]) + overall,
-                                                       kPressureReach * 0.5 * beat))
-                        delays.emplace_back(ticks[k], static_cast<double>(pressureBeats[*i] - ticks[k]));
+                if (const auto i = nearest[k])
+                    delays.emplace_back(ticks[k], static_cast<double>(pressureBeats[*i] - ticks[k]));
         }
-        const auto typicalDelay = [&](Tick tick) -> std::optional<double> {
-            if (delays.empty())
-                return std::nullopt;
-            const auto at = static_cast<std::size_t>(
-                std::lower_bound(delays.begin(), delays.end(), tick,
-                                 [](const std::pair<Tick, double>& d, Tick t) { return d.first < t; }) -
-                delays.begin());
+        // The typical delay at each place among the delays' ticks, made once for them all.
+        std::vector<double> typicalAt(delays.empty() ? 0 : delays.size() + 1);
+        forEachBeat(typicalAt.size(), [&](std::size_t at) {
             const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
             const std::size_t to = std::min(delays.size(), at + kDelayNeighbours);
             std::array<double, 2 * kDelayNeighbours> near{};
@@ -863,11 +893,20 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                 near[i - from] = delays[i].second;
             const auto middle = near.begin() + static_cast<std::ptrdiff_t>((to - from) / 2);
             std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
-            return *middle;
+            typicalAt[at] = *middle;
+        });
+        const auto typicalDelay = [&](Tick tick) -> std::optional<double> {
+            if (delays.empty())
+                return std::nullopt;
+            return typicalAt[static_cast<std::size_t>(
+                std::lower_bound(delays.begin(), delays.end(), tick,
+                                 [](const std::pair<Tick, double>& d, Tick t) { return d.first < t; }) -
+                delays.begin())];
         };
-        std::vector<double> deviations;
-        for (const auto& [tick, delay] : delays)
-            deviations.push_back(std::fabs(delay - *typicalDelay(tick)));
+        std::vector<double> deviations(delays.size());
+        forEachBeat(delays.size(), [&](std::size_t d) {
+            deviations[d] = std::fabs(delays[d].second - *typicalDelay(delays[d].first));
+        });
         const double spread = deviations.empty() ? 0.0 : 1.4826 * medianOf(deviations);
         const double tolerance = std::max(kDelayTolerance * sampleRate, kDelaySpreads * spread);
         // Each pressure beat is the beat of the R wave nearest where the typical delay puts it, within
@@ -875,14 +914,18 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
         std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
         std::vector<double> expectedTicks(pressureBeats.size());
-        for (std::size_t i = 0; i < pressureBeats.size(); ++i)
+        forEachBeat(pressureBeats.size(), [&](std::size_t i) {
             expectedTicks[i] =
                 static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
+        });
         const auto expectedAt = [&](std::size_t i) { return expectedTicks[i]; };
+        // The pressure beat nearest where the typical delay puts each R wave.
+        forEachBeat(delays.empty() ? 0 : qrs.size(), [&](std::size_t k) {
+            nearest[k] = nearestPressure(static_cast<double>(ticks[k]) + *typicalDelay(ticks[k]),
+                                         kPressureReach * 0.5 * beat);
+        });
         for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
-            const auto delay = typicalDelay(ticks[k]);
-            const auto i =
-                nearestPressure(static_cast<double>(ticks[k]) + *delay, kPressureReach * 0.5 * beat);
+            const auto i = nearest[k];
             if (!i)
                 continue;
             const auto off = [&](std::size_t r) {
@@ -1019,24 +1062,24 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
     else
         detector.feed(std::span<const float>(smooth), peaks);
     std::vector<std::optional<Tick>> found(peaks.size());
-    inParts(peaks.size(), inPartsAtOnce ? kParts : std::numeric_limits<std::size_t>::max(),
-            [&](std::size_t first, std::size_t end) {
-                for (std::size_t k = first; k < end; ++k) {
-                    const auto top = static_cast<std::size_t>(peaks[k].tick);
-                    std::size_t trough = top;
-                    for (std::size_t i = k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0; i < top;
-                         ++i)
-                        if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
-                            trough = i;
-                    // The rise's middle: the first sample from the trough on at or above half the rise.
-                    const float half = 0.5f * (smooth[trough] + smooth[top]);
-                    std::size_t middle = trough;
-                    while (middle < top && !(smooth[middle] >= half))
-                        ++middle;
-                    if (middle > trough && middle <= top)
-                        found[k] = static_cast<Tick>(middle * factor + factor / 2);
-                }
-            });
+    inPieces(peaks.size(), inPartsAtOnce ? piecesOf(peaks.size(), 1) : 1,
+             [&](std::size_t, std::size_t first, std::size_t end) {
+                 for (std::size_t k = first; k < end; ++k) {
+                     const auto top = static_cast<std::size_t>(peaks[k].tick);
+                     std::size_t trough = top;
+                     for (std::size_t i = k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0; i < top;
+                          ++i)
+                         if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
+                             trough = i;
+                     // The rise's middle: the first sample from the trough on at or above half the rise.
+                     const float half = 0.5f * (smooth[trough] + smooth[top]);
+                     std::size_t middle = trough;
+                     while (middle < top && !(smooth[middle] >= half))
+                         ++middle;
+                     if (middle > trough && middle <= top)
+                         found[k] = static_cast<Tick>(middle * factor + factor / 2);
+                 }
+             });
     std::vector<Tick> beats;
     for (const std::optional<Tick>& beat : found)
         if (beat)

@@ -16,14 +16,6 @@ namespace {
 // Signals of at least this many samples are worth threads of their own.
 constexpr std::size_t kLongSignal = 1 << 16;
 
-// Which of inParts' parts of count starts at first.
-std::size_t partAt(std::size_t first, std::size_t count) {
-    std::size_t part = 0;
-    while (part + 1 < kParts && count * (part + 1) / kParts <= first)
-        ++part;
-    return part;
-}
-
 } // namespace
 
 void inParts(std::size_t count, std::size_t least,
@@ -35,6 +27,26 @@ void inParts(std::size_t count, std::size_t least,
     }
     // The process's workers, whose threads are there already.
     workers->Run(kParts, [&](std::size_t k) { part(count * k / kParts, count * (k + 1) / kParts); });
+}
+
+std::size_t piecesOf(std::size_t count, std::size_t least) {
+    Workers* const workers = count < 2 * std::max<std::size_t>(least, 1) ? nullptr : sharedWorkers();
+    if (workers == nullptr)
+        return 1;
+    // Pieces enough that a thread held up by another process leaves little of the job to wait for.
+    return std::min(2 * workers->Threads(), count / std::max<std::size_t>(least, 1));
+}
+
+void inPieces(std::size_t count, std::size_t pieces,
+              const std::function<void(std::size_t, std::size_t, std::size_t)>& part) {
+    Workers* const workers = pieces > 1 ? sharedWorkers() : nullptr;
+    const auto piece = [&](std::size_t k) { part(k, count * k / pieces, count * (k + 1) / pieces); };
+    if (workers == nullptr) {
+        for (std::size_t k = 0; k < pieces; ++k)
+            piece(k);
+        return;
+    }
+    workers->Run(pieces, piece);
 }
 
 namespace {
@@ -271,32 +283,24 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
         std::copy(in.begin(), in.end(), out.begin());
         return;
     }
-    // A long signal is taken in parts at once, each notch started kWarmUp samples before its part
-    // (and after it, going back), over which a start elsewhere has died away far below a rounding.
+    // A long signal is taken in pieces at once: each notch runs forward from warmUp samples before its
+    // piece to warmUp samples after it, and back from there, over which a start elsewhere has died
+    // away far below a rounding.
     constexpr double kDecay = 70.0; // e^-70: 1e-30
     const auto warmUp = static_cast<std::size_t>(std::ceil(kDecay / slowest));
-    const std::size_t least = std::max(kLongSignal, 4 * kParts * warmUp);
-    // Forward, from the samples.
-    inParts(n, least, [&](std::size_t first, std::size_t end) {
+    const std::size_t pieces = n < kLongSignal ? 1 : piecesOf(n, 4 * warmUp);
+    inPieces(n, pieces, [&](std::size_t, std::size_t first, std::size_t end) {
         const std::size_t start = first - std::min(first, warmUp);
+        // Forward, from the samples; the values after the piece kept apart.
+        std::vector<float> after(std::min(n, end + warmUp) - end);
         runNotches(
-            sections, in[start], first - start, [&](std::size_t i) { return in[start + i]; }, end - first,
-            [&](std::size_t i) { return in[first + i]; },
-            [&](std::size_t i, float v) { out[first + i] = v; });
-    });
-    // Back, from the forward pass: the values after each part but the last kept first, as the part
-    // after it overwrites them.
-    std::array<std::vector<float>, kParts> after;
-    for (std::size_t k = 1; k < kParts && n >= least; ++k) {
-        const std::size_t end = n * k / kParts;
-        after[k - 1].assign(out.begin() + static_cast<std::ptrdiff_t>(end),
-                            out.begin() + static_cast<std::ptrdiff_t>(std::min(n, end + warmUp)));
-    }
-    inParts(n, least, [&](std::size_t first, std::size_t end) {
-        const std::vector<float>& warm = end == n ? after.back() : after[partAt(first, n)];
+            sections, in[start], first - start, [&](std::size_t i) { return in[start + i]; },
+            end + after.size() - first, [&](std::size_t i) { return in[first + i]; },
+            [&](std::size_t i, float v) { (first + i < end ? out[first + i] : after[first + i - end]) = v; });
+        // Back, from the forward values.
         runNotches(
-            sections, warm.empty() ? out[end - 1] : warm.back(), warm.size(),
-            [&](std::size_t i) { return warm[warm.size() - 1 - i]; }, end - first,
+            sections, after.empty() ? out[end - 1] : after.back(), after.size(),
+            [&](std::size_t i) { return after[after.size() - 1 - i]; }, end - first,
             [&](std::size_t i) { return out[end - 1 - i]; },
             [&](std::size_t i, float v) { out[end - 1 - i] = v; });
     });
@@ -368,8 +372,8 @@ private:
 SignalBuffer runningMedian(std::span<const float> x, std::size_t width) {
     const std::size_t n = x.size(), half = width / 2;
     SignalBuffer out(n);
-    // Each part's window starts afresh: a median does not depend on the order its values came in.
-    inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
+    // Each piece's window starts afresh: a median does not depend on the order its values came in.
+    inPieces(n, piecesOf(n, kSamplesApiece), [&](std::size_t, std::size_t first, std::size_t end) {
         SortedWindow window(width); // the finite values of the window
         // The window before first's, from which first's step takes its oldest value out.
         for (std::size_t i = first > half ? first - half - 1 : 0; i < std::min(n, first + half); ++i)
@@ -388,10 +392,10 @@ SignalBuffer runningMedian(std::span<const float> x, std::size_t width) {
 
 std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) {
     const std::size_t n = x.size();
-    // Each sample is a peak or not by those within reach of it alone: the parts' peaks, in turn.
-    std::array<std::vector<std::size_t>, kParts> found;
-    inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
-        std::vector<std::size_t>& peaks = found[partAt(first, n)];
+    // Each sample is a peak or not by those within reach of it alone: the pieces' peaks, in turn.
+    std::vector<std::vector<std::size_t>> found(piecesOf(n, kSamplesApiece));
+    inPieces(n, found.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
+        std::vector<std::size_t>& peaks = found[piece];
         for (std::size_t i = first; i < end; ++i) {
             const float v = x[i];
             if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v)))
@@ -409,9 +413,13 @@ std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) 
                 peaks.push_back(i);
         }
     });
-    std::vector<std::size_t> peaks = std::move(found[0]);
-    for (std::size_t p = 1; p < kParts; ++p)
-        peaks.insert(peaks.end(), found[p].begin(), found[p].end());
+    std::size_t total = 0;
+    for (const std::vector<std::size_t>& piece : found)
+        total += piece.size();
+    std::vector<std::size_t> peaks;
+    peaks.reserve(total);
+    for (const std::vector<std::size_t>& piece : found)
+        peaks.insert(peaks.end(), piece.begin(), piece.end());
     return peaks;
 }
 

@@ -21,6 +21,18 @@ namespace Vantrel {
 inline constexpr std::size_t kParts = 4;
 void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)>& part);
 
+/// Samples enough to be worth a thread's piece of their own.
+inline constexpr std::size_t kSamplesApiece = std::size_t{1} << 14;
+
+/// How many pieces of at least least items (at least 1) inPieces cuts count items into: a few for each
+/// of the process's workers, 1 where there are none.
+std::size_t piecesOf(std::size_t count, std::size_t least);
+/// Runs part(piece, from, to) for each of pieces pieces of [0, count) at once on the process's workers
+/// (the calling thread among them); on the calling thread where there are none. For work whose
+/// results do not depend on where a piece starts.
+void inPieces(std::size_t count, std::size_t pieces,
+              const std::function<void(std::size_t, std::size_t, std::size_t)>& part);
+
 /// A buffer of a record's length: its memory comes in large pages, and is not zeroed.
 using SignalBuffer = BulkVector<float>;
 

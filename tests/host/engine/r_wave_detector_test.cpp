@@ -7,6 +7,7 @@
 // and each one it cannot place within 2 ms is named uncertain.
 
 #include "host/engine/RWaveDetector.h"
+#include "host/recording/Workers.h"
 #include "tools/ecgdb/BeatScore.h"
 #include "tools/ecgdb/StressNoise.h"
 #include "tools/ecgdb/WfdbRecord.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,6 +277,53 @@ TEST(RWavesCheckedAgainstThePressure, NameAStretchWithoutAReadableEcg) {
             EXPECT_EQ(inside, 9u); // the beats of 1.5 s at 350 a minute
         else
             EXPECT_EQ(inside, 0u);
+    }
+}
+
+// A long recording is taken in pieces at once wherever the detector can: with the pressure's beats
+// and without, with bursts over R waves, a lost lead and missing samples across the pieces' seams,
+// the R waves, their doubts and the unreadable stretches are exactly those found in one piece.
+TEST(RWavesCheckedAgainstThePressure, AreTheSameFoundInPiecesAtOnce) {
+    SimParams params = SimParams::occlusionPreset(Animal::Mouse);
+    PvSim::setParam(params, "duration", "150");
+    const std::string settings = "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 "
+                                 "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 ecgLostTime=70 "
+                                 "ecgLostDuration=3 ecgNoise=0.05 seed=7";
+    std::istringstream words(settings);
+    for (std::string word; words >> word;)
+        PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const Record& record = simulation.recording.record(0);
+    std::vector<float> ecg(record.samples(2).begin(), record.samples(2).end());
+    // Missing samples about a third and two thirds of the way, where pieces meet.
+    for (const std::size_t at : {ecg.size() / 3, 2 * ecg.size() / 3})
+        for (std::size_t i = at - 40; i < at + 40; ++i)
+            ecg[i] = std::numeric_limits<float>::quiet_NaN();
+    const auto detect = [&](Workers* workers, bool withPressure) {
+        const ScopedSharedWorkers scoped(workers);
+        const std::vector<Tick> beats = withPressure
+                                            ? findPressureUpstrokes(record.samples(0), record.sampleRate())
+                                            : std::vector<Tick>();
+        return std::pair(beats, detectRWaves(ecg, record.sampleRate(), beats));
+    };
+    for (const bool withPressure : {true, false}) {
+        SCOPED_TRACE(withPressure ? "with the pressure" : "without it");
+        const auto [beats, whole] = detect(nullptr, withPressure);
+        ASSERT_GT(whole.waves.size(), 1000u);
+        ASSERT_FALSE(whole.unreadable.empty());
+        for (const std::size_t threads : {3, 8}) {
+            Workers workers(threads);
+            const auto [piecesBeats, pieces] = detect(&workers, withPressure);
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            EXPECT_EQ(piecesBeats, beats);
+            ASSERT_EQ(pieces.waves.size(), whole.waves.size());
+            for (std::size_t i = 0; i < whole.waves.size(); ++i) {
+                ASSERT_EQ(pieces.waves[i].tick, whole.waves[i].tick) << "wave " << i;
+                ASSERT_EQ(pieces.uncertain[i], whole.uncertain[i]) << "wave " << i;
+            }
+            EXPECT_EQ(pieces.unreadable, whole.unreadable);
+            EXPECT_EQ(pieces.period, whole.period);
+        }
     }
 }
 

@@ -206,6 +206,78 @@ TEST(SignalFilters, PeaksAreTheFirstHighestOfTheirReach) {
         }
 }
 
+// Cut in pieces among workers of several sizes, the notches, the running median and the peaks are
+// exactly what they are in one piece: each notch warms up over its piece's neighbours long enough
+// that no rounding shows.
+TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
+    std::vector<float> x(300000);
+    std::mt19937 random(11);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 3.0f * static_cast<float>(
+                          std::sin(2.0 * std::numbers::pi * 50.0 * static_cast<double>(i) / 1000.0)) +
+               (i % 140 < 8 ? 10.0f : 0.0f) + noise(random);
+    for (std::size_t i = 777; i < x.size(); i += 50000)
+        x[i] = std::numeric_limits<float>::quiet_NaN(); // the median passes them over
+    std::vector<float> finite = x;
+    for (float& v : finite)
+        if (!std::isfinite(v))
+            v = 0.0f;
+    const auto filtered = [&](Workers* workers) {
+        const ScopedSharedWorkers scoped(workers);
+        std::vector<std::vector<float>> out;
+        for (const double rate : {250.0, 1000.0, 2000.0}) {
+            SignalBuffer notched;
+            notchHum(finite, rate, notched);
+            out.emplace_back(notched.begin(), notched.end());
+        }
+        const SignalBuffer median = runningMedian(x, 21);
+        out.emplace_back(median.begin(), median.end());
+        out.emplace_back();
+        for (const std::size_t peak : peaksOver(finite, 30))
+            out.back().push_back(static_cast<float>(peak));
+        return out;
+    };
+    const std::vector<std::vector<float>> whole = filtered(nullptr);
+    for (const std::size_t threads : {2, 3, 8}) {
+        Workers workers(threads);
+        const std::vector<std::vector<float>> pieces = filtered(&workers);
+        ASSERT_EQ(pieces.size(), whole.size()) << threads << " threads";
+        for (std::size_t f = 0; f < whole.size(); ++f) {
+            ASSERT_EQ(pieces[f].size(), whole[f].size()) << threads << " threads, filter " << f;
+            for (std::size_t i = 0; i < whole[f].size(); ++i)
+                if (std::isfinite(whole[f][i]) || std::isfinite(pieces[f][i]))
+                    ASSERT_EQ(pieces[f][i], whole[f][i])
+                        << threads << " threads, filter " << f << " at " << i;
+        }
+    }
+}
+
+TEST(SignalFilters, PiecesCoverEveryIndexOnce) {
+    Workers workers(3);
+    for (Workers* const shared : {static_cast<Workers*>(nullptr), &workers}) {
+        const ScopedSharedWorkers scoped(shared);
+        for (const std::size_t count : {0, 1, 7, 1999, 2000, 100000}) {
+            const std::size_t pieces = piecesOf(count, 1000);
+            EXPECT_EQ(pieces, shared == nullptr || count < 2000 ? 1u : std::min<std::size_t>(6, count / 1000))
+                << count;
+            std::vector<std::atomic<int>> seen(count);
+            std::vector<std::atomic<int>> called(pieces);
+            inPieces(count, pieces, [&](std::size_t piece, std::size_t from, std::size_t to) {
+                ++called[piece];
+                EXPECT_EQ(from, count * piece / pieces);
+                EXPECT_EQ(to, count * (piece + 1) / pieces);
+                for (std::size_t i = from; i < to; ++i)
+                    ++seen[i];
+            });
+            for (std::size_t p = 0; p < pieces; ++p)
+                ASSERT_EQ(called[p], 1) << count << ", piece " << p;
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(seen[i], 1) << count << " at " << i;
+        }
+    }
+}
+
 TEST(SignalFilters, PartsCoverEveryIndexOnce) {
     for (const std::size_t count : {0, 1, 7, 100000}) {
         std::vector<std::atomic<int>> seen(count);
