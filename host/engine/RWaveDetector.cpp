@@ -38,6 +38,17 @@ std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
     return std::max<std::size_t>(least, static_cast<std::size_t>(std::llround(seconds * rate)));
 }
 
+// Beats enough to be worth a thread's piece of their own.
+constexpr std::size_t kLeastBeatsApiece = 500;
+
+// Calls each(k) for every k below count, in pieces at once where there are beats enough.
+void forEachBeat(std::size_t count, const std::function<void(std::size_t)>& each) {
+    inPieces(count, piecesOf(count, kLeastBeatsApiece), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k)
+            each(k);
+    });
+}
+
 // The stretches of missing (not finite) samples, in order.
 std::vector<Stretch> missingStretches(std::span<const float> samples) {
     // Found in pieces at once, and joined where one runs on into the next piece.
@@ -252,6 +263,9 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
     }
     double signal = medianOf(tallest);
     double noise = others.empty() ? 0.0 : std::min(medianOf(others), kNoiseStart * signal);
+    // The band's steepest slope about each peak, found for them all at once.
+    std::vector<float> slopes(peaks.size());
+    forEachBeat(peaks.size(), [&](std::size_t k) { slopes[k] = steepest(band, peaks[k], reach); });
     std::vector<std::size_t> qrs;
     std::vector<float> qrsSlopes;
     ExpectedInterval expected(period);
@@ -264,7 +278,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
         if (!qrs.empty())
             expected.add(static_cast<double>(at - qrs.back()));
         qrs.push_back(at);
-        qrsSlopes.push_back(steepest(band, at, reach));
+        qrsSlopes.push_back(slopes[k]);
         // An artefact far taller than the QRS complexes moves the level no more than one kLevelCap as tall.
         signal = weight * std::min<double>(e[at], kLevelCap * signal) + (1.0 - weight) * signal;
     };
@@ -299,7 +313,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
         const double v = e[at];
         if (v > threshold) {
             if (!qrs.empty() && static_cast<double>(at - qrs.back()) < tWaveReach() &&
-                steepest(band, at, reach) < kTWaveSlope * qrsSlopes.back()) {
+                slopes[k] < kTWaveSlope * qrsSlopes.back()) {
                 noise = kLevelStep * v + (1.0 - kLevelStep) * noise; // a T wave
             } else {
                 accept(k, kLevelStep);
@@ -425,17 +439,6 @@ std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
         kept.push_back(k);
     }
     return kept;
-}
-
-// Beats enough to be worth a thread's piece of their own.
-constexpr std::size_t kLeastBeatsApiece = 500;
-
-// Calls each(k) for every k below count, in pieces at once where there are beats enough.
-void forEachBeat(std::size_t count, const std::function<void(std::size_t)>& each) {
-    inPieces(count, piecesOf(count, kLeastBeatsApiece), [&](std::size_t, std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k)
-            each(k);
-    });
 }
 
 // The extremes of a QRS about centre (ticks of the recorded samples, step 5): the samples within
@@ -715,11 +718,9 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         like.resize(qrs.size());
         forEachBeat(qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
     }
-    for (const std::size_t at : qrs)
-        qrsEnergy.push_back(energy[at]);
-    const double typicalEnergy = medianOf(qrsEnergy);
-    std::vector<Tick> ticks;
-    std::vector<double> offsets;
+    std::vector<Tick> ticks(qrs.size());
+    std::vector<double> offsets(qrs.size());
+    qrsEnergy.resize(qrs.size());
     // Each R peak's offset from the band's own extreme that way near the QRS (the band holds no hum,
     // baseline or artefact far above the QRS's frequencies): the same for every beat the ECG shows
     // clearly.
@@ -732,10 +733,12 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                 best = i;
         return static_cast<double>(best * factor + factor / 2);
     };
-    for (std::size_t k = 0; k < qrs.size(); ++k) {
-        ticks.push_back(downward ? extremes[k].down : extremes[k].up);
-        offsets.push_back(static_cast<double>(ticks.back()) - bandPeak(qrs[k]));
-    }
+    forEachBeat(qrs.size(), [&](std::size_t k) {
+        qrsEnergy[k] = energy[qrs[k]];
+        ticks[k] = downward ? extremes[k].down : extremes[k].up;
+        offsets[k] = static_cast<double>(ticks[k]) - bandPeak(qrs[k]);
+    });
+    const double typicalEnergy = medianOf(qrsEnergy);
     std::vector<double> sortedOffsets = offsets;
     const double typicalOffset = sortedOffsets.empty() ? 0.0 : medianOf(sortedOffsets);
     // Step 6: the ECG's own doubts. The noise about a QRS: the band's energy between kQuiet and a half
