@@ -245,6 +245,12 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
     const std::vector<std::size_t> peaks = peaksOver(e, std::max<std::size_t>(1, reach));
     if (peaks.empty())
         return {};
+    // The energy and the band's steepest slope about each peak, found for them all at once.
+    std::vector<float> height(peaks.size()), slopes(peaks.size());
+    forEachBeat(peaks.size(), [&](std::size_t k) {
+        height[k] = e[peaks[k]];
+        slopes[k] = steepest(band, peaks[k], reach);
+    });
     // The levels from the whole record: the tallest peak of each period, and the others.
     std::vector<double> tallest, others;
     {
@@ -254,18 +260,15 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
             std::size_t best = peaks.size();
             std::size_t q = p;
             for (; q < peaks.size() && peaks[q] < start + span; ++q)
-                if (best == peaks.size() || e[peaks[q]] > e[peaks[best]])
+                if (best == peaks.size() || height[q] > height[best])
                     best = q;
             for (std::size_t k = p; k < q; ++k)
-                (k == best ? tallest : others).push_back(e[peaks[k]]);
+                (k == best ? tallest : others).push_back(height[k]);
             p = q;
         }
     }
     double signal = medianOf(tallest);
     double noise = others.empty() ? 0.0 : std::min(medianOf(others), kNoiseStart * signal);
-    // The band's steepest slope about each peak, found for them all at once.
-    std::vector<float> slopes(peaks.size());
-    forEachBeat(peaks.size(), [&](std::size_t k) { slopes[k] = steepest(band, peaks[k], reach); });
     std::vector<std::size_t> qrs;
     std::vector<float> qrsSlopes;
     ExpectedInterval expected(period);
@@ -280,7 +283,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
         qrs.push_back(at);
         qrsSlopes.push_back(slopes[k]);
         // An artefact far taller than the QRS complexes moves the level no more than one kLevelCap as tall.
-        signal = weight * std::min<double>(e[at], kLevelCap * signal) + (1.0 - weight) * signal;
+        signal = weight * std::min<double>(height[k], kLevelCap * signal) + (1.0 - weight) * signal;
     };
     // The tallest peak since the last QRS, before peak end, above half the threshold: search-back.
     std::size_t first = 0; // the first peak after the last QRS
@@ -291,7 +294,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
             const std::size_t at = peaks[k];
             if (!qrs.empty() && static_cast<double>(at - qrs.back()) < refractory())
                 continue;
-            if (e[at] > threshold && (best == peaks.size() || e[at] > e[peaks[best]]))
+            if (height[k] > threshold && (best == peaks.size() || height[k] > height[best]))
                 best = k;
         }
         return best;
@@ -310,7 +313,7 @@ std::vector<std::size_t> qrsComplexes(const Band& band, double period, double wi
             }
         }
         const double threshold = noise + kThreshold * (signal - noise);
-        const double v = e[at];
+        const double v = height[k];
         if (v > threshold) {
             if (!qrs.empty() && static_cast<double>(at - qrs.back()) < tWaveReach() &&
                 slopes[k] < kTWaveSlope * qrsSlopes.back()) {
