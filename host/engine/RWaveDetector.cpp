@@ -569,6 +569,7 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
                    static_cast<Tick>(centre), -std::numeric_limits<double>::infinity()};
     const std::size_t first = centre >= core ? centre - core : 0;
     std::vector<double> values;
+    values.reserve(std::min(n, centre + core + 1) - first);
     for (std::size_t i = first; i < std::min(n, centre + core + 1); ++i) {
         double f[kTerms];
         basis(i, f);
