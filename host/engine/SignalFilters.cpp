@@ -3,7 +3,6 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
