@@ -60,6 +60,8 @@ public:
     // The main grid has columns laid out: its renderer's column count beyond the grid's column origin.
     bool HasColumnsLaidOut() const;
     void InvalidateCell(DWORD row, DWORD viewColumn);
+    // The rows firstRow to endRow (not included) of one grid repaint, those in sight only.
+    void InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow);
     void SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow);
     void SelectCells(DWORD tableId, DWORD viewColumn, DWORD firstRow, DWORD endRow);
     void SetStyle(DWORD style);
