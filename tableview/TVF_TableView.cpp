@@ -279,6 +279,13 @@ void TVF_TableView::InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow) 
         grid.Pane().InvalidateRows(first, last);
 }
 
+void TVF_TableView::InvalidateColumn(DWORD tableId, DWORD viewColumn) {
+    EventGridControl& grid = GridId(tableId) == kFixedTable ? *mFixed : *mMain;
+    if ((&grid == mFixed && !mFixedShown) || grid.ColumnOrigin() < 0)
+        return;
+    grid.Pane().InvalidateColumn(static_cast<int>(viewColumn) - grid.ColumnOrigin());
+}
+
 void TVF_TableView::SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
     EventGridControl& grid = GridId(tableId) == kFixedTable ? *mFixed : *mMain;
     const int origin = grid.RowOrigin(), colOrigin = grid.ColumnOrigin();

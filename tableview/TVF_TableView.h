@@ -62,6 +62,8 @@ public:
     void InvalidateCell(DWORD row, DWORD viewColumn);
     // The rows firstRow to endRow (not included) of one grid repaint, those in sight only.
     void InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow);
+    // The cells of one view column in sight in one grid repaint.
+    void InvalidateColumn(DWORD tableId, DWORD viewColumn);
     void SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow);
     void SelectCells(DWORD tableId, DWORD viewColumn, DWORD firstRow, DWORD endRow);
     void SetStyle(DWORD style);

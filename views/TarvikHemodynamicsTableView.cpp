@@ -1,6 +1,5 @@
 #include "views/TarvikHemodynamicsTableView.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "analysis/LoopParameters.h"
@@ -214,15 +213,13 @@ bool TarvikHemodynamicsTableView::RepaintLoopStates(TarvikDocument& document) {
         loops.IsOnlineMode())
         return false;
     mShownStates = loops.GetLoopStatesVersion();
-    const std::vector<std::int32_t>& shown = loops.GetVisibleParamIds();
-    const bool areas =
-        std::any_of(shown.begin(), shown.end(), [](std::int32_t id) { return id >= LP_PVA && id <= LP_CE; });
     // Row r + 1 shows loop r.
-    if (areas)
-        mManager->InvalidateRows(kMainGrid, 1, RowCount(0));
-    else
-        for (const std::int32_t loop : changed)
-            mManager->InvalidateRows(kMainGrid, static_cast<DWORD>(loop) + 1, static_cast<DWORD>(loop) + 2);
+    for (const std::int32_t loop : changed)
+        mManager->InvalidateRows(kMainGrid, static_cast<DWORD>(loop) + 1, static_cast<DWORD>(loop) + 2);
+    const std::vector<std::int32_t>& shown = loops.GetVisibleParamIds();
+    for (std::size_t column = 0; column < shown.size(); ++column)
+        if (shown[column] >= LP_PVA && shown[column] <= LP_CE)
+            mManager->InvalidateColumn(kMainGrid, static_cast<DWORD>(column));
     mManager->InvalidateRows(kSummaryGrid, 0, RowCount(kSummaryGrid));
     return true;
 }

@@ -98,9 +98,9 @@ protected:
 private:
     // Selects the current loop's row when the flags say it changed (0x04 or 0x80).
     void SelectCurrentLoopRow(TarvikDocument& document, std::uint32_t flags);
-    // Loops left out or put back since the table was last laid out: their rows, the rows of every loop
-    // when a column of the pressure-volume areas (which rest on the ESPVR of the loops taking part) is
-    // shown, and the statistics repaint. False when the loops that changed are not known.
+    // Loops left out or put back since the table was last laid out: their rows, the columns of the
+    // pressure-volume areas (which rest on the ESPVR of the loops taking part) and the statistics
+    // repaint. False when the loops that changed are not known.
     bool RepaintLoopStates(TarvikDocument& document);
 
     // The view's ITableUserActionHandler; it lives and goes with the view.
