@@ -92,6 +92,7 @@ PvRelationFit TarvikData::RelationFigures(bool endSystolic) {
 
 void TarvikData::FitRelations() {
     const RelationPointsKept kept(*this);
+    const VChanData::OneKeptAnswer answered(mVchan);
     PvRelationFit* fits = mRelations.fits;
     fits[kPvEspvr] = RelationFigures(true);
     fits[kPvEdpvr] = RelationFigures(false);

@@ -291,6 +291,7 @@ bool VChanData::GetPVAByIndex(std::int32_t i, PVAEvent& out) {
 }
 
 void VChanData::ForEachPVAByIndex(std::int32_t count, const std::function<void(const PVAEvent&)>& each) {
+    const OneKeptAnswer answered(*this);
     std::int32_t endedRecord = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         Place place;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -123,11 +124,28 @@ public:
     // computes its events afresh. A copy keeps none.
     void KeepEventsWhile(std::function<bool()> still) {
         mEventsStill = std::move(still);
+        if (mKeptAnswer)
+            mKeptAnswer = mEventsStill && mEventsStill();
         ForgetEvents();
     }
     // Whether the events read are kept now: what is taken from them may be kept while the loops'
     // changes and the statistics' stay as they are.
-    bool EventsKept() const { return mEventsStill && mEventsStill(); }
+    bool EventsKept() const { return mKeptAnswer ? *mKeptAnswer : mEventsStill && mEventsStill(); }
+    // While one lives, EventsKept answers what still() answered when it was made: a pass over every
+    // loop asks once, not once a loop. For a pass in which the host cannot start sampling.
+    class OneKeptAnswer {
+    public:
+        explicit OneKeptAnswer(VChanData& data) : mData(data), mWas(data.mKeptAnswer) {
+            data.mKeptAnswer = data.EventsKept();
+        }
+        ~OneKeptAnswer() { mData.mKeptAnswer = mWas; }
+        OneKeptAnswer(const OneKeptAnswer&) = delete;
+        OneKeptAnswer& operator=(const OneKeptAnswer&) = delete;
+
+    private:
+        VChanData& mData;
+        std::optional<bool> mWas;
+    };
     // How often the loops may have changed: a loop counted, or their points forgotten for it.
     std::uint64_t LoopChanges() const { return mLoopChanges; }
 
@@ -167,6 +185,7 @@ private:
 
     std::unique_ptr<EventStats> mStats;
     std::function<bool()> mEventsStill;
+    std::optional<bool> mKeptAnswer; // while a OneKeptAnswer lives
     std::array<KeptEvents, kChannelCount> mKeptEvents;
     // The kept points by global index; kUnread in state where a loop was not read yet.
     static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;

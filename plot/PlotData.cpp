@@ -77,11 +77,11 @@ std::uint32_t XYCPlotDataBase::Key(int column, int row) const {
 bool XYCPlotDataBase::GetBin(int column, int row, PlotBin* out) {
     if (!InGrid(column, row))
         return false;
-    auto it = mBins.find(Key(column, row));
-    if (it == mBins.end())
+    const PlotBin* bin = FindBin(Key(column, row));
+    if (bin == nullptr)
         return false;
     if (out != nullptr)
-        *out = it->second;
+        *out = *bin;
     return true;
 }
 
@@ -91,23 +91,64 @@ void XYCPlotDataBase::SetBin(int column, int row, double x, double y, std::uint3
 }
 
 void XYCPlotDataBase::SetBinRecord(int column, int row, const PlotBin& bin) {
-    if (InGrid(column, row))
-        mBins[Key(column, row)] = bin;
+    PlotBin held;
+    PutBin(column, row, bin, held);
 }
 
 void XYCPlotDataBase::AddBinRecord(int column, int row, const PlotBin& bin) {
-    if (InGrid(column, row))
-        mBins.emplace(Key(column, row), bin);
+    if (InGrid(column, row) && FindBin(Key(column, row)) == nullptr)
+        AddBin(Key(column, row), bin);
 }
 
 bool XYCPlotDataBase::PutBin(int column, int row, const PlotBin& bin, PlotBin& held) {
     if (!InGrid(column, row))
         return false;
-    const auto [it, added] = mBins.try_emplace(Key(column, row), bin);
-    if (added)
-        return false;
-    held = std::exchange(it->second, bin);
-    return true;
+    const std::uint32_t key = Key(column, row);
+    if (PlotBin* found = FindBin(key)) {
+        held = std::exchange(*found, bin);
+        return true;
+    }
+    AddBin(key, bin);
+    return false;
+}
+
+void XYCPlotDataBase::ClearBins() {
+    std::fill(mSlotKeys.begin(), mSlotKeys.end(), kNoCell);
+    mBins.clear();
+}
+
+std::size_t XYCPlotDataBase::Slot(std::uint32_t key) const {
+    const std::size_t mask = mSlotKeys.size() - 1;
+    std::size_t slot = (std::size_t{key} * 0x9E3779B97F4A7C15u >> 20) & mask;
+    while (mSlotKeys[slot] != key && mSlotKeys[slot] != kNoCell)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+PlotBin* XYCPlotDataBase::FindBin(std::uint32_t key) {
+    if (mSlotKeys.empty())
+        return nullptr;
+    const std::size_t slot = Slot(key);
+    return mSlotKeys[slot] == key ? &mBins[mSlotBins[slot]] : nullptr;
+}
+
+void XYCPlotDataBase::AddBin(std::uint32_t key, const PlotBin& bin) {
+    // At most half the slots taken; a larger table takes every bin again.
+    if ((mBins.size() + 1) * 2 > mSlotKeys.size()) {
+        const std::size_t size = std::max<std::size_t>(64, mSlotKeys.size() * 2);
+        std::vector<std::uint32_t> keys = std::exchange(mSlotKeys, std::vector<std::uint32_t>(size, kNoCell));
+        std::vector<std::uint32_t> bins = std::exchange(mSlotBins, std::vector<std::uint32_t>(size, 0));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kNoCell) {
+                const std::size_t slot = Slot(keys[i]);
+                mSlotKeys[slot] = keys[i];
+                mSlotBins[slot] = bins[i];
+            }
+    }
+    const std::size_t slot = Slot(key);
+    mSlotKeys[slot] = key;
+    mSlotBins[slot] = static_cast<std::uint32_t>(mBins.size());
+    mBins.push_back(bin);
 }
 
 } // namespace ZOzuve1

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/Color.h"
@@ -99,7 +98,7 @@ public:
     // size or while a binning is open.
     virtual bool BeginBinning(int width, int height, int* out);
     virtual void EndBinning() { mBinning = false; }
-    virtual void ClearBins() { mBins.clear(); }
+    virtual void ClearBins();
     // The occupied cell nearest to (x, y) with distance squared below
     // radius squared; ties keep the first cell in row-major order.
     virtual bool FindNearestBin(int x, int y, int radius, PlotBin* out);
@@ -139,8 +138,19 @@ private:
     bool InGrid(int column, int row) const;
     std::uint32_t Key(int column, int row) const;
 
+    // The occupied cells: an open-addressed table of cell keys (kNoCell where free), each slot with the
+    // index of its bin in mBins. A draw puts every point of a long series, several times a cell: one
+    // probe of a flat table, with no allocation per cell.
+    static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
+    // The slot of key: its own, or the free one where it would go.
+    std::size_t Slot(std::uint32_t key) const;
+    PlotBin* FindBin(std::uint32_t key);
+    void AddBin(std::uint32_t key, const PlotBin& bin);
+
     bool mBinning = false;
-    std::unordered_map<std::uint32_t, PlotBin> mBins;
+    std::vector<std::uint32_t> mSlotKeys;
+    std::vector<std::uint32_t> mSlotBins;
+    std::vector<PlotBin> mBins;
     std::u16string mName;
     int mGridWidth = -1;
     int mGridHeight = -1;

@@ -139,6 +139,15 @@ void GridPane::InvalidateCell(int row, int col) {
         InvalidateRect(*rect, true);
 }
 
+void GridPane::InvalidateColumn(int col) {
+    if (!IsWindow() || col < mFirstColumn || col >= ColumnCount())
+        return;
+    const OWL::TRect client = GetClientRect();
+    const int left = Column(col).Left() - mHOffset;
+    if (left < client.Width())
+        InvalidateRect(OWL::TRect(left, 0, left + Column(col).Width(), client.bottom), true);
+}
+
 void GridPane::AddColumn(std::unique_ptr<GridColumn> column) {
     column->SetPane(this);
     column->SetLeft(mColumns.empty() ? 0 : mColumns.back()->Right() + 1);

@@ -54,6 +54,8 @@ public:
 
     void SetRowCount(int n);
     void InvalidateCell(int row, int col);
+    // The column's cells in sight.
+    void InvalidateColumn(int col);
     void InvalidateRows(int first, int last);
     void AddColumn(std::unique_ptr<GridColumn> column);
     void ClearColumns();

@@ -268,6 +268,24 @@ void TVF_TableView::InvalidateCell(DWORD row, DWORD viewColumn) {
         mFixed->Pane().InvalidateCell(r, c);
 }
 
+void TVF_TableView::InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
+    EventGridControl& grid = GridId(tableId) == kFixedTable ? *mFixed : *mMain;
+    if (&grid == mFixed && !mFixedShown)
+        return;
+    const int origin = grid.RowOrigin();
+    const int first = std::max(static_cast<int>(firstRow) - origin, 0);
+    const int last = std::min(static_cast<int>(endRow) - origin, grid.Pane().RowCount()) - 1;
+    if (origin >= 0 && first <= last)
+        grid.Pane().InvalidateRows(first, last);
+}
+
+void TVF_TableView::InvalidateColumn(DWORD tableId, DWORD viewColumn) {
+    EventGridControl& grid = GridId(tableId) == kFixedTable ? *mFixed : *mMain;
+    if ((&grid == mFixed && !mFixedShown) || grid.ColumnOrigin() < 0)
+        return;
+    grid.Pane().InvalidateColumn(static_cast<int>(viewColumn) - grid.ColumnOrigin());
+}
+
 void TVF_TableView::SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
     EventGridControl& grid = GridId(tableId) == kFixedTable ? *mFixed : *mMain;
     const int origin = grid.RowOrigin(), colOrigin = grid.ColumnOrigin();

@@ -60,6 +60,10 @@ public:
     // The main grid has columns laid out: its renderer's column count beyond the grid's column origin.
     bool HasColumnsLaidOut() const;
     void InvalidateCell(DWORD row, DWORD viewColumn);
+    // The rows firstRow to endRow (not included) of one grid repaint, those in sight only.
+    void InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow);
+    // The cells of one view column in sight in one grid repaint.
+    void InvalidateColumn(DWORD tableId, DWORD viewColumn);
     void SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow);
     void SelectCells(DWORD tableId, DWORD viewColumn, DWORD firstRow, DWORD endRow);
     void SetStyle(DWORD style);

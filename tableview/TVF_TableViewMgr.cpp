@@ -114,6 +114,20 @@ HRESULT TVF_TableViewMgr::InvalidateCell(DWORD, DWORD row, DWORD column) {
     return S_OK;
 }
 
+HRESULT TVF_TableViewMgr::InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
+    if (!mView)
+        return E_FAIL;
+    mView->InvalidateRows(tableId, firstRow, endRow);
+    return S_OK;
+}
+
+HRESULT TVF_TableViewMgr::InvalidateColumn(DWORD tableId, DWORD column) {
+    if (!mView)
+        return E_FAIL;
+    mView->InvalidateColumn(tableId, ToViewColumn(column));
+    return S_OK;
+}
+
 HRESULT TVF_TableViewMgr::SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) {
     if (!mView)
         return E_FAIL;

@@ -46,6 +46,8 @@ public:
     HRESULT DestroyView(DWORD reserved) override;
     HRESULT ColumnsChanged(DWORD reserved) override;
     HRESULT InvalidateCell(DWORD reserved, DWORD row, DWORD column) override;
+    HRESULT InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow) override;
+    HRESULT InvalidateColumn(DWORD tableId, DWORD column) override;
     HRESULT SelectRows(DWORD tableId, DWORD firstRow, DWORD endRow) override;
     HRESULT SelectCells(DWORD tableId, DWORD column, DWORD firstRow, DWORD endRow) override;
     HRESULT SetStyle(DWORD style) override;

@@ -95,6 +95,11 @@ struct ITableViewManager : IUnknown {
     virtual HRESULT SetAlwaysShowLatest(DWORD reserved, SHORT on) = 0;                          // slot 16
     // A null name lets the user choose the file.
     virtual HRESULT ExportCsv(DWORD reserved, IAutoOvoString* fileName) = 0; // slot 17
+    // The rows firstRow to endRow (not included) of one grid (as SelectRows names it) repaint: their
+    // cells are read again, the columns and the other rows stay as they are.
+    virtual HRESULT InvalidateRows(DWORD tableId, DWORD firstRow, DWORD endRow) = 0; // slot 18
+    // The cells of one data column in sight in one grid repaint.
+    virtual HRESULT InvalidateColumn(DWORD tableId, DWORD column) = 0; // slot 19
 
 protected:
     ~ITableViewManager() = default;

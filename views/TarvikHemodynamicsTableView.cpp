@@ -1,5 +1,8 @@
 #include "views/TarvikHemodynamicsTableView.h"
 
+#include <vector>
+
+#include "analysis/LoopParameters.h"
 #include "analysis/TarvikData.h"
 #include "controls/TBmpTxtButton.h"
 #include "core/MsgData.h"
@@ -181,6 +184,16 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
             mDataChanging = false;
         return;
     }
+    // Loops left out or put back (perhaps with a new current loop): the columns, the style and the rows
+    // stay, and only what the marks change repaints.
+    if ((flags & kLoopDataStale) != 0 && (flags & ~(kCurrentLoopOnly | kLoopDataStale)) == 0 &&
+        RepaintLoopStates(*document)) {
+        SelectCurrentLoopRow(*document, flags);
+        if (outer)
+            mDataChanging = false;
+        return;
+    }
+    mShownStates = document->LoopData().GetLoopStatesVersion();
     mManager->SetStyle(GetModelParam<ModelParam::ShowTableSummary>(table) ? kGridStyle | kSummaryStyleBit
                                                                           : kGridStyle);
     SelectCurrentLoopRow(*document, flags);
@@ -191,6 +204,24 @@ void TarvikHemodynamicsTableView::OnDocumentDataChanged(std::uint32_t flags) {
     mManager->ColumnsChanged(0);
     if (outer)
         mDataChanging = false;
+}
+
+bool TarvikHemodynamicsTableView::RepaintLoopStates(TarvikDocument& document) {
+    TarvikData& loops = document.LoopData();
+    std::vector<std::int32_t> changed;
+    if (!mShownStates || !loops.LoopStatesChangedSince(*mShownStates, changed) || changed.empty() ||
+        loops.IsOnlineMode())
+        return false;
+    mShownStates = loops.GetLoopStatesVersion();
+    // Row r + 1 shows loop r.
+    for (const std::int32_t loop : changed)
+        mManager->InvalidateRows(kMainGrid, static_cast<DWORD>(loop) + 1, static_cast<DWORD>(loop) + 2);
+    const std::vector<std::int32_t>& shown = loops.GetVisibleParamIds();
+    for (std::size_t column = 0; column < shown.size(); ++column)
+        if (shown[column] >= LP_PVA && shown[column] <= LP_CE)
+            mManager->InvalidateColumn(kMainGrid, static_cast<DWORD>(column));
+    mManager->InvalidateRows(kSummaryGrid, 0, RowCount(kSummaryGrid));
+    return true;
 }
 
 void TarvikHemodynamicsTableView::SelectCurrentLoopRow(TarvikDocument& document, std::uint32_t flags) {

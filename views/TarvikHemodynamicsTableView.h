@@ -8,6 +8,9 @@
 // (model 12: 55 the columns, 56 the summary grid, 57 always show the latest
 // row) when the document reports a change.
 
+#include <cstdint>
+#include <optional>
+
 #include "core/String.h"
 #include "platform/win32/com_ptr.h"
 #include "tableview/TableInterfaces.h"
@@ -95,6 +98,10 @@ protected:
 private:
     // Selects the current loop's row when the flags say it changed (0x04 or 0x80).
     void SelectCurrentLoopRow(TarvikDocument& document, std::uint32_t flags);
+    // Loops left out or put back since the table was last laid out: their rows, the columns of the
+    // pressure-volume areas (which rest on the ESPVR of the loops taking part) and the statistics
+    // repaint. False when the loops that changed are not known.
+    bool RepaintLoopStates(TarvikDocument& document);
 
     // The view's ITableUserActionHandler; it lives and goes with the view.
     class Actions : public ITableUserActionHandler {
@@ -128,6 +135,7 @@ private:
     bool mRefreshingRows = false;
     bool mRefreshingSelection = false;
     bool mDataChanging = false;
+    std::optional<std::uint64_t> mShownStates; // the version of the loops' marks the rows were laid out at
     Actions mActions{*this};
     ComPtr<ITableViewManager> mManager;
     TarvikHemodynamicsTableViewData* mData = nullptr; // held through mDataHold

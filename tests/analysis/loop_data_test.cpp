@@ -1187,6 +1187,42 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
     }
 }
 
+// After a check, the areas computed anew and the relations fitted again each pass over every loop's
+// area: the host is asked once a pass whether its events stay, not once a loop; and after a pass its
+// answer is asked again, so that events the host may have changed are not taken from before.
+TEST_F(LoopDataTest, APassOverTheAreasAsksOnceWhetherTheEventsAreKept) {
+    constexpr int kLoops = 40;
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, PvaEvents(kLoops));
+    Analyse({ScatteredOcclusion(kLoops)});
+    int asked = 0;
+    bool keep = true;
+    data->GetVChanData().KeepEventsWhile([&] {
+        ++asked;
+        return keep;
+    });
+    const auto refit = [&](const Tarvik::LoopIndexSet& leftOut) {
+        data->ApplyLoopSelection(leftOut);
+        data->Recalculate();
+        PvRelationFit fit;
+        EXPECT_EQ(data->GetRelation(kPvPvaEdv, &fit), S_OK);
+        return fit;
+    };
+    const PvRelationFit all = refit({});
+    asked = 0;
+    const PvRelationFit checked = refit({3});
+    EXPECT_LT(asked, kLoops / 4) << "asked " << asked << " times for " << kLoops << " loops";
+    EXPECT_EQ(checked.points, all.points - 1);
+    // The host's areas changed while it says its events do not stay: the next pass reads them again.
+    std::vector<Tarvik::PVAEvent> pva = PvaEvents(kLoops);
+    for (Tarvik::PVAEvent& area : pva)
+        area.pva *= 2;
+    host.SetEvents(FakeLoopHost::kPvaChannel, 0, pva);
+    keep = false;
+    const PvRelationFit doubled = refit({});
+    EXPECT_EQ(doubled.points, all.points);
+    EXPECT_DOUBLE_EQ(doubled.terms[1], 2 * all.terms[1]) << "the areas as the host has them now";
+}
+
 // Loops checked and unchecked in the loop view, one after another, and an undo that restores an earlier
 // choice: after each, every figure is bit for bit that of a fresh analysis of loops that the host itself
 // holds as left out, the statistics' deviations included.

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,50 @@ TEST(PlotData, CellsHoldTheLastPointAndIgnoreWritesOffTheGrid) {
     for (auto [c, r] : {std::pair{-1, 0}, {10, 0}, {0, 10}, {0, -1}})
         EXPECT_FALSE(d.PutBin(c, r, PlotBin{}, held));
     EXPECT_EQ(d.BinCount(), 3u);
+}
+
+// A long series fills many cells, several points a cell: every cell holds its last point, each point
+// put finds the cell's earlier one, and a cleared grid holds nothing until filled again.
+TEST(PlotData, AGridOfManyCellsHoldsEachCellsLastPoint) {
+    constexpr int kWidth = 300, kHeight = 200;
+    Data d = Grid(kWidth, kHeight);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> column(-5, kWidth + 5), row(-5, kHeight + 5);
+    std::vector<std::int64_t> last(kWidth * kHeight, -1);
+    for (int round = 0; round < 2; ++round) {
+        std::size_t cells = 0;
+        for (std::uint32_t i = 0; i < 100000; ++i) {
+            const int c = column(random), r = row(random);
+            PlotBin held;
+            const bool inside = c >= 0 && r >= 0 && c < kWidth && r < kHeight;
+            const bool full = d.PutBin(c, r, PlotBin{-1, 0.0, 0.0, i, 1, 0xFF}, held);
+            if (!inside) {
+                EXPECT_FALSE(full);
+                continue;
+            }
+            std::int64_t& was = last[static_cast<std::size_t>(r * kWidth + c)];
+            ASSERT_EQ(full, was >= 0) << i;
+            if (full)
+                ASSERT_EQ(held.index, static_cast<std::uint32_t>(was)) << i;
+            else
+                ++cells;
+            was = i;
+        }
+        EXPECT_EQ(d.BinCount(), cells);
+        for (int r = 0; r < kHeight; ++r)
+            for (int c = 0; c < kWidth; ++c) {
+                PlotBin bin;
+                const std::int64_t was = last[static_cast<std::size_t>(r * kWidth + c)];
+                ASSERT_EQ(d.GetBin(c, r, &bin), was >= 0);
+                if (was >= 0)
+                    ASSERT_EQ(bin.index, static_cast<std::uint32_t>(was));
+            }
+        d.ClearBins();
+        EXPECT_EQ(d.BinCount(), 0u);
+        PlotBin bin;
+        EXPECT_FALSE(d.GetBin(0, 0, &bin) || d.FindNearestBin(150, 100, 20, &bin));
+        std::fill(last.begin(), last.end(), -1);
+    }
 }
 
 TEST(PlotData, TheNearestBinIsStrictlyWithinTheRadiusAndTiesGoUpThenLeft) {

@@ -200,6 +200,47 @@ TEST_F(HemoTableView, ANewCurrentLoopRepaintsOnlyTheRowsItLeavesAndEnters) {
     }
 }
 
+// A loop left out, another left out, and the first put back (as an undo puts it back): each repaints
+// that loop's row and the statistics alone, and the table then shows what it shows laid out afresh.
+TEST_F(HemoTableView, ALoopLeftOutOrPutBackRepaintsItsRowAndTheStatisticsAlone) {
+    Open();
+    TVF_Grid::EventGridControl& grid = Grid().MainGrid();
+    TVF_Grid::EventGridControl& summary = Grid().FixedGrid();
+    ASSERT_TRUE(IsWindowVisible(summary.Pane().GetHandle())) << "the stored settings show the summary";
+    const int h = grid.Pane().RowHeight();
+    const HWND cells = grid.Pane().GetHandle();
+    const ModelPtr loopView = document->GetModel(kLoopViewModel);
+    const std::u16string all = Shown();
+    struct Step {
+        const char* how;
+        IntSet leftOut;
+        std::int32_t loop; // the loop whose state changes
+    };
+    for (const Step& step : {Step{"a loop left out", {3}, 3}, Step{"another left out", {3, 6}, 6},
+                             Step{"the first put back", {6}, 3}}) {
+        SetModelParam<ModelParam::LoopInclusion>(loopView, step.leftOut);
+        loopView->CommitChange();
+        view->OnDocumentDataChanged(kLoopDataStale);
+        RECT dirty{};
+        ASSERT_TRUE(GetUpdateRect(cells, &dirty, FALSE)) << step.how;
+        EXPECT_EQ(dirty.top, step.loop * h) << step.how;
+        EXPECT_EQ(dirty.bottom, (step.loop + 1) * h) << step.how;
+        EXPECT_TRUE(GetUpdateRect(summary.Pane().GetHandle(), &dirty, FALSE))
+            << step.how << ": the statistics";
+        for (HWND window : {grid.TitleBar().GetHandle(), grid.RowNumbers().GetHandle(), grid.GetHandle(),
+                            summary.TitleBar().GetHandle(), Grid().GetHandle(), view->GetHandle()})
+            EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE)) << step.how << ": nothing else repaints";
+        user::Desktop::Current().Pump();
+        const gdi::Surface shown = user::WindowPicture(view->GetHandle());
+        const std::u16string text = Shown();
+        EXPECT_NE(text, all) << step.how;
+        view->OnDocumentDataChanged(kLoopListRebuilt | kLoopDataStale);
+        user::Desktop::Current().Pump();
+        EXPECT_TRUE(shown.Pixels() == user::WindowPicture(view->GetHandle()).Pixels()) << step.how;
+        EXPECT_EQ(text, Shown()) << step.how;
+    }
+}
+
 // Each record ends with an event that is no loop; rows, the selected loop and the loop data's loops
 // are counted without them.
 TEST_F(HemoTableView, InThreeRecordsARowAndTheLoopItSelectsAreOneIndex) {
