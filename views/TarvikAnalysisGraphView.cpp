@@ -1017,6 +1017,10 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
         return;
     }
     mListStates = loops->GetLoopStatesVersion();
+    // Items added or taken out are drawn once, after the last: each would otherwise ask to draw the list.
+    mLoopList->SendMessage(WM_SETREDRAW, FALSE);
+    const int countBefore = mLoopList->GetCount();
+    mItems.reserve(static_cast<std::size_t>(std::max(0, total)));
     std::size_t used = 0;
     for (std::int32_t i = 0; i < total; ++i) {
         const auto state = static_cast<std::uint32_t>(stats->GetEventState(i));
@@ -1050,6 +1054,9 @@ void TarvikAnalysisGraphView::RefillLoopList(bool appendOnly) {
             mLoopList->SetTopIndex(std::min(mLoopListTop, static_cast<int>(used) - 1));
         mLoopListTop = 0;
     }
+    mLoopList->SendMessage(WM_SETREDRAW, TRUE);
+    if (mLoopList->GetCount() != countBefore)
+        mLoopList->Invalidate(true);
     if (current >= 0 && static_cast<std::size_t>(current) < mItems.size())
         mLoopList->SetSelIndex(current);
 }

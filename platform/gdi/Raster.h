@@ -89,6 +89,25 @@ public:
         }
     }
 
+    // Calls fn(pixels, x0, x1, y) for each run of device columns [x0, x1) of device row y inside the
+    // device rectangle and the clip, pixels being the surface's pixel of column x0, written as is;
+    // false, calling nothing, onto a surface of other than 32 bits a pixel.
+    template <class F> bool ForEachRun(const RECT& device, F&& fn) {
+        if (!mSurface || mSurface->BitsPerPixel() != 32)
+            return false;
+        const RECT box = ClipBox();
+        const std::int64_t top = std::max<std::int64_t>(device.top, box.top);
+        const std::int64_t bottom = std::min<std::int64_t>(device.bottom, box.bottom);
+        for (std::int64_t y = top; y < bottom; ++y) {
+            const int sy = static_cast<int>(y + mOrigin.y);
+            Pixel* row = mSurface->Row(sy);
+            mClip.ForEachSpan(sy, ClampX(device.left), ClampX(device.right), [&](int a, int b) {
+                fn(row + a, std::int64_t{a} - mOrigin.x, std::int64_t{b} - mOrigin.x, y);
+            });
+        }
+        return true;
+    }
+
 private:
     int ClampX(std::int64_t x) const;
 

@@ -134,6 +134,44 @@ void RecordBlit(DeviceContext& d, const DeviceContext* s, BlitKind kind, std::ar
     r->v[5] = Saturate(v[5] + shiftY - top);
 }
 
+// A monochrome source lying whole on its own surface (not the destination's) is read where it lies: a
+// pixel of it is one of two colours, and the operation bit by bit on the destination is one of two
+// pairs of masks, the bits the destination keeps where it is set and those it gets where it is clear.
+// False, with nothing drawn, for any other source.
+bool BlitMonochrome(DeviceContext& d, const DeviceContext& s, const RECT& area, std::int64_t sx,
+                    std::int64_t sy, DWORD rop, Pixel pattern, Raster& raster) {
+    const Surface* from = s.Target();
+    if (from == nullptr || from->BitsPerPixel() != 1 || from == d.Target())
+        return false;
+    const POINT o = s.Origin();
+    const POINT dev = s.DeviceOffset();
+    const std::int64_t left = sx + dev.x + o.x, top = sy + dev.y + o.y;
+    const std::int64_t w = area.right - area.left, h = area.bottom - area.top;
+    if (left < 0 || top < 0 || left + w > from->Width() || top + h > from->Height())
+        return false;
+    Pixel whereSet[2], whereClear[2]; // [0] a black source pixel, [1] a white one
+    for (const int white : {0, 1}) {
+        const Pixel colour = PixelFromColor(white != 0 ? d.State().bkColor : d.State().textColor);
+        whereSet[white] = rop == SRCCOPY ? colour : Rop3(rop, pattern, colour, ~Pixel{0});
+        whereClear[white] = rop == SRCCOPY ? colour : Rop3(rop, pattern, colour, 0);
+    }
+    const auto apply = [&](Pixel source, Pixel& out) {
+        const int white = (source & kRgbMask) != 0 ? 1 : 0;
+        out = (whereSet[white] & out) | (whereClear[white] & ~out);
+    };
+    const auto sourceRow = [&](std::int64_t py) { return from->Row(static_cast<int>(top + py - area.top)); };
+    if (raster.ForEachRun(area, [&](Pixel* out, std::int64_t x0, std::int64_t x1, std::int64_t py) {
+            const Pixel* source = sourceRow(py) + (left + x0 - area.left);
+            for (std::int64_t i = 0; i < x1 - x0; ++i)
+                apply(source[i], out[i]);
+        }))
+        return true;
+    raster.ForEachPixel(area, [&](std::int64_t px, std::int64_t py, Pixel& out) {
+        apply(sourceRow(py)[left + px - area.left], out);
+    });
+    return true;
+}
+
 RECT DeviceRect(const DeviceContext& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
     const POINT d = dc.DeviceOffset();
     return RECT{Saturate(x + d.x), Saturate(y + d.y), Saturate(x + w + d.x), Saturate(y + h + d.y)};
@@ -150,10 +188,12 @@ bool Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD ro
     Record(*d, name, {x, y, w, h, sx, sy, rop});
     RecordBlit(*d, s, s ? BlitKind::Bit : BlitKind::Pat,
                {x, y, w, h, sx, sy, w, h, static_cast<std::int32_t>(rop)});
-    const SourceBlock block = s ? CopySource(*s, sx, sy, w, h) : SourceBlock{};
     const Pixel pattern = PatternOf(*d);
     const RECT area = DeviceRect(*d, x, y, w, h);
     Raster raster(*d);
+    if (s && BlitMonochrome(*d, *s, area, sx, sy, rop, pattern, raster))
+        return true;
+    const SourceBlock block = s ? CopySource(*s, sx, sy, w, h) : SourceBlock{};
     if (s && rop == SRCCOPY && block.complete && !block.mono && raster.CopyBlock(area, block.pixels.data()))
         return true;
     raster.ForEachPixel(area, [&](std::int64_t px, std::int64_t py, Pixel& out) {

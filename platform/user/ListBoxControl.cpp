@@ -38,6 +38,7 @@ struct ListState {
     int top = 0;
     UINT itemHeight = kDefaultItemHeight;
     HFONT font = nullptr;
+    bool redraw = true; // WM_SETREDRAW: items added or deleted while it is off ask for no paint
 };
 
 ListState& StateOf(Window& w) {
@@ -111,7 +112,8 @@ LRESULT Insert(Window& w, ListState& s, int at, LPARAM value) {
     s.items.insert(s.items.begin() + at, ItemFrom(w, value));
     if (s.current >= at)
         ++s.current;
-    InvalidateRect(w.handle, nullptr, TRUE);
+    if (s.redraw)
+        InvalidateRect(w.handle, nullptr, TRUE);
     return at;
 }
 
@@ -125,7 +127,8 @@ LRESULT Delete(Window& w, ListState& s, WPARAM index) {
     else if (s.current > at)
         --s.current;
     KeepTopInRange(w, s);
-    InvalidateRect(w.handle, nullptr, TRUE);
+    if (s.redraw)
+        InvalidateRect(w.handle, nullptr, TRUE);
     return Count(s);
 }
 
@@ -381,6 +384,10 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s.font);
+    case WM_SETREDRAW:
+        // As Windows does, drawing on again asks for no paint: whoever turned it off invalidates.
+        s.redraw = wParam != 0;
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, TRUE);

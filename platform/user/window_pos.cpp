@@ -26,9 +26,12 @@ WINDOWPOS Requested(const Window& w, HWND after, int x, int y, int cx, int cy, U
     return wp;
 }
 
-// Returns whether the window's place among its siblings changed.
-bool Reorder(Desktop& d, Window& w, HWND after) {
+// How a reorder moved the window among its siblings.
+enum class Restacked { Not, Raised, Lowered };
+
+Restacked Reorder(Desktop& d, Window& w, HWND after) {
     std::vector<HWND>& siblings = d.Windows().Siblings(w);
+    const auto was = std::find(siblings.begin(), siblings.end(), w.handle) - siblings.begin();
     const std::vector<HWND> before = siblings;
     const bool top = after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST;
     if (after == HWND_TOPMOST && !w.IsChild())
@@ -37,13 +40,16 @@ bool Reorder(Desktop& d, Window& w, HWND after) {
         w.exStyle &= ~WS_EX_TOPMOST;
     if (!top && after != HWND_BOTTOM &&
         (after == w.handle || std::find(siblings.begin(), siblings.end(), after) == siblings.end()))
-        return false; // not a sibling: the order stays
+        return Restacked::Not; // not a sibling: the order stays
     std::erase(siblings, w.handle);
     auto position = top                    ? siblings.begin()
                     : after == HWND_BOTTOM ? siblings.end()
                                            : std::find(siblings.begin(), siblings.end(), after) + 1;
+    const auto now = position - siblings.begin();
     siblings.insert(position, w.handle);
-    return siblings != before;
+    if (siblings == before)
+        return Restacked::Not;
+    return now < was ? Restacked::Raised : Restacked::Lowered;
 }
 
 // A moved child is repainted whole, its children with it (its pixels are not
@@ -126,12 +132,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     w->window = newWindow;
     w->client = newClient;
-    // A window raised shows what siblings covered, one lowered uncovers theirs: a child's place is
-    // painted again, with what lies in it.
-    if ((wp.flags & SWP_NOZORDER) == 0 && Reorder(d, *w, wp.hwndInsertAfter) && w->IsChild() &&
-        d.Windows().IsVisible(*w))
-        if (Window* parent = d.Windows().Find(w->parent))
+    // A child raised shows what siblings covered of it: it paints again, and the siblings it now covers
+    // keep their pixels. One lowered uncovers theirs: its place is painted again, with what lies in it.
+    const Restacked restacked =
+        (wp.flags & SWP_NOZORDER) == 0 ? Reorder(d, *w, wp.hwndInsertAfter) : Restacked::Not;
+    if (restacked != Restacked::Not && w->IsChild() && d.Windows().IsVisible(*w)) {
+        if (restacked == Restacked::Raised)
+            user::Mark(d, *w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        else if (Window* parent = d.Windows().Find(w->parent))
             user::Mark(d, *parent, &oldWindow, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     ApplyVisibility(d, *w, wp.flags);
     if ((wp.flags & SWP_NOREDRAW) == 0 && d.Windows().IsVisible(*w))
         RedrawAfterMove(d, *w, oldWindow, oldClient);

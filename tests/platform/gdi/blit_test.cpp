@@ -61,6 +61,57 @@ TEST(BitBlt, AMonochromeSourceTakesTheDestinationsTextAndBackgroundColours) {
     DeleteDC(mono);
 }
 
+// A monochrome source draws as a colour source holding its black in the text colour and its white in
+// the background colour would, whatever the operation, through the destination's clip and from a
+// source rectangle away from the bitmap's corner.
+TEST(BitBlt, AMonochromeSourceDrawsAsItsColoursInAColourSourceWould) {
+    constexpr int kW = 9, kH = 5;
+    HDC mono = CreateCompatibleDC(nullptr);
+    std::vector<BYTE> bits(static_cast<std::size_t>(2 * (kH + 1)));
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<BYTE>(0x5A ^ (i * 37));
+    HBITMAP m = CreateBitmap(kW + 1, kH + 1, 1, 1, bits.data());
+    HGDIOBJ old = SelectObject(mono, m);
+    SetViewportOrgEx(mono, 1, 0, nullptr); // the source rectangle starts at the bitmap's second column
+    constexpr COLORREF kText = RGB(10, 200, 30), kBack = RGB(250, 5, 120), kBrush = RGB(77, 66, 55);
+    Canvas coloured(kW + 1, kH + 1);
+    for (int y = 0; y <= kH; ++y)
+        for (int x = 0; x <= kW; ++x)
+            gdi::SurfaceOf(coloured.bitmap())
+                ->Set(x, y,
+                      gdi::PixelFromColor(
+                          gdi::ColorFromPixel(gdi::SurfaceOf(m)->Get(x, y)) == RGB(0, 0, 0) ? kText : kBack));
+    SetViewportOrgEx(coloured.dc(), 1, 0, nullptr);
+    const DWORD rops[] = {SRCCOPY,    SRCAND,     SRCPAINT,   SRCINVERT,
+                          NOTSRCCOPY, 0x00C000CA, 0x00B8074A, 0x00E20746};
+    for (const DWORD rop : rops) {
+        SCOPED_TRACE(rop);
+        Canvas fromMono(kW + 4, kH + 2), fromColour(kW + 4, kH + 2);
+        for (Canvas* c : {&fromMono, &fromColour}) {
+            for (int y = 0; y < kH + 2; ++y)
+                for (int x = 0; x < kW + 4; ++x)
+                    gdi::SurfaceOf(c->bitmap())
+                        ->Set(x, y, gdi::PixelFromColor(RGB(x * 25, y * 40, (x * y) % 256)));
+            SetTextColor(c->dc(), kText);
+            SetBkColor(c->dc(), kBack);
+            SelectObject(c->dc(), CreateSolidBrush(kBrush));
+            IntersectClipRect(c->dc(), 2, 0, kW + 1, kH + 2);
+        }
+        ASSERT_TRUE(BitBlt(fromMono.dc(), 1, 1, kW, kH, mono, 0, 0, rop));
+        ASSERT_TRUE(BitBlt(fromColour.dc(), 1, 1, kW, kH, coloured.dc(), 0, 0, rop));
+        for (int y = 0; y < kH + 2; ++y)
+            for (int x = 0; x < kW + 4; ++x)
+                EXPECT_EQ(gdi::SurfaceOf(fromMono.bitmap())->Get(x, y),
+                          gdi::SurfaceOf(fromColour.bitmap())->Get(x, y))
+                    << x << "," << y;
+        for (Canvas* c : {&fromMono, &fromColour})
+            DeleteObject(SelectObject(c->dc(), GetStockObject(WHITE_BRUSH)));
+    }
+    SelectObject(mono, old);
+    DeleteObject(m);
+    DeleteDC(mono);
+}
+
 TEST(StretchBlt, HalftoneShrinksByAveragingAndOtherModesTakeTheNearestPixel) {
     Canvas src(4, 2), dst(2, 1);
     SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));

@@ -204,6 +204,27 @@ TEST_F(Paint, AChildMovedOrSizedOffASiblingRepaintsTheSiblingWhereItWas) {
     }
 }
 
+// A child raised over a sibling paints again whole, and the sibling it now covers keeps its pixels
+// (a view opened over the chart repaints no chart); lowered under the sibling, it uncovers the sibling,
+// which paints again there.
+TEST_F(Paint, AChildRaisedPaintsItselfAloneAndOneLoweredRepaintsTheSiblingOverIt) {
+    HWND top = Top(WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, {100, 50, 600, 450});
+    HWND under = Child(top, 1, {0, 0, 300, 300}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    HWND over = Child(top, 2, {50, 50, 150, 150}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS); // made below
+    user::Desktop::Current().Pump();
+    SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(over, &update, FALSE));
+    EXPECT_TRUE(user::Equal(update, RECT{0, 0, 100, 100}));
+    EXPECT_FALSE(GetUpdateRect(under, &update, FALSE)) << "the sibling now covered paints nothing";
+    EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+    user::Desktop::Current().Pump();
+    SetWindowPos(over, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(GetUpdateRect(under, &update, FALSE));
+    EXPECT_TRUE(user::Contains(update, RECT{50, 50, 150, 150}));
+    DestroyWindow(top);
+}
+
 // A child hidden or destroyed over a sibling uncovers it: the sibling paints again there though the
 // parent clips its children (else the closed child's pixels stay drawn over it, an unpainted patch);
 // a sibling it never covered is left alone.

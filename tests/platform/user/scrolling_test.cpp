@@ -214,6 +214,26 @@ TEST_F(Scrolling, AListBoxsBarFollowsItsItemsAndMovesItsTopItem) {
     }
 }
 
+// Items added or deleted while WM_SETREDRAW has drawing off ask for no paint, nor does turning it on
+// again (whoever turned it off invalidates); with drawing on, each change asks for one.
+TEST_F(Scrolling, AListBoxWithDrawingOffIsNotRepaintedForItsItems) {
+    const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    const HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 117, 80,
+                                      top, nullptr, nullptr, nullptr);
+    user::Desktop::Current().Pump();
+    RECT update{};
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    SendMessageW(list, LB_DELETESTRING, 3, 0);
+    EXPECT_FALSE(GetUpdateRect(list, &update, FALSE));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(GetUpdateRect(list, &update, FALSE));
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 19);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    EXPECT_TRUE(GetUpdateRect(list, &update, FALSE));
+}
+
 // A list box is a whole number of its 16-pixel items high, as created and as sized later, so that
 // its last row is never cut; with LBS_NOINTEGRALHEIGHT it keeps the height it is given.
 TEST_F(Scrolling, AListBoxIsAWholeNumberOfItemsHighUnlessToldOtherwise) {
