@@ -11,7 +11,6 @@
 #include <complex>
 #include <deque>
 #include <functional>
-#include <future>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -607,10 +606,10 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
 
 namespace {
 
-// detectRWaves, with the samples notched at their own rate where they were made before (early: a
-// result of notchedEarly, waited for where the band is made at that rate, or null).
+// detectRWaves, with the samples notched at their own rate where they were made before (notched:
+// those, used where the band is made at that rate and no sample is missing; or none).
 RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
-                          std::span<const Tick> pressureBeats, std::future<Buffer>* early) {
+                          std::span<const Tick> pressureBeats, std::span<const float> notched) {
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
@@ -648,10 +647,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
         factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
         workRate = sampleRate / static_cast<double>(factor);
-        Buffer notched;
-        if (early != nullptr && early->valid() && factor == 1 && kLowPassWidth * width < kHumCycle)
-            notched = early->get();
-        band.make(filled, factor, workRate, width, notched);
+        band.make(filled, factor, workRate, width, missing.empty() ? notched : std::span<const float>());
         qrs = qrsComplexes(band, period * workRate, width, workRate);
         // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
         // taken again from them; artefacts between some of the beats leave the others near it.
@@ -992,71 +988,96 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     return result;
 }
 
-// The samples notched at their own rate (mains hum taken out as the band does where it is made at
-// that rate), on a thread of its own while the pressure's beats are found: up to kEarlyNotchRate,
-// where a mouse's or a rat's band is made at the recorded rate. None where a sample is missing.
+// Pressures of at least this many samples are worth threads of their own.
+constexpr std::size_t kLongPressure = std::size_t{1} << 18;
+
+// A pressure made ready for its beats: averaged down to at most 2 kHz, missing samples kept missing,
+// and spikes taken out by a running median (it keeps a monotonic rise where it is), made when the
+// batch runs.
+struct SmoothedPressure {
+    std::size_t factor = 1;
+    Buffer coarse;
+    Buffer smooth;
+
+    SmoothedPressure(std::span<const float> pressure, double sampleRate, PieceBatch& batch)
+        : factor(std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 2000.0))) {
+        const double rate = sampleRate / static_cast<double>(factor);
+        if (factor > 1) {
+            coarse.resize((pressure.size() + factor - 1) / factor);
+            for (std::size_t k = 0; k < coarse.size(); ++k) {
+                double sum = 0.0;
+                std::size_t count = 0;
+                for (std::size_t i = k * factor; i < std::min(pressure.size(), (k + 1) * factor); ++i)
+                    if (std::isfinite(pressure[i])) {
+                        sum += pressure[i];
+                        ++count;
+                    }
+                coarse[k] = count > 0 ? static_cast<float>(sum / static_cast<double>(count))
+                                      : std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+        runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure,
+                      samplesOf(kSpikeWidth, rate) | 1, smooth, batch);
+    }
+    SmoothedPressure(const SmoothedPressure&) = delete;
+    SmoothedPressure& operator=(const SmoothedPressure&) = delete;
+};
+
+std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure);
+
+// The band's notches made early, at the recorded rate, up to this rate: a mouse's or a rat's band is
+// made at the recorded rate.
 constexpr double kEarlyNotchRate = 2000.0; // Hz
-std::future<Buffer> notchedEarly(std::span<const float> samples, double sampleRate) {
-    if (samples.size() < 8 || !(sampleRate <= kEarlyNotchRate))
-        return {};
-    return std::async(std::launch::async, [samples, sampleRate] {
-        Buffer notched;
-        if (std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
-            notchHum(samples, sampleRate, notched);
-        return notched;
-    });
-}
 
 } // namespace
 
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats) {
-    return detectWith(samples, sampleRate, pressureBeats, nullptr);
+    return detectWith(samples, sampleRate, pressureBeats, {});
 }
 
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
     return detectRWaves(samples, sampleRate).waves;
 }
 
-// Pressures of at least this many samples are worth threads of their own.
-constexpr std::size_t kLongPressure = std::size_t{1} << 18;
-
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
     if (pressure.size() < 8 || !(sampleRate > 0.0))
         return {};
-    // Averaged down to at most 2 kHz, missing samples kept missing, and spikes taken out by a running
-    // median (it keeps a monotonic rise where it is).
-    const auto factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 2000.0));
-    const double rate = sampleRate / static_cast<double>(factor);
-    Buffer coarse;
-    if (factor > 1) {
-        coarse.resize((pressure.size() + factor - 1) / factor);
-        for (std::size_t k = 0; k < coarse.size(); ++k) {
-            double sum = 0.0;
-            std::size_t count = 0;
-            for (std::size_t i = k * factor; i < std::min(pressure.size(), (k + 1) * factor); ++i)
-                if (std::isfinite(pressure[i])) {
-                    sum += pressure[i];
-                    ++count;
-                }
-            coarse[k] = count > 0 ? static_cast<float>(sum / static_cast<double>(count))
-                                  : std::numeric_limits<float>::quiet_NaN();
-        }
-    }
-    const Buffer smooth = runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure,
-                                        samplesOf(kSpikeWidth, rate) | 1);
-    std::vector<float> finite;
-    for (std::size_t i = 0; i < smooth.size(); i += std::max<std::size_t>(1, smooth.size() / 100000))
-        if (std::isfinite(smooth[i]))
-            finite.push_back(smooth[i]);
+    PieceBatch batch;
+    const SmoothedPressure smoothed(pressure, sampleRate, batch);
+    batch.run();
+    return upstrokesOf(smoothed);
+}
+
+namespace {
+
+std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
+    const Buffer& smooth = pressure.smooth;
+    const std::size_t factor = pressure.factor;
+    // The span from every stride-th sample, gathered in pieces (they lie in the caches of the threads
+    // that made them), and its two ends found at once.
+    const std::size_t stride = std::max<std::size_t>(1, smooth.size() / 100000);
+    std::vector<float> finite((smooth.size() + stride - 1) / stride);
+    inPieces(finite.size(), piecesOf(finite.size(), kSamplesApiece),
+             [&](std::size_t, std::size_t first, std::size_t end) {
+                 for (std::size_t k = first; k < end; ++k)
+                     finite[k] = smooth[k * stride];
+             });
+    std::erase_if(finite, [](float v) { return !std::isfinite(v); });
     if (finite.size() < 8)
         return {};
-    const auto at = [&](double q) {
-        const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(finite.size() - 1));
-        std::nth_element(finite.begin(), finite.begin() + k, finite.end());
-        return static_cast<double>(finite[static_cast<std::size_t>(k)]);
-    };
-    const double span = at(0.95) - at(0.05);
+    std::vector<float> other = finite;
+    double ends[2] = {0.0, 0.0};
+    inPieces(2, piecesOf(2, 1), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t e = first; e < end; ++e) {
+            std::vector<float>& values = e == 0 ? finite : other;
+            const auto k =
+                static_cast<std::ptrdiff_t>((e == 0 ? 0.05 : 0.95) * static_cast<double>(values.size() - 1));
+            std::nth_element(values.begin(), values.begin() + k, values.end());
+            ends[e] = static_cast<double>(values[static_cast<std::size_t>(k)]);
+        }
+    });
+    const double span = ends[1] - ends[0];
     if (!(span > 0.0))
         return {};
     // Long signals are searched in parts at once, and their beats found in parts: each peak's beat
@@ -1094,8 +1115,6 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
     return beats;
 }
 
-namespace {
-
 // The samples of a complete record a formula computes: the record's own where it reads a channel as
 // it stands, else computed into copy.
 std::span<const float> formulaSamples(const Recording& recording, const SampleExpression& expression,
@@ -1116,11 +1135,17 @@ RWaveDetection detectInRecord(const Recording& recording, const SampleExpression
     if (pressure == nullptr)
         return detectRWaves(ecg, rate);
     // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
-    // recorded rate are made meanwhile.
-    std::future<Buffer> early = notchedEarly(ecg, rate);
-    const std::vector<Tick> beats =
-        findPressureUpstrokes(formulaSamples(recording, *pressure, record, pressureCopy), rate);
-    return detectWith(ecg, rate, beats, &early);
+    // recorded rate are made with the pressure's running median, in one job.
+    const std::span<const float> pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
+    PieceBatch batch;
+    Buffer notched;
+    if (ecg.size() >= 8 && rate > 0.0 && rate <= kEarlyNotchRate)
+        notchHum(ecg, rate, notched, batch);
+    std::optional<SmoothedPressure> smoothed;
+    if (pressureSamples.size() >= 8 && rate > 0.0)
+        smoothed.emplace(pressureSamples, rate, batch);
+    batch.run();
+    return detectWith(ecg, rate, smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>(), notched);
 }
 
 } // namespace

@@ -17,23 +17,38 @@ constexpr std::size_t kLongSignal = 1 << 16;
 
 } // namespace
 
-void inParts(std::size_t count, std::size_t least,
-             const std::function<void(std::size_t, std::size_t)>& part) {
-    Workers* const workers = count < least ? nullptr : sharedWorkers();
-    if (workers == nullptr) {
-        part(0, count);
-        return;
-    }
-    // The process's workers, whose threads are there already.
-    workers->Run(kParts, [&](std::size_t k) { part(count * k / kParts, count * (k + 1) / kParts); });
-}
-
 std::size_t piecesOf(std::size_t count, std::size_t least) {
     Workers* const workers = count < 2 * std::max<std::size_t>(least, 1) ? nullptr : sharedWorkers();
     if (workers == nullptr)
         return 1;
     // Pieces enough that a thread held up by another process leaves little of the job to wait for.
     return std::min(2 * workers->Threads(), count / std::max<std::size_t>(least, 1));
+}
+
+void PieceBatch::add(std::size_t count, std::size_t pieces,
+                     std::function<void(std::size_t, std::size_t, std::size_t)> part) {
+    if (pieces > 0)
+        mJobs.push_back({count, pieces, std::move(part)});
+}
+
+void PieceBatch::run() {
+    std::vector<std::pair<std::size_t, std::size_t>> all; // job, piece
+    for (std::size_t j = 0; j < mJobs.size(); ++j)
+        for (std::size_t k = 0; k < mJobs[j].pieces; ++k)
+            all.emplace_back(j, k);
+    const auto piece = [&](std::size_t i) {
+        const auto [j, k] = all[i];
+        const Job& job = mJobs[j];
+        job.part(k, job.count * k / job.pieces, job.count * (k + 1) / job.pieces);
+    };
+    Workers* const workers = all.size() > 1 ? sharedWorkers() : nullptr;
+    if (workers == nullptr) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            piece(i);
+    } else {
+        workers->Run(all.size(), piece);
+    }
+    mJobs.clear();
 }
 
 void inPieces(std::size_t count, std::size_t pieces,
@@ -158,12 +173,22 @@ private:
     std::size_t mMask = 0;
 };
 
+// Runs stretch(from, to) over [0, count) for each kFreshSums samples; long signals' stretches in
+// pieces at once.
+void inStretches(std::size_t count, const std::function<void(std::size_t, std::size_t)>& stretch) {
+    const std::size_t stretches = (count + kFreshSums - 1) / kFreshSums;
+    inPieces(stretches, count < kLongSignal ? 1 : piecesOf(stretches, 1),
+             [&](std::size_t, std::size_t first, std::size_t end) {
+                 for (std::size_t k = first; k < end; ++k)
+                     stretch(k * kFreshSums, std::min(count, (k + 1) * kFreshSums));
+             });
+}
+
 } // namespace
 
-// Long signals are taken in parts at once, each part's sums made afresh where it starts.
 void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
-    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
+    inStretches(in.size(), [&](std::size_t first, std::size_t end) {
         BoxMean mean(SpanAt{in}, in.size(), width);
         mean.seek(first);
         for (std::size_t j = first; j < end; ++j)
@@ -173,7 +198,7 @@ void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out)
 
 void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
-    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
+    inStretches(in.size(), [&](std::size_t first, std::size_t end) {
         Triangle triangle(in, width);
         triangle.seek(first);
         for (std::size_t j = first; j < end; ++j)
@@ -183,7 +208,7 @@ void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& ou
 
 void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out) {
     out.resize(in.size());
-    inParts(in.size(), kLongSignal, [&](std::size_t first, std::size_t end) {
+    inStretches(in.size(), [&](std::size_t first, std::size_t end) {
         Triangle lowPass(in, low), baseline(in, base);
         lowPass.seek(first);
         baseline.seek(first);
@@ -201,7 +226,7 @@ void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& o
         const float s = i == 0 || i + 1 >= n ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
         return s * s;
     };
-    inParts(n, kLongSignal, [&](std::size_t first, std::size_t end) {
+    inStretches(n, [&](std::size_t first, std::size_t end) {
         BoxMean mean(square, n, width);
         mean.seek(first);
         for (std::size_t j = first; j < end; ++j)
@@ -264,6 +289,12 @@ void runNotches(const std::vector<HumSection>& sections, float start, std::size_
 } // namespace
 
 void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
+    PieceBatch batch;
+    notchHum(in, rate, out, batch);
+    batch.run();
+}
+
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch) {
     constexpr double kQ = 5.0;
     std::vector<HumSection> sections;
     double slowest = 1.0; // the largest radius of the sections' poles
@@ -288,7 +319,7 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
     constexpr double kDecay = 70.0; // e^-70: 1e-30
     const auto warmUp = static_cast<std::size_t>(std::ceil(kDecay / slowest));
     const std::size_t pieces = n < kLongSignal ? 1 : piecesOf(n, 4 * warmUp);
-    inPieces(n, pieces, [&](std::size_t, std::size_t first, std::size_t end) {
+    batch.add(n, pieces, [in, n, warmUp, sections, &out](std::size_t, std::size_t first, std::size_t end) {
         const std::size_t start = first - std::min(first, warmUp);
         // Forward, from the samples; the values after the piece kept apart.
         std::vector<float> after(std::min(n, end + warmUp) - end);
@@ -369,24 +400,33 @@ private:
 } // namespace
 
 SignalBuffer runningMedian(std::span<const float> x, std::size_t width) {
-    const std::size_t n = x.size(), half = width / 2;
-    SignalBuffer out(n);
-    // Each piece's window starts afresh: a median does not depend on the order its values came in.
-    inPieces(n, piecesOf(n, kSamplesApiece), [&](std::size_t, std::size_t first, std::size_t end) {
-        SortedWindow window(width); // the finite values of the window
-        // The window before first's, from which first's step takes its oldest value out.
-        for (std::size_t i = first > half ? first - half - 1 : 0; i < std::min(n, first + half); ++i)
-            if (std::isfinite(x[i]))
-                window.insert(x[i]);
-        for (std::size_t i = first; i < end; ++i) {
-            if (i + half < n && std::isfinite(x[i + half]))
-                window.insert(x[i + half]);
-            if (i > half && std::isfinite(x[i - half - 1]))
-                window.remove(x[i - half - 1]);
-            out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window.median();
-        }
-    });
+    SignalBuffer out;
+    PieceBatch batch;
+    runningMedian(x, width, out, batch);
+    batch.run();
     return out;
+}
+
+void runningMedian(std::span<const float> x, std::size_t width, SignalBuffer& out, PieceBatch& batch) {
+    const std::size_t n = x.size(), half = width / 2;
+    out.resize(n);
+    // Each piece's window starts afresh: a median does not depend on the order its values came in.
+    batch.add(n, piecesOf(n, kSamplesApiece),
+              [x, n, width, half, &out](std::size_t, std::size_t first, std::size_t end) {
+                  SortedWindow window(width); // the finite values of the window
+                  // The window before first's, from which first's step takes its oldest value out.
+                  for (std::size_t i = first > half ? first - half - 1 : 0; i < std::min(n, first + half);
+                       ++i)
+                      if (std::isfinite(x[i]))
+                          window.insert(x[i]);
+                  for (std::size_t i = first; i < end; ++i) {
+                      if (i + half < n && std::isfinite(x[i + half]))
+                          window.insert(x[i + half]);
+                      if (i > half && std::isfinite(x[i - half - 1]))
+                          window.remove(x[i - half - 1]);
+                      out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window.median();
+                  }
+              });
 }
 
 std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) {
@@ -395,21 +435,27 @@ std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) 
     std::vector<std::vector<std::size_t>> found(piecesOf(n, kSamplesApiece));
     inPieces(n, found.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
         std::vector<std::size_t>& peaks = found[piece];
-        for (std::size_t i = first; i < end; ++i) {
+        for (std::size_t i = first; i < end;) {
             const float v = x[i];
-            if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v)))
+            if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v))) {
+                ++i;
                 continue;
+            }
             const std::size_t to = std::min(n, i + reach + 1);
             std::size_t j = i + 1;
             while (j < to && x[j] <= v)
                 ++j;
-            if (j < to)
+            // Those before j are no higher than i's sample, which lies within their reach: none is a peak.
+            if (j < to) {
+                i = j;
                 continue;
+            }
             std::size_t k = i >= reach ? i - reach : 0;
             while (k < i && x[k] < v)
                 ++k;
             if (k == i)
                 peaks.push_back(i);
+            i = to;
         }
     });
     std::size_t total = 0;

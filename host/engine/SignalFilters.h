@@ -3,8 +3,7 @@
 // The filters the R-wave detector runs over a record's samples, each in one pass with no buffer of
 // the record's length beyond what it writes: moving means, a band-pass of two triangles, the energy
 // of a band's slope, mains notches, a running median, and the peaks of a signal over a reach. Long
-// signals are taken in parts at once: a running sum starts afresh at the start of each part, which
-// may move a mean by a rounding.
+// signals are taken in pieces at once; each gives the same values whatever the pieces.
 
 #include "host/recording/BulkMemory.h"
 
@@ -14,12 +13,6 @@
 #include <vector>
 
 namespace Vantrel {
-
-/// Runs part(from, to) over [0, count) in kParts pieces at once on the process's workers (the calling
-/// thread among them), where count is at least least and there are workers; in one piece on the
-/// calling thread otherwise. The pieces must not depend on each other.
-inline constexpr std::size_t kParts = 4;
-void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)>& part);
 
 /// Samples enough to be worth a thread's piece of their own.
 inline constexpr std::size_t kSamplesApiece = std::size_t{1} << 14;
@@ -33,8 +26,31 @@ std::size_t piecesOf(std::size_t count, std::size_t least);
 void inPieces(std::size_t count, std::size_t pieces,
               const std::function<void(std::size_t, std::size_t, std::size_t)>& part);
 
+/// The pieces of several independent jobs, run as one job of the process's workers: a thread that
+/// finishes its piece of one takes a piece of another instead of waiting for the last piece.
+class PieceBatch {
+public:
+    /// Adds part(piece, from, to) for each of pieces pieces of [0, count), as inPieces cuts them.
+    void add(std::size_t count, std::size_t pieces,
+             std::function<void(std::size_t, std::size_t, std::size_t)> part);
+    /// Runs every piece added (on the calling thread where there are no workers), and forgets them.
+    void run();
+
+private:
+    struct Job {
+        std::size_t count;
+        std::size_t pieces;
+        std::function<void(std::size_t, std::size_t, std::size_t)> part;
+    };
+    std::vector<Job> mJobs;
+};
+
 /// A buffer of a record's length: its memory comes in large pages, and is not zeroed.
 using SignalBuffer = BulkVector<float>;
+
+/// The running sums of the means below start afresh at every kFreshSums-th sample: a mean does not
+/// depend on where a thread's piece starts.
+inline constexpr std::size_t kFreshSums = std::size_t{1} << 13;
 
 /// The mean of each width samples about each sample of in (fewer at the ends), width odd, into out.
 void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out);
@@ -55,10 +71,14 @@ void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out);
 /// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate) over in, run forward and back so
 /// that they shift nothing in time, into out (which may not be in).
 void notchHum(std::span<const float> in, double rate, SignalBuffer& out);
+/// notchHum, made when batch runs; in must stay as it is until then.
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch);
 
 /// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
 /// where there are none. Long signals are taken in parts at once.
 SignalBuffer runningMedian(std::span<const float> x, std::size_t width);
+/// runningMedian into out, made when batch runs; x must stay as it is until then.
+void runningMedian(std::span<const float> x, std::size_t width, SignalBuffer& out, PieceBatch& batch);
 
 /// The samples above 0 higher than every sample within reach before them, at least as high as every
 /// one within reach after them, and higher than the one just before: the peaks of x at least reach

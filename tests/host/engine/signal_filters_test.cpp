@@ -231,6 +231,17 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
             notchHum(finite, rate, notched);
             out.emplace_back(notched.begin(), notched.end());
         }
+        for (const std::size_t width : {7, 61}) {
+            SignalBuffer mean;
+            movingMean(finite, width, mean);
+            out.emplace_back(mean.begin(), mean.end());
+            triangleMean(finite, width, mean);
+            out.emplace_back(mean.begin(), mean.end());
+            triangleBand(finite, width, 4 * width + 1, mean);
+            out.emplace_back(mean.begin(), mean.end());
+            slopeEnergy(finite, width, mean);
+            out.emplace_back(mean.begin(), mean.end());
+        }
         const SignalBuffer median = runningMedian(x, 21);
         out.emplace_back(median.begin(), median.end());
         out.emplace_back();
@@ -275,18 +286,20 @@ TEST(SignalFilters, PiecesCoverEveryIndexOnce) {
             for (std::size_t i = 0; i < count; ++i)
                 ASSERT_EQ(seen[i], 1) << count << " at " << i;
         }
-    }
-}
-
-TEST(SignalFilters, PartsCoverEveryIndexOnce) {
-    for (const std::size_t count : {0, 1, 7, 100000}) {
-        std::vector<std::atomic<int>> seen(count);
-        inParts(count, 1000, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i)
-                ++seen[i];
-        });
-        for (std::size_t i = 0; i < count; ++i)
-            ASSERT_EQ(seen[i], 1) << count << " at " << i;
+        // Two jobs in one batch, each cut as inPieces cuts it.
+        std::vector<std::atomic<int>> first(5000), second(301);
+        PieceBatch batch;
+        for (auto* job : {&first, &second})
+            batch.add(job->size(), piecesOf(job->size(), 100),
+                      [job](std::size_t, std::size_t from, std::size_t to) {
+                          for (std::size_t i = from; i < to; ++i)
+                              ++(*job)[i];
+                      });
+        batch.run();
+        batch.run(); // forgotten once run
+        for (const auto* job : {&first, &second})
+            for (std::size_t i = 0; i < job->size(); ++i)
+                ASSERT_EQ((*job)[i], 1) << job->size() << " at " << i;
     }
 }
 
