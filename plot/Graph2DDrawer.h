@@ -194,6 +194,8 @@ public:
     bool IsImageDirty() const { return mImageDirty; }
     bool HasDrawnOnce() const { return mDrawnOnce; }
     void MarkDrawnOnce() { mDrawnOnce = true; }
+    // Whether the last drawing into the image was cut short and goes on at the next paint.
+    bool HasCutDrawing() const { return mCutAt < mPlotters.size(); }
     int XDragCount() const { return mXDragCount; }
     int YDragCount() const { return mYDragCount; }
     int UpdateNesting() const { return mNesting; }

@@ -57,9 +57,24 @@ void SeriesPictures::Keep(std::unique_ptr<Picture> picture) {
     // Pictures of another list are of series gone: only those of other places stay.
     std::erase_if(mPictures,
                   [&](const auto& kept) { return kept->Where().key != place.key || kept->Where() == place; });
+    if (mUnfinished && (mUnfinished->Where().key != place.key || mUnfinished->Where() == place))
+        mUnfinished.reset();
     mPictures.insert(mPictures.begin(), std::move(picture));
     if (mPictures.size() > kKept)
         mPictures.resize(kKept);
+}
+
+void SeriesPictures::KeepUnfinished(std::unique_ptr<Picture> picture, int next) {
+    mUnfinished = std::move(picture);
+    mUnfinishedNext = next;
+}
+
+std::unique_ptr<SeriesPictures::Picture> SeriesPictures::TakeUnfinished(const Place& place, int& next) {
+    next = 0;
+    if (!mUnfinished || !(mUnfinished->Where() == place))
+        return nullptr;
+    next = mUnfinishedNext;
+    return std::move(mUnfinished);
 }
 
 } // namespace ZOzuve1

@@ -4,7 +4,8 @@
 // and the value-to-pixel maps). A draw of the same list at the same place puts the kept picture on the
 // graph at once instead of stroking every series again; a graph drawn again at another size keeps the
 // picture of the last size too, so that going back to it is as quick. The owner of the data keeps the
-// pictures, so that they outlive one graph and serve the next over the same data.
+// pictures, so that they outlive one graph and serve the next over the same data; the picture of a
+// drawing cut short is kept too, so that whatever draws the graph again goes on with it.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,13 +60,24 @@ public:
     // The picture drawn at place; null when none is kept.
     const Picture* Find(const Place& place) const;
     // Keeps a picture drawn whole, in place of one of its place, of the oldest when kKept are kept, and
-    // of those of other keys.
+    // of those of other keys; an unfinished one of its place goes.
     void Keep(std::unique_ptr<Picture> picture);
-    void Clear() { mPictures.clear(); }
+    // Keeps the picture of a drawing cut before series next, in place of the last one kept so: a later
+    // drawing of the list at its place, by whichever plotter, goes on with it.
+    void KeepUnfinished(std::unique_ptr<Picture> picture, int next);
+    // The unfinished picture of place, handed over with the series its drawing goes on with (next);
+    // null (next 0) when none is kept.
+    std::unique_ptr<Picture> TakeUnfinished(const Place& place, int& next);
+    void Clear() {
+        mPictures.clear();
+        mUnfinished.reset();
+    }
     std::size_t Count() const { return mPictures.size(); }
 
 private:
     std::vector<std::unique_ptr<Picture>> mPictures; // the newest first
+    std::unique_ptr<Picture> mUnfinished;
+    int mUnfinishedNext = 0;
 };
 
 } // namespace ZOzuve1

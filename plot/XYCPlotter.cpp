@@ -692,10 +692,8 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
         return;
     SyncExtentsToData();
     data->ClearRedrawPending();
-    if (!data->GetSeriesList(&series, &count, &xs, &ys) || count <= 0 || xs == nullptr || ys == nullptr) {
-        mPicture.reset();
+    if (!data->GetSeriesList(&series, &count, &xs, &ys) || count <= 0 || xs == nullptr || ys == nullptr)
         return;
-    }
     NextDrawSerial();
     const ScaleMap identity;
     const SeriesList list{series,
@@ -708,21 +706,23 @@ void XYCSeriesListPlotter::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, con
     const std::optional<SeriesPictures::Place> place =
         pictures != nullptr ? PictureOf(dc, list, plot, data->SeriesKey()) : std::nullopt;
     if (!place) {
-        mPicture.reset();
         DrawSeries(dc, list, plot, resumed, from);
     } else if (const SeriesPictures::Picture* kept = pictures->Find(*place)) {
-        mPicture.reset();
         kept->PutOn(dc);
     } else {
-        // Drawn into a new picture (or on into the one a cut draw left), which is put on the graph as far
-        // as it got, and kept once whole.
-        const bool goOn = resumed && mPicture != nullptr && mPicture->Where() == *place;
-        if (!goOn)
-            mPicture = std::make_unique<SeriesPictures::Picture>(dc, *place);
-        DrawSeries(mPicture->Dc(), list, plot, resumed, goOn ? from : 0, RGB(0, 0, 0));
-        mPicture->PutOn(dc);
-        if (!mCut)
-            pictures->Keep(std::move(mPicture));
+        // Drawn into a new picture, or on into the one a cut drawing of the list at this place left (this
+        // plotter's or another's over the same data, whatever made the graph draw again meanwhile), which
+        // is put on the graph as far as it got, and kept whole once done or unfinished when cut again.
+        int next = 0;
+        std::unique_ptr<SeriesPictures::Picture> picture = pictures->TakeUnfinished(*place, next);
+        if (!picture)
+            picture = std::make_unique<SeriesPictures::Picture>(dc, *place);
+        DrawSeries(picture->Dc(), list, plot, resumed, next, RGB(0, 0, 0));
+        picture->PutOn(dc);
+        if (mCut)
+            pictures->KeepUnfinished(std::move(picture), mCutAt);
+        else
+            pictures->Keep(std::move(picture));
     }
     if (mCut)
         return;

@@ -106,7 +106,8 @@ private:
 // before each series; the highlight is drawn once, after the last. A draw cut before a series resumes
 // at that series when asked to. Where the data keeps pictures, a list of one colour in lines one pixel
 // wide is drawn into a picture kept there, and a later draw of the same list at the same place puts the
-// picture on the graph instead of drawing the series again.
+// picture on the graph instead of drawing the series again; a draw cut short leaves its picture there
+// too, and any later draw of the list at that place goes on with it.
 class XYCSeriesListPlotter : public XYCPlotterBase {
 public:
     XYCSeriesListPlotter();
@@ -137,7 +138,6 @@ private:
 
     int mCutAt = 0;    // the series the last draw stopped before, when it was cut
     int mResumeAt = 0; // the series the next draw starts with
-    std::unique_ptr<SeriesPictures::Picture> mPicture; // the picture a cut draw left
 };
 
 class XYCPlotter2 : public XYCPlotterBase {

@@ -513,13 +513,17 @@ void TarvikGraphViewBase::GetChunkPoints(int chunk, int& count, const float*& xs
 }
 
 bool TarvikGraphViewBase::ContinueDrawing() {
-    if (IsDrawingTimeLimited() && GetTickCount() - mRedrawStartTick > kDrawingBudget) {
+    if (IsDrawingTimeLimited() && GetTickCount() - mRedrawStartTick > DrawingBudget()) {
         // A graph that goes on with a cut drawing at its next paint has not given it up.
         if (!mGraph->resumeCutDrawing)
             mDrawingTimedOut = true;
         return false;
     }
     return true;
+}
+
+DWORD TarvikGraphViewBase::DrawingBudget() const {
+    return kDrawingBudget << std::min(mCutRedraws, 12);
 }
 
 void TarvikGraphViewBase::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
@@ -631,6 +635,7 @@ bool TarvikGraphViewBase::ReceiveMessage(const MessSys::Message& message) {
     if (dynamic_cast<const ZOzuve1::MsgGraph2DDrawerNotifyEndRedraw*>(&message) != nullptr) {
         // The notice was drawn with this redraw; the next one that completes goes without it.
         mDrawingTimedOut = false;
+        mCutRedraws = mGraph->HasCutDrawing() ? mCutRedraws + 1 : 0;
         return false;
     }
     if (dynamic_cast<const ZOzuve1::MouseTrackHintMsg*>(&message) != nullptr) {

@@ -5,7 +5,8 @@
 // out, follows the document through pending change bits processed once before painting, sets the
 // axes and autoscales, plots the analysed loops in chunks of one hundred, marks the point nearest
 // the mouse, selects a loop on a point click, draws the regression line and stops drawing after
-// 700 ms of a redraw, saying so on the graph.
+// 700 ms of a redraw, saying so on the graph; a graph that goes on with a cut drawing at its next
+// paint says nothing, and has twice the time at each paint in a row that is cut.
 //
 // Loop values are kept in their channels' own units (prefix included), so the factor from data to
 // the unit shown is 1; the unit texts are the channels'.
@@ -197,6 +198,10 @@ public:
     void GetChunkRange(int chunk, int& start, int& count);
     virtual void GetChunkPoints(int chunk, int& count, const float*& xs, const float*& ys, COLORREF& colour);
     bool ContinueDrawing();
+    // The time one redraw may take: kDrawingBudget, doubled for each redraw in a row that left a cut
+    // drawing to go on with. However often the drawing starts again meanwhile (a change, a new size, a
+    // slow machine that spends a budget before the first loop), one redraw soon has time for all of it.
+    DWORD DrawingBudget() const;
     // The width of a child control's text in the font.
     int MeasureControlText(int id, HFONT font);
     // The menu commands the graph view classes announce: "Copy PV Regression" in the Edit menu.
@@ -302,6 +307,7 @@ private:
     bool mRenderingForOutput = false;
     bool mDrawingTimedOut = false;
     DWORD mRedrawStartTick = 0;
+    int mCutRedraws = 0; // redraws in a row that left a cut drawing to go on with
     ZOzuve1::GraphDisplayInfo mDisplaySettings;
 
     DECLARE_RESPONSE_TABLE(TarvikGraphViewBase);

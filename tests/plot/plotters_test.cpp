@@ -17,6 +17,7 @@
 #include "platform/win32/workers.h"
 #include "plot/GlyphPlotter.h"
 #include "plot/LineClip.h"
+#include "plot/SeriesPictures.h"
 #include "plot/XYCPlotter.h"
 #include "tests/platform/gdi/Canvas.h"
 #include "tests/plot/SeriesData.h"
@@ -440,6 +441,47 @@ TEST(XYCSeriesListPlotter, AnOwnerThatCannotDrawEndsTheDrawBeforeTheNextSeries) 
     EXPECT_EQ(c.At(30, 15), kRed);
     EXPECT_EQ(c.At(30, 30), kWhite);
     EXPECT_EQ(list->asked, (std::vector<int>{0, 1}));
+}
+
+// A drawing of a list whose data keeps pictures, cut short, leaves its picture with the data: the next
+// drawing at that place, by a plotter made afresh (the graph's plot built again meanwhile), goes on with
+// the series it was cut before and shows what an uncut drawing shows; at another place it starts over.
+TEST(XYCSeriesListPlotter, ADrawingCutShortIsGoneOnWithByTheNextDrawingAtItsPlace) {
+    class KeptList : public SeriesList {
+    public:
+        SeriesPictures* Pictures() override { return &pictures; }
+        std::uint64_t SeriesKey() override { return 1; }
+        SeriesPictures pictures;
+    };
+    const RECT elsewhere{12, 10, 62, 60};
+    for (const bool samePlace : {true, false}) {
+        SCOPED_TRACE(samePlace);
+        KeptList list;
+        for (const float y : {5.0f, 20.0f, 30.0f})
+            list.Add({5, 40}, {y, y}, kRed, 1.0f);
+        const auto draw = [&list](Canvas& c, const RECT& plot) {
+            ScaleMap identity;
+            XYCSeriesListPlotter plotter;
+            plotter.SetMap(Axis::X, &identity);
+            plotter.SetMap(Axis::Y, &identity);
+            plotter.SetPlotData(&list, 0, false);
+            plotter.Draw(c.dc(), nullptr, plot, plot);
+        };
+        Canvas cut(80, 80), next(80, 80), whole(80, 80);
+        list.drawable = 1;
+        draw(cut, kPlot);
+        ASSERT_EQ(cut.At(30, 15), kRed);
+        ASSERT_EQ(cut.At(30, 30), kWhite) << "the first series alone";
+        list.drawable = 1 << 30;
+        list.asked.clear();
+        const RECT& plot = samePlace ? kPlot : elsewhere;
+        draw(next, plot);
+        EXPECT_EQ(list.asked, (samePlace ? std::vector<int>{1, 2} : std::vector<int>{0, 1, 2}));
+        list.pictures.Clear();
+        draw(whole, plot);
+        EXPECT_EQ(next.Where(kRed), whole.Where(kRed));
+        EXPECT_EQ(whole.At(plot.left + 20, plot.top + 30), kRed) << "the last series too";
+    }
 }
 
 // Loops of one colour one after another are drawn together, shared out among workers when there are

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -343,6 +344,62 @@ TEST_F(LoopView, ADrawingOutOfTimeShowsTheLoopsItDrewAndFinishesWhenIdle) {
         Pump();
         EXPECT_TRUE(user::WindowPicture(handle).Pixels() == unhurried.Pixels()) << step;
     }
+}
+
+// A drawing cut at every paint and invalidated between paints, by whatever a view meets while it
+// opens, still finishes within a bounded number of paints, every loop drawn, on the picture of an
+// unhurried drawing; then the window holds still.
+TEST_F(LoopView, ADrawingCutAtEveryPaintFinishesWhateverInvalidatesItMeanwhile) {
+    auto& view = Open<LoopViewOnASlowClock, DocMsg::LoopView>();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    const HWND handle = graph.GetHandle();
+    const auto unhurried = Shown(view);
+    ASSERT_GT(view.LoopCount(), 50);
+    // However many loops: a few paints of a budget that grows.
+    constexpr int kPaints = 16;
+    RECT placed{};
+    GetWindowRect(view.GetHandle(), &placed);
+    MapWindowPoints(nullptr, GetParent(view.GetHandle()), reinterpret_cast<POINT*>(&placed), 2);
+    const POINT middle = PixelOf(graph, 0, 0);
+    const struct {
+        const char* name;
+        std::function<void()> invalidate;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the graph invalidated", [&] { graph.OWL::TWindow::Invalidate(true); }},
+        {"the view invalidated", [&] { view.Invalidate(true); }},
+        {"the view placed where it is",
+         [&] {
+             MoveWindow(view.GetHandle(), placed.left, placed.top, placed.right - placed.left,
+                        placed.bottom - placed.top, TRUE);
+         }},
+        {"the pointer moved over the graph",
+         [&] { SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x + 40, middle.y + 40)); }},
+        {"the current loop shown again", [&] { view.OnDocumentDataChanged(kSelectedLoopChanged); }},
+        {"the document's data changed", [&] { view.OnDocumentDataChanged(0); }},
+    };
+    for (const std::uint64_t step : {800u, 100u})
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.name) + " " + std::to_string(step);
+            view.step = 0;
+            view.Loops()->ViewsKeep().reset();
+            view.OnDocumentDataChanged(0);
+            view.step = step;
+            // One paint of the graph at a time, the view's own before it.
+            int paints = 0;
+            while (++paints <= kPaints) {
+                RedrawWindow(view.GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+                UpdateWindow(handle);
+                if (!GetUpdateRect(handle, nullptr, FALSE))
+                    break;
+                c.invalidate();
+            }
+            EXPECT_LE(paints, kPaints) << name << ": the drawing still goes on";
+            view.step = 0;
+            SendMessageW(handle, WM_MOUSELEAVE, 0, 0); // the pointer's mark goes
+            EXPECT_TRUE(Shown(view) == unhurried) << name;
+            Pump();
+        }
 }
 
 // A loop view opened again over the same loops puts up the picture of the loops that the first one
