@@ -114,15 +114,25 @@ void TarvikData::CollectLoopPoints(std::int32_t plot, COLORREF& colour) {
         if (!failed)
             mLoopPoints.key = key;
     }
-    for (const KeptLoopPoints::Row& row : mLoopPoints.rows) {
-        const bool marked = stats->GetEventState(stats->IncludedToRow(row.loop)) == TarvikEvent::Marked;
-        if (marked || row.state != TarvikEvent::Valid)
-            continue;
-        if (!row.before)
-            break;
+    // The rows in the loops' order beside the loops' marks, in one pass over the records.
+    const std::vector<KeptLoopPoints::Row>& rows = mLoopPoints.rows;
+    std::size_t next = 0;
+    bool ended = false;
+    stats->ForEachIncluded([&](std::int32_t i, std::int32_t state) {
+        while (!ended && next < rows.size() && rows[next].loop < i)
+            ++next;
+        if (ended || next == rows.size() || rows[next].loop != i)
+            return;
+        const KeptLoopPoints::Row& row = rows[next];
+        if (state == TarvikEvent::Marked || row.state != TarvikEvent::Valid)
+            return;
+        if (!row.before) {
+            ended = true;
+            return;
+        }
         mPressures.push_back(endSystolic ? row.pes : row.ped);
         mVolumes.push_back(endSystolic ? row.ves : row.ved);
-    }
+    });
 }
 
 bool TarvikData::GetLoopTrace(std::int32_t slot, COLORREF& colour) {

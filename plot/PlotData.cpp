@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "plot/MarkerPicture.h"
+
 namespace ZOzuve1 {
 
 bool PlotData::SetModified(bool modified) {
@@ -19,6 +21,8 @@ bool XYCPlotDataBase::HitTest(int, TrackInfo* info) {
         return false;
     info->found = false;
     mHitTestStale = false;
+    if (MarkerPicture* markers = KeptMarkers())
+        markers->FillBins(*this);
     PlotBin bin;
     if (!FindNearestBin(info->mouseX, info->mouseY, kHitRadius, &bin))
         return false;
@@ -40,6 +44,7 @@ bool XYCPlotDataBase::BeginBinning(int width, int height, int* out) {
     if (out != nullptr)
         *out = 0;
     mBinning = true;
+    ++mBinnings;
     return true;
 }
 

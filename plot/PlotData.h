@@ -87,11 +87,17 @@ struct LegendBounds {
     std::int32_t rowExtent = -INT_MAX;
 };
 
+class MarkerPicture;
+
 class XYCPlotDataBase : public PlotDataBase {
 public:
     // Nearest bin within 20 pixels of the record's mouse position; copies its
     // values and index into the record. Clears the found flag and hitTestStale.
+    // Bins a kept picture of markers left unfilled are filled first.
     bool HitTest(int index, TrackInfo* info) override;
+    // Where a plotter drawing only markers keeps their picture for later draws, and leaves the bins to
+    // the next hit test (null: every draw draws and bins every point).
+    virtual MarkerPicture* KeptMarkers() { return nullptr; }
 
     // Opens the grid for a draw of width x height pixels; the same size keeps
     // the bins, another size clears them. *out receives 0. Fails for an empty
@@ -119,6 +125,8 @@ public:
     int GridHeight() const { return mGridHeight; }
     std::size_t BinCount() const { return mBins.size(); }
     bool Binning() const { return mBinning; }
+    // How many binnings were opened.
+    std::uint32_t Binnings() const { return mBinnings; }
 
     // Set by the data's owner, read by the x-y plotter.
     std::int32_t legendSlot = -1;
@@ -148,6 +156,7 @@ private:
     void AddBin(std::uint32_t key, const PlotBin& bin);
 
     bool mBinning = false;
+    std::uint32_t mBinnings = 0;
     std::vector<std::uint32_t> mSlotKeys;
     std::vector<std::uint32_t> mSlotBins;
     std::vector<PlotBin> mBins;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/NumericHelpers.h"
 #include "platform/gdi/gdi.h"
 #include "plot/LineClip.h"
+#include "plot/MarkerPicture.h"
 #include "plot/SeriesPictures.h"
 
 namespace ZOzuve1 {
@@ -382,6 +384,13 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
         data->ClearRedrawPending();
         SetMarkerSizes(dc, attributeDc, context);
         context.data = data;
+        if (MarkerPicture* markers = data->KeptMarkers()) {
+            if (DrawKeptMarkers(dc, context, *markers)) {
+                mAlwaysRedraw = false;
+                return;
+            }
+            markers->Forget();
+        }
         if (!keep)
             data->ClearBins();
         int unused = 0;
@@ -392,6 +401,37 @@ void XYCPlotterBase::OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const REC
             data->EndBinning();
     }
     mAlwaysRedraw = false;
+}
+
+bool XYCPlotterBase::DrawKeptMarkers(HDC dc, const Context& c, MarkerPicture& markers) {
+    const std::uint32_t flags = c.series.flags;
+    if ((flags & kDrawMarkers) == 0 || (flags & (kDrawLines | kDrawLegend)) != 0 ||
+        (mStyle & PS_STYLE_MASK) != PS_SOLID)
+        return false;
+    // The points at once, in the series' colour.
+    const Chunk all = c.series.count > 0 ? NextChunk(0) : Chunk{};
+    if (c.series.count > 0 && (all.count < c.series.count || all.colours != nullptr))
+        return false;
+    const ScaleMap identity;
+    const MarkerPicture::Place place{c.plot,
+                                     Map(Axis::X) != nullptr ? *Map(Axis::X) : identity,
+                                     Map(Axis::Y) != nullptr ? *Map(Axis::Y) : identity,
+                                     c.series.colour,
+                                     flags,
+                                     c.markerW,
+                                     c.markerH,
+                                     TruncateToInt32(mLineWidth)};
+    const auto draw = [&](HDC mask, std::span<const POINT> at) {
+        SeriesPen pen(mask, static_cast<int>(mStyle), TruncateToInt32(mLineWidth));
+        pen.Use(RGB(0, 0, 0));
+        for (const POINT& p : at)
+            DrawMarker(mask, flags, p.x, p.y, c.markerW, c.markerH, RGB(0, 0, 0));
+    };
+    if (!markers.Update(dc, place, all.xs, all.ys, c.series.count, c.series.firstIndex, draw))
+        return false;
+    markers.PutOn(dc);
+    DrawHighlight(dc, c);
+    return true;
 }
 
 // On paper a marker of the screen's size in points is a speck of a millimetre among loops a page wide:

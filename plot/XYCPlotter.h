@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/GraphDrawer.h"
+#include "plot/MarkerPicture.h"
 #include "plot/PlotData.h"
 #include "plot/SeriesPictures.h"
 
@@ -82,6 +83,9 @@ protected:
 
 private:
     void DrawCore(HDC dc, const Context& context);
+    // Markers alone, in one colour and a solid pen, from points handed out at once: drawn by the
+    // data's kept picture. False when they are not such markers or the picture cannot draw them.
+    bool DrawKeptMarkers(HDC dc, const Context& context, MarkerPicture& markers);
     void DrawMarker(HDC dc, std::uint32_t flags, int cx, int cy, int w, int h, COLORREF colour) const;
     void DrawLegend(HDC dc, const Context& context) const;
 };

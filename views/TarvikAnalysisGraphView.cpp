@@ -204,6 +204,9 @@ TarvikAnalysisGraphView::TarvikAnalysisGraphView(OWL::TWindow* parent, IUnknown*
     // A drawing of many loops that runs out of time shows what it drew and goes on when the program is
     // next idle: the view never stands empty for want of time.
     GraphWindow()->resumeCutDrawing = true;
+    // A loop left out or put back changes the end points' markers where its points were alone.
+    mEndSystolic.KeepMarkers();
+    mEndDiastolic.KeepMarkers();
 }
 
 // The child windows go with this window; the list's items go after it.

@@ -113,6 +113,11 @@ bool ViewPlotData::CanDraw(int) {
     return mView.ContinueDrawing();
 }
 
+// A picture or a page is drawn whole, at its own resolution.
+ZOzuve1::MarkerPicture* ViewPlotData::KeptMarkers() {
+    return mMarkers != nullptr && !mView.RenderingForOutput() ? mMarkers.get() : nullptr;
+}
+
 // --- SharedBasicAnnotation ------------------------------------------------------------------------
 
 SharedBasicAnnotation::SharedBasicAnnotation(TarvikGraphViewBase& view, std::shared_ptr<NearestHit> hit,

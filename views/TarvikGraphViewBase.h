@@ -24,6 +24,7 @@
 #include "plot/BasicAnnotation.h"
 #include "plot/GlyphPlotter.h"
 #include "plot/Graph2DWindow.h"
+#include "plot/MarkerPicture.h"
 #include "plot/PlotData.h"
 #include "plot/XYCPlotter.h"
 #include "views/TarvikViewBase.h"
@@ -57,11 +58,15 @@ public:
         mChunk = chunk;
         mStart = start;
     }
+    // Its markers kept as a picture on the screen, which a draw changes only where the points changed.
+    void KeepMarkers() { mMarkers = std::make_unique<ZOzuve1::MarkerPicture>(); }
+    ZOzuve1::MarkerPicture* KeptMarkers() override;
 
 private:
     TarvikGraphViewBase& mView;
     int mChunk;
     int mStart;
+    std::unique_ptr<ZOzuve1::MarkerPicture> mMarkers;
 };
 
 // The mark on the point nearest the mouse: each chunk has one; only the chunk that holds the

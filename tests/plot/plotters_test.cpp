@@ -17,6 +17,7 @@
 #include "platform/win32/workers.h"
 #include "plot/GlyphPlotter.h"
 #include "plot/LineClip.h"
+#include "plot/MarkerPicture.h"
 #include "plot/SeriesPictures.h"
 #include "plot/XYCPlotter.h"
 #include "tests/platform/gdi/Canvas.h"
@@ -245,6 +246,115 @@ TEST(XYCPlotter, MarkersOnAPrintedPageAreAtLeastFourPointsEachSide) {
                 }
         EXPECT_EQ(right - left, 2 * c.halfWidth) << c.dpi << " dpi";
     }
+}
+
+// Series data whose markers are kept as a picture between draws.
+struct MarkedSeriesData : SeriesData {
+    using SeriesData::SeriesData;
+    MarkerPicture* KeptMarkers() override { return &picture; }
+    MarkerPicture picture;
+};
+
+// Markers kept as a picture and changed only where the points changed show what drawing every point
+// afresh shows, after each change: a point taken from a pixel another point holds, a lone point whose
+// marker crosses a neighbour's, points put back, points whose markers reach out of the plot, many
+// points at once, a change of scale, and no points at all.
+TEST(XYCPlotter, KeptMarkersShowWhatDrawingEveryPointAfreshShows) {
+    using Xy = std::vector<std::pair<float, float>>;
+    const Xy first = {{0.5f, 0.5f}, {20, 20}, {20.4f, 20.3f}, {23, 21},
+                      {40, 40},     {70, 70}, {49.5f, 30},    {30, 48.9f}};
+    const auto without = [](Xy points, std::initializer_list<int> gone) {
+        for (auto k = std::rbegin(gone); k != std::rend(gone); ++k)
+            points.erase(points.begin() + *k);
+        return points;
+    };
+    Xy many;
+    for (int k = 0; k < MarkerPicture::kMostChanged + 10; ++k)
+        many.emplace_back(static_cast<float>(k % 41) + 0.25f * static_cast<float>(k % 3),
+                          static_cast<float>(k / 41 % 45));
+    const struct {
+        const char* name;
+        Xy points;
+        double scale = 1.0;
+    } steps[] = {
+        {"all", first},
+        {"a point from a shared pixel", without(first, {2})},
+        {"a lone point over a neighbour's marker", without(first, {1, 2})},
+        {"both put back", first},
+        {"a point at the plot's corner", without(first, {0})},
+        {"points at the right and bottom edges, one added",
+         [&] {
+             Xy p = without(first, {0, 6, 7});
+             p.insert(p.begin() + 3, {41, 41});
+             return p;
+         }()},
+        {"many points", many},
+        {"one of many", without(many, {500})},
+        {"twice the scale", without(many, {500}), 2.0},
+        {"none", {}},
+        {"all again", first},
+    };
+    Canvas kept(80, 80);
+    auto* data = new MarkedSeriesData({}, {}, kRed, kDrawMarkers);
+    Plot keeping(data);
+    keeping.plotter.SetLineWidth(2.0f);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        data->xs.clear();
+        data->ys.clear();
+        for (const auto& [x, y] : step.points) {
+            data->xs.push_back(x);
+            data->ys.push_back(y);
+        }
+        keeping.x.scale = keeping.y.scale = step.scale;
+        kept.Clear(kWhite);
+        keeping.Draw(kept);
+        Canvas afresh(80, 80);
+        Plot fresh(new SeriesData(data->xs, data->ys, kRed, kDrawMarkers));
+        fresh.plotter.SetLineWidth(2.0f);
+        fresh.x.scale = fresh.y.scale = step.scale;
+        fresh.Draw(afresh);
+        EXPECT_EQ(kept.Where(kRed), afresh.Where(kRed));
+        EXPECT_EQ(kept.NotEqual(kWhite), afresh.NotEqual(kWhite));
+        EXPECT_EQ(data->BinCount(), 0u) << "the bins wait for the mouse";
+    }
+    EXPECT_TRUE(data->picture.Kept());
+    EXPECT_FALSE(kept.Where(kRed).empty());
+}
+
+// The mouse finds a point of kept markers by its number among the points drawn last: a point taken out
+// before it moves it up, one put back moves it down, and a point taken out is found no more. The bins
+// are filled at the first hit test after a change, and again after the data binned other points.
+TEST(XYCPlotter, TheMouseFindsKeptMarkersByTheirNumberAmongThePointsDrawnLast) {
+    Canvas c(80, 80);
+    auto* data = new MarkedSeriesData({5, 20, 35}, {5, 20, 35}, kRed, kDrawMarkers);
+    data->first = 100;
+    Plot p(data);
+    const auto found = [&](int x, int y) -> std::int64_t {
+        TrackInfo record;
+        record.mouseX = x;
+        record.mouseY = y;
+        return data->HitTest(0, &record) && record.found ? std::int64_t{record.index} : -1;
+    };
+    p.Draw(c);
+    EXPECT_EQ(found(35, 35), 102);
+    data->xs = {20, 35};
+    data->ys = {20, 35};
+    p.Draw(c);
+    EXPECT_EQ(found(35, 35), 101) << "moved up";
+    EXPECT_EQ(found(5, 5), -1) << "taken out";
+    data->xs = {5, 20, 35};
+    data->ys = {5, 20, 35};
+    p.Draw(c);
+    EXPECT_EQ(found(35, 35), 102) << "moved down";
+    EXPECT_EQ(found(5, 5), 100);
+    // Bins of other points, as a page printed without the picture leaves them.
+    int unused = 0;
+    data->ClearBins();
+    ASSERT_TRUE(data->BeginBinning(50, 50, &unused));
+    data->SetBin(35, 35, 0, 0, 7, kRed, 0);
+    data->EndBinning();
+    EXPECT_EQ(found(35, 35), 102);
 }
 
 TEST(XYCPlotter, TheHighlightIsCutToThePlot) {

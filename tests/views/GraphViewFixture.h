@@ -3,11 +3,15 @@
 // one record or in three), as wide as the frame and 420 pixels high, with the workflow off and both fits
 // linear; what a test needs to click, point and read what the view sent.
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analysis/TarvikData.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
@@ -95,6 +99,30 @@ protected:
         const RECT plot = graph.GetPlotRect(graph.DrawerRect());
         return POINT{static_cast<LONG>(graph.XPixelTransform().ToPixel(x, plot.left)),
                      static_cast<LONG>(graph.YPixelTransform().ToPixel(y, plot.top))};
+    }
+    // The usable loop from `from` on whose end-systolic point lies farthest from every other loop's, so
+    // that a click on it is unambiguous, and its pixel; -1 without one.
+    std::pair<std::int32_t, POINT> LoneEndSystolicPoint(ZOzuve1::Graph2DWindow& graph, std::int32_t loops,
+                                                        std::int32_t from = 0) {
+        TarvikData& data = document->LoopData();
+        std::vector<std::pair<std::int32_t, POINT>> points;
+        TarvikEvent loop;
+        for (std::int32_t i = 0; i < loops; ++i)
+            if (data.GetVChanData().GetLoop(i, loop) && loop.state == TarvikEvent::Valid)
+                points.emplace_back(i, PixelOf(graph, loop.ves, loop.pes));
+        std::pair<std::int32_t, POINT> chosen{-1, POINT{}};
+        LONG farthest = -1;
+        for (const auto& [i, p] : points) {
+            LONG nearest = std::numeric_limits<LONG>::max();
+            for (const auto& [j, q] : points)
+                if (j != i)
+                    nearest = std::min(nearest, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+            if (i >= from && nearest > farthest) {
+                farthest = nearest;
+                chosen = {i, p};
+            }
+        }
+        return chosen;
     }
     // Dark pixels of the plot's lower right corner, where the graph's notices are written.
     static int NoticePixels(ZOzuve1::Graph2DWindow& graph) {

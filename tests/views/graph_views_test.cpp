@@ -157,28 +157,8 @@ TEST_F(GraphViews, ClickingAnEndSystolicPointSelectsItsLoop) {
     ZOzuve1::Graph2DWindow& graph = *loopView.GraphWindow();
     graph.OWL::TWindow::Invalidate(true);
     Pump();
-    // The end-systolic point farthest from every other point, so that the click is unambiguous.
-    TarvikData& data = document->LoopData();
-    std::vector<std::pair<std::int32_t, POINT>> points;
-    TarvikEvent loop;
-    for (std::int32_t i = 0; i < loopView.LoopCount(); ++i)
-        if (data.GetVChanData().GetLoop(i, loop) && loop.state == TarvikEvent::Valid)
-            points.emplace_back(i, PixelOf(graph, loop.ves, loop.pes));
-    ASSERT_GT(points.size(), 2u);
-    std::int32_t chosen = -1;
-    LONG farthest = -1;
-    POINT at{};
-    for (const auto& [i, p] : points) {
-        LONG nearest = std::numeric_limits<LONG>::max();
-        for (const auto& [j, q] : points)
-            if (j != i)
-                nearest = std::min(nearest, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
-        if (nearest > farthest) {
-            farthest = nearest;
-            chosen = i;
-            at = p;
-        }
-    }
+    const auto [chosen, at] = LoneEndSystolicPoint(graph, loopView.LoopCount());
+    ASSERT_GE(chosen, 0);
     Click(graph.GetHandle(), at);
     const auto selected = Sent(268);
     ASSERT_EQ(selected.size(), 1u);

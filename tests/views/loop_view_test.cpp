@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/EventStats.h"
 #include "analysis/TarvikData.h"
@@ -94,10 +97,14 @@ protected:
     static auto Shown(TarvikAnalysisGraphView& view) {
         return user::WindowPicture(view.GraphWindow()->GetHandle()).Pixels();
     }
-    // Afresh: the pictures of the loops kept for later drawings are let go first.
+    // Afresh: the pictures of the loops and of the end points' markers kept for later drawings are let
+    // go first.
     static auto Afresh(TarvikAnalysisGraphView& view) {
         if (TarvikData* loops = view.Loops())
             loops->ViewsKeep().reset();
+        for (ViewPlotData* points : {&view.EndSystolicPoints(), &view.EndDiastolicPoints()})
+            if (ZOzuve1::MarkerPicture* markers = points->KeptMarkers())
+                markers->Forget();
         view.RebuildPlot(*view.GraphWindow());
         view.GraphWindow()->OWL::TWindow::Invalidate(true);
         Pump();
@@ -282,6 +289,34 @@ TEST_F(LoopView, LoopsLeftOutAndPutBackShowWhatDrawingTheViewAfreshShows) {
         else
             EXPECT_GT(grey(picture), none + 20) << name << ": the loops left out show";
         EXPECT_TRUE(picture == Afresh(view)) << name;
+    }
+}
+
+// A click on a loop's end-systolic point selects that loop after loops before it were left out and put
+// back in the list, each time: the mouse finds the points by their loops as they are now.
+TEST_F(LoopView, AClickOnAPointSelectsItsLoopAfterLoopsBeforeItAreLeftOutAndPutBack) {
+    auto& view = OpenLoopView();
+    ZOzuve1::Graph2DWindow& graph = *view.GraphWindow();
+    Pump();
+    // A loop after those left out, whose end-systolic point stands alone.
+    const auto [chosen, at] = LoneEndSystolicPoint(graph, view.LoopCount(), 4);
+    ASSERT_GT(chosen, 3);
+    const struct {
+        std::vector<int> toggled;
+        IntSet leftOut;
+    } rounds[] = {{{}, {}}, {{0}, {0}}, {{1, 2}, {0, 1, 2}}, {{0}, {1, 2}}, {{1, 2}, {}}};
+    for (const auto& round : rounds) {
+        for (int item : round.toggled) {
+            ToggleItem(view, item);
+            Pump();
+        }
+        SelectItem(view, 3);
+        Pump();
+        ASSERT_EQ(GetModelParam<ModelParam::LoopInclusion>(document->GetModel(kLoopViewModel)),
+                  round.leftOut);
+        ASSERT_EQ(CurrentLoop(), 3);
+        Click(graph.GetHandle(), at);
+        EXPECT_EQ(CurrentLoop(), chosen) << round.leftOut.size() << " left out";
     }
 }
 
