@@ -160,7 +160,7 @@ void PeakDetector::feed(std::span<const float> samples, std::vector<Peak>& peaks
         std::array<std::pair<Tick, bool>, kJoinChanges> changes;
         std::size_t changed = 0;
     };
-    const std::size_t count = workers.Threads();
+    const std::size_t count = workers.Parts();
     std::vector<Part> parts(count);
     for (std::size_t p = 0; p < count; ++p) {
         parts[p].from = samples.size() * p / count;

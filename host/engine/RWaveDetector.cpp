@@ -40,37 +40,57 @@ std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
 // Beats enough to be worth a thread's piece of their own.
 constexpr std::size_t kLeastBeatsApiece = 500;
 
-// Calls each(k) for every k below count, in pieces at once where there are beats enough.
-void forEachBeat(std::size_t count, const std::function<void(std::size_t)>& each) {
-    inPieces(count, piecesOf(count, kLeastBeatsApiece), [&](std::size_t, std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k)
-            each(k);
-    });
+// Adds each(k) for every k below count to a batch, in pieces where there are beats enough.
+void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::size_t)> each) {
+    batch.add(count, piecesOf(count, kLeastBeatsApiece),
+              [each = std::move(each)](std::size_t, std::size_t first, std::size_t end) {
+                  for (std::size_t k = first; k < end; ++k)
+                      each(k);
+              });
 }
 
-// The stretches of missing (not finite) samples, in order.
-std::vector<Stretch> missingStretches(std::span<const float> samples) {
-    // Found in pieces at once, and joined where one runs on into the next piece.
-    std::vector<std::vector<Stretch>> found(piecesOf(samples.size(), kSamplesApiece));
-    inPieces(samples.size(), found.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
-        std::vector<Stretch>& missing = found[piece];
-        for (std::size_t i = first; i < end; ++i)
-            if (!std::isfinite(samples[i])) {
-                if (missing.empty() || missing.back().end != static_cast<Tick>(i))
-                    missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
-                else
-                    ++missing.back().end;
-            }
-    });
-    std::vector<Stretch> missing;
-    for (const std::vector<Stretch>& piece : found)
-        for (const Stretch& stretch : piece)
-            if (!missing.empty() && missing.back().end == stretch.first)
-                missing.back().end = stretch.end;
-            else
-                missing.push_back(stretch);
-    return missing;
+// Calls each(k) for every k below count, in pieces at once where there are beats enough.
+void forEachBeat(std::size_t count, std::function<void(std::size_t)> each) {
+    PieceBatch batch;
+    forEachBeat(batch, count, std::move(each));
+    batch.run();
 }
+
+// The stretches of missing (not finite) samples, in order: found in pieces when a batch runs, and
+// joined where one runs on into the next piece.
+class MissingStretches {
+public:
+    MissingStretches(std::span<const float> samples, PieceBatch& batch)
+        : mFound(piecesOf(samples.size(), kSamplesApiece)) {
+        batch.add(samples.size(), mFound.size(),
+                  [this, samples](std::size_t piece, std::size_t first, std::size_t end) {
+                      std::vector<Stretch>& missing = mFound[piece];
+                      for (std::size_t i = first; i < end; ++i)
+                          if (!std::isfinite(samples[i])) {
+                              if (missing.empty() || missing.back().end != static_cast<Tick>(i))
+                                  missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+                              else
+                                  ++missing.back().end;
+                          }
+                  });
+    }
+    MissingStretches(const MissingStretches&) = delete;
+    MissingStretches& operator=(const MissingStretches&) = delete;
+
+    std::vector<Stretch> joined() const {
+        std::vector<Stretch> missing;
+        for (const std::vector<Stretch>& piece : mFound)
+            for (const Stretch& stretch : piece)
+                if (!missing.empty() && missing.back().end == stretch.first)
+                    missing.back().end = stretch.end;
+                else
+                    missing.push_back(stretch);
+        return missing;
+    }
+
+private:
+    std::vector<std::vector<Stretch>> mFound;
+};
 
 // The samples with each missing one taken as the last finite one before it (the first finite one
 // at the start), into copy.
@@ -475,24 +495,54 @@ double amplitudeAt(std::span<const float> x, double frequency, double rate) {
 }
 
 // Whether mains hum shows in the samples: at 50 or 60 Hz a line kHumLine times the amplitude of the
-// frequencies beside it (the ECG's own and its noise), over the first kPeriodStretch seconds.
+// frequencies beside it (the ECG's own and its noise), over the first kPeriodStretch seconds. The
+// amplitudes are found at once when a batch runs.
 constexpr double kHumLine = 3.0;
-bool humShows(std::span<const float> filled, double rate) {
-    const std::span<const float> stretch =
-        filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
-    const double seconds = static_cast<double>(stretch.size()) / rate;
-    if (seconds < 0.5)
-        return true; // too short to tell: fitted where the QRS is wide enough
-    for (const double mains : {50.0, 60.0}) {
-        if (mains >= 0.45 * rate)
-            continue;
-        double beside = 0.0;
-        for (const double off : {-4.0, -3.0, 3.0, 4.0})
-            beside = std::max(beside, amplitudeAt(stretch, mains + off, rate));
-        if (amplitudeAt(stretch, mains, rate) > kHumLine * beside)
-            return true;
+class HumCheck {
+public:
+    HumCheck(std::span<const float> filled, double rate, PieceBatch& batch) {
+        const std::span<const float> stretch =
+            filled.first(std::min(filled.size(), samplesOf(kPeriodStretch, rate)));
+        if (static_cast<double>(stretch.size()) / rate < 0.5)
+            return; // too short to tell: fitted where the QRS is wide enough
+        for (const double mains : {50.0, 60.0})
+            if (mains < 0.45 * rate)
+                for (const double off : {0.0, -4.0, -3.0, 3.0, 4.0})
+                    mLines.push_back({mains + off, 0.0});
+        batch.add(mLines.size(), mLines.size(),
+                  [this, stretch, rate](std::size_t, std::size_t first, std::size_t end) {
+                      for (std::size_t k = first; k < end; ++k)
+                          mLines[k].second = amplitudeAt(stretch, mLines[k].first, rate);
+                  });
+        mTold = true;
     }
-    return false;
+    HumCheck(const HumCheck&) = delete;
+    HumCheck& operator=(const HumCheck&) = delete;
+
+    bool shows() const {
+        if (!mTold)
+            return true;
+        // Each mains frequency's own line, then the four beside it.
+        for (std::size_t k = 0; k < mLines.size(); k += 5) {
+            double beside = 0.0;
+            for (std::size_t j = k + 1; j < k + 5; ++j)
+                beside = std::max(beside, mLines[j].second);
+            if (mLines[k].second > kHumLine * beside)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool mTold = false;
+    std::vector<std::pair<double, double>> mLines; // frequency, amplitude
+};
+
+bool humShows(std::span<const float> filled, double rate) {
+    PieceBatch batch;
+    const HumCheck check(filled, rate, batch);
+    batch.run();
+    return check.shows();
 }
 
 Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t centre, double width,
@@ -606,15 +656,45 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
 
 namespace {
 
-// detectRWaves, with the samples notched at their own rate where they were made before (notched:
-// those, used where the band is made at that rate and no sample is missing; or none).
+// The band's notches made early, at the recorded rate, up to this rate: a mouse's or a rat's band is
+// made at the recorded rate.
+constexpr double kEarlyNotchRate = 2000.0; // Hz
+
+// The work on an ECG's samples that needs neither its period nor the pressure, added to a batch so
+// that it runs beside other work: the stretches of missing samples, whether hum shows, and the
+// samples notched at their own rate where asked. The last two are of the samples as they stand, and
+// serve only where none is missing.
+class EarlyWork {
+public:
+    EarlyWork(std::span<const float> samples, double rate, bool notch, PieceBatch& batch) {
+        if (samples.size() < 8 || !(rate > 0.0))
+            return;
+        mMissing.emplace(samples, batch);
+        mHum.emplace(samples, rate, batch);
+        if (notch && rate <= kEarlyNotchRate)
+            notchHum(samples, rate, mNotched, batch);
+    }
+    EarlyWork(const EarlyWork&) = delete;
+    EarlyWork& operator=(const EarlyWork&) = delete;
+
+    std::vector<Stretch> missing() const { return mMissing ? mMissing->joined() : std::vector<Stretch>(); }
+    bool humShows() const { return !mHum || mHum->shows(); }
+    std::span<const float> notched() const { return mNotched; }
+
+private:
+    std::optional<MissingStretches> mMissing;
+    std::optional<HumCheck> mHum;
+    Buffer mNotched;
+};
+
+// detectRWaves, with the early work on the samples done.
 RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
-                          std::span<const Tick> pressureBeats, std::span<const float> notched) {
+                          std::span<const Tick> pressureBeats, const EarlyWork& early) {
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
         return result;
-    const std::vector<Stretch> missing = missingStretches(samples);
+    const std::vector<Stretch> missing = early.missing();
     // Missing samples are filled in a copy; without them the samples serve as they are.
     Buffer copy;
     if (!missing.empty())
@@ -647,7 +727,8 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
         factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
         workRate = sampleRate / static_cast<double>(factor);
-        band.make(filled, factor, workRate, width, missing.empty() ? notched : std::span<const float>());
+        band.make(filled, factor, workRate, width,
+                  missing.empty() ? early.notched() : std::span<const float>());
         qrs = qrsComplexes(band, period * workRate, width, workRate);
         // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
         // taken again from them; artefacts between some of the beats leave the others near it.
@@ -667,26 +748,31 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     std::vector<Extremes> extremes;
     std::vector<double> heights, depths;
     // Hum is fitted about each QRS only where it shows: fitted to noise alone, it moves a flat R peak.
-    const bool humShown = humShows(filled, sampleRate);
-    extremes.resize(qrs.size());
-    forEachBeat(qrs.size(), [&](std::size_t k) {
-        extremes[k] = qrsExtremes(filled, sampleRate,
-                                  std::min(filled.size() - 1, qrs[k] * factor + factor / 2), width, humShown);
-    });
-    for (const Extremes& found : extremes) {
-        heights.push_back(found.height);
-        depths.push_back(found.depth);
-    }
-    const bool downward = !depths.empty() && medianOf(depths) > medianOf(heights);
+    const bool humShown = missing.empty() ? early.humShows() : humShows(filled, sampleRate);
     // The artefacts among them: unlike the typical QRS, or far taller or smaller than the typical R
-    // wave, and out of the rhythm.
+    // wave, and out of the rhythm. Each one's extremes and its likeness to the typical QRS of them all
+    // are found at once.
     const std::size_t half = samplesOf(width, workRate);
+    bool downward = false; // whether the lead shows its R waves downward: its extremes' median that way
     std::vector<double> firstLike; // each one's likeness to the typical QRS of them all
+    extremes.resize(qrs.size());
     {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
         std::vector<double> like(qrs.size()), size, breadth;
-        forEachBeat(qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
+        PieceBatch batch;
+        forEachBeat(batch, qrs.size(), [&](std::size_t k) {
+            extremes[k] =
+                qrsExtremes(filled, sampleRate, std::min(filled.size() - 1, qrs[k] * factor + factor / 2),
+                            width, humShown);
+        });
+        forEachBeat(batch, qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
+        batch.run();
+        for (const Extremes& found : extremes) {
+            heights.push_back(found.height);
+            depths.push_back(found.depth);
+        }
         firstLike = like;
+        downward = !depths.empty() && medianOf(depths) > medianOf(heights);
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
             breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
@@ -733,47 +819,21 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                 best = i;
         return static_cast<double>(best * factor + factor / 2);
     };
-    forEachBeat(qrs.size(), [&](std::size_t k) {
-        qrsEnergy[k] = energy[qrs[k]];
-        ticks[k] = downward ? extremes[k].down : extremes[k].up;
-        offsets[k] = static_cast<double>(ticks[k]) - bandPeak(qrs[k]);
-    });
-    const double typicalEnergy = medianOf(qrsEnergy);
-    std::vector<double> sortedOffsets = offsets;
-    const double typicalOffset = sortedOffsets.empty() ? 0.0 : medianOf(sortedOffsets);
-    // Step 6: the ECG's own doubts. The noise about a QRS: the band's energy between kQuiet and a half
-    // of its intervals to the QRS complexes on either side.
-    const auto noiseAbout = [&](std::size_t k) {
-        double sum = 0.0;
-        std::size_t count = 0;
-        const auto add = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
-                sum += energy[i];
-                ++count;
-            }
-        };
-        const std::size_t at = qrs[k];
-        const double before = k > 0 ? static_cast<double>(at - qrs[k - 1]) : period * workRate;
-        const double after = k + 1 < qrs.size() ? static_cast<double>(qrs[k + 1] - at) : period * workRate;
-        const auto from = [&](double interval) { return static_cast<std::size_t>(kQuiet * interval); };
-        const auto to = [&](double interval) { return static_cast<std::size_t>(0.5 * interval); };
-        if (at >= to(before))
-            add(at - to(before), at - std::min(at, from(before)));
-        add(at + from(after), at + to(after));
-        return count > 0 && typicalEnergy > 0.0 ? sum / static_cast<double>(count) / typicalEnergy : 0.0;
-    };
-    const double placementTolerance = kPlacementTolerance * width * sampleRate;
-    std::vector<bool> doubt(qrs.size(), false);
     for (std::size_t k = 0; k < qrs.size(); ++k)
-        doubt[k] = std::fabs(offsets[k] - typicalOffset) > placementTolerance ||
-                   (like[k] < kLeastLikeness && noiseAbout(k) > kNoisyEnergy);
-    // Step 7: the stretches without a readable ECG, in windows of a period.
+        qrsEnergy[k] = energy[qrs[k]];
+    const double typicalEnergy = medianOf(qrsEnergy);
+    // Step 7's windows of a period are judged with the offsets, at once (see below).
     const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(period * workRate));
+    std::vector<char> unreadableWindow((energy.size() + window - 1) / window, 0);
     {
-        // A sample is of a QRS within coreReach of one; the windows are judged in pieces at once.
+        PieceBatch batch;
+        forEachBeat(batch, qrs.size(), [&](std::size_t k) {
+            ticks[k] = downward ? extremes[k].down : extremes[k].up;
+            offsets[k] = static_cast<double>(ticks[k]) - bandPeak(qrs[k]);
+        });
+        // A sample is of a QRS within coreReach of one.
         const auto coreReach = static_cast<std::size_t>(kQuiet * period * workRate);
-        std::vector<char> unreadableWindow((energy.size() + window - 1) / window, 0);
-        inPieces(
+        batch.add(
             unreadableWindow.size(), piecesOf(unreadableWindow.size(), kLeastBeatsApiece),
             [&](std::size_t, std::size_t firstWindow, std::size_t endWindow) {
                 // The QRS complexes from the first whose core reaches the piece on, and the missing samples.
@@ -811,6 +871,38 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                         (quiet > 0 && quietSum / static_cast<double>(quiet) > kNoiseEnergy * typicalEnergy);
                 }
             });
+        batch.run();
+    }
+    std::vector<double> sortedOffsets = offsets;
+    const double typicalOffset = sortedOffsets.empty() ? 0.0 : medianOf(sortedOffsets);
+    // Step 6: the ECG's own doubts. The noise about a QRS: the band's energy between kQuiet and a half
+    // of its intervals to the QRS complexes on either side.
+    const auto noiseAbout = [&](std::size_t k) {
+        double sum = 0.0;
+        std::size_t count = 0;
+        const auto add = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
+                sum += energy[i];
+                ++count;
+            }
+        };
+        const std::size_t at = qrs[k];
+        const double before = k > 0 ? static_cast<double>(at - qrs[k - 1]) : period * workRate;
+        const double after = k + 1 < qrs.size() ? static_cast<double>(qrs[k + 1] - at) : period * workRate;
+        const auto from = [&](double interval) { return static_cast<std::size_t>(kQuiet * interval); };
+        const auto to = [&](double interval) { return static_cast<std::size_t>(0.5 * interval); };
+        if (at >= to(before))
+            add(at - to(before), at - std::min(at, from(before)));
+        add(at + from(after), at + to(after));
+        return count > 0 && typicalEnergy > 0.0 ? sum / static_cast<double>(count) / typicalEnergy : 0.0;
+    };
+    const double placementTolerance = kPlacementTolerance * width * sampleRate;
+    std::vector<bool> doubt(qrs.size(), false);
+    for (std::size_t k = 0; k < qrs.size(); ++k)
+        doubt[k] = std::fabs(offsets[k] - typicalOffset) > placementTolerance ||
+                   (like[k] < kLeastLikeness && noiseAbout(k) > kNoisyEnergy);
+    // Step 7: the stretches without a readable ECG, of the windows judged above.
+    {
         std::vector<Stretch> stretches;
         for (std::size_t w = 0; w < unreadableWindow.size(); ++w) {
             if (!unreadableWindow[w])
@@ -906,27 +998,32 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                                  [](const std::pair<Tick, double>& d, Tick t) { return d.first < t; }) -
                 delays.begin())];
         };
+        // The delays' deviations from the typical delay, where the typical delay puts each pressure
+        // beat's R wave, and the pressure beat nearest where it puts each R wave, at once.
         std::vector<double> deviations(delays.size());
-        forEachBeat(delays.size(), [&](std::size_t d) {
-            deviations[d] = std::fabs(delays[d].second - *typicalDelay(delays[d].first));
-        });
+        std::vector<double> expectedTicks(pressureBeats.size());
+        {
+            PieceBatch batch;
+            forEachBeat(batch, delays.size(), [&](std::size_t d) {
+                deviations[d] = std::fabs(delays[d].second - *typicalDelay(delays[d].first));
+            });
+            forEachBeat(batch, pressureBeats.size(), [&](std::size_t i) {
+                expectedTicks[i] =
+                    static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
+            });
+            forEachBeat(batch, delays.empty() ? 0 : qrs.size(), [&](std::size_t k) {
+                nearest[k] = nearestPressure(static_cast<double>(ticks[k]) + *typicalDelay(ticks[k]),
+                                             kPressureReach * 0.5 * beat);
+            });
+            batch.run();
+        }
         const double spread = deviations.empty() ? 0.0 : 1.4826 * medianOf(deviations);
         const double tolerance = std::max(kDelayTolerance * sampleRate, kDelaySpreads * spread);
         // Each pressure beat is the beat of the R wave nearest where the typical delay puts it, within
         // a kPressureReach of half a period.
         std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
         std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
-        std::vector<double> expectedTicks(pressureBeats.size());
-        forEachBeat(pressureBeats.size(), [&](std::size_t i) {
-            expectedTicks[i] =
-                static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
-        });
         const auto expectedAt = [&](std::size_t i) { return expectedTicks[i]; };
-        // The pressure beat nearest where the typical delay puts each R wave.
-        forEachBeat(delays.empty() ? 0 : qrs.size(), [&](std::size_t k) {
-            nearest[k] = nearestPressure(static_cast<double>(ticks[k]) + *typicalDelay(ticks[k]),
-                                         kPressureReach * 0.5 * beat);
-        });
         for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
             const auto i = nearest[k];
             if (!i)
@@ -1025,15 +1122,14 @@ struct SmoothedPressure {
 
 std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure);
 
-// The band's notches made early, at the recorded rate, up to this rate: a mouse's or a rat's band is
-// made at the recorded rate.
-constexpr double kEarlyNotchRate = 2000.0; // Hz
-
 } // namespace
 
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats) {
-    return detectWith(samples, sampleRate, pressureBeats, {});
+    PieceBatch batch;
+    const EarlyWork early(samples, sampleRate, false, batch);
+    batch.run();
+    return detectWith(samples, sampleRate, pressureBeats, early);
 }
 
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
@@ -1134,18 +1230,16 @@ RWaveDetection detectInRecord(const Recording& recording, const SampleExpression
     const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
     if (pressure == nullptr)
         return detectRWaves(ecg, rate);
-    // The period, and so the band's rate, comes from the pressure's beats: the band's notches at the
-    // recorded rate are made with the pressure's running median, in one job.
+    // The period, and so the band's rate, comes from the pressure's beats: the early work on the ECG
+    // (its notches at the recorded rate among it) runs with the pressure's running median, in one job.
     const std::span<const float> pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
     PieceBatch batch;
-    Buffer notched;
-    if (ecg.size() >= 8 && rate > 0.0 && rate <= kEarlyNotchRate)
-        notchHum(ecg, rate, notched, batch);
+    const EarlyWork early(ecg, rate, true, batch);
     std::optional<SmoothedPressure> smoothed;
     if (pressureSamples.size() >= 8 && rate > 0.0)
         smoothed.emplace(pressureSamples, rate, batch);
     batch.run();
-    return detectWith(ecg, rate, smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>(), notched);
+    return detectWith(ecg, rate, smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>(), early);
 }
 
 } // namespace

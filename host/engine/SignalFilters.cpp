@@ -22,7 +22,7 @@ std::size_t piecesOf(std::size_t count, std::size_t least) {
     if (workers == nullptr)
         return 1;
     // Pieces enough that a thread held up by another process leaves little of the job to wait for.
-    return std::min(2 * workers->Threads(), count / std::max<std::size_t>(least, 1));
+    return std::min(4 * workers->Threads(), count / std::max<std::size_t>(least, 1));
 }
 
 void PieceBatch::add(std::size_t count, std::size_t pieces,

@@ -270,7 +270,8 @@ TEST(SignalFilters, PiecesCoverEveryIndexOnce) {
         const ScopedSharedWorkers scoped(shared);
         for (const std::size_t count : {0, 1, 7, 1999, 2000, 100000}) {
             const std::size_t pieces = piecesOf(count, 1000);
-            EXPECT_EQ(pieces, shared == nullptr || count < 2000 ? 1u : std::min<std::size_t>(6, count / 1000))
+            EXPECT_EQ(pieces,
+                      shared == nullptr || count < 2000 ? 1u : std::min<std::size_t>(12, count / 1000))
                 << count;
             std::vector<std::atomic<int>> seen(count);
             std::vector<std::atomic<int>> called(pieces);
