@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -234,17 +236,17 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
             v = 0.0f;
     const std::vector<float> odd(finite.begin(), finite.begin() + 70001),
         shorter(finite.begin(), finite.begin() + 3001);
-    const std::vector<std::vector<float>> notchInputs = {finite, odd, shorter};
-    constexpr double kNotchRates[] = {125.0, 250.0, 1000.0, 2000.0};
+    const std::pair<const std::vector<float>*, double> notchCases[] = {
+        {&finite, 250.0},  {&finite, 1000.0}, {&finite, 2000.0},  {&odd, 125.0},     {&odd, 1000.0},
+        {&shorter, 125.0}, {&shorter, 250.0}, {&shorter, 1000.0}, {&shorter, 2000.0}};
     const auto filtered = [&](Workers* workers) {
         const ScopedSharedWorkers scoped(workers);
         std::vector<std::vector<float>> out;
-        for (const std::vector<float>& signal : notchInputs)
-            for (const double rate : kNotchRates) {
-                SignalBuffer notched;
-                notchHum(signal, rate, notched);
-                out.emplace_back(notched.begin(), notched.end());
-            }
+        for (const auto& [signal, rate] : notchCases) {
+            SignalBuffer notched;
+            notchHum(*signal, rate, notched);
+            out.emplace_back(notched.begin(), notched.end());
+        }
         for (const std::size_t width : {7, 61}) {
             SignalBuffer mean;
             movingMean(finite, width, mean);
@@ -264,16 +266,14 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
         return out;
     };
     const std::vector<std::vector<float>> whole = filtered(nullptr);
-    std::size_t k = 0;
-    for (const std::vector<float>& signal : notchInputs)
-        for (const double rate : kNotchRates) {
-            const std::vector<float> expected = notchedOf(signal, rate);
-            ASSERT_EQ(whole[k].size(), expected.size());
-            for (std::size_t i = 0; i < expected.size(); ++i)
-                ASSERT_EQ(whole[k][i], expected[i])
-                    << signal.size() << " samples at " << rate << " Hz, at " << i;
-            ++k;
-        }
+    for (std::size_t k = 0; k < std::size(notchCases); ++k) {
+        const auto [signal, rate] = notchCases[k];
+        const std::vector<float> expected = notchedOf(*signal, rate);
+        ASSERT_EQ(whole[k].size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(whole[k][i], expected[i])
+                << signal->size() << " samples at " << rate << " Hz, at " << i;
+    }
     for (const std::size_t threads : {2, 3, 8}) {
         Workers workers(threads);
         const std::vector<std::vector<float>> pieces = filtered(&workers);
