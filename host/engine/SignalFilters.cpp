@@ -251,39 +251,85 @@ void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out) {
 
 namespace {
 
-// A notch of mains hum: a biquad section.
-struct HumSection {
+// Two doubles, each lane's arithmetic that of a double: two signals notched in lockstep.
+using HumPair = double __attribute__((vector_size(16)));
+
+// A notch of mains hum: a biquad section, over one signal (T double) or two at once (T HumPair).
+template <class T> struct HumSection {
     double b0, b1, b2, a1, a2;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    double step(double in) {
-        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    T x1{}, x2{}, y1{}, y2{};
+    T step(T in) {
+        const T y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = in;
         y2 = y1;
         y1 = y;
         return y;
     }
-    void rest(double at) { x1 = x2 = y1 = y2 = at; }
 };
 
-// The notches, one after the other for each value (one or two of them, their states in locals),
-// started at rest at start; the values warm in turn, their outputs passed over, then the values of
-// count, each output written.
-template <class Warm, class At, class Write>
-void runNotches(const std::vector<HumSection>& sections, float start, std::size_t warm, Warm warmAt,
-                std::size_t count, At at, Write write) {
-    HumSection first = sections[0], second = sections.size() > 1 ? sections[1] : sections[0];
-    const bool two = sections.size() > 1;
-    first.rest(start);
-    second.rest(start);
-    const auto step = [&](double v) {
+// The notches, one after the other for each value (one or two of them).
+template <class T> struct HumNotches {
+    HumSection<T> first, second;
+    bool two;
+    T operator()(T v) {
         v = first.step(v);
         return two ? second.step(v) : v;
-    };
-    for (std::size_t i = 0; i < warm; ++i)
-        step(warmAt(i));
-    for (std::size_t i = 0; i < count; ++i)
-        write(i, static_cast<float>(step(at(i))));
+    }
+    // These notches with state(v) in the place of each value v of their state.
+    template <class U, class State> HumNotches<U> with(State state) const {
+        const auto section = [&](const HumSection<T>& s) {
+            return HumSection<U>{s.b0,        s.b1,        s.b2,        s.a1,       s.a2,
+                                 state(s.x1), state(s.x2), state(s.y1), state(s.y2)};
+        };
+        return {section(first), section(second), two};
+    }
+};
+
+// A piece the notches run over: [from, to) of the output, the forward pass warmed on the samples from
+// start (warmUp before from, fewer at the record's start), the backward pass on the forward values of
+// the warmUp samples after to (fewer at its end), kept apart.
+struct HumPiece {
+    std::size_t from, to, start;
+    std::vector<float> after;
+};
+
+// The notches' pass over a piece, forward over the samples or back over the forward values: value(i)
+// its i-th value, put(i, y) its i-th output, passed over while it warms.
+template <bool kBack> struct HumPass {
+    std::span<const float> in;
+    SignalBuffer& out;
+    HumPiece& piece;
+    std::size_t warm() const { return kBack ? piece.after.size() : piece.from - piece.start; }
+    std::size_t size() const { return piece.to + piece.after.size() - (kBack ? piece.from : piece.start); }
+    // The sample of the i-th value.
+    std::size_t at(std::size_t i) const {
+        return kBack ? piece.to + piece.after.size() - 1 - i : piece.start + i;
+    }
+    float& forward(std::size_t j) const { return j < piece.to ? out[j] : piece.after[j - piece.to]; }
+    double value(std::size_t i) const { return kBack ? forward(at(i)) : in[at(i)]; }
+    void put(std::size_t i, double y) const {
+        if (i >= warm())
+            forward(at(i)) = static_cast<float>(y);
+    }
+};
+
+// The notches over two passes in lockstep, each started at rest at its first value; the longer one
+// finishes alone.
+template <class Pass> void runNotches(const HumNotches<double>& notches, const Pass& a, const Pass& b) {
+    const HumPair start{a.value(0), b.value(0)};
+    HumNotches<HumPair> both = notches.with<HumPair>([start](double) { return start; });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const HumPair y = both(HumPair{a.value(i), b.value(i)});
+        a.put(i, y[0]);
+        b.put(i, y[1]);
+    }
+    const int lane = b.size() > a.size() ? 1 : 0;
+    const Pass& longer = lane == 1 ? b : a;
+    HumNotches<double> alone = both.with<double>([lane](HumPair v) { return v[lane]; });
+    for (std::size_t i = common; i < longer.size(); ++i)
+        longer.put(i, alone(longer.value(i)));
 }
 
 } // namespace
@@ -296,7 +342,7 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
 
 void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch) {
     constexpr double kQ = 5.0;
-    std::vector<HumSection> sections;
+    std::vector<HumSection<double>> sections;
     double slowest = 1.0; // the largest radius of the sections' poles
     for (const double frequency : {50.0, 60.0})
         if (frequency < 0.45 * rate) {
@@ -313,26 +359,22 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBa
         std::copy(in.begin(), in.end(), out.begin());
         return;
     }
-    // A long signal is taken in pieces at once: each notch runs forward from warmUp samples before its
-    // piece to warmUp samples after it, and back from there, over which a start elsewhere has died
-    // away far below a rounding.
+    const HumNotches<double> notches{sections.front(), sections.back(), sections.size() > 1};
+    // A long signal is taken in pieces at once, and each piece in two halves in lockstep: each notch
+    // runs forward from warmUp samples before its half to warmUp samples after it, and back from there,
+    // over which a start elsewhere has died away far below a rounding.
     constexpr double kDecay = 70.0; // e^-70: 1e-30
     const auto warmUp = static_cast<std::size_t>(std::ceil(kDecay / slowest));
     const std::size_t pieces = n < kLongSignal ? 1 : piecesOf(n, 4 * warmUp);
-    batch.add(n, pieces, [in, n, warmUp, sections, &out](std::size_t, std::size_t first, std::size_t end) {
-        const std::size_t start = first - std::min(first, warmUp);
-        // Forward, from the samples; the values after the piece kept apart.
-        std::vector<float> after(std::min(n, end + warmUp) - end);
-        runNotches(
-            sections, in[start], first - start, [&](std::size_t i) { return in[start + i]; },
-            end + after.size() - first, [&](std::size_t i) { return in[first + i]; },
-            [&](std::size_t i, float v) { (first + i < end ? out[first + i] : after[first + i - end]) = v; });
-        // Back, from the forward values.
-        runNotches(
-            sections, after.empty() ? out[end - 1] : after.back(), after.size(),
-            [&](std::size_t i) { return after[after.size() - 1 - i]; }, end - first,
-            [&](std::size_t i) { return out[end - 1 - i]; },
-            [&](std::size_t i, float v) { out[end - 1 - i] = v; });
+    batch.add(n, pieces, [in, n, warmUp, notches, &out](std::size_t, std::size_t first, std::size_t end) {
+        const auto half = [&](std::size_t from, std::size_t to) {
+            return HumPiece{from, to, from - std::min(from, warmUp),
+                            std::vector<float>(std::min(n, to + warmUp) - to)};
+        };
+        const std::size_t middle = first + (end - first) / 2;
+        HumPiece front = half(first, middle), back = half(middle, end);
+        runNotches(notches, HumPass<false>{in, out, front}, HumPass<false>{in, out, back});
+        runNotches(notches, HumPass<true>{in, out, front}, HumPass<true>{in, out, back});
     });
 }
 

@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -95,7 +97,8 @@ TEST(SignalFilters, MeansAndTheBandAreThoseOfTheirWindows) {
         }
 }
 
-// The notches one after the other, forward then back, each pass started at rest at its first value.
+// The notches one after the other for each value (in double), forward then back, each pass started
+// at rest at its first value: the notches in one piece.
 std::vector<float> notchedOf(const std::vector<float>& x, double rate) {
     std::vector<std::array<double, 5>> sections; // b0 b1 b2 a1 a2
     for (const double frequency : {50.0, 60.0})
@@ -109,16 +112,22 @@ std::vector<float> notchedOf(const std::vector<float>& x, double rate) {
     if (sections.empty() || y.size() < 3)
         return y;
     const auto pass = [&](auto first, auto last) {
-        for (const auto& c : sections) {
-            double x1 = *first, x2 = *first, y1 = *first, y2 = *first;
-            for (auto it = first; it != last; ++it) {
-                const double in = *it, out = c[0] * in + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+        std::vector<std::array<double, 4>> states(sections.size()); // x1 x2 y1 y2
+        for (auto& state : states)
+            state.fill(*first);
+        for (auto it = first; it != last; ++it) {
+            double v = *it;
+            for (std::size_t s = 0; s < sections.size(); ++s) {
+                const auto& c = sections[s];
+                auto& [x1, x2, y1, y2] = states[s];
+                const double out = c[0] * v + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
                 x2 = x1;
-                x1 = in;
+                x1 = v;
                 y2 = y1;
                 y1 = out;
-                *it = static_cast<float>(out);
+                v = out;
             }
+            *it = static_cast<float>(v);
         }
     };
     pass(y.begin(), y.end());
@@ -208,7 +217,9 @@ TEST(SignalFilters, PeaksAreTheFirstHighestOfTheirReach) {
 
 // Cut in pieces among workers of several sizes, the notches, the running median and the peaks are
 // exactly what they are in one piece: each notch warms up over its piece's neighbours long enough
-// that no rounding shows.
+// that no rounding shows. The notches, which run over the halves of each piece in lockstep, are
+// exactly those of one pass also without workers: of one and two sections, over halves of unequal
+// length, and over a signal shorter than two warm-ups.
 TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
     std::vector<float> x(300000);
     std::mt19937 random(11);
@@ -223,12 +234,17 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
     for (float& v : finite)
         if (!std::isfinite(v))
             v = 0.0f;
+    const std::vector<float> odd(finite.begin(), finite.begin() + 70001),
+        shorter(finite.begin(), finite.begin() + 3001);
+    const std::pair<const std::vector<float>*, double> notchCases[] = {
+        {&finite, 250.0},  {&finite, 1000.0}, {&finite, 2000.0},  {&odd, 125.0},     {&odd, 1000.0},
+        {&shorter, 125.0}, {&shorter, 250.0}, {&shorter, 1000.0}, {&shorter, 2000.0}};
     const auto filtered = [&](Workers* workers) {
         const ScopedSharedWorkers scoped(workers);
         std::vector<std::vector<float>> out;
-        for (const double rate : {250.0, 1000.0, 2000.0}) {
+        for (const auto& [signal, rate] : notchCases) {
             SignalBuffer notched;
-            notchHum(finite, rate, notched);
+            notchHum(*signal, rate, notched);
             out.emplace_back(notched.begin(), notched.end());
         }
         for (const std::size_t width : {7, 61}) {
@@ -250,6 +266,14 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
         return out;
     };
     const std::vector<std::vector<float>> whole = filtered(nullptr);
+    for (std::size_t k = 0; k < std::size(notchCases); ++k) {
+        const auto [signal, rate] = notchCases[k];
+        const std::vector<float> expected = notchedOf(*signal, rate);
+        ASSERT_EQ(whole[k].size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(whole[k][i], expected[i])
+                << signal->size() << " samples at " << rate << " Hz, at " << i;
+    }
     for (const std::size_t threads : {2, 3, 8}) {
         Workers workers(threads);
         const std::vector<std::vector<float>> pieces = filtered(&workers);
