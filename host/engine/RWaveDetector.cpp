@@ -9,9 +9,11 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -122,9 +124,10 @@ struct Band {
 
     // The band of samples averaged down by factor; the samples serve as they are where they need
     // neither.
-    // notched: the samples notched at their own rate, made before, or none.
+    // notched: the samples notched at their own rate, made before, or none; bandMade is called once
+    // the band is made, before its energy.
     void make(std::span<const float> samples, std::size_t factor, double rate, double width,
-              std::span<const float> notched = {}) {
+              std::span<const float> notched = {}, const std::function<void()>& bandMade = {}) {
         // The low pass's averages take out hum by themselves when they span a cycle of it or more.
         const bool notch = kLowPassWidth * width < kHumCycle;
         std::span<const float> in = samples;
@@ -141,6 +144,8 @@ struct Band {
         integration = samplesOf(kIntegration * width, rate) | 1;
         triangleBand(in, samplesOf(kLowPassWidth * width, rate) | 1,
                      samplesOf(kBaselineWidth * width, rate) | 1, band);
+        if (bandMade)
+            bandMade();
         slopeEnergy(band, integration, energy);
     }
 };
@@ -680,6 +685,8 @@ public:
     std::vector<Stretch> missing() const { return mMissing ? mMissing->joined() : std::vector<Stretch>(); }
     bool humShows() const { return !mHum || mHum->shows(); }
     std::span<const float> notched() const { return mNotched; }
+    // Gives the notched samples' memory back: they are no longer needed.
+    void releaseNotched() { mNotched = Buffer(); }
 
 private:
     std::optional<MissingStretches> mMissing;
@@ -689,7 +696,7 @@ private:
 
 // detectRWaves, with the early work on the samples done.
 RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
-                          std::span<const Tick> pressureBeats, const EarlyWork& early) {
+                          std::span<const Tick> pressureBeats, EarlyWork& early) {
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
@@ -727,8 +734,13 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         width = std::clamp(kWidthPerPeriod * period, kNarrowest, kWidest);
         factor = std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate * width / kSamplesPerWidth));
         workRate = sampleRate / static_cast<double>(factor);
+        // The band of the pressure's period is made once: the notched samples' memory then serves its
+        // energy.
         band.make(filled, factor, workRate, width,
-                  missing.empty() ? early.notched() : std::span<const float>());
+                  missing.empty() ? early.notched() : std::span<const float>(), [&] {
+                      if (fromPressure)
+                          early.releaseNotched();
+                  });
         qrs = qrsComplexes(band, period * workRate, width, workRate);
         // A period that few of the beats' intervals lie near (a multiple of theirs, or a fraction) is
         // taken again from them; artefacts between some of the beats leave the others near it.
@@ -1127,7 +1139,7 @@ std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure);
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats) {
     PieceBatch batch;
-    const EarlyWork early(samples, sampleRate, false, batch);
+    EarlyWork early(samples, sampleRate, false, batch);
     batch.run();
     return detectWith(samples, sampleRate, pressureBeats, early);
 }
@@ -1223,8 +1235,8 @@ std::span<const float> formulaSamples(const Recording& recording, const SampleEx
     return copy;
 }
 
-RWaveDetection detectInRecord(const Recording& recording, const SampleExpression& signal,
-                              const SampleExpression* pressure, std::int32_t record) {
+RWaveDetection searchRecord(const Recording& recording, const SampleExpression& signal,
+                            const SampleExpression* pressure, std::int32_t record) {
     const double rate = recording.record(record).sampleRate();
     std::vector<float> signalCopy, pressureCopy;
     const std::span<const float> ecg = formulaSamples(recording, signal, record, signalCopy);
@@ -1234,15 +1246,61 @@ RWaveDetection detectInRecord(const Recording& recording, const SampleExpression
     // (its notches at the recorded rate among it) runs with the pressure's running median, in one job.
     const std::span<const float> pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
     PieceBatch batch;
-    const EarlyWork early(ecg, rate, true, batch);
+    EarlyWork early(ecg, rate, true, batch);
     std::optional<SmoothedPressure> smoothed;
     if (pressureSamples.size() >= 8 && rate > 0.0)
         smoothed.emplace(pressureSamples, rate, batch);
     batch.run();
-    return detectWith(ecg, rate, smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>(), early);
+    const std::vector<Tick> upstrokes = smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>();
+    smoothed.reset(); // its memory serves the band
+    return detectWith(ecg, rate, upstrokes, early);
+}
+
+// The searches finished (RWaveSearches), and those waiting for them.
+struct SearchesFinished {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t count = 0;
+};
+
+SearchesFinished& searchesFinished() {
+    static SearchesFinished searches;
+    return searches;
+}
+
+RWaveDetection detectInRecord(const Recording& recording, const SampleExpression& signal,
+                              const SampleExpression* pressure, std::int32_t record) {
+    RWaveDetection found = searchRecord(recording, signal, pressure, record);
+    SearchesFinished& searches = searchesFinished();
+    {
+        const std::lock_guard lock(searches.mutex);
+        ++searches.count;
+    }
+    searches.changed.notify_all();
+    return found;
 }
 
 } // namespace
+
+std::size_t RWaveSearches::finished() {
+    SearchesFinished& searches = searchesFinished();
+    const std::lock_guard lock(searches.mutex);
+    return searches.count;
+}
+
+void RWaveSearches::awaitAfter(std::size_t seen, const std::function<bool()>& released) {
+    SearchesFinished& searches = searchesFinished();
+    std::unique_lock lock(searches.mutex);
+    searches.changed.wait(lock, [&] { return searches.count > seen || released(); });
+}
+
+void RWaveSearches::wake() {
+    SearchesFinished& searches = searchesFinished();
+    { // taken so that a waiter between asking released() and waiting is not passed over
+        const std::lock_guard lock(searches.mutex);
+    }
+    searches.changed.notify_all();
+}
 
 std::shared_ptr<const RWaveDetection> RWaveMemo::detection(const Recording& recording,
                                                            const SampleExpression& signal,

@@ -3,7 +3,9 @@
 #include "host/engine/EventSeries.h"
 #include "host/engine/SampleExpression.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,6 +138,19 @@ inline constexpr double kFlatEnergy = 0.02;
 inline constexpr double kNoiseEnergy = 0.5;
 inline constexpr double kSpikeWidth = 0.02; // s
 
+/// The R-wave searches of records this process has finished, for work beside them that would only
+/// slow them down: on a machine of few processors, a thread that takes one from the searches' pieces
+/// holds up every piece of the job after it.
+class RWaveSearches {
+public:
+    /// How many have finished so far.
+    static std::size_t finished();
+    /// Waits until more than seen have finished, or released() says so; released is asked again
+    /// whenever wake() is called.
+    static void awaitAfter(std::size_t seen, const std::function<bool()>& released);
+    /// Has those waiting ask their released() again.
+    static void wake();
+};
 /// The detections of an R-wave formula record by record, kept so that the host can read what the
 /// detector said of the R waves it gave (the uncertain ones, the stretches without a readable ECG)
 /// without finding them again. A record's detection is made for its samples as they are: once the

@@ -84,6 +84,9 @@ struct RunningBox {
     std::size_t left(std::size_t j) const { return j > half ? j - half : 0; }
     // Whether j's window and the one before it are whole: one value enters and one leaves.
     bool inside(std::size_t j) const { return j > half && j + half < n; }
+    // The js inside, [insideFrom(), insideEnd()) (empty where none is), moved on by shift.
+    std::size_t insideFrom(std::size_t shift = 0) const { return half + 1 > shift ? half + 1 - shift : 0; }
+    std::size_t insideEnd(std::size_t shift = 0) const { return n > half + shift ? n - half - shift : 0; }
     float mean(std::size_t j) const {
         const std::size_t count = entered(j) - left(j);
         return static_cast<float>(count == 2 * half + 1 ? sum * full : sum / static_cast<double>(count));
@@ -96,10 +99,18 @@ struct SpanAt {
     float operator()(std::size_t j) const { return in[j]; }
 };
 
+// [first, end) within [from, to): the steps a filter takes in its tight loop.
+std::pair<std::size_t, std::size_t> within(std::size_t first, std::size_t end, std::size_t from,
+                                           std::size_t to) {
+    const std::size_t a = std::clamp(from, first, end);
+    return {a, std::clamp(to, a, end)};
+}
+
 // movingMean value by value over values given by at(j), each entering value added before the
 // leaving one is taken out.
 template <class At> class BoxMean {
 public:
+    friend class Triangle;
     BoxMean(At at, std::size_t n, std::size_t width) : mAt(at), mBox(n, width) {}
     // Makes the next mean that of j (of the window before it, whose values are summed afresh).
     void seek(std::size_t j) {
@@ -118,6 +129,27 @@ public:
         for (std::size_t f = mBox.leftBefore(j); f < mBox.left(j); ++f)
             mBox.sum -= mAt(f);
         return mBox.mean(j);
+    }
+    // The means of [first, end) into out[0, end - first), sought afresh; the steps inside the
+    // signal's ends, as operator() takes them, with the sum held in a register.
+    void run(std::size_t first, std::size_t end, float* out) {
+        seek(first);
+        const auto [from, to] = within(first, end, mBox.insideFrom(), mBox.insideEnd());
+        std::size_t j = first;
+        for (; j < from; ++j)
+            out[j - first] = (*this)(j);
+        const At at = mAt;
+        const std::size_t half = mBox.half;
+        const double full = mBox.full;
+        double sum = mBox.sum;
+        for (; j < to; ++j) {
+            sum += at(j + half);
+            sum -= at(j - half - 1);
+            out[j - first] = static_cast<float>(sum * full);
+        }
+        mBox.sum = sum;
+        for (; j < end; ++j)
+            out[j - first] = (*this)(j);
     }
 
 private:
@@ -159,6 +191,54 @@ public:
             enter(t);
         return box.mean(j);
     }
+    // The steps whose means are both inside the signal's ends, [wholeFrom(), wholeEnd()).
+    std::size_t wholeFrom() const {
+        return std::max(mSecond.insideFrom(), mFirst.mBox.insideFrom(mSecond.half));
+    }
+    std::size_t wholeEnd() const {
+        return std::min(mSecond.insideEnd(), mFirst.mBox.insideEnd(mSecond.half));
+    }
+
+    // Whole steps as operator() takes them, with the sums held in registers: from steps() on, until
+    // kept back (keep).
+    struct Steps {
+        const float* in;
+        float* ring;
+        std::size_t mask, h1, h2;
+        double full1, full2, sum1, sum2;
+        float operator()(std::size_t j) {
+            sum2 -= ring[(j - h2 - 1) & mask];
+            sum1 += in[j + h2 + h1];
+            sum1 -= in[j + h2 - h1 - 1];
+            const float v = static_cast<float>(sum1 * full1);
+            ring[(j + h2) & mask] = v;
+            sum2 += v;
+            return static_cast<float>(sum2 * full2);
+        }
+    };
+    Steps steps() {
+        const RunningBox& inner = mFirst.mBox;
+        return {mFirst.mAt.in.data(), mRing.data(), mMask,     inner.half, mSecond.half,
+                inner.full,           mSecond.full, inner.sum, mSecond.sum};
+    }
+    void keep(const Steps& steps) {
+        mFirst.mBox.sum = steps.sum1;
+        mSecond.sum = steps.sum2;
+    }
+    // The values of [first, end) into out[0, end - first), sought afresh; whole steps by Steps.
+    void run(std::size_t first, std::size_t end, float* out) {
+        seek(first);
+        const auto [from, to] = within(first, end, wholeFrom(), wholeEnd());
+        std::size_t j = first;
+        for (; j < from; ++j)
+            out[j - first] = (*this)(j);
+        Steps whole = steps();
+        for (; j < to; ++j)
+            out[j - first] = whole(j);
+        keep(whole);
+        for (; j < end; ++j)
+            out[j - first] = (*this)(j);
+    }
 
 private:
     void enter(std::size_t t) {
@@ -189,20 +269,14 @@ void inStretches(std::size_t count, const std::function<void(std::size_t, std::s
 void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
     inStretches(in.size(), [&](std::size_t first, std::size_t end) {
-        BoxMean mean(SpanAt{in}, in.size(), width);
-        mean.seek(first);
-        for (std::size_t j = first; j < end; ++j)
-            out[j] = mean(j);
+        BoxMean(SpanAt{in}, in.size(), width).run(first, end, out.data() + first);
     });
 }
 
 void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
     out.resize(in.size());
     inStretches(in.size(), [&](std::size_t first, std::size_t end) {
-        Triangle triangle(in, width);
-        triangle.seek(first);
-        for (std::size_t j = first; j < end; ++j)
-            out[j] = triangle(j);
+        Triangle(in, width).run(first, end, out.data() + first);
     });
 }
 
@@ -212,10 +286,25 @@ void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, 
         Triangle lowPass(in, low), baseline(in, base);
         lowPass.seek(first);
         baseline.seek(first);
-        for (std::size_t j = first; j < end; ++j) {
+        const auto [from, to] = within(first, end, std::max(lowPass.wholeFrom(), baseline.wholeFrom()),
+                                       std::min(lowPass.wholeEnd(), baseline.wholeEnd()));
+        const auto step = [&](std::size_t j) {
             const float kept = lowPass(j);
             out[j] = kept - baseline(j);
+        };
+        std::size_t j = first;
+        for (; j < from; ++j)
+            step(j);
+        // The two in one loop, where their steps are whole: each one's sums wait on themselves alone.
+        Triangle::Steps lowSteps = lowPass.steps(), baseSteps = baseline.steps();
+        for (; j < to; ++j) {
+            const float kept = lowSteps(j);
+            out[j] = kept - baseSteps(j);
         }
+        lowPass.keep(lowSteps);
+        baseline.keep(baseSteps);
+        for (; j < end; ++j)
+            step(j);
     });
 }
 
@@ -227,10 +316,7 @@ void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& o
         return s * s;
     };
     inStretches(n, [&](std::size_t first, std::size_t end) {
-        BoxMean mean(square, n, width);
-        mean.seek(first);
-        for (std::size_t j = first; j < end; ++j)
-            out[j] = mean(j);
+        BoxMean(square, n, width).run(first, end, out.data() + first);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "host/frontend/Overlap.h"
 
+#include "host/engine/RWaveDetector.h"
 #include "host/recording/LargePages.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ void enlargeOutputPipe() {
 }
 
 std::size_t rWaveBytesFor(std::uintmax_t fileBytes) {
-    constexpr std::uintmax_t kMost = std::uintmax_t{28} << 20;
-    return static_cast<std::size_t>(std::min(kMost, fileBytes / 5 * 3));
+    constexpr std::uintmax_t kMost = std::uintmax_t{14} << 20;
+    return static_cast<std::size_t>(std::min(kMost, fileBytes / 10 * 3));
 }
 
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
@@ -57,7 +58,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
     // loops), then the large pages of the module's loop events, the loop table and its text (about
     // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
-    // each large page costs milliseconds. R waves found in an ECG take four buffers of its samples
+    // each large page costs milliseconds. R waves found in an ECG take two buffers of its samples
     // more (rWaveBytes).
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
@@ -116,12 +117,19 @@ BesideAnalysis::BesideAnalysis(const Recording& recording, const AnalysisRequest
         mLimits = std::make_unique<LimitsCheck>(recording, *request.channels);
     if (request.channels && !request.settings && !request.selection) {
         mEarlyChannel = request.channels->pressure;
-        mEarlyBeats =
-            std::async(std::launch::async, [&recording, limits = mLimits.get(), channel = *mEarlyChannel] {
-                if (limits != nullptr)
-                    limits->tryRun();
-                return findPressureBeats(recording, channel, std::nullopt);
-            });
+        // Where the analysis finds R waves, the beats wait for the search to end (or for the run to
+        // ask for them): the search takes every processor, and a thread beside it slows it more than
+        // its own work takes.
+        const bool afterSearch = request.channels->ecg.has_value();
+        const std::size_t seen = RWaveSearches::finished();
+        mEarlyBeats = std::async(std::launch::async, [this, &recording, limits = mLimits.get(),
+                                                      channel = *mEarlyChannel, afterSearch, seen] {
+            if (limits != nullptr)
+                limits->tryRun();
+            if (afterSearch)
+                RWaveSearches::awaitAfter(seen, [this] { return mAnalysed.load(); });
+            return findPressureBeats(recording, channel, std::nullopt);
+        });
     }
 }
 
@@ -140,13 +148,20 @@ const MissingSamples& BesideAnalysis::limits() {
     return mLimits->run();
 }
 
+void BesideAnalysis::analysed() {
+    mAnalysed = true;
+    RWaveSearches::wake();
+}
+
 PressureBeats BesideAnalysis::beats(const Recording& recording, const AnalysisOutcome& outcome) {
+    analysed();
     if (mEarlyChannel && outcome.channels.pressure == *mEarlyChannel && !outcome.region)
         return mEarlyBeats.get();
     return findPressureBeats(recording, outcome.channels.pressure, outcome.region);
 }
 
 void BesideAnalysis::finish() {
+    analysed();
     if (mEarlyBeats.valid())
         mEarlyBeats.wait();
 }

@@ -9,8 +9,8 @@
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;
 //   - where the channels and the stretch are known before the analysis (channels chosen, no kept
 //     settings, no selection), the samples' limits of those channels are checked and the pressure's
-//     own beats found on one more thread while the module opens its document and analyses
-//     (BesideAnalysis);
+//     own beats found on one more thread while the module opens its document and analyses, after
+//     the R waves are found where it finds them (BesideAnalysis);
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
 //     which takes them back in one go instead of freeing them piece by piece.
 
@@ -18,6 +18,7 @@
 #include "host/session/LoopAnalyzer.h"
 #include "host/session/PressureBeats.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -72,9 +73,9 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::size_t rWaveBytes = 0);
 
-/// The memory R waves found in an ECG take for a recording of fileBytes: four buffers of one
-/// channel's samples, about 0.6 of a delimited text's bytes (a row of a time and three channels takes
-/// about 28 bytes), at most 28 MiB (half an hour at 1 kHz).
+/// The memory R waves found in an ECG take for a recording of fileBytes: two buffers of one
+/// channel's samples (those made later take theirs over), about 0.3 of a delimited text's bytes (a
+/// row of a time and three channels takes about 28 bytes), at most 14 MiB (half an hour at 1 kHz).
 std::size_t rWaveBytesFor(std::uintmax_t fileBytes);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
@@ -98,12 +99,16 @@ public:
     /// The pressure's beats of the channel and the stretch the outcome analysed: those found meanwhile
     /// where they are the same, else found now; none for an analysis by the ECG.
     PressureBeats beats(const Recording& recording, const AnalysisOutcome& outcome);
-    /// Waits for the other thread (it reads the recording).
+    /// Waits for the other thread (it reads the recording); it no longer waits for the R waves.
     void finish();
 
 private:
     class LimitsCheck;
+    // Lets the beats' search go on: the analysis is over.
+    void analysed();
+
     std::unique_ptr<LimitsCheck> mLimits;
+    std::atomic<bool> mAnalysed = false;
     std::optional<std::size_t> mEarlyChannel;
     std::future<PressureBeats> mEarlyBeats;
 };

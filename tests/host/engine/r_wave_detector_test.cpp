@@ -6,6 +6,7 @@
 // read everywhere, checked against the pressure's beats: every beat keeps an R wave near its own,
 // and each one it cannot place within 2 ms is named uncertain.
 
+#include "host/engine/FormulaParser.h"
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/Workers.h"
 #include "tools/ecgdb/BeatScore.h"
@@ -16,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantrel {
@@ -371,6 +375,40 @@ TEST(PressureUpstrokes, AreOneABeatAtTheSameDelayFromItsRWave) {
         ASSERT_FALSE(delays.empty());
         EXPECT_LE(delays.back() - delays.front(), 6.0) << "the delays spread";
     }
+}
+
+// Work that waits for the R-wave searches goes on once one more has finished, or once it is released
+// without one.
+TEST(RWaveSearches, AWaiterGoesOnOnceASearchHasFinishedOrItIsReleased) {
+    std::atomic<bool> released = false;
+    std::thread waiter(
+        [&] { RWaveSearches::awaitAfter(RWaveSearches::finished(), [&] { return released.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    released = true;
+    RWaveSearches::wake();
+    waiter.join();
+
+    SimParams params = SimParams::steadyPreset(Animal::Mouse);
+    PvSim::setParam(params, "duration", "10");
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const std::size_t seen = RWaveSearches::finished();
+    std::atomic<bool> goneOn = false;
+    std::thread afterSearch([&] {
+        RWaveSearches::awaitAfter(seen, [] { return false; });
+        goneOn = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(goneOn);
+    const std::size_t channels = simulation.recording.channelCount();
+    RWaveSeries series(
+        simulation.recording,
+        std::make_shared<const SampleExpression>(FormulaParser::parse(std::string_view("ch3")), channels),
+        std::make_shared<const SampleExpression>(FormulaParser::parse(std::string_view("ch1")), channels),
+        nullptr, 0);
+    series.update();
+    afterSearch.join();
+    EXPECT_TRUE(goneOn);
+    EXPECT_EQ(RWaveSearches::finished(), seen + 1);
 }
 
 } // namespace
