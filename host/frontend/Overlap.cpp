@@ -39,14 +39,8 @@ void enlargeOutputPipe() {
 #endif
 }
 
-std::size_t rWaveBytesFor(std::uintmax_t fileBytes) {
-    constexpr std::uintmax_t kMost = std::uintmax_t{14} << 20;
-    return static_cast<std::size_t>(std::min(kMost, fileBytes / 10 * 3));
-}
-
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
-                                                   std::size_t rWaveBytes) {
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
     MadeAnalyzer made;
@@ -59,10 +53,10 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     // loops), then the large pages of the module's loop events, the loop table and its text (about
     // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
     // each large page costs milliseconds. R waves found in an ECG take two buffers of its samples
-    // more (rWaveBytes).
+    // (16 MiB for half an hour at 1 kHz), given back before the results take them over.
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
-        const std::size_t kResultPages = (std::size_t{16} << 20) + rWaveBytes;
+        constexpr std::size_t kResultPages = std::size_t{16} << 20;
         const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };

@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
@@ -66,17 +65,10 @@ struct MadeAnalyzer {
 
 /// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
 /// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
-/// and large pages while the reading goes on (rWaveBytes more where the analysis finds R waves in an
-/// ECG: rWaveBytesFor). What read throws is thrown; what make throws is kept in the analyzer made, to
-/// count only once the recording is read.
+/// and large pages while the reading goes on. What read throws is thrown; what make throws is kept in
+/// the analyzer made, to count only once the recording is read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
-                                                   std::size_t rWaveBytes = 0);
-
-/// The memory R waves found in an ECG take for a recording of fileBytes: two buffers of one
-/// channel's samples (those made later take theirs over), about 0.3 of a delimited text's bytes (a
-/// row of a time and three channels takes about 28 bytes), at most 14 MiB (half an hour at 1 kHz).
-std::size_t rWaveBytesFor(std::uintmax_t fileBytes);
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

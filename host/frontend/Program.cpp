@@ -457,11 +457,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
 
     // Read the recording (the module is loaded meanwhile).
     std::string notice;
-    std::error_code sizeError;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(path, sizeError);
-    const std::size_t rWaveBytes = options.ecg && !sizeError ? rWaveBytesFor(fileBytes) : 0;
-    auto [recording, made] = readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer,
-                                             leftovers != nullptr, rWaveBytes);
+    auto [recording, made] =
+        readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer, leftovers != nullptr);
     if (!notice.empty())
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.
