@@ -562,8 +562,11 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
     double normal[kTerms][kTerms + 1] = {};
     const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell it apart
     const int terms = hum ? kTerms : 2;
-    // The terms at each sample: the hum's turned from one sample to the next (none unless fitted).
-    std::vector<std::array<double, kTerms>> termsAt(to - from);
+    // The terms at each sample: the hum's turned from one sample to the next (none unless fitted). The
+    // thread's buffers serve each QRS in turn.
+    thread_local std::vector<std::array<double, kTerms>> termsAt;
+    thread_local std::vector<double> values;
+    termsAt.resize(to - from);
     const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
     if (!hum) {
         for (std::size_t k = 0; k < termsAt.size(); ++k)
@@ -622,8 +625,7 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
     Extremes found{static_cast<Tick>(centre), -std::numeric_limits<double>::infinity(),
                    static_cast<Tick>(centre), -std::numeric_limits<double>::infinity()};
     const std::size_t first = centre >= core ? centre - core : 0;
-    std::vector<double> values;
-    values.reserve(std::min(n, centre + core + 1) - first);
+    values.clear();
     for (std::size_t i = first; i < std::min(n, centre + core + 1); ++i) {
         double f[kTerms];
         basis(i, f);
@@ -859,16 +861,24 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                     missing.begin());
                 for (std::size_t w = firstWindow; w < endWindow; ++w) {
                     const std::size_t start = w * window, end = std::min(energy.size(), start + window);
-                    double largest = 0.0, quietSum = 0.0;
+                    float largest = 0.0f;
+                    for (std::size_t i = start; i < end; ++i)
+                        largest = std::max(largest, energy[i]);
+                    // The quiet samples, a stretch between two cores at a time, in order.
+                    double quietSum = 0.0;
                     std::size_t quiet = 0;
-                    for (std::size_t i = start; i < end; ++i) {
-                        largest = std::max<double>(largest, energy[i]);
+                    for (std::size_t i = start; i < end;) {
                         while (nextQrs < qrs.size() && qrs[nextQrs] + coreReach < i)
                             ++nextQrs;
-                        if (nextQrs == qrs.size() || qrs[nextQrs] > i + coreReach) {
-                            quietSum += energy[i];
-                            ++quiet;
+                        if (nextQrs < qrs.size() && qrs[nextQrs] <= i + coreReach) {
+                            i = std::min(end, qrs[nextQrs] + coreReach + 1); // past the core
+                            continue;
                         }
+                        const std::size_t stop =
+                            nextQrs < qrs.size() ? std::min(end, qrs[nextQrs] - coreReach) : end;
+                        quiet += stop - i;
+                        for (; i < stop; ++i)
+                            quietSum += energy[i];
                     }
                     // The missing samples of the window, at the recorded rate.
                     const auto first = static_cast<Tick>(start * factor),
