@@ -151,6 +151,7 @@ public:
     /// Has those waiting ask their released() again.
     static void wake();
 };
+
 /// The detections of an R-wave formula record by record, kept so that the host can read what the
 /// detector said of the R waves it gave (the uncertain ones, the stretches without a readable ECG)
 /// without finding them again. A record's detection is made for its samples as they are: once the
