@@ -3,6 +3,7 @@
 #include "host/recording/Workers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -191,51 +192,33 @@ public:
             enter(t);
         return box.mean(j);
     }
-    // The steps whose means are both inside the signal's ends, [wholeFrom(), wholeEnd()).
-    std::size_t wholeFrom() const {
-        return std::max(mSecond.insideFrom(), mFirst.mBox.insideFrom(mSecond.half));
-    }
-    std::size_t wholeEnd() const {
-        return std::min(mSecond.insideEnd(), mFirst.mBox.insideEnd(mSecond.half));
-    }
-
-    // Whole steps as operator() takes them, with the sums held in registers: from steps() on, until
-    // kept back (keep).
-    struct Steps {
-        const float* in;
-        float* ring;
-        std::size_t mask, h1, h2;
-        double full1, full2, sum1, sum2;
-        float operator()(std::size_t j) {
+    // The values of [first, end) into out[0, end - first), sought afresh; the steps where both means
+    // are inside the signal's ends, as operator() takes them, with the sums held in registers.
+    void run(std::size_t first, std::size_t end, float* out) {
+        seek(first);
+        RunningBox& inner = mFirst.mBox;
+        const std::size_t h1 = inner.half, h2 = mSecond.half;
+        const auto [from, to] = within(first, end, std::max(mSecond.insideFrom(), inner.insideFrom(h2)),
+                                       std::min(mSecond.insideEnd(), inner.insideEnd(h2)));
+        std::size_t j = first;
+        for (; j < from; ++j)
+            out[j - first] = (*this)(j);
+        const float* const in = mFirst.mAt.in.data();
+        float* const ring = mRing.data();
+        const std::size_t mask = mMask;
+        const double full1 = inner.full, full2 = mSecond.full;
+        double sum1 = inner.sum, sum2 = mSecond.sum;
+        for (; j < to; ++j) {
             sum2 -= ring[(j - h2 - 1) & mask];
             sum1 += in[j + h2 + h1];
             sum1 -= in[j + h2 - h1 - 1];
             const float v = static_cast<float>(sum1 * full1);
             ring[(j + h2) & mask] = v;
             sum2 += v;
-            return static_cast<float>(sum2 * full2);
+            out[j - first] = static_cast<float>(sum2 * full2);
         }
-    };
-    Steps steps() {
-        const RunningBox& inner = mFirst.mBox;
-        return {mFirst.mAt.in.data(), mRing.data(), mMask,     inner.half, mSecond.half,
-                inner.full,           mSecond.full, inner.sum, mSecond.sum};
-    }
-    void keep(const Steps& steps) {
-        mFirst.mBox.sum = steps.sum1;
-        mSecond.sum = steps.sum2;
-    }
-    // The values of [first, end) into out[0, end - first), sought afresh; whole steps by Steps.
-    void run(std::size_t first, std::size_t end, float* out) {
-        seek(first);
-        const auto [from, to] = within(first, end, wholeFrom(), wholeEnd());
-        std::size_t j = first;
-        for (; j < from; ++j)
-            out[j - first] = (*this)(j);
-        Steps whole = steps();
-        for (; j < to; ++j)
-            out[j - first] = whole(j);
-        keep(whole);
+        inner.sum = sum1;
+        mSecond.sum = sum2;
         for (; j < end; ++j)
             out[j - first] = (*this)(j);
     }
@@ -283,28 +266,11 @@ void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& ou
 void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out) {
     out.resize(in.size());
     inStretches(in.size(), [&](std::size_t first, std::size_t end) {
-        Triangle lowPass(in, low), baseline(in, base);
-        lowPass.seek(first);
-        baseline.seek(first);
-        const auto [from, to] = within(first, end, std::max(lowPass.wholeFrom(), baseline.wholeFrom()),
-                                       std::min(lowPass.wholeEnd(), baseline.wholeEnd()));
-        const auto step = [&](std::size_t j) {
-            const float kept = lowPass(j);
-            out[j] = kept - baseline(j);
-        };
-        std::size_t j = first;
-        for (; j < from; ++j)
-            step(j);
-        // The two in one loop, where their steps are whole: each one's sums wait on themselves alone.
-        Triangle::Steps lowSteps = lowPass.steps(), baseSteps = baseline.steps();
-        for (; j < to; ++j) {
-            const float kept = lowSteps(j);
-            out[j] = kept - baseSteps(j);
-        }
-        lowPass.keep(lowSteps);
-        baseline.keep(baseSteps);
-        for (; j < end; ++j)
-            step(j);
+        std::array<float, kFreshSums> kept;
+        Triangle(in, low).run(first, end, kept.data());
+        Triangle(in, base).run(first, end, out.data() + first);
+        for (std::size_t j = first; j < end; ++j)
+            out[j] = kept[j - first] - out[j];
     });
 }
 
