@@ -1,5 +1,6 @@
 #include "host/engine/SignalFilters.h"
 
+#include "host/engine/RankedMedian.h"
 #include "host/recording/Workers.h"
 
 #include <algorithm>
@@ -440,6 +441,7 @@ public:
     explicit SortedWindow(std::size_t width)
         : mValues(4 * width + 8), mFirst(mValues.size() / 2), mEnd(mFirst) {}
     bool empty() const { return mFirst == mEnd; }
+    void clear() { mFirst = mEnd = mValues.size() / 2; }
     float median() const { return mValues[mFirst + (mEnd - mFirst) / 2]; }
     void insert(float v) {
         if (mFirst == 0 || mEnd == mValues.size())
@@ -505,20 +507,31 @@ void runningMedian(std::span<const float> x, std::size_t width, SignalBuffer& ou
     const std::size_t n = x.size(), half = width / 2;
     out.resize(n);
     // Each piece's window starts afresh: a median does not depend on the order its values came in.
+    // Full windows of finite samples are taken by their ranks, the others by their values in order.
     batch.add(n, piecesOf(n, kSamplesApiece),
               [x, n, width, half, &out](std::size_t, std::size_t first, std::size_t end) {
                   SortedWindow window(width); // the finite values of the window
-                  // The window before first's, from which first's step takes its oldest value out.
-                  for (std::size_t i = first > half ? first - half - 1 : 0; i < std::min(n, first + half);
-                       ++i)
-                      if (std::isfinite(x[i]))
-                          window.insert(x[i]);
-                  for (std::size_t i = first; i < end; ++i) {
+                  bool stepped = false;       // whether it holds the window before i's
+                  for (std::size_t i = first; i < end;) {
+                      if (const std::size_t next = rankedMedians(x, width, i, end, out); next > i) {
+                          i = next;
+                          stepped = false;
+                          continue;
+                      }
+                      if (!stepped) {
+                          // The window before i's, from which i's step takes its oldest value out.
+                          window.clear();
+                          for (std::size_t j = i > half ? i - half - 1 : 0; j < std::min(n, i + half); ++j)
+                              if (std::isfinite(x[j]))
+                                  window.insert(x[j]);
+                          stepped = true;
+                      }
                       if (i + half < n && std::isfinite(x[i + half]))
                           window.insert(x[i + half]);
                       if (i > half && std::isfinite(x[i - half - 1]))
                           window.remove(x[i - half - 1]);
                       out[i] = window.empty() ? std::numeric_limits<float>::quiet_NaN() : window.median();
+                      ++i;
                   }
               });
 }

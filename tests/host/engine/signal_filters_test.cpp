@@ -170,29 +170,59 @@ TEST(SignalFilters, TheNotchesAreThoseOfTheWholeSignalAndTakeOutHum) {
 TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
     const float missing = std::numeric_limits<float>::quiet_NaN();
     for (Signal signal : signals()) {
-        // Missing samples: single ones, and a stretch longer than the window.
+        // Missing samples: single ones, infinite ones, and a stretch longer than the window.
         for (std::size_t i = 5; i < signal.x.size(); i += 97)
             signal.x[i] = missing;
+        for (std::size_t i = 300; i < signal.x.size(); i += 1013)
+            signal.x[i] = (i / 1013) % 2 == 0 ? std::numeric_limits<float>::infinity()
+                                              : -std::numeric_limits<float>::infinity();
         for (std::size_t i = signal.x.size() / 2; i < std::min(signal.x.size(), signal.x.size() / 2 + 40);
              ++i)
             signal.x[i] = missing;
-        for (const std::size_t width : {1, 5, 21}) {
+        // The widest window taken by ranks and one wider, on the shorter signals.
+        for (const std::size_t width : {1, 5, 21, 47, 49}) {
+            if (width > 21 && signal.x.size() > 10000)
+                continue;
             const SignalBuffer found = runningMedian(signal.x, width);
             ASSERT_EQ(found.size(), signal.x.size());
             const std::size_t half = width / 2;
+            std::vector<float> window;
             for (std::size_t i = 0; i < signal.x.size(); ++i) {
-                std::vector<float> window;
+                window.clear();
                 for (std::size_t j = i >= half ? i - half : 0; j < std::min(signal.x.size(), i + half + 1);
                      ++j)
                     if (std::isfinite(signal.x[j]))
                         window.push_back(signal.x[j]);
-                std::sort(window.begin(), window.end());
+                const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+                std::nth_element(window.begin(), middle, window.end());
                 if (window.empty())
                     ASSERT_TRUE(std::isnan(found[i])) << signal.name << " at " << i;
                 else
                     ASSERT_EQ(found[i], window[window.size() / 2])
                         << signal.name << ", width " << width << " at " << i;
             }
+        }
+    }
+}
+
+TEST(SignalFilters, LongRunsOfNoiseWithEqualSamplesKeepTheirMedians) {
+    // Noise in steps of a hundredth, so that many samples are equal, over long runs without a
+    // missing sample, for windows of one to six vectors of four or eight lanes.
+    std::mt19937 random(11);
+    std::normal_distribution<float> noise(0.0f, 0.05f);
+    std::vector<float> x(30000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::round(100.0f * (0.001f * static_cast<float>(i % 3000) + noise(random))) / 100.0f;
+    for (const std::size_t width : {3, 9, 13, 21, 41, 47}) {
+        const SignalBuffer found = runningMedian(x, width);
+        const std::size_t half = width / 2;
+        std::vector<float> window;
+        for (std::size_t i = half; i + half < x.size(); ++i) {
+            window.assign(x.begin() + static_cast<std::ptrdiff_t>(i - half),
+                          x.begin() + static_cast<std::ptrdiff_t>(i + half + 1));
+            std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(half),
+                             window.end());
+            ASSERT_EQ(found[i], window[half]) << "width " << width << " at " << i;
         }
     }
 }
