@@ -67,13 +67,24 @@ public:
         batch.add(samples.size(), mFound.size(),
                   [this, samples](std::size_t piece, std::size_t first, std::size_t end) {
                       std::vector<Stretch>& missing = mFound[piece];
-                      for (std::size_t i = first; i < end; ++i)
-                          if (!std::isfinite(samples[i])) {
-                              if (missing.empty() || missing.back().end != static_cast<Tick>(i))
-                                  missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
-                              else
-                                  ++missing.back().end;
-                          }
+                      // Blocks of finite samples are told apart at once, without a branch a sample.
+                      constexpr std::size_t kBlock = 64;
+                      for (std::size_t from = first; from < end; from += kBlock) {
+                          const std::size_t to = std::min(end, from + kBlock);
+                          unsigned notFinite = 0;
+                          for (std::size_t i = from; i < to; ++i)
+                              notFinite |=
+                                  std::fabs(samples[i]) <= std::numeric_limits<float>::max() ? 0u : 1u;
+                          if (notFinite == 0)
+                              continue;
+                          for (std::size_t i = from; i < to; ++i)
+                              if (!std::isfinite(samples[i])) {
+                                  if (missing.empty() || missing.back().end != static_cast<Tick>(i))
+                                      missing.push_back({static_cast<Tick>(i), static_cast<Tick>(i + 1)});
+                                  else
+                                      ++missing.back().end;
+                              }
+                      }
                   });
     }
     MissingStretches(const MissingStretches&) = delete;
@@ -1169,6 +1180,33 @@ std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double 
 
 namespace {
 
+// The first of the lowest finite samples of x from from up to to, where they lie below bound; to
+// where none does. Their least is found in eight lanes without a branch (a comparison with a missing
+// sample fails and keeps the least), then the first sample equal to it.
+std::size_t firstLowest(std::span<const float> x, std::size_t from, std::size_t to, float bound) {
+    constexpr std::size_t kLanes = 8;
+    const auto lower = [](float v, float than) {
+        return (v < than) & (v > -std::numeric_limits<float>::infinity());
+    };
+    std::array<float, kLanes> least;
+    least.fill(bound);
+    std::size_t i = from;
+    for (; i + kLanes <= to; i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k)
+            least[k] = lower(x[i + k], least[k]) ? x[i + k] : least[k];
+    float lowest = bound;
+    for (const float v : least)
+        lowest = v < lowest ? v : lowest;
+    for (; i < to; ++i)
+        lowest = lower(x[i], lowest) ? x[i] : lowest;
+    if (!(lowest < bound))
+        return to;
+    std::size_t at = from;
+    while (!(x[at] == lowest))
+        ++at;
+    return at;
+}
+
 std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
     const Buffer& smooth = pressure.smooth;
     const std::size_t factor = pressure.factor;
@@ -1212,11 +1250,8 @@ std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
              [&](std::size_t, std::size_t first, std::size_t end) {
                  for (std::size_t k = first; k < end; ++k) {
                      const auto top = static_cast<std::size_t>(peaks[k].tick);
-                     std::size_t trough = top;
-                     for (std::size_t i = k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0; i < top;
-                          ++i)
-                         if (std::isfinite(smooth[i]) && !(smooth[i] >= smooth[trough]))
-                             trough = i;
+                     const std::size_t trough = firstLowest(
+                         smooth, k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0, top, smooth[top]);
                      // The rise's middle: the first sample from the trough on at or above half the rise.
                      const float half = 0.5f * (smooth[trough] + smooth[top]);
                      std::size_t middle = trough;
