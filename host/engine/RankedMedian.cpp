@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-// The eight-lane vectors below are passed only to functions inlined into code compiled for AVX2:
-// the compilers' note that AVX vectors change the calling convention does not concern them.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace Vantrel {
 
 namespace {
