@@ -48,7 +48,6 @@ phase() {
     echo "$SECONDS s: $1"
     step "$1"
 }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The text of the field that has the keyboard: Ctrl+A and Ctrl+C, and the clipboard read once it holds
 # what the program copied (it held a text of the test's own before).

@@ -11,6 +11,7 @@
 #   desktop_launch CMD...        runs CMD in the background (stdout/stderr into OUT); pid in $app
 #   step TEXT                    names the step the following actions belong to, for failures
 #   wait_window NAME             a window whose name matches NAME (a regular expression) exists
+#   wm_running                   a window manager runs on the display (poll wm_running waits for one)
 #   wait_no_window NAME          no such window is left
 #   wait_file PATH               PATH exists and its size has held still
 #   wait_exit                    the program launched has ended; its status in $app_status
@@ -218,6 +219,7 @@ window_exists() {
     xdotool search --name "$1" >/dev/null 2>&1
 }
 window_gone() { ! window_exists "$1"; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 app_running() { [ -n "$app" ] && kill -0 "$app" 2>/dev/null; }
 app_ended() { ! app_running; }
 

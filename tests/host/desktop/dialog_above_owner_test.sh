@@ -21,6 +21,9 @@ desktop_start "$out"
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; desktop_finish' EXIT
+# The program starts once openbox manages the screen: a window it takes over later is framed and
+# given the keyboard afresh, which closes a menu opened meanwhile.
+poll wm_running || fail "openbox did not start"
 
 main_name=" - Vantrel$" dialog_name="^Tarvik Settings"
 
