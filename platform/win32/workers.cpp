@@ -22,6 +22,9 @@ constexpr std::chrono::microseconds kCallerSpin{200};
 // whose jobs come one after the other then finds it awake instead of waking it again.
 constexpr std::chrono::microseconds kHelperSpin{100};
 
+// How long it looks out while a Burst lives: longer than the caller's work between two of its jobs.
+constexpr std::chrono::microseconds kBurstSpin{2000};
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -224,10 +227,24 @@ void Workers::Work(std::uint64_t generation, std::size_t parts,
     }
 }
 
+Workers::Burst::Burst(Workers* workers) : mWorkers(workers) {
+    if (mWorkers != nullptr)
+        ++mWorkers->mBursts;
+}
+
+Workers::Burst::~Burst() {
+    if (mWorkers != nullptr)
+        --mWorkers->mBursts;
+}
+
 void Workers::AwaitJob(Sleeper& sleeper, std::uint64_t seen) {
     const auto published = [&] { return PublishedGeneration() != seen || mStopping.load(); };
-    if (mSpin)
+    if (mSpin) {
+        // In a burst, until its end.
+        if (mBursts.load() > 0)
+            SpinUntil(kBurstSpin, [&] { return published() || mBursts.load() == 0; });
         SpinUntil(kHelperSpin, published);
+    }
     // Whoever publishes a job after this store finds the word set and wakes this thread, or this
     // thread finds the job in the check after it.
     sleeper.asleep = 1;

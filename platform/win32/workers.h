@@ -50,6 +50,22 @@ public:
     // Joins the job the calling thread launched on these workers, if any.
     void Join();
 
+    // A run of jobs with little between them: while one lives, a thread that found no part left looks
+    // out for the next job longer before it sleeps, so that each job of the run finds the threads
+    // awake instead of waking them again (where idle processors sleep too, as in a virtual machine, a
+    // thread is woken late). Where the caller may not wait busily, nothing changes.
+    class Burst {
+    public:
+        // workers: none (null) does nothing.
+        explicit Burst(Workers* workers);
+        ~Burst();
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        Workers* mWorkers;
+    };
+
 private:
     // A thread's word: 1 while it sleeps or is about to, set to 0 by whoever wakes it.
     struct alignas(64) Sleeper {
@@ -84,6 +100,7 @@ private:
     std::atomic<std::ptrdiff_t> mWakeBudget{0};
     std::atomic<std::size_t> mWakeCursor{0};
     std::atomic<bool> mStopping{false};
+    std::atomic<std::size_t> mBursts{0}; // the Bursts alive
     const std::function<void(std::size_t)>* mPart = nullptr;
     std::size_t mParts = 0;
     std::uint64_t mGeneration = 0;

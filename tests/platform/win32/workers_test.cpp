@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -134,17 +135,24 @@ private:
 };
 
 // Threads asleep, or still looking for work after the last job, are woken for as many parts as a job
-// has, however few, whether the jobs come back to back or apart.
+// has, however few, whether the jobs come back to back or apart, in a burst or not; a burst that ends
+// while they look out lets them sleep, to be woken again.
 TEST(Workers, WakeAThreadForEachPartOfJobsBackToBackAndApart) {
     win32::Workers workers(6);
-    for (const bool apart : {false, true})
-        for (int round = 0; round < 10; ++round)
-            for (std::size_t parts = 1; parts <= workers.Threads(); ++parts) {
-                if (apart)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                Meeting meeting(parts);
-                ASSERT_NO_THROW(workers.Run(parts, [&](std::size_t) { meeting.Arrive(); }))
-                    << parts << " parts, round " << round << (apart ? ", apart" : ", back to back");
+    for (const bool inBurst : {false, true})
+        for (const bool apart : {false, true})
+            for (int round = 0; round < 10; ++round) {
+                std::optional<win32::Workers::Burst> burst;
+                if (inBurst && round % 2 == 0)
+                    burst.emplace(&workers);
+                for (std::size_t parts = 1; parts <= workers.Threads(); ++parts) {
+                    if (apart)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    Meeting meeting(parts);
+                    ASSERT_NO_THROW(workers.Run(parts, [&](std::size_t) { meeting.Arrive(); }))
+                        << parts << " parts, round " << round << (apart ? ", apart" : ", back to back")
+                        << (burst ? ", in a burst" : "");
+                }
             }
 }
 
