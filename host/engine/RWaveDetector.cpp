@@ -2,6 +2,7 @@
 
 #include "host/engine/PeakDetector.h"
 #include "host/engine/SignalFilters.h"
+#include "host/engine/SortedSearch.h"
 #include "host/recording/BulkMemory.h"
 #include "host/recording/Workers.h"
 
@@ -418,25 +419,40 @@ struct QrsTemplate {
 double likeness(const Band& band, std::size_t centre, const QrsTemplate& typical) {
     const std::vector<float>& shape = typical.shape;
     const std::size_t half = shape.size() / 2;
-    double best = 0.0;
     const double shapeMean = typical.mean, shapeSquares = typical.squares;
-    for (std::size_t shift = 0; shift <= 2 * kLikenessShift; ++shift) {
-        const std::size_t at = centre + shift;
-        if (at < half + kLikenessShift || at + half >= band.band.size() + kLikenessShift)
-            continue;
-        const std::size_t first = at - half - kLikenessShift;
-        double mean = 0.0;
+    constexpr std::size_t kShifts = 2 * kLikenessShift + 1;
+    // The largest correlation of the band's windows from x on, shifts of them a sample apart; their
+    // means and sums against the shape each summed in order, all in one loop so that their chains of
+    // additions overlap.
+    const auto bestOf = [&](const float* x, std::size_t shifts) {
+        std::array<double, kShifts> mean{}, cross{}, squares{};
         for (std::size_t j = 0; j < shape.size(); ++j)
-            mean += band.band[first + j];
-        mean /= static_cast<double>(shape.size());
-        double cross = 0.0, squares = 0.0;
+            for (std::size_t s = 0; s < shifts; ++s)
+                mean[s] += x[s + j];
+        for (std::size_t s = 0; s < shifts; ++s)
+            mean[s] /= static_cast<double>(shape.size());
         for (std::size_t j = 0; j < shape.size(); ++j) {
-            const double v = band.band[first + j] - mean;
-            cross += v * (shape[j] - shapeMean);
-            squares += v * v;
+            const double d = shape[j] - shapeMean;
+            for (std::size_t s = 0; s < shifts; ++s) {
+                const double v = x[s + j] - mean[s];
+                cross[s] += v * d;
+                squares[s] += v * v;
+            }
         }
-        if (squares > 0.0 && shapeSquares > 0.0)
-            best = std::max(best, cross / std::sqrt(squares * shapeSquares));
+        double best = 0.0;
+        for (std::size_t s = 0; s < shifts; ++s)
+            if (squares[s] > 0.0 && shapeSquares > 0.0)
+                best = std::max(best, cross[s] / std::sqrt(squares[s] * shapeSquares));
+        return best;
+    };
+    const float* const x = band.band.data();
+    if (centre >= half + kLikenessShift && centre + half + kLikenessShift < band.band.size())
+        return bestOf(x + centre - half - kLikenessShift, kShifts); // every shift's window in the band
+    double best = 0.0;
+    for (std::size_t shift = 0; shift < kShifts; ++shift) {
+        const std::size_t at = centre + shift;
+        if (at >= half + kLikenessShift && at + half < band.band.size() + kLikenessShift)
+            best = std::max(best, bestOf(x + at - half - kLikenessShift, 1));
     }
     return best;
 }
@@ -561,25 +577,23 @@ bool humShows(std::span<const float> filled, double rate) {
     return check.shows();
 }
 
-Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t centre, double width,
-                     bool humShown) {
+// qrsExtremes with Terms terms fitted: the baseline's two, and the hum's four where it is fitted.
+template <int Terms>
+Extremes extremesFitted(std::span<const float> filled, double rate, std::size_t centre, double width) {
     const std::size_t n = filled.size();
     const std::size_t core = samplesOf(kCore * width, rate);
     const std::size_t outer = samplesOf(kOuter * width, rate, core + 2);
     const std::size_t from = centre >= outer ? centre - outer : 0;
     const std::size_t to = std::min(n, centre + outer + 1);
     // Least squares of a + b t + hum over the samples outside the core.
-    constexpr int kTerms = 6;
-    double normal[kTerms][kTerms + 1] = {};
-    const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03; // enough of a cycle to tell it apart
-    const int terms = hum ? kTerms : 2;
+    double normal[Terms][Terms + 1] = {};
     // The terms at each sample: the hum's turned from one sample to the next (none unless fitted). The
     // thread's buffers serve each QRS in turn.
-    thread_local std::vector<std::array<double, kTerms>> termsAt;
+    thread_local std::vector<std::array<double, Terms>> termsAt;
     thread_local std::vector<double> values;
     termsAt.resize(to - from);
     const double t0 = (static_cast<double>(from) - static_cast<double>(centre)) / rate;
-    if (!hum) {
+    if constexpr (Terms == 2) {
         for (std::size_t k = 0; k < termsAt.size(); ++k)
             termsAt[k] = {1.0, (t0 + static_cast<double>(k) / rate) / width};
     } else {
@@ -594,43 +608,43 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
             at60 *= step60;
         }
     }
-    const auto basis = [&](std::size_t i, double* f) { std::copy_n(termsAt[i - from].begin(), kTerms, f); };
+    const auto basis = [&](std::size_t i, double* f) { std::copy_n(termsAt[i - from].begin(), Terms, f); };
     std::size_t fitted = 0;
     for (std::size_t i = from; i < to; ++i) {
         if (i + core >= centre && i <= centre + core)
             continue;
-        double f[kTerms];
+        double f[Terms];
         basis(i, f);
-        for (int r = 0; r < terms; ++r) {
-            for (int c = 0; c < terms; ++c)
+        for (int r = 0; r < Terms; ++r) {
+            for (int c = 0; c < Terms; ++c)
                 normal[r][c] += f[r] * f[c];
-            normal[r][terms] += f[r] * filled[i];
+            normal[r][Terms] += f[r] * filled[i];
         }
         ++fitted;
     }
-    double coef[kTerms] = {};
-    bool solved = fitted > static_cast<std::size_t>(2 * terms);
-    for (int c = 0; c < terms && solved; ++c) { // Gaussian elimination with partial pivoting
+    double coef[Terms] = {};
+    bool solved = fitted > static_cast<std::size_t>(2 * Terms);
+    for (int c = 0; c < Terms && solved; ++c) { // Gaussian elimination with partial pivoting
         int pivot = c;
-        for (int r = c + 1; r < terms; ++r)
+        for (int r = c + 1; r < Terms; ++r)
             if (std::fabs(normal[r][c]) > std::fabs(normal[pivot][c]))
                 pivot = r;
         if (!(std::fabs(normal[pivot][c]) > 1e-12)) {
             solved = false;
             break;
         }
-        for (int k = 0; k <= terms; ++k)
+        for (int k = 0; k <= Terms; ++k)
             std::swap(normal[c][k], normal[pivot][k]);
-        for (int r = 0; r < terms; ++r)
+        for (int r = 0; r < Terms; ++r)
             if (r != c) {
                 const double factor = normal[r][c] / normal[c][c];
-                for (int k = c; k <= terms; ++k)
+                for (int k = c; k <= Terms; ++k)
                     normal[r][k] -= factor * normal[c][k];
             }
     }
     if (solved)
-        for (int c = 0; c < terms; ++c)
-            coef[c] = normal[c][terms] / normal[c][c];
+        for (int c = 0; c < Terms; ++c)
+            coef[c] = normal[c][Terms] / normal[c][c];
     else
         coef[0] = filled[std::min(n - 1, centre)];
     Extremes found{static_cast<Tick>(centre), -std::numeric_limits<double>::infinity(),
@@ -638,10 +652,10 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
     const std::size_t first = centre >= core ? centre - core : 0;
     values.clear();
     for (std::size_t i = first; i < std::min(n, centre + core + 1); ++i) {
-        double f[kTerms];
+        double f[Terms];
         basis(i, f);
         double model = 0.0;
-        for (int c = 0; c < terms; ++c)
+        for (int c = 0; c < Terms; ++c)
             model += coef[c] * f[c];
         const double v = filled[i] - model;
         values.push_back(v);
@@ -668,6 +682,14 @@ Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t cen
         found.downWidth = widthAbout(found.down, -1.0, found.depth);
     }
     return found;
+}
+
+Extremes qrsExtremes(std::span<const float> filled, double rate, std::size_t centre, double width,
+                     bool humShown) {
+    // Hum is fitted where there is enough of a cycle of it to tell it apart.
+    const bool hum = humShown && rate > 240.0 && kOuter * width >= 0.03;
+    return hum ? extremesFitted<6>(filled, rate, centre, width)
+               : extremesFitted<2>(filled, rate, centre, width);
 }
 
 } // namespace
@@ -706,6 +728,22 @@ private:
     std::optional<HumCheck> mHum;
     Buffer mNotched;
 };
+
+// The largest of the values and 0, found in eight lanes at once (the largest whatever the order).
+float largestOf(std::span<const float> x) {
+    constexpr std::size_t kLanes = 8;
+    std::array<float, kLanes> most{};
+    std::size_t i = 0;
+    for (; i + kLanes <= x.size(); i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k)
+            most[k] = std::max(most[k], x[i + k]);
+    float largest = 0.0f;
+    for (const float v : most)
+        largest = std::max(largest, v);
+    for (; i < x.size(); ++i)
+        largest = std::max(largest, x[i]);
+    return largest;
+}
 
 // detectRWaves, with the early work on the samples done.
 RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
@@ -872,9 +910,8 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
                     missing.begin());
                 for (std::size_t w = firstWindow; w < endWindow; ++w) {
                     const std::size_t start = w * window, end = std::min(energy.size(), start + window);
-                    float largest = 0.0f;
-                    for (std::size_t i = start; i < end; ++i)
-                        largest = std::max(largest, energy[i]);
+                    const float largest =
+                        largestOf(std::span<const float>(energy).subspan(start, end - start));
                     // The quiet samples, a stretch between two cores at a time, in order.
                     double quietSum = 0.0;
                     std::size_t quiet = 0;
@@ -971,14 +1008,17 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     } else {
         const double beat = period * sampleRate;
         const auto pressureTracked = [&](Tick tick) { // pressure beats on both sides within two periods
-            const auto it = std::upper_bound(pressureBeats.begin(), pressureBeats.end(), tick);
+            const auto it = pressureBeats.begin() + static_cast<std::ptrdiff_t>(partitionPoint(
+                                                        pressureBeats, [tick](Tick t) { return t <= tick; }));
             return it != pressureBeats.begin() && it != pressureBeats.end() &&
                    static_cast<double>(*it - *std::prev(it)) < 2.0 * beat;
         };
         // The pressure beat nearest a tick within reach of it.
         const auto nearestPressure = [&](double tick, double reach) -> std::optional<std::size_t> {
-            const auto it = std::lower_bound(pressureBeats.begin(), pressureBeats.end(),
-                                             static_cast<Tick>(std::floor(tick)));
+            const auto it = pressureBeats.begin() +
+                            static_cast<std::ptrdiff_t>(partitionPoint(
+                                pressureBeats,
+                                [below = static_cast<Tick>(std::floor(tick))](Tick t) { return t < below; }));
             std::optional<std::size_t> best;
             for (auto c = it == pressureBeats.begin() ? it : std::prev(it);
                  c != pressureBeats.end() && c <= it; ++c)
@@ -1026,10 +1066,9 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         const auto typicalDelay = [&](Tick tick) -> std::optional<double> {
             if (delays.empty())
                 return std::nullopt;
-            return typicalAt[static_cast<std::size_t>(
-                std::lower_bound(delays.begin(), delays.end(), tick,
-                                 [](const std::pair<Tick, double>& d, Tick t) { return d.first < t; }) -
-                delays.begin())];
+            return typicalAt[partitionPoint(
+                std::span<const std::pair<Tick, double>>(delays),
+                [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
         };
         // The delays' deviations from the typical delay, where the typical delay puts each pressure
         // beat's R wave, and the pressure beat nearest where it puts each R wave, at once.
@@ -1159,6 +1198,7 @@ std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure);
 
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats) {
+    const Workers::Burst burst(sharedWorkers());
     PieceBatch batch;
     EarlyWork early(samples, sampleRate, false, batch);
     batch.run();
@@ -1290,6 +1330,7 @@ RWaveDetection searchRecord(const Recording& recording, const SampleExpression& 
     // The period, and so the band's rate, comes from the pressure's beats: the early work on the ECG
     // (its notches at the recorded rate among it) runs with the pressure's running median, in one job.
     const std::span<const float> pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
+    const Workers::Burst burst(sharedWorkers());
     PieceBatch batch;
     EarlyWork early(ecg, rate, true, batch);
     std::optional<SmoothedPressure> smoothed;

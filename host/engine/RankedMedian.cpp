@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Vantrel {
 
 namespace {
@@ -61,6 +65,17 @@ template <> struct Vectors<8> {
 // The rank of a slot past the window: none a window's sample has.
 constexpr std::int32_t kPast = 1 << 24;
 
+// The ranks of the window's w samples from p on among themselves into ranks[0, slots): a window's
+// samples are ordered by value, and equal ones by where they lie; a slot past the window has kPast.
+void windowRanks(const float* p, int w, int slots, std::int32_t* ranks) {
+    for (int a = 0; a < slots; ++a) {
+        std::int32_t rank = a < w ? 0 : kPast;
+        for (int b = 0; a < w && b < w; ++b)
+            rank += p[b] < p[a] || (p[b] == p[a] && b < a) ? 1 : 0;
+        ranks[a] = rank;
+    }
+}
+
 // rankedMedians from i on, over Count vectors of slots with the window in the first width of them;
 // the window at i is inside x and finite, and x holds the slots after it. A window's samples are
 // ordered by value, and equal ones by where they lie, so that the ranks are those of the samples
@@ -74,12 +89,7 @@ template <class Vec, int Count>
     const int w = static_cast<int>(width), half = w / 2;
     const float* p = x + i - static_cast<std::size_t>(half);
     alignas(64) std::int32_t first[kSlots];
-    for (int a = 0; a < kSlots; ++a) {
-        std::int32_t rank = a < w ? 0 : kPast;
-        for (int b = 0; a < w && b < w; ++b)
-            rank += p[b] < p[a] || (p[b] == p[a] && b < a) ? 1 : 0;
-        first[a] = rank;
-    }
+    windowRanks(p, w, kSlots, first);
     Ints ranks[Count];
     for (int v = 0; v < Count; ++v)
         std::memcpy(&ranks[v], first + kLanes * v, sizeof(Ints));
@@ -107,13 +117,15 @@ template <class Vec, int Count>
         if (!std::isfinite(entering))
             break;
         // Comparisons give -1 where they hold: the leaving sample came before those at or above it,
-        // the entering one comes before those above it.
+        // the entering one comes before those above it and after the others (the window's samples
+        // are finite).
         Ints atOrBelow{};
         for (int v = 0; v < Count; ++v) {
             const Floats s = load(p + kLanes * v);
+            const Ints above = (Ints)(s > entering);
             ranks[v] += (Ints)(s >= leaving);
-            ranks[v] -= (Ints)(s > entering);
-            atOrBelow += v + 1 < Count ? (Ints)(s <= entering) : (Ints)(s <= entering) & inside;
+            ranks[v] -= above;
+            atOrBelow += v + 1 < Count ? ~above : ~above & inside;
         }
         const Ints enteringRank = -Vec::sum(atOrBelow) - (leaving <= entering ? 1 : 0);
         // The ranks move down a slot as the window moves on; the median is the sample of the middle one.
@@ -154,32 +166,107 @@ std::size_t rankedNarrow(std::size_t count, const float* x, std::size_t n, std::
     return rankedOf<Vectors<8>, 2, 3, 4, 5, 6>(count, x, n, width, i, end, out);
 }
 
-bool wideVectors() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+// Sixteen lanes, for x86 processors with AVX-512: as ranked<Vectors<16>, Count> would, but the
+// lanes a comparison holds in are a mask of bits, counted and searched in a scalar register instead
+// of summed across the vector.
+template <int Count>
+[[gnu::target("avx512f,popcnt,bmi")]] std::size_t
+rankedMasked(const float* x, std::size_t n, std::size_t width, std::size_t i, std::size_t end, float* out) {
+    constexpr int kLanes = 16, kSlots = kLanes * Count;
+    const int w = static_cast<int>(width), half = w / 2;
+    const float* p = x + i - static_cast<std::size_t>(half);
+    alignas(64) std::int32_t first[kSlots];
+    windowRanks(p, w, kSlots, first);
+    __m512i ranks[Count];
+    for (int v = 0; v < Count; ++v)
+        ranks[v] = _mm512_load_si512(first + kLanes * v);
+    // The last vector's lanes: the one that takes the entering sample's rank, those past the window,
+    // and those in it.
+    const int lastFirst = kLanes * (Count - 1);
+    const auto enters = static_cast<__mmask16>(1u << (w - 1 - lastFirst));
+    const auto past = static_cast<__mmask16>(0xFFFFu << (w - lastFirst));
+    const auto inside = static_cast<__mmask16>(~past);
+    out[i] = p[std::find(first, first + w, half) - first];
+    const __m512i one = _mm512_set1_epi32(1), middle = _mm512_set1_epi32(half),
+                  pastRank = _mm512_set1_epi32(kPast);
+    for (; i + 1 < end && i + 1 + static_cast<std::size_t>(half + kSlots - w) < n; ++i) {
+        p = x + i - static_cast<std::size_t>(half);
+        const float leaving = p[0], entering = p[w];
+        if (!std::isfinite(entering))
+            break;
+        const __m512 leavingLanes = _mm512_set1_ps(leaving), enteringLanes = _mm512_set1_ps(entering);
+        int atOrBelow = 0;
+        for (int v = 0; v < Count; ++v) {
+            const __m512 s = _mm512_loadu_ps(p + kLanes * v);
+            ranks[v] = _mm512_mask_sub_epi32(ranks[v], _mm512_cmp_ps_mask(s, leavingLanes, _CMP_GE_OQ),
+                                             ranks[v], one);
+            const __mmask16 above = _mm512_cmp_ps_mask(s, enteringLanes, _CMP_GT_OQ);
+            ranks[v] = _mm512_mask_add_epi32(ranks[v], above, ranks[v], one);
+            atOrBelow +=
+                __builtin_popcount(static_cast<__mmask16>(~above & (v + 1 < Count ? 0xFFFFu : inside)));
+        }
+        const __m512i enteringRank = _mm512_set1_epi32(atOrBelow - (leaving <= entering ? 1 : 0));
+        std::uint64_t found = 0;
+        for (int v = 0; v < Count; ++v) {
+            __m512i moved = _mm512_alignr_epi32(ranks[v + 1 < Count ? v + 1 : v], ranks[v], 1);
+            if (v + 1 == Count)
+                moved = _mm512_mask_blend_epi32(past, _mm512_mask_blend_epi32(enters, moved, enteringRank),
+                                                pastRank);
+            ranks[v] = moved;
+            found |= static_cast<std::uint64_t>(_mm512_cmpeq_epi32_mask(moved, middle)) << (kLanes * v);
+        }
+        out[i + 1] = p[1 + std::countr_zero(found)];
+    }
+    return i + 1;
+}
+
+[[gnu::target("avx512f,popcnt,bmi")]] std::size_t rankedWidest(std::size_t count, const float* x,
+                                                               std::size_t n, std::size_t width,
+                                                               std::size_t i, std::size_t end, float* out) {
+    switch (count) {
+    case 1:
+        return rankedMasked<1>(x, n, width, i, end, out);
+    case 2:
+        return rankedMasked<2>(x, n, width, i, end, out);
+    case 3:
+        return rankedMasked<3>(x, n, width, i, end, out);
+    default:
+        return i;
+    }
+}
+
+// The lanes of the widest vectors the processor has, of those above.
+std::size_t processorLanes() {
+    static const std::size_t lanes = __builtin_cpu_supports("avx512f") ? 16
+                                     : __builtin_cpu_supports("avx2")  ? 8
+                                                                       : 4;
+    return lanes;
+}
+#else
+std::size_t processorLanes() {
+    return 4;
 }
 #endif
 
 } // namespace
 
 std::size_t rankedMedians(std::span<const float> x, std::size_t width, std::size_t first, std::size_t end,
-                          std::span<float> out) {
+                          std::span<float> out, std::size_t mostLanes) {
     const std::size_t n = std::min(x.size(), out.size()), half = width / 2;
     if (width % 2 == 0 || width > kRankedWidest || first >= std::min(end, n) || first < half)
         return first;
-    // Eight lanes where they serve a window wider than twelve samples.
-    bool wide = false;
-#if defined(__x86_64__)
-    wide = width > 12 && wideVectors();
-#endif
-    const std::size_t lanes = wide ? 8 : 4, count = (width + lanes - 1) / lanes;
+    // Wider vectors where they serve a window wider than twelve samples.
+    const std::size_t lanes = width > 12 ? std::min(mostLanes, processorLanes()) : 4;
+    const std::size_t count = (width + lanes - 1) / lanes;
     if (first - half + lanes * count > n)
         return first;
     for (std::size_t j = first - half; j <= first + half; ++j)
         if (!std::isfinite(x[j]))
             return first;
 #if defined(__x86_64__)
-    if (wide)
+    if (lanes >= 16)
+        return rankedWidest(count, x.data(), n, width, first, std::min(end, n), out.data());
+    if (lanes >= 8)
         return rankedWide(count, x.data(), n, width, first, std::min(end, n), out.data());
 #endif
     return rankedNarrow(count, x.data(), n, width, first, std::min(end, n), out.data());

@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numbers>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Vantrel {
 
@@ -67,6 +73,15 @@ void inPieces(std::size_t count, std::size_t pieces,
 
 namespace {
 
+// Stretches side by side in the lanes of vectors: as many as a vector of four doubles holds, for
+// x86 processors with AVX2.
+constexpr std::size_t kStretchLanes = 4;
+constexpr std::size_t kStretchGroup = kStretchLanes * kFreshSums;
+#if defined(__x86_64__)
+using LaneFloats = float __attribute__((vector_size(16)));
+using LaneDoubles = double __attribute__((vector_size(32)));
+#endif
+
 // A box mean moved on one value at a time over n values: its window about j is
 // [max(0, j - half), min(n, j + half + 1)), its sum kept in double, each value added as it enters
 // and taken out as it leaves; mean(j) is that window's mean.
@@ -119,6 +134,11 @@ public:
         mBox.sum = 0.0;
         for (std::size_t t = mBox.leftBefore(j); t < mBox.enteredBefore(j); ++t)
             mBox.sum += mAt(t);
+    }
+    // The sum a run from j starts with.
+    double sought(std::size_t j) {
+        seek(j);
+        return mBox.sum;
     }
     float operator()(std::size_t j) {
         if (mBox.inside(j)) {
@@ -224,6 +244,83 @@ public:
             out[j - first] = (*this)(j);
     }
 
+    // Whether run takes every step of [first, end) in its tight loop, with a ring of no more than
+    // kFreshSums means (so that stretches kFreshSums apart keep theirs in the same slots).
+    bool tight(std::size_t first, std::size_t end) const {
+        const RunningBox& inner = mFirst.mBox;
+        return mRing.size() <= kFreshSums &&
+               first >= std::max(mSecond.insideFrom(), inner.insideFrom(mSecond.half)) &&
+               end <= std::min(mSecond.insideEnd(), inner.insideEnd(mSecond.half));
+    }
+
+#if defined(__x86_64__)
+    // A triangle's state in the lanes: its sums, and its ring, whose slots are the same in every
+    // stretch.
+    struct InLanes {
+        std::size_t h1, h2, mask;
+        double full1, full2;
+        LaneDoubles sum1, sum2;
+        std::vector<LaneFloats> ring;
+    };
+
+    // The triangles' states, each sought afresh at first and kFreshSums samples apart.
+    static InLanes inLanes(std::array<Triangle, kStretchLanes>& triangles, std::size_t first) {
+        const Triangle& one = triangles[0];
+        InLanes lanes{
+            one.mFirst.mBox.half, one.mSecond.half, one.mMask,     one.mFirst.mBox.full,
+            one.mSecond.full,     LaneDoubles{},    LaneDoubles{}, std::vector<LaneFloats>(one.mRing.size())};
+        for (std::size_t k = 0; k < kStretchLanes; ++k) {
+            Triangle& triangle = triangles[k];
+            triangle.seek(first + k * kFreshSums);
+            lanes.sum1[k] = triangle.mFirst.mBox.sum;
+            lanes.sum2[k] = triangle.mSecond.sum;
+            for (std::size_t r = 0; r < triangle.mRing.size(); ++r)
+                lanes.ring[r][k] = triangle.mRing[r];
+        }
+        return lanes;
+    }
+
+    // A step of run's tight loop in each lane: x, the samples side by side, from the step's own on;
+    // at, the step's sample in the first stretch.
+    [[gnu::target("avx2"), gnu::always_inline]] static inline LaneFloats
+    stepInLanes(InLanes& l, const LaneFloats* x, std::size_t at) {
+        const LaneFloats* const inner = x + l.h2; // the inner box's middle
+        l.sum2 -= _mm256_cvtps_pd(l.ring[(at - l.h2 - 1) & l.mask]);
+        l.sum1 += _mm256_cvtps_pd(inner[l.h1]);
+        l.sum1 -= _mm256_cvtps_pd(*(inner - l.h1 - 1));
+        const LaneFloats v = _mm256_cvtpd_ps(l.sum1 * l.full1);
+        l.ring[(at + l.h2) & l.mask] = v;
+        l.sum2 += _mm256_cvtps_pd(v);
+        return _mm256_cvtpd_ps(l.sum2 * l.full2);
+    }
+
+    // The values of low less those of base over the kStretchLanes stretches of kFreshSums samples
+    // from first on, each sought afresh, into out[0, kStretchGroup): the stretches side by side in
+    // the lanes of vectors, each lane's steps those of run's tight loop, value for value. Only where
+    // both are tight over all of them.
+    [[gnu::target("avx2")]] static void differenceInLanes(std::array<Triangle, kStretchLanes>& low,
+                                                          std::array<Triangle, kStretchLanes>& base,
+                                                          std::size_t first, float* out) {
+        constexpr std::size_t kStretch = kFreshSums;
+        InLanes a = inLanes(low, first), b = inLanes(base, first);
+        // The samples the stretches read, side by side: from before, before the first step, to after,
+        // past the last.
+        const std::size_t before = std::max(a.h1 + 1, b.h1 + 1), after = std::max(a.h1 + a.h2, b.h1 + b.h2);
+        const float* const in = low[0].mFirst.mAt.in.data() + first - before;
+        thread_local std::vector<LaneFloats> samples, values;
+        samples.resize(before + kStretch + after);
+        for (std::size_t t = 0; t < samples.size(); ++t)
+            samples[t] = LaneFloats{in[t], in[kStretch + t], in[2 * kStretch + t], in[3 * kStretch + t]};
+        values.resize(kStretch);
+        const LaneFloats* const x = samples.data() + before;
+        for (std::size_t j = 0; j < kStretch; ++j)
+            values[j] = stepInLanes(a, x + j, first + j) - stepInLanes(b, x + j, first + j);
+        for (std::size_t k = 0; k < kStretchLanes; ++k)
+            for (std::size_t j = 0; j < kStretch; ++j)
+                out[k * kStretch + j] = values[j][k];
+    }
+#endif
+
 private:
     void enter(std::size_t t) {
         const float v = mFirst(t);
@@ -248,6 +345,73 @@ void inStretches(std::size_t count, const std::function<void(std::size_t, std::s
              });
 }
 
+bool stretchesInLanes(std::size_t mostLanes) {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && mostLanes >= kStretchLanes;
+#else
+    static_cast<void>(mostLanes);
+    return false;
+#endif
+}
+
+// inStretches, where group(first) may take the kStretchLanes stretches from first on at once
+// (returning whether it did) when lanes are asked for.
+void inStretchGroups(std::size_t count, bool lanes, const std::function<bool(std::size_t)>& group,
+                     const std::function<void(std::size_t, std::size_t)>& stretch) {
+    if (!lanes || count < 2 * kStretchGroup) {
+        inStretches(count, stretch);
+        return;
+    }
+    const std::size_t groups = (count + kStretchGroup - 1) / kStretchGroup;
+    inPieces(groups, piecesOf(groups, 1), [&](std::size_t, std::size_t firstGroup, std::size_t endGroup) {
+        for (std::size_t g = firstGroup; g < endGroup; ++g) {
+            const std::size_t first = g * kStretchGroup, end = std::min(count, first + kStretchGroup);
+            if (end - first == kStretchGroup && group(first))
+                continue;
+            for (std::size_t from = first; from < end; from += kFreshSums)
+                stretch(from, std::min(end, from + kFreshSums));
+        }
+    });
+}
+
+#if defined(__x86_64__)
+// The slope energy's means over the kStretchLanes stretches from first on into out[0,
+// kStretchGroup), each sought afresh (from the sums sought): the stretches side by side in the lanes
+// of vectors, each lane's steps those of BoxMean's tight loop, value for value. Only where every step
+// is inside the band's ends, and every square within them.
+[[gnu::target("avx2")]] void slopeEnergyInLanes(std::span<const float> band, std::size_t half, double full,
+                                                const std::array<double, kStretchLanes>& sought,
+                                                std::size_t first, float* out) {
+    constexpr std::size_t kStretch = kFreshSums;
+    // The band about the stretches, side by side: from half + 2 before the first step on; then the
+    // squares of its slopes, from half + 1 before it.
+    thread_local std::vector<LaneFloats> samples, squares, values;
+    samples.resize(kStretch + 2 * half + 3);
+    const float* const at = band.data() + first - half - 2;
+    for (std::size_t t = 0; t < samples.size(); ++t)
+        samples[t] = LaneFloats{at[t], at[kStretch + t], at[2 * kStretch + t], at[3 * kStretch + t]};
+    squares.resize(samples.size() - 2);
+    for (std::size_t t = 0; t < squares.size(); ++t) {
+        const LaneFloats slope = 0.5f * (samples[t + 2] - samples[t]);
+        squares[t] = slope * slope;
+    }
+    values.resize(kStretch);
+    LaneDoubles sum;
+    for (std::size_t k = 0; k < kStretchLanes; ++k)
+        sum[k] = sought[k];
+    const LaneFloats* const x = squares.data() + half + 1; // the first step's square
+    for (std::size_t j = 0; j < kStretch; ++j) {
+        sum += _mm256_cvtps_pd(x[j + half]);
+        sum -= _mm256_cvtps_pd(*(x + j - half - 1));
+        values[j] = _mm256_cvtpd_ps(sum * full);
+    }
+    for (std::size_t k = 0; k < kStretchLanes; ++k)
+        for (std::size_t j = 0; j < kStretch; ++j)
+            out[k * kStretch + j] = values[j][k];
+}
+#endif
+
 } // namespace
 
 void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out) {
@@ -264,9 +428,26 @@ void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& ou
     });
 }
 
-void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out) {
-    out.resize(in.size());
-    inStretches(in.size(), [&](std::size_t first, std::size_t end) {
+void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out,
+                  std::size_t mostLanes) {
+    const std::size_t n = in.size();
+    out.resize(n);
+    // Four stretches at a time in the lanes of vectors where both triangles take all their steps in
+    // their tight loops.
+    const auto group = [&]([[maybe_unused]] std::size_t first) {
+#if defined(__x86_64__)
+        std::array<Triangle, kStretchLanes> lows{Triangle(in, low), Triangle(in, low), Triangle(in, low),
+                                                 Triangle(in, low)};
+        std::array<Triangle, kStretchLanes> bases{Triangle(in, base), Triangle(in, base), Triangle(in, base),
+                                                  Triangle(in, base)};
+        if (!lows[0].tight(first, first + kStretchGroup) || !bases[0].tight(first, first + kStretchGroup))
+            return false;
+        Triangle::differenceInLanes(lows, bases, first, out.data() + first);
+        return true;
+#endif
+        return false;
+    };
+    inStretchGroups(n, stretchesInLanes(mostLanes), group, [&](std::size_t first, std::size_t end) {
         std::array<float, kFreshSums> kept;
         Triangle(in, low).run(first, end, kept.data());
         Triangle(in, base).run(first, end, out.data() + first);
@@ -275,14 +456,29 @@ void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, 
     });
 }
 
-void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out) {
+void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out, std::size_t mostLanes) {
     out.resize(band.size());
     const std::size_t n = band.size();
     const auto square = [band, n](std::size_t i) {
         const float s = i == 0 || i + 1 >= n ? 0.0f : 0.5f * (band[i + 1] - band[i - 1]);
         return s * s;
     };
-    inStretches(n, [&](std::size_t first, std::size_t end) {
+    // Four stretches at a time in the lanes of vectors where every step is inside the band's ends and
+    // every square's two samples within them.
+    const auto group = [&]([[maybe_unused]] std::size_t first) {
+#if defined(__x86_64__)
+        const RunningBox box(n, width);
+        if (first < box.half + 2 || first + kStretchGroup + box.half + 1 >= n)
+            return false;
+        std::array<double, kStretchLanes> sought;
+        for (std::size_t k = 0; k < kStretchLanes; ++k)
+            sought[k] = BoxMean(square, n, width).sought(first + k * kFreshSums);
+        slopeEnergyInLanes(band, box.half, box.full, sought, first, out.data() + first);
+        return true;
+#endif
+        return false;
+    };
+    inStretchGroups(n, stretchesInLanes(mostLanes), group, [&](std::size_t first, std::size_t end) {
         BoxMean(square, n, width).run(first, end, out.data() + first);
     });
 }
@@ -307,17 +503,19 @@ namespace {
 // Two doubles, each lane's arithmetic that of a double: two signals notched in lockstep.
 using HumPair = double __attribute__((vector_size(16)));
 
-// A notch of mains hum: a biquad section, over one signal (T double) or two at once (T HumPair).
+// A notch of mains hum: a biquad section, over one signal (T double) or several at once (T a vector of
+// doubles). Its steps are inlined where they run, in the code for the processor they run on.
 template <class T> struct HumSection {
     double b0, b1, b2, a1, a2;
     T x1{}, x2{}, y1{}, y2{};
-    T step(T in) {
-        const T y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    // The section's output for v, in its place.
+    [[gnu::always_inline]] void step(T& v) {
+        const T y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
-        x1 = in;
+        x1 = v;
         y2 = y1;
         y1 = y;
-        return y;
+        v = y;
     }
 };
 
@@ -325,19 +523,33 @@ template <class T> struct HumSection {
 template <class T> struct HumNotches {
     HumSection<T> first, second;
     bool two;
-    T operator()(T v) {
-        v = first.step(v);
-        return two ? second.step(v) : v;
-    }
-    // These notches with state(v) in the place of each value v of their state.
-    template <class U, class State> HumNotches<U> with(State state) const {
-        const auto section = [&](const HumSection<T>& s) {
-            return HumSection<U>{s.b0,        s.b1,        s.b2,        s.a1,       s.a2,
-                                 state(s.x1), state(s.x2), state(s.y1), state(s.y2)};
-        };
-        return {section(first), section(second), two};
+    // The notches' output for v, in its place.
+    [[gnu::always_inline]] void apply(T& v) {
+        first.step(v);
+        if (two)
+            second.step(v);
     }
 };
+
+// The notches over several signals at once, each lane's state at rest at start's value in it.
+template <class Lanes>
+[[gnu::always_inline]] inline HumNotches<Lanes> notchesAt(const HumNotches<double>& notches,
+                                                          const Lanes& start) {
+    const auto section = [&start](const HumSection<double>& s) {
+        return HumSection<Lanes>{s.b0, s.b1, s.b2, s.a1, s.a2, start, start, start, start};
+    };
+    return {section(notches.first), section(notches.second), notches.two};
+}
+
+// One lane of notches over several signals.
+template <class Lanes>
+[[gnu::always_inline]] inline HumNotches<double> laneOf(const HumNotches<Lanes>& notches, std::size_t lane) {
+    const auto section = [lane](const HumSection<Lanes>& s) {
+        return HumSection<double>{s.b0,       s.b1,       s.b2,       s.a1,      s.a2,
+                                  s.x1[lane], s.x2[lane], s.y1[lane], s.y2[lane]};
+    };
+    return {section(notches.first), section(notches.second), notches.two};
+}
 
 // A piece the notches run over: [from, to) of the output, the forward pass warmed on the samples from
 // start (warmUp before from, fewer at the record's start), the backward pass on the forward values of
@@ -365,24 +577,116 @@ template <bool kBack> struct HumPass {
         if (i >= warm())
             forward(at(i)) = static_cast<float>(y);
     }
+
+    // The values in stretches, in order: those up to end, the first of them at from and the others
+    // kStep apart, put in their places from to on (none while the pass warms).
+    struct Stretch {
+        std::size_t end;
+        const float* from;
+        float* to;
+    };
+    static constexpr std::ptrdiff_t kStep = kBack ? -1 : 1;
+    std::array<Stretch, 3> stretches() const {
+        const std::size_t warming = warm(), afterCount = piece.after.size();
+        if (kBack) {
+            // The last of the values after the piece, and of the piece (none where there are none).
+            const float* const lastAfter = afterCount > 0 ? piece.after.data() + afterCount - 1 : nullptr;
+            float* const last = piece.to > piece.from ? out.data() + piece.to - 1 : nullptr;
+            return {Stretch{warming, lastAfter, nullptr}, Stretch{size(), last, last},
+                    Stretch{size(), nullptr, nullptr}};
+        }
+        return {Stretch{warming, in.data() + piece.start, nullptr},
+                Stretch{warming + piece.to - piece.from, in.data() + piece.from, out.data() + piece.from},
+                Stretch{size(), in.data() + piece.to, piece.after.data()}};
+    }
 };
 
-// The notches over two passes in lockstep, each started at rest at its first value; the longer one
-// finishes alone.
-template <class Pass> void runNotches(const HumNotches<double>& notches, const Pass& a, const Pass& b) {
-    const HumPair start{a.value(0), b.value(0)};
-    HumNotches<HumPair> both = notches.with<HumPair>([start](double) { return start; });
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const HumPair y = both(HumPair{a.value(i), b.value(i)});
-        a.put(i, y[0]);
-        b.put(i, y[1]);
+// The notches over as many passes in lockstep as Lanes has lanes, each started at rest at its first
+// value; those longer than the shortest finish alone. The values are taken in blocks within which
+// each pass reads and writes by pointers, without a branch a value.
+template <class Lanes, class Pass, std::size_t kCount>
+[[gnu::always_inline]] inline void runNotches(const HumNotches<double>& notches,
+                                              const std::array<Pass, kCount>& passes) {
+    Lanes start{};
+    std::size_t common = passes[0].size();
+    std::array<std::array<typename Pass::Stretch, 3>, kCount> stretches;
+    for (std::size_t k = 0; k < kCount; ++k) {
+        start[k] = passes[k].value(0);
+        common = std::min(common, passes[k].size());
+        stretches[k] = passes[k].stretches();
     }
-    const int lane = b.size() > a.size() ? 1 : 0;
-    const Pass& longer = lane == 1 ? b : a;
-    HumNotches<double> alone = both.with<double>([lane](HumPair v) { return v[lane]; });
-    for (std::size_t i = common; i < longer.size(); ++i)
-        longer.put(i, alone(longer.value(i)));
+    HumNotches<Lanes> all = notchesAt(notches, start);
+    std::array<std::size_t, kCount> stretch{}; // the stretch each pass is in
+    for (std::size_t i = 0; i < common;) {
+        // The block: from i to where the first of the passes' stretches ends.
+        std::size_t end = common;
+        std::array<const float*, kCount> from;
+        std::array<float*, kCount> to;
+        for (std::size_t k = 0; k < kCount; ++k) {
+            while (stretches[k][stretch[k]].end <= i)
+                ++stretch[k];
+            const typename Pass::Stretch& in = stretches[k][stretch[k]];
+            const std::size_t begin = stretch[k] == 0 ? 0 : stretches[k][stretch[k] - 1].end;
+            const std::ptrdiff_t offset = Pass::kStep * static_cast<std::ptrdiff_t>(i - begin);
+            from[k] = in.from + offset;
+            to[k] = in.to == nullptr ? nullptr : in.to + offset;
+            end = std::min(end, in.end);
+        }
+        for (std::size_t j = 0; j < end - i; ++j) {
+            const std::ptrdiff_t at = Pass::kStep * static_cast<std::ptrdiff_t>(j);
+            Lanes v;
+            for (std::size_t k = 0; k < kCount; ++k)
+                v[k] = from[k][at];
+            all.apply(v);
+            for (std::size_t k = 0; k < kCount; ++k)
+                if (to[k] != nullptr)
+                    to[k][at] = static_cast<float>(v[k]);
+        }
+        i = end;
+    }
+    for (std::size_t k = 0; k < kCount; ++k) {
+        HumNotches<double> alone = laneOf(all, k);
+        for (std::size_t i = common; i < passes[k].size(); ++i) {
+            double v = passes[k].value(i);
+            alone.apply(v);
+            passes[k].put(i, v);
+        }
+    }
+}
+
+// The notches forward over the pieces' samples in lockstep, then back over their forward values.
+template <class Lanes, std::size_t kCount>
+[[gnu::always_inline]] inline void notchPieces(const HumNotches<double>& notches, std::span<const float> in,
+                                               SignalBuffer& out, std::array<HumPiece, kCount>& pieces) {
+    const auto passes = [&]<bool kBack>() {
+        return [&]<std::size_t... k>(std::index_sequence<k...>) {
+            return std::array<HumPass<kBack>, kCount>{HumPass<kBack>{in, out, pieces[k]}...};
+        }
+        (std::make_index_sequence<kCount>());
+    };
+    runNotches<Lanes>(notches, passes.template operator()<false>());
+    runNotches<Lanes>(notches, passes.template operator()<true>());
+}
+
+// Four parts of a piece in the lanes of vectors, for x86 processors with AVX2.
+#if defined(__x86_64__)
+using HumQuad = double __attribute__((vector_size(32)));
+
+[[gnu::target("avx2")]] void notchQuarters(const HumNotches<double>& notches, std::span<const float> in,
+                                           SignalBuffer& out, std::array<HumPiece, 4>& quarters) {
+    notchPieces<HumQuad>(notches, in, out, quarters);
+}
+
+#endif
+
+// Whether the processor has the vectors for four parts at once.
+bool notchesInQuarters() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -393,7 +697,8 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out) {
     batch.run();
 }
 
-void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch) {
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch,
+              std::size_t mostLanes) {
     constexpr double kQ = 5.0;
     std::vector<HumSection<double>> sections;
     double slowest = 1.0; // the largest radius of the sections' poles
@@ -413,22 +718,39 @@ void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBa
         return;
     }
     const HumNotches<double> notches{sections.front(), sections.back(), sections.size() > 1};
-    // A long signal is taken in pieces at once, and each piece in two halves in lockstep: each notch
-    // runs forward from warmUp samples before its half to warmUp samples after it, and back from there,
-    // over which a start elsewhere has died away far below a rounding.
+    // A long signal is taken in pieces at once, and each piece in two halves in lockstep (four quarters
+    // where the processor has AVX2): each notch runs forward from warmUp samples before its part to
+    // warmUp samples after it, and back from there, over which a start elsewhere has died away far
+    // below a rounding.
     constexpr double kDecay = 70.0; // e^-70: 1e-30
     const auto warmUp = static_cast<std::size_t>(std::ceil(kDecay / slowest));
     const std::size_t pieces = n < kLongSignal ? 1 : piecesOf(n, 4 * warmUp);
-    batch.add(n, pieces, [in, n, warmUp, notches, &out](std::size_t, std::size_t first, std::size_t end) {
-        const auto half = [&](std::size_t from, std::size_t to) {
-            return HumPiece{from, to, from - std::min(from, warmUp),
-                            std::vector<float>(std::min(n, to + warmUp) - to)};
-        };
-        const std::size_t middle = first + (end - first) / 2;
-        HumPiece front = half(first, middle), back = half(middle, end);
-        runNotches(notches, HumPass<false>{in, out, front}, HumPass<false>{in, out, back});
-        runNotches(notches, HumPass<true>{in, out, front}, HumPass<true>{in, out, back});
-    });
+    const bool quarters = mostLanes >= 4 && notchesInQuarters();
+    batch.add(n, pieces,
+              [in, n, warmUp, notches, quarters, &out](std::size_t, std::size_t first, std::size_t end) {
+                  // The piece's kCount parts, of about equal length.
+                  const auto parts = [&]<std::size_t kCount>() {
+                      std::array<HumPiece, kCount> all;
+                      for (std::size_t k = 0; k < kCount; ++k) {
+                          const std::size_t from = first + (end - first) * k / kCount,
+                                            to = first + (end - first) * (k + 1) / kCount;
+                          all[k] = HumPiece{from, to, from - std::min(from, warmUp),
+                                            std::vector<float>(std::min(n, to + warmUp) - to)};
+                      }
+                      return all;
+                  };
+#if defined(__x86_64__)
+                  if (quarters) {
+                      std::array<HumPiece, 4> fourths = parts.template operator()<4>();
+                      notchQuarters(notches, in, out, fourths);
+                      return;
+                  }
+#else
+                  static_cast<void>(quarters);
+#endif
+                  std::array<HumPiece, 2> halves = parts.template operator()<2>();
+                  notchPieces<HumPair>(notches, in, out, halves);
+              });
 }
 
 namespace {
@@ -538,31 +860,60 @@ void runningMedian(std::span<const float> x, std::size_t width, SignalBuffer& ou
 
 std::vector<std::size_t> peaksOver(std::span<const float> x, std::size_t reach) {
     const std::size_t n = x.size();
-    // Each sample is a peak or not by those within reach of it alone: the pieces' peaks, in turn.
+    // Whether the sample at i is a peak: above 0, above every sample within reach before it and at
+    // least as high as every one within reach after it. Where it is not for one after it, j, those
+    // between the two are not either (i's sample is as high and within their reach): the next sample
+    // to look at is returned in next.
+    const auto isPeak = [x, n, reach](std::size_t i, std::size_t& next) {
+        const float v = x[i];
+        const std::size_t to = std::min(n, i + reach + 1);
+        std::size_t j = i + 1;
+        while (j < to && x[j] <= v)
+            ++j;
+        if (j < to) {
+            next = j;
+            return false;
+        }
+        next = to;
+        std::size_t k = i >= reach ? i - reach : 0;
+        while (k < i && x[k] < v)
+            ++k;
+        return k == i;
+    };
+    // Each sample is a peak or not by those within reach of it alone: the pieces' peaks, in turn. A
+    // peak rises above the sample before it and is as high as the one after (where it has them): those
+    // that do are told apart in blocks without a branch a sample, and only they are looked at.
     std::vector<std::vector<std::size_t>> found(piecesOf(n, kSamplesApiece));
     inPieces(n, found.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
         std::vector<std::size_t>& peaks = found[piece];
-        for (std::size_t i = first; i < end;) {
-            const float v = x[i];
-            if (!(v > 0.0f) || (i > 0 && !(x[i - 1] < v)) || (reach > 0 && i + 1 < n && !(x[i + 1] <= v))) {
-                ++i;
-                continue;
-            }
-            const std::size_t to = std::min(n, i + reach + 1);
-            std::size_t j = i + 1;
-            while (j < to && x[j] <= v)
-                ++j;
-            // Those before j are no higher than i's sample, which lies within their reach: none is a peak.
-            if (j < to) {
-                i = j;
-                continue;
-            }
-            std::size_t k = i >= reach ? i - reach : 0;
-            while (k < i && x[k] < v)
-                ++k;
-            if (k == i)
+        std::size_t next = first; // the first sample that may still be a peak
+        const auto look = [&](std::size_t i) {
+            if (i >= next && isPeak(i, next))
                 peaks.push_back(i);
-            i = to;
+        };
+        constexpr std::size_t kBlock = 64;
+        for (std::size_t from = first; from < end; from += kBlock) {
+            const std::size_t to = std::min(end, from + kBlock);
+            if (from == 0 || to + 1 > n) { // the signal's ends
+                for (std::size_t i = from; i < to; ++i)
+                    if (x[i] > 0.0f && (i == 0 || x[i - 1] < x[i]) &&
+                        (reach == 0 || i + 1 >= n || x[i + 1] <= x[i]))
+                        look(i);
+                continue;
+            }
+            std::array<unsigned char, kBlock> rises{};
+            const float* const before = x.data() + from - 1; // the sample before the block's first
+            for (std::size_t k = 0; k < to - from; ++k) {
+                const float v = before[k + 1];
+                rises[k] = static_cast<unsigned char>((v > 0.0f) & (before[k] < v) &
+                                                      (reach == 0 || before[k + 2] <= v));
+            }
+            for (std::size_t word = 0; word < kBlock; word += 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, rises.data() + word, sizeof bytes);
+                for (; bytes != 0; bytes &= bytes - 1)
+                    look(from + word + static_cast<std::size_t>(std::countr_zero(bytes)) / 8);
+            }
         }
     });
     std::size_t total = 0;

@@ -58,12 +58,17 @@ void movingMean(std::span<const float> in, std::size_t width, SignalBuffer& out)
 /// movingMean twice over (a triangle of twice the width), into out.
 void triangleMean(std::span<const float> in, std::size_t width, SignalBuffer& out);
 
-/// triangleMean over low less triangleMean over base, into out: a band between the two widths.
-void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out);
+/// triangleMean over low less triangleMean over base, into out: a band between the two widths. Long
+/// signals are taken four stretches at a time in the lanes of vectors where the processor has them
+/// and mostLanes allows (the same values).
+void triangleBand(std::span<const float> in, std::size_t low, std::size_t base, SignalBuffer& out,
+                  std::size_t mostLanes = 4);
 
 /// The slope of band at each sample (half the difference of its neighbours; 0 at the ends) squared,
-/// and its movingMean over width, into out (which may not be band).
-void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out);
+/// and its movingMean over width, into out (which may not be band). Long bands are taken as
+/// triangleBand takes long signals.
+void slopeEnergy(std::span<const float> band, std::size_t width, SignalBuffer& out,
+                 std::size_t mostLanes = 4);
 
 /// The samples averaged in groups of factor, into out.
 void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out);
@@ -71,8 +76,11 @@ void decimate(std::span<const float> x, std::size_t factor, SignalBuffer& out);
 /// Notches of mains hum (50 and 60 Hz, those below 0.45 of the rate) over in, run forward and back so
 /// that they shift nothing in time, into out (which may not be in).
 void notchHum(std::span<const float> in, double rate, SignalBuffer& out);
-/// notchHum, made when batch runs; in must stay as it is until then.
-void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch);
+/// notchHum, made when batch runs; in must stay as it is until then. Four parts of a signal are
+/// notched at once in the lanes of vectors where the processor has them and mostLanes allows, two
+/// otherwise (the same values).
+void notchHum(std::span<const float> in, double rate, SignalBuffer& out, PieceBatch& batch,
+              std::size_t mostLanes = 4);
 
 /// The running median of width samples (odd) about each sample, of the finite ones among them; NaN
 /// where there are none. Long signals are taken in parts at once.

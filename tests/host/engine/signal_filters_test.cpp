@@ -1,3 +1,4 @@
+#include "host/engine/RankedMedian.h"
 #include "host/engine/SignalFilters.h"
 #include "host/recording/Workers.h"
 
@@ -6,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -205,24 +208,68 @@ TEST(SignalFilters, TheRunningMedianIsThatOfTheFiniteSamplesOfEachWindow) {
     }
 }
 
+// Four stretches side by side in the lanes of vectors give the band's values, and its slope energy's,
+// exactly as one stretch at a time does: for narrow and wide windows, one too wide for the lanes
+// (taken a stretch at a time), a signal that ends within a group of four or just after one (within
+// the windows' reach), and missing samples.
+TEST(SignalFilters, TheBandAndItsEnergyInLanesAreThoseStretchByStretch) {
+    std::mt19937 random(3);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<float> x(150001);
+    for (std::size_t i = 1; i < x.size(); ++i)
+        x[i] = 0.99f * x[i - 1] + noise(random) + (i % 700 < 9 ? 40.0f : 0.0f);
+    x[77777] = std::numeric_limits<float>::quiet_NaN();
+    const auto expectSame = [](const SignalBuffer& inLanes, const SignalBuffer& stepByStep,
+                               const std::string& what) {
+        ASSERT_EQ(inLanes.size(), stepByStep.size()) << what;
+        for (std::size_t i = 0; i < inLanes.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(inLanes[i]), std::bit_cast<std::uint32_t>(stepByStep[i]))
+                << what << ", at " << i << ": " << inLanes[i] << " against " << stepByStep[i];
+    };
+    const std::vector<float> justAfter(x.begin(), x.begin() + 2 * 4 * 8192 + 10);
+    const std::pair<std::size_t, std::size_t> widths[] = {{1, 3}, {3, 11}, {9, 41}, {21, 401}, {5, 9001}};
+    for (const std::vector<float>* signal : {static_cast<const std::vector<float>*>(&x), &justAfter})
+        for (const auto& [low, base] : widths) {
+            const std::string what = std::to_string(signal->size()) + " samples, widths " +
+                                     std::to_string(low) + " and " + std::to_string(base);
+            SignalBuffer inLanes, stepByStep;
+            triangleBand(*signal, low, base, inLanes);
+            triangleBand(*signal, low, base, stepByStep, 1);
+            expectSame(inLanes, stepByStep, what + ": band");
+            slopeEnergy(*signal, base, inLanes);
+            slopeEnergy(*signal, base, stepByStep, 1);
+            expectSame(inLanes, stepByStep, what + ": slope energy");
+        }
+}
+
 TEST(SignalFilters, LongRunsOfNoiseWithEqualSamplesKeepTheirMedians) {
     // Noise in steps of a hundredth, so that many samples are equal, over long runs without a
-    // missing sample, for windows of one to six vectors of four or eight lanes.
+    // missing sample, for windows of one to six vectors of four, eight or sixteen lanes (those the
+    // processor has), as the filter and the ranks alone take them.
     std::mt19937 random(11);
     std::normal_distribution<float> noise(0.0f, 0.05f);
     std::vector<float> x(30000);
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = std::round(100.0f * (0.001f * static_cast<float>(i % 3000) + noise(random))) / 100.0f;
     for (const std::size_t width : {3, 9, 13, 21, 41, 47}) {
-        const SignalBuffer found = runningMedian(x, width);
         const std::size_t half = width / 2;
-        std::vector<float> window;
+        std::vector<float> expected(x.size()), window;
         for (std::size_t i = half; i + half < x.size(); ++i) {
             window.assign(x.begin() + static_cast<std::ptrdiff_t>(i - half),
                           x.begin() + static_cast<std::ptrdiff_t>(i + half + 1));
             std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(half),
                              window.end());
-            ASSERT_EQ(found[i], window[half]) << "width " << width << " at " << i;
+            expected[i] = window[half];
+        }
+        const SignalBuffer found = runningMedian(x, width);
+        for (std::size_t i = half; i + half < x.size(); ++i)
+            ASSERT_EQ(found[i], expected[i]) << "width " << width << " at " << i;
+        for (const std::size_t lanes : {4, 8, 16}) {
+            std::vector<float> ranked(x.size());
+            const std::size_t end = rankedMedians(x, width, half, x.size(), ranked, lanes);
+            ASSERT_GT(end + 64, x.size()) << "width " << width << ", " << lanes << " lanes";
+            for (std::size_t i = half; i < end; ++i)
+                ASSERT_EQ(ranked[i], expected[i]) << "width " << width << ", " << lanes << " lanes, at " << i;
         }
     }
 }
@@ -296,6 +343,7 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
         return out;
     };
     const std::vector<std::vector<float>> whole = filtered(nullptr);
+    Workers three(3);
     for (std::size_t k = 0; k < std::size(notchCases); ++k) {
         const auto [signal, rate] = notchCases[k];
         const std::vector<float> expected = notchedOf(*signal, rate);
@@ -303,6 +351,17 @@ TEST(SignalFilters, InPiecesTheFiltersGiveExactlyWhatTheyGiveInOne) {
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(whole[k][i], expected[i])
                 << signal->size() << " samples at " << rate << " Hz, at " << i;
+        // Two parts of a piece at a time, as where the processor has no wider vectors.
+        for (Workers* const workers : {static_cast<Workers*>(nullptr), &three}) {
+            const ScopedSharedWorkers scoped(workers);
+            SignalBuffer inHalves;
+            PieceBatch batch;
+            notchHum(*signal, rate, inHalves, batch, 2);
+            batch.run();
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(inHalves[i], expected[i])
+                    << signal->size() << " samples at " << rate << " Hz in halves, at " << i;
+        }
     }
     for (const std::size_t threads : {2, 3, 8}) {
         Workers workers(threads);
