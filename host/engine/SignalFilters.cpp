@@ -80,6 +80,16 @@ constexpr std::size_t kStretchGroup = kStretchLanes * kFreshSums;
 #if defined(__x86_64__)
 using LaneFloats = float __attribute__((vector_size(16)));
 using LaneDoubles = double __attribute__((vector_size(32)));
+
+// The steps in lanes are written out in blocks of this many, each lane to its stretch.
+constexpr std::size_t kLaneBlock = 256;
+
+// A thread's buffer for stretches' samples side by side, kept from one group of stretches to the
+// next.
+std::vector<LaneFloats>& laneSamples() {
+    thread_local std::vector<LaneFloats> samples;
+    return samples;
+}
 #endif
 
 // A box mean moved on one value at a time over n values: its window about j is
@@ -307,17 +317,20 @@ public:
         // past the last.
         const std::size_t before = std::max(a.h1 + 1, b.h1 + 1), after = std::max(a.h1 + a.h2, b.h1 + b.h2);
         const float* const in = low[0].mFirst.mAt.in.data() + first - before;
-        thread_local std::vector<LaneFloats> samples, values;
+        std::vector<LaneFloats>& samples = laneSamples();
         samples.resize(before + kStretch + after);
         for (std::size_t t = 0; t < samples.size(); ++t)
             samples[t] = LaneFloats{in[t], in[kStretch + t], in[2 * kStretch + t], in[3 * kStretch + t]};
-        values.resize(kStretch);
         const LaneFloats* const x = samples.data() + before;
-        for (std::size_t j = 0; j < kStretch; ++j)
-            values[j] = stepInLanes(a, x + j, first + j) - stepInLanes(b, x + j, first + j);
-        for (std::size_t k = 0; k < kStretchLanes; ++k)
-            for (std::size_t j = 0; j < kStretch; ++j)
-                out[k * kStretch + j] = values[j][k];
+        for (std::size_t from = 0; from < kStretch; from += kLaneBlock) {
+            LaneFloats values[kLaneBlock];
+            for (std::size_t j = 0; j < kLaneBlock; ++j)
+                values[j] = stepInLanes(a, x + from + j, first + from + j) -
+                            stepInLanes(b, x + from + j, first + from + j);
+            for (std::size_t k = 0; k < kStretchLanes; ++k)
+                for (std::size_t j = 0; j < kLaneBlock; ++j)
+                    out[k * kStretch + from + j] = values[j][k];
+        }
     }
 #endif
 
@@ -384,31 +397,32 @@ void inStretchGroups(std::size_t count, bool lanes, const std::function<bool(std
                                                 const std::array<double, kStretchLanes>& sought,
                                                 std::size_t first, float* out) {
     constexpr std::size_t kStretch = kFreshSums;
-    // The band about the stretches, side by side: from half + 2 before the first step on; then the
-    // squares of its slopes, from half + 1 before it.
-    thread_local std::vector<LaneFloats> samples, squares, values;
+    // The band about the stretches, side by side: from half + 2 before the first step on; then, in
+    // their place, the squares of its slopes, from half + 1 before it.
+    std::vector<LaneFloats>& samples = laneSamples();
     samples.resize(kStretch + 2 * half + 3);
     const float* const at = band.data() + first - half - 2;
     for (std::size_t t = 0; t < samples.size(); ++t)
         samples[t] = LaneFloats{at[t], at[kStretch + t], at[2 * kStretch + t], at[3 * kStretch + t]};
-    squares.resize(samples.size() - 2);
-    for (std::size_t t = 0; t < squares.size(); ++t) {
+    for (std::size_t t = 0; t + 2 < samples.size(); ++t) {
         const LaneFloats slope = 0.5f * (samples[t + 2] - samples[t]);
-        squares[t] = slope * slope;
+        samples[t] = slope * slope;
     }
-    values.resize(kStretch);
     LaneDoubles sum;
     for (std::size_t k = 0; k < kStretchLanes; ++k)
         sum[k] = sought[k];
-    const LaneFloats* const x = squares.data() + half + 1; // the first step's square
-    for (std::size_t j = 0; j < kStretch; ++j) {
-        sum += _mm256_cvtps_pd(x[j + half]);
-        sum -= _mm256_cvtps_pd(*(x + j - half - 1));
-        values[j] = _mm256_cvtpd_ps(sum * full);
+    const LaneFloats* const x = samples.data() + half + 1; // the first step's square
+    for (std::size_t from = 0; from < kStretch; from += kLaneBlock) {
+        LaneFloats values[kLaneBlock];
+        for (std::size_t j = 0; j < kLaneBlock; ++j) {
+            sum += _mm256_cvtps_pd(x[from + j + half]);
+            sum -= _mm256_cvtps_pd(*(x + from + j - half - 1));
+            values[j] = _mm256_cvtpd_ps(sum * full);
+        }
+        for (std::size_t k = 0; k < kStretchLanes; ++k)
+            for (std::size_t j = 0; j < kLaneBlock; ++j)
+                out[k * kStretch + from + j] = values[j][k];
     }
-    for (std::size_t k = 0; k < kStretchLanes; ++k)
-        for (std::size_t j = 0; j < kStretch; ++j)
-            out[k * kStretch + j] = values[j][k];
 }
 #endif
 
