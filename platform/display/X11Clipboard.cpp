@@ -60,13 +60,18 @@ public:
                 close(fd);
     }
 
+    // Returns once the selection is the worker's on the server (or after 500 ms): another program
+    // that reads the clipboard as soon as the copy is made finds it there, as on Windows.
     void Set(std::vector<user::ClipboardFormat> formats) {
-        {
-            std::lock_guard lock(mMutex);
-            mNext = std::move(formats);
-            mOwned = true;
-        }
+        std::unique_lock lock(mMutex);
+        mNext = std::move(formats);
+        mOwned = true;
+        const std::uint64_t asked = ++mSetAsked;
+        lock.unlock();
         Wake();
+        lock.lock();
+        mDone.wait_for(lock, std::chrono::milliseconds(500),
+                       [&] { return mSetTaken >= asked || !mOwned || mQuit; });
     }
 
     // Another program's copy reaches the worker as an event on its connection: a round trip there
@@ -202,6 +207,7 @@ private:
         if (mNext) {
             mFormats = std::move(*mNext);
             mNext.reset();
+            mStamped = mSetAsked;
             // The selection is taken with a server time: that of a change to a property of our window.
             XChangeProperty(mX, mWindow, mStamp, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
         }
@@ -280,10 +286,12 @@ private:
         if (p.window == mWindow && p.atom == mStamp && p.state == PropertyNewValue) {
             mOwnTime = p.time;
             XSetSelectionOwner(mX, mClipboard, mWindow, mOwnTime);
-            if (XGetSelectionOwner(mX, mClipboard) != mWindow) {
-                std::lock_guard lock(mMutex);
+            const bool owner = XGetSelectionOwner(mX, mClipboard) == mWindow;
+            std::lock_guard lock(mMutex);
+            if (!owner)
                 mOwned = false;
-            }
+            mSetTaken = std::max(mSetTaken, mStamped);
+            mDone.notify_all();
             return;
         }
         if (p.window == mWindow && p.atom == mFetch && p.state == PropertyNewValue && mCurrent &&
@@ -377,6 +385,8 @@ private:
     std::condition_variable mDone;
     std::uint64_t mSyncAsked = 0; // round trips asked for by Owned, and done by the worker
     std::uint64_t mSyncDone = 0;
+    std::uint64_t mSetAsked = 0; // copies made by Set, and those whose selection the worker has taken
+    std::uint64_t mSetTaken = 0;
     bool mQuit = false;
     bool mOwned = false;
     std::optional<std::vector<user::ClipboardFormat>> mNext;
@@ -385,6 +395,7 @@ private:
     // The worker thread's own.
     std::vector<user::ClipboardFormat> mFormats;
     Time mOwnTime = CurrentTime;
+    std::uint64_t mStamped = 0; // the last copy whose formats the worker took
     std::vector<Transfer> mTransfers;
     std::shared_ptr<Request> mCurrent;
 };
