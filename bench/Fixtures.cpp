@@ -1,6 +1,6 @@
 #include "bench/Fixtures.h"
 
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <vector>
 

@@ -31,7 +31,7 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/TableText.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <benchmark/benchmark.h>
 

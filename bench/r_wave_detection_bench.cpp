@@ -19,11 +19,11 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/ModuleHost.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/Simulation.h"
 #include "tools/ecgdb/BeatScore.h"
 #include "tools/ecgdb/StressNoise.h"
 #include "tools/ecgdb/WfdbRecord.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <benchmark/benchmark.h>
 

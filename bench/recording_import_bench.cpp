@@ -4,7 +4,7 @@
 
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/DelimitedImport.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <benchmark/benchmark.h>
 

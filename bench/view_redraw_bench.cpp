@@ -26,12 +26,12 @@
 #include "host/framework/ViewServices.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
+#include "host/simulation/Simulation.h"
 #include "platform/display/Display.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/listbox.h"
 #include "platform/user/user.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <benchmark/benchmark.h>
 

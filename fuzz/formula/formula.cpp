@@ -11,7 +11,7 @@
 #include "host/engine/FormulaError.h"
 #include "host/engine/FormulaParser.h"
 #include "host/recording/TextCells.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <string>
 #include <vector>

@@ -18,11 +18,11 @@
 #include "host/recording/DelimitedExport.h"
 #include "host/sampling/Devices.h"
 #include "host/session/DocumentLoopAnalyzer.h"
+#include "host/simulation/Simulation.h"
 #include "module/AutomationMessageClasses.h"
 #include "platform/win32/com_ptr.h"
 #include "tableview/TableInterfaces.h"
 #include "tests/support/LegacyStreams.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <algorithm>
 #include <array>

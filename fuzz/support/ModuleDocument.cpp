@@ -5,9 +5,9 @@
 #include "host/recording/DelimitedExport.h"
 #include "host/session/DialogScript.h"
 #include "host/session/LoopAnalyzer.h"
+#include "host/simulation/Simulation.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace Fuzz {
 

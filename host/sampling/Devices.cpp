@@ -8,8 +8,8 @@
 
 #include "host/recording/TextCells.h"
 #include "host/sampling/Sampler.h"
+#include "host/simulation/PvGenerator.h"
 #include "platform/win32/utf.h"
-#include "tools/pvsim/PvGenerator.h"
 
 namespace Vantrel {
 

@@ -14,9 +14,9 @@
 #include "analysis/EdpEnumerator.h"
 #include "analysis/MaxEnumerator.h"
 #include "core/ModuleWorkers.h"
+#include "host/simulation/Simulation.h"
 #include "tests/support/FakeCalcSources.h"
 #include "tests/support/MessyMouse.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace {
 

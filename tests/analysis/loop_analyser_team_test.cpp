@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "core/ModuleWorkers.h"
+#include "host/simulation/Simulation.h"
 #include "tests/support/MessyMouse.h"
 #include "tests/support/PvRecording.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "document/MergedEventReader.h"
 #include "document/UnitUpdate.h"
 #include "host/framework/Text.h"
+#include "host/simulation/Simulation.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/window_api.h"
 #include "platform/vantrel/EventRecords.h"
 #include "tests/document/RecordingFixture.h"
-#include "tools/pvsim/Simulation.h"
 #include "workflow/PressureCalibrator.h"
 
 namespace {

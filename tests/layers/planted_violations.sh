@@ -19,12 +19,14 @@ plant core/Upward.cpp '#include "core/Allowed.h"' '' '#include "module/HostServi
 plant host/frontend/Exempt.cpp '#include "analysis/TarvikData.h"' '#include "host/engine/CalcEngine.h"'
 plant host/frontend/Other.cpp '// #include "analysis/TarvikData.h"' '  #  include "analysis/TarvikData.h"'
 plant host/desktop/Upward.cpp '#include "host/session/ModuleHost.h"' '#include "host/frontend/Program.h"'
+plant host/sampling/Tool.cpp '#include "host/simulation/PvGenerator.h"' '#include "tools/pvsim/Anything.h"'
 plant tests/core/anything_test.cpp '#include "library/Anything.h"'
 plant build/generated.cpp '#include "views/Anything.h"'
 
 expected='core/Upward.cpp:3: core may not include module
 host/desktop/Upward.cpp:2: host/desktop may not include host/frontend
-host/frontend/Other.cpp:2: host/frontend may not include analysis'
+host/frontend/Other.cpp:2: host/frontend may not include analysis
+host/sampling/Tool.cpp:2: host/sampling may not include tools/pvsim'
 status=0
 actual="$("$check" "$tree" "$table" 2>/dev/null)" || status=$?
 if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
@@ -32,7 +34,7 @@ if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
     exit 1
 fi
 
-rm "$tree/core/Upward.cpp" "$tree/host/desktop/Upward.cpp" "$tree/host/frontend/Other.cpp"
+rm "$tree/core/Upward.cpp" "$tree/host/desktop/Upward.cpp" "$tree/host/frontend/Other.cpp" "$tree/host/sampling/Tool.cpp"
 if ! actual="$("$check" "$tree" "$table")"; then
     printf 'expected the tree without the planted includes to pass, got:\n%s\n' "$actual"
     exit 1

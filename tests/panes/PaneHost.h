@@ -2,18 +2,18 @@
 // The recording panes as the host drives them: a recording open in the host
 // with the module's document, the host's graph service for the lanes' strips,
 // and a window of the framework for the panes and their controls to live in.
-// The replayed recording is a generated mouse ventricle (tools/pvsim).
+// The replayed recording is a generated mouse ventricle (host/simulation).
 
 #include <memory>
 
 #include "host/graph/GraphService.h"
+#include "host/simulation/Simulation.h"
 #include "panes/DataWin.h"
 #include "panes/GraticuleDrawer.h"
 #include "panes/TraceDrawer.h"
 #include "platform/owl/TWindow.h"
 #include "platform/user/Desktop.h"
 #include "tests/document/RecordingFixture.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace panes_test {
 

@@ -8,11 +8,11 @@
 #include "controls/SysColours.h"
 #include "host/document/DocumentColours.h"
 #include "host/drawing/RecordingDrawSource.h"
+#include "host/simulation/PvGenerator.h"
+#include "host/simulation/Simulation.h"
 #include "panes/TraceDrawer.h"
 #include "platform/gdi/probe.h"
 #include "tests/support/GoldenImage.h"
-#include "tools/pvsim/PvGenerator.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace {
 

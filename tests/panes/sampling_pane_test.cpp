@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/simulation/Simulation.h"
 #include "library/DocumentUiInstall.h"
 #include "panes/SamplingControlPane.h"
 #include "platform/user/Input.h"
@@ -11,7 +12,6 @@
 #include "platform/user/user.h"
 #include "tests/dialogs/StepDialogFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace {
 

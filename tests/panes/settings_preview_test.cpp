@@ -7,6 +7,7 @@
 #include "dialogs/TarvikSetupDialog.h"
 #include "host/drawing/RecordingDrawSource.h"
 #include "host/graph/GraphService.h"
+#include "host/simulation/Simulation.h"
 #include "library/DocumentUiInstall.h"
 #include "panes/PreviewControls.h"
 #include "panes/SettingsPreview.h"
@@ -17,7 +18,6 @@
 #include "platform/win32/utf.h"
 #include "tests/document/CommandFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tools/pvsim/Simulation.h"
 
 namespace {
 

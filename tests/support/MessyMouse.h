@@ -2,7 +2,7 @@
 // A mouse recording as real ones come: noise on every channel, an atrial kick before each beat,
 // premature beats, pressure spikes and a dropout of one second.
 
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/SimParams.h"
 
 namespace Testing {
 

@@ -1,7 +1,7 @@
 #include "tests/views/CatheterRecording.h"
 
 #include "host/document/RecordingDocument.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 #include "workflow/ModelParamAccess.h"
 
 namespace TarvikTest {

@@ -1,11 +1,11 @@
 #pragma once
-// A mouse's ventricle measured by a conductance catheter (tools/pvsim): steady, with two hypertonic
+// A mouse's ventricle measured by a conductance catheter (host/simulation): steady, with two hypertonic
 // saline boluses, and five cuvette wells in a second record. The module's document, set up on the
 // pressure and the conductance channel without the guided workflow and with the catheter's cuvette
 // relation applied, analyses the first bolus, as a user does before the saline calibration.
 
+#include "host/simulation/SimParams.h"
 #include "tests/views/AnalysedRecording.h"
-#include "tools/pvsim/SimParams.h"
 
 namespace TarvikTest {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The bundled occlusion recording (made by tools/pvsim) open in the host with the module's document
+// The bundled occlusion recording (made by the pvsim generator) open in the host with the module's document
 // set up and, on request, analysed; the document's table data source made as the library makes it.
 
 #include <string>

@@ -28,6 +28,7 @@
 #include "host/session/SettingsChannels.h"
 #include "host/session/SettingsFile.h"
 #include "host/session/TableText.h"
+#include "host/simulation/Simulation.h"
 #include "library/DocumentUiInstall.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
@@ -37,7 +38,6 @@
 #include "tests/support/TempPath.h"
 #include "tests/views/AnalysedRecording.h"
 #include "tests/views/CalibratedViews.h"
-#include "tools/pvsim/Simulation.h"
 #include "views/TarvikHemodynamicsTableViewData.h"
 #include "workflow/ModelParamAccess.h"
 

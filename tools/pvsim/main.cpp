@@ -1,7 +1,7 @@
 // pvsim: writes a generated pressure-volume recording with its truth and parameters.
 
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/Simulation.h"
 
 #include <exception>
 #include <fstream>

@@ -11,8 +11,8 @@
 #include "host/engine/CalcEngine.h"
 #include "host/engine/DocumentData.h"
 #include "host/engine/OnlineCalculation.h"
+#include "host/simulation/Simulation.h"
 #include "tests/support/FakeCalcClass.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "host/engine/FormulaParser.h"
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/Workers.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/Simulation.h"
 #include "tools/ecgdb/BeatScore.h"
 #include "tools/ecgdb/StressNoise.h"
 #include "tools/ecgdb/WfdbRecord.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
 

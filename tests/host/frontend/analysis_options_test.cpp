@@ -3,7 +3,7 @@
 
 #include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <gtest/gtest.h>
 

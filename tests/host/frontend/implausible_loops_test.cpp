@@ -6,8 +6,8 @@
 
 #include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/Simulation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/LoopView.h"
 #include "host/session/ModuleHost.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/TruthText.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/input_api.h"
 #include "platform/user/messages.h"
 #include "tests/host/session/LoadedModule.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/TruthText.h"
 
 #include <gtest/gtest.h>
 

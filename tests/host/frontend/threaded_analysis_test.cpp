@@ -4,9 +4,9 @@
 #include "host/recording/Workers.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/TableText.h"
+#include "host/simulation/Simulation.h"
 #include "tests/host/session/LoadedModule.h"
 #include "tests/support/MessyMouse.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
 

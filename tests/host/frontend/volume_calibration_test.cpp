@@ -5,7 +5,7 @@
 #include "ModuleProgramTest.h"
 #include "host/frontend/Program.h"
 #include "host/session/DocumentLoopAnalyzer.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "LoadedModule.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "host/session/AnalysisReader.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/ModuleHost.h"
+#include "host/simulation/Simulation.h"
 #include "platform/vantrel/IMessageHandler.h"
 #include "platform/win32/utf.h"
-#include "tools/pvsim/Simulation.h"
 
 #include <gtest/gtest.h>
 

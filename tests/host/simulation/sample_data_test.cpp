@@ -1,9 +1,9 @@
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/DelimitedImport.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/PvGenerator.h"
-#include "tools/pvsim/Simulation.h"
-#include "tools/pvsim/TruthText.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/PvGenerator.h"
+#include "host/simulation/Simulation.h"
+#include "host/simulation/TruthText.h"
 
 #include <gtest/gtest.h>
 

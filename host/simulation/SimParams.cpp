@@ -1,4 +1,4 @@
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/SimParams.h"
 
 #include <cmath>
 #include <stdexcept>

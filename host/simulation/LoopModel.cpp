@@ -1,4 +1,4 @@
-#include "tools/pvsim/LoopModel.h"
+#include "host/simulation/LoopModel.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "host/recording/ExportOptions.h"
 #include "host/recording/Recording.h"
-#include "tools/pvsim/BeatTruth.h"
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/BeatTruth.h"
+#include "host/simulation/SimParams.h"
 
 #include <filesystem>
 #include <string>

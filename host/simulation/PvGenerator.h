@@ -2,10 +2,10 @@
 
 #include "host/recording/ChannelInfo.h"
 #include "host/recording/Tick.h"
-#include "tools/pvsim/BeatTruth.h"
-#include "tools/pvsim/Elastance.h"
-#include "tools/pvsim/LoopModel.h"
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/BeatTruth.h"
+#include "host/simulation/Elastance.h"
+#include "host/simulation/LoopModel.h"
+#include "host/simulation/SimParams.h"
 
 #include <cstdint>
 #include <random>

@@ -1,5 +1,5 @@
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/TruthText.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/TruthText.h"
 
 #include <gtest/gtest.h>
 

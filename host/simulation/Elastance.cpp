@@ -1,4 +1,4 @@
-#include "tools/pvsim/Elastance.h"
+#include "host/simulation/Elastance.h"
 
 #include <algorithm>
 #include <cmath>

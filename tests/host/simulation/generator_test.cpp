@@ -1,5 +1,5 @@
-#include "tools/pvsim/PvGenerator.h"
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/PvGenerator.h"
+#include "host/simulation/Simulation.h"
 
 #include <gtest/gtest.h>
 

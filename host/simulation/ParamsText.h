@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/SimParams.h"
 
 #include <string>
 #include <string_view>

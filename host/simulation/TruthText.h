@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pvsim/BeatTruth.h"
+#include "host/simulation/BeatTruth.h"
 
 #include <span>
 #include <string>

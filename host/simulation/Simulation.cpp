@@ -1,10 +1,10 @@
-#include "tools/pvsim/Simulation.h"
+#include "host/simulation/Simulation.h"
 
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/TextCells.h"
-#include "tools/pvsim/ParamsText.h"
-#include "tools/pvsim/PvGenerator.h"
-#include "tools/pvsim/TruthText.h"
+#include "host/simulation/ParamsText.h"
+#include "host/simulation/PvGenerator.h"
+#include "host/simulation/TruthText.h"
 
 #include <cmath>
 #include <fstream>

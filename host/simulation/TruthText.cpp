@@ -1,4 +1,4 @@
-#include "tools/pvsim/TruthText.h"
+#include "host/simulation/TruthText.h"
 
 #include "host/recording/TextCells.h"
 

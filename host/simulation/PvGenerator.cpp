@@ -1,4 +1,4 @@
-#include "tools/pvsim/PvGenerator.h"
+#include "host/simulation/PvGenerator.h"
 
 #include <algorithm>
 #include <cmath>

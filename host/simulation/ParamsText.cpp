@@ -1,4 +1,4 @@
-#include "tools/pvsim/ParamsText.h"
+#include "host/simulation/ParamsText.h"
 
 #include "host/recording/TextCells.h"
 

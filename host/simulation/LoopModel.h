@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pvsim/SimParams.h"
+#include "host/simulation/SimParams.h"
 
 namespace PvSim {
 
