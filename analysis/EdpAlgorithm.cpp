@@ -233,6 +233,7 @@ bool FindFirstPeak(EdpState& state, EdpParams& params) {
             state.currentTick = tick;
             if (params.IsInsideLimits(tick)) {
                 state.phase = 2;
+                state.firstCycle = true;
                 return true;
             }
         }
@@ -257,6 +258,18 @@ bool TakePeak(EdpState& state, EdpParams& params) {
     state.pending.secondValue = peak.value;
     peaks.Advance();
     return true;
+}
+
+// The first tick the detector reads of the current record: the range start in the start record.
+std::int32_t ScanStart(const EdpParams& params) {
+    return params.currentRecord == params.limitStart.record ? params.limitStart.tick : 0;
+}
+
+// Whether the first cycle's end-diastolic point may lie before the samples read: the foot was found
+// where they start, or within the samples that noise may give off the flat; the stretch (or the
+// record) then began on the cycle's upstroke, and its minimum is no diastole.
+bool CutByTheStart(const EdpState& state, const EdpParams& params) {
+    return state.firstCycle && state.pending.tick - std::max(ScanStart(params), 0) <= kNoiseRun;
 }
 
 // Nothing can be emitted now: resume at the current tick (no end-diastolic point to come lies
@@ -292,7 +305,8 @@ bool EdpAlgorithm::NextEdp(EdpState& state, EdpParams& params, TarvikEdpEvent& o
             state.resumeTick = state.previousTick;
             return false;
         }
-        if (located == Outcome::Failed) {
+        if (located == Outcome::Failed || CutByTheStart(state, params)) {
+            state.firstCycle = false;
             state.phase = 2;
             continue;
         }
@@ -300,6 +314,7 @@ bool EdpAlgorithm::NextEdp(EdpState& state, EdpParams& params, TarvikEdpEvent& o
             state.resumeTick = state.endLimit;
             return false;
         }
+        state.firstCycle = false;
         state.resumeTick = state.pending.tick + 1;
         state.phase = 2;
         out = state.pending;
@@ -359,7 +374,7 @@ EdpAlgorithm::Outcome EdpAlgorithm::ReadSpan(EEH3::FloatExWrapper& cursor, std::
 // earliest of equal minima; the rise is measured in float, as the height is given.
 EdpAlgorithm::Outcome EdpAlgorithm::FindFirstReference(const EdpParams& params, std::int32_t te, float vp,
                                                        std::int32_t& tick) {
-    const std::int32_t start = params.currentRecord == params.limitStart.record ? params.limitStart.tick : 0;
+    const std::int32_t start = ScanStart(params);
     EEH3::FloatExWrapper& cursor = params.SecondCursor();
     float best = vp;
     std::int32_t bestTick = te;

@@ -15,6 +15,11 @@
 // not: from a crossing on the rise, back to the first flat sample; from a
 // crossing before it, on to the last flat sample before the rise. The point is
 // that tick, its sample the value.
+//
+// A record's first cycle runs from the least sample before its peak, read from
+// the range start (or the record start). When its point lies in the first three
+// samples read, the range (or record) began on the cycle's upstroke, after its
+// end-diastole: the cycle is left out, and the next one is the first emitted.
 
 #include <vector>
 

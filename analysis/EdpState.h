@@ -19,6 +19,9 @@ public:
     std::int32_t previousTick = 0;
     std::int32_t currentTick = 0;
     std::int32_t resumeTick;
+    // The cycle being processed is the record's first, opened at its reference minimum rather than
+    // at a peak (pressure detector).
+    bool firstCycle = false;
 };
 
 } // namespace Tarvik

@@ -194,12 +194,41 @@ TEST(EdpFromPressure, AFirstPeakBelowTheMinimumHeightYieldsNothing) {
 
 TEST(EdpFromPressure, PeaksBeforeTheRangeStartAreNeverUsed) {
     const Beats beats(8);
-    Edp edp(beats, L"5 0 0 1000 -1 -1"); // the third beat's peak is at 1100
+    Edp edp(beats, L"5 0 0 990 -1 -1"); // the third beat's foot is at 1000, its peak at 1100
     const auto found = edp.All();
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front().secondTick, 1100);
     EXPECT_NEAR(found.front().tick, 1000, 1);
     EXPECT_EQ(found.size(), beats.feet.size() - 2);
+}
+
+// A range (or a record) that begins on a beat's upstroke holds no end-diastole of that beat: its
+// least sample is the range's first, on the way up. The beat is left out, at the foot or anywhere up
+// to the peak, and the next beat is the first, at its foot; a range that begins in diastole keeps
+// its first beat.
+TEST(EdpFromPressure, ARangeOrRecordBeginningOnAnUpstrokeLeavesThatBeatOut) {
+    const Beats beats(8); // feet at 200 + 400 k, peaks 100 ticks later
+    struct Case {
+        int start;
+        std::int32_t firstFoot;
+    } cases[] = {{1000, 1400}, {1001, 1400}, {1030, 1400}, {1099, 1400}, {950, 1000}, {1200, 1400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Edp edp(beats, (L"5 0 0 " + std::to_wstring(c.start) + L" -1 -1").c_str());
+        const auto found = edp.All();
+        ASSERT_FALSE(found.empty());
+        EXPECT_NEAR(found.front().tick, c.firstFoot, 1);
+        EXPECT_EQ(found.size(), static_cast<std::size_t>(200 + 8 * 400 - c.firstFoot) / 400);
+    }
+    // A record whose first sample lies 30 ticks up the first beat's upstroke.
+    Beats late = beats;
+    late.pressure.erase(late.pressure.begin(), late.pressure.begin() + 230);
+    for (OvoEventBase& peak : late.peaks)
+        peak.tick -= 230;
+    Edp edp(late);
+    const auto found = edp.All();
+    ASSERT_EQ(found.size(), beats.feet.size() - 1);
+    EXPECT_NEAR(found.front().tick, 600 - 230, 1);
 }
 
 TEST(EdpFromPressure, WithoutASecondCursorStartFails) {
