@@ -53,8 +53,9 @@ constexpr UINT kNoSourceChannel = 22980, kNoQrsChannel = 22981, kSameQrsTitle = 
 
 constexpr std::int32_t kMilli = 7, kUnity = 8;
 constexpr std::int32_t kFromEcg = 1;
-constexpr double kMinPeakHeight = 1e-9, kMaxPeakHeight = 1000.0; // base units of the pressure channel
-constexpr double kMaxPeriod = 10000.0;                           // seconds
+// In the pressure channel's unit; the most is 1000 mmHg's worth in another pressure unit.
+constexpr double kMinPeakHeight = 1e-9, kMaxPeakHeight = 1000.0;
+constexpr double kMaxPeriod = 10000.0; // seconds
 
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     const auto lower = [](char16_t c) {
@@ -195,11 +196,7 @@ void TarvikSetupDialog::CollectEventChannels() {
 // Channels not chosen yet are proposed by their titles and units, as the host's command line chooses
 // them.
 void TarvikSetupDialog::EnsureSourceChannels() {
-    std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(mModel);
-    std::uint32_t volume = GetModelParam<ModelParam::VolumeChannel>(mModel);
-    ProposeUnsetChannels(mDocument, pressure, volume);
-    SetModelParam<ModelParam::PressureChannel>(mModel, pressure);
-    SetModelParam<ModelParam::VolumeChannel>(mModel, volume);
+    ProposeUnsetSetupChannels(mDocument, mModel);
 }
 
 void TarvikSetupDialog::LoadControlsFromModel() {
@@ -282,18 +279,22 @@ std::u16string TarvikSetupDialog::QrsTitle() {
     return title;
 }
 
-double TarvikSetupDialog::PressurePrefixScale() {
-    const Ovo::Unit unit = GetChannelUnit(
-        mDocument, static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(mModel)));
-    return unit.prefix != 0 ? Ovo::SiPrefixScale(unit.prefix) : 1.0;
+Ovo::Unit TarvikSetupDialog::PressureUnit() {
+    return GetChannelUnit(mDocument,
+                          static_cast<std::int32_t>(GetModelParam<ModelParam::PressureChannel>(mModel)));
 }
 
+double TarvikSetupDialog::MaxPeakHeight() {
+    return ConvertBetweenUnits(kMaxPeakHeight, Ovo::Unit(L"mmHg"), PressureUnit());
+}
+
+// The height is the one the detector compares with the channel's samples: in the channel's unit.
 int TarvikSetupDialog::ParseMinPeakHeight(double& value) {
     double number = 0.0;
     if (!mMinPeakHeight->IsWindow() || !ReadLeadingNumber(mMinPeakHeight->GetText(), number))
         return 1;
-    value = number * PressurePrefixScale();
-    return value >= kMinPeakHeight && value <= kMaxPeakHeight ? 0 : 2;
+    value = number;
+    return value >= kMinPeakHeight && value <= MaxPeakHeight() ? 0 : 2;
 }
 
 int TarvikSetupDialog::ParseMinPeriod(double& value) {
@@ -307,7 +308,7 @@ int TarvikSetupDialog::ParseMinPeriod(double& value) {
 void TarvikSetupDialog::ShowMinPeakHeight(double value) {
     const bool outer = mUpdating;
     mUpdating = true;
-    mMinPeakHeight->SetText(Wide(FormatDoubleForDisplay(value / PressurePrefixScale())).c_str());
+    mMinPeakHeight->SetText(Wide(FormatDoubleForDisplay(value)).c_str());
     mUpdating = outer;
 }
 
@@ -328,19 +329,18 @@ void TarvikSetupDialog::EnableDetectionControls(bool fromEcg) {
 }
 
 Ovo::String TarvikSetupDialog::PressureUnitText() {
-    return Ovo::String(GetChannelUnit(mDocument, static_cast<std::int32_t>(
-                                                     GetModelParam<ModelParam::PressureChannel>(mModel)))
-                           .Text());
+    return Ovo::String(PressureUnit().Text());
 }
 
-// The same physical peak height is shown in the new channel's unit.
+// The same physical peak height is shown in the new channel's unit, where one converts to the other.
 void TarvikSetupDialog::PressureChannelChanged() {
     double value = 0.0;
     const bool parsed = ParseMinPeakHeight(value) == 0;
+    const Ovo::Unit before = PressureUnit();
     SetModelParam<ModelParam::PressureChannel>(mModel, static_cast<std::uint32_t>(mPressure->GetSelIndex()));
     mUnitLabel->SetText(PressureUnitText().c_str());
     if (parsed)
-        ShowMinPeakHeight(value);
+        ShowMinPeakHeight(ConvertBetweenUnits(value, before, PressureUnit()));
     if (mPreview)
         mPreview->Refresh();
 }
@@ -386,10 +386,9 @@ void TarvikSetupDialog::PeakHeightChanged() {
         mUnitLabel->SetError(LoadModuleString(kNotANumberTitle), LoadModuleString(kNotANumberText), true);
         break;
     default: {
-        const double scale = PressurePrefixScale();
         Ovo::OFormatStringStream text(LoadModuleString(kPeakOutOfRangeText));
-        text << FormatDoubleForDisplay(kMinPeakHeight / scale)
-             << FormatDoubleForDisplay(kMaxPeakHeight / scale) << PressureUnitText();
+        text << FormatDoubleForDisplay(kMinPeakHeight) << FormatDoubleForDisplay(MaxPeakHeight())
+             << PressureUnitText();
         mUnitLabel->SetError(LoadModuleString(kPeakOutOfRangeTitle), text.str(), true);
     }
     }

@@ -54,7 +54,8 @@ private:
     void ShowMinPeakHeight(double value);
     void ShowMinPeriod(double value);
     void EnableDetectionControls(bool fromEcg);
-    double PressurePrefixScale();
+    Ovo::Unit PressureUnit();
+    double MaxPeakHeight();
     std::u16string QrsTitle();
     bool RefuseWith(const Ovo::String& text);
 

@@ -296,11 +296,7 @@ void TarvikDocument::OnWorkflowMode() {
     SetModelParam<ModelParam::WorkflowInUse>(setup, inUse);
     if (!inUse) {
         // Without the workflow the channels must be set: those the titles and units propose.
-        std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(setup);
-        std::uint32_t volume = GetModelParam<ModelParam::VolumeChannel>(setup);
-        ProposeUnsetChannels(*this, pressure, volume);
-        SetModelParam<ModelParam::PressureChannel>(setup, pressure);
-        SetModelParam<ModelParam::VolumeChannel>(setup, volume);
+        ProposeUnsetSetupChannels(*this, setup);
         OpenWorkflowPanel();
     } else if (!wasInUse) {
         OnWorkflow();

@@ -1,6 +1,7 @@
 #include "workflow/ChannelQueries.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/OFormatStringStream.h"
 #include "module/ModalOwner.h"
@@ -263,12 +264,59 @@ void ProposeUnsetChannels(ModelDocument& document, std::uint32_t& pressure, std:
         volume = pressure == 1u ? 0u : 1u;
 }
 
+void ProposeUnsetSetupChannels(ModelDocument& document, const ModelPtr& setup) {
+    if (!setup)
+        return;
+    std::uint32_t pressure = GetModelParam<ModelParam::PressureChannel>(setup);
+    std::uint32_t volume = GetModelParam<ModelParam::VolumeChannel>(setup);
+    const bool proposePressure = pressure == WorkflowSetup::kNoChannel;
+    ProposeUnsetChannels(document, pressure, volume);
+    SetModelParam<ModelParam::PressureChannel>(setup, pressure);
+    SetModelParam<ModelParam::VolumeChannel>(setup, volume);
+    if (!proposePressure)
+        return;
+    const Ovo::Unit unit = GetChannelUnit(document, static_cast<std::int32_t>(pressure));
+    const double height = GetModelParam<ModelParam::PeakMinHeight>(setup);
+    const double converted = ConvertBetweenUnits(height, Ovo::Unit(L"mmHg"), unit);
+    if (converted == height || !(converted > 0.0) || !std::isfinite(converted))
+        return;
+    const double step = std::pow(10.0, std::floor(std::log10(converted)) - 1.0);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, std::round(converted / step) * step);
+}
+
 bool IsVolumeUnit(const Ovo::Unit& unit) {
     return unit.base == L"L" || unit.base == L"l";
 }
 
 bool IsPressureUnit(const Ovo::Unit& unit) {
     return unit.base == L"mmHg" || unit.base == L"Pa" || unit.base == L"cmH2O" || unit.base == L"bar";
+}
+
+double PascalsPerUnit(const Ovo::Unit& unit) {
+    // The conventional millimetre of mercury and centimetre of water; a torr is an atmosphere / 760.
+    struct Named {
+        const wchar_t* text;
+        double pascals;
+    };
+    static constexpr Named kUnits[] = {{L"mmHg", 133.322387415},
+                                       {L"Torr", 101325.0 / 760.0},
+                                       {L"cmH2O", 98.0665},
+                                       {L"mbar", 100.0},
+                                       {L"bar", 1e5}};
+    const std::wstring text = unit.Text();
+    for (const Named& named : kUnits)
+        if (text == named.text)
+            return named.pascals;
+    return unit.base == L"Pa" ? Ovo::SiPrefixScale(unit.prefix) : 0.0;
+}
+
+double ConvertBetweenUnits(double value, const Ovo::Unit& from, const Ovo::Unit& to) {
+    const double fromPascals = PascalsPerUnit(from), toPascals = PascalsPerUnit(to);
+    if (fromPascals > 0.0 && toPascals > 0.0)
+        return value * fromPascals / toPascals;
+    if (!from.base.empty() && from.base == to.base)
+        return value * Ovo::SiPrefixScale(from.prefix) / Ovo::SiPrefixScale(to.prefix);
+    return value;
 }
 
 } // namespace Tarvik

@@ -81,10 +81,21 @@ ProposedChannels ProposeSourceChannels(ModelDocument& document);
 // finds them, where the other role does not take the channel; else channel 0, or 1 where the other
 // role takes 0. Channels chosen stay as they are.
 void ProposeUnsetChannels(ModelDocument& document, std::uint32_t& pressure, std::uint32_t& volume);
+// ProposeUnsetChannels on the set-up model's channels. A pressure channel proposed so takes the
+// minimum peak height, which is in mmHg while no pressure channel is chosen, in its own unit (rounded
+// to two significant digits); a unit that is not a pressure takes the number as it is.
+void ProposeUnsetSetupChannels(ModelDocument& document, const ModelPtr& setup);
 
 // Units by what they measure, from the base text: "L" or "l" a volume; "mmHg", "Pa", "cmH2O" or
 // "bar" a pressure. Neither for any other (conductance, relative units, volts, none).
 bool IsVolumeUnit(const Ovo::Unit& unit);
 bool IsPressureUnit(const Ovo::Unit& unit);
+
+// The pascals of one of a pressure unit: mmHg, Torr, cmH2O, mbar, bar, and Pa with an SI prefix
+// (kPa 1000); 0 for any other unit.
+double PascalsPerUnit(const Ovo::Unit& unit);
+// A value in one unit expressed in another: by PascalsPerUnit where both are pressures, by their SI
+// prefixes where both have one base (mV to V); the same number where neither holds.
+double ConvertBetweenUnits(double value, const Ovo::Unit& from, const Ovo::Unit& to);
 
 } // namespace Tarvik

@@ -78,7 +78,7 @@ constexpr std::string_view kAnalyzeHelp =
     "                    written\n"
     "  --run MACRO       replay a macro recorded from the module's automation commands first\n"
     "  --peak-height H   the rise of the pressure, in its channel's unit, that opens a beat\n"
-    "                    (default 20)\n"
+    "                    (default 20 mmHg, in the channel's pressure unit: 2.7 kPa)\n"
     "  --min-period S    the shortest time between two beats' systolic peaks, in seconds\n"
     "  --from T, --to T  analyse only the stretch from T to T: seconds on the recording's clock,\n"
     "                    R:T in record R (from 1) of a recording of several records\n"

@@ -2,8 +2,6 @@
 
 #include "host/framework/Automation.h"
 #include "host/framework/Text.h"
-#include "host/framework/UnitConversion.h"
-#include "host/framework/UnitName.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
@@ -116,82 +114,71 @@ void prepareDialogs() {
         DeleteDC(dc);
 }
 
-void answerSettings(const AnalysisRequest& request, const Recording& recording,
-                    const std::u16string& ecgTitle, bool& accepted, std::exception_ptr& refused) {
-    user::Desktop::Current().Dialogs().Script(
-        [&request, &recording, ecgTitle, &accepted, &refused](HWND dialog) {
-            user::Desktop& desktop = user::Desktop::Current();
-            // id: a SettingsControl, or IDOK and IDCANCEL.
-            const auto click = [&](auto id) {
-                SendMessageW(GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0);
-                desktop.Pump();
-            };
-            const auto type = [&](SettingsControl id, double value) {
-                SetWindowTextW(control(dialog, id), typedNumber(value).c_str());
-                desktop.Pump();
-            };
-            if (request.channels) {
-                user::ChooseItem(control(dialog, SettingsControl::PressureChannel),
-                                 static_cast<int>(request.channels->pressure));
-                user::ChooseItem(control(dialog, SettingsControl::VolumeChannel),
-                                 static_cast<int>(request.channels->volume));
-                desktop.Pump();
-            }
-            if (request.selection)
-                click(SettingsControl::Selection);
-            else if (!request.settings)
-                click(SettingsControl::WholeChannel);
-            if (request.peakHeight || request.minPeriod)
-                click(SettingsControl::PressureDetection);
-            if (request.peakHeight) {
-                // The dialog takes the height in the pressure unit's base (Pa for kPa) and the module
-                // compares it with the channel's values as recorded: the number typed is the height
-                // asked for over the unit's prefix, so that the module detects at that height.
-                const auto pressure =
-                    SendMessageW(control(dialog, SettingsControl::PressureChannel), CB_GETCURSEL, 0, 0);
-                double prefix = 1.0;
-                if (pressure >= 0 && static_cast<std::size_t>(pressure) < recording.channelCount())
-                    prefix = prefixCodeFactor(
-                        UnitName::split(recording.channels()[static_cast<std::size_t>(pressure)].unit).first);
-                type(SettingsControl::PeakHeight, *request.peakHeight / prefix);
-            }
-            if (request.minPeriod) {
-                const HWND unit = control(dialog, SettingsControl::PeriodUnit);
-                user::ChooseItem(unit, itemWithText(unit, u"s"));
-                desktop.Pump();
-                type(SettingsControl::Period, *request.minPeriod);
-            }
-            if (request.channels && request.channels->ecg) {
-                click(SettingsControl::EcgDetection);
-                user::ChooseItem(control(dialog, SettingsControl::QrsChannel),
-                                 itemWithText(control(dialog, SettingsControl::QrsChannel), ecgTitle));
-                desktop.Pump();
-            } else if (request.channels) {
-                click(SettingsControl::PressureDetection);
-            }
-            if (request.beforeAnalysis) {
-                try {
-                    request.beforeAnalysis();
-                } catch (...) {
-                    refused = std::current_exception();
-                    click(IDCANCEL);
-                    return;
-                }
-            }
-            // OK refused: the dialog says why in a box, which is answered; the caller says why.
-            user::ScriptedMessageBoxes& boxes = desktop.MessageBoxes();
-            boxes.SetDefaultScript([](const user::MessageBoxShown&) { return static_cast<int>(IDOK); });
-            click(IDOK);
-            boxes.SetDefaultScript({});
-            accepted = !IsWindowVisible(dialog);
-            if (!accepted) {
-                if (request.settings && !request.channels)
-                    refused = std::make_exception_ptr(std::runtime_error(
-                        "the module analysed no channels: the settings name channels the recording lacks; "
-                        "name them with --pressure and --volume"));
+void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTitle, bool& accepted,
+                    std::exception_ptr& refused) {
+    user::Desktop::Current().Dialogs().Script([&request, ecgTitle, &accepted, &refused](HWND dialog) {
+        user::Desktop& desktop = user::Desktop::Current();
+        // id: a SettingsControl, or IDOK and IDCANCEL.
+        const auto click = [&](auto id) {
+            SendMessageW(GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0);
+            desktop.Pump();
+        };
+        const auto type = [&](SettingsControl id, double value) {
+            SetWindowTextW(control(dialog, id), typedNumber(value).c_str());
+            desktop.Pump();
+        };
+        if (request.channels) {
+            user::ChooseItem(control(dialog, SettingsControl::PressureChannel),
+                             static_cast<int>(request.channels->pressure));
+            user::ChooseItem(control(dialog, SettingsControl::VolumeChannel),
+                             static_cast<int>(request.channels->volume));
+            desktop.Pump();
+        }
+        if (request.selection)
+            click(SettingsControl::Selection);
+        else if (!request.settings)
+            click(SettingsControl::WholeChannel);
+        if (request.peakHeight || request.minPeriod)
+            click(SettingsControl::PressureDetection);
+        if (request.peakHeight)
+            type(SettingsControl::PeakHeight, *request.peakHeight);
+        if (request.minPeriod) {
+            const HWND unit = control(dialog, SettingsControl::PeriodUnit);
+            user::ChooseItem(unit, itemWithText(unit, u"s"));
+            desktop.Pump();
+            type(SettingsControl::Period, *request.minPeriod);
+        }
+        if (request.channels && request.channels->ecg) {
+            click(SettingsControl::EcgDetection);
+            user::ChooseItem(control(dialog, SettingsControl::QrsChannel),
+                             itemWithText(control(dialog, SettingsControl::QrsChannel), ecgTitle));
+            desktop.Pump();
+        } else if (request.channels) {
+            click(SettingsControl::PressureDetection);
+        }
+        if (request.beforeAnalysis) {
+            try {
+                request.beforeAnalysis();
+            } catch (...) {
+                refused = std::current_exception();
                 click(IDCANCEL);
+                return;
             }
-        });
+        }
+        // OK refused: the dialog says why in a box, which is answered; the caller says why.
+        user::ScriptedMessageBoxes& boxes = desktop.MessageBoxes();
+        boxes.SetDefaultScript([](const user::MessageBoxShown&) { return static_cast<int>(IDOK); });
+        click(IDOK);
+        boxes.SetDefaultScript({});
+        accepted = !IsWindowVisible(dialog);
+        if (!accepted) {
+            if (request.settings && !request.channels)
+                refused = std::make_exception_ptr(std::runtime_error(
+                    "the module analysed no channels: the settings name channels the recording lacks; "
+                    "name them with --pressure and --volume"));
+            click(IDCANCEL);
+        }
+    });
 }
 
 // The command is number 32 of the document class's message space.

@@ -37,8 +37,8 @@ void prepareDialogs();
 /// the QRS source named ecgTitle (an ECG's R waves) or the pressure signal with the peak height and
 /// period asked for; OK. A dialog that keeps itself open is cancelled; accepted tells which. What
 /// request.beforeAnalysis throws cancels the dialog instead of OK and is kept in refused.
-void answerSettings(const AnalysisRequest& request, const Recording& recording,
-                    const std::u16string& ecgTitle, bool& accepted, std::exception_ptr& refused);
+void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTitle, bool& accepted,
+                    std::exception_ptr& refused);
 
 /// Switches the module's guided workflow off as a user does: the document's command "Workflow
 /// Mode...", its check box cleared, OK. Throws std::runtime_error when the command does not run.

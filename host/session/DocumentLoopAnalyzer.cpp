@@ -137,7 +137,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         loopView.emplace(mModule, static_cast<IHostDocument*>(&*document));
     bool accepted = false;
     std::exception_ptr refused;
-    answerSettings(request, recording, ecgTitle, accepted, refused);
+    answerSettings(request, ecgTitle, accepted, refused);
     call(u"OpenTarvikSettings");
     if (refused)
         std::rethrow_exception(refused);

@@ -407,6 +407,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ProposalCase{"NothingFits", {2, 2, 2}, {"X", "Y", "Z"}, 0, 1}),
     [](const ::testing::TestParamInfo<ProposalCase>& info) { return std::string(info.param.name); });
 
+// The minimum peak height is the number the detector compares with the pressure channel's samples,
+// shown in that channel's unit: proposed as 20 mmHg in kPa (rounded), checked against 1000 mmHg's
+// worth, written into the formula as typed, and carried over as the same pressure to a channel in
+// mmHg. Channel 3 stands for a second pressure channel in mmHg.
+TEST_F(SetupDialog, TheMinimumPeakHeightIsShownTypedAndUsedInThePressureChannelsUnit) {
+    recording = TarvikTest::WithChannelUnit(*TarvikTest::WithChannelUnit(*recording, 0, "kPa"), 2, "mmHg");
+    TarvikDocument& document = OpenWithSetUp();
+    const ModelPtr setup = document.FindModel();
+    SetModelParam<ModelParam::WorkflowInUse>(setup, false);
+    SetModelParam<ModelParam::PressureChannel>(setup, kNoChannel);
+    SetModelParam<ModelParam::VolumeChannel>(setup, kNoChannel);
+    SetModelParam<ModelParam::PeakMinHeight>(setup, 20.0);
+    setup->CommitChange();
+    Dialogs().Script([&](HWND dialog) {
+        EXPECT_EQ(Selected(dialog, kPressure), 0);
+        EXPECT_EQ(Text(dialog, 1012), u"kPa");
+        EXPECT_EQ(Text(dialog, kPeakHeight), u"2.7") << "20 mmHg proposed in kPa";
+        Type(dialog, kPeakHeight, u"134");
+        const auto* mark =
+            dynamic_cast<OvoControls::ErrorProvider*>(OWL::GetWindowPtr(MarkBesideUnit(dialog)));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(IsWindowVisible(MarkBesideUnit(dialog)));
+        EXPECT_EQ(mark->Text().ToU16String(),
+                  u"The minimum peak height must be between 1e-9 and 133.32 kPa.");
+        Type(dialog, kPeakHeight, u"5");
+        EXPECT_FALSE(IsWindowVisible(MarkBesideUnit(dialog)));
+        user::ChooseItem(Control(dialog, kPressure), 2);
+        user::Desktop::Current().Pump();
+        EXPECT_EQ(Text(dialog, 1012), u"mmHg");
+        EXPECT_EQ(Text(dialog, kPeakHeight), u"37.503") << "5 kPa in mmHg";
+        user::ChooseItem(Control(dialog, kPressure), 0);
+        user::Desktop::Current().Pump();
+        EXPECT_EQ(Text(dialog, kPeakHeight), u"5");
+        Click(dialog, kWhole);
+        Click(dialog, IDOK);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PeakMinHeight>(setup), 5.0);
+    EXPECT_NE(Formula(u"tarvik").find("CMPeakDet(ch1, 5, "), std::string::npos) << Formula(u"tarvik");
+    // Kept in the channel's unit, the same height shows again as it was typed.
+    Dialogs().Script([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, kPeakHeight), u"5");
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(Zar().CommandUI().Execute(Id(13)), S_OK);
+}
+
 TEST_F(SetupDialog, TheWorkflowModeDialogSwitchesTheWorkflowAndDefaultsTheChannels) {
     TarvikDocument& document = OpenWithSetUp();
     const ModelPtr setup = document.FindModel();

@@ -74,8 +74,9 @@ fs::path writeSimulation(const fs::path& path, const PvSim::SimParams& params, b
     return path;
 }
 
-// A kPa recording and a right ventricle's pressure (peaks about 25 mmHg) give no loops or a fraction
-// of their beats at the default height, with a message that names a height; with it every beat is
+// A kPa recording at a height of 20 (kPa, what the default was before it became 20 mmHg in the
+// channel's unit) and a right ventricle's pressure (peaks about 25 mmHg) at the default height give
+// no loops or a fraction of their beats, with a message that names a height; with it every beat is
 // found.
 TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
     PvSim::SimParams rightVentricle = PvSim::SimParams::steadyPreset(PvSim::SimParams::Animal::Mouse);
@@ -88,13 +89,17 @@ TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
         const char* name;
         PvSim::SimParams params;
         bool kPa;
+        std::vector<std::string> options;
         int status;
-    } cases[] = {{"kPa", mouse, true, 3}, {"right ventricle", rightVentricle, false, 4}};
+    } cases[] = {{"kPa", mouse, true, {"--peak-height", "20"}, 3},
+                 {"right ventricle", rightVentricle, false, {}, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path recording = writeSimulation(folder / "rec.csv", c.params, c.kPa);
         const std::size_t beats = PvSim::simulate(c.params).beats.size();
-        EXPECT_EQ(run({"analyze", recording.string()}), c.status);
+        std::vector<std::string> arguments{"analyze", recording.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(arguments), c.status);
         EXPECT_EQ(out.str().empty(), c.status == 3);
         const std::smatch suggested = search(R"(try --peak-height ([0-9.]+)\n$)");
         ASSERT_FALSE(suggested.empty()) << err.str();
@@ -103,6 +108,21 @@ TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
         EXPECT_EQ(err.str(), "");
         EXPECT_GE(loopsFound(), beats - 1) << "a loop runs from one beat to the next";
     }
+}
+
+// The default height is 20 mmHg in the pressure channel's unit: a recording in kPa finds the beats the
+// same recording in mmHg finds, and the settings it keeps hold the height in kPa.
+TEST_F(AnalysisOptions, TheDefaultHeightIsTwentyMillimetresOfMercuryInThePressuresUnit) {
+    const PvSim::SimParams mouse = PvSim::SimParams::steadyPreset(PvSim::SimParams::Animal::Mouse);
+    ASSERT_EQ(run({"analyze", writeSimulation(folder / "mmHg.csv", mouse, false).string()}), 0) << err.str();
+    const std::size_t inMmHg = loopsFound();
+    const fs::path kPa = writeSimulation(folder / "kPa.csv", mouse, true);
+    const fs::path settings = folder / "kPa.vset";
+    ASSERT_EQ(run({"analyze", kPa.string(), "--save-settings", settings.string()}), 0) << err.str();
+    EXPECT_EQ(loopsFound(), inMmHg);
+    // Kept in kPa, the height finds the same loops again.
+    ASSERT_EQ(run({"analyze", kPa.string(), "--settings", settings.string()}), 0) << err.str();
+    EXPECT_EQ(loopsFound(), inMmHg);
 }
 
 // --from/--to analyse the stretch as the host's selection: exactly the loops that lie in it, and over
