@@ -211,7 +211,7 @@ VChanData::KeptEvents* VChanData::KeptEventsFor(Channel channel, std::uint32_t b
     if (kept.read.empty()) {
         kept.size = bytes;
         kept.read.assign(total, KeptEvents::kUnread);
-        kept.bytes.assign(total * bytes, 0);
+        kept.bytes = std::make_unique_for_overwrite<unsigned char[]>(total * bytes);
     }
     return kept.size == bytes && kept.read.size() == total ? &kept : nullptr;
 }
@@ -225,7 +225,7 @@ bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space
     if (kept != nullptr && kept->read[k] != KeptEvents::kUnread) {
         if (kept->read[k] == KeptEvents::kAbsent)
             return false;
-        std::memcpy(out, kept->bytes.data() + k * bytes, bytes);
+        std::memcpy(out, kept->bytes.get() + k * bytes, bytes);
         return true;
     }
     // The host gives the same answer while its events stay: an event it does not have is not asked
@@ -234,7 +234,7 @@ bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space
         reader.Read(mDocument, mRefs[channel].channel, i, place.record, place.offset, out, bytes);
     if (kept != nullptr) {
         if (read)
-            std::memcpy(kept->bytes.data() + k * bytes, out, bytes);
+            std::memcpy(kept->bytes.get() + k * bytes, out, bytes);
         kept->read[k] = read ? KeptEvents::kRead : KeptEvents::kAbsent;
     }
     return read;

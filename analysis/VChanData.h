@@ -168,11 +168,12 @@ private:
     bool SetCalculation(Channel channel, const Ovo::String& text);
 
     // Events of one channel kept by global index: event k in bytes[k * size .. (k + 1) * size) when
-    // read[k] is kRead; kAbsent where the host had none.
+    // read[k] is kRead; kAbsent where the host had none. The bytes of an event not read are left
+    // unwritten: a cache of every loop takes no zeros first.
     struct KeptEvents {
         enum : std::uint8_t { kUnread, kRead, kAbsent };
         std::uint32_t size = 0;
-        std::vector<unsigned char> bytes;
+        std::unique_ptr<unsigned char[]> bytes;
         std::vector<std::uint8_t> read;
     };
     void ForgetEvents() {

@@ -40,7 +40,8 @@ void enlargeOutputPipe() {
 }
 
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce) {
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
+                                                   std::uintmax_t recordingBytes) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
     MadeAnalyzer made;
@@ -50,18 +51,27 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         made.failure = std::current_exception();
     }
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
-    // loops), then the large pages of the module's loop events, the loop table and its text (about
-    // 12 MiB), instead of the analysis faulting them in later; where the host took back the memory,
-    // each large page costs milliseconds. R waves found in an ECG take two buffers of its samples
-    // (16 MiB for half an hour at 1 kHz), given back before the results take them over.
+    // loops, a 51 MB file), then the large pages of the module's loop events, the loop table and its
+    // text (about 12 MiB), instead of the analysis faulting them in later; where the host took back the
+    // memory, each large page costs milliseconds. R waves found in an ECG take two buffers of its
+    // samples (16 MiB for half an hour at 1 kHz), given back before the results take them over. A
+    // shorter recording takes less of each: what is faulted in and never used is memory the run holds
+    // for nothing, and more of it the longer the reading takes (on one processor, all of it).
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
         constexpr std::size_t kResultPages = std::size_t{16} << 20;
+        const auto share = [recordingBytes](std::size_t most, std::uintmax_t bytesPerByte) {
+            return recordingBytes == 0 ? most
+                                       : static_cast<std::size_t>(
+                                             std::min<std::uintmax_t>(most, recordingBytes / bytesPerByte));
+        };
         const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };
-        faultInHeap(kAnalysisHeap, stillReading);
-        faultInLargePages(kResultPages, stillReading);
+        if (const std::size_t heap = share(kAnalysisHeap, 8); heap > 0)
+            faultInHeap(heap, stillReading);
+        if (const std::size_t pages = share(kResultPages, 4); pages > 0)
+            faultInLargePages(pages, stillReading);
     }
     return {reading.get(), std::move(made)};
 }

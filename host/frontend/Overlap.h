@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
@@ -65,10 +66,12 @@ struct MadeAnalyzer {
 
 /// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
 /// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
-/// and large pages while the reading goes on. What read throws is thrown; what make throws is kept in
-/// the analyzer made, to count only once the recording is read.
+/// and large pages while the reading goes on, as much as a recording file of recordingBytes takes (0:
+/// unknown, as much as half an hour of a mouse takes). What read throws is thrown; what make throws is
+/// kept in the analyzer made, to count only once the recording is read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
-                                                   const AnalyzerFactory& make, bool runEndsAtOnce);
+                                                   const AnalyzerFactory& make, bool runEndsAtOnce,
+                                                   std::uintmax_t recordingBytes = 0);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

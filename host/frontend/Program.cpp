@@ -70,6 +70,13 @@ Recording load(const std::filesystem::path& path, const AnalyzeOptions& options,
     }
 }
 
+// The size of the recording's file, or 0 where it cannot be told.
+std::uintmax_t recordingFileBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    return error ? 0 : bytes;
+}
+
 // The identity of a file the command line names; a file that cannot be looked at is a failure.
 FileIdentity identityFor(const std::filesystem::path& path, const std::string& what) {
     try {
@@ -457,8 +464,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
 
     // Read the recording (the module is loaded meanwhile).
     std::string notice;
-    auto [recording, made] =
-        readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer, leftovers != nullptr);
+    auto [recording, made] = readWhileMaking([&] { return load(path, options, notice); }, makeAnalyzer,
+                                             leftovers != nullptr, recordingFileBytes(path));
     if (!notice.empty())
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.

@@ -391,6 +391,11 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
     const char* const end = begin + text.size();
     Reading reading{mCopied, shape, end, columns, times, 0, {}};
     const char* row = begin;
+    const auto pushRow = [&](const PlainRow& values) {
+        for (std::size_t c = 0; c < shape.columns; ++c)
+            if (c != shape.timeColumn)
+                columns.push(c, values.samples[c]);
+    };
     while (row != end) {
         const char* const stop = row + std::min(mStretch, static_cast<std::size_t>(end - row));
         bool stopped = false; // by a line that is not a plain row
@@ -406,13 +411,14 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
                 readAtOnce(reading, *pool, row, last,
                            wholeLinesEnd(last, last + std::min(next, static_cast<std::size_t>(end - last))));
             stopped = row != last;
+        } else if (const char* const last = stop == end ? end : wholeLinesEnd(row, stop);
+                   mCopied != nullptr && last != row) {
+            // One thread reads copies too: the pages of a mapped file it read where they lie would
+            // count as the process's memory, as much as the file.
+            reading.rows += readCopiedRows(*mCopied, row, last, shape, most - reading.rows, times, pushRow);
+            stopped = row != last;
         } else {
-            reading.rows += readPlainRowsInto(row, stop, end, shape, most - reading.rows, times,
-                                              [&](const PlainRow& values) {
-                                                  for (std::size_t c = 0; c < shape.columns; ++c)
-                                                      if (c != shape.timeColumn)
-                                                          columns.push(c, values.samples[c]);
-                                              });
+            reading.rows += readPlainRowsInto(row, stop, end, shape, most - reading.rows, times, pushRow);
             // A line the text holds only the start of may yet be a row; one longer than any row is
             // none, and is not looked through to its end.
             const auto rest = static_cast<std::size_t>(end - row);

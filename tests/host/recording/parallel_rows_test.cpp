@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -160,27 +161,42 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
                         return readRowByRow(rows, c.shape, most, columns, times);
                     });
         ASSERT_EQ(expected.taken.size(), c.otherLinesAfter.size() + 1);
-        const CopiedText copied{text.data(), [&text](std::size_t offset, char* to, std::size_t bytes) {
+        std::atomic<std::size_t> copiedBytes{0};
+        const CopiedText copied{text.data(),
+                                [&text, &copiedBytes](std::size_t offset, char* to, std::size_t bytes) {
                                     const std::size_t got = std::min(bytes, text.size() - offset);
                                     std::memcpy(to, text.data() + offset, got);
+                                    copiedBytes += got;
                                     return got;
                                 }};
         const struct {
             Workers* workers;
             const CopiedText* copied;
-        } ways[] = {{nullptr, nullptr}, {&threads, nullptr}, {&threads, &copied}, {&many, &copied}};
+        } ways[] = {{nullptr, nullptr},
+                    {nullptr, &copied},
+                    {&threads, nullptr},
+                    {&threads, &copied},
+                    {&many, &copied}};
         for (const auto& [workers, copies] : ways) {
             SCOPED_TRACE(
                 (workers ? std::to_string(workers->Threads()) + " threads" : std::string("one thread")) +
                 (copies ? ", from copies" : ""));
             const ScopedSharedWorkers shared(workers);
             ParallelRows reader(copies);
-            expectSameReads(
+            copiedBytes = 0;
+            const Reads got =
                 readAll(text, c.shape, c.most,
                         [&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
                             return reader.read(rows, c.shape, most, columns, times);
-                        }),
-                expected);
+                        });
+            expectSameReads(got, expected);
+            // Rows of a mapped file read where they lie would hold its pages in the process's memory:
+            // every byte of the rows goes through a copy, however many threads read them.
+            std::size_t taken = 0;
+            for (const auto& [rows, bytes] : got.taken)
+                taken += bytes;
+            if (copies != nullptr)
+                EXPECT_GE(copiedBytes.load(), taken);
         }
     }
 }
