@@ -342,8 +342,12 @@ bool TarvikDocument::CollectLoops(std::uint32_t pressureChannel) {
     mData->ClearLoopMap();
     const WordPair dataEnd = DataEnd();
     WordPair start, end;
-    const bool analysed = GetAnalysisRegion(&start, &end, nullptr);
-    const WordPair effectiveEnd = GetModelParam<ModelParam::OnlineAnalysis>(FindModel()) ? dataEnd : end;
+    bool wholeChannel = false;
+    const bool analysed = GetAnalysisRegion(&start, &end, &wholeChannel);
+    // The whole channel runs to the end of the data, whatever end the settings were saved with (those of
+    // a shorter recording, say): the formula texts have the host find loops up to it.
+    const WordPair effectiveEnd =
+        GetModelParam<ModelParam::OnlineAnalysis>(FindModel()) || wholeChannel ? dataEnd : end;
     if (!channels.GetChannelRef(VChanData::Loops).IsDefined() || !analysed) {
         mChangeFlags |= kLoopsCleared;
         RefreshCalculation();

@@ -1,12 +1,13 @@
-// The computed channels a settings file of the third or fourth layout keeps (each its calculation's
-// class id, the settings its calculation saved, its unit and whether its range was set by hand), made
-// again in a recording document with the module's document open, as File > Open Settings makes them:
+// The computed channels a settings file keeps (each its calculation's class, named by its space and
+// number or, as the third and fourth layouts keep it, by a process's class id; the settings its
+// calculation saved, its unit and whether its range was set by hand), made again in a recording
+// document with the module's document open, as File > Open Settings makes them:
 // ComputedChannels::restore, DerivedChannel::restore, the module's channel calculation's Settings::Load
 // and ApplySettings. Each is made or counted among those that cannot be. One made keeps what was
-// kept: it saves back to the same class id, settings bytes and range flag, and to the kept unit where
-// its calculation gives none; it has a value a tick in every record; a range set by hand is finite
-// and not empty (a bottom above the top shows the channel upside down, as the user may set it). What
-// the channels keep makes the same channels again.
+// kept: it saves back to the same class, named by its space and number, the same settings bytes and
+// range flag, and to the kept unit where its calculation gives none; it has a value a tick in every
+// record; a range set by hand is finite and not empty (a bottom above the top shows the channel upside
+// down, as the user may set it). What the channels keep makes the same channels again.
 
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
@@ -39,12 +40,17 @@ void putWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
         out.push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
-// A kept channel: the class (the module's, or any id), its settings (as the calculation writes them,
-// with any version and values and perhaps bytes after, or any bytes), its unit and range flag.
+// A kept channel: the class (the module's or any, by its id or by its space and number), its settings
+// (as the calculation writes them, with any version and values and perhaps bytes after, or any bytes),
+// its unit and range flag.
 KeptCalculation keptOf(Fuzz::Input& in) {
     KeptCalculation kept;
     const std::uint8_t how = in.byte();
     kept.classId = (how & 1) != 0 ? in.raw<std::uint32_t>() : moduleClassId();
+    if ((how & 128) != 0 && !NameClassId(Fuzz::loadedModule().framework().MessageIds(), kept.classId, kept)) {
+        kept.space = in.raw<GUID>();
+        kept.number = in.raw<std::uint32_t>();
+    }
     kept.rangeSetByHand = (how & 2) != 0;
     if ((how & 4) != 0) {
         const std::string bytes = in.bytes(40);
@@ -71,8 +77,12 @@ KeptCalculation keptOf(Fuzz::Input& in) {
 // The channel computed channels keep, and what it shows.
 void checkChannel(const ComputedChannels::Channel& channel, const KeptCalculation& kept,
                   const KeptCalculation& saved) {
-    FUZZ_CHECK(saved.classId == kept.classId && saved.rangeSetByHand == kept.rangeSetByHand,
-               "a channel made again keeps its class and range flag");
+    const ClassRegistry& classes = Fuzz::loadedModule().framework().Classes();
+    const MessageIdService& ids = Fuzz::loadedModule().framework().MessageIds();
+    FUZZ_CHECK(saved.named() &&
+                   KeptCalculationClass(classes, ids, saved) == KeptCalculationClass(classes, ids, kept) &&
+                   saved.rangeSetByHand == kept.rangeSetByHand,
+               "a channel made again keeps its class, named by its space and number, and its range flag");
     FUZZ_CHECK(saved.settings == kept.settings, "a channel made again saves back the same settings bytes");
     FUZZ_CHECK(channel.derived->unit().empty() ? saved.unit == kept.unit : !saved.unit.empty(),
                "a channel keeps its unit, or its calculation's");

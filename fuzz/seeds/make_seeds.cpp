@@ -547,11 +547,14 @@ void computedChannelSeeds() {
                 out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
         return out;
     };
+    const auto channel = [classId](std::vector<std::uint8_t> settings, std::string unit, bool byHand) {
+        return KeptCalculation::byClassId(classId, std::move(settings), std::move(unit), byHand);
+    };
     std::vector<KeptCalculation> kept;
     Fuzz::withOpenDocument([&](RecordingDocument& document) {
-        document.computed().restore({KeptCalculation{classId, settingsOf(3, 5e-6F, 60e-6F), "uL", false},
-                                     KeptCalculation{classId, settingsOf(26, 0.0F, 2.0F), "mmHg*uL", true},
-                                     KeptCalculation{classId, settingsOf(14, 100.0F, 700.0F), "", false}});
+        document.computed().restore({channel(settingsOf(3, 5e-6F, 60e-6F), "uL", false),
+                                     channel(settingsOf(26, 0.0F, 2.0F), "mmHg*uL", true),
+                                     channel(settingsOf(14, 100.0F, 700.0F), "", false)});
         kept = document.computed().kept();
     });
     const SettingsStreams fresh = *Fuzz::loadAndSave({}).saved;
@@ -577,6 +580,18 @@ void computedChannelSeeds() {
     seed("computed_channels", "three-channels", channelsText);
     seed("computed_channels", "raw-settings-bytes",
          bytes({1, 4, 16, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 64, 2}) + "uL");
+    seed("computed_channels", "named-class", bytes({1, 128, 0, 2, 0x03, 0xE8, 0x07, 0xD0, 2}) + "uL");
+    // Files earlier builds wrote, of the third and fourth layouts, their classes named by those
+    // processes' class ids (tests/data/settings).
+    for (const char* name : {"three-computed-channels-0x010b0000", "occlusion-sw-sv-0x010b0000"}) {
+        std::ifstream in(gRoot / "tests" / "data" / "settings" / (std::string(name) + ".vset"),
+                         std::ios::binary);
+        seed("settings_file", std::string("earlier-build-") + name,
+             with(1, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+    }
+    // Loops left out with the mark of the recording they belong to.
+    seed("settings_file", "recording-mark",
+         with(1, settingsFileText(KeptSettings{fresh, channels, {}, 0x0123456789ABCDEFull})));
 }
 
 // What other programs offer on the X clipboard: each target's answer (see fuzz/x11_clipboard), then

@@ -1,11 +1,13 @@
 // A settings file, whatever its bytes, read as `vantrel analyze --settings` and File > Open Settings read
 // it, without the rest of the program: parseSettingsFile gives what the file keeps or refuses it in one
-// line. What it keeps is written back (settingsFileText) as the same bytes (a file of the fourth layout
-// whose computed channels' ranges all follow their values as one of the third), which read back the
-// same. The channels it keeps are found in a recording of a few loops as the analysis finds them
-// (keptChannelRequest, then chooseChannels): channels the recording has, or a refusal in one line. Its
-// streams load into the module's document as the analysis opens it: settings the document takes save,
-// load and save again as the same bytes.
+// line. What it keeps is written back (settingsFileText) as the same bytes (a file of the third or
+// fourth layout as one of the fifth; one of the fifth that keeps neither a mark nor computed channels as
+// one of the second or first), which read back the same. The channels it keeps are found in a recording
+// of a few loops as the analysis finds them (keptChannelRequest, then chooseChannels): channels the
+// recording has, or a refusal in one line; arranged as the settings number them
+// (arrangementForSettings), each kept channel lies at its number with its title and unit. Its streams
+// load into the module's document as the analysis opens it: settings the document takes save, load and
+// save again as the same bytes.
 
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/ModuleDocument.h"
@@ -59,6 +61,22 @@ void findChannels(const KeptChannels& kept) {
                "the pressure and volume channels found have the titles and units kept");
 }
 
+// The recording arranged as the settings number their channels: each kept channel at its number.
+void arrangeChannels(const KeptChannels& kept) {
+    Recording recording = Fuzz::smallRecording();
+    const ChannelArrangement arrangement = arrangementForSettings(recording, kept, ChannelRequest{}, true);
+    if (arrangement.order.empty())
+        return;
+    FUZZ_CHECK(oneLine(arrangement.note), "the arrangement is said in one line: " + arrangement.note);
+    recording.reorderChannels(arrangement.order);
+    for (const KeptChannel* channel : {&kept.pressure, &kept.volume}) {
+        const ChannelInfo& info = recording.channels().at(channel->number);
+        FUZZ_CHECK(equalsIgnoringCase(info.title, channel->title) &&
+                       equalsIgnoringCase(info.unit, channel->unit),
+                   "a kept channel lies at its number once arranged");
+    }
+}
+
 } // namespace
 
 // The first byte: with bit 0 set, the file's last four bytes are made the checksum of those before,
@@ -80,16 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string written = settingsFileText(kept);
-    const bool rangesFollow = std::none_of(kept.calculations.begin(), kept.calculations.end(),
-                                           [](const KeptCalculation& c) { return c.rangeSetByHand; });
-    if (bytes.starts_with("VTRLSET4") && rangesFollow)
-        FUZZ_CHECK(written.starts_with("VTRLSET3"), "a fourth layout whose ranges follow their values is "
-                                                    "written as the third");
+    if (bytes.starts_with("VTRLSET3") || bytes.starts_with("VTRLSET4"))
+        FUZZ_CHECK(written.starts_with("VTRLSET5"), "a third or fourth layout is written as the fifth");
+    else if (bytes.starts_with("VTRLSET5") && kept.calculations.empty() && !kept.recordingMark)
+        FUZZ_CHECK(written.starts_with(kept.channels ? "VTRLSET2" : "VTRLSET1"),
+                   "a fifth layout that keeps no mark and no computed channel is written as the second or "
+                   "first");
     else
         FUZZ_CHECK(written == bytes, "what the file keeps is written back as the same bytes");
     FUZZ_CHECK(parseSettingsFile(written) == kept, "and reads back the same");
-    if (kept.channels)
+    if (kept.channels) {
         findChannels(*kept.channels);
+        arrangeChannels(*kept.channels);
+    }
 
     Fuzz::SettingsRoundTrip loaded;
     Fuzz::withinBudget("loading the settings", size, std::chrono::milliseconds(500),

@@ -76,13 +76,9 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
             readRecordingFile(options.device->recording, options.sampleRate));
     if (options.device)
         makeFeed(*options.device, replayed); // a device the host cannot sample is refused before any window
-    std::optional<SettingsStreams> settings;
-    std::vector<KeptCalculation> calculations;
-    if (options.settings) {
-        KeptSettings kept = readSettingsFile(*options.settings);
-        settings = kept.streams;
-        calculations = std::move(kept.calculations);
-    }
+    std::optional<KeptSettings> kept;
+    if (options.settings)
+        kept = readSettingsFile(*options.settings);
     std::string why;
     if (!screen.open(why)) {
         err << "vantrel: no display to show the window on" << (why.empty() ? "" : ": " + why) << '\n';
@@ -92,9 +88,13 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
     {
         MainWindow window(module);
         if (options.device)
-            window.OpenDevice(*options.device, settings, replayed);
+            window.OpenDevice(*options.device,
+                              kept ? std::optional(kept->streams) : std::optional<SettingsStreams>(),
+                              replayed);
+        else if (kept)
+            window.Open(path, std::move(*recording), *kept, *options.settings);
         else
-            window.Open(path, std::move(*recording), settings, calculations);
+            window.Open(path, std::move(*recording));
         if (options.settings)
             window.SettingsCameFrom(*options.settings);
         window.Run();

@@ -17,6 +17,7 @@
 #include "host/framework/HostApplication.h"
 #include "host/recording/DelimitedExport.h"
 #include "host/session/AnalysisReader.h"
+#include "host/session/KeptLeftOut.h"
 #include "host/session/ModuleHost.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/SettingsChannels.h"
@@ -329,7 +330,7 @@ void MainWindow::OpenSettingsFile() {
     CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
-    Open(recordingPath, std::move(recording), settings.streams, settings.calculations);
+    Open(recordingPath, std::move(recording), settings, *path);
     mSession->SetFile(recordingFile);
     mSession->SetSettingsFile(*path);
 }
@@ -351,6 +352,9 @@ void MainWindow::SaveSettingsFile() {
         const AnalysisOutcome analysis =
             readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
         settings.channels = keptChannelsOf(mSession->GetRecording(), analysis.channels);
+        // The loops left out belong to this recording.
+        if (!ExcludedLoops().empty())
+            settings.recordingMark = recordingMark(mSession->GetRecording(), analysis.channels);
     } catch (const std::exception&) {
         // Not analysed yet: the settings keep no channels.
     }

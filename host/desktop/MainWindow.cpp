@@ -18,12 +18,15 @@
 #include "host/desktop/RecordingFollower.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
+#include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
+#include "host/session/KeptLeftOut.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/ModuleHost.h"
+#include "host/session/SettingsChannels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/input_api.h"
@@ -190,6 +193,60 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     SetFocus(mChart->Handle());
     UpdateTitle();
     UpdateStatus();
+}
+
+void MainWindow::Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
+                      const std::filesystem::path& file) {
+    std::string said;
+    const auto say = [&said](const std::filesystem::path& about, const std::string& sentence) {
+        said += (said.empty() ? "" : "\n") + about.filename().string() + ": " + sentence;
+    };
+    if (settings.channels) {
+        if (const ChannelArrangement arrangement =
+                arrangementForSettings(recording, *settings.channels, {}, true);
+            !arrangement.order.empty()) {
+            recording.reorderChannels(arrangement.order);
+            say(path, arrangement.note);
+        } else if (const std::optional<std::string> missing =
+                       keptChannelMissing(recording, *settings.channels, {})) {
+            say(path, *missing + ": the module takes the channels at the settings' numbers; choose them in "
+                                 "Tarvik > Settings...");
+        }
+    }
+    Open(path, std::move(recording), settings.streams, settings.calculations);
+    // The loaded settings are analysed again as the host answers the module: the loops they leave out
+    // are left out then, and put back here when they belong to another recording.
+    RunAnalysisQueue();
+    const std::vector<LoopRange> leftOut = ExcludedLoops();
+    const VirtualChannelDocument::Channel* loops = mSession->Document().data().channel(u"tarvik");
+    if (!leftOut.empty() && loops != nullptr) {
+        try {
+            const KeptLeftOutFate fate = keptLeftOutFate(
+                settings.recordingMark,
+                recordingMark(mSession->GetRecording(), analysedChannels(loops->formula)), true);
+            if (leftAside(fate))
+                AnalyseKeptRegionAgain();
+            if (isWarning(fate))
+                say(file, keptLeftOutText(leftOut, fate));
+        } catch (const std::runtime_error&) {
+            // No channels analysed: nothing the loops could belong to.
+        }
+    }
+    if (!said.empty())
+        MessageBoxW(Handle(), win32::Utf8ToUtf16(said).c_str(), u"Open Settings", MB_OK | MB_ICONWARNING);
+}
+
+// The region the settings analysed selected again and analysed anew, as Tarvik > Reselect Analyzed
+// Data and Analyze do it: every loop is included.
+void MainWindow::AnalyseKeptRegionAgain() {
+    const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
+    if (!document)
+        return;
+    Automation automation(mModule.framework(), *document.Get());
+    for (const std::u16string_view command : {u"ReselectTarvikAnalyzedRegion", u"AnalyzeTarvikNow"}) {
+        automation.Call(command, {});
+        RunAnalysisQueue();
+    }
 }
 
 void MainWindow::CloseWindowsOfRecording() {

@@ -55,6 +55,11 @@ public:
     void Open(const std::filesystem::path& path, Recording recording,
               const std::optional<SettingsStreams>& settings = std::nullopt,
               const std::vector<KeptCalculation>& calculations = {});
+    // The same with the settings of a settings file, as the command line takes them: the recording's
+    // channels taken in the order the settings number them (arrangementForSettings), and the loops the
+    // settings leave out left aside on another recording; one message box says what was done so.
+    void Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
+              const std::filesystem::path& file);
     // Closes the recording with its views.
     void Close();
     // The open recording's settings came from file: only a save of the settings may replace it.
@@ -132,6 +137,8 @@ private:
     bool progressPercent(LONG percent) override;
     void progressEnded() override;
 
+    // The region the settings analysed selected again and analysed anew, every loop included.
+    void AnalyseKeptRegionAgain();
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
     // What the frames tell of being minimised, maximised, restored, moved or sized.

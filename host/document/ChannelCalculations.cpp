@@ -307,6 +307,52 @@ ICalculationClass* ChannelCalculationClass(const ClassRegistry& registry, DWORD 
     return nullptr;
 }
 
+bool NameClassId(const MessageIdService& ids, DWORD id, KeptCalculation& kept) {
+    const GUID* space = ids.GuidNumbered(static_cast<WORD>(id >> 16));
+    if (space == nullptr)
+        return false;
+    kept.space = *space;
+    kept.number = id & 0xFFFF;
+    return true;
+}
+
+ICalculationClass* KeptCalculationClass(const ClassRegistry& registry, const MessageIdService& ids,
+                                        const KeptCalculation& kept) {
+    if (kept.named()) {
+        const std::optional<WORD> space = ids.NumberGiven(kept.space);
+        return space && kept.number <= 0xFFFF
+                   ? ChannelCalculationClass(registry, (static_cast<DWORD>(*space) << 16) | kept.number)
+                   : nullptr;
+    }
+    // The host's own spaces have fixed numbers, their top bit set; the others are numbered from 0x0100
+    // in the order a process first asks for them.
+    const WORD space = static_cast<WORD>(kept.classId >> 16);
+    if ((space & 0x8000) != 0)
+        return ChannelCalculationClass(registry, kept.classId);
+    if (space < MessageIdService::kFirstNumber)
+        return nullptr;
+    ICalculationClass* found = nullptr;
+    for (ICalculationClass* calculationClass : ChannelCalculationClasses(registry)) {
+        DWORD own = 0;
+        if (FAILED(calculationClass->GetClassId(&own)) || (own & 0xFFFF) != (kept.classId & 0xFFFF))
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = calculationClass;
+    }
+    return found;
+}
+
+KeptCalculation NamedCalculation(const ClassRegistry& registry, const MessageIdService& ids,
+                                 KeptCalculation kept) {
+    DWORD id = 0;
+    if (ICalculationClass* calculationClass = KeptCalculationClass(registry, ids, kept);
+        !kept.named() && calculationClass != nullptr && SUCCEEDED(calculationClass->GetClassId(&id)) &&
+        NameClassId(ids, id, kept))
+        kept.classId = 0;
+    return kept;
+}
+
 IPersistClassObject* ChannelSettingsClass(const ClassRegistry& registry) {
     for (ICAFClassObject* object : registry.ClassObjects())
         if (const auto settings = QueryInterfacePtr<IPersistClassObject>(object, IID_IPersistClassObject))

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "host/com/ComObject.h"
+#include "host/document/KeptCalculation.h"
 #include "host/engine/VirtualChannelDocument.h"
 #include "host/framework/ClassRegistry.h"
+#include "host/framework/MessageIdService.h"
 #include "host/recording/Tick.h"
 #include "platform/vantrel/IChannelCalc.h"
 #include "platform/vantrel/IChannelLookup.h"
@@ -154,5 +156,20 @@ std::vector<ICalculationClass*> ChannelCalculationClasses(const ClassRegistry& r
 IPersistClassObject* ChannelSettingsClass(const ClassRegistry& registry);
 /// The registered channel-calculation class with the id, or null.
 ICalculationClass* ChannelCalculationClass(const ClassRegistry& registry, DWORD id);
+
+/// Names a class id in kept: its space's GUID and its number there; false for an id whose space the
+/// process has not numbered.
+bool NameClassId(const MessageIdService& ids, DWORD id, KeptCalculation& kept);
+/// The registered channel-calculation class kept names: the one of its space and number. A class id of
+/// a file of the third or fourth layout in a space the host numbers as it is asked for was given by
+/// another process, whose numbers may differ: it names the one class whose number in its space is the
+/// id's low word. One in a space of the host's own, whose number is fixed, names its class. Null when no
+/// class or several have it.
+ICalculationClass* KeptCalculationClass(const ClassRegistry& registry, const MessageIdService& ids,
+                                        const KeptCalculation& kept);
+/// kept with its class named by space and number when kept names it by a class id that names a
+/// registered class (KeptCalculationClass); kept as it is otherwise.
+KeptCalculation NamedCalculation(const ClassRegistry& registry, const MessageIdService& ids,
+                                 KeptCalculation kept);
 
 } // namespace Vantrel

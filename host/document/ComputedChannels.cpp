@@ -12,8 +12,8 @@
 namespace Vantrel {
 
 ComputedChannels::ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes,
-                                   IUnknown* hostDocument, Notice notice)
-    : mData(data), mClasses(classes), mHostDocument(hostDocument), mNotice(std::move(notice)) {}
+                                   const MessageIdService& ids, IUnknown* hostDocument, Notice notice)
+    : mData(data), mClasses(classes), mIds(ids), mHostDocument(hostDocument), mNotice(std::move(notice)) {}
 
 ComputedChannels::~ComputedChannels() {
     clear();
@@ -204,10 +204,13 @@ std::vector<KeptCalculation> ComputedChannels::kept() const {
     std::vector<KeptCalculation> kept;
     for (const Channel& channel : mChannels) {
         const std::vector<BYTE> settings = channel.derived->storedSettings();
-        kept.push_back({channel.derived->classId(),
-                        {settings.begin(), settings.end()},
-                        win32::Utf16ToUtf8(channel.unit),
-                        channel.rangeSetByHand});
+        KeptCalculation calculation;
+        if (!NameClassId(mIds, channel.derived->classId(), calculation))
+            calculation.classId = channel.derived->classId();
+        calculation.settings.assign(settings.begin(), settings.end());
+        calculation.unit = win32::Utf16ToUtf8(channel.unit);
+        calculation.rangeSetByHand = channel.rangeSetByHand;
+        kept.push_back(std::move(calculation));
     }
     return kept;
 }
@@ -217,7 +220,7 @@ int ComputedChannels::restore(const std::vector<KeptCalculation>& kept) {
     std::vector<VirtualChannelRef> made;
     IPersistClassObject* settingsClass = ChannelSettingsClass(mClasses);
     for (const KeptCalculation& calculation : kept) {
-        ICalculationClass* calculationClass = ChannelCalculationClass(mClasses, calculation.classId);
+        ICalculationClass* calculationClass = KeptCalculationClass(mClasses, mIds, calculation);
         ComPtr<IPersistObject> settings;
         Channel channel;
         if (calculationClass == nullptr || settingsClass == nullptr ||

@@ -43,9 +43,9 @@ public:
     using Notice = std::function<void(DWORD flags, const std::vector<VirtualChannelRef>& channels)>;
     static constexpr DWORD kRemoved = 0x80000000;
 
-    /// data and classes must outlive the object; hostDocument is what the calculations are made for.
-    ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes, IUnknown* hostDocument,
-                     Notice notice);
+    /// data, classes and ids must outlive the object; hostDocument is what the calculations are made for.
+    ComputedChannels(VirtualChannelDocument& data, const ClassRegistry& classes, const MessageIdService& ids,
+                     IUnknown* hostDocument, Notice notice);
     ~ComputedChannels();
     ComputedChannels(const ComputedChannels&) = delete;
     ComputedChannels& operator=(const ComputedChannels&) = delete;
@@ -72,11 +72,12 @@ public:
     /// E_INVALIDARG past the last channel, computed or virtual, given a number.
     HRESULT calculationOf(LONG number, DWORD classId, IUnknown** calculation) const;
 
-    /// What the recording's settings keep of the channels, in order.
+    /// What the recording's settings keep of the channels, in order, each class named by its space and
+    /// number.
     std::vector<KeptCalculation> kept() const;
     /// Makes the kept channels again after the ones there are, each with its settings (its values
     /// taken once), and tells the module of them all at once; how many could not be made (their
-    /// class is not registered, or their settings are refused).
+    /// class is not registered (KeptCalculationClass), or their settings are refused).
     int restore(const std::vector<KeptCalculation>& kept);
     /// Whether channels were added, edited or removed since the last markKept() or restore().
     bool changed() const { return mChanged; }
@@ -105,6 +106,7 @@ private:
 
     VirtualChannelDocument& mData;
     const ClassRegistry& mClasses;
+    const MessageIdService& mIds;
     IUnknown* mHostDocument;
     Notice mNotice;
     std::vector<Channel> mChannels;

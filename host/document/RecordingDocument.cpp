@@ -159,7 +159,7 @@ RecordingDocument::RecordingDocument(Framework& framework, Recording& recording,
     mDrawSource->SetShownChannels(shownChannels());
     mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
     mComputed = std::make_unique<ComputedChannels>(
-        *mData.Get(), framework.Classes(), static_cast<IHostDocument*>(this),
+        *mData.Get(), framework.Classes(), framework.MessageIds(), static_cast<IHostDocument*>(this),
         [this](DWORD flags, const std::vector<VirtualChannelRef>& channels) {
             notifyChannelsChanged(flags, channels);
         });

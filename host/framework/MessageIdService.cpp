@@ -5,11 +5,17 @@
 namespace Vantrel {
 
 WORD MessageIdService::NumberOf(REFGUID guid) {
+    if (const std::optional<WORD> given = NumberGiven(guid))
+        return *given;
+    mSpaces.push_back(std::make_unique<Space>(Space{guid}));
+    return static_cast<WORD>(kFirstNumber + mSpaces.size() - 1);
+}
+
+std::optional<WORD> MessageIdService::NumberGiven(REFGUID guid) const {
     for (std::size_t i = 0; i < mSpaces.size(); ++i)
         if (mSpaces[i]->guid == guid)
             return static_cast<WORD>(kFirstNumber + i);
-    mSpaces.push_back(std::make_unique<Space>(Space{guid}));
-    return static_cast<WORD>(kFirstNumber + mSpaces.size() - 1);
+    return std::nullopt;
 }
 
 int MessageIdService::Requests(REFGUID guid) const {
@@ -27,14 +33,17 @@ HRESULT MessageIdService::GuidToId(REFGUID guid, WORD* id) {
     return S_OK;
 }
 
+const GUID* MessageIdService::GuidNumbered(WORD number) const {
+    if (number < kFirstNumber || number - kFirstNumber >= static_cast<int>(mSpaces.size()))
+        return nullptr;
+    return &mSpaces[number - kFirstNumber]->guid;
+}
+
 HRESULT MessageIdService::IdToGuid(WORD id, const GUID** guid) {
     if (guid == nullptr)
         return E_POINTER;
-    *guid = nullptr;
-    if (id < kFirstNumber || id - kFirstNumber >= static_cast<int>(mSpaces.size()))
-        return E_INVALIDARG;
-    *guid = &mSpaces[id - kFirstNumber]->guid;
-    return S_OK;
+    *guid = GuidNumbered(id);
+    return *guid != nullptr ? S_OK : E_INVALIDARG;
 }
 
 namespace {

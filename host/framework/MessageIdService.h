@@ -8,6 +8,7 @@
 // space. Texts are read back without regard to ASCII case.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
 
     // The number of a GUID, given on first use.
     WORD NumberOf(REFGUID guid);
+    // The number of a GUID given one already; none for a GUID never asked for.
+    std::optional<WORD> NumberGiven(REFGUID guid) const;
+    // The GUID given a number; null for a number not given.
+    const GUID* GuidNumbered(WORD number) const;
     // How often GuidToId was called for the GUID.
     int Requests(REFGUID guid) const;
 

@@ -242,25 +242,13 @@ void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std
         err << "vantrel: warning: " << path.string() << ": " << note << '\n';
 }
 
-// The loops the settings file leaves out: left out again (the table marks them), or not, when the
-// analysis found other loops than those the settings were saved with.
+// What became of the loops the settings file leaves out (KeptLeftOutFate).
 void noteSettingsLeftOut(const std::filesystem::path& settings, const AnalysisOutcome& outcome,
                          std::ostream& err) {
-    std::vector<std::int64_t> loops;
-    for (const LoopRange& range : outcome.settingsLeftOut)
-        for (std::int64_t loop = range.first; loop <= range.last; ++loop)
-            loops.push_back(loop);
-    if (loops.empty())
+    if (outcome.settingsLeftOut.empty())
         return;
-    const std::string named = (loops.size() == 1 ? "loop " : "loops ") + loopListText(loops);
-    if (outcome.settingsLeftOutApplied)
-        err << "vantrel: " << settings.string() << ": the settings leave out " << named
-            << " (unchecked in the loop view when they were saved): marked excluded, and left out of the "
-               "summary and the relations\n";
-    else
-        err << "vantrel: warning: " << settings.string() << ": the settings leave out " << named
-            << " of the loops they were saved with, but this analysis found other loops: every loop is "
-               "included\n";
+    err << "vantrel: " << (isWarning(outcome.settingsLeftOutFate) ? "warning: " : "") << settings.string()
+        << ": " << keptLeftOutText(outcome.settingsLeftOut, outcome.settingsLeftOutFate) << '\n';
 }
 
 std::string timeText(const RecordingTime& time) {
@@ -314,7 +302,7 @@ std::pair<HostTickPosition, HostTickPosition> selectionOf(const std::filesystem:
 // What the command line asks the analysis to use: the kept settings, the macro, and the channels
 // named (or, without settings, chosen by name and unit); their units' warnings go to err.
 AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::path& path,
-                          const Recording& recording, std::ostream& err) {
+                          Recording& recording, std::ostream& err) {
     AnalysisRequest request;
     KeptSettings kept;
     if (options.settings) {
@@ -324,6 +312,8 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
             throw Failure{error.what()};
         }
         request.settings = kept.streams;
+        request.settingsMark = kept.recordingMark;
+        request.calculations = kept.calculations;
     }
     if (options.macro)
         request.macro = Utf8ToUtf16(textOfFile(*options.macro));
@@ -339,8 +329,16 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
         try {
             if (kept.channels) {
                 std::vector<std::string> warnings;
-                named = keptChannelRequest(recording, *kept.channels, named,
-                                           options.peakHeight || options.minPeriod, warnings);
+                const bool detectionGiven = options.peakHeight || options.minPeriod;
+                // The channels go where the settings number them, as the desktop puts them.
+                if (const ChannelArrangement arrangement =
+                        arrangementForSettings(recording, *kept.channels, named, !detectionGiven);
+                    !arrangement.order.empty()) {
+                    recording.reorderChannels(arrangement.order);
+                    named = arrangedRequest(named, arrangement.order);
+                    warnings.push_back(arrangement.note);
+                }
+                named = keptChannelRequest(recording, *kept.channels, named, detectionGiven, warnings);
                 for (const std::string& warning : warnings)
                     err << "vantrel: warning: " << path.string() << ": " << warning << '\n';
             }

@@ -111,4 +111,27 @@ void Record::remove(Tick first, Tick end) {
     mTickCount -= count;
 }
 
+void checkChannelOrder(const std::vector<std::size_t>& order, std::size_t channels) {
+    std::vector<bool> seen(channels);
+    for (const std::size_t channel : order) {
+        if (channel >= seen.size() || seen[channel])
+            throw std::invalid_argument("a channel order must hold each channel once");
+        seen[channel] = true;
+    }
+    if (order.size() != channels)
+        throw std::invalid_argument("a channel order must hold each channel once");
+}
+
+void Record::reorderChannels(const std::vector<std::size_t>& order) {
+    checkChannelOrder(order, mSamples.size());
+    std::vector<SampleColumn> samples;
+    std::vector<std::vector<Event>> events;
+    for (const std::size_t channel : order) {
+        samples.push_back(std::move(mSamples[channel]));
+        events.push_back(std::move(mEvents[channel]));
+    }
+    mSamples = std::move(samples);
+    mEvents = std::move(events);
+}
+
 } // namespace Vantrel

@@ -11,6 +11,9 @@
 
 namespace Vantrel {
 
+/// Throws std::invalid_argument unless order holds each of the channels (0 .. channels - 1) once.
+void checkChannelOrder(const std::vector<std::size_t>& order, std::size_t channels);
+
 /// One block of a recording: a tick period and, per channel, samples of equal length, an event
 /// series and the record's comments. Channels are indexed from 0 in the recording's order.
 class Record {
@@ -52,6 +55,9 @@ public:
     /// Removes ticks first .. end - 1 on every channel with the events and comments there; those after
     /// move back by the ticks removed. Throws std::out_of_range unless first <= end <= tickCount().
     void remove(Tick first, Tick end);
+    /// Puts channel order[i] at i, its samples and events with it. Throws std::invalid_argument unless
+    /// order holds each channel once.
+    void reorderChannels(const std::vector<std::size_t>& order);
 
     bool operator==(const Record&) const = default;
 

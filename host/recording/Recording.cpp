@@ -40,6 +40,18 @@ void Recording::removeTicks(std::int32_t record, Tick first, Tick end) {
         mRecords.erase(mRecords.begin() + record);
 }
 
+void Recording::reorderChannels(const std::vector<std::size_t>& order) {
+    if (mSampling)
+        throw std::logic_error("cannot reorder the channels while sampling");
+    checkChannelOrder(order, mChannels.size());
+    for (Record& record : mRecords)
+        record.reorderChannels(order);
+    std::vector<ChannelInfo> channels;
+    for (const std::size_t channel : order)
+        channels.push_back(mChannels.at(channel));
+    mChannels = std::move(channels);
+}
+
 void Recording::addEvent(std::int32_t record, std::size_t channel, Event event) {
     mutableRecord(record).addEvent(channel, event);
 }

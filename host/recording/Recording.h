@@ -38,6 +38,9 @@ public:
     /// samples goes, and the records after it move forward. Throws std::logic_error while sampling,
     /// std::out_of_range for a bad record or stretch.
     void removeTicks(std::int32_t record, Tick first, Tick end);
+    /// Puts channel order[i] at i in every record (see Record::reorderChannels). Throws
+    /// std::logic_error while sampling, std::invalid_argument unless order holds each channel once.
+    void reorderChannels(const std::vector<std::size_t>& order);
 
     /// Starts a new, empty record with the given tick period (seconds) and start time (seconds of
     /// the recording's clock) and tells observers. Throws std::logic_error while already sampling,

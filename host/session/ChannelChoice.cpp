@@ -152,6 +152,10 @@ std::vector<std::string> channelUnitWarnings(const Recording& recording, const A
     return warnings;
 }
 
+std::size_t namedChannel(const Recording& recording, const std::string& name, const char* role) {
+    return findNamed(recording, name, role);
+}
+
 std::optional<std::size_t> unnamedPressure(const Recording& recording) {
     try {
         return chooseOne(recording, kPressureKind);

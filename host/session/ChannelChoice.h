@@ -39,6 +39,10 @@ struct ChannelRequest {
 /// that is not found, a choice that is missing or ambiguous, and one channel used twice.
 AnalysisChannels chooseChannels(const Recording& recording, const ChannelRequest& request);
 
+/// The channel a name or number names, as chooseChannels reads it for the role ("pressure"); throws
+/// ChannelError when none is.
+std::size_t namedChannel(const Recording& recording, const std::string& name, const char* role);
+
 /// The pressure channel chooseChannels chooses when none is named; none where no channel or several
 /// could be it.
 std::optional<std::size_t> unnamedPressure(const Recording& recording);

@@ -1,5 +1,6 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 
+#include "host/document/ChannelCalculations.h"
 #include "host/document/RecordingDocument.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
@@ -76,6 +77,14 @@ public:
 private:
     ComPtr<RecordingDocument> mDocument;
 };
+
+// The channels the document's analysis reads: those asked for, else those of its loop formula.
+AnalysisChannels analysedChannelsOf(RecordingDocument& document, const AnalysisRequest& request) {
+    if (request.channels)
+        return *request.channels;
+    const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
+    return analysedChannels(loops != nullptr ? loops->formula : std::u16string());
+}
 
 } // namespace
 
@@ -163,7 +172,13 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     if (alignRWavesWithAnalysis(*document, recording))
         document->runAnalysisQueue();
     std::vector<LoopRange> leftOut = request.excluded;
-    const bool keptApply = !keptLeftOut.empty() && loopStarts(*document, recording) == keptLoops;
+    const KeptLeftOutFate fate =
+        keptLeftOut.empty()
+            ? KeptLeftOutFate::LeftOut
+            : keptLeftOutFate(request.settingsMark,
+                              recordingMark(recording, analysedChannelsOf(*document, request)),
+                              loopStarts(*document, recording) == keptLoops);
+    const bool keptApply = !keptLeftOut.empty() && !leftAside(fate);
     if (keptApply)
         leftOut.insert(leftOut.end(), keptLeftOut.begin(), keptLeftOut.end());
     if (loopView && !leftOut.empty()) {
@@ -172,7 +187,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     }
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, loopsLeftOut(*document));
     outcome.settingsLeftOut = keptLeftOut;
-    outcome.settingsLeftOutApplied = keptApply;
+    outcome.settingsLeftOutFate = fate;
     if (request.channels)
         outcome.channels.ecg = request.channels->ecg;
     if (request.whileOpen)
@@ -181,13 +196,19 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     if (request.pictures && !table.rows.empty())
         outcome.pictures =
             drawViewPictures(mModule, static_cast<IHostDocument*>(&*document), *request.pictures);
-    if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1))
+    if (document->saveSettings() == S_OK && document->storedStream(0) && document->storedStream(1)) {
         outcome.settings =
             KeptSettings{SettingsStreams{std::vector<std::uint8_t>(document->storedStream(0)->begin(),
                                                                    document->storedStream(0)->end()),
                                          std::vector<std::uint8_t>(document->storedStream(1)->begin(),
                                                                    document->storedStream(1)->end())},
                          keptChannelsOf(recording, outcome.channels)};
+        for (const KeptCalculation& calculation : request.calculations)
+            outcome.settings->calculations.push_back(NamedCalculation(
+                mModule.framework().Classes(), mModule.framework().MessageIds(), calculation));
+        if (!loopsLeftOut(*document).empty())
+            outcome.settings->recordingMark = recordingMark(recording, outcome.channels);
+    }
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "host/recording/Recording.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/ChannelChoice.h"
+#include "host/session/KeptLeftOut.h"
 #include "host/session/LoopTable.h"
 #include "host/session/SettingsFile.h"
 #include "host/session/ViewPictures.h"
@@ -48,6 +49,13 @@ struct AnalysisRequest {
     /// Called as the Settings dialog is about to be accepted, which starts the analysis; what it
     /// throws cancels the dialog and ends the analysis with it. None: nothing.
     std::function<void()> beforeAnalysis;
+    /// The mark (recordingMark) of the recording the loops the settings leave out belong to; none
+    /// when they keep none (a file of an earlier version). Loops left out on another recording are
+    /// left aside.
+    std::optional<std::uint64_t> settingsMark;
+    /// The computed channels kept with the settings: kept again with the settings the analysis
+    /// gives, their classes named by space and number where the module registered them.
+    std::vector<KeptCalculation> calculations;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when
@@ -64,10 +72,10 @@ struct AnalysisOutcome {
     /// record by record (null for a record it has not finished); empty otherwise.
     std::vector<std::shared_ptr<const RWaveDetection>> rWaves;
     /// The loops the settings the analysis started from leave out (unchecked in the loop view when
-    /// they were saved), numbers from 1; and whether they are left out of this analysis too: only when
-    /// it found the loops the settings were saved with.
+    /// they were saved), numbers from 1; and what became of them: left out of this analysis too only
+    /// on the recording they belong to, when it found the loops the settings found when loaded.
     std::vector<LoopRange> settingsLeftOut;
-    bool settingsLeftOutApplied = false;
+    KeptLeftOutFate settingsLeftOutFate = KeptLeftOutFate::LeftOut;
 };
 
 /// Settings the module refused to read (the file was well formed, its streams were not).

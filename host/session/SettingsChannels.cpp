@@ -2,6 +2,8 @@
 
 #include "host/recording/TextCells.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace Vantrel {
@@ -46,6 +48,21 @@ std::string numberText(std::size_t channel) {
 
 } // namespace
 
+std::optional<std::string> keptChannelMissing(const Recording& recording, const KeptChannels& kept,
+                                              const ChannelRequest& named) {
+    const std::pair<const KeptChannel*, const char*> roles[] = {{&kept.pressure, "pressure"},
+                                                                {&kept.volume, "volume"}};
+    for (const bool pressure : {true, false}) {
+        const auto& [channel, role] = roles[pressure ? 0 : 1];
+        if ((pressure ? named.pressure : named.volume) || atItsNumber(recording, *channel) ||
+            byName(recording, *channel))
+            continue;
+        return mismatchText(recording, *channel, role) + " and no channel is " +
+               quotedForMessage(formatChannelHeader({channel->title, channel->unit}));
+    }
+    return std::nullopt;
+}
+
 ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
                                   const ChannelRequest& named, bool peakHeightOrPeriod,
                                   std::vector<std::string>& warnings) {
@@ -53,21 +70,17 @@ ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels
         const KeptChannel& kept;
         const std::optional<std::string>& named;
         const char* role;
-        const char* option;
     };
-    const Role roles[] = {{kept.pressure, named.pressure, "pressure", "--pressure"},
-                          {kept.volume, named.volume, "volume", "--volume"}};
+    const Role roles[] = {{kept.pressure, named.pressure, "pressure"}, {kept.volume, named.volume, "volume"}};
     bool allAtTheirNumbers = true;
     std::string moved;
     for (const Role& role : roles) {
         if (role.named || atItsNumber(recording, role.kept))
             continue;
         allAtTheirNumbers = false;
-        if (!byName(recording, role.kept))
-            throw ChannelError(mismatchText(recording, role.kept, role.role) + " and no channel is " +
-                               quotedForMessage(formatChannelHeader({role.kept.title, role.kept.unit})) +
-                               ": name the channels with --pressure and --volume");
     }
+    if (const std::optional<std::string> missing = keptChannelMissing(recording, kept, named))
+        throw ChannelError(*missing + ": name the channels with --pressure and --volume");
     ChannelRequest request = named;
     for (std::size_t r = 0; r < 2; ++r) {
         const Role& role = roles[r];
@@ -100,6 +113,75 @@ ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels
     if (!moved.empty())
         warnings.push_back("the settings' channels are found by name at other numbers: " + moved);
     return request;
+}
+
+ChannelArrangement arrangementForSettings(const Recording& recording, const KeptChannels& kept,
+                                          const ChannelRequest& named, bool withEcg) {
+    struct Role {
+        const KeptChannel& kept;
+        const std::optional<std::string>& named;
+        const char* role;
+        bool mayLack; // the ECG: end-diastole then comes from the pressure
+    };
+    std::vector<Role> roles{{kept.pressure, named.pressure, "pressure", false},
+                            {kept.volume, named.volume, "volume", false}};
+    if (kept.ecg && withEcg)
+        roles.push_back({*kept.ecg, named.ecg, "ECG", true});
+    const std::size_t count = recording.channelCount();
+    std::vector<std::size_t> order(count, count); // count: no channel placed there yet
+    std::vector<bool> placed(count);
+    std::string moved;
+    for (const Role& role : roles) {
+        std::optional<std::size_t> found;
+        try {
+            found = role.named ? std::optional(namedChannel(recording, *role.named, role.role))
+                               : atItsNumber(recording, role.kept);
+        } catch (const ChannelError&) {
+            return {};
+        }
+        if (!found)
+            found = byName(recording, role.kept);
+        if (!found && role.mayLack)
+            continue;
+        const std::size_t at = role.kept.number;
+        if (!found || at >= count || order[at] != count || placed[*found])
+            return {};
+        order[at] = *found;
+        placed[*found] = true;
+        if (*found != at)
+            moved += (moved.empty() ? "" : ", ") + std::string(role.role) + " channel " + numberText(*found);
+    }
+    if (moved.empty())
+        return {};
+    std::size_t next = 0;
+    for (std::size_t& channel : order) {
+        while (channel == count && placed[next])
+            ++next;
+        if (channel == count) {
+            channel = next;
+            placed[next] = true;
+        }
+    }
+    std::string numbered;
+    for (std::size_t at = 0; at < count; ++at)
+        numbered += (at == 0 ? "" : ", ") + numberText(at) + " " +
+                    quotedForMessage(formatChannelHeader(recording.channels()[order[at]]));
+    return {order, "the settings' channels are found by name at other numbers: " + moved +
+                       "; the recording's channels are taken in the settings' order: " + numbered};
+}
+
+ChannelRequest arrangedRequest(const ChannelRequest& request, const std::vector<std::size_t>& order) {
+    const auto arranged = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
+        std::size_t number = 0;
+        if (!name || name->empty() ||
+            std::from_chars(name->data(), name->data() + name->size(), number).ptr !=
+                name->data() + name->size() ||
+            number < 1 || number > order.size())
+            return name;
+        const auto at = std::find(order.begin(), order.end(), number - 1);
+        return numberText(static_cast<std::size_t>(at - order.begin()));
+    };
+    return {arranged(request.pressure), arranged(request.volume), arranged(request.ecg)};
 }
 
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels) {

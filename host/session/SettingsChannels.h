@@ -4,6 +4,7 @@
 #include "host/session/ChannelChoice.h"
 #include "host/session/SettingsFile.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,37 @@ namespace Vantrel {
 ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
                                   const ChannelRequest& named, bool peakHeightOrPeriod,
                                   std::vector<std::string>& warnings);
+
+/// Where a recording's channels go for settings kept with their channels' names. The module's settings
+/// name channels by number (those analysed, their calibrations, the R waves end-diastole comes from),
+/// so a recording whose channels lie elsewhere is analysed with them at the numbers the settings keep.
+struct ChannelArrangement {
+    /// Channel order[i] of the recording goes to number i; empty: the recording stays as it is.
+    std::vector<std::size_t> order;
+    /// The sentence that says so ("the settings' channels are found by name at other numbers: ...");
+    /// empty when the recording stays as it is.
+    std::string note;
+};
+
+/// The arrangement that puts each channel the settings analysed at the number they keep: the channel
+/// named for its role (named, as the command line names channels), else the one at its number with
+/// its title and unit, else the one elsewhere with them; the ECG only when withEcg (end-diastole still
+/// comes from its R waves). The other channels follow in their order. The recording stays as it is
+/// when its channels are at their numbers already, and when it cannot be arranged so: a pressure or
+/// volume channel is not found, or a number lies beyond its channels.
+ChannelArrangement arrangementForSettings(const Recording& recording, const KeptChannels& kept,
+                                          const ChannelRequest& named, bool withEcg);
+
+/// A channel request whose numbers count in the recording as it was before arranged (order) counted
+/// in the arranged one; names stay names.
+ChannelRequest arrangedRequest(const ChannelRequest& request, const std::vector<std::size_t>& order);
+
+/// What says that a pressure or volume channel the settings analysed, and the recording does not name
+/// (named), is neither at its number nor elsewhere by title and unit ("the settings analysed channel 1
+/// "Pressure (mmHg)" as the pressure, but channel 1 of the recording is "LVP (mmHg)" and no channel is
+/// "Pressure (mmHg)""); none when both are found.
+std::optional<std::string> keptChannelMissing(const Recording& recording, const KeptChannels& kept,
+                                              const ChannelRequest& named);
 
 /// The channels as the settings keep them: number, title and unit of each one analysed.
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels);

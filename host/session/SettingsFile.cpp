@@ -14,6 +14,7 @@ constexpr std::string_view kMagic = "VTRLSET1";
 constexpr std::string_view kMagicWithChannels = "VTRLSET2";
 constexpr std::string_view kMagicWithCalculations = "VTRLSET3";
 constexpr std::string_view kMagicWithRanges = "VTRLSET4";
+constexpr std::string_view kMagicWithNames = "VTRLSET5";
 constexpr std::uint32_t kRangeSetByHand = 1;
 constexpr std::uint32_t kStreams = 2;
 constexpr const char* kRoles[] = {"the pressure channel", "the volume channel", "the ECG channel"};
@@ -64,15 +65,34 @@ std::uint32_t crc32Of(const std::string& bytes) {
     return ~crc;
 }
 
+namespace {
+
+void putGuid(std::string& out, const GUID& guid) {
+    putWord(out, guid.Data1);
+    putWord(out, static_cast<std::uint32_t>(guid.Data2) | (static_cast<std::uint32_t>(guid.Data3) << 16));
+    for (const BYTE byte : guid.Data4)
+        out += static_cast<char>(byte);
+}
+
+void putText(std::string& out, const std::string& text) {
+    putWord(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+void putCalculation(std::string& out, const KeptCalculation& calculation) {
+    putGuid(out, calculation.space);
+    putWord(out, calculation.named() ? calculation.number : calculation.classId);
+    putWord(out, static_cast<std::uint32_t>(calculation.settings.size()));
+    out.append(calculation.settings.begin(), calculation.settings.end());
+    putText(out, calculation.unit);
+    putWord(out, calculation.rangeSetByHand ? kRangeSetByHand : 0);
+}
+
+} // namespace
+
 std::string settingsFileText(const KeptSettings& settings) {
-    const bool calculations = !settings.calculations.empty();
-    const bool ranges =
-        std::any_of(settings.calculations.begin(), settings.calculations.end(),
-                    [](const KeptCalculation& calculation) { return calculation.rangeSetByHand; });
-    std::string out(ranges              ? kMagicWithRanges
-                    : calculations      ? kMagicWithCalculations
-                    : settings.channels ? kMagicWithChannels
-                                        : kMagic);
+    const bool fifth = !settings.calculations.empty() || settings.recordingMark;
+    std::string out(fifth ? kMagicWithNames : settings.channels ? kMagicWithChannels : kMagic);
     putWord(out, kStreams);
     for (const auto& stream : settings.streams) {
         putWord(out, static_cast<std::uint32_t>(stream.size()));
@@ -87,25 +107,19 @@ std::string settingsFileText(const KeptSettings& settings) {
                 break;
             putWord(out, role++);
             putWord(out, channel->number);
-            for (const std::string* text : {&channel->title, &channel->unit}) {
-                putWord(out, static_cast<std::uint32_t>(text->size()));
-                out += *text;
-            }
+            putText(out, channel->title);
+            putText(out, channel->unit);
         }
-    } else if (calculations) {
+    } else if (fifth) {
         putWord(out, 0);
     }
-    if (calculations) {
+    if (fifth) {
+        const std::uint64_t mark = settings.recordingMark.value_or(0);
+        putWord(out, static_cast<std::uint32_t>(mark));
+        putWord(out, static_cast<std::uint32_t>(mark >> 32));
         putWord(out, static_cast<std::uint32_t>(settings.calculations.size()));
-        for (const KeptCalculation& calculation : settings.calculations) {
-            putWord(out, calculation.classId);
-            putWord(out, static_cast<std::uint32_t>(calculation.settings.size()));
-            out.append(calculation.settings.begin(), calculation.settings.end());
-            putWord(out, static_cast<std::uint32_t>(calculation.unit.size()));
-            out += calculation.unit;
-            if (ranges)
-                putWord(out, calculation.rangeSetByHand ? kRangeSetByHand : 0);
-        }
+        for (const KeptCalculation& calculation : settings.calculations)
+            putCalculation(out, calculation);
     }
     putWord(out, crc32Of(out));
     return out;
@@ -127,15 +141,53 @@ KeptChannel readChannel(KeptBytes& in, std::uint32_t role) {
     return channel;
 }
 
+GUID readGuid(KeptBytes& in) {
+    GUID guid{};
+    guid.Data1 = in.word("a computed channel's class");
+    const std::uint32_t words = in.word("a computed channel's class");
+    guid.Data2 = static_cast<WORD>(words & 0xFFFF);
+    guid.Data3 = static_cast<WORD>(words >> 16);
+    const std::vector<std::uint8_t> rest = in.bytes(8, "a computed channel's class");
+    std::copy(rest.begin(), rest.end(), guid.Data4);
+    return guid;
+}
+
+// A computed channel of a file of version 3 or later: its class as the version names it, its settings
+// and unit, and with ranges the word that says whether its range was set by hand.
+KeptCalculation readCalculation(KeptBytes& in, bool named, bool withRanges) {
+    KeptCalculation calculation;
+    if (named)
+        calculation.space = readGuid(in);
+    const std::uint32_t id = in.word("a computed channel");
+    (calculation.named() ? calculation.number : calculation.classId) = id;
+    calculation.settings = in.bytes(in.word("a computed channel"), "a computed channel's settings");
+    const std::vector<std::uint8_t> unit =
+        in.bytes(in.word("a computed channel's unit"), "a computed channel's unit");
+    calculation.unit.assign(unit.begin(), unit.end());
+    if (!isValidUtf8(calculation.unit))
+        throw SettingsFileError("corrupt (the unit of a computed channel is not UTF-8)");
+    if (withRanges) {
+        const std::uint32_t flags = in.word("a computed channel's range");
+        if ((flags & ~kRangeSetByHand) != 0)
+            throw SettingsFileError("corrupt (a computed channel's range is neither set by hand nor "
+                                    "following its values)");
+        calculation.rangeSetByHand = flags == kRangeSetByHand;
+    }
+    return calculation;
+}
+
+bool startsWith(const std::string& bytes, std::string_view magic) {
+    return bytes.compare(0, magic.size(), magic) == 0;
+}
+
 } // namespace
 
 KeptSettings parseSettingsFile(const std::string& bytes) {
-    const bool withRanges = bytes.compare(0, kMagicWithRanges.size(), kMagicWithRanges) == 0;
-    const bool withCalculations =
-        withRanges || bytes.compare(0, kMagicWithCalculations.size(), kMagicWithCalculations) == 0;
-    const bool withChannels =
-        withCalculations || bytes.compare(0, kMagicWithChannels.size(), kMagicWithChannels) == 0;
-    if (!withChannels && bytes.compare(0, kMagic.size(), kMagic) != 0)
+    const bool withNames = startsWith(bytes, kMagicWithNames);
+    const bool withRanges = withNames || startsWith(bytes, kMagicWithRanges);
+    const bool withCalculations = withRanges || startsWith(bytes, kMagicWithCalculations);
+    const bool withChannels = withCalculations || startsWith(bytes, kMagicWithChannels);
+    if (!withChannels && !startsWith(bytes, kMagic))
         throw SettingsFileError("not a settings file: use one saved by File > Save Settings or by vantrel "
                                 "analyze --save-settings");
     KeptBytes in(bytes);
@@ -160,28 +212,18 @@ KeptSettings parseSettingsFile(const std::string& bytes) {
             settings.channels = std::move(channels);
         }
     }
+    if (withNames) {
+        const std::uint64_t low = in.word("the recording's mark");
+        const std::uint64_t mark = low | (static_cast<std::uint64_t>(in.word("the recording's mark")) << 32);
+        if (mark != 0)
+            settings.recordingMark = mark;
+    }
     if (withCalculations) {
         const std::uint32_t count = in.word("the computed channel count");
-        if (count == 0)
+        if (count == 0 && !withNames)
             throw SettingsFileError("corrupt (it keeps no computed channel)");
-        for (std::uint32_t c = 0; c < count; ++c) {
-            KeptCalculation calculation;
-            calculation.classId = in.word("a computed channel");
-            calculation.settings = in.bytes(in.word("a computed channel"), "a computed channel's settings");
-            const std::vector<std::uint8_t> unit =
-                in.bytes(in.word("a computed channel's unit"), "a computed channel's unit");
-            calculation.unit.assign(unit.begin(), unit.end());
-            if (!isValidUtf8(calculation.unit))
-                throw SettingsFileError("corrupt (the unit of a computed channel is not UTF-8)");
-            if (withRanges) {
-                const std::uint32_t flags = in.word("a computed channel's range");
-                if ((flags & ~kRangeSetByHand) != 0)
-                    throw SettingsFileError("corrupt (a computed channel's range is neither set by hand nor "
-                                            "following its values)");
-                calculation.rangeSetByHand = flags == kRangeSetByHand;
-            }
-            settings.calculations.push_back(std::move(calculation));
-        }
+        for (std::uint32_t c = 0; c < count; ++c)
+            settings.calculations.push_back(readCalculation(in, withNames, withRanges));
     }
     const std::size_t covered = in.at();
     const std::uint32_t stored = in.word("the checksum");

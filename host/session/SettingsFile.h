@@ -35,11 +35,14 @@ struct KeptChannels {
 };
 
 /// What a settings file keeps: the module's streams, the channels they were made for (none in a
-/// file of the first version) and the recording's computed channels.
+/// file of the first version), the recording's computed channels and, when the streams leave loops
+/// out, the mark of the recording those loops belong to (recordingMark; none in files of earlier
+/// versions).
 struct KeptSettings {
     SettingsStreams streams;
     std::optional<KeptChannels> channels;
     std::vector<KeptCalculation> calculations;
+    std::optional<std::uint64_t> recordingMark;
 
     bool operator==(const KeptSettings&) const = default;
 };
@@ -74,6 +77,16 @@ public:
 /// Version 4 ("VTRLSET4"), written when a computed channel's display range was set by hand, is
 /// version 3 with 4 bytes after each computed channel's unit: 1 when its range was set by hand, 0
 /// when it follows the values.
+///
+/// Versions 3 and 4 are read still; version 5 ("VTRLSET5") is written in their place, and when the
+/// settings keep a recording's mark. It names the channels as version 3 (a count of 0, 2 or 3), then:
+///
+///   8 bytes   the mark of the recording whose loops the settings leave out, 0 for none
+///   4 bytes   the number of computed channels (0 or more)
+///   per channel: 16 bytes the GUID of its calculation class's message space (as Windows lays out a
+///              GUID: a 4-byte, two 2-byte words, 8 bytes), 4 bytes its number in that space (all
+///              zero, then the class id a file of version 3 or 4 kept), its settings and its unit as
+///              in version 3, and 4 bytes whether its range was set by hand as in version 4
 ///
 /// A file that ends early, carries more, has another header, count or role, or whose checksum does
 /// not match is refused.

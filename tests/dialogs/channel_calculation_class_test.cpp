@@ -24,6 +24,11 @@
 
 namespace {
 
+// A computed channel as files of the third and fourth layouts keep it: by its class id.
+Vantrel::KeptCalculation byClassId(DWORD id, std::vector<std::uint8_t> settings) {
+    return Vantrel::KeptCalculation::byClassId(id, std::move(settings));
+}
+
 using Tarvik::TarvikChannelCalculation;
 using Tarvik::TarvikChannelCalculationDlg;
 using Settings = TarvikChannelCalculation::Settings;
@@ -426,9 +431,13 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     computed.markKept();
     EXPECT_FALSE(computed.changed());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].classId, channel.derived->classId());
+    EXPECT_EQ(kept[0].space, Tarvik::HostMsgGuidC9C5) << "named by its space, whatever number it has";
+    EXPECT_EQ(kept[0].number, Tarvik::kChannelCalculationClassNumber);
     EXPECT_EQ(computed.restore(kept), 0);
-    EXPECT_EQ(computed.restore({{0x7777'0000, kept[0].settings}, {kept[0].classId, {9, 0, 0, 0}}}), 2)
+    Vantrel::KeptCalculation unknown = kept[0], later = kept[0];
+    unknown.space.Data1 ^= 1;
+    later.settings = {9, 0, 0, 0};
+    EXPECT_EQ(computed.restore({unknown, later}), 2)
         << "an unknown class and settings of a later layout are not made";
     ASSERT_EQ(computed.size(), 2u);
     EXPECT_EQ(computed.at(1).title, u"Tarvik 2");
@@ -444,6 +453,32 @@ TEST_F(ChannelCalculationHost, AComputedChannelFollowsTheAnalysisAndIsKeptWithTh
     EXPECT_TRUE(recordingDocument->settingsChanged());
 }
 
+// A kept channel finds its calculation's class by the space and number the settings keep, or, in files
+// of the third and fourth layouts, by the class id their writer had given it: the space's number there
+// is only the order in which that process asked for it (0x010b or 0x010c in earlier builds).
+TEST_F(ChannelCalculationHost, KeptChannelsFindTheirClassByItsSpaceOrByAWritersClassId) {
+    ICalculationClass* calculation = &CalculationClass();
+    DWORD id = 0;
+    calculation->GetClassId(&id);
+    Vantrel::KeptCalculation named;
+    ASSERT_TRUE(Vantrel::NameClassId(Zar().MessageIds(), id, named));
+    EXPECT_EQ(named.space, Tarvik::HostMsgGuidC9C5);
+    Vantrel::KeptCalculation unknownSpace = named;
+    unknownSpace.space.Data4[7] ^= 1;
+    const std::pair<Vantrel::KeptCalculation, ICalculationClass*> cases[] = {
+        {named, calculation},
+        {unknownSpace, nullptr},
+        {byClassId(0x010b'0000, {}), calculation},
+        {byClassId(0x010c'0000, {}), calculation},
+        {byClassId(id, {}), calculation},
+        {byClassId(0x010c'0005, {}), nullptr},
+        {byClassId(0x00ff'0000, {}), nullptr},
+    };
+    for (const auto& [kept, found] : cases)
+        EXPECT_EQ(Vantrel::KeptCalculationClass(Zar().Classes(), Zar().MessageIds(), kept), found)
+            << std::hex << kept.classId;
+}
+
 // Kept channels made again after the ones there are, in their order: each titled as a channel the
 // user added ("Tarvik 2", "Tarvik 3" ...), with the values and unit of a channel made with the same
 // settings; those that cannot be made (a class not registered, settings of a later layout) are
@@ -452,7 +487,7 @@ TEST_F(ChannelCalculationHost, RestoredChannelsShowWhatTheirSettingsGiveAndTheMo
     Analysed();
     std::vector<std::pair<DWORD, std::vector<VirtualChannelRef>>> notices;
     Vantrel::ComputedChannels computed(
-        recordingDocument->data(), Zar().Classes(), HostDocument(),
+        recordingDocument->data(), Zar().Classes(), Zar().MessageIds(), HostDocument(),
         [&](DWORD flags, const std::vector<VirtualChannelRef>& made) { notices.emplace_back(flags, made); });
     DWORD id = 0;
     CalculationClass().GetClassId(&id);
@@ -464,7 +499,7 @@ TEST_F(ChannelCalculationHost, RestoredChannelsShowWhatTheirSettingsGiveAndTheMo
         settings->parameter = parameter;
         Vantrel::DerivedChannel& alone = Channel(1, settings.Get());
         const std::vector<BYTE> stored = alone.storedSettings();
-        kept.push_back({id, {stored.begin(), stored.end()}, "", false});
+        kept.push_back(byClassId(id, {stored.begin(), stored.end()}));
         const std::vector<double> given = alone.values(0);
         values.emplace_back(given.begin(), given.end());
         units.push_back(alone.unit());
@@ -473,8 +508,8 @@ TEST_F(ChannelCalculationHost, RestoredChannelsShowWhatTheirSettingsGiveAndTheMo
 
     ASSERT_EQ(computed.restore({kept[0]}), 0);
     const LONG first = computed.at(0).derived->channel();
-    const std::vector<Vantrel::KeptCalculation> later{
-        kept[0], {0x7777'0000, kept[1].settings, "", false}, kept[1], {id, {9, 0, 0, 0}, "", false}, kept[2]};
+    const std::vector<Vantrel::KeptCalculation> later{kept[0], byClassId(0x7777'0005, kept[1].settings),
+                                                      kept[1], byClassId(id, {9, 0, 0, 0}), kept[2]};
     EXPECT_EQ(computed.restore(later), 2);
     ASSERT_EQ(computed.size(), 4u);
     const std::vector<std::size_t> made{0, 0, 1, 2}; // which kept settings each channel has

@@ -463,7 +463,10 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     const EventStats* stats = document->LoopData().GetVChanData().GetStats();
     const std::int32_t all = stats->included();
     const WordPair end = GetModelParam<ModelParam::AnalysisEnd>(setup);
-    // The analysis so far ends with the first record.
+    const std::int32_t region = GetModelParam<ModelParam::AnalysisRegion>(setup);
+    // The analysis so far, of a stretch, ends with the first record (a whole channel runs to the end of
+    // the data).
+    SetModelParam<ModelParam::AnalysisRegion>(setup, kSelectionRegion);
     SetModelParam<ModelParam::AnalysisEnd>(setup, WordPair{0, 1});
     document->CollectLoops(document->GetPressureChannel());
     stats = document->LoopData().GetVChanData().GetStats();
@@ -477,6 +480,7 @@ TEST_F(LoopViewInThreeRecords, WhileTheHostSamplesNewLoopsAreAppendedAndOnlyTheN
     SetModelParam<ModelParam::OnlineAnalysis>(setup, true);
     setup->CommitChange();
     SetHostBusy(true);
+    SetModelParam<ModelParam::AnalysisRegion>(setup, region);
     SetModelParam<ModelParam::AnalysisEnd>(setup, end);
     document->CollectLoops(document->GetPressureChannel());
     ASSERT_EQ(view.LoopList().GetCount(), all);

@@ -3,7 +3,7 @@
 # the bundled occlusion analysed, "Tarvik..." on the pressure strip's menu opens the module's
 # channel-calculation dialog, SV and OK add a strip after the recorded ones that shows each loop's
 # stroke volume; its own "Tarvik..." takes a range typed by hand in the unit the dialog shows (0 to
-# 40 uL), which the strip is drawn from; File > Save Settings keeps it (a settings file of the fourth
+# 40 uL), which the strip is drawn from; File > Save Settings keeps it (a settings file of the fifth
 # version), its own menu removes it, and File > Open Settings brings it back with its range.
 # Screenshots of each step go to OUT, each compared with the same screen drawn headless by REPLAY.
 # usage: computed_channel_test.sh VANTREL REPLAY OUT
@@ -83,7 +83,11 @@ click "$file_x" "$menu_y"
 click 90 "$file_save_settings_y"
 answer_file_dialog "Save Settings" "$out/computed.vset"
 wait_file "$out/computed.vset"
-[ "$(head -c 8 "$out/computed.vset")" = VTRLSET4 ] || fail "the settings file keeps no computed channel set by hand"
+# A file of the fifth version whose one computed channel's last word, before the checksum, says that
+# its range was set by hand.
+[ "$(head -c 8 "$out/computed.vset")" = VTRLSET5 ] &&
+    [ "$(tail -c 8 "$out/computed.vset" | head -c 4 | od -An -tu4 | tr -d ' ')" = 1 ] ||
+    fail "the settings file keeps no computed channel set by hand"
 
 step "Remove Computed Channel on its strip"
 right_click "${computed[@]}"

@@ -159,7 +159,7 @@ TEST_F(KeptWork, TheLoopsASettingsFileLeavesOutAreThoseTheCommandLineLeavesOut) 
     AnalysisOutcome analysed = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(recording, request);
     judgeLoops(analysed.table, recording, analysed.channels);
     ASSERT_EQ(analysed.settingsLeftOut, (std::vector<LoopRange>{{3, 4}}));
-    ASSERT_TRUE(analysed.settingsLeftOutApplied);
+    ASSERT_EQ(analysed.settingsLeftOutFate, KeptLeftOutFate::LeftOutUnmarked);
     ASSERT_EQ(analysed.table.includedCount(), analysed.table.rows.size() - 2);
 
     OpenSample(settings);

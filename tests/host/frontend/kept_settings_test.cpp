@@ -88,8 +88,9 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
          0,
          &fromPressure,
          "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 3, "
-         "volume "
-         "channel 1\n"},
+         "volume channel 1; the recording's channels are taken in the settings' order: 1 \"Pressure "
+         "(mmHg)\", "
+         "2 \"Volume (uL)\", 3 \"ECG (mV)\"\n"},
         {"other names",
          columns({1, 2}, {"LVP (mmHg)", "Volume (uL)"}),
          kept,
@@ -116,8 +117,8 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
          0,
          &fromEcg,
          "warning: rec.csv: the settings' channels are found by name at other numbers: pressure channel 2, "
-         "volume "
-         "channel 3, ECG channel 1\n"},
+         "volume channel 3, ECG channel 1; the recording's channels are taken in the settings' order: 1 "
+         "\"Pressure (mmHg)\", 2 \"Volume (uL)\", 3 \"ECG (mV)\"\n"},
         {"the ECG kept, missing",
          columns({1, 2}, {names[0], names[1]}),
          ecg,
@@ -155,8 +156,9 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
 
 // The loops a settings file keeps unchecked are left out again, as the desktop opened with the same
 // file leaves them out: the table marks them, the summary and the relations are those of the other
-// loops, and a line names them; --exclude leaves out more. An analysis that finds other loops than
-// those the settings were saved with (another stretch) leaves none of them out, and says so.
+// loops, and a line names them; --exclude leaves out more. A file that cannot tell which recording they
+// belong to leaves them out with a warning. An analysis that finds other loops than those the settings
+// were saved with (another stretch) leaves none of them out, and says so.
 TEST_F(KeptSettingsTest, LoopsTheSettingsLeaveOutAreLeftOutAgainAndNamed) {
     const std::string kept = (folder / "kept.vset").string();
     ASSERT_EQ(run({"analyze", kOcclusion.string(), "--exclude", "3-4", "--save-settings", kept}), 0)
@@ -176,6 +178,22 @@ TEST_F(KeptSettingsTest, LoopsTheSettingsLeaveOutAreLeftOutAgainAndNamed) {
     const std::string more = out.str();
     ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept, "--exclude", "5"}), 0) << err.str();
     EXPECT_EQ(out.str(), more);
+
+    // A file of an earlier version keeps no mark of the recording: they are left out, and it is said
+    // that the file cannot tell whether this is their recording.
+    KeptSettings unmarked = readSettingsFile(kept);
+    ASSERT_TRUE(unmarked.recordingMark);
+    unmarked.recordingMark.reset();
+    const fs::path earlier = write("earlier.vset", settingsFileText(unmarked));
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", earlier.string()}), 0) << err.str();
+    EXPECT_EQ(out.str(), excluded);
+    EXPECT_NE(err.str().find("vantrel: warning: " + earlier.string() +
+                             ": the settings leave out loops 3-4 (unchecked in the loop view when they were "
+                             "saved): marked excluded, and left out of the summary and the relations; the "
+                             "settings do not say which recording they were saved with (an earlier version "
+                             "saved them): check that it was this one\n"),
+              std::string::npos)
+        << err.str();
 
     ASSERT_EQ(run({"analyze", kOcclusion.string(), "--from", "2", "--to", "6"}), 0) << err.str();
     const std::string stretch = out.str();

@@ -153,4 +153,33 @@ TEST(Recording, RemovingAStretchKeepsWhatFollowsAtItsSamples) {
     EXPECT_THROW(recording.removeTicks(0, 0, 1), std::logic_error);
 }
 
+// Channels put in another order take their titles, samples and events with them, in every record; an
+// order that misses or repeats a channel changes nothing.
+TEST(Recording, ReorderedChannelsKeepTheirSamplesAndEvents) {
+    Recording recording({{"ECG", "mV"}, {"Pressure", "mmHg"}, {"Volume", "uL"}});
+    recording.addRecord(Record(0.001, {{1, 2}, {3, 4}, {5, 6}}));
+    recording.addRecord(Record(0.001, {{7}, {8}, {9}}));
+    recording.addEvent(0, 0, {1, 0.5});
+    recording.addEvent(1, 2, {0, 9.0});
+
+    recording.reorderChannels({1, 2, 0});
+    EXPECT_EQ(recording.channels(),
+              (std::vector<ChannelInfo>{{"Pressure", "mmHg"}, {"Volume", "uL"}, {"ECG", "mV"}}));
+    const auto samples = [&](std::int32_t r, std::size_t c) {
+        const auto span = recording.record(r).samples(c);
+        return std::vector<float>(span.begin(), span.end());
+    };
+    EXPECT_EQ(samples(0, 0), (std::vector<float>{3, 4}));
+    EXPECT_EQ(samples(0, 2), (std::vector<float>{1, 2}));
+    EXPECT_EQ(samples(1, 1), (std::vector<float>{9}));
+    EXPECT_EQ(recording.record(0).events(2), (std::vector<Event>{{1, 0.5}}));
+    EXPECT_EQ(recording.record(1).events(1), (std::vector<Event>{{0, 9.0}}));
+
+    for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{0, 1}, {0, 0, 1}, {0, 1, 3}})
+        EXPECT_THROW(recording.reorderChannels(order), std::invalid_argument);
+    EXPECT_EQ(samples(0, 0), (std::vector<float>{3, 4})) << "a refused order changed the recording";
+    recording.startSampling(0.001);
+    EXPECT_THROW(recording.reorderChannels({0, 1, 2}), std::logic_error);
+}
+
 } // namespace

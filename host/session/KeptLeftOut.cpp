@@ -1,0 +1,83 @@
+#include "host/session/KeptLeftOut.h"
+
+#include "host/session/LoopPlausibility.h"
+
+#include <bit>
+#include <cmath>
+
+namespace Vantrel {
+
+namespace {
+
+// FNV-1a over 32-bit words: the offset basis and prime of its 64-bit form.
+constexpr std::uint64_t kBasis = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kPrime = 0x100000001b3ull;
+
+class Mark {
+public:
+    void add(std::uint32_t word) { mValue = (mValue ^ word) * kPrime; }
+    void add(std::uint64_t word) {
+        add(static_cast<std::uint32_t>(word));
+        add(static_cast<std::uint32_t>(word >> 32));
+    }
+    std::uint64_t value() const { return mValue == 0 ? 1 : mValue; }
+
+private:
+    std::uint64_t mValue = kBasis;
+};
+
+std::string loopsText(const std::vector<LoopRange>& ranges) {
+    std::vector<std::int64_t> loops;
+    for (const LoopRange& range : ranges)
+        for (std::int64_t loop = range.first; loop <= range.last; ++loop)
+            loops.push_back(loop);
+    return (loops.size() == 1 ? "loop " : "loops ") + loopListText(loops);
+}
+
+} // namespace
+
+std::uint64_t recordingMark(const Recording& recording, const AnalysisChannels& channels) {
+    Mark mark;
+    for (const std::size_t channel : {channels.pressure, channels.volume}) {
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+            const Record& record = recording.record(r);
+            mark.add(std::bit_cast<std::uint64_t>(record.tickPeriod()));
+            mark.add(static_cast<std::uint64_t>(record.tickCount()));
+            for (const float sample : record.samples(channel))
+                mark.add(std::isnan(sample) ? 0x7FC00000u : std::bit_cast<std::uint32_t>(sample));
+        }
+    }
+    return mark.value();
+}
+
+KeptLeftOutFate keptLeftOutFate(std::optional<std::uint64_t> kept, std::uint64_t here, bool sameLoops) {
+    if (kept && *kept != here)
+        return KeptLeftOutFate::OtherRecording;
+    if (!sameLoops)
+        return KeptLeftOutFate::OtherLoops;
+    return kept ? KeptLeftOutFate::LeftOut : KeptLeftOutFate::LeftOutUnmarked;
+}
+
+std::string keptLeftOutText(const std::vector<LoopRange>& loops, KeptLeftOutFate fate) {
+    const std::string named = "the settings leave out " + loopsText(loops);
+    const std::string leftOut =
+        " (unchecked in the loop view when they were saved): marked excluded, and left out of the summary "
+        "and the relations";
+    switch (fate) {
+    case KeptLeftOutFate::LeftOut:
+        return named + leftOut;
+    case KeptLeftOutFate::LeftOutUnmarked:
+        return named + leftOut +
+               "; the settings do not say which recording they were saved with (an earlier version "
+               "saved them): check that it was this one";
+    case KeptLeftOutFate::OtherLoops:
+        return named + " of the loops they were saved with, but this analysis found other loops: every loop "
+                       "is included";
+    case KeptLeftOutFate::OtherRecording:
+        break;
+    }
+    return named + " of the recording they were saved with, and this is another recording: every loop is "
+                   "included";
+}
+
+} // namespace Vantrel

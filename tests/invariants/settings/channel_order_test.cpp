@@ -1,0 +1,96 @@
+// The channels of a recording in every order, with a settings file saved on the same recording in
+// another order and without one: the same loops as the recording in its generated order, the same on
+// the desktop as on the command line, and a word, the same on both, where the file's channels were
+// found at other numbers.
+
+#include <algorithm>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/invariants/settings/DayRecordings.h"
+#include "tests/invariants/settings/FrontEnds.h"
+
+namespace Vantrel::Invariants {
+namespace {
+
+constexpr const char* kMoved = "the settings' channels are found by name at other numbers";
+
+// Where each generated channel lies in the order.
+std::size_t positionOf(const ColumnOrder& order, std::size_t channel) {
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), channel) - order.begin());
+}
+
+// Whether a channel the settings keep (pressure, volume and, with end-diastole from the ECG, the ECG)
+// lies elsewhere in order than in the order they were saved in.
+bool keptChannelMoved(const ColumnOrder& saved, const ColumnOrder& order, bool ecgKept) {
+    for (std::size_t channel = 0; channel < (ecgKept ? 3 : 2); ++channel)
+        if (positionOf(saved, channel) != positionOf(order, channel))
+            return true;
+    return false;
+}
+
+bool takesEcg(const DayAnimal& animal) {
+    return std::find(animal.options.begin(), animal.options.end(), "--ecg") != animal.options.end();
+}
+
+class ChannelOrder : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ChannelOrder, GivesTheSameLoopsOnBothFrontEndsAndSaysWhereTheSettingsChannelsMoved) {
+    const DayAnimal& animal = dayAnimals()[GetParam()];
+    const ScratchFolder scratch("order");
+    const Recording recording = generated(animal.first);
+    const ColumnOrder saved{2, 0, 1}; // the ECG first
+    const auto path = [&](const ColumnOrder& order) {
+        const std::filesystem::path file = scratch / ("rec-" + orderName(order) + ".csv");
+        writeInOrder(file, recording, order);
+        return file;
+    };
+    std::ofstream(scratch / "day.mac") << animal.macro;
+    std::vector<std::string> analysed = animal.options;
+    analysed.insert(analysed.end(), {"--run", (scratch / "day.mac").string()});
+    const std::filesystem::path settings = scratch / "saved.vset";
+    std::vector<std::string> saving = analysed;
+    saving.insert(saving.end(), {"--save-settings", settings.string()});
+    ASSERT_EQ(commandLine(path(saved), saving).status, 0);
+    const FrontEndResult reference = commandLine(path(kGeneratedOrder), analysed);
+    ASSERT_EQ(reference.status, 0);
+    // Without settings the channels are chosen by name; the mouse's conductance is named.
+    const bool conductance = animal.first.conductance != 0;
+    const std::vector<std::string> plainOptions =
+        conductance ? std::vector<std::string>{"--volume", "Conductance"} : std::vector<std::string>{};
+    const FrontEndResult plain = commandLine(path(kGeneratedOrder), plainOptions);
+    ASSERT_EQ(plain.status, 0);
+
+    for (const ColumnOrder& order : everyOrder()) {
+        SCOPED_TRACE(animal.name + ", columns " + orderName(order) + ", settings saved on " +
+                     orderName(saved));
+        const std::filesystem::path file = path(order);
+        const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
+        EXPECT_EQ(line.status, 0);
+        EXPECT_EQ(tableDifference(reference.table, line.table), "same")
+            << "command line with the settings: " << line.loopCount() << " (" << reference.loopCount()
+            << " expected)";
+        EXPECT_EQ(line.saying(kMoved).size(), keptChannelMoved(saved, order, takesEcg(animal)) ? 1u : 0u);
+        const FrontEndResult screen = desktop(file, settings);
+        EXPECT_EQ(tableDifference(line.table, screen.table), "same")
+            << "desktop with the settings: " << screen.loopCount() << ", command line " << line.loopCount();
+        EXPECT_EQ(unsaidOnTheDesktop(line, screen), "");
+
+        const FrontEndResult lineWithout = commandLine(file, plainOptions);
+        EXPECT_EQ(tableDifference(plain.table, lineWithout.table), "same")
+            << "command line without settings: " << lineWithout.loopCount();
+        if (!conductance) {
+            const FrontEndResult screenWithout = desktop(file, std::nullopt);
+            EXPECT_EQ(tableDifference(lineWithout.table, screenWithout.table), "same")
+                << "desktop without settings: " << screenWithout.loopCount() << ", command line "
+                << lineWithout.loopCount();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, ChannelOrder, ::testing::Range<std::size_t>(0, 3),
+                         [](const auto& info) { return animalTestName(info.param); });
+
+} // namespace
+} // namespace Vantrel::Invariants
