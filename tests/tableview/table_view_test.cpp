@@ -142,7 +142,7 @@ TEST_F(TableViewTest, AGreekDocumentExportsUtf16WithSemicolonsAndQuotedCells) {
     EXPECT_EQ(FileBytes(path), FileBytes(DataFile("greek-semicolon.csv")));
 }
 
-TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
+TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExportsUtf8WithCommas) {
     REQUIRE_LIST_SEPARATOR(u",");
     main.SetText(1, 1, u"café");
     Make(0x27A, u"Souris Été.adicht");
@@ -152,9 +152,11 @@ TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
     main.SetText(1, 1, u"5\" x"); // a quote and no separator: quoted all the same, so a reader sees one cell
     EXPECT_EQ(ExportTo(path), S_OK);
     EXPECT_NE(FileBytes(path).find("\"5\"\" x\","), std::string::npos);
-    main.SetText(1, 1, u"β-blocker"); // no 8-bit form: UTF-16 keeps it
+    // A unit's micro sign and a Greek letter in a cell: UTF-8 holds them, as the table's text export.
+    main.SetText(1, 1, u"SW (mmHg*\u00B5L) \u03B2-blocker");
     EXPECT_EQ(ExportTo(path), S_OK);
-    EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(FileBytes(path).find("\nR1,SW (mmHg*\xC2\xB5L) \xCE\xB2-blocker,"), std::string::npos)
+        << FileBytes(path);
 }
 
 TEST_F(TableViewTest, AnExportThatCannotBeWrittenSaysWhyOrIsCancelledFails) {
