@@ -1,6 +1,6 @@
 #pragma once
 // The user's folders on the desktop, as the shell's special folders name them for the module (its
-// documents folder: where the table's Export... starts).
+// documents folder: where the table's Export... starts when no recording's folder is open).
 
 #include <cstdint>
 #include <filesystem>

@@ -19,6 +19,7 @@
 #include "platform/user/msgbox_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/static.h"
+#include "platform/user/sysparams_api.h"
 #include "platform/user/window_api.h"
 
 namespace user {
@@ -78,6 +79,23 @@ BoxState* StateOf(HWND dialog) {
     return reinterpret_cast<BoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
+// The width the box's caption takes, with room beside it for a window manager's icon and buttons
+// (minimise, maximise, close) and its title drawn bold: a box is never narrower, so that its title
+// shows whole.
+int CaptionWidth(HDC dc, const std::u16string& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfCaptionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return size.cx + 4 * GetSystemMetrics(SM_CYCAPTION) + 2 * kMargin;
+}
+
 // Lays the box out in pixels: icon, text, then the buttons right-aligned below.
 void Layout(HWND dialog, BoxState& state) {
     const MessageBoxShown& box = *state.box;
@@ -88,6 +106,7 @@ void Layout(HWND dialog, BoxState& state) {
     DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
+    const int captionWidth = CaptionWidth(dc, box.caption);
     ReleaseDC(dialog, dc);
     const int iconSide = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
     const int textLeft = kMargin + (iconSide > 0 ? iconSide + kMargin : 0);
@@ -95,7 +114,8 @@ void Layout(HWND dialog, BoxState& state) {
     const int buttonsWidth =
         static_cast<int>(buttons.size()) * kButtonWidth + static_cast<int>(buttons.size() - 1) * kGap;
     const int bodyHeight = std::max<int>(iconSide, text.bottom);
-    const int width = std::max(textLeft + static_cast<int>(text.right) + kMargin, buttonsWidth + 2 * kMargin);
+    const int width = std::max(
+        {textLeft + static_cast<int>(text.right) + kMargin, buttonsWidth + 2 * kMargin, captionWidth});
     const int buttonsTop = kMargin + bodyHeight + kMargin + 4;
     const int height = buttonsTop + kButtonHeight + kMargin;
 
