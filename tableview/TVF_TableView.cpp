@@ -235,7 +235,7 @@ bool TVF_TableView::HasColumnsLaidOut() const {
 }
 
 void TVF_TableView::ColumnUpdate(int count) {
-    const double main = mMain->GetVerticalFraction(), fixed = mFixed->GetVerticalFraction();
+    const int main = mMain->KeptTopRow(), fixed = mFixed->KeptTopRow();
     if (mMainRenderer != nullptr && mMainRenderer->ColumnCount() >= 0 &&
         count < mMainRenderer->ColumnCount()) {
         for (TVF_Renderer* renderer : {mMainRenderer, mFixedRenderer})
@@ -252,8 +252,8 @@ void TVF_TableView::ColumnUpdate(int count) {
         mFixedRenderer->Refresh();
         mFixed->InvalidateAll();
     }
-    mMain->SetVerticalFraction(main);
-    mFixed->SetVerticalFraction(fixed);
+    mMain->RestoreTopRow(main);
+    mFixed->RestoreTopRow(fixed);
 }
 
 // The cell's row and column counted from the main grid's origins; the fixed grid repaints the same

@@ -126,7 +126,7 @@ protected:
 private:
     void Layout();
     // Lays the columns out again for count client columns: fewer than the renderer knew scroll both
-    // grids back to column 0; the grids keep their vertical positions.
+    // grids back to column 0; the grids keep the rows they show at the top (KeptTopRow).
     void ColumnUpdate(int count);
     // Attaches (or detaches) the view's observer to the host document and each owner after it.
     void ObserveHostDocument(bool attach);

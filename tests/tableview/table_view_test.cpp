@@ -442,6 +442,32 @@ TEST_F(TableViewTest, TheWheelScrollsTheMainGridByARowANotch) {
     EXPECT_EQ(wheel(60), 1) << "half a notch is none";
 }
 
+// An analysis run again empties the table and fills it again in steps, the columns laid out each time:
+// the grid comes back to the row the user had scrolled to once the rows reach it, and a row the user
+// scrolls to afterwards is the one kept.
+TEST_F(TableViewTest, ATableFilledAgainShowsTheRowTheUserWasAt) {
+    main.storedRows = 65;
+    Make(0x27A);
+    const auto top = [&] { return View().MainGrid().Pane().TopRow(); };
+    const auto fill = [&](DWORD rows) {
+        main.storedRows = rows;
+        EXPECT_EQ(manager->ColumnsChanged(0), S_OK);
+        Pump();
+        return top();
+    };
+    SendMessageW(View().GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-8 * 120)), 0);
+    ASSERT_EQ(top(), 8);
+    EXPECT_EQ(fill(65), 8) << "the same rows laid out again";
+    EXPECT_EQ(fill(0), 0);
+    EXPECT_LT(fill(9), 8) << "too few rows for it yet";
+    EXPECT_EQ(fill(31), 8);
+    EXPECT_EQ(fill(65), 8);
+    SendMessageW(View().GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(3 * 120)), 0);
+    ASSERT_EQ(top(), 5);
+    EXPECT_EQ(fill(0), 0);
+    EXPECT_EQ(fill(65), 5);
+}
+
 // The grids show the same columns, laid out the same: a column scrolled to in the main grid is
 // the fixed grid's first too, a width the user drags is the manager's (stored ten wider), and a
 // shrink of the client's columns brings both back to the first column.
