@@ -79,9 +79,10 @@ BoxState* StateOf(HWND dialog) {
     return reinterpret_cast<BoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-// The width the box's caption takes, with room beside it for a window manager's icon and buttons
-// (minimise, maximise, close) and its title drawn bold: a box is never narrower, so that its title
-// shows whole.
+// The width the box's caption takes in a window manager's title bar, beside its icon and buttons
+// (minimise, maximise, close) and the gaps between them: a box is never narrower, so that its title
+// shows whole. Window managers draw titles bold, in fonts of their own: a quarter wider than the bold
+// caption font is allowed for.
 int CaptionWidth(HDC dc, const std::u16string& caption) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -93,7 +94,7 @@ int CaptionWidth(HDC dc, const std::u16string& caption) {
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
     SelectObject(dc, old);
     DeleteObject(font);
-    return size.cx + 4 * GetSystemMetrics(SM_CYCAPTION) + 2 * kMargin;
+    return size.cx * 5 / 4 + 6 * GetSystemMetrics(SM_CYCAPTION) + 2 * kMargin;
 }
 
 // Lays the box out in pixels: icon, text, then the buttons right-aligned below.

@@ -75,7 +75,8 @@ public:
         // A macro leaves the guided workflow off: every view offered.
         request.macro = u"Call Doc.SetESPVRegressionType(RegressionType:=\"Linear\")\n";
         Recording analysed = read;
-        const AnalysisOutcome outcome = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
+        const AnalysisOutcome outcome =
+            DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, request);
         ASSERT_TRUE(outcome.settings);
         window = std::make_unique<MainWindow>(Testing::loadedModule());
         window->Open(recording, std::move(read), outcome.settings->streams);
@@ -214,7 +215,8 @@ TEST_F(FileDialogs, TheSaveQuestionSaysWhatItSavesAndWhatDiscardLoses) {
     Choose(kEditMenu, u"Delete Selection"); // and the samples
     ask();
     EXPECT_EQ(question, u"Save the analysis settings and the samples?");
-    EXPECT_EQ(lost, u"Neither is saved as it is now: Discard loses the changes to the settings and the samples.");
+    EXPECT_EQ(lost,
+              u"Neither is saved as it is now: Discard loses the changes to the settings and the samples.");
 
     // The settings saved: the samples alone.
     Dialogs().Choose((folder / "kept.vset").u16string());

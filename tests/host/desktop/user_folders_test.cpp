@@ -80,7 +80,12 @@ TEST_F(UserFolders, NamesThatAreNotUtf8AreKeptAndTheShellToldTheNearestFolderItC
         std::string found, told;     // under root (told empty: root itself)
     };
     const Case cases[] = {
-        {"documents in Latin-1", "home", "home/Do\xE9" "cs", "home/Do\xE9" "cs", "home"},
+        {"documents in Latin-1", "home",
+         "home/Do\xE9"
+         "cs",
+         "home/Do\xE9"
+         "cs",
+         "home"},
         {"home in Latin-1", "ho\xFFme", "", "ho\xFFme", ""},
         {"both in UTF-8", "h\xC3\xA9lo\xC3\xAFse", "h\xC3\xA9lo\xC3\xAFse/Documents",
          "h\xC3\xA9lo\xC3\xAFse/Documents", "h\xC3\xA9lo\xC3\xAFse/Documents"},

@@ -141,8 +141,11 @@ TEST_F(MessageBoxes, ABoxOnADisplayShowsItsWholeTitle) {
         SelectObject(dc, old);
         DeleteObject(font);
         ReleaseDC(nullptr, dc);
-        const int buttons = 3 * GetSystemMetrics(SM_CYCAPTION); // minimise, maximise, close
-        EXPECT_GE(screen.width, title.cx + buttons);
+        // A window manager's title bar: its icon, three buttons (minimise, maximise, close) and the
+        // gaps around them (openbox's take 86 pixels of 196), beside the title in a bold font of its
+        // own, a fifth wider than the caption font (openbox's "Confirm Save As": 115 pixels).
+        const int decorations = 5 * GetSystemMetrics(SM_CYCAPTION);
+        EXPECT_GE(screen.width, title.cx * 6 / 5 + decorations);
     }
     user::Desktop::Current().Attach(nullptr);
 }
