@@ -107,7 +107,9 @@ void Layout(HWND dialog, BoxState& state) {
     DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
-    const int captionWidth = CaptionWidth(dc, box.caption);
+    // A title too long for the screen is cut by the window manager rather than widen the box past it.
+    const RECT work = WorkArea();
+    const int captionWidth = std::min<int>(CaptionWidth(dc, box.caption), (work.right - work.left) * 3 / 4);
     ReleaseDC(dialog, dc);
     const int iconSide = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
     const int textLeft = kMargin + (iconSide > 0 ? iconSide + kMargin : 0);
@@ -148,7 +150,6 @@ void Layout(HWND dialog, BoxState& state) {
     if (box.owner != nullptr && IsWindowVisible(box.owner))
         GetWindowRect(box.owner, &around);
     const int outerWidth = frame.right - frame.left, outerHeight = frame.bottom - frame.top;
-    const RECT work = WorkArea();
     const int left = std::clamp<int>((around.left + around.right - outerWidth) / 2, work.left,
                                      std::max<int>(work.left, work.right - outerWidth));
     const int top = std::clamp<int>((around.top + around.bottom - outerHeight) / 2, work.top,

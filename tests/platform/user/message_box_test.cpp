@@ -147,5 +147,9 @@ TEST_F(MessageBoxes, ABoxOnADisplayShowsItsWholeTitle) {
         const int decorations = 5 * GetSystemMetrics(SM_CYCAPTION);
         EXPECT_GE(screen.width, title.cx * 6 / 5 + decorations);
     }
+    // A title wider than the screen (a macro's, say) leaves the box on the screen.
+    const std::u16string endless(500, u'W');
+    EXPECT_EQ(MessageBoxW(nullptr, u"Go on?", endless.c_str(), MB_YESNO), IDYES);
+    EXPECT_LE(screen.width, GetSystemMetrics(SM_CXSCREEN));
     user::Desktop::Current().Attach(nullptr);
 }
