@@ -474,24 +474,20 @@ void GridControl::ResizeColumn(int col, int origin, int newRight) {
     OnColumnResized(col, origin, mPane->Column(index).Width());
 }
 
-double GridControl::GetVerticalFraction() const {
-    SCROLLINFO info{};
-    mVBar->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE | SIF_POS);
-    if (info.nMin == 0 && info.nMax == 0)
-        return 0.0;
-    return static_cast<double>(info.nPos + static_cast<int>(info.nPage) - info.nMin) /
-           (info.nMax - info.nMin);
+int GridControl::KeptTopRow() const {
+    const int top = mPane->TopRow();
+    return mHeldTop && top == mHeldFrom ? *mHeldTop : top;
 }
 
-void GridControl::SetVerticalFraction(double fraction) {
-    SCROLLINFO info{};
-    mVBar->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE | SIF_POS);
-    if (info.nMin == 0 && info.nMax == 0)
-        return;
-    const double position = fraction * (info.nMax - info.nMin) + info.nMin - static_cast<int>(info.nPage);
-    const int top = std::max(static_cast<int>(std::lround(position)), 0);
-    if (top != mPane->TopRow())
-        ScrollToRow(top + mRowOrigin, mRowOrigin);
+void GridControl::RestoreTopRow(int row) {
+    if (row != mPane->TopRow())
+        ScrollToRow(row + mRowOrigin, mRowOrigin);
+    if (mPane->TopRow() == row) {
+        mHeldTop.reset();
+    } else {
+        mHeldTop = row;
+        mHeldFrom = mPane->TopRow();
+    }
 }
 
 // Cells.

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/String.h"
 #include "platform/owl/TWindow.h"
@@ -91,10 +92,12 @@ public:
     // A new selection, in row mode when the control is.
     void ResetSelection();
     void InvalidateAll();
-    // (position + page - minimum) / (maximum - minimum) of the vertical bar.
-    double GetVerticalFraction() const;
-    // Scrolls so that GetVerticalFraction gives fraction again (as near as whole rows allow).
-    void SetVerticalFraction(double fraction);
+    // The row a refresh keeps at the top (from the row origin): the one shown, or the one an earlier
+    // refresh could not show there for want of rows, while nothing has scrolled since.
+    int KeptTopRow() const;
+    // After a refresh: shows row at the top, or, while the rows are too few for it, holds it for the
+    // next refresh (an analysis run again empties the table and fills it again).
+    void RestoreTopRow(int row);
 
     // The columns as the renderer last laid them out from the client.
     void SetColumnSource(int count, int origin);
@@ -226,6 +229,8 @@ private:
     bool mStyleBit8 = false;
     bool mShowSnapToolbar = false;
     bool mAlwaysShowLatest = false;
+    std::optional<int> mHeldTop; // the row RestoreTopRow could not show at the top
+    int mHeldFrom = 0;           // the top row it left instead
     bool mColumnResizing = false;
     bool mFitTitles = false;
     std::unique_ptr<GridSelection> mSelection;

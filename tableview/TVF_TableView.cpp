@@ -11,8 +11,8 @@
 #include "module/MessageIds.h"
 #include "platform/owl/TApplication.h"
 #include "platform/user/user.h"
-#include "platform/win32/codepage.h"
 #include "platform/win32/global.h"
+#include "platform/win32/utf.h"
 #include "tableview/EventGridControl.h"
 #include "tableview/GridPane.h"
 #include "tableview/GridPrintout.h"
@@ -235,7 +235,7 @@ bool TVF_TableView::HasColumnsLaidOut() const {
 }
 
 void TVF_TableView::ColumnUpdate(int count) {
-    const double main = mMain->GetVerticalFraction(), fixed = mFixed->GetVerticalFraction();
+    const int main = mMain->KeptTopRow(), fixed = mFixed->KeptTopRow();
     if (mMainRenderer != nullptr && mMainRenderer->ColumnCount() >= 0 &&
         count < mMainRenderer->ColumnCount()) {
         for (TVF_Renderer* renderer : {mMainRenderer, mFixedRenderer})
@@ -252,8 +252,8 @@ void TVF_TableView::ColumnUpdate(int count) {
         mFixedRenderer->Refresh();
         mFixed->InvalidateAll();
     }
-    mMain->SetVerticalFraction(main);
-    mFixed->SetVerticalFraction(fixed);
+    mMain->RestoreTopRow(main);
+    mFixed->RestoreTopRow(fixed);
 }
 
 // The cell's row and column counted from the main grid's origins; the fixed grid repaints the same
@@ -494,7 +494,7 @@ HRESULT TVF_TableView::CopyToClipboard() {
     return S_OK;
 }
 
-bool TVF_TableView::UseUnicodeCsv(const Ovo::String& name, const Ovo::String& text) {
+bool TVF_TableView::UseUnicodeCsv(const Ovo::String& name) {
     for (const WCHAR* c = name.c_str(); *c != 0; ++c)
         if (*c > 0xFF)
             return true;
@@ -504,10 +504,7 @@ bool TVF_TableView::UseUnicodeCsv(const Ovo::String& name, const Ovo::String& te
         for (WORD id : {0x0804, 0x0411, 0x0004, 0x0011, 0x0012, 0x0007, 0x000D, 0x0001})
             if (language == id)
                 return true;
-    // Text the 8-bit code page cannot hold goes as UTF-16, so that nothing is lost.
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), text.Length(), nullptr, 0, nullptr, &lossy);
-    return lossy != FALSE;
+    return false;
 }
 
 HRESULT TVF_TableView::ExportCsv(const Ovo::String& fileName) {
@@ -532,16 +529,15 @@ HRESULT TVF_TableView::ExportCsv(const Ovo::String& fileName) {
         return E_FAIL;
     const Ovo::String text = BuildTableText(Ovo::String(LocaleInfo::Instance().ListSeparator()), true);
     std::string bytes;
-    if (UseUnicodeCsv(DocumentName(), text)) {
+    if (UseUnicodeCsv(DocumentName())) {
         bytes = "\xFF\xFE";
         for (const WCHAR* c = text.c_str(); c != text.c_str() + text.Length(); ++c) {
             bytes += static_cast<char>(*c & 0xFF);
             bytes += static_cast<char>(*c >> 8);
         }
-    } else if (text.Length() > 0) {
-        bytes.resize(static_cast<std::size_t>(text.Length()));
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), text.Length(), bytes.data(), text.Length(), nullptr,
-                            nullptr);
+    } else {
+        // The 8-bit form is UTF-8, the system's encoding on Linux, as the table's text export is.
+        bytes = win32::Utf16ToUtf8(text.ToU16String());
     }
     return TVF_Grid::WriteTableFile(GetHandle(), name, bytes) ? S_OK : E_FAIL;
 }

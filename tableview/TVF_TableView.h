@@ -85,10 +85,10 @@ public:
     // S_FALSE without a Data Pad.
     HRESULT AddSelectionToDataPad();
     HRESULT Print(bool preview);
-    // Whether the CSV goes as UTF-16: the name has a character above U+00FF,
+    // Whether the CSV goes as UTF-16: the name has a character above U+00FF, or
     // the host's language is one of the Far-Eastern, German, Hebrew or Arabic
-    // ids, or the text would not survive the 8-bit code page.
-    static bool UseUnicodeCsv(const Ovo::String& name, const Ovo::String& text);
+    // ids. Otherwise it goes as UTF-8.
+    static bool UseUnicodeCsv(const Ovo::String& name);
 
     TVF_Grid::EventGridControl& MainGrid() const { return *mMain; }
     TVF_Grid::EventGridControl& FixedGrid() const { return *mFixed; }
@@ -126,7 +126,7 @@ protected:
 private:
     void Layout();
     // Lays the columns out again for count client columns: fewer than the renderer knew scroll both
-    // grids back to column 0; the grids keep their vertical positions.
+    // grids back to column 0; the grids keep the rows they show at the top (KeptTopRow).
     void ColumnUpdate(int count);
     // Attaches (or detaches) the view's observer to the host document and each owner after it.
     void ObserveHostDocument(bool attach);

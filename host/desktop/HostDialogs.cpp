@@ -1,6 +1,8 @@
 #include "host/desktop/HostDialogs.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "platform/user/commdlg_api.h"
@@ -9,10 +11,24 @@
 
 namespace Vantrel {
 
-// Asks for a file; none when the user cancelled.
+namespace {
+
+OutputKind gSaving = OutputKind::Export;
+
+} // namespace
+
+OutputKind SavingKind() {
+    return gSaving;
+}
+
 std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
-                                                const std::u16string& filter, const char16_t* extension) {
+                                                const std::u16string& filter, const char16_t* extension,
+                                                const std::filesystem::path& offered, OutputKind kind) {
     std::u16string buffer(1024, u'\0');
+    // A name offered is one the dialog can give back as it is.
+    const std::u16string name = win32::Utf8ToUtf16(offered.string());
+    if (!offered.empty() && name.size() < buffer.size() && win32::Utf16ToUtf8(name) == offered.string())
+        std::copy(name.begin(), name.end(), buffer.begin());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
@@ -23,6 +39,11 @@ std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const cha
     dialog.lpstrTitle = title;
     dialog.lpstrDefExt = extension;
     dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    struct Saving {
+        OutputKind was;
+        explicit Saving(OutputKind kind) : was(std::exchange(gSaving, kind)) {}
+        ~Saving() { gSaving = was; }
+    } saving(kind);
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
         return std::nullopt;
     return std::filesystem::path(win32::Utf16ToUtf8(std::u16string(buffer.c_str())));

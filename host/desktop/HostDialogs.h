@@ -8,14 +8,22 @@
 #include <optional>
 #include <string>
 
+#include "host/framework/OutputFiles.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/handles.h"
 
 namespace Vantrel {
 
-// Asks for a file; none when the user cancelled.
+// Asks for a file; none when the user cancelled. offered: the name the dialog starts with (its folder
+// the dialog's), unless empty. A save asks for a file for an output of kind: the file dialogs' check
+// of the name (SavingKind) takes it.
 std::optional<std::filesystem::path> AskForFile(HWND owner, bool save, const char16_t* title,
-                                                const std::u16string& filter, const char16_t* extension);
+                                                const std::u16string& filter, const char16_t* extension,
+                                                const std::filesystem::path& offered = {},
+                                                OutputKind kind = OutputKind::Export);
+// The kind of output the save dialog open asks a file for: an export but while AskForFile asks for
+// another kind.
+OutputKind SavingKind();
 // A table file to save and whether it is comma-separated (else tab-separated, the first choice).
 struct TableFile {
     std::filesystem::path path;

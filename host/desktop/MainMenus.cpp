@@ -338,8 +338,9 @@ void MainWindow::OpenSettingsFile() {
 void MainWindow::SaveSettingsFile() {
     if (!mSession)
         return;
-    const auto path = AskForFile(Handle(), true, u"Save Settings",
-                                 FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
+    const auto path = AskForFile(
+        Handle(), true, u"Save Settings", FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}),
+        u"vset", mSession->SettingsFile().value_or(std::filesystem::path()), OutputKind::Settings);
     if (!path)
         return;
     const std::optional<SettingsStreams> streams = mSession->Settings();
@@ -397,7 +398,7 @@ void MainWindow::SaveRecordingAs() {
     const auto path = AskForFile(
         Handle(), true, u"Save Recording As",
         FileFilter({u"Comma-separated text (*.csv)", u"*.csv", u"Tab-separated text (*.tsv)", u"*.tsv"}),
-        u"csv");
+        u"csv", mSession->File().value_or(std::filesystem::path()), OutputKind::Recording);
     if (!path)
         return;
     ExportOptions options;
@@ -412,6 +413,8 @@ void MainWindow::SaveRecordingAs() {
     }
     mSession->SetPath(*path);
     mRecordingChanged = false;
+    if (mChartFrame)
+        mChartFrame->SetTitle(ChartTitle());
     UpdateTitle();
     UpdateStatus();
 }

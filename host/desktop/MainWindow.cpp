@@ -11,6 +11,7 @@
 #include "host/desktop/ChildFrame.h"
 #include "host/desktop/DataPadWindow.h"
 #include "host/desktop/HelpWindow.h"
+#include "host/desktop/HostDialogs.h"
 #include "host/desktop/MacroRecording.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
@@ -18,6 +19,7 @@
 #include "host/desktop/RecordingFollower.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
+#include "host/files/FileError.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
 #include "host/session/AnalysisFormulas.h"
@@ -129,6 +131,20 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
             DeliverJobs({job}, *destination);
     });
     mModule.application().Outputs().SetGuarded([this] { return GuardedFiles(); });
+    // The file dialogs start in the open recording's folder, and refuse a name no output may replace
+    // before they ask whether to replace it.
+    user::ScriptedFileDialogs& dialogs = user::Desktop::Current().FileDialogs();
+    dialogs.SetStartFolder([this] {
+        return mSession && mSession->File() ? mSession->File()->parent_path() : std::filesystem::path();
+    });
+    dialogs.SetSaveCheck([this](const std::filesystem::path& path) {
+        try {
+            mModule.application().Outputs().Check(path, SavingKind());
+        } catch (const FileError& error) {
+            return win32::Utf8ToUtf16(error.what());
+        }
+        return std::u16string();
+    });
     gShown = this;
     static HHOOK hook = SetWindowsHookExW(WH_MOUSE, &MouseHook, nullptr, 0);
     static_cast<void>(hook);
@@ -137,6 +153,8 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
 }
 
 MainWindow::~MainWindow() {
+    user::Desktop::Current().FileDialogs().SetStartFolder({});
+    user::Desktop::Current().FileDialogs().SetSaveCheck({});
     mModule.framework().Progress().setDisplay(nullptr);
     mModule.application().Printer().SetDeliver({});
     mModule.application().Outputs().SetGuarded({});
@@ -182,7 +200,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     RECT area{};
     GetClientRect(mWorkspace->Handle(), &area);
     mChartFrame = std::make_unique<ChildFrame>(
-        mWorkspace->Handle(), area, u"Strev View - " + win32::Utf8ToUtf16(path.filename().string()),
+        mWorkspace->Handle(), area, ChartTitle(),
         ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}, Placement()}, false);
     mChart = std::make_unique<Chart>(mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(),
                                      mSession->Document(), mModule.framework().Classes(),
@@ -423,6 +441,10 @@ void MainWindow::PlaceMinimised() {
     for (ChildFrame* frame : Frames())
         if (frame->GetState() == ChildFrame::State::Minimised)
             frame->PlaceMinimised(slot++);
+}
+
+std::u16string MainWindow::ChartTitle() const {
+    return u"Strev View - " + win32::Utf8ToUtf16(mSession->Path().filename().string());
 }
 
 void MainWindow::UpdateTitle() {

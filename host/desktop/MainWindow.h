@@ -146,6 +146,8 @@ private:
     // The minimised frames side by side at the workspace's bottom.
     void PlaceMinimised();
     void UpdateStatus();
+    // "Strev View - rec.csv": the chart's frame, named after the recording's file.
+    std::u16string ChartTitle() const;
     void UpdateTitle();
     void Activate(ChildFrame* frame);
     // The frames shown in the workspace: the chart, the views, the Data Pad.

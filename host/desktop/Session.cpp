@@ -92,6 +92,7 @@ Recording Session::Close() {
 void Session::SetPath(std::filesystem::path path) {
     mPath = std::move(path);
     mFile = Absolute(mPath);
+    mDocument->setName(win32::Utf8ToUtf16(mPath.filename().string()));
 }
 
 void Session::SetFile(std::optional<std::filesystem::path> file) {

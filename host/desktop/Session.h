@@ -29,7 +29,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     const std::filesystem::path& Path() const { return mPath; }
-    // The recording was saved as path.
+    // The recording was saved as path: the document takes its name.
     void SetPath(std::filesystem::path path);
     // The file the recording was read from or saved as, absolute: no output but the recording's own
     // save may replace it. None for a device's recording not saved yet.

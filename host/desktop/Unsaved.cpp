@@ -14,13 +14,20 @@ namespace Vantrel {
 
 namespace {
 
-constexpr WORD kWhat = 100;
+constexpr WORD kQuestion = 100, kLost = 101;
+
+struct Question {
+    std::u16string asked, lost;
+};
 
 INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        SetDlgItemTextW(dialog, kWhat, reinterpret_cast<const char16_t*>(lParam));
+    case WM_INITDIALOG: {
+        const auto* question = reinterpret_cast<const Question*>(lParam);
+        SetDlgItemTextW(dialog, kQuestion, question->asked.c_str());
+        SetDlgItemTextW(dialog, kLost, question->lost.c_str());
         return TRUE;
+    }
     case WM_COMMAND:
         if (const WORD id = LOWORD(wParam); id == IDYES || id == IDNO || id == IDCANCEL) {
             EndDialog(dialog, id);
@@ -32,13 +39,13 @@ INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// "Save changes to the settings?" with Save (IDYES), Discard (IDNO) and Cancel (IDCANCEL).
-int AskToSave(HWND owner, const std::u16string& what) {
+// The question, what Discard loses, and Save (IDYES), Discard (IDNO) and Cancel (IDCANCEL).
+int AskToSave(HWND owner, const Question& question) {
     user::DialogTemplate t = ModalTemplate(u"Save Changes", 230, 74);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.items = {
-        {u"Static", u"Save changes to the settings?", 0xFFFF, child | SS_LEFT, 10, 9, 210, 9},
-        {u"Static", u"", kWhat, child | SS_LEFT, 10, 23, 210, 20},
+        {u"Static", u"", kQuestion, child | SS_LEFT, 10, 9, 210, 9},
+        {u"Static", u"", kLost, child | SS_LEFT, 10, 23, 210, 20},
         {u"Button", u"&Save", IDYES, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 63, 52, 50, 14},
         {u"Button", u"&Discard", IDNO, child | WS_TABSTOP | BS_PUSHBUTTON, 118, 52, 50, 14},
         {u"Button", u"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 173, 52, 50, 14},
@@ -46,7 +53,7 @@ int AskToSave(HWND owner, const std::u16string& what) {
     const std::vector<BYTE> bytes = t.Build();
     return static_cast<int>(DialogBoxIndirectParamW(nullptr,
                                                     reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
-                                                    &Procedure, reinterpret_cast<LPARAM>(what.c_str())));
+                                                    &Procedure, reinterpret_cast<LPARAM>(&question)));
 }
 
 } // namespace
@@ -58,11 +65,16 @@ bool MainWindow::MaySetAside() {
     const bool samples = mRecordingChanged;
     if (!settings && !samples)
         return true;
-    const std::u16string what = settings && samples
-                                    ? u"The analysis settings and the recording's samples are not saved."
-                                : settings ? u"The analysis settings are not saved."
-                                           : u"The recording's samples are not saved.";
-    switch (AskToSave(Handle(), what)) {
+    const Question question =
+        settings && samples
+            ? Question{u"Save the analysis settings and the samples?",
+                       u"Neither is saved as it is now: Discard loses the changes to the settings and the "
+                       u"samples."}
+        : settings ? Question{u"Save the changes to the analysis settings?",
+                              u"The settings as they are now are not saved: Discard loses the changes."}
+                   : Question{u"Save the recording's samples?",
+                              u"The samples as they are now are not saved: Discard loses them."};
+    switch (AskToSave(Handle(), question)) {
     case IDNO:
         return true;
     case IDYES:

@@ -1,16 +1,17 @@
 #include "host/desktop/UserFolders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/shell/shlobj.h"
+#include "platform/win32/utf.h"
 
 namespace Vantrel {
 
@@ -108,24 +109,79 @@ std::filesystem::path DocumentsFolderNamed(std::string_view userDirs, const std:
     return named.value_or(std::filesystem::path());
 }
 
+std::optional<std::string> ReadUserDirsFile(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<std::uintmax_t>(status.st_size) > kUserDirsLimit)
+        return std::nullopt;
+    // The file may grow while it is read: one byte more than the limit tells.
+    std::string text(static_cast<std::size_t>(kUserDirsLimit) + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    if (size > kUserDirsLimit)
+        return std::nullopt;
+    text.resize(size);
+    return text;
+}
+
 std::filesystem::path DocumentsFolder() {
     const std::filesystem::path home = Home();
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path configHome =
-        config != nullptr && *config != '\0' ? std::filesystem::path(config) : home / ".config";
-    std::ifstream in(configHome / "user-dirs.dirs", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::filesystem::path named = DocumentsFolderNamed(text, home);
+    const std::filesystem::path configHome = config != nullptr && *config != '\0'
+                                                 ? std::filesystem::path(config)
+                                             : home.empty() ? std::filesystem::path()
+                                                            : home / ".config";
+    if (configHome.empty())
+        return home;
+    const std::optional<std::string> text = ReadUserDirsFile(configHome / "user-dirs.dirs");
+    if (!text)
+        return home;
+    const std::filesystem::path named = DocumentsFolderNamed(*text, home);
     std::error_code error;
     if (!named.empty() && std::filesystem::is_directory(named, error))
         return named;
     return home;
 }
 
+std::u16string ShellFolderName(const std::filesystem::path& folder) {
+    for (std::filesystem::path at = folder; !at.empty();) {
+        const std::string& bytes = at.native();
+        std::u16string name = win32::Utf8ToUtf16(bytes);
+        if (win32::Utf16ToUtf8(name) == bytes)
+            return name;
+        std::filesystem::path above = at.parent_path();
+        if (above == at)
+            break;
+        at = std::move(above);
+    }
+    return {};
+}
+
 void TellShellTheUserFolders() {
-    const std::filesystem::path documents = DocumentsFolder();
-    if (!documents.empty())
-        shell::SetFolderPath(CSIDL_PERSONAL, documents.u16string());
+    // The folder only chooses where a file dialog starts: nothing about it stops the program.
+    try {
+        if (const std::u16string documents = ShellFolderName(DocumentsFolder()); !documents.empty())
+            shell::SetFolderPath(CSIDL_PERSONAL, documents);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace Vantrel

@@ -27,7 +27,12 @@ void PrintService::BeginBatch() {
 
 std::vector<PrintJob> PrintService::EndBatch() {
     mBatching = false;
-    return std::move(mBatch);
+    std::vector<PrintJob> jobs = std::move(mBatch);
+    mBatch.clear();
+    Finish(jobs);
+    for (const PrintJob& job : jobs)
+        Keep(job);
+    return jobs;
 }
 
 namespace {
@@ -49,8 +54,8 @@ std::u16string HeaderTime(std::time_t when) {
 
 } // namespace
 
-PagePicture PrintService::WithHeader(HENHMETAFILE drawn, const std::u16string& title, UINT page,
-                                     UINT pages) const {
+PagePicture PrintService::WithHeader(HENHMETAFILE drawn, const std::u16string& title, std::size_t page,
+                                     std::size_t pages) const {
     const int dpi = mSetup.dpi, band = PointsAt(kHeaderBandPoints, dpi);
     HDC printer = gdi::CreatePrinterPageDC(
         std::make_shared<gdi::Surface>(mSetup.printable.cx, mSetup.printable.cy, 32, 0xFFFFFF), dpi);
@@ -112,26 +117,45 @@ HRESULT PrintService::Run(ICAFPrintout* printout, DWORD flags, bool preview) {
         printout->PrintPage(p, 0);
         job.pages.emplace_back(CloseEnhMetaFile(output), [](HENHMETAFILE m) { DeleteEnhMetaFile(m); });
         output = nullptr;
-        if (mHeader)
-            job.pages.back() = WithHeader(job.pages.back().get(), job.title, p, job.pageCount);
-        if (!mFolder.empty())
-            gdi::SavePng(job.Pixels(p),
-                         mFolder + "/" + Utf16ToUtf8(job.title) + "-" + std::to_string(p + 1) + ".png");
     }
     if (output != nullptr)
         DeleteEnhMetaFile(CloseEnhMetaFile(output));
     printout->EndPrinting();
     DeleteDC(printer);
+    // The pages of a batch are one document: they are numbered once all are drawn.
+    if (mBatching) {
+        mBatch.push_back(std::move(job));
+        return S_OK;
+    }
+    std::vector<PrintJob> jobs{std::move(job)};
+    Finish(jobs);
+    Keep(jobs.front());
+    if (mDeliver)
+        mDeliver(mJobs.back());
+    return S_OK;
+}
+
+void PrintService::Finish(std::vector<PrintJob>& jobs) const {
+    std::size_t pages = 0;
+    for (const PrintJob& job : jobs)
+        pages += job.pages.size();
+    std::size_t number = 0;
+    for (PrintJob& job : jobs)
+        for (std::size_t p = 0; p < job.pages.size(); ++p, ++number) {
+            if (mHeader)
+                job.pages[p] = WithHeader(job.pages[p].get(), job.title, number, pages);
+            if (!mFolder.empty())
+                gdi::SavePng(job.Pixels(p), mFolder + "/" + Utf16ToUtf8(job.title) + "-" +
+                                                std::to_string(number + 1) + ".png");
+        }
+}
+
+void PrintService::Keep(const PrintJob& job) {
     // The last jobs are kept: what was printed long ago is gone to its printer.
     constexpr std::size_t kKeptJobs = 16;
     if (mJobs.size() == kKeptJobs)
         mJobs.erase(mJobs.begin());
     mJobs.push_back(job);
-    if (mBatching)
-        mBatch.push_back(std::move(job));
-    else if (mDeliver)
-        mDeliver(mJobs.back());
-    return S_OK;
 }
 
 std::vector<std::uint8_t> PrintedPdf(const std::vector<PrintJob>& jobs) {

@@ -58,11 +58,13 @@ public:
     // With a header, each page carries a line above what the printout draws: the job's title (the
     // recording and the view) at the left, the date and time of printing and, of several pages, the
     // page's number at the right, over a rule; the printout then has the printable area below it.
+    // The pages of a batch are one document, numbered through its jobs ("page 9 of 12").
     // Without (a picture exported), the printout has the whole area.
     void SetHeader(bool header) { mHeader = header; }
     // When the header says the pages were printed: now unless a test fixes it.
     void SetClock(std::function<std::time_t()> clock) { mClock = std::move(clock); }
-    // Pages are also written as <folder>/<title>-<n>.png (n from 1); empty: kept in memory only.
+    // Pages are also written as <folder>/<title>-<n>.png (n from 1, through a batch); empty: kept in
+    // memory only.
     void SetOutputFolder(std::string folder) { mFolder = std::move(folder); }
     const std::vector<PrintJob>& Jobs() const { return mJobs; }
 
@@ -75,8 +77,14 @@ public:
 private:
     HRESULT Run(ICAFPrintout* printout, DWORD flags, bool preview);
 
+    // The jobs' pages with their headers, numbered through all the jobs (page numbers from 0), and
+    // written as PNG when a folder is set.
+    void Finish(std::vector<PrintJob>& jobs) const;
+    // The job among the last ones printed.
+    void Keep(const PrintJob& job);
     // The page drawn: the header, and the printout's page below it.
-    PagePicture WithHeader(HENHMETAFILE drawn, const std::u16string& title, UINT page, UINT pages) const;
+    PagePicture WithHeader(HENHMETAFILE drawn, const std::u16string& title, std::size_t page,
+                           std::size_t pages) const;
 
     PrinterSetup mSetup;
     bool mHeader = false;

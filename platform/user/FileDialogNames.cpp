@@ -53,6 +53,16 @@ std::vector<std::u16string> SplitFilePatterns(std::u16string_view patterns) {
     return out;
 }
 
+fs::path FileDialogStartFolder(std::u16string_view initialName, const fs::path& hostFolder,
+                               std::u16string_view initialDir) {
+    std::error_code error;
+    for (const fs::path& p : {FileDialogPath(initialName).parent_path(), hostFolder,
+                              initialDir.empty() ? fs::path() : FileDialogPath(initialDir)})
+        if (!p.empty() && fs::is_directory(p, error))
+            return fs::weakly_canonical(p, error);
+    return fs::current_path(error);
+}
+
 std::u16string FileDialogText(const fs::path& path) {
     return win32::Utf8ToUtf16(path.string());
 }

@@ -53,6 +53,12 @@ FileDialogStep FileDialogNameStep(const std::u16string& name, const std::filesys
                                   const std::vector<FileDialogEntry>& listed,
                                   std::optional<std::size_t> selected = std::nullopt);
 
+// The folder a dialog starts in: the first that is a folder of the one the initial name's path holds,
+// the host's folder and the program's initial folder (a text), else the current folder.
+std::filesystem::path FileDialogStartFolder(std::u16string_view initialName,
+                                            const std::filesystem::path& hostFolder,
+                                            std::u16string_view initialDir);
+
 // A path as the dialog shows it, and the path a text names.
 std::u16string FileDialogText(const std::filesystem::path& path);
 std::filesystem::path FileDialogPath(std::u16string_view text);

@@ -3,9 +3,9 @@
 // folder in the list puts its name in the name field; OK (or a double-click in
 // the list) on a folder's name (or "..") opens that folder, on a pattern
 // ("*.txt") lists by it, and on a file's name ends the dialog with its full
-// path: for saving, with the default extension added when the name has none and
-// after asking before replacing a file (OFN_OVERWRITEPROMPT); for opening, only
-// a file that exists.
+// path: for saving, with the default extension added when the name has none, a
+// name the host refuses refused, and after asking before replacing a file
+// (OFN_OVERWRITEPROMPT); for opening, only a file that exists.
 
 #include "platform/user/FileDialogWindow.h"
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/user/Desktop.h"
 #include "platform/user/DialogTemplate.h"
 #include "platform/user/FileDialogNames.h"
 #include "platform/user/button.h"
@@ -128,6 +129,12 @@ void Accept(HWND dialog, FileRun& run) {
                     MB_OK | MB_ICONWARNING);
         return;
     }
+    if (run.save) {
+        if (const std::u16string why = Desktop::Current().FileDialogs().SaveRefusal(path); !why.empty()) {
+            MessageBoxW(dialog, why.c_str(), title, MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
     if (run.save && exists && (run.shown->flags & OFN_OVERWRITEPROMPT) != 0 &&
         MessageBoxW(dialog, (Wide(path.filename()) + u" already exists.\nDo you want to replace it?").c_str(),
                     u"Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
@@ -194,17 +201,6 @@ INT_PTR FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-fs::path StartFolder(const FileDialogShown& shown) {
-    std::error_code error;
-    for (const std::u16string& candidate : {shown.initialDir, std::u16string()}) {
-        fs::path p =
-            candidate.empty() ? FileDialogPath(shown.initialName).parent_path() : FileDialogPath(candidate);
-        if (!p.empty() && fs::is_directory(p, error))
-            return fs::weakly_canonical(p, error);
-    }
-    return fs::current_path(error);
-}
-
 } // namespace
 
 std::optional<std::u16string> RunFileDialogWindow(const FileDialogShown& shown, bool save) {
@@ -232,7 +228,7 @@ std::optional<std::u16string> RunFileDialogWindow(const FileDialogShown& shown, 
     FileRun run;
     run.shown = &shown;
     run.save = save;
-    run.folder = StartFolder(shown);
+    run.folder = shown.startFolder;
     const INT_PTR result =
         DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), shown.owner,
                                 &FileProc, reinterpret_cast<LPARAM>(&run));

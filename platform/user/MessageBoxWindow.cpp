@@ -19,6 +19,7 @@
 #include "platform/user/msgbox_api.h"
 #include "platform/user/paint_api.h"
 #include "platform/user/static.h"
+#include "platform/user/sysparams_api.h"
 #include "platform/user/window_api.h"
 
 namespace user {
@@ -78,6 +79,24 @@ BoxState* StateOf(HWND dialog) {
     return reinterpret_cast<BoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
+// The width the box's caption takes in a window manager's title bar, beside its icon and buttons
+// (minimise, maximise, close) and the gaps between them: a box is never narrower, so that its title
+// shows whole. Window managers draw titles bold, in fonts of their own: a quarter wider than the bold
+// caption font is allowed for.
+int CaptionWidth(HDC dc, const std::u16string& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfCaptionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return size.cx * 5 / 4 + 6 * GetSystemMetrics(SM_CYCAPTION) + 2 * kMargin;
+}
+
 // Lays the box out in pixels: icon, text, then the buttons right-aligned below.
 void Layout(HWND dialog, BoxState& state) {
     const MessageBoxShown& box = *state.box;
@@ -88,6 +107,9 @@ void Layout(HWND dialog, BoxState& state) {
     DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
+    // A title too long for the screen is cut by the window manager rather than widen the box past it.
+    const RECT work = WorkArea();
+    const int captionWidth = std::min<int>(CaptionWidth(dc, box.caption), (work.right - work.left) * 3 / 4);
     ReleaseDC(dialog, dc);
     const int iconSide = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
     const int textLeft = kMargin + (iconSide > 0 ? iconSide + kMargin : 0);
@@ -95,7 +117,8 @@ void Layout(HWND dialog, BoxState& state) {
     const int buttonsWidth =
         static_cast<int>(buttons.size()) * kButtonWidth + static_cast<int>(buttons.size() - 1) * kGap;
     const int bodyHeight = std::max<int>(iconSide, text.bottom);
-    const int width = std::max(textLeft + static_cast<int>(text.right) + kMargin, buttonsWidth + 2 * kMargin);
+    const int width = std::max(
+        {textLeft + static_cast<int>(text.right) + kMargin, buttonsWidth + 2 * kMargin, captionWidth});
     const int buttonsTop = kMargin + bodyHeight + kMargin + 4;
     const int height = buttonsTop + kButtonHeight + kMargin;
 
@@ -127,7 +150,6 @@ void Layout(HWND dialog, BoxState& state) {
     if (box.owner != nullptr && IsWindowVisible(box.owner))
         GetWindowRect(box.owner, &around);
     const int outerWidth = frame.right - frame.left, outerHeight = frame.bottom - frame.top;
-    const RECT work = WorkArea();
     const int left = std::clamp<int>((around.left + around.right - outerWidth) / 2, work.left,
                                      std::max<int>(work.left, work.right - outerWidth));
     const int top = std::clamp<int>((around.top + around.bottom - outerHeight) / 2, work.top,

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/user/Desktop.h"
+#include "platform/user/FileDialogNames.h"
 #include "platform/user/FileDialogWindow.h"
 #include "platform/user/commdlg_api.h"
+#include "platform/user/msgbox_api.h"
 
 namespace user {
 
@@ -58,12 +60,21 @@ BOOL RunFileDialog(OPENFILENAMEW* dialog, bool save) {
                                 Text(dialog->lpstrDefExt),
                                 dialog->Flags,
                                 !save};
+    shown.startFolder =
+        user::FileDialogStartFolder(shown.initialName, dialogs.HostFolder(), shown.initialDir);
     std::optional<std::u16string> path;
     if (d.Display() != nullptr && dialogs.Pending() == 0) {
         dialogs.Record(shown);
         path = user::RunFileDialogWindow(shown, save);
     } else {
-        path = dialogs.Show(shown);
+        // A name the host refuses is told and asked for again, as the dialog on a display does.
+        while ((path = dialogs.Show(shown)) && save) {
+            const std::u16string why = dialogs.SaveRefusal(user::FileDialogPath(*path));
+            if (why.empty())
+                break;
+            MessageBoxW(dialog->hwndOwner, why.c_str(),
+                        shown.title.empty() ? u"Save As" : shown.title.c_str(), MB_OK | MB_ICONWARNING);
+        }
     }
     if (!path)
         return FALSE;

@@ -4,6 +4,7 @@
 // failure.
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -24,7 +25,8 @@ struct FileDialogShown {
     std::u16string title;
     std::u16string defaultExtension;
     DWORD flags = 0;
-    bool open = false; // an open dialog, not a save dialog
+    bool open = false;                 // an open dialog, not a save dialog
+    std::filesystem::path startFolder; // the folder it starts in (FileDialogStartFolder)
 };
 
 // The path chosen, or none for a cancel.
@@ -54,10 +56,27 @@ public:
     DWORD LastError() const { return mLastError; }
     void SetLastError(DWORD error) { mLastError = error; }
 
+    // The host's say in every dialog, shown or scripted, asked as it is needed: the folder the dialogs
+    // start in (the open recording's, say) before the one the program names, empty for none; and
+    // why a save may not write a file (a full sentence), empty when it may, asked before the question
+    // whether to replace it. A name refused leaves the dialog open for another.
+    void SetStartFolder(std::function<std::filesystem::path()> folder) { mStartFolder = std::move(folder); }
+    void SetSaveCheck(std::function<std::u16string(const std::filesystem::path&)> check) {
+        mSaveCheck = std::move(check);
+    }
+    std::filesystem::path HostFolder() const {
+        return mStartFolder ? mStartFolder() : std::filesystem::path();
+    }
+    std::u16string SaveRefusal(const std::filesystem::path& path) const {
+        return mSaveCheck ? mSaveCheck(path) : std::u16string();
+    }
+
 private:
     std::deque<FileDialogScript> mQueued;
     std::vector<FileDialogShown> mShown;
     DWORD mLastError = 0;
+    std::function<std::filesystem::path()> mStartFolder;
+    std::function<std::u16string(const std::filesystem::path&)> mSaveCheck;
 };
 
 } // namespace user

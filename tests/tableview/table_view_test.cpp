@@ -142,7 +142,7 @@ TEST_F(TableViewTest, AGreekDocumentExportsUtf16WithSemicolonsAndQuotedCells) {
     EXPECT_EQ(FileBytes(path), FileBytes(DataFile("greek-semicolon.csv")));
 }
 
-TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
+TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExportsUtf8WithCommas) {
     REQUIRE_LIST_SEPARATOR(u",");
     main.SetText(1, 1, u"café");
     Make(0x27A, u"Souris Été.adicht");
@@ -152,9 +152,11 @@ TEST_F(TableViewTest, ALatinDocumentUnderUsEnglishExports8BitWithCommas) {
     main.SetText(1, 1, u"5\" x"); // a quote and no separator: quoted all the same, so a reader sees one cell
     EXPECT_EQ(ExportTo(path), S_OK);
     EXPECT_NE(FileBytes(path).find("\"5\"\" x\","), std::string::npos);
-    main.SetText(1, 1, u"β-blocker"); // no 8-bit form: UTF-16 keeps it
+    // A unit's micro sign and a Greek letter in a cell: UTF-8 holds them, as the table's text export.
+    main.SetText(1, 1, u"SW (mmHg*\u00B5L) \u03B2-blocker");
     EXPECT_EQ(ExportTo(path), S_OK);
-    EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(FileBytes(path).find("\nR1,SW (mmHg*\xC2\xB5L) \xCE\xB2-blocker,"), std::string::npos)
+        << FileBytes(path);
 }
 
 TEST_F(TableViewTest, AnExportThatCannotBeWrittenSaysWhyOrIsCancelledFails) {
@@ -438,6 +440,32 @@ TEST_F(TableViewTest, TheWheelScrollsTheMainGridByARowANotch) {
     EXPECT_EQ(wheel(120), 1);
     EXPECT_EQ(wheel(240), 1) << "above the first row: not applied";
     EXPECT_EQ(wheel(60), 1) << "half a notch is none";
+}
+
+// An analysis run again empties the table and fills it again in steps, the columns laid out each time:
+// the grid comes back to the row the user had scrolled to once the rows reach it, and a row the user
+// scrolls to afterwards is the one kept.
+TEST_F(TableViewTest, ATableFilledAgainShowsTheRowTheUserWasAt) {
+    main.storedRows = 65;
+    Make(0x27A);
+    const auto top = [&] { return View().MainGrid().Pane().TopRow(); };
+    const auto fill = [&](DWORD rows) {
+        main.storedRows = rows;
+        EXPECT_EQ(manager->ColumnsChanged(0), S_OK);
+        Pump();
+        return top();
+    };
+    SendMessageW(View().GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-8 * 120)), 0);
+    ASSERT_EQ(top(), 8);
+    EXPECT_EQ(fill(65), 8) << "the same rows laid out again";
+    EXPECT_EQ(fill(0), 0);
+    EXPECT_LT(fill(9), 8) << "too few rows for it yet";
+    EXPECT_EQ(fill(31), 8);
+    EXPECT_EQ(fill(65), 8);
+    SendMessageW(View().GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(3 * 120)), 0);
+    ASSERT_EQ(top(), 5);
+    EXPECT_EQ(fill(0), 0);
+    EXPECT_EQ(fill(65), 5);
 }
 
 // The grids show the same columns, laid out the same: a column scrolled to in the main grid is

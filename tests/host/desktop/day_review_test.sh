@@ -76,12 +76,13 @@ done
 phase "File > Save Settings... onto a full disk"
 # A settings file on a full disk: a link to /dev/full, which takes no byte.
 ln -s /dev/full "$out/full.vset"
-# The file dialog TITLE answered with the link, its replace question with Yes: the error box, titled
-# TITLE too, says why, and OK closes it.
+# The file dialog TITLE answered with the link (typed over the name it offers, yesterday's file), its
+# replace question with Yes: the error box, titled TITLE too, says why, and OK closes it.
 save_onto_full_disk() {
     wait_window "^$1\$"
     settle
     click_still_in "^$1\$" 186 201
+    press_still ctrl+a
     type_text "$out/full.vset"
     press Return
     wait_window "^Confirm Save As\$"

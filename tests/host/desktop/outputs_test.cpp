@@ -97,41 +97,49 @@ protected:
     }
 
     // Chooses the item of a menu, the save dialog answered with file (unless empty) and a message box
-    // with OK.
-    void Run(int menu, const std::u16string& item, const fs::path& file) {
+    // with OK; refused: the name is refused, and the dialog that asks again is cancelled.
+    void Run(int menu, const std::u16string& item, const fs::path& file, bool refused = false) {
         if (!file.empty())
             user::Desktop::Current().FileDialogs().Choose(file.u16string());
+        if (refused)
+            user::Desktop::Current().FileDialogs().Cancel();
         user::Desktop::Current().MessageBoxes().Answer(IDOK);
         NextMenuChooses(item);
         window->Menus().Open(menu);
         window->RunAnalysisQueue();
         user::Desktop::Current().Pump();
     }
-    // The outputs, each written to file the user chose.
+    // The outputs, each written to file the user chose (refused: the name is refused as it is given,
+    // and the dialog that asks again is cancelled).
     struct Output {
         const char* name;
-        std::function<void(DesktopOutputs&, const fs::path&)> write;
+        std::function<void(DesktopOutputs&, const fs::path&, bool refused)> write;
         OutputKind kind = OutputKind::Export;
     };
     static std::vector<Output> Outputs() {
         const auto item = [](int menu, const char16_t* text) {
-            return [menu, text](DesktopOutputs& t, const fs::path& file) { t.Run(menu, text, file); };
+            return [menu, text](DesktopOutputs& t, const fs::path& file, bool refused) {
+                t.Run(menu, text, file, refused);
+            };
         };
         return {
             {"File > Export Table", item(kFileMenu, u"Export Table...")},
             {"File > Save Settings", item(kFileMenu, u"Save Settings..."), OutputKind::Settings},
             {"File > Save Recording As", item(kFileMenu, u"Save Recording As..."), OutputKind::Recording},
             {"File > Export Picture",
-             [](DesktopOutputs& t, const fs::path& file) {
-                 // The picture's size as proposed.
-                 user::Desktop::Current().Dialogs().Script(
-                     [](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
-                 t.Run(kFileMenu, u"Export Picture...", file);
+             [](DesktopOutputs& t, const fs::path& file, bool refused) {
+                 // The picture's size as proposed, once the name is taken.
+                 if (!refused)
+                     user::Desktop::Current().Dialogs().Script(
+                         [](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
+                 t.Run(kFileMenu, u"Export Picture...", file, refused);
              }},
             {"Macro > Stop Recording", item(kMacroMenu, u"Stop Recording...")},
             {"the Data Pad's Export",
-             [](DesktopOutputs& t, const fs::path& file) {
+             [](DesktopOutputs& t, const fs::path& file, bool refused) {
                  user::Desktop::Current().FileDialogs().Choose(file.u16string());
+                 if (refused)
+                     user::Desktop::Current().FileDialogs().Cancel();
                  user::Desktop::Current().MessageBoxes().Answer(IDOK);
                  t.window->DataPad()->Export();
              }},
@@ -167,7 +175,11 @@ TEST_F(DesktopOutputs, NoOutputReplacesTheOpenRecordingOrItsSettingsByAnyName) {
             SCOPED_TRACE(std::string(output.name) + " to " + file.string());
             fs::create_directories(folder / "sub");
             const std::size_t shown = Boxes().size();
-            output.write(*this, file);
+            const std::size_t dialogs = user::Desktop::Current().Dialogs().Shown().size();
+            output.write(*this, file, true);
+            // Refused as the name is given, before any other question: the file dialog asks again.
+            EXPECT_EQ(user::Desktop::Current().Dialogs().Shown().size(), dialogs) << "a dialog came first";
+            EXPECT_EQ(user::Desktop::Current().FileDialogs().Pending(), 0u) << "the name was not asked again";
             ASSERT_EQ(Boxes().size(), shown + 1) << "no message";
             EXPECT_NE(win32::Utf16ToUtf8(Boxes().back().text).find(why), std::string::npos)
                 << win32::Utf16ToUtf8(Boxes().back().text);
@@ -199,7 +211,7 @@ TEST_F(DesktopOutputs, OnAFullDiskEveryOutputKeepsTheOldFileAndSaysSo) {
         const std::size_t shown = Boxes().size();
         {
             const ScopedFileCalls scope(full);
-            output.write(*this, old);
+            output.write(*this, old, false);
         }
         EXPECT_EQ(full.failed, "write");
         EXPECT_EQ(Contents(old), "OLD FILE KEEP ME");
@@ -209,7 +221,7 @@ TEST_F(DesktopOutputs, OnAFullDiskEveryOutputKeepsTheOldFileAndSaysSo) {
         if (output.kind == OutputKind::Settings)
             EXPECT_TRUE(window->CurrentSession()->Document().settingsChanged())
                 << "the settings stay to save";
-        output.write(*this, old); // with room on the disk
+        output.write(*this, old, false); // with room on the disk
         EXPECT_EQ(Boxes().size(), shown + 1);
         EXPECT_NE(Contents(old), "OLD FILE KEEP ME");
         if (output.kind == OutputKind::Settings)

@@ -4,7 +4,7 @@
 # sampling on; File > Start Sampling, File > Occlusion midway, File > Stop Sampling; the loop view and the table follow
 # the loops as they come. File > Export Table then writes the table of the loops found while
 # sampling, File > Save Recording As the recording, and `vantrel analyze` of the saved recording
-# prints the same table. File > Close asks "Save changes to the settings?": Cancel keeps the
+# prints the same table. File > Close asks whether to save the settings: Cancel keeps the
 # recording open, Save asks for the settings file and writes it, and once saved Close asks nothing;
 # the next device, asked again, is Discarded. Screenshots of each step go to OUT.
 # usage: sampling_session_test.sh VANTREL OUT

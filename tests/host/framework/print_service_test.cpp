@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/com/ComObject.h"
@@ -21,7 +22,9 @@ constexpr COLORREF kFill = RGB(255, 0, 0);
 // Pages filled red over the whole page rectangle the service gives.
 class RedPages final : public ComObject<ICAFPrintout> {
 public:
-    explicit RedPages(UINT pages) : mPages(pages) {}
+    // announced: the page count it gives before it prints (it may print fewer).
+    explicit RedPages(UINT pages, UINT announced = 0)
+        : mPages(pages), mAnnounced(std::max(pages, announced)) {}
     HRESULT GetPageOwner(DWORD* owner) override {
         *owner = 0;
         return S_OK;
@@ -36,7 +39,7 @@ public:
         return S_OK;
     }
     HRESULT GetPageCount(UINT* count) override {
-        *count = mPages;
+        *count = mAnnounced;
         return S_OK;
     }
     HRESULT IsPastLastPage(UINT page, BOOL* past) override {
@@ -54,7 +57,7 @@ private:
     void* find(REFIID iid) override {
         return iid == IID_ICAFPrintout ? static_cast<ICAFPrintout*>(this) : nullptr;
     }
-    UINT mPages;
+    UINT mPages, mAnnounced;
     RECT mPage{};
     HDC mOutput = nullptr;
 };
@@ -111,6 +114,38 @@ TEST(PrintService, AHeaderNamesTheJobItsTimeAndPageAboveThePrintoutsArea) {
     jobs = printer.EndBatch();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(FirstRedRow(jobs[0].Pixels(0)), 0);
+}
+
+// A table prints its loops and its summary as two printouts: one document, whose pages are numbered
+// through both, by the pages printed (a printout may announce more than it prints).
+TEST(PrintService, TheJobsOfABatchAreOneDocumentNumberedThroughAllItsPages) {
+    PrintService printer;
+    printer.Setup().dpi = 100;
+    printer.Setup().printable = SIZE{800, 1000};
+    printer.SetHeader(true);
+    auto loops = ComPtr<RedPages>::Adopt(new RedPages(3, 5));
+    auto summary = ComPtr<RedPages>::Adopt(new RedPages(2));
+    printer.BeginBatch();
+    ASSERT_EQ(printer.Print(loops.Get(), 0), S_OK);
+    ASSERT_EQ(printer.Print(summary.Get(), 0), S_OK);
+    const std::vector<PrintJob> jobs = printer.EndBatch();
+    ASSERT_EQ(jobs.size(), 2u);
+    std::vector<std::string> numbers;
+    for (const PrintJob& job : jobs)
+        for (const PagePicture& page : job.pages) {
+            const std::string svg = Written(gdi::EnhMetaFileSvg(page.get()));
+            const auto at = svg.find("page ");
+            numbers.push_back(at == std::string::npos ? "none" : svg.substr(at));
+        }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"page 1 of 5", "page 2 of 5", "page 3 of 5", "page 4 of 5",
+                                                 "page 5 of 5"}));
+    ASSERT_EQ(printer.Jobs().size(), 2u) << "the jobs kept are the pages printed";
+    EXPECT_EQ(printer.Jobs()[1].pages[1].get(), jobs[1].pages[1].get());
+
+    // Outside a batch, each job is a document of its own.
+    ASSERT_EQ(printer.Print(summary.Get(), 0), S_OK);
+    const std::string last = Written(gdi::EnhMetaFileSvg(printer.Jobs().back().pages[1].get()));
+    EXPECT_NE(last.find("page 2 of 2"), std::string::npos) << last;
 }
 
 } // namespace

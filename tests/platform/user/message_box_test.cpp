@@ -2,6 +2,13 @@
 
 #include "ProbeWindows.h"
 
+#include <memory>
+#include <string>
+
+#include "platform/user/Screen.h"
+#include "platform/user/sysparams_api.h"
+#include "platform/win32/utf.h"
+
 using MessageBoxes = ProbeWindows;
 
 TEST_F(MessageBoxes, AnswersComeFromTheTestAndEveryBoxIsRecorded) {
@@ -81,4 +88,68 @@ TEST_F(MessageBoxes, ATaskModalBoxWithoutAnOwnerDisablesTheThreadsWindowsWhileIt
         for (HWND w : {tool, main, hidden, held})
             DestroyWindow(w);
     }
+}
+
+namespace {
+
+// A display nobody looks at: while a box waits for its answer, the box's outer width is noted and the
+// box answered Yes.
+class AnsweringScreen : public user::Screen {
+public:
+    int width = 0;
+    std::uint64_t Now() override { return 0; }
+    void Poll() override {}
+    void Present() override {}
+    void Wait(std::optional<std::uint64_t>) override {
+        HWND box = GetActiveWindow();
+        ASSERT_NE(box, nullptr);
+        RECT r{};
+        GetWindowRect(box, &r);
+        width = r.right - r.left;
+        PostMessageW(box, WM_COMMAND, IDYES, 0);
+    }
+    void SetClipboard(std::vector<user::ClipboardFormat>) override {}
+    bool OwnsClipboard() override { return true; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+// A box on a display is as wide as its title needs in a window manager's bold title font, beside the
+// icon and buttons it draws there: a short text does not cut a longer title.
+TEST_F(MessageBoxes, ABoxOnADisplayShowsItsWholeTitle) {
+    auto owned = std::make_unique<AnsweringScreen>();
+    AnsweringScreen& screen = *owned;
+    user::Desktop::Current().Attach(std::move(owned));
+    for (const std::u16string caption : {u"Confirm Save As", u"Export Tarvik Table View Data",
+                                         u"A title much longer than the text the box holds below it"}) {
+        SCOPED_TRACE(win32::Utf16ToUtf8(caption));
+        EXPECT_EQ(MessageBoxW(nullptr, u"a.csv already exists.\nReplace it?", caption.c_str(),
+                              MB_YESNO | MB_ICONWARNING),
+                  IDYES);
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        metrics.lfCaptionFont.lfWeight = FW_BOLD;
+        HDC dc = GetDC(nullptr);
+        HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE title{};
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &title);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(nullptr, dc);
+        // A window manager's title bar: its icon, three buttons (minimise, maximise, close) and the
+        // gaps around them (openbox's take 86 pixels of 196), beside the title in a bold font of its
+        // own, a fifth wider than the caption font (openbox's "Confirm Save As": 115 pixels).
+        const int decorations = 5 * GetSystemMetrics(SM_CYCAPTION);
+        EXPECT_GE(screen.width, title.cx * 6 / 5 + decorations);
+    }
+    // A title wider than the screen (a macro's, say) leaves the box on the screen.
+    const std::u16string endless(500, u'W');
+    EXPECT_EQ(MessageBoxW(nullptr, u"Go on?", endless.c_str(), MB_YESNO), IDYES);
+    EXPECT_LE(screen.width, GetSystemMetrics(SM_CXSCREEN));
+    user::Desktop::Current().Attach(nullptr);
 }
