@@ -148,6 +148,10 @@ TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
     SetWindowTextW(Control(TarvikSalineCalGraphView::kVpEdit), u"12.5");
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(TarvikSalineCalGraphView::kVpEdit, EN_CHANGE),
                  reinterpret_cast<LPARAM>(Control(TarvikSalineCalGraphView::kVpEdit)));
+    EXPECT_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 0.0)
+        << "applied: taken once the typing is complete";
+    user::Desktop::Current().Advance(OvoControls::TypingPause::kPauseMs);
+    user::Desktop::Current().Pump();
     EXPECT_NEAR(GetModelParam<ModelParam::SalineParallelConductance>(saline), 12.5e-6, 1e-18);
     EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kVpEdit)), u"12.5") << "not rewritten while typing";
 
