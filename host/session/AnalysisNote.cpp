@@ -16,6 +16,13 @@ std::string namedChannel(const Recording& recording, std::size_t channel) {
            quotedForMessage(formatChannelHeader(recording.channels().at(channel)));
 }
 
+bool holdsSamples(const Recording& recording) {
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (recording.record(r).tickCount() > 0)
+            return true;
+    return false;
+}
+
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
@@ -29,6 +36,13 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
         return "No loops: the " + roundedNumberText(stretch->length) +
                " s selected holds less than two beats (" + roundedNumberText(stretch->period) +
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
+    // A new recording before (or just as) sampling starts: nothing to find loops in, whatever the
+    // settings.
+    if (!holdsSamples(recording))
+        return recording.sampling()
+                   ? "No loops yet: no samples have come in"
+                   : "No loops: the recording has no samples yet; start sampling (File > Start Sampling), "
+                     "with Tarvik > Analyze while sampling on to find the loops as they come in";
     if (channels.ecg) {
         const std::string ecg = namedChannel(recording, *channels.ecg);
         if (rWaves.value_or(0) == 0)
