@@ -100,6 +100,8 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
         AppendMenuW(menu, MF_STRING | Grey(open), kAnalysisManager, u"&Analysis Manager...");
         AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kRecalculate, u"&Recalculate Channels");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendGridMenu(menu);
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -182,6 +184,32 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
     return menu;
 }
 
+// The grid the module's previews draw behind their traces (the Settings preview, the sampling step's),
+// from the document's display settings; taken by a preview as it opens.
+void MainWindow::AppendGridMenu(HMENU menu) {
+    const bool open = mSession != nullptr;
+    const DocumentDisplay display = open ? mSession->Document().colours().display() : DocumentDisplay{};
+    const UINT shown = display.gridShown == 0         ? kGridNone
+                       : display.dotsAtCrossings != 0 ? kGridDots
+                                                      : kGridLines;
+    HMENU grid = CreatePopupMenu();
+    for (const auto& [id, text] :
+         {std::pair{kGridLines, u"&Dotted Lines"}, std::pair{kGridDots, u"Dots at &Crossings"},
+          std::pair{kGridNone, u"&None"}})
+        AppendMenuW(grid, MF_STRING | (id == shown ? MF_CHECKED : MF_UNCHECKED), id, text);
+    AppendMenuW(menu, MF_STRING | MF_POPUP | Grey(open), reinterpret_cast<UINT_PTR>(grid), u"Preview &Grid");
+}
+
+void MainWindow::ChooseGrid(UINT id) {
+    if (!mSession)
+        return;
+    DocumentColours& colours = mSession->Document().colours();
+    DocumentDisplay display = colours.display();
+    display.gridShown = id != kGridNone ? 1 : 0;
+    display.dotsAtCrossings = id == kGridDots ? 1 : 0;
+    colours.setDisplay(display);
+}
+
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
     if (SamplingCommand(id) || RunViewCommand(id))
         return;
@@ -217,6 +245,11 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kAnalysisManager:
         analysisManagerAsked();
+        return;
+    case kGridLines:
+    case kGridDots:
+    case kGridNone:
+        ChooseGrid(id);
         return;
     case kDeleteSelection:
         DeleteSelection();

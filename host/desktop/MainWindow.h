@@ -186,6 +186,9 @@ private:
         kDataPadCommand,
         kAnalysisManager,
         kRecalculate,
+        kGridLines, // the previews' grid: dotted lines, dots at their crossings, none
+        kGridDots,
+        kGridNone,
         kTile = 400,
         kCascade,
         kFirstWindow = 410, // then one a window of the Window menu
@@ -210,6 +213,8 @@ private:
     std::vector<ViewCommand> ViewCommands(ModuleView& view);
     void AppendViewCommands(HMENU menu, ModuleView* view);
     void AppendOutputCommands(HMENU menu, ModuleView* view);
+    void AppendGridMenu(HMENU menu);
+    void ChooseGrid(UINT id);
     // A command of those menus; false for another.
     bool RunViewCommand(UINT id);
     void ShowViewMenu(ModuleView& view, POINT at);
