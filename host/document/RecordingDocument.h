@@ -373,6 +373,9 @@ private:
     static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
+    // A record source of the document's for a pane: its channels as the document shows them, and
+    // computing what the document computes.
+    ComPtr<RecordingDrawSource> paneSource();
     bool applySamplingRequest(DWORD id);
     // The module's settings object of stream index; null when it has none.
     ComPtr<IPersistStreamInit> settingsObject(LONG index);

@@ -56,7 +56,8 @@ TEST_F(PreviewGrid, TheViewMenuChoosesThePreviewsGridInTheDocumentsDisplay) {
     };
     std::u16string checked;
     std::u16string before = u"Dotted Lines";
-    for (const Case c : {Case{u"Dots at Crossings", 1, 1}, Case{u"None", 0, 0}, Case{u"Dotted Lines", 1, 0}}) {
+    for (const Case c :
+         {Case{u"Dots at Crossings", 1, 1}, Case{u"None", 0, 0}, Case{u"Dotted Lines", 1, 0}}) {
         SCOPED_TRACE(win32::Utf16ToUtf8(c.item));
         Choose(c.item, checked);
         EXPECT_EQ(checked, before) << "the menu shows the grid chosen before";
