@@ -75,6 +75,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING, kOpenRecording, u"&Open Recording...");
         AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"S&ave Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kNewSettings, u"&New Settings");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
         AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -223,6 +224,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     case kSaveSettings:
         SaveSettingsFile();
         return;
+    case kNewSettings:
+        NewSettings();
+        return;
     case kExportTable:
         ExportTable();
         return;
@@ -340,6 +344,18 @@ void MainWindow::OpenRecordingFile() {
     } catch (const std::runtime_error& error) {
         Failed(u"Open Recording", error.what());
     }
+}
+
+// File > New Settings: the module's settings start anew on the recording open, as a new document's do:
+// every step model back to its defaults and the loops of the settings before gone. The recording, its
+// device and computed channels stay.
+void MainWindow::NewSettings() {
+    if (!mSession || Sampling() || !mSession->Document().startSettingsAnew())
+        return;
+    RunAnalysisQueue();
+    if (mChart)
+        mChart->Refresh();
+    AnalysisMayHaveChanged();
 }
 
 void MainWindow::OpenSettingsFile() {

@@ -166,6 +166,7 @@ private:
         kOpenRecording = 100,
         kOpenSettings,
         kSaveSettings,
+        kNewSettings,
         kExportTable,
         kCloseRecording,
         kExit,
@@ -264,6 +265,7 @@ private:
     bool MaySetAside();
     void OpenSettingsFile();
     void SaveSettingsFile();
+    void NewSettings();
     void ExportTable();
     void About();
     void Failed(const std::u16string& what, const std::string& why);

@@ -275,6 +275,14 @@ void RecordingDocument::openSettingsObject(LONG index) {
     SysFreeString(message);
 }
 
+bool RecordingDocument::startSettingsAnew() {
+    bool reset = false;
+    for (LONG index = 0; index < 2; ++index)
+        if (const auto object = settingsObject(index); object && object->InitNew() == S_OK)
+            reset = true;
+    return reset;
+}
+
 void RecordingDocument::notifyModule(DWORD id, const std::vector<DWORD>& words) {
     const auto observer = mModule.Query<IObserver>(IID_IObserver);
     if (observer)

@@ -222,6 +222,10 @@ public:
     int settingsReads() const { return mSettingsReads; }
     /// Settings objects started new (InitNew) because the recording kept no stream for them.
     int settingsStartedNew() const { return mSettingsStartedNew; }
+    /// Starts the module's settings objects new (IPersistStreamInit::InitNew), as a new document's are:
+    /// true when one put the settings back to their defaults, false when the module's document never
+    /// loaded or accepted settings (InitNew then leaves them as they are).
+    bool startSettingsAnew();
     HRESULT settingsLoadResult(int index) const { return mLoadResults.at(static_cast<std::size_t>(index)); }
     const std::optional<std::vector<BYTE>>& storedStream(int index) const { return mStreams.at(index); }
     void storeStream(int index, std::vector<BYTE> bytes) { mStreams.at(index) = std::move(bytes); }
