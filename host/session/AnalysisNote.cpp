@@ -26,6 +26,13 @@ bool holdsSamples(const Recording& recording) {
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
+    // A new recording before (or just as) sampling starts: nothing to find loops in, whatever the
+    // settings or the selection (there is nothing to select yet).
+    if (!holdsSamples(recording))
+        return recording.sampling()
+                   ? "No loops yet: no samples have come in"
+                   : "No loops: the recording has no samples yet; start sampling (File > Start Sampling), "
+                     "with Tarvik > Analyze while sampling on to find the loops as they come in";
     // While sampling, the stretch analysed grows: its length says nothing yet.
     const decltype(outcome.region) region = recording.sampling() ? std::nullopt : outcome.region;
     if (region && region->first.record == region->second.record && region->first.tick == region->second.tick)
@@ -36,13 +43,6 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
         return "No loops: the " + roundedNumberText(stretch->length) +
                " s selected holds less than two beats (" + roundedNumberText(stretch->period) +
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
-    // A new recording before (or just as) sampling starts: nothing to find loops in, whatever the
-    // settings.
-    if (!holdsSamples(recording))
-        return recording.sampling()
-                   ? "No loops yet: no samples have come in"
-                   : "No loops: the recording has no samples yet; start sampling (File > Start Sampling), "
-                     "with Tarvik > Analyze while sampling on to find the loops as they come in";
     if (channels.ecg) {
         const std::string ecg = namedChannel(recording, *channels.ecg);
         if (rWaves.value_or(0) == 0)

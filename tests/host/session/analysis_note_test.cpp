@@ -51,6 +51,10 @@ TEST(AnalysisNote, SaysThereAreNoSamplesYet) {
          {std::optional<std::size_t>{}, std::optional<std::size_t>{2}}) {
         outcome.channels = {0, 1, ecg};
         EXPECT_EQ(analysisNote(outcome, channels, 0), none);
+        // Settings that analyse the selection: there is nothing to select yet.
+        outcome.region = std::make_pair(HostTickPosition{0, 0}, HostTickPosition{0, 0});
+        EXPECT_EQ(analysisNote(outcome, channels, 0), none);
+        outcome.region.reset();
     }
     outcome.channels = {0, 1, std::nullopt};
     channels.startSampling(0.001);
@@ -63,7 +67,10 @@ TEST(AnalysisNote, SaysThereAreNoSamplesYet) {
 // Settings answered with the selection as the region while nothing is selected: the module analyses
 // an empty stretch, whatever the channels' signals.
 TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
-    const Recording channels = recording();
+    Recording channels = recording();
+    for (int record = 0; record < 2; ++record)
+        channels.addRecord(Record(0.001, {std::vector<float>(100, 5.0F), std::vector<float>(100, 30.0F),
+                                          std::vector<float>(100, 0.0F)}));
     AnalysisOutcome outcome;
     const std::string empty = "No loops: the stretch analysed is empty, as nothing was selected on the Strev "
                               "View; select the stretch to analyse, or analyse the whole channel (Tarvik > "
