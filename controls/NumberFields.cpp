@@ -41,7 +41,11 @@ void RefreshWindowTextFromDouble(HWND window, double value) {
 bool ReadLeadingNumber(std::u16string_view text, double& value) {
     std::wistringstream in(Wide(text));
     in.imbue(std::locale::classic());
-    return static_cast<bool>(in >> value);
+    double read = 0;
+    if (!(in >> read) || GoesOnWithASeparator(in, std::locale::classic()))
+        return false;
+    value = read;
+    return true;
 }
 
 bool IsIntegerText(std::u16string_view text) {

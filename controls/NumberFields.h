@@ -16,7 +16,8 @@ void RefreshWindowTextFromDouble(HWND window, double value);
 
 // The fields that read their text without the shared number reader:
 // The number the text starts with, in the classic locale ("2.5 mmHg" gives 2.5), as the Settings
-// dialog reads its height and period; false when it starts with none or with one beyond a double.
+// dialog reads its height and period; false, value untouched, when it starts with none, with one
+// beyond a double, or with one that goes on with a separator ("2,5": core/NumberText.h).
 bool ReadLeadingNumber(std::u16string_view text, double& value);
 // Whether the text is one decimal integer whole (blanks before it and a sign allowed), as a field of
 // whole numbers takes it; one beyond a long is an integer still, for its range to refuse.

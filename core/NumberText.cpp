@@ -72,7 +72,16 @@ double GetWindowTextAsDouble(const std::wstring& text) {
     in.imbue(locale);
     double value = 0;
     in >> value;
-    return in.fail() ? NotANumberValue() : value;
+    return in.fail() || GoesOnWithASeparator(in, locale) ? NotANumberValue() : value;
+}
+
+bool GoesOnWithASeparator(std::wistream& in, const std::locale& locale) {
+    const auto next = in.peek();
+    if (next == std::wistream::traits_type::eof())
+        return false;
+    const auto& punctuation = std::use_facet<std::numpunct<wchar_t>>(locale);
+    const auto c = std::wistream::traits_type::to_char_type(next);
+    return c == L'.' || c == L',' || c == punctuation.decimal_point() || c == punctuation.thousands_sep();
 }
 
 Ovo::String FormatDoubleForDisplay(double value) {

@@ -9,6 +9,8 @@
 // pattern.
 
 #include <cstdint>
+#include <istream>
+#include <locale>
 #include <string>
 
 #include "core/String.h"
@@ -38,8 +40,16 @@ bool NumberToText(std::wstring& text, std::uint32_t flags, double value, int pre
 // value. Otherwise one number is read in the global locale: a text that does
 // not start with one gives the not-a-number value, and characters after a
 // number are ignored ("3.5 mV" gives 3.5). Texts a wide stream refuses, such
-// as "inf", "nan", "3.5e" and "1e400", give the not-a-number value.
+// as "inf", "nan", "3.5e" and "1e400", give the not-a-number value, and so
+// does a number that goes on with a separator (GoesOnWithASeparator).
 double GetWindowTextAsDouble(const std::wstring& text);
+
+// Whether the number just read from `in` goes on with a point, a comma, or the
+// locale's decimal or grouping separator: "2,5" where the decimal separator is
+// a point, or "2.5" where it is a comma. Such a text is not a number of this
+// locale, and reading its first part would keep a number other than the one
+// the field shows (2 for "2,5").
+bool GoesOnWithASeparator(std::wistream& in, const std::locale& locale);
 
 // The display text of a value, chosen by its magnitude a:
 //   zero by ApproxEqual     "0"

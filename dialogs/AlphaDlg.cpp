@@ -133,8 +133,12 @@ LRESULT AlphaDlg::OnSourceChange(WORD, WORD, HWND control, BOOL&) {
     return 0;
 }
 
+bool AlphaDlg::CalibrationApplied() {
+    return GetModelParam<ModelParam::ApplyAlpha>(StepModel());
+}
+
 LRESULT AlphaDlg::OnEditChange(WORD, WORD id, HWND, BOOL&) {
-    StoreFromEdit([&] {
+    StoreFromEdit(id, [this, id] {
         Model& model = StepModel();
         const double value = GetEditValue(id);
         const bool strokeVolume = GetModelParam<ModelParam::AlphaSource>(model) == kStrokeVolume;

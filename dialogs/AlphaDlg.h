@@ -22,6 +22,7 @@ public:
     void OnModelChanged(const ModelParamSet& changed) override;
 
 protected:
+    bool CalibrationApplied() override;
     void PrepareDialog() override;
 
 private:

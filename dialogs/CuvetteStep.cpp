@@ -64,8 +64,12 @@ void CuvetteStep::OnModelChanged(const ModelParamSet& changed) {
             ScaleValue(GetModelParam<ModelParam::CuvetteIntercept>(model), 1.0 / VolumeFactor()));
 }
 
+bool CuvetteStep::CalibrationApplied() {
+    return GetModelParam<ModelParam::ApplyCuvetteCalibration>(StepModel());
+}
+
 LRESULT CuvetteStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
-    StoreFromEdit([&] {
+    StoreFromEdit(id, [this, id] {
         Model& model = StepModel();
         const double value = GetEditValue(id);
         if (IsEmptyValue(value))

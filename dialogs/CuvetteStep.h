@@ -21,6 +21,7 @@ public:
     void OnModelChanged(const ModelParamSet& changed) override;
 
 protected:
+    bool CalibrationApplied() override;
     void PrepareDialog() override;
 
 private:

@@ -107,8 +107,12 @@ void PressureStep::AfterStepMessage() {
     OnModelChanged(bases);
 }
 
+bool PressureStep::CalibrationApplied() {
+    return GetModelParam<ModelParam::ApplyPressureCalibration>(StepModel());
+}
+
 LRESULT PressureStep::OnEditChange(WORD, WORD id, HWND, BOOL&) {
-    StoreFromEdit([&] {
+    StoreFromEdit(id, [this, id] {
         Model& model = StepModel();
         const double factor = PrefixFactor(GetPressureRecordedUnit(Document()));
         const double value = GetEditValue(id);

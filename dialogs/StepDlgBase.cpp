@@ -164,6 +164,8 @@ void StepDlgCore::SetUpChild(HWND child, int id) {
 }
 
 void StepDlgCore::DestroyStepDialog() {
+    // The edits still hold their text: what was typed last is kept.
+    StoreTypedNow();
     Model& model = StepModel();
     if (model.GetStepMessage().HasMessage())
         model.RollbackChange();
@@ -350,16 +352,30 @@ double StepDlgCore::GetEditValue(int id) const {
     return GetWindowTextAsDouble(std::wstring(text.begin(), text.end()));
 }
 
-void StepDlgCore::StoreFromEdit(const std::function<void()>& store) {
-    const bool outer = !mUpdating;
-    mUpdating = true;
-    store();
-    SyncModel();
-    if (outer)
-        mUpdating = false;
+void StepDlgCore::StoreFromEdit(int id, std::function<void()> store) {
+    const auto storeNow = [this, store = std::move(store)] {
+        const bool outer = !mUpdating;
+        mUpdating = true;
+        store();
+        SyncModel();
+        if (outer)
+            mUpdating = false;
+    };
+    HWND edit = GetDlgItem(Dialog(), id);
+    if (edit != nullptr && CalibrationApplied()) {
+        mTyping.Typed(edit, storeNow);
+        return;
+    }
+    StoreTypedNow();
+    storeNow();
+}
+
+void StepDlgCore::StoreTypedNow() {
+    mTyping.TakeNow();
 }
 
 void StepDlgCore::OnApplyClicked(int checkBoxId, const std::function<void(bool)>& set) {
+    StoreTypedNow();
     HWND box = GetDlgItem(Dialog(), checkBoxId);
     const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     Model& model = StepModel();

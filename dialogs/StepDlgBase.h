@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "controls/TypingPause.h"
 #include "controls/WhiteDlg.h"
 #include "core/MsgData.h"
 #include "dialogs/SamplingButton.h"
@@ -132,8 +133,12 @@ public:
 
     // The number edit guard: set while the dialog writes an edit's value into the model.
     bool IsUpdatingModel() const { return mUpdating; }
-    // Runs store (which sets parameters) with the guard set, then publishes the model's changes.
-    void StoreFromEdit(const std::function<void()>& store);
+    // Runs store (which reads edit id and sets parameters) with the guard set, then publishes the
+    // model's changes. While the step's calibration is applied, a value stored reruns the analysis:
+    // it is stored once the typing into the edit is complete (OvoControls::TypingPause).
+    void StoreFromEdit(int id, std::function<void()> store);
+    // What was typed and is not stored yet is stored now (the edit left, Enter, the dialog closing).
+    void StoreTypedNow();
 
     const OwlSamplingButton* SamplingButton() const { return mSamplingButton.get(); }
 
@@ -150,6 +155,8 @@ public:
     }
 
 protected:
+    // Whether the step's calibration is applied (then a value stored reruns the analysis).
+    virtual bool CalibrationApplied() { return false; }
     // X's preparations before the common start-up.
     virtual void PrepareDialog() {}
     // X's set-up of one child during the start-up walk.
@@ -168,6 +175,7 @@ private:
     std::vector<std::unique_ptr<Gdiplus::Bitmap>> mBitmaps;
     std::unique_ptr<OwlSamplingButton> mSamplingButton;
     bool mUpdating = false;
+    OvoControls::TypingPause mTyping;
     // The resize layout: the client width and the controls' rectangles at the end of the start-up.
     struct Placed {
         int id;
@@ -190,6 +198,8 @@ public:
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
+    COMMAND_CODE_HANDLER(EN_KILLFOCUS, OnEditLeft)
+    COMMAND_ID_HANDLER(IDOK, OnEnter)
     CHAIN_MSG_MAP(Ovo::WhiteDlg<X>)
     END_MSG_MAP()
 
@@ -211,6 +221,16 @@ private:
     LRESULT OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
         ResizeStepDialog(LOWORD(static_cast<DWORD>(lParam)));
         handled = FALSE;
+        return 0;
+    }
+    LRESULT OnEditLeft(WORD, WORD, HWND, BOOL& handled) {
+        StoreTypedNow();
+        handled = FALSE;
+        return 0;
+    }
+    // Enter in an edit: the dialog manager's default command.
+    LRESULT OnEnter(WORD, WORD, HWND, BOOL&) {
+        StoreTypedNow();
         return 0;
     }
 };

@@ -25,6 +25,7 @@ constexpr std::int32_t kParameterCount = 29;
 constexpr std::size_t kTextLimit = 99; // characters read from an edit, the terminator included
 constexpr WORD kHelpGlyph = 1002;
 constexpr UINT kHelpTip = 134;
+constexpr UINT kNotANumberTitle = 22909, kNotANumberText = 22910;
 
 std::wstring Text(const OWL::TEdit& edit) {
     std::u16string text = edit.GetText();
@@ -169,9 +170,22 @@ void TarvikChannelCalculationDlg::DecimalsTyped() {
     mUpdating = false;
 }
 
+// A scale end set by hand is a number whole, or the dialog stays: "2,5" kept as 2 would scale the
+// channel other than the field shows.
 bool TarvikChannelCalculationDlg::CanClose() {
     if (!OWL::TDialog::CanClose())
         return false;
+    if (mAutoScale->GetCheck() != OWL::BF_CHECKED)
+        for (OWL::TEdit* edit : {mTop, mBottom}) {
+            double number = 0.0;
+            if (ReadLeadingNumber(edit->GetText(), number))
+                continue;
+            MessageBoxW(GetHandle(), LoadModuleString(kNotANumberText).c_str(),
+                        LoadModuleString(kNotANumberTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            edit->SetFocus();
+            edit->SendMessage(EM_SETSEL, 0, -1);
+            return false;
+        }
     ReadControls();
     TakeParameter();
     return true;

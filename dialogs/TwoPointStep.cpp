@@ -105,8 +105,12 @@ template <class T> void TwoPointStep<T>::AfterStepMessage() {
     OnModelChanged(sampled);
 }
 
+template <class T> bool TwoPointStep<T>::CalibrationApplied() {
+    return GetModelParam<T::kApply>(this->StepModel());
+}
+
 template <class T> LRESULT TwoPointStep<T>::OnEditChange(WORD, WORD id, HWND, BOOL&) {
-    this->StoreFromEdit([&] {
+    this->StoreFromEdit(id, [this, id] {
         Model& model = this->StepModel();
         const double value = this->GetEditValue(id);
         if (IsEmptyValue(value))

@@ -56,6 +56,7 @@ public:
     void AfterStepMessage() override;
 
 protected:
+    bool CalibrationApplied() override;
     void PrepareDialog() override;
     void SetUpControl(HWND child, int id) override;
 

@@ -244,15 +244,22 @@ ModelPtr TarvikDocument::FindModel() {
     return mModels.Find(kSetupModel);
 }
 
+// Each model's reset is a change of its own (opened before its state is copied), so that committing it
+// tells the document and the views. The settings are a new document's then, which has analysed
+// nothing: the loops of the settings before go too, rather than stay shown under settings that did not
+// find them.
 void TarvikDocument::ResetModels() {
     mModels.ForEach([this](std::int32_t id, const ModelPtr& model) {
         const ModelPtr fresh =
             MakeModelSharedPtr(CreateRegisteredObject(static_cast<std::uint32_t>(id), this));
         if (!fresh)
             return;
+        model->BeginChange();
         model->CopyStateFrom(fresh.get());
         model->CommitChange();
     });
+    if (mData->GetVChanData().IsDefined())
+        ClearAnalysis();
 }
 
 void TarvikDocument::EnsureSettingsLoaded() {

@@ -227,8 +227,9 @@ void GraticuleDrawer::StampColumns(HDC dc, double p, double spacing, bool& drawn
     }
 }
 
+// With dots only where grid lines cross, a vertical line is the grid rows' column: a dot at each row.
 void GraticuleDrawer::StampColumn(HDC dc, LONG x) {
-    Stamp(dc, mDotColumn, x);
+    Stamp(dc, mDotsAtCrossings ? mRowColumn : mDotColumn, x);
 }
 
 void GraticuleDrawer::SelectGridColour(HDC dc, COLORREF colour) {
@@ -351,8 +352,17 @@ void MetafileGraticuleDrawer::StampRows(HDC dc, LONG, LONG, int) {
 }
 
 void MetafileGraticuleDrawer::StampColumn(HDC dc, LONG x) {
-    MoveToEx(dc, x, 0, nullptr);
-    LineTo(dc, x, mBounds.bottom - mBounds.top);
+    if (!DotsAtCrossings()) {
+        MoveToEx(dc, x, 0, nullptr);
+        LineTo(dc, x, mBounds.bottom - mBounds.top);
+        return;
+    }
+    for (const LONG row : mGridRows) {
+        if (row < 0)
+            continue;
+        MoveToEx(dc, x, row, nullptr);
+        LineTo(dc, x + 1, row);
+    }
 }
 
 HRESULT GraticuleDrawer::UpdateColours(IUnknown* document, LONG, LONG) {

@@ -164,8 +164,27 @@ void DataPreviewBase::OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) {
         return;
     case StrevDraw::PaneNotice::SamplingStopped:
         FollowNewData();
-        // What the texts find in the samples that arrived is shown now.
-        if (mEvaluatedWithoutData && RecordCount() > 0) {
+        // What the texts find in the samples that arrived is shown now (not when the pause was the
+        // evaluation's own: sampling runs on).
+        if (mEvaluatedOnPartialData && !mPausedToEvaluate && RecordCount() > 0 && !ControllerRunning()) {
+            mTexts.clear();
+            Refresh();
+        }
+        return;
+    case StrevDraw::PaneNotice::SamplingStarted:
+        // Samples come in that the texts have not seen.
+        mEvaluatedOnPartialData = true;
+        return;
+    case StrevDraw::PaneNotice::SourceChanged:
+        // The preview's start and pause buttons show the samples as they come in from a source of their
+        // own, and the recorded ones again from the first: the texts' events belong to the source the
+        // lanes draw from.
+        if (notice.object == mEvaluatedOn.Get())
+            return;
+        // While the samples come in, they are evaluated once sampling stops: evaluating pauses
+        // sampling, and each run is a record of its own.
+        mEvaluatedOnPartialData = true;
+        if (!ControllerRunning()) {
             mTexts.clear();
             Refresh();
         }
@@ -211,14 +230,29 @@ void DataPreviewBase::ShowViewRanges() {
     }
 }
 
+bool DataPreviewBase::ControllerRunning() const {
+    WORD running = 0;
+    IRecordingController* controller = mWindow ? mWindow->SamplingController() : nullptr;
+    return controller != nullptr && controller->IsRunning(&running) == S_OK && running != 0;
+}
+
+bool DataPreviewBase::HostSampling() const {
+    const auto host = QueryInterfacePtr<ISamplingHost>(mHostDocument.Get(), IID_ISamplingHost);
+    WORD busy = 0;
+    return host && host->IsSampling(0, &busy) == S_OK && busy != 0;
+}
+
+ComPtr<ISourceCalculations> DataPreviewBase::ShownCalculations() const {
+    IRecordSource* shown = mWindow ? mWindow->RecordSource() : nullptr;
+    return QueryInterfacePtr<ISourceCalculations>(shown != nullptr ? shown : mRecordSource.Get(),
+                                                  IID_ISourceCalculations);
+}
+
 void DataPreviewBase::Stop(bool& wasSampling) {
-    wasSampling = false;
-    if (IRecordingController* controller = mWindow->SamplingController()) {
-        WORD running = 0;
-        wasSampling = controller->IsRunning(&running) == S_OK && running != 0;
-        if (wasSampling)
-            controller->Pause();
-    }
+    wasSampling = ControllerRunning();
+    mPausedToEvaluate = wasSampling;
+    if (wasSampling)
+        mWindow->SamplingController()->Pause();
     mWindow->SetBackgroundOnly(true);
     for (StrevDraw::WindowBase* control : {static_cast<StrevDraw::WindowBase*>(mWindow->ZoomControlWindow()),
                                            static_cast<StrevDraw::WindowBase*>(mWindow->ScrollBarControl()),
@@ -226,7 +260,9 @@ void DataPreviewBase::Stop(bool& wasSampling) {
         if (control)
             control->Enable(false);
     mWindow->ClearDrawers();
-    if (const auto calculations = mRecordSource.Query<ISourceCalculations>(IID_ISourceCalculations))
+    if (const auto calculations = mEvaluatedOn.Query<ISourceCalculations>(IID_ISourceCalculations))
+        calculations->ReleaseCalculations();
+    if (const auto calculations = ShownCalculations())
         calculations->ReleaseCalculations();
     mWindow->InvalidatePane(false);
 }
@@ -235,11 +271,12 @@ void DataPreviewBase::Resume(bool wasSampling) {
     if (wasSampling)
         if (IRecordingController* controller = mWindow->SamplingController())
             controller->Start();
+    mPausedToEvaluate = false;
 }
 
 bool DataPreviewBase::Evaluate(const Ovo::String& text, LONG& channel) {
     channel = -1;
-    const auto calculations = mRecordSource.Query<ISourceCalculations>(IID_ISourceCalculations);
+    const auto calculations = ShownCalculations();
     IClassRegistry* registry = GetClassRegistry();
     if (text.IsEmpty() || !calculations || !registry)
         return true;
@@ -290,7 +327,8 @@ void DataPreviewBase::SetFormulas(const std::vector<Ovo::String>& texts,
     mTexts = texts;
     mLanes = lanes;
     mSourceChannels = channels;
-    mEvaluatedWithoutData = RecordCount() == 0;
+    mEvaluatedOn = ComPtr<IRecordSource>(mWindow->RecordSource());
+    mEvaluatedOnPartialData = RecordCount() == 0 || wasSampling || HostSampling();
     for (StrevDraw::WindowBase* control : {static_cast<StrevDraw::WindowBase*>(mWindow->ZoomControlWindow()),
                                            static_cast<StrevDraw::WindowBase*>(mWindow->ScrollBarControl()),
                                            static_cast<StrevDraw::WindowBase*>(mWindow->PreviewRow())})

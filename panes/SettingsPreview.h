@@ -121,13 +121,24 @@ private:
     bool Evaluate(const Ovo::String& text, LONG& channel);
     void Stop(bool& wasSampling);
     void Resume(bool wasSampling);
+    // Whether the preview's own sampling runs.
+    bool ControllerRunning() const;
+    // Whether the host samples (by the preview's controls or its own).
+    bool HostSampling() const;
+    // The calculations of the source the lanes draw from now: the recorded data's, or while the
+    // preview's controls sample, the live source's.
+    ComPtr<ISourceCalculations> ShownCalculations() const;
     // Samples arrived: lanes that found no channel yet (a recording empty when the preview opened) take
     // its name, unit and range, and the lanes follow the view's ranges.
     void FollowNewData();
 
     int mEvaluations = 0;
-    // The texts were evaluated while the data held no samples: evaluated again once sampling stops.
-    bool mEvaluatedWithoutData = false;
+    // The source the texts were last evaluated on, and whether its data were still to come then (no
+    // samples yet, or sampling): evaluated again once sampling stops.
+    ComPtr<IRecordSource> mEvaluatedOn;
+    bool mEvaluatedOnPartialData = false;
+    // Sampling is paused for an evaluation: its stop is the preview's own.
+    bool mPausedToEvaluate = false;
     std::vector<LONG> mScaledByHand; // lanes whose scale the user dragged
 };
 

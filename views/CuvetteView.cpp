@@ -74,7 +74,9 @@ EV_WM_SIZE, EV_WM_ERASEBKGND, EV_WM_CTLCOLORBTN, EV_WM_CTLCOLORSTATIC,
     EV_BN_CLICKED(CuvetteView::kSetFromSelection, CmSetFromSelection),
     EV_BN_CLICKED(CuvetteView::kDeleteRow, CmDeleteRow), EV_BN_CLICKED(CuvetteView::kApplyButton, CmApply),
     EV_BN_CLICKED(CuvetteView::kEnableBox, CmEnable), EV_EN_CHANGE(CuvetteView::kSlopeEdit, SlopeTyped),
-    EV_EN_CHANGE(CuvetteView::kInterceptEdit, InterceptTyped), END_RESPONSE_TABLE;
+    EV_EN_CHANGE(CuvetteView::kInterceptEdit, InterceptTyped),
+    EV_EN_KILLFOCUS(CuvetteView::kSlopeEdit, StoreTypedNow),
+    EV_EN_KILLFOCUS(CuvetteView::kInterceptEdit, StoreTypedNow), END_RESPONSE_TABLE;
 
 ZARCommandTable& CuvetteView::CommandTable() {
     using Rows = TableRows<CuvetteView>;
@@ -388,6 +390,7 @@ void CuvetteView::SyncCalculatedCalibration() {
 }
 
 void CuvetteView::CmApply() {
+    mTyping.TakeNow();
     TarvikDocument* document = ModuleDocument();
     const std::optional<CuvetteFit> fit = CalculateCalibration();
     if (!fit || !mModel || document == nullptr || !IsVolumeCalibrationApplicable(*document))
@@ -399,6 +402,7 @@ void CuvetteView::CmApply() {
 }
 
 void CuvetteView::CmEnable() {
+    mTyping.TakeNow();
     if (!mModel)
         return;
     const bool checked = mEnable->GetCheck() == BST_CHECKED;
@@ -431,11 +435,26 @@ void CuvetteView::StoreTyped(OWL::TEdit& edit, bool slope) {
 }
 
 void CuvetteView::SlopeTyped() {
-    StoreTyped(*mSlope, true);
+    Typed(*mSlope, true);
 }
 
 void CuvetteView::InterceptTyped() {
-    StoreTyped(*mIntercept, false);
+    Typed(*mIntercept, false);
+}
+
+// While the calibration is applied, a value stored reruns the analysis: it is stored once the typing
+// is complete.
+void CuvetteView::Typed(OWL::TEdit& edit, bool slope) {
+    if (mModel && GetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel)) {
+        mTyping.Typed(edit.GetHandle(), [this, &edit, slope] { StoreTyped(edit, slope); });
+        return;
+    }
+    mTyping.TakeNow();
+    StoreTyped(edit, slope);
+}
+
+void CuvetteView::StoreTypedNow() {
+    mTyping.TakeNow();
 }
 
 void CuvetteView::ShowEquation() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/ErrorProvider.h"
+#include "controls/TypingPause.h"
 #include "document/CuvetteSelection.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TEdit.h"
@@ -111,6 +112,7 @@ public:
     void CmEnable();
     void SlopeTyped();
     void InterceptTyped();
+    void StoreTypedNow();
     void UpdateControlStates();
 
     // --- Editing the table.
@@ -172,6 +174,7 @@ private:
     void AfterTableEdit();
     void SetCellFromSelection(DWORD row, DWORD column);
     void ShowEquation();
+    void Typed(OWL::TEdit& edit, bool slope);
     void StoreTyped(OWL::TEdit& edit, bool slope);
     double VolumeScale() const;
     void ShowCuvetteMessage(UINT textId, std::int32_t channelNumber = -1);
@@ -216,6 +219,7 @@ private:
     bool mEquationWrapped = false; // the equation on a strip row of its own
     bool mWorkflowLaidOut = false; // the workflow panel's use the layout was made for
     bool mStoringTyped = false;
+    OvoControls::TypingPause mTyping;
     int mCopyChoice = 0;
     std::vector<float> mShownX, mShownY;
 

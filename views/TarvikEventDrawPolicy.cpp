@@ -52,8 +52,9 @@ LONG TarvikEventDrawPolicy::LoopNumber(IUnknown* dataObject, LONG record, LONG t
     VChanData& vchan = loops->GetVChanData();
     const EventStats* stats = vchan.GetStats();
     const std::int32_t index = stats ? vchan.FindLoopAt(record, tick) : -1;
-    // No loop at the position has no number (the statistics would count it as the first loop).
-    return index < 0 ? -1 : stats->RecordIndexAt(index);
+    // Numbered from 1, as the loop view's list, the table and the status line number loops. No loop at
+    // the position has no number (the statistics would count it as the first loop).
+    return index < 0 ? -1 : stats->RecordIndexAt(index) + 1;
 }
 
 Ovo::String TarvikEventDrawPolicy::LoopLabel(const TarvikEvent& event, LONG loopNumber) {

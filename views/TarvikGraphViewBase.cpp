@@ -180,6 +180,12 @@ void AbandonedDrawingAnnotation::OnDraw(HDC dc, HDC, const RECT& plot, const REC
     DrawCornerNotice(dc, plot, CachedString(kDrawingTimedOutText));
 }
 
+void EmptyPlotAnnotation::OnDraw(HDC dc, HDC, const RECT& plot, const RECT&) {
+    const Ovo::String reason = mView.EmptyPlotReason();
+    if (reason.Length() > 0)
+        DrawCornerNotice(dc, plot, reason);
+}
+
 // --- TarvikGraphViewBase --------------------------------------------------------------------------
 
 DEFINE_RESPONSE_TABLE1(TarvikGraphViewBase, TarvikViewBase)
@@ -534,8 +540,11 @@ DWORD TarvikGraphViewBase::DrawingBudget() const {
 void TarvikGraphViewBase::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
     graph.RemoveAllPlotters();
     graph.SetDisplayInfo(mDisplaySettings);
-    if (!CanBuildPlot())
+    if (!CanBuildPlot()) {
+        graph.RemoveAllAnnotations();
+        graph.AddAnnotation(new EmptyPlotAnnotation(*this), true);
         return;
+    }
     int first = 0, last = 0, size = 0, lastSize = 0;
     if (!GetChunkInfo(first, last, size, lastSize)) {
         first = GetPlotKind();
@@ -573,6 +582,7 @@ void TarvikGraphViewBase::RebuildPlot(ZOzuve1::Graph2DWindow& graph) {
         graph.AddPlotter(line, true);
     }
     graph.AddAnnotation(new AbandonedDrawingAnnotation(*this), true);
+    graph.AddAnnotation(new EmptyPlotAnnotation(*this), true);
 }
 
 bool TarvikGraphViewBase::GetGlyphs(int, int* count, const ZOzuve1::GlyphRecord** records) {

@@ -111,6 +111,16 @@ private:
     TarvikGraphViewBase& mView;
 };
 
+// Writes why the plot shows no point (TarvikGraphViewBase::EmptyPlotReason), while it does not.
+class EmptyPlotAnnotation : public ZOzuve1::Annotation {
+public:
+    explicit EmptyPlotAnnotation(TarvikGraphViewBase& view) : mView(view) {}
+    void OnDraw(HDC dc, HDC attributeDc, const RECT& plot, const RECT& clip) override;
+
+private:
+    TarvikGraphViewBase& mView;
+};
+
 // Text id of the module's string table, loaded on first use and kept for the life of the module.
 const Ovo::String& CachedString(UINT id);
 
@@ -182,6 +192,9 @@ public:
     virtual bool HelpButtonInGraph() { return true; }
     virtual bool DependsOnAnalysis() { return true; }
     virtual bool CanBuildPlot() { return true; }
+    // Why the plot shows no point, in words a user acts on; empty while it shows points, or when an
+    // empty plot needs no word.
+    virtual Ovo::String EmptyPlotReason() { return Ovo::String(); }
     virtual void OnPointClicked(int index) {}
     virtual void UpdateAxes(ZOzuve1::Graph2DWindow& graph);
     virtual void RebuildPlot(ZOzuve1::Graph2DWindow& graph);

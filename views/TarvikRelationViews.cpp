@@ -28,6 +28,24 @@ bool WriteRange(bool drawable, const PlotExtent& x, const PlotExtent& y, float* 
     return true;
 }
 
+constexpr UINT kNoLoopsText = 22988, kPvaWhileSamplingText = 22989, kPvaTooFewLoopsText = 22990,
+               kPvaRelationsApartText = 22991;
+
+// Why a pressure-volume-area plot shows no point: no loops, the newest loops only while analysing the
+// samples as they come in, or no loop with an area (the ESPVR and EDPVR, which close every loop's area,
+// are missing or do not meet near the loops).
+Ovo::String PvaAbsentReason(TarvikGraphViewBase& view) {
+    TarvikData* loops = view.Loops();
+    if (loops == nullptr || view.LoopCount() == 0)
+        return CachedString(kNoLoopsText);
+    if (view.IsLatestLoopsOnly())
+        return CachedString(kPvaWhileSamplingText);
+    const PlotExtent& pva = loops->GetExtents().pva;
+    if (pva.minimum <= pva.maximum)
+        return Ovo::String();
+    return CachedString(loops->HasEnoughLoops() ? kPvaRelationsApartText : kPvaTooFewLoopsText);
+}
+
 } // namespace
 
 // --- dP/dt max against end-diastolic volume -------------------------------------------------------------
@@ -141,6 +159,10 @@ bool TarvikPVAEDVView::GetDataRange(float* xMin, float* xMax, float* yMin, float
                       yMin, yMax);
 }
 
+Ovo::String TarvikPVAEDVView::EmptyPlotReason() {
+    return PvaAbsentReason(*this);
+}
+
 Ovo::String TarvikPVAEDVView::GetHelpTipText() {
     return Text(274);
 }
@@ -177,6 +199,10 @@ bool TarvikPVAESPView::GetDataRange(float* xMin, float* xMax, float* yMin, float
         return false;
     return WriteRange(loops->HasEnoughLoops(), loops->GetExtents().pes, loops->GetExtents().pva, xMin, xMax,
                       yMin, yMax);
+}
+
+Ovo::String TarvikPVAESPView::EmptyPlotReason() {
+    return PvaAbsentReason(*this);
 }
 
 Ovo::String TarvikPVAESPView::GetHelpTipText() {

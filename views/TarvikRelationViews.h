@@ -67,6 +67,7 @@ public:
     Ovo::String GetHelpTipText() override;
     Ovo::String GetHelpTopic() override;
     bool CanBuildPlot() override { return !IsLatestLoopsOnly(); }
+    Ovo::String EmptyPlotReason() override;
 };
 
 class TarvikPVAESPView : public TitledView<1088, PressureVolumeProductView> {
@@ -86,6 +87,7 @@ public:
     Ovo::String GetHelpTipText() override;
     Ovo::String GetHelpTopic() override;
     bool CanBuildPlot() override { return !IsLatestLoopsOnly(); }
+    Ovo::String EmptyPlotReason() override;
 };
 
 } // namespace Tarvik

@@ -39,7 +39,8 @@ DEFINE_RESPONSE_TABLE1(TarvikSalineCalGraphView, TarvikGraphViewBase)
 EV_WM_SIZE, EV_WM_CTLCOLORBTN, EV_WM_CTLCOLORSTATIC,
     EV_BN_CLICKED(TarvikSalineCalGraphView::kApplyButton, CmApply),
     EV_BN_CLICKED(TarvikSalineCalGraphView::kEnableBox, CmEnable),
-    EV_EN_CHANGE(TarvikSalineCalGraphView::kVpEdit, VpTyped), END_RESPONSE_TABLE;
+    EV_EN_CHANGE(TarvikSalineCalGraphView::kVpEdit, VpTyped),
+    EV_EN_KILLFOCUS(TarvikSalineCalGraphView::kVpEdit, StoreTypedNow), END_RESPONSE_TABLE;
 
 ZARCommandTable& TarvikSalineCalGraphView::CommandTable() {
     using Rows = TableRows<TarvikSalineCalGraphView>;
@@ -258,6 +259,7 @@ Ovo::String TarvikSalineCalGraphView::AnalysedText() const {
 }
 
 void TarvikSalineCalGraphView::CmApply() {
+    mTypingPause.TakeNow();
     TarvikDocument* document = ModuleDocument();
     if (!mCalculated || !mModel || document == nullptr || !IsCalibrationApplicable(*document))
         return;
@@ -267,6 +269,7 @@ void TarvikSalineCalGraphView::CmApply() {
 }
 
 void TarvikSalineCalGraphView::CmEnable() {
+    mTypingPause.TakeNow();
     if (mChecking || !mModel)
         return;
     mChecking = true;
@@ -283,9 +286,24 @@ void TarvikSalineCalGraphView::CmEnable() {
     mChecking = false;
 }
 
+// While the calibration is applied, a value stored reruns the analysis: it is stored once the typing
+// is complete.
+void TarvikSalineCalGraphView::VpTyped() {
+    if (mModel && GetModelParam<ModelParam::ApplySalineCalibration>(mModel)) {
+        mTypingPause.Typed(mVpEdit->GetHandle(), [this] { StoreVp(); });
+        return;
+    }
+    mTypingPause.TakeNow();
+    StoreVp();
+}
+
+void TarvikSalineCalGraphView::StoreTypedNow() {
+    mTypingPause.TakeNow();
+}
+
 // A number typed in the volume unit's prefix, stored unprefixed; an empty field the empty value, text
 // that is no number the not-a-number value (the model's validation names it).
-void TarvikSalineCalGraphView::VpTyped() {
+void TarvikSalineCalGraphView::StoreVp() {
     if (!mModel || !mLayoutReady)
         return;
     mTyping = true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "controls/TypingPause.h"
 #include "platform/owl/TButton.h"
 #include "platform/owl/TEdit.h"
 #include "platform/owl/TStatic.h"
@@ -73,6 +74,7 @@ public:
     void CmApply();
     void CmEnable();
     void VpTyped();
+    void StoreTypedNow();
     void EvSize(UINT kind, const OWL::TSize& size);
     // "Apply" and the analysed Vp on white, the separator bars light grey, the others as the graph's.
     HBRUSH EvCtlColor(HDC dc, HWND control);
@@ -96,6 +98,7 @@ private:
     void OnHostStateChanged() { UpdateControlStates(); }
     void LayOut();
     void ShowVpInEdit();
+    void StoreVp();
     bool WorkflowInUse() const;
     // 1 / the prefix factor of the volume unit: from unprefixed values to shown ones.
     double ShownPerBase();
@@ -114,6 +117,7 @@ private:
     bool mParallel = false;
     bool mRebuilding = false;
     bool mTyping = false;
+    OvoControls::TypingPause mTypingPause;
     bool mChecking = false;
     bool mLayoutReady = false;
     double mVp = 0.0;

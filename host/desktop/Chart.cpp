@@ -983,8 +983,12 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
             if (room) {
                 pen.reset();
                 lastLine.reset();
+                // A label ends before the next marker, so that it never reads as the next loop's.
+                RECT trace = lane;
+                if (i + 1 < at.size())
+                    trace.right = std::min<LONG>(trace.right, at[i + 1].first - 2);
                 DrawEventMarker(*shown.drawClass.Get(), static_cast<IDocumentData*>(&mDocument.data()),
-                                EventAt{shown.record, head.tick, event.data()}, dc, lane, at[i].first);
+                                EventAt{shown.record, head.tick, event.data()}, dc, trace, at[i].first);
                 continue;
             }
             COLORREF colour = 0;

@@ -76,6 +76,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING, kOpenRecording, u"&Open Recording...");
         AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"S&ave Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kNewSettings, u"&New Settings");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
         AppendSamplingItems(menu);
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -101,6 +102,8 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
         AppendMenuW(menu, MF_STRING, kDataPadCommand, u"&Data Pad");
         AppendMenuW(menu, MF_STRING | Grey(open), kAnalysisManager, u"&Analysis Manager...");
         AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kRecalculate, u"&Recalculate Channels");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendGridMenu(menu);
         break;
     case kModuleMenu:
         DestroyMenu(menu);
@@ -183,6 +186,32 @@ HMENU MainWindow::ModuleMenu(std::vector<std::pair<UINT, HMENU>>& popups) {
     return menu;
 }
 
+// The grid the module's previews draw behind their traces (the Settings preview, the sampling step's),
+// from the document's display settings; taken by a preview as it opens.
+void MainWindow::AppendGridMenu(HMENU menu) {
+    const bool open = mSession != nullptr;
+    const DocumentDisplay display = open ? mSession->Document().colours().display() : DocumentDisplay{};
+    const UINT shown = display.gridShown == 0         ? kGridNone
+                       : display.dotsAtCrossings != 0 ? kGridDots
+                                                      : kGridLines;
+    HMENU grid = CreatePopupMenu();
+    for (const auto& [id, text] :
+         {std::pair{kGridLines, u"&Dotted Lines"}, std::pair{kGridDots, u"Dots at &Crossings"},
+          std::pair{kGridNone, u"&None"}})
+        AppendMenuW(grid, MF_STRING | (id == shown ? MF_CHECKED : MF_UNCHECKED), id, text);
+    AppendMenuW(menu, MF_STRING | MF_POPUP | Grey(open), reinterpret_cast<UINT_PTR>(grid), u"Preview &Grid");
+}
+
+void MainWindow::ChooseGrid(UINT id) {
+    if (!mSession)
+        return;
+    DocumentColours& colours = mSession->Document().colours();
+    DocumentDisplay display = colours.display();
+    display.gridShown = id != kGridNone ? 1 : 0;
+    display.dotsAtCrossings = id == kGridDots ? 1 : 0;
+    colours.setDisplay(display);
+}
+
 void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& popups) {
     if (SamplingCommand(id) || RunViewCommand(id))
         return;
@@ -195,6 +224,9 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kSaveSettings:
         SaveSettingsFile();
+        return;
+    case kNewSettings:
+        NewSettings();
         return;
     case kExportTable:
         ExportTable();
@@ -218,6 +250,11 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
         return;
     case kAnalysisManager:
         analysisManagerAsked();
+        return;
+    case kGridLines:
+    case kGridDots:
+    case kGridNone:
+        ChooseGrid(id);
         return;
     case kDeleteSelection:
         DeleteSelection();
@@ -308,6 +345,18 @@ void MainWindow::OpenRecordingFile() {
     } catch (const std::runtime_error& error) {
         Failed(u"Open Recording", error.what());
     }
+}
+
+// File > New Settings: the module's settings start anew on the recording open, as a new document's do:
+// every step model back to its defaults and the loops of the settings before gone. The recording, its
+// device and computed channels stay.
+void MainWindow::NewSettings() {
+    if (!mSession || Sampling() || !mSession->Document().startSettingsAnew())
+        return;
+    RunAnalysisQueue();
+    if (mChart)
+        mChart->Refresh();
+    AnalysisMayHaveChanged();
 }
 
 void MainWindow::OpenSettingsFile() {

@@ -175,6 +175,7 @@ private:
         kOpenRecording = 100,
         kOpenSettings,
         kSaveSettings,
+        kNewSettings,
         kExportTable,
         kCloseRecording,
         kExit,
@@ -195,6 +196,9 @@ private:
         kDataPadCommand,
         kAnalysisManager,
         kRecalculate,
+        kGridLines, // the previews' grid: dotted lines, dots at their crossings, none
+        kGridDots,
+        kGridNone,
         kTile = 400,
         kCascade,
         kFirstWindow = 410, // then one a window of the Window menu
@@ -219,6 +223,8 @@ private:
     std::vector<ViewCommand> ViewCommands(ModuleView& view);
     void AppendViewCommands(HMENU menu, ModuleView* view);
     void AppendOutputCommands(HMENU menu, ModuleView* view);
+    void AppendGridMenu(HMENU menu);
+    void ChooseGrid(UINT id);
     // A command of those menus; false for another.
     bool RunViewCommand(UINT id);
     void ShowViewMenu(ModuleView& view, POINT at);
@@ -268,6 +274,7 @@ private:
     bool MaySetAside();
     void OpenSettingsFile();
     void SaveSettingsFile();
+    void NewSettings();
     void ExportTable();
     void About();
     void Failed(const std::u16string& what, const std::string& why);

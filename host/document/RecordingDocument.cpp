@@ -275,6 +275,14 @@ void RecordingDocument::openSettingsObject(LONG index) {
     SysFreeString(message);
 }
 
+bool RecordingDocument::startSettingsAnew() {
+    bool reset = false;
+    for (LONG index = 0; index < 2; ++index)
+        if (const auto object = settingsObject(index); object && object->InitNew() == S_OK)
+            reset = true;
+    return reset;
+}
+
 void RecordingDocument::notifyModule(DWORD id, const std::vector<DWORD>& words) {
     const auto observer = mModule.Query<IObserver>(IID_IObserver);
     if (observer)
@@ -1010,10 +1018,7 @@ HRESULT RecordingDocument::IsSampling(DWORD, WORD* sampling) {
     return S_OK;
 }
 
-HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
-    if (!source)
-        return E_POINTER;
-    ++mPaneSources;
+ComPtr<RecordingDrawSource> RecordingDocument::paneSource() {
     auto made = ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(mRecording, 10, 1));
     auto names = std::make_shared<std::map<std::string, std::u16string>>();
     made->SetEvaluator(
@@ -1021,14 +1026,23 @@ HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
                       std::string& error) { return evaluate(calculation, *names, events, name, error); });
     made->SetSamplingOwner(ComPtr<IUnknown>(static_cast<IHostDocument*>(this)));
     made->SetShownChannels(shownChannels());
-    *source = static_cast<IRecordSource*>(made.Detach());
+    return made;
+}
+
+HRESULT RecordingDocument::CreateRecordSource(DWORD, IRecordSource** source) {
+    if (!source)
+        return E_POINTER;
+    ++mPaneSources;
+    *source = static_cast<IRecordSource*>(paneSource().Detach());
     return S_OK;
 }
 
+// The samples as they come in are shown as the recorded ones are, events computed for them too (a
+// preview's end-diastolic points once its own sampling stops).
 HRESULT RecordingDocument::OpenConnection(ISamplingConnection** connection) {
     if (!connection)
         return E_POINTER;
-    *connection = new SamplingConnection(mRecording);
+    *connection = new SamplingConnection(paneSource());
     return S_OK;
 }
 

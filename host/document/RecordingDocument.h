@@ -222,6 +222,10 @@ public:
     int settingsReads() const { return mSettingsReads; }
     /// Settings objects started new (InitNew) because the recording kept no stream for them.
     int settingsStartedNew() const { return mSettingsStartedNew; }
+    /// Starts the module's settings objects new (IPersistStreamInit::InitNew), as a new document's are:
+    /// true when one put the settings back to their defaults, false when the module's document never
+    /// loaded or accepted settings (InitNew then leaves them as they are).
+    bool startSettingsAnew();
     HRESULT settingsLoadResult(int index) const { return mLoadResults.at(static_cast<std::size_t>(index)); }
     const std::optional<std::vector<BYTE>>& storedStream(int index) const { return mStreams.at(index); }
     void storeStream(int index, std::vector<BYTE> bytes) { mStreams.at(index) = std::move(bytes); }
@@ -373,6 +377,9 @@ private:
     static constexpr DWORD kScaledDecimals = 3;
     // How the document's channels are shown, for a record source.
     std::function<ShownChannel(LONG)> shownChannels() const;
+    // A record source of the document's for a pane: its channels as the document shows them, and
+    // computing what the document computes.
+    ComPtr<RecordingDrawSource> paneSource();
     bool applySamplingRequest(DWORD id);
     // The module's settings object of stream index; null when it has none.
     ComPtr<IPersistStreamInit> settingsObject(LONG index);

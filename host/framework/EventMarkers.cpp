@@ -1,5 +1,7 @@
 #include "host/framework/EventMarkers.h"
 
+#include <algorithm>
+
 #include "host/framework/Text.h"
 #include "platform/gdi/gdi.h"
 
@@ -24,9 +26,15 @@ HRESULT DrawEventMarker(IPODEventDrawClass& drawClass, IUnknown* dataObject, con
     SelectObject(dc, oldPen);
     DeleteObject(pen);
 
+    // The label starts right of its line whatever alignment the trace's scale left behind, and ends
+    // where the trace does.
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
-    TextOutW(dc, x + 3, trace.top + 2, text.c_str(), static_cast<int>(text.size()));
+    const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    const RECT room{x + 1, trace.top, std::max<LONG>(x + 1, trace.right), trace.bottom};
+    ExtTextOutW(dc, x + 3, trace.top + 2, ETO_CLIPPED, &room, text.c_str(), static_cast<UINT>(text.size()),
+                nullptr);
+    SetTextAlign(dc, oldAlign);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     return S_OK;

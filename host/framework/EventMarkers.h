@@ -2,7 +2,7 @@
 // Event markers on a trace, drawn the way the host's trace view draws them: a
 // vertical line in the event's colour across the trace at the event's x, and
 // the label the event type's drawing class gives, in the same colour, just
-// right of the line at the top of the trace.
+// right of the line at the top of the trace, cut where the trace ends.
 
 #include "platform/gdi/handles.h"
 #include "platform/vantrel/IPODEventDrawClass.h"

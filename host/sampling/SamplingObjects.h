@@ -30,6 +30,9 @@ class SamplingConnection : public ComObject<ISamplingConnection> {
 public:
     explicit SamplingConnection(Recording& recording)
         : mSource(ComPtr<RecordingDrawSource>::Adopt(new RecordingDrawSource(recording, 10, 1))) {}
+    // The samples as they come in, through a source its owner made (one that computes what its
+    // document's sources compute).
+    explicit SamplingConnection(ComPtr<RecordingDrawSource> source) : mSource(std::move(source)) {}
     HRESULT GetRecordSource(IRecordSource** source) override;
 
 private:

@@ -16,9 +16,23 @@ std::string namedChannel(const Recording& recording, std::size_t channel) {
            quotedForMessage(formatChannelHeader(recording.channels().at(channel)));
 }
 
+bool holdsSamples(const Recording& recording) {
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (recording.record(r).tickCount() > 0)
+            return true;
+    return false;
+}
+
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
+    // A new recording before (or just as) sampling starts: nothing to find loops in, whatever the
+    // settings or the selection (there is nothing to select yet).
+    if (!holdsSamples(recording))
+        return recording.sampling()
+                   ? "No loops yet: no samples have come in"
+                   : "No loops: the recording has no samples yet; start sampling (File > Start Sampling), "
+                     "with Tarvik > Analyze while sampling on to find the loops as they come in";
     // While sampling, the stretch analysed grows: its length says nothing yet.
     const decltype(outcome.region) region = recording.sampling() ? std::nullopt : outcome.region;
     if (region && region->first.record == region->second.record && region->first.tick == region->second.tick)

@@ -27,7 +27,8 @@ void Click(HWND hwnd, POINT client, int button = VK_LBUTTON);
 void KeyDown(int key);
 void KeyUp(int key);
 void PressKey(int key);
-// WM_CHAR for each character, to the focus window.
+// WM_CHAR for each character: while a key is down (the text a display's text input gives for it), to
+// the window that key went to, else to the focus window.
 void TypeText(std::u16string_view text);
 // The click on an item of a combo box's open list: the control takes the focus and selects item
 // index (a CBN_SELCHANGE to its parent when the selection changes).

@@ -22,6 +22,9 @@ struct InputState {
     std::array<bool, 256> down{};
     std::array<bool, 256> toggled{};
     HWND tracked = nullptr; // TME_LEAVE armed for this window
+    // The window the key being pressed went to, and that key: its typed text goes there too.
+    HWND keyTarget = nullptr;
+    int keyTargetKey = 0;
     struct {
         HWND hwnd = nullptr;
         UINT message = 0;

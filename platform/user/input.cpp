@@ -257,15 +257,20 @@ void KeyDown(int key) {
     if (!wasDown)
         in.toggled[k] = !in.toggled[k];
     const bool system = SystemKey(key);
-    if (HWND focus = GetFocus())
+    HWND focus = GetFocus();
+    if (focus != nullptr)
         Post(focus, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(Generic(key)),
              KeyData(key, false, wasDown) | (system && key != VK_F10 ? kAltFlag : 0));
+    in.keyTarget = focus;
+    in.keyTargetKey = key & 0xFF;
 }
 
 void KeyUp(int key) {
     InputState& in = Input();
     const bool system = SystemKey(key);
     in.down[static_cast<std::size_t>(key & 0xFF)] = false;
+    if ((key & 0xFF) == in.keyTargetKey)
+        in.keyTarget = nullptr;
     if (HWND focus = GetFocus())
         Post(focus, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(Generic(key)),
              KeyData(key, true, true) | (system && key != VK_F10 ? kAltFlag : 0));
@@ -276,10 +281,16 @@ void PressKey(int key) {
     KeyUp(key);
 }
 
+// Windows translates a key into its characters for the window the key went to, even when handling the
+// key moved the focus (a grid cell that opens its editor on the key): the text typed with a key goes
+// where the key went, and is lost with that window. Text without a key goes to the focus.
 void TypeText(std::u16string_view text) {
-    if (HWND focus = GetFocus())
-        for (char16_t c : text)
-            Post(focus, WM_CHAR, c, 1);
+    const InputState& in = Input();
+    HWND target = in.keyTarget != nullptr ? in.keyTarget : GetFocus();
+    if (target == nullptr || !IsWindow(target))
+        return;
+    for (char16_t c : text)
+        Post(target, WM_CHAR, c, 1);
 }
 
 void ChooseItem(HWND combo, int index) {

@@ -83,9 +83,18 @@ TEST_P(NumberTextTest, ParsingTellsAnEmptyFieldFromOneWithoutANumber) {
         EXPECT_EQ(GetWindowTextAsDouble(With(n.text, Separator())), n.value) << "\"" << n.text << "\"";
 }
 
-TEST_P(NumberTextTest, TheOtherSeparatorEndsTheNumber) {
-    const wchar_t other = Separator() == L'.' ? L',' : L'.';
-    EXPECT_EQ(GetWindowTextAsDouble(std::wstring(L"3") + other + L"5"), 3.0);
+// "2,5" where the separator is a point (or "2.5" where it is a comma) is not read as 2: the field would
+// show one number and keep another. Nor is a number that goes on with its own separator again.
+TEST_P(NumberTextTest, ANumberThatGoesOnWithASeparatorIsNoNumber) {
+    const wchar_t own = Separator(), other = own == L'.' ? L',' : L'.';
+    const std::wstring notNumbers[] = {
+        std::wstring(L"2") + other + L"5",    std::wstring(L"1") + other + L"000",
+        std::wstring(L"0") + other + L"3 uL", std::wstring(L"2") + own + L"5" + own,
+        std::wstring(L"-1e3") + other,        std::wstring(L"7") + own + own};
+    for (const std::wstring& text : notNumbers)
+        EXPECT_TRUE(IsNotANumberValue(GetWindowTextAsDouble(text))) << std::string(text.begin(), text.end());
+    EXPECT_EQ(GetWindowTextAsDouble(std::wstring(L"2") + own), 2.0) << "a separator ending the number";
+    EXPECT_EQ(GetWindowTextAsDouble(std::wstring(L"2") + own + L"5 " + other), 2.5) << "after a blank";
 }
 
 TEST_P(NumberTextTest, DisplayChoosesNotationAndDigitsByMagnitude) {

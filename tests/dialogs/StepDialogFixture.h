@@ -90,12 +90,15 @@ protected:
     int Selected(int id) const {
         return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
     }
-    // Replaces an edit's text as the user does: focus, select all, delete, type.
+    // Replaces an edit's text as the user does: focus, select all, delete, type, and a pause (with its
+    // calibration applied, a value is taken once the typing is complete).
     void Type(int id, std::u16string_view text) {
         SetFocus(Control(id));
         SendMessageW(Control(id), EM_SETSEL, 0, -1);
         user::PressKey(VK_DELETE);
         user::TypeText(text);
+        user::Desktop::Current().Pump();
+        user::Desktop::Current().Advance(OvoControls::TypingPause::kPauseMs);
         user::Desktop::Current().Pump();
     }
     void Click(int id) {

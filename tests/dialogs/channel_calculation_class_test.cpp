@@ -20,6 +20,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/EventRecords.h"
+#include "platform/win32/utf.h"
 #include "tests/document/RecordingFixture.h"
 
 namespace {
@@ -318,6 +319,8 @@ TEST_F(ChannelCalculationHost, TheDialogClampsDecimalsScalesByThePrefixAndCanBeC
     const auto start = ComPtr<Settings>::Adopt(Settings::Create(1));
     start->parameter = 40; // outside 1 .. 29: the first parameter is chosen
     start->enabled = false;
+    for (int box = 0; box < 2; ++box)
+        user::Desktop::Current().MessageBoxes().Answer(IDOK);
     const auto settings = Edit(1, start.Get(), [](HWND dialog) {
         EXPECT_EQ(
             SendMessageW(GetDlgItem(dialog, TarvikChannelCalculationDlg::kParameter), CB_GETCURSEL, 0, 0), 0);
@@ -336,15 +339,26 @@ TEST_F(ChannelCalculationHost, TheDialogClampsDecimalsScalesByThePrefixAndCanBeC
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, TarvikChannelCalculationDlg::kScaleTop)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, TarvikChannelCalculationDlg::kTopUnit)));
         SendMessageW(GetDlgItem(dialog, TarvikChannelCalculationDlg::kAutoScale), BM_CLICK, 0, 0);
+        // A scale end that is no number keeps the dialog open, its field chosen: nor is "2,5" read as 2.
+        for (const char16_t* text : {u"x", u"2,5"}) {
+            SetDlgItemTextW(dialog, TarvikChannelCalculationDlg::kScaleBottom, text);
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            EXPECT_TRUE(IsWindowVisible(dialog)) << win32::Utf16ToUtf8(text);
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, TarvikChannelCalculationDlg::kScaleBottom));
+        }
+        SetDlgItemTextW(dialog, TarvikChannelCalculationDlg::kScaleBottom, u"-2.5 uL");
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
     ASSERT_TRUE(settings);
+    const auto& boxes = user::Desktop::Current().MessageBoxes().Shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"The text entered is not a number.");
     const auto& chosen = dynamic_cast<const Settings&>(*settings.Get());
     EXPECT_EQ(chosen.parameter, kEndDiastolicVolume);
     EXPECT_EQ(chosen.decimals, 6.0f);
     EXPECT_FALSE(chosen.enabled);
     EXPECT_FLOAT_EQ(chosen.top, 5e-6f) << "5 uL in litres";
-    EXPECT_EQ(chosen.bottom, 0.0f) << "text that is not a number reads as 0";
+    EXPECT_FLOAT_EQ(chosen.bottom, -2.5e-6f) << "the number before the unit";
     EXPECT_EQ(chosen.unit.Text(), L"\u00B5L");
     EXPECT_EQ(start->parameter, 40u) << "the settings given are not changed";
 

@@ -3,6 +3,7 @@
 
 #include "core/NumericHelpers.h"
 #include "dialogs/EditBolusDlg.h"
+#include "platform/win32/utf.h"
 #include "tests/dialogs/StepDialogFixture.h"
 
 namespace {
@@ -58,9 +59,13 @@ TEST_F(EditBolus, AFieldWithoutANumberCannotBeConfirmed) {
             user::PressKey(VK_DELETE);
             user::Desktop::Current().Pump();
             EXPECT_FALSE(IsWindowEnabled(ok));
-            user::TypeText(u"abc");
-            user::Desktop::Current().Pump();
-            EXPECT_FALSE(IsWindowEnabled(ok));
+            // Nor does "0,3" read as 0 where the point is the decimal separator.
+            for (const char16_t* typed : {u"abc", u"0,3"}) {
+                SendDlgItemMessageW(dialog, 1131, EM_SETSEL, 0, -1);
+                user::TypeText(typed);
+                user::Desktop::Current().Pump();
+                EXPECT_FALSE(IsWindowEnabled(ok)) << win32::Utf16ToUtf8(typed);
+            }
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
             EXPECT_TRUE(IsWindow(dialog)) << "OK with no number does not close";
             user::Click(GetDlgItem(dialog, IDCANCEL), {3, 3});

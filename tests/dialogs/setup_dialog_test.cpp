@@ -156,10 +156,12 @@ TEST_F(SetupDialog, NumbersThatDoNotReadOrLieOutOfRangeAreMarkedAndRefuseOkWithA
     } cases[] = {
         {kPeakHeight, u"", u"Not A Number", notANumber},
         {kPeakHeight, u"abc", u"Not A Number", notANumber},
+        {kPeakHeight, u"1,5", u"Not A Number", notANumber}, // not 1 where the point is the separator
         {kPeakHeight, u"1000.0001", u"Out of Range", peakRange},
         {kPeakHeight, u"-2", u"Out of Range", peakRange},
         {kPeakHeight, u"1000", nullptr, nullptr},
         {kPeriod, u"x", u"Not A Number", notANumber},
+        {kPeriod, u"0,2", u"Not A Number", notANumber},
         {kPeriod, u"10001", u"Out of Range", periodRange},
         {kPeriod, u"10000", nullptr, nullptr},
     };

@@ -3,6 +3,8 @@
 // the user enters into the model and redrawing from the model's notifications.
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "core/NumberText.h"
 #include "core/NumericHelpers.h"
@@ -172,13 +174,92 @@ TEST_F(StepDialogs, DigitsTypedAfterAnAnalysisStayAsTypedAndOnlyApplyingAnalyses
     user::Desktop::Current().Pump();
     EXPECT_EQ(analyses(), analysed + 1) << "applied, the calibration analyses once";
 
-    // The caret at the end of 200, and two more digits.
+    // The caret at the end of 200, and two more digits: taken once the field is left.
     SetFocus(Control(1080));
     SendMessageW(Control(1080), EM_SETSEL, 3, 3);
     typeKeys(1080, u"05");
     EXPECT_EQ(Text(1080), u"20005");
+    SetFocus(Control(1078));
+    user::Desktop::Current().Pump();
     EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::PressureSecondKnown>(pressure), 20005.0);
     EXPECT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+}
+
+// With the calibration applied, a value reruns the analysis: it is taken once the typing is complete
+// (the field left, Enter, or a pause), not at each key ("1" of "15" drew the chart at 1/15 of its
+// scale and analysed it). A decimal comma is no number here: the field's value is not taken as 2.
+TEST_F(StepDialogs, AnAppliedCalibrationTakesATypedValueOnceTheTypingIsComplete) {
+    SetKind(1);
+    ASSERT_TRUE(recordingDocument->sendMessage(Id(257)));
+    recordingDocument->runAnalysisQueue();
+    user::Desktop::Current().Pump();
+    const ModelPtr pressure = document->GetModel(kPressureModel);
+    ASSERT_NE(Open(2), nullptr);
+    Type(1079, u"0");
+    Type(1078, u"0");
+    Type(1081, u"100");
+    Type(1080, u"200");
+    Click(1077);
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplyPressureCalibration>(pressure));
+    const auto run = [&] {
+        user::Desktop::Current().Pump();
+        recordingDocument->runAnalysisQueue();
+        user::Desktop::Current().Pump();
+    };
+    run();
+    const auto analyses = [this] { return Zar().Progress().opened().size(); };
+    const auto known = [&] { return GetModelParam<ModelParam::PressureSecondKnown>(pressure); };
+    struct Way {
+        const char* name;
+        std::function<void()> complete;
+    } const ways[] = {
+        {"a pause", [] { user::Desktop::Current().Advance(1000); }},
+        {"Enter", [] { user::PressKey(VK_RETURN); }},
+        {"Tab", [] { user::PressKey(VK_TAB); }},
+        {"a click on another field",
+         [&] {
+             user::Desktop::Current().Advance(1000);
+             Click(1081);
+         }},
+    };
+    double expected = 200.0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        SetFocus(Control(1080));
+        SendMessageW(Control(1080), EM_SETSEL, 0, -1);
+        const std::size_t before = analyses();
+        for (const char16_t key : std::u16string_view(u"15")) {
+            user::TypeText(std::u16string_view(&key, 1));
+            run();
+            EXPECT_EQ(known(), expected) << "taken while typing";
+            EXPECT_EQ(analyses(), before);
+        }
+        way.complete();
+        run();
+        EXPECT_EQ(Text(1080), u"15");
+        EXPECT_EQ(known(), 15.0);
+        EXPECT_EQ(analyses(), before + 1) << "analysed once";
+        // Back to 200 for the next way.
+        Type(1080, u"200");
+        user::Desktop::Current().Advance(1000); // the clicks on 1081 are no double click
+        Click(1081);
+        run();
+        ASSERT_EQ(known(), 200.0);
+    }
+
+    // "2,5": no number where the point is the decimal separator; the field keeps what was typed, the model
+    // does not hold 2, and the step is marked.
+    Type(1080, u"2,5");
+    user::Desktop::Current().Advance(1000);
+    Click(1081);
+    run();
+    EXPECT_EQ(Text(1080), u"2,5");
+    EXPECT_NE(known(), 2.0);
+    EXPECT_NE(known(), 200.0) << "nor the value before it";
+    ASSERT_FALSE(section->messages.empty());
+    EXPECT_EQ(section->messages.back(),
+              u"Not A Number | The second converted pressure value is not a number.")
+        << "the step's mark";
 }
 
 TEST_F(StepDialogs, ApplyingPressureCalibrationFollowsTheModelsChecks) {

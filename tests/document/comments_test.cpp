@@ -561,15 +561,12 @@ protected:
         EXPECT_TRUE(recordingDocument->sendMessage(Tarvik::DocMsgId<Tarvik::DocMsg::AnalyzeNow>()));
         return document;
     }
-    // The label the host's trace gives the marker of a loop: its number among the loops the statistics
-    // count, found at its position.
+    // The label the host's trace gives the marker of a loop: its number as the table, the loop view's
+    // list and the status line number it, from 1.
     static std::u16string MarkerLabel(Tarvik::TarvikData& loops, std::int32_t loop) {
         Tarvik::TarvikEvent event{};
         EXPECT_TRUE(loops.GetVChanData().GetLoop(loop, event));
-        const TickPosition at = loops.GetLoopPosition(loop);
-        Tarvik::VChanData& vchan = loops.GetVChanData();
-        const std::int32_t number = vchan.GetStats()->RecordIndexAt(vchan.FindLoopAt(at.record, at.tick));
-        return Tarvik::TarvikEventDrawPolicy::LoopLabel(event, number).ToU16String();
+        return Tarvik::TarvikEventDrawPolicy::LoopLabel(event, loop + 1).ToU16String();
     }
     // Selects a loop as the module's loop view and table do: by the automation command.
     void Pick(Tarvik::TarvikDocument& document, LONG loop) {
@@ -593,7 +590,7 @@ TEST_F(LoopComments, APickedLoopWithMarkersShownBecomesOneCommentLabelledAsItsMa
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace.flags(0), kShowCommentFlags);
     EXPECT_EQ(trace.text(0), MarkerLabel(loops, kLoop));
-    EXPECT_EQ(trace.text(0).rfind(u"Tarvik: ", 0), 0u);
+    EXPECT_EQ(trace.text(0).rfind(u"Tarvik: 4;", 0), 0u) << "the fourth loop, as the table numbers it";
     HostTickPosition at{};
     trace.comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
     EXPECT_EQ(at.record, position.record);

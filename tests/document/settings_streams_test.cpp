@@ -222,6 +222,7 @@ TEST_F(SettingsStreams, HostQueriesOfTheSettingsObjects) {
     EXPECT_EQ(Persist(0)->InitNew(), S_FALSE) << "no settings were loaded";
 }
 
+// The reset is a change the document hears: the settings need saving.
 TEST_F(SettingsStreams, InitNewAfterALoadResetsEveryModelKeepingItsIdentity) {
     recordingDocument->storeStream(0, ReadBytes(kDocumentData / "setup-stream0.bin"));
     TarvikDocument& document = OpenModule();
@@ -230,6 +231,7 @@ TEST_F(SettingsStreams, InitNewAfterALoadResetsEveryModelKeepingItsIdentity) {
     EXPECT_EQ(Persist(0)->InitNew(), S_OK);
     EXPECT_EQ(document.FindModel(), setup);
     EXPECT_EQ(GetModelParam<ModelParam::VolumeChannel>(setup), 0x80000000u);
+    EXPECT_EQ(Persist(0)->IsDirty(), S_OK) << "reset settings are unsaved";
     EXPECT_EQ(Save(0), ReadBytes(kDocumentData / "fresh-stream0.bin"));
 }
 

@@ -165,6 +165,42 @@ TEST(GraticuleTest, TheDocumentSaysWhetherAndHowTheGridIsShown) {
     }
 }
 
+// Dots only where grid lines cross: each vertical line is a dot on each grid row and nothing between
+// them, on the screen and in the metafile clone that prints it.
+TEST(GraticuleTest, DotsAtCrossingsFallOnlyWhereAVerticalLineCrossesAGridRow) {
+    const gdi::KeptDisplayLists drawingLog;
+    auto grid = ComPtr<Grid>::Adopt(new Grid);
+    auto drawer = MakeGrid(grid.Get());
+    const auto document = ComPtr<Vantrel::DocumentColours>::Adopt(new Vantrel::DocumentColours);
+    DocumentDisplay display;
+    display.dotsAtCrossings = 1;
+    document->setDisplay(display);
+    drawer->UpdateColours(static_cast<IDocumentColours*>(document.Get()), 0, -1);
+    TimeAxisLayout layout;
+    layout.ComputeTimeGrid(0, 0.01, 4); // a minor tick every 20 pixels
+    layout.firstTickPosition = 5;
+    Canvas canvas(60, 40);
+    DrawGrid(drawer.Get(), canvas.dc, 0, &layout);
+    const COLORREF navy = RGB(0, 0, 128), white = RGB(255, 255, 255);
+    for (const int x : {5, 25, 45}) {
+        EXPECT_EQ(GetPixel(canvas.dc, x, 10), navy) << x;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 30), navy) << x;
+        for (const int y : {6, 9, 12, 15, 18, 21, 24, 27})
+            EXPECT_EQ(GetPixel(canvas.dc, x, y), white) << x << ", " << y << ": no dotted line between rows";
+    }
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 10), white) << "no row dots away from the lines";
+
+    ComPtr<IStrevRecordDrawer> clone;
+    ASSERT_EQ(drawer->Clone(0x40000000u, clone.Put()), S_OK);
+    clone->SetBounds(0, &kStrip);
+    Canvas printed(60, 40);
+    DrawGrid(clone.Get(), printed.dc, 0, &layout);
+    const auto lines = gdi::DisplayListOf(printed.dc)->Named("LineTo");
+    ASSERT_EQ(lines.size(), 6u) << "a dot a row on each of three lines";
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.args[1] == 10 || line.args[1] == 30) << line.args[0] << ", " << line.args[1];
+}
+
 // A pane whose one lane has an option; other lanes it does not have.
 struct OptionPane : Vantrel::ComObject<IDrawerDataPane> {
     DWORD option = StrevDraw::kLaneGridPerRecord;

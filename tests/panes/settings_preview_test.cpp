@@ -343,17 +343,32 @@ TEST_F(SettingsPreviewTest, OpenedBeforeAnythingWasSampledItFillsAsSamplesArrive
                     .at(preview.SourceChannels()[0])
                     .empty())
         << "nothing was evaluated over samples yet";
-    row.Pause();
-    EXPECT_FALSE(recording->sampling());
-    Settle();
-    ASSERT_EQ(preview.SourceChannels().size(), 2u);
-    ASSERT_GE(preview.SourceChannels()[0], 0);
-    std::size_t points = 0;
-    for (const auto& ticks : dynamic_cast<Vantrel::RecordingDrawSource*>(preview.RecordSource())
-                                 ->ComputedChannels()
-                                 .at(preview.SourceChannels()[0]))
-        points += ticks.size();
-    EXPECT_GT(points, 3u) << "the end-diastolic points of what was sampled";
+    // Stopped, the texts find the points in what was sampled, in the source the lanes draw from (while
+    // the preview's own controls sample, the samples coming in: not the recorded data's source); so
+    // they do again after a second run, a record of its own.
+    for (const std::int32_t records : {1, 2}) {
+        SCOPED_TRACE(records);
+        if (records == 2) {
+            row.Start();
+            for (int i = 0; i < 40; ++i) {
+                user::Desktop::Current().Advance(50);
+                user::Desktop::Current().Pump();
+            }
+        }
+        row.Pause();
+        EXPECT_FALSE(recording->sampling());
+        Settle();
+        ASSERT_EQ(recording->recordCount(), records);
+        ASSERT_EQ(preview.SourceChannels().size(), 2u);
+        ASSERT_GE(preview.SourceChannels()[0], 0);
+        const auto* drawn = dynamic_cast<Vantrel::RecordingDrawSource*>(window.RecordSource());
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->ComputedChannels().count(preview.SourceChannels()[0]), 1u);
+        const auto& points = drawn->ComputedChannels().at(preview.SourceChannels()[0]);
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(records));
+        for (const auto& ticks : points)
+            EXPECT_GT(ticks.size(), 3u) << "the end-diastolic points of each record sampled";
+    }
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 // and a click elsewhere commit, Esc cancels; a choice cell opens a list.
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include <gmock/gmock.h>
 
+#include "platform/user/Screen.h"
 #include "platform/user/combobox.h"
 #include "tests/tableview/GridFixture.h"
 
@@ -112,6 +117,46 @@ TEST_F(GridEditingTest, AChoiceCellOpensAListOnItsValueAndCommitsTheChosenIndex)
     Press(VK_DOWN);
     Press(VK_RETURN);
     EXPECT_EQ(table.Take("edited"), (Lines{"edited 8 5 3 2"}));
+}
+
+// A display: its text input gives each key's character after the key was handled.
+class TextInputScreen : public user::Screen {
+public:
+    std::uint64_t Now() override { return 0; }
+    void Poll() override {}
+    void Present() override {}
+    void Wait(std::optional<std::uint64_t>) override {}
+    void SetClipboard(std::vector<user::ClipboardFormat>) override {}
+    bool OwnsClipboard() override { return true; }
+    std::optional<std::vector<std::uint8_t>> ClipboardBytes(const std::string&) override { return {}; }
+};
+
+// The key that opens the editor seeds it with its character; the same character from the display's
+// text input must not be typed into that editor again (8, Enter, 9, Enter gave 99).
+TEST_F(GridEditingTest, OnADisplayAKeyTypesItsCharacterOnceIntoTheEditorItOpened) {
+    user::Desktop& desktop = user::Desktop::Current();
+    desktop.Attach(std::make_unique<TextInputScreen>());
+    struct Detach {
+        user::Desktop& desktop;
+        ~Detach() { desktop.Attach(nullptr); }
+    } detach{desktop};
+    const auto type = [](char16_t c) {
+        user::KeyDown(c);
+        Pump();
+        user::TypeText(std::u16string(1, c));
+        user::KeyUp(c);
+        Pump();
+    };
+    ClickCell(2, 1);
+    table.Take();
+    for (const auto& [text, end, edited] :
+         {std::tuple{u"8", VK_RETURN, "edited 8 3 2 8"}, std::tuple{u"9", VK_RETURN, "edited 8 3 2 9"},
+          std::tuple{u"45", VK_TAB, "edited 8 3 2 45"}, std::tuple{u"3", VK_RETURN, "edited 8 3 2 3"}}) {
+        for (const char16_t c : std::u16string_view(text))
+            type(c);
+        Press(end);
+        EXPECT_EQ(table.Take("edited"), (Lines{edited}));
+    }
 }
 
 // A client whose answer to an edit shows a message box: the box's modal loop dispatches the messages

@@ -1,5 +1,7 @@
 #include "tests/views/CalibratedViews.h"
 
+#include "controls/TypingPause.h"
+
 #include "module/ModuleInstance.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
@@ -42,10 +44,14 @@ public:
         SendMessageW(GetDlgItem(mWindow, id), BM_CLICK, 0, 0);
         user::Desktop::Current().Pump();
     }
+    // The text typed, and a pause: with its calibration applied, a value is taken once the typing is
+    // complete.
     void Type(int id, const char16_t* text) const {
         SetWindowTextW(GetDlgItem(mWindow, id), text);
         SendMessageW(mWindow, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(mWindow, id)));
+        user::Desktop::Current().Pump();
+        user::Desktop::Current().Advance(OvoControls::TypingPause::kPauseMs);
         user::Desktop::Current().Pump();
     }
 

@@ -17,6 +17,7 @@
 #include "platform/user/clipboard_api.h"
 #include "platform/user/user.h"
 #include "platform/win32/global.h"
+#include "platform/win32/utf.h"
 #include "tableview/EventGridControl.h"
 #include "tableview/GridPane.h"
 #include "tableview/TVF_TableViewMgr.h"
@@ -147,6 +148,10 @@ TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
     SetWindowTextW(Control(TarvikSalineCalGraphView::kVpEdit), u"12.5");
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(TarvikSalineCalGraphView::kVpEdit, EN_CHANGE),
                  reinterpret_cast<LPARAM>(Control(TarvikSalineCalGraphView::kVpEdit)));
+    EXPECT_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 0.0)
+        << "applied: taken once the typing is complete";
+    user::Desktop::Current().Advance(OvoControls::TypingPause::kPauseMs);
+    user::Desktop::Current().Pump();
     EXPECT_NEAR(GetModelParam<ModelParam::SalineParallelConductance>(saline), 12.5e-6, 1e-18);
     EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kVpEdit)), u"12.5") << "not rewritten while typing";
 
@@ -526,6 +531,31 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     EXPECT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
     EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.2");
+}
+
+// A cell typed with text that is no number, "2,5" where the decimal separator is a point among them, is
+// refused as a paste of it is: the cell keeps its value (it took 2, or nothing, without a word).
+TEST_F(CuvetteViews, ACellTypedWithTextThatIsNoNumberKeepsItsValueAndSaysSo) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    Type(view, 1, 1, u"10");
+    Type(view, 1, 2, u"0.5");
+    for (const char16_t* typed : {u"2,5", u"abc", u"1.5.1"})
+        for (const DWORD column : {1u, 2u}) {
+            SCOPED_TRACE(win32::Utf16ToUtf8(typed));
+            const std::size_t shown = boxes.Shown().size();
+            boxes.Answer(IDOK);
+            Type(view, 1, column, typed);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text,
+                      u"\"" + std::u16string(typed) + u"\" is not a number: the cell keeps what it held.");
+            EXPECT_EQ(view.WellTable()->CellText(1, column).ToU16String(), column == 1 ? u"10" : u"0.5");
+        }
+    ASSERT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
+    EXPECT_NEAR(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette)[0], 10e-6, 1e-18) << "10 uL in litres";
+    Type(view, 1, 1, u" 2.5 ");
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"2.5");
 }
 
 // The grid's pane that shows the wells: the widest visible "GridPane" under the view's window.

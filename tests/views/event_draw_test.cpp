@@ -57,7 +57,7 @@ struct FakeData : Vantrel::ComObject<IDocumentDataEx> {
 
 // Record 0 holds loops at ticks 0, 100 (excluded) and 200, record 1 loops at
 // 1000 and 1100; each ends with its last-in-block event. The loop at (1, 1100)
-// is the fifth the analysis includes: number 4.
+// is the fifth the analysis includes: number 5, as the table numbers it.
 class EventDrawing : public TarvikTest::ModuleHost {
 protected:
     EventDrawing() {
@@ -97,11 +97,12 @@ protected:
 
 TEST_F(EventDrawing, LoopLabelsNameTheLoopItsValueAndItsPeriod) {
     LoopDrawClass drawClass;
-    EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 4; Value = 87.5; Period = 0.2 s");
+    EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 5; Value = 87.5; Period = 0.2 s");
     EXPECT_EQ(owner.askedFor, DocMsgId<DocMsg::LoopDataType>());
-    EXPECT_EQ(Label(drawClass, 0, 200, &event), u"Tarvik: 2; Value = 87.5; Period = 0.2 s");
+    EXPECT_EQ(Label(drawClass, 0, 0, &event), u"Tarvik: 1; Value = 87.5; Period = 0.2 s");
+    EXPECT_EQ(Label(drawClass, 0, 200, &event), u"Tarvik: 3; Value = 87.5; Period = 0.2 s");
     event.state = TarvikEvent::Marked;
-    EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 4, Excluded. Value = 87.5; Period = 0.2 s");
+    EXPECT_EQ(Label(drawClass, 1, 1100, &event), u"Tarvik: 5, Excluded. Value = 87.5; Period = 0.2 s");
     event.state = TarvikEvent::LastInBlock;
     EXPECT_EQ(Label(drawClass, 0, 300, &event), u"Last in block. Value = 87.5");
 }
@@ -187,15 +188,19 @@ TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
     gdi_test::Canvas trace(360, 40);
     LoopDrawClass drawClass;
     const RECT area{0, 0, 360, 40};
+    // The chart's scale numbers are drawn right-aligned just before: the label starts at its marker all
+    // the same, and the alignment is left as it was.
+    SetTextAlign(trace.dc(), TA_RIGHT | TA_TOP);
     ASSERT_EQ(Vantrel::DrawEventMarker(drawClass, &data, {1, 1100, &event}, trace.dc(), area, 20), S_OK);
+    EXPECT_EQ(GetTextAlign(trace.dc()), TA_RIGHT | TA_TOP);
 
     const auto& calls = gdi::DisplayListOf(trace.dc())->Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].name, "LineTo");
     EXPECT_EQ(calls[1].args, (std::vector<std::int64_t>{20, 0, 20, 40}));
     EXPECT_EQ(calls[1].penColor, 0x00FF00u);
-    EXPECT_EQ(calls[2].name, "TextOutW");
-    EXPECT_EQ(calls[2].text, u"Tarvik: 4; Value = 87.5; Period = 0.2 s");
+    EXPECT_EQ(calls[2].name, "ExtTextOutW");
+    EXPECT_EQ(calls[2].text, u"Tarvik: 5; Value = 87.5; Period = 0.2 s");
     EXPECT_EQ(calls[2].textColor, 0x00FF00u);
 
     EXPECT_EQ(trace.At(20, 0), RGB(0, 255, 0));
@@ -207,6 +212,20 @@ TEST_F(EventDrawing, TheHostDrawsALoopsMarkerAndLabelOnItsTrace) {
     EXPECT_GT(labelPixels, 50);
 
     EXPECT_TRUE(golden::Matches(*gdi::SurfaceOf(trace.bitmap()), "loop-event-marker"));
+}
+
+// The chart ends a label before the next marker: nothing of it lies beyond the trace it is given.
+TEST_F(EventDrawing, ALabelEndsWhereItsTraceEnds) {
+    gdi_test::Canvas trace(360, 40);
+    LoopDrawClass drawClass;
+    ASSERT_EQ(Vantrel::DrawEventMarker(drawClass, &data, {1, 1100, &event}, trace.dc(), {0, 0, 90, 40}, 20),
+              S_OK);
+    int inside = 0;
+    for (auto [x, y] : trace.NotEqual(RGB(255, 255, 255))) {
+        EXPECT_LT(x, 90) << y;
+        inside += x > 22 ? 1 : 0;
+    }
+    EXPECT_GT(inside, 50) << "the label's start is drawn";
 }
 
 TEST_F(EventDrawing, ARefusedEventDrawsNothing) {

@@ -388,6 +388,41 @@ TEST_F(GraphViews, AutoscaleKeepsTheScaleOfAnAxisWithoutPoints) {
     EXPECT_NEAR(b, 49.5, 1e-6);
 }
 
+// A pressure-volume-area plot without a point says why in its corner: with too few loops left for the
+// relations that close each loop's area; with them, nothing.
+TEST_F(GraphViews, AnEmptyPressureVolumeAreaPlotSaysWhy) {
+    auto& plot = Open<TarvikPVAEDVView, DocMsg::PvaEdvPlotView>();
+    EXPECT_TRUE(plot.EmptyPlotReason().IsEmpty()) << "an occlusion's loops have their areas";
+    const RECT corner = [&] {
+        const RECT r = plot.GraphWindow()->GetPlotRect(plot.GraphWindow()->DrawerRect());
+        return RECT{r.right - 200, r.bottom - 40, r.right - 6, r.bottom - 6};
+    }();
+    const auto textInCorner = [&] {
+        Pump();
+        const gdi::Surface shown = user::WindowPicture(plot.GraphWindow()->GetHandle());
+        int dark = 0;
+        for (LONG y = corner.top; y < corner.bottom; ++y)
+            for (LONG x = corner.left; x < corner.right; ++x)
+                if (const auto p = shown.Get(x, y);
+                    (p & 0xFF) < 0x80 && (p >> 8 & 0xFF) < 0x80 && (p >> 16 & 0xFF) < 0x80)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_EQ(textInCorner(), 0);
+
+    IntSet allButOne;
+    for (std::int32_t loop = 1; loop < document->LoopData().GetVChanData().GetStats()->included(); ++loop)
+        allButOne.insert(loop);
+    const ModelPtr loopView = document->GetModel(kLoopViewModel);
+    SetModelParam<ModelParam::LoopInclusion>(loopView, allButOne);
+    loopView->CommitChange();
+    plot.OnDocumentDataChanged(0);
+    EXPECT_EQ(
+        plot.EmptyPlotReason().ToU16String(),
+        u"No pressure-volume area: too few loops for the ESPVR and the EDPVR, which close each loop's area.");
+    EXPECT_GT(textInCorner(), 50) << "written in the plot's lower right corner";
+}
+
 TEST(RegressionText, TheInterceptsSignIsAWordAndANaNReadsAsMinus) {
     Tarvik::SetModuleInstance(TarvikTest::StringTableModule());
     struct Case {

@@ -55,9 +55,9 @@
 
 desktop_timeout=${DESKTOP_TIMEOUT:-60}
 # The File menu's items: y on the screen, the main window at its first place.
-file_open_recording_y=75 file_open_settings_y=96 file_save_settings_y=118 file_export_y=141
-file_sampling_y=170 file_start_y=192 file_occlusion_y=214 file_save_recording_y=236
-file_print_y=265 file_preview_y=287 file_picture_y=308 file_close_y=337 file_exit_y=366
+file_open_recording_y=75 file_open_settings_y=96 file_save_settings_y=118 file_new_settings_y=141
+file_export_y=163 file_sampling_y=192 file_start_y=214 file_occlusion_y=236 file_save_recording_y=258
+file_print_y=287 file_preview_y=309 file_picture_y=330 file_close_y=359 file_exit_y=388
 desktop_still=3 # checks 0.2 s apart that find the screen and the program still
 # ctest gives the tests' leak check; the same one when a test is run by hand.
 desktop_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

@@ -35,7 +35,7 @@ recording=$out/ecg-artefacts.csv
 }
 
 menu_y=51 file_x=44 tarvik_x=173
-settings_y=104 analyze_y=447 export_y=141 open_recording_y=75
+settings_y=104 analyze_y=447 export_y=$file_export_y open_recording_y=75
 # In the Settings dialog: Whole channel, Find from ECG signal, its list of R-wave channels, OK.
 whole_channel=(423 41) from_ecg=(28 415) ecg_list=(230 444) settings_ok=(533 513)
 

@@ -75,7 +75,7 @@ shot 07-tiled
 # File > Export Table...: a path typed into the save dialog.
 step "File > Export Table..."
 click 44 51
-click 90 141
+click 90 "$file_export_y"
 wait_window "Export Table"
 settle
 shot 08-export-dialog
@@ -125,7 +125,7 @@ wait_file "$out/recorded.mac"
 grep -q 'SetESPVRegressionType(RegressionType:="Quadratic")' "$out/recorded.mac" ||
     fail "the macro did not record the ESPVR's type"
 click 44 51
-click 90 141
+click 90 "$file_export_y"
 wait_window "Export Table"
 settle
 click_still_in "Export Table" 186 201

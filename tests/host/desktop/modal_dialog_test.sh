@@ -12,7 +12,7 @@ rm -rf "$out" && mkdir -p "$out"
 # Where things are on the 1280x1024 screen, the main window at its first place; the Open Settings
 # dialog's name field and Open button.
 file=(44 51) tarvik=(173 51)
-open_settings=(90 96) close=(90 337) exit=(60 366) settings=(197 104)
+open_settings=(90 96) close=(90 359) exit=(60 388) settings=(197 104)
 name_field=(632 584) open=(786 584)
 
 source "$(dirname "$0")/replay_lib.sh"

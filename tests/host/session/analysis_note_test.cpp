@@ -16,7 +16,9 @@ Recording recording() {
 }
 
 TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
-    const Recording channels = recording();
+    Recording channels = recording();
+    channels.addRecord(Record(0.001, {std::vector<float>(2000, 5.0F), std::vector<float>(2000, 30.0F),
+                                      std::vector<float>(2000, 0.0F)}));
     AnalysisOutcome outcome;
     outcome.channels = {0, 1, std::nullopt};
     EXPECT_EQ(analysisNote(outcome, channels, std::nullopt),
@@ -37,10 +39,38 @@ TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
         "runs from one R wave to the next); analyse the whole channel or a longer selection");
 }
 
+// A new recording before sampling, or one just started: no samples to find a loop in, whatever the
+// channels and settings (it said the pressure rose too little).
+TEST(AnalysisNote, SaysThereAreNoSamplesYet) {
+    Recording channels = recording();
+    AnalysisOutcome outcome;
+    const std::string none =
+        "No loops: the recording has no samples yet; start sampling (File > Start "
+        "Sampling), with Tarvik > Analyze while sampling on to find the loops as they come in";
+    for (const std::optional<std::size_t> ecg :
+         {std::optional<std::size_t>{}, std::optional<std::size_t>{2}}) {
+        outcome.channels = {0, 1, ecg};
+        EXPECT_EQ(analysisNote(outcome, channels, 0), none);
+        // Settings that analyse the selection: there is nothing to select yet.
+        outcome.region = std::make_pair(HostTickPosition{0, 0}, HostTickPosition{0, 0});
+        EXPECT_EQ(analysisNote(outcome, channels, 0), none);
+        outcome.region.reset();
+    }
+    outcome.channels = {0, 1, std::nullopt};
+    channels.startSampling(0.001);
+    EXPECT_EQ(analysisNote(outcome, channels, std::nullopt), "No loops yet: no samples have come in");
+    channels.appendBlock(std::vector<std::vector<float>>{{5.0F}, {30.0F}, {0.0F}});
+    EXPECT_NE(analysisNote(outcome, channels, std::nullopt).find("rises less than"), std::string::npos)
+        << "samples that rise too little";
+}
+
 // Settings answered with the selection as the region while nothing is selected: the module analyses
 // an empty stretch, whatever the channels' signals.
 TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
-    const Recording channels = recording();
+    Recording channels = recording();
+    for (int record = 0; record < 2; ++record)
+        channels.addRecord(Record(0.001, {std::vector<float>(100, 5.0F), std::vector<float>(100, 30.0F),
+                                          std::vector<float>(100, 0.0F)}));
     AnalysisOutcome outcome;
     const std::string empty = "No loops: the stretch analysed is empty, as nothing was selected on the Strev "
                               "View; select the stretch to analyse, or analyse the whole channel (Tarvik > "

@@ -144,6 +144,56 @@ TEST_F(Input, KeysGoToTheFocusAndLeftAndRightKeysAreKeptApart) {
     EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
+// A display's text input gives a key's characters after the key was handled. As Windows translates
+// the key for the window it went to, the characters go there, even when the key moved the focus (a grid
+// cell opening its editor on the key, seeded with the key's character); text typed with no key down
+// goes to the focus; with the key's window gone, the characters are lost with it.
+TEST_F(Input, TextTypedWithAKeyGoesWhereTheKeyWentThoughTheKeyMovedTheFocus) {
+    const HWND grid = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+    const HWND editor = Child(grid, 1, {10, 10, 60, 30});
+    hook = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == grid && m == WM_KEYDOWN)
+            SetFocus(editor);
+        return std::nullopt;
+    };
+    const auto typed = [&](HWND h) {
+        std::u16string text;
+        for (const Received& r : log)
+            if (r.hwnd == h && r.message == WM_CHAR)
+                text += static_cast<char16_t>(r.wParam);
+        return text;
+    };
+    user::Desktop& desktop = user::Desktop::Current();
+    SetFocus(grid);
+    Forget();
+    user::KeyDown('9');
+    desktop.Pump();
+    ASSERT_EQ(GetFocus(), editor);
+    user::TypeText(u"9");
+    user::KeyUp('9');
+    desktop.Pump();
+    EXPECT_EQ(typed(editor), u"");
+    EXPECT_NE(typed(grid).find(u'9'), std::u16string::npos);
+
+    Forget();
+    user::TypeText(u"x");
+    desktop.Pump();
+    EXPECT_EQ(typed(editor), u"x") << "no key down: to the focus";
+
+    SetFocus(grid);
+    user::KeyDown('8');
+    desktop.Pump();
+    DestroyWindow(grid);
+    Forget();
+    user::TypeText(u"8");
+    user::KeyUp('8');
+    desktop.Pump();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Received& r) { return r.message == WM_CHAR; }),
+              0)
+        << "the key's window is gone";
+    hook = nullptr;
+}
+
 TEST_F(Input, KeysWithAltAndF10AreSystemKeysAndAltF4ClosesTheWindow) {
     const HWND top = Top(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
     SetFocus(top);
