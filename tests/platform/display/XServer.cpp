@@ -116,9 +116,10 @@ XServer::XServer() {
         mWhy = "Xvfb did not start";
         return;
     }
+    // A loaded machine may take Xvfb many seconds to start: it is waited for up to two minutes.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    for (char c = 0; poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
+    for (char c = 0; poll(&p, 1, 120000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
         number.push_back(c);
     close(fds[0]);
     if (number.empty()) {
