@@ -9,7 +9,8 @@
 #
 #   desktop_start OUT [WxH]      checks the tools (exit 77 without them), starts Xvfb, sets DISPLAY
 #   desktop_launch CMD...        runs CMD in the background (stdout/stderr into OUT); pid in $app
-#   step TEXT                    names the step the following actions belong to, for failures
+#   step TEXT                    names the step the following actions belong to, for failures, and
+#                                prints it with the seconds the test has run
 #   wait_window NAME             a window whose name matches NAME (a regular expression) exists
 #   wm_running                   a window manager runs on the display (poll wm_running waits for one)
 #   wait_no_window NAME          no such window is left
@@ -26,6 +27,9 @@
 #   type_text TEXT / press KEY   keyboard input, then settle
 #   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
+#   pixels_where PICTURE CONDITION
+#                                the number of the picture's pixels whose r, g, b (0-255) meet the awk
+#                                CONDITION
 #   pixel_at X Y                 the colour of the screen's pixel at X Y (RRGGBB) into pixel
 #   wait_pixel X Y COLOUR WHAT   the pixel at X Y comes to match COLOUR (a regular expression; with a
 #                                leading "!", comes not to match it); a failure names WHAT
@@ -96,7 +100,10 @@ screen=
 app_time=
 waited_time=0
 
-step() { desktop_step=$1; }
+step() {
+    desktop_step=$1
+    echo "$SECONDS s: $1"
+}
 
 fail() {
     echo "FAILED at step \"$desktop_step\": $1"
@@ -182,11 +189,16 @@ desktop_start() {
         }
     done
     rm -rf "$desktop_out" && mkdir -p "$desktop_out/home" "$desktop_out/tmp" "$desktop_out/work"
+    # ImageMagick's threads spin waiting for each other on a busy machine: one thread takes a third
+    # less processor time, which the tests running beside it need.
+    export MAGICK_THREAD_LIMIT=1
     export HOME=$desktop_out/home TMPDIR=$desktop_out/tmp XDG_CONFIG_HOME=$desktop_out/home/.config
     export XDG_DATA_HOME=$desktop_out/home/.local/share XDG_CACHE_HOME=$desktop_out/home/.cache
     # Without -noreset, the server starts afresh whenever its last client leaves, and drops a client
-    # still connecting meanwhile: the program starting while xdotool polls for its window.
-    exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
+    # still connecting meanwhile: the program starting while xdotool polls for its window. Without -r,
+    # a key that xdotool, held up on a busy machine, releases more than 660 ms after pressing it is
+    # repeated: "exported" typed as "exporttted".
+    exec 3< <(Xvfb -displayfd 1 -noreset -r -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
     desktop_xvfb=$!
     mkfifo "$desktop_out/nap" && exec {desktop_nap}<>"$desktop_out/nap"
     local number
@@ -501,6 +513,7 @@ wait_pixel() {
 compare_headless() {
     local replay=$1 headless=$desktop_out/headless
     shift
+    step "the same input replayed headless"
     mkdir -p "$headless"
     (cd "$desktop_out/work" && exec "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@") \
         >"$headless/stdout.txt" 2>"$headless/stderr.txt" || {
@@ -530,6 +543,14 @@ replay_writes() {
     for file in "$@"; do
         cmp -s "$desktop_out/$file" "$desktop_out/on-screen-$file" || fail "the headless replay wrote another $file"
     done
+}
+
+# The number of PICTURE's pixels whose colour (r, g, b from 0 to 255) meets the awk CONDITION, counted
+# over its histogram: ImageMagick's -fx, which evaluates its expression pixel by pixel, takes seconds
+# of processor time for a page and minutes on a busy machine.
+pixels_where() {
+    convert "$1" -alpha off -depth 8 -format %c histogram:info:- |
+        awk -F'[(,)]' "{ r = \$2; g = \$3; b = \$4 } $2 { n += \$1 } END { print n + 0 }"
 }
 
 # The number of pixels of two pictures differing by more than 10% in a colour; when more than ALLOWED,

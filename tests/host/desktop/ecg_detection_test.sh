@@ -172,7 +172,6 @@ if [ "$manager" = openbox ]; then
     echo "1 passed, 0 failed"
     exit 0
 fi
-step "the same input replayed headless"
 # The replay exports the table again: where none is there yet, as on the screen.
 replay_writes "$replay" $written
 echo "1 passed, 0 failed"

@@ -69,7 +69,6 @@ open_sample_analysed() {
 # the same FILES written.
 exit_and_replay() {
     exit_from_menu
-    step "the same input replayed headless"
     replay_writes "$replay" "$@"
 }
 
@@ -131,8 +130,8 @@ loop-view)
     pdfinfo "$out/loop-view.pdf" | grep -q '^Title: *mouse-occlusion.csv: Loop View$' ||
         fail "the printed loop view is not titled with the recording's name"
     pdftoppm -r 50 -png -singlefile "$out/loop-view.pdf" "$out/loop-view-page"
-    red=$(convert "$out/loop-view-page.png" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:mean*w*h]' info:)
-    [ "${red%.*}" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
+    red=$(pixels_where "$out/loop-view-page.png" 'r > 153 && g < 102 && b < 102')
+    [ "$red" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
     step "the loop view's menu: its relations copied, a picture exported"
     # A right-click on the loop view opens its menu: its Copy Loop View Regression puts the ESPVR and
     # EDPVR equations on the clipboard as text; its Export Picture... saves the graph as an SVG that
@@ -318,7 +317,6 @@ reopened)
         tail -40 "$out/stderr.txt"
         fail "vantrel open ended with status $app_status"
     }
-    step "the same input replayed headless"
     replay_writes "$replay" exported-reopened.tsv
     ;;
 *)

@@ -107,7 +107,6 @@ channels)
     # File > Exit ends the program with status 0 (the settings analysed, unsaved, discarded).
     step "File > Exit"
     exit_from_menu
-    step "the same input replayed headless"
     replay_writes "$replay" exported.tsv
     ;;
 data-pad)
@@ -130,7 +129,6 @@ data-pad)
     step "the Data Pad closed"
     click 775 129
     exit_from_menu
-    step "the same input replayed headless"
     replay_writes "$replay" data-pad.csv
     ;;
 macro)
@@ -166,7 +164,6 @@ macro)
     cmp -s "$out/exported-quadratic.tsv" "$out/analyzed-with-settings.tsv" ||
         fail "the saved settings give vantrel analyze another table"
     exit_from_menu
-    step "the same input replayed headless"
     replay_writes "$replay" recorded.mac exported-quadratic.tsv saved.vset
     ;;
 sigterm)
