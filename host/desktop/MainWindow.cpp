@@ -368,7 +368,10 @@ bool MainWindow::progressPercent(LONG percent) {
         else
             DispatchMessageW(&message);
     }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    // Clicks elsewhere keep their place in the queue too, and reach their windows once the operation
+    // ends (a Stop clicked in the File menu while the analysis follows the sampling); the Cancel
+    // button's are taken now.
+    while (PeekMessageW(&message, cancel, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
         // A quit (SIGTERM) comes whatever the filter: the operation stops as on Cancel, and the quit
         // is posted again for the message loop, which ends the program.
         if (message.message == WM_QUIT) {
@@ -376,8 +379,7 @@ bool MainWindow::progressPercent(LONG percent) {
             mStatus->CancelProgress();
             break;
         }
-        if (message.hwnd == cancel)
-            DispatchMessageW(&message);
+        DispatchMessageW(&message);
     }
     // Only the status line paints: the module's views would read an analysis half made.
     RedrawWindow(mStatus->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -130,8 +130,8 @@ private:
     void channelShownChanged(LONG channel) override;
     void analysisManagerAsked() override;
     // ProgressDisplay: the status line shows it; while the module works, only the Cancel button and
-    // Escape take input (other keys wait in the queue until it is done, clicks are dropped), and the status
-    // line is painted.
+    // Escape take input (other keys and clicks wait in the queue until it is done), and the status line
+    // is painted.
     void progressBegun(const std::u16string& caption, const std::u16string& text) override;
     void progressText(const std::u16string& text) override;
     bool progressPercent(LONG percent) override;

@@ -128,6 +128,17 @@ void OfferFunctions(SDL_Window* window, DWORD style) {
     XFlush(display);
 }
 
+// The X connection and window of a native window; false where SDL does not draw on X11.
+bool X11Of(SDL_Window* window, ::Display** display, Window* xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
 SDL_SystemCursor CursorFor(const std::u16string& name) {
     if (name == u"IDC_IBEAM")
         return SDL_SYSTEM_CURSOR_IBEAM;
@@ -263,31 +274,36 @@ private:
     void Sync() {
         user::Desktop& d = user::Desktop::Current();
         const std::vector<HWND> tops = d.Windows().TopLevel();
+        std::vector<HWND> gone, hidden;
+        for (const auto& [hwnd, native] : mNatives) {
+            const user::Window* w = d.Windows().Find(hwnd);
+            if (w == nullptr || w->destroyed)
+                gone.push_back(hwnd);
+            else if (!Visible(*w) && native.shown)
+                hidden.push_back(hwnd);
+        }
+        if (!gone.empty() || !hidden.empty()) {
+            std::vector<HWND> going = gone;
+            going.insert(going.end(), hidden.begin(), hidden.end());
+            HandOverKeyboard(d, tops, going);
+        }
         SDL_Window* keyboard = SDL_GetKeyboardFocus();
         bool focusGone = false;
         std::vector<RECT> uncovered;
-        for (auto it = mNatives.begin(); it != mNatives.end();) {
-            const user::Window* w = d.Windows().Find(it->first);
-            if (w == nullptr || w->destroyed) {
-                focusGone = focusGone || it->second.window == keyboard;
-                if (it->second.shown)
-                    uncovered.push_back(it->second.content);
-                mById.erase(SDL_GetWindowID(it->second.window));
-                SDL_DestroyWindow(it->second.window);
-                it = mNatives.erase(it);
-            } else {
-                ++it;
-            }
+        for (HWND h : gone) {
+            const auto it = mNatives.find(h);
+            focusGone = focusGone || it->second.window == keyboard;
+            if (it->second.shown)
+                uncovered.push_back(it->second.content);
+            mById.erase(SDL_GetWindowID(it->second.window));
+            SDL_DestroyWindow(it->second.window);
+            mNatives.erase(it);
         }
         // Hidden first, so that what they uncover is shown again in the same pass: X keeps no copy of
         // a window's covered pixels, and the windows below are not painted anew when uncovered.
-        for (HWND h : tops) {
-            const user::Window* w = d.Windows().Find(h);
-            const auto it = mNatives.find(h);
-            if (w != nullptr && !Visible(*w) && it != mNatives.end() && it->second.shown) {
-                uncovered.push_back(it->second.content);
-                focusGone = SyncOne(d, *w, keyboard) || focusGone;
-            }
+        for (HWND h : hidden) {
+            uncovered.push_back(mNatives[h].content);
+            focusGone = SyncOne(d, *d.Windows().Find(h), keyboard) || focusGone;
         }
         for (auto& [hwnd, native] : mNatives)
             for (const RECT& r : uncovered)
@@ -304,21 +320,49 @@ private:
             FocusActive(d, tops);
     }
 
-    // X gives the keyboard of a window that goes to its parent, the root window, where no window
-    // manager passes it on. As Windows activates the next window when the active one goes, the
-    // keyboard goes to the active window, else to the topmost enabled framed one, once shown.
-    void FocusActive(user::Desktop& d, const std::vector<HWND>& tops) {
+    // The native window the keyboard goes to: the active window's, else the topmost enabled framed
+    // one, shown and not among those about to go.
+    SDL_Window* KeyboardTarget(user::Desktop& d, const std::vector<HWND>& tops,
+                               const std::vector<HWND>& leaving = {}) const {
         std::vector<HWND> order{GetActiveWindow()};
         order.insert(order.end(), tops.begin(), tops.end());
         for (HWND h : order) {
             const user::Window* w = d.Windows().Find(h);
             auto it = mNatives.find(h);
-            if (w != nullptr && !w->destroyed && (w->style & WS_DISABLED) == 0 && it != mNatives.end() &&
-                it->second.shown && it->second.framed) {
-                SDL_SetWindowInputFocus(it->second.window);
-                mRefocus = false;
+            if (w != nullptr && !w->destroyed && (w->style & WS_DISABLED) == 0 && Visible(*w) &&
+                it != mNatives.end() && it->second.shown && it->second.framed &&
+                std::find(leaving.begin(), leaving.end(), h) == leaving.end())
+                return it->second.window;
+        }
+        return nullptr;
+    }
+
+    // X gives the keyboard of a window that goes to no window (SDL focuses with RevertToNone) and
+    // drops the keys typed until the program gives it to another one; without a window manager, every
+    // window SDL shows takes the keyboard so. Windows moves the keyboard to the next window as the
+    // one that had it goes: here it moves before the going windows are taken down.
+    void HandOverKeyboard(user::Desktop& d, const std::vector<HWND>& tops, const std::vector<HWND>& going) {
+        ::Display* x = nullptr;
+        Window focus = None, xwindow = None;
+        int revert = 0;
+        if (!X11Of(mNatives.find(going.front())->second.window, &x, &xwindow))
+            return;
+        XGetInputFocus(x, &focus, &revert);
+        for (HWND h : going)
+            if (X11Of(mNatives.find(h)->second.window, &x, &xwindow) && xwindow == focus) {
+                if (SDL_Window* target = KeyboardTarget(d, tops, going))
+                    SDL_SetWindowInputFocus(target);
                 return;
             }
+    }
+
+    // The native window SDL had the keyboard in went (where no window could take it before): as
+    // Windows activates the next window when the active one goes, the keyboard goes to the active
+    // window, else to the topmost enabled framed one, once shown.
+    void FocusActive(user::Desktop& d, const std::vector<HWND>& tops) {
+        if (SDL_Window* target = KeyboardTarget(d, tops)) {
+            SDL_SetWindowInputFocus(target);
+            mRefocus = false;
         }
     }
 

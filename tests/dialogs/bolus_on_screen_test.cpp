@@ -36,10 +36,8 @@ TEST_F(BolusOnScreen, TheDialogIsShownAndEndsByAClickOnOk) {
     static pid_t sClicker;
     sClicker = -1;
     user::Desktop::Current().Dialogs().Script([](HWND dialog) {
-        // Painted, presented and given time to be mapped before it is read back.
+        // Painted and presented: SDL has the X window mapped, and its pixels put, when it returns.
         user::Desktop::Current().Pump();
-        display::NativeWindow(dialog);
-        usleep(400000);
         const unsigned long id = display::NativeWindow(dialog);
         ASSERT_NE(id, 0u);
         if (const char* folder = std::getenv("TARVIK_SCREENSHOTS"))
@@ -47,8 +45,7 @@ TEST_F(BolusOnScreen, TheDialogIsShownAndEndsByAClickOnOk) {
                                  std::string(folder) + "/bolus-edit-dialog-xvfb.png"});
         RECT ok;
         GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
-        sClicker = tests::XServer::Spawn({"xdotool", "sleep", "0.3", "mousemove",
-                                          std::to_string((ok.left + ok.right) / 2),
+        sClicker = tests::XServer::Spawn({"xdotool", "mousemove", std::to_string((ok.left + ok.right) / 2),
                                           std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
     });
     double value = 3.14e-6;

@@ -1,7 +1,14 @@
 #pragma once
-// A headless screen on the real clock for the programs that act on the main window as a person
-// would (desktop_replay, desktop_monkey): whenever the desktop waits for input with no timer due within
-// settleMs of the last action, the window is idle and the next action is taken.
+// A headless screen for the programs that act on the main window as a person would (desktop_replay,
+// desktop_monkey): whenever the desktop waits for input with no timer due within settleMs of the last
+// action, the window is idle and the next action is taken.
+//
+// Its clock is the real one, or (Clock::Worked) one that runs with the processor time the program
+// takes and moves on at once to the timer it waits for: what the program does in a given time (a
+// graph drawn within its time limit) is then the same on a loaded machine as on an idle one, and no
+// time passes idle.
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,9 +22,14 @@
 
 class IdleScreen : public user::Screen {
 public:
-    explicit IdleScreen(std::uint64_t settleMs) : mSettleMs(settleMs) {}
+    enum class Clock { Real, Worked };
+
+    explicit IdleScreen(std::uint64_t settleMs, Clock clock = Clock::Real)
+        : mSettleMs(settleMs), mClock(clock), mWorkStart(Worked()) {}
 
     std::uint64_t Now() override {
+        if (mClock == Clock::Worked)
+            return Worked() - mWorkStart + mSkipped;
         return static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStart)
                 .count());
@@ -28,8 +40,12 @@ public:
     void Wait(std::optional<std::uint64_t> until) override {
         const std::uint64_t now = Now();
         if (until && *until < mLast + mSettleMs) {
-            if (*until > now)
-                std::this_thread::sleep_for(std::chrono::milliseconds(*until - now));
+            if (*until > now) {
+                if (mClock == Clock::Worked)
+                    mSkipped += *until - now;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(*until - now));
+            }
             return;
         }
         Act();
@@ -60,7 +76,17 @@ protected:
     }
 
 private:
+    // The processor time the process has taken, in milliseconds.
+    static std::uint64_t Worked() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec) / 1000000;
+    }
+
     std::uint64_t mSettleMs;
+    Clock mClock;
+    std::uint64_t mWorkStart;
+    std::uint64_t mSkipped = 0; // the waits the worked clock moved on at once
     std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     std::uint64_t mLast = 0;
     std::vector<user::ClipboardFormat> mClipboard;

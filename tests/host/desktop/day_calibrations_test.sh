@@ -1,14 +1,15 @@
 #!/bin/bash
-# A physiologist's morning on the desktop, under a window manager, by clicks and keys through xdotool:
-# a recording whose first channel is its ECG opened, Tarvik > Settings... accepted as it proposes the
-# channels, and the table File > Export Table writes is what `vantrel analyze` prints (it chooses the
-# channels by name and unit). Then, the recording analysed, every calibration step of the guided
-# workflow typed into one key at a time: each field shows what was typed; the pressure calibration and
-# alpha applied, File > Save Settings, and File > Export Table is what `vantrel analyze --settings`
-# prints of the settings saved. File > Exit asks nothing, all being saved.
-# usage: day_calibrations_test.sh VANTREL OUT
+# A physiologist's morning on the desktop, under a window manager, by clicks and keys through xdotool,
+# on a recording whose first channel is its ECG, one story a run:
+# - proposed: Tarvik > Settings... accepted as it proposes the channels, and the table File > Export
+#   Table writes is what `vantrel analyze` prints (it chooses the channels by name and unit);
+# - calibrations: the recording analysed (its settings opened), every calibration step of the guided
+#   workflow typed into one key at a time: each field shows what was typed; the pressure calibration
+#   and alpha applied, File > Save Settings, and File > Export Table is what `vantrel analyze
+#   --settings` prints of the settings saved. File > Exit asks nothing, all being saved.
+# usage: day_calibrations_test.sh VANTREL OUT STORY
 set -u
-vantrel=$1 out=$2
+vantrel=$1 out=$2 story=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_lib.sh"
 source "$here/day_lib.sh"
@@ -19,90 +20,97 @@ awk -F, 'BEGIN { OFS = "," } { print $1, $4, $2, $3 }' "$here/../../../data/mous
 "$vantrel" analyze "$recording" >"$out/analysed.tsv" 2>"$out/analysed.txt" &
 analysed=$!
 
-workflow_y=76 workflow_mode_y=476
+workflow_y=76
 
-phase "the recording opened"
-desktop_launch "$vantrel" open "$recording"
-wait_window "ecg-first.csv - Vantrel"
-settle
-shot 01-opened
+case $story in
+proposed)
+    phase "the recording opened"
+    desktop_launch "$vantrel" open "$recording"
+    wait_window "ecg-first.csv - Vantrel"
+    settle
+    shot 01-opened
 
-phase "Tarvik > Settings... as it proposes the channels"
-workflow_off
-analyse_whole_channel
-shot 02-analysed
-file_command "$file_export_y" "Export Table" "$out/proposed.tsv"
-wait $analysed || fail "vantrel analyze failed"
-same_table "$out/proposed.tsv" "$out/analysed.tsv" \
-    "the channels Settings proposes give another table than vantrel analyze's choice"
+    phase "Tarvik > Settings... as it proposes the channels"
+    workflow_off
+    analyse_whole_channel
+    shot 02-analysed
+    file_command "$file_export_y" "Export Table" "$out/proposed.tsv"
+    wait $analysed || fail "vantrel analyze failed"
+    same_table "$out/proposed.tsv" "$out/analysed.tsv" \
+        "the channels Settings proposes give another table than vantrel analyze's choice"
+    phase "File > Exit"
+    exit_from_menu
+    ;;
+calibrations)
+    phase "the recording opened analysed"
+    open_analysed "ecg-first.csv - Vantrel" "$recording"
+    wait $analysed || fail "vantrel analyze failed"
+    phase "the guided workflow on again, its panel"
+    workflow_mode
+    menu "$tarvik_x"
+    click 190 "$workflow_y"
 
-phase "the guided workflow on again, its panel"
-menu "$tarvik_x"
-click 218 "$workflow_mode_y"
-wait_window "Tarvik Workflow Mode"
-settle
-click_in "Tarvik Workflow Mode" 18 98
-click_in "Tarvik Workflow Mode" 219 141
-wait_no_window "Tarvik Workflow Mode"
-settle
-menu "$tarvik_x"
-click 190 "$workflow_y"
+    # The workflow panel at the right: the set-up step's workflow box and its choices, each step's
+    # section header, and the fields of each step, as they lie with that step open.
+    kind_box=(1090 174) small_mammal=(1045 194) large_mammal=(1045 211) setup_section=(967 140)
+    phase "a small mammal: the pressure calibration typed and applied"
+    click "${kind_box[@]}"
+    click "${small_mammal[@]}"
+    click 967 273
+    typed_into 955 366 0
+    typed_into 1045 366 0
+    typed_into 955 393 100
+    typed_into 1045 393 200.5
+    click 916 423
+    shot 03-pressure-applied
+    phase "the conductance calibration typed"
+    click 967 465
+    typed_into 955 403 321
+    typed_into 1045 403 4.56
+    typed_into 955 429 1000
+    typed_into 1045 429 12
+    phase "the cuvette calibration typed"
+    click 965 539
+    typed_into 971 380 20
+    typed_into 1097 380 -4
+    shot 04-cuvette-typed
+    phase "a large mammal: the volume calibration typed"
+    click "${setup_section[@]}"
+    click "${kind_box[@]}"
+    click "${large_mammal[@]}"
+    click 967 309
+    typed_into 955 402 10
+    typed_into 1046 402 250
+    typed_into 955 429 99
+    typed_into 1046 429 0.5
+    phase "alpha typed and applied"
+    click 960 576
+    typed_into 1102 392 20
+    typed_into 1102 434 25
+    click 918 500
+    shot 05-alpha-applied
 
-# The workflow panel at the right: the set-up step's workflow box and its choices, each step's
-# section header, and the fields of each step, as they lie with that step open.
-kind_box=(1090 174) small_mammal=(1045 194) large_mammal=(1045 211) setup_section=(967 140)
-phase "a small mammal: the pressure calibration typed and applied"
-click "${kind_box[@]}"
-click "${small_mammal[@]}"
-click 967 273
-typed_into 955 366 0
-typed_into 1045 366 0
-typed_into 955 393 100
-typed_into 1045 393 200.5
-click 916 423
-shot 03-pressure-applied
-phase "the conductance calibration typed"
-click 967 465
-typed_into 955 403 321
-typed_into 1045 403 4.56
-typed_into 955 429 1000
-typed_into 1045 429 12
-phase "the cuvette calibration typed"
-click 965 539
-typed_into 971 380 20
-typed_into 1097 380 -4
-shot 04-cuvette-typed
-phase "a large mammal: the volume calibration typed"
-click "${setup_section[@]}"
-click "${kind_box[@]}"
-click "${large_mammal[@]}"
-click 967 309
-typed_into 955 402 10
-typed_into 1046 402 250
-typed_into 955 429 99
-typed_into 1046 429 0.5
-phase "alpha typed and applied"
-click 960 576
-typed_into 1102 392 20
-typed_into 1102 434 25
-click 918 500
-shot 05-alpha-applied
+    phase "File > Save Settings..., File > Export Table..."
+    file_command "$file_save_settings_y" "Save Settings" "$out/calibrated.vset"
+    file_command "$file_export_y" "Export Table" "$out/calibrated.tsv"
+    "$vantrel" analyze "$recording" --settings "$out/calibrated.vset" >"$out/analysed-calibrated.tsv" \
+        2>"$out/analysed-calibrated.txt" || fail "vantrel analyze refused the saved settings"
+    same_table "$out/calibrated.tsv" "$out/analysed-calibrated.tsv" \
+        "the exported table differs from vantrel analyze --settings of the saved settings"
+    # Each loop's pressure is the recorded one times 200.5 / 100, and its volume the recorded one over
+    # alpha, 20 / 25 (six significant figures printed).
+    for column in Pmax:2.005 Ved:1.25; do
+        paste <(table_column "$out/analysed.tsv" "${column%:*}") <(table_column "$out/calibrated.tsv" "${column%:*}") |
+            awk -v f="${column#*:}" '{ n++; d = $2 - f * $1; if (d < 0) d = -d; if (d > 1e-5 * $2) { print "loop " n ": " $1 " -> " $2; bad = 1 } }
+                 END { exit bad || n < 60 }' || fail "the calibrated ${column%:*} is not the recorded one times ${column#*:}"
+    done
 
-phase "File > Save Settings..., File > Export Table..."
-file_command "$file_save_settings_y" "Save Settings" "$out/calibrated.vset"
-file_command "$file_export_y" "Export Table" "$out/calibrated.tsv"
-"$vantrel" analyze "$recording" --settings "$out/calibrated.vset" >"$out/analysed-calibrated.tsv" \
-    2>"$out/analysed-calibrated.txt" || fail "vantrel analyze refused the saved settings"
-same_table "$out/calibrated.tsv" "$out/analysed-calibrated.tsv" \
-    "the exported table differs from vantrel analyze --settings of the saved settings"
-# Each loop's pressure is the recorded one times 200.5 / 100, and its volume the recorded one over
-# alpha, 20 / 25 (six significant figures printed).
-for column in Pmax:2.005 Ved:1.25; do
-    paste <(table_column "$out/analysed.tsv" "${column%:*}") <(table_column "$out/calibrated.tsv" "${column%:*}") |
-        awk -v f="${column#*:}" '{ n++; d = $2 - f * $1; if (d < 0) d = -d; if (d > 1e-5 * $2) { print "loop " n ": " $1 " -> " $2; bad = 1 } }
-             END { exit bad || n < 60 }' || fail "the calibrated ${column%:*} is not the recorded one times ${column#*:}"
-done
-
-phase "File > Exit, the settings saved"
-exit_asking_nothing "the settings just saved"
+    phase "File > Exit, the settings saved"
+    exit_asking_nothing "the settings just saved"
+    ;;
+*)
+    echo "usage: day_calibrations_test.sh VANTREL OUT proposed|calibrations" >&2
+    exit 2
+    ;;
+esac
 echo "1 passed, 0 failed"

@@ -5,7 +5,7 @@
 # what `vantrel analyze` prints, to compare what the desktop shows and exports with.
 #
 #   day_start OUT                 desktop_start, then openbox (exit 77 without it or xclip)
-#   phase TEXT                    step TEXT, its start noted with the seconds the session has run
+#   phase TEXT                    step TEXT
 #   field_text                    the text of the field with the keyboard: Ctrl+A, Ctrl+C, the clipboard
 #   type_keys TEXT                TEXT typed as it is (a leading minus too), one key at a time
 #   typed_into X Y TEXT           a click in the field at X Y, TEXT typed, and the field's text read back:
@@ -44,10 +44,7 @@ EOF
     trap 'kill $day_wm 2>/dev/null; desktop_finish' EXIT
     poll wm_running || fail "openbox did not start"
 }
-phase() {
-    echo "$SECONDS s: $1"
-    step "$1"
-}
+phase() { step "$1"; }
 
 # The text of the field that has the keyboard: Ctrl+A and Ctrl+C, and the clipboard read once it holds
 # what the program copied (it held a text of the test's own before).

@@ -1,15 +1,16 @@
 # Shared by the desktop tests (sourced): a private X server, the program under test, and input as a
 # person gives it through xdotool. Every wait is on a condition (a window, a file, the screen
-# changing and then holding still while the program takes no processor time), bounded by a timeout
-# that grows with the machine's load, so that a busy machine only makes the tests slower. A failure
-# names the step it happened in and what it waited for, and how long.
-# DESKTOP_TIMEOUT (seconds, default 60) bounds each wait on an idle machine; on a machine whose
-# processors each have more than one task to run (the load average over the processors the test may
-# use), the bound is multiplied by that ratio (at most 8).
+# changing and then holding still while the program takes no processor time), and lasts as long as
+# the test's budget allows, so that a busy machine only makes the tests slower. A failure names the
+# step it happened in, what it waited for (after which action) and how long.
+# DESKTOP_BUDGET (seconds, default 540; ctest sets it below the test's timeout) is the time the whole
+# test may take: each wait may use what is left of it. DESKTOP_TIMEOUT, when set, bounds each wait
+# too (for a run by hand that should fail fast).
 #
 #   desktop_start OUT [WxH]      checks the tools (exit 77 without them), starts Xvfb, sets DISPLAY
 #   desktop_launch CMD...        runs CMD in the background (stdout/stderr into OUT); pid in $app
-#   step TEXT                    names the step the following actions belong to, for failures
+#   step TEXT                    names the step the following actions belong to, for failures, and
+#                                prints it with the seconds the test has run
 #   wait_window NAME             a window whose name matches NAME (a regular expression) exists
 #   wm_running                   a window manager runs on the display (poll wm_running waits for one)
 #   wait_no_window NAME          no such window is left
@@ -26,6 +27,12 @@
 #   type_text TEXT / press KEY   keyboard input, then settle
 #   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
+#   pixels_where PICTURE CONDITION
+#                                the number of the picture's pixels whose r, g, b (0-255) meet the awk
+#                                CONDITION
+#   pixel_at X Y                 the colour of the screen's pixel at X Y (RRGGBB) into pixel
+#   wait_pixel X Y COLOUR WHAT   the pixel at X Y comes to match COLOUR (a regular expression; with a
+#                                leading "!", comes not to match it); a failure names WHAT
 #   answer_file_dialog TITLE PATH
 #                                the file dialog of that title answered with PATH typed into its
 #                                name field and Return
@@ -35,15 +42,31 @@
 #                                (desktop_replay) with open's ARGS: each screenshot compared
 #                                with the same screen drawn headless, and that with every window
 #                                painted again from scratch (what differs was left stale)
+#   replay_writes REPLAY FILE... compare_headless REPLAY with open's arguments (open_arguments), the
+#                                FILEs the program wrote (in OUT) set aside first: the replay writes
+#                                each again, the same
 #   fail MESSAGE                 FAILED at the step: MESSAGE, exit 1
 #   workflow_off                 Tarvik > Workflow mode...: the module's workflow turned off (the main
-#                                window at its first place, no window manager)
+#                                window at its first place, no window manager); workflow_mode, the same
+#                                that turns it on again when it is off
 #   settings_with X Y            Tarvik > Settings...: the control at X Y of the dialog clicked, OK
 #   analyse_whole_channel        the same with Whole channel
 #   discard_if_asked [NEXT]      the prompt "Save Changes", if the program asks, answered Discard
 #                                (else the window NEXT, or without NEXT the program's end, comes)
 #   exit_from_menu               File > Exit (unsaved changes discarded): the program ends with
 #                                status 0 (else its last errors)
+#   views_tiled                  Tarvik > Loop View, Tarvik > Hemodynamics Table, Window > Tile
+#   prepared_settings FILE ARGS...
+#                                the settings `$vantrel analyze ARGS` saves into FILE through a macro,
+#                                which leaves the guided workflow: `vantrel open RECORDING --settings
+#                                FILE` shows the recording analysed as workflow_off, Settings and
+#                                Analyze leave it, for a story that starts there
+#   open_analysed TITLE RECORDING [ARGS...]
+#                                `$vantrel open RECORDING` with the settings prepared_settings makes of
+#                                RECORDING ARGS, until the window TITLE holds still; open's arguments in
+#                                open_arguments (for compare_headless)
+#   screen_changed N             the screen changed N times since screen_changes was last set to 0
+#                                (a poll: the chart growing while the device samples)
 #
 # Each launch writes down the input given and the screenshots taken in OUT/actions-N.txt, for
 # desktop_replay. The X server is checked before every use: one that ended is reported as such, never
@@ -53,7 +76,7 @@
 # run side by side. The screen is hashed by DESKTOP_SCREEN_WATCH (screen_watch), which reads it again
 # only after something was drawn; without it, by ImageMagick's import.
 
-desktop_timeout=${DESKTOP_TIMEOUT:-60}
+desktop_deadline=$((SECONDS + ${DESKTOP_BUDGET:-540}))
 # The File menu's items: y on the screen, the main window at its first place.
 file_open_recording_y=75 file_open_settings_y=96 file_save_settings_y=118 file_new_settings_y=141
 file_export_y=163 file_sampling_y=192 file_start_y=214 file_occlusion_y=236 file_save_recording_y=258
@@ -71,12 +94,16 @@ app=
 app_status=
 desktop_step="starting"
 desktop_display=
-desktop_bound=$desktop_timeout
+desktop_bound=0
+desktop_last="" # the last input given, for failures
 screen=
 app_time=
 waited_time=0
 
-step() { desktop_step=$1; }
+step() {
+    desktop_step=$1
+    echo "$SECONDS s: $1"
+}
 
 fail() {
     echo "FAILED at step \"$desktop_step\": $1"
@@ -87,7 +114,6 @@ fail() {
 # The waits poll without starting a process: on a virtual machine, starting one costs tens of
 # milliseconds of processor time, which side by side tests would take from each other. Naps are reads
 # that time out on a pipe nobody writes to; /proc and the screen watcher are read by the shell.
-desktop_cores=$(nproc 2>/dev/null || echo 1)
 desktop_nap=
 
 nap() {
@@ -98,16 +124,13 @@ nap() {
     fi
 }
 
-# DESKTOP_TIMEOUT times the machine's load over the processors this test may use, rounded up (1 on
-# an idle machine, at most 8), into desktop_bound.
+# What is left of the test's budget (at least a second), or DESKTOP_TIMEOUT when that is less, into
+# desktop_bound.
 scale_bound() {
-    local load whole fraction factor
-    read -r load _ </proc/loadavg
-    whole=${load%.*} fraction=${load#*.}00
-    factor=$(((10#$whole * 100 + 10#${fraction:0:2} + desktop_cores * 100 - 1) / (desktop_cores * 100)))
-    ((factor < 1)) && factor=1
-    ((factor > 8)) && factor=8
-    desktop_bound=$((desktop_timeout * factor))
+    desktop_bound=$((desktop_deadline - SECONDS))
+    ((desktop_bound < 1)) && desktop_bound=1
+    [ -n "${DESKTOP_TIMEOUT:-}" ] && ((DESKTOP_TIMEOUT < desktop_bound)) && desktop_bound=$DESKTOP_TIMEOUT
+    return 0
 }
 
 # The Xvfb started is running and answers.
@@ -166,11 +189,16 @@ desktop_start() {
         }
     done
     rm -rf "$desktop_out" && mkdir -p "$desktop_out/home" "$desktop_out/tmp" "$desktop_out/work"
+    # ImageMagick's threads spin waiting for each other on a busy machine: one thread takes a third
+    # less processor time, which the tests running beside it need.
+    export MAGICK_THREAD_LIMIT=1
     export HOME=$desktop_out/home TMPDIR=$desktop_out/tmp XDG_CONFIG_HOME=$desktop_out/home/.config
     export XDG_DATA_HOME=$desktop_out/home/.local/share XDG_CACHE_HOME=$desktop_out/home/.cache
     # Without -noreset, the server starts afresh whenever its last client leaves, and drops a client
-    # still connecting meanwhile: the program starting while xdotool polls for its window.
-    exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
+    # still connecting meanwhile: the program starting while xdotool polls for its window. Without -r,
+    # a key that xdotool, held up on a busy machine, releases more than 660 ms after pressing it is
+    # repeated: "exported" typed as "exporttted".
+    exec 3< <(Xvfb -displayfd 1 -noreset -r -screen 0 "${desktop_size}x24" -nolisten tcp 2>/dev/null)
     desktop_xvfb=$!
     mkfifo "$desktop_out/nap" && exec {desktop_nap}<>"$desktop_out/nap"
     local number
@@ -231,8 +259,8 @@ ended_early() {
     fail "the program ended while waiting for $1"
 }
 window_or_end() { window_exists "$1" || ended_early "a window named '$1'"; }
-wait_window() { poll window_or_end "$1" || fail "no window named '$1' after ${poll_seconds} s"; }
-wait_no_window() { poll window_gone "$1" || fail "the window named '$1' stays after ${poll_seconds} s"; }
+wait_window() { poll window_or_end "$1" || fail "no window named '$1' after ${poll_seconds} s$(after_last)$(windows_shown)"; }
+wait_no_window() { poll window_gone "$1" || fail "the window named '$1' stays after ${poll_seconds} s$(after_last)"; }
 
 file_still() {
     [ -f "$1" ] || return 1
@@ -243,8 +271,14 @@ file_still() {
 }
 wait_file() { poll file_still "$1" || fail "no file $1 after ${poll_seconds} s"; }
 
+# The names of the windows shown, for failures.
+windows_shown() {
+    local names
+    names=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed "s/.*/'&'/" | paste -sd, -)
+    echo "${names:+; windows shown: $names}"
+}
 wait_exit() {
-    poll app_ended || fail "the program is still running after ${poll_seconds} s"
+    poll app_ended || fail "the program is still running after ${poll_seconds} s$(after_last)$(windows_shown)"
     wait "$app"
     app_status=$?
     app=
@@ -293,15 +327,15 @@ settle() {
     deadline=$((SECONDS + desktop_bound))
     if [ -n "$before" ]; then
         while screen_hash && [ "$screen" = "$before" ]; do
-            [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change in $((SECONDS - start)) s"
-            app_running || ended_early "the screen to change"
+            [ "$SECONDS" -ge "$deadline" ] && fail "the screen did not change$(after_last) in $((SECONDS - start)) s"
+            app_running || ended_early "the screen to change$(after_last)"
             nap 0.1
         done
     fi
     screen_hash && app_ticks && waited
     last=$screen ticks=$app_time waits=$waited_time at=${EPOCHREALTIME/./}
     while [ "$still" -lt "$desktop_still" ]; do
-        [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still after $((SECONDS - start)) s"
+        [ "$SECONDS" -ge "$deadline" ] && fail "the screen does not hold still$(after_last), after $((SECONDS - start)) s"
         nap 0.2
         screen_hash && app_ticks && waited
         at_now=${EPOCHREALTIME/./}
@@ -321,7 +355,12 @@ xdo() {
     xdotool "$@"
 }
 
-act() { echo "$*" >>"$desktop_actions"; }
+act() {
+    desktop_last=$*
+    echo "$*" >>"$desktop_actions"
+}
+# The input the failure of a wait follows.
+after_last() { [ -n "$desktop_last" ] && echo " after \"$desktop_last\""; }
 
 click() {
     local before
@@ -442,6 +481,31 @@ shot() {
     import -window root "$desktop_out/$1.png"
 }
 
+pixel=
+pixel_at() {
+    scale_bound
+    if [ -n "${SCREEN_WATCH_PID:-}" ] && echo "pixel $1 $2" >&"${SCREEN_WATCH[1]}" 2>/dev/null &&
+        read -r -t "$desktop_bound" pixel <&"${SCREEN_WATCH[0]}"; then
+        return
+    fi
+    need_x
+    pixel=$(import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}')
+    pixel=${pixel#\#}
+}
+pixel_is() {
+    pixel_at "$1" "$2"
+    if [ "${3:0:1}" = "!" ]; then
+        [[ ! $pixel =~ ^(${3:1})$ ]]
+    else
+        [[ $pixel =~ ^($3)$ ]]
+    fi
+}
+pixel_or_end() { pixel_is "$1" "$2" "$3" || { [ -z "$app" ] || app_running || ended_early "$4"; return 1; }; }
+wait_pixel() {
+    poll pixel_or_end "$1" "$2" "$3" "$4" ||
+        fail "$4: the pixel at $1,$2 is #$pixel after ${poll_seconds} s$(after_last)"
+}
+
 # The screenshots of the first launch against the same screens drawn headless. Text and lines are
 # drawn by the same code both ways, so the pictures must match but for DESKTOP_TOLERANCE pixels
 # (default 0.1% of the screen) differing by more than 10% in a colour: room for the pointer's hover
@@ -449,6 +513,7 @@ shot() {
 compare_headless() {
     local replay=$1 headless=$desktop_out/headless
     shift
+    step "the same input replayed headless"
     mkdir -p "$headless"
     (cd "$desktop_out/work" && exec "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@") \
         >"$headless/stdout.txt" 2>"$headless/stderr.txt" || {
@@ -470,6 +535,24 @@ compare_headless() {
     done
 }
 
+replay_writes() {
+    local replay=$1 file
+    shift
+    for file in "$@"; do mv "$desktop_out/$file" "$desktop_out/on-screen-$file"; done
+    compare_headless "$replay" "${open_arguments[@]}"
+    for file in "$@"; do
+        cmp -s "$desktop_out/$file" "$desktop_out/on-screen-$file" || fail "the headless replay wrote another $file"
+    done
+}
+
+# The number of PICTURE's pixels whose colour (r, g, b from 0 to 255) meets the awk CONDITION, counted
+# over its histogram: ImageMagick's -fx, which evaluates its expression pixel by pixel, takes seconds
+# of processor time for a page and minutes on a busy machine.
+pixels_where() {
+    convert "$1" -alpha off -depth 8 -format %c histogram:info:- |
+        awk -F'[(,)]' "{ r = \$2; g = \$3; b = \$4 } $2 { n += \$1 } END { print n + 0 }"
+}
+
 # The number of pixels of two pictures differing by more than 10% in a colour; when more than ALLOWED,
 # the picture DIFFERENCE shows them (written only then: encoding it costs more than the comparison).
 pixels_differing() {
@@ -480,7 +563,7 @@ pixels_differing() {
     echo "$count"
 }
 
-workflow_off() {
+workflow_mode() {
     click 173 51
     click 218 476
     wait_window "Tarvik Workflow Mode"
@@ -490,6 +573,7 @@ workflow_off() {
     wait_no_window "Tarvik Workflow Mode"
     settle
 }
+workflow_off() { workflow_mode; }
 
 settings_with() {
     click 173 51
@@ -531,4 +615,42 @@ exit_from_menu() {
         tail -40 "$desktop_out/stderr.txt"
         fail "vantrel open ended with status $app_status"
     }
+}
+
+views_tiled() {
+    click 173 51
+    click 200 133
+    click 173 51
+    click 220 177
+    click 229 51
+    click 235 75
+}
+
+prepared_settings() {
+    local file=$1 macro=$desktop_out/prepared.mac
+    shift
+    echo 'Call Doc.SetESPVRegressionType(RegressionType:="Linear")' >"$macro"
+    "${vantrel:?}" analyze "$@" --run "$macro" --save-settings "$file" >/dev/null 2>"$file.txt" || {
+        cat "$file.txt"
+        fail "vantrel analyze $* --save-settings $file failed"
+    }
+}
+
+open_arguments=()
+open_analysed() {
+    local title=$1 recording=$2
+    shift 2
+    prepared_settings "$desktop_out/analysed.vset" "$recording" "$@"
+    open_arguments=("$recording" --settings "$desktop_out/analysed.vset")
+    desktop_launch "${vantrel:?}" open "${open_arguments[@]}"
+    wait_window "$title"
+    settle
+}
+
+screen_changes=0
+desktop_last_screen=
+screen_changed() {
+    screen_hash
+    [ "$screen" != "$desktop_last_screen" ] && screen_changes=$((screen_changes + 1)) desktop_last_screen=$screen
+    [ "$screen_changes" -ge "$1" ]
 }

@@ -19,11 +19,9 @@ desktop_start "$out"
 
 # In the Settings dialog: a point on the preview's lanes (its menu's items lie below it), Cancel.
 lanes=(400 180) copy_item=10 print_item=30 settings_cancel=(620 513)
-# The number of a picture's pixels in a trace's colours: red (the volume), blue (the pressure).
-count() {
-    convert "$1" -alpha off -fx "$2" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-red='(r > 0.4 && g < 0.25 && b < 0.25) ? 1 : 0' blue='(b > 0.4 && r < 0.25 && g < 0.25) ? 1 : 0'
+# A picture's pixels in a trace's colours: red (the volume), blue (the pressure).
+count() { pixels_where "$@"; }
+red='r > 102 && g < 64 && b < 64' blue='b > 102 && r < 64 && g < 64'
 preview_menu() {
     local origin
     origin=($(window_origin "Tarvik Settings"))

@@ -795,19 +795,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgressCancel,
                                            CancelCase{"Escape", true, false}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
-// Keys typed into a field while the module works reach it, in order, once the work is done.
-TEST_F(RecordingNotices, KeysTypedDuringProgressReachTheirFieldAfterIt) {
+// Keys typed into a field and a click on a check box while the module works reach them, in order, once
+// the work is done: nothing a person gives a busy program is dropped.
+TEST_F(RecordingNotices, InputGivenDuringProgressReachesItsWindowsAfterIt) {
     HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, window->Handle(),
                                  nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 30, 80, 20,
+                               window->Handle(), nullptr, nullptr, nullptr);
     ASSERT_NE(field, nullptr);
+    ASSERT_NE(box, nullptr);
     for (const char16_t key : std::u16string(u"20"))
         PostMessageW(field, WM_CHAR, key, 0);
+    PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ProgressService& progress = Testing::loadedModule().framework().Progress();
+    const std::size_t before = progress.opened().size();
     Document().analysisManager().RequestRun(0);
     window->RunAnalysisQueue();
+    ASSERT_GT(progress.opened().size(), before) << "no progress was reported";
+    EXPECT_FALSE(progress.opened()[before]->cancelled);
     user::Desktop::Current().Pump();
     char16_t text[8] = {};
     GetWindowTextW(field, text, 8);
     EXPECT_EQ(std::u16string(text), u"20");
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << "the click was dropped";
+    DestroyWindow(box);
     DestroyWindow(field);
 }
 

@@ -1,7 +1,8 @@
 // desktop_replay: `vantrel open` on a headless screen of its own, fed the input a desktop test gave
 // the real window (desktop_lib.sh writes it down as it acts) and drawing the screen as a display
 // would show it wherever the test took a screenshot, so that each screenshot can be compared with
-// the same window drawn headless.
+// the same window drawn headless. Its clock runs with the processor time it takes: a loaded machine
+// draws what an idle one does.
 //
 // usage: desktop_replay ACTIONS OUT WIDTHxHEIGHT [vantrel open's arguments]
 // ACTIONS holds one action a line: "click X Y", "double X Y" (a double-click), "drag X1 Y1 X2 Y2",
@@ -53,8 +54,8 @@ int KeyOf(const std::string& name) {
 class ReplayScreen final : public IdleScreen {
 public:
     ReplayScreen(std::deque<std::string> actions, std::string out, int width, int height)
-        : IdleScreen(kSettleMs), mActions(std::move(actions)), mOut(std::move(out)), mWidth(width),
-          mHeight(height) {}
+        : IdleScreen(kSettleMs, Clock::Worked), mActions(std::move(actions)), mOut(std::move(out)),
+          mWidth(width), mHeight(height) {}
 
 private:
     void Act() override {

@@ -1,6 +1,6 @@
 // Answers each line "hash" on standard input with a hash of what the X screen shows (the root
-// window's pixels), for the desktop tests' waits on the screen, and each line "sync" with "ok" once
-// the server has answered a round trip. It keeps one connection open and
+// window's pixels), for the desktop tests' waits on the screen, each line "pixel X Y" with the colour
+// of that pixel (RRGGBB), and each line "sync" with "ok" once the server has answered a round trip. It keeps one connection open and
 // reads the screen again only when the DAMAGE extension reported a drawing since the last read, so
 // that a screen holding still costs a round trip, not a copy of every pixel. Without DAMAGE it reads
 // the screen every time; with MIT-SHM the pixels come through shared memory.
@@ -100,6 +100,20 @@ int main(void) {
         if (strcmp(line, "sync\n") == 0) {
             XSync(s.display, False);
             printf("ok\n");
+            fflush(stdout);
+            continue;
+        }
+        int x = 0, y = 0;
+        if (sscanf(line, "pixel %d %d", &x, &y) == 2) {
+            unsigned long colour = 0;
+            if (x >= 0 && y >= 0 && x < s.width && y < s.height) {
+                XImage* image = XGetImage(s.display, s.root, x, y, 1, 1, AllPlanes, ZPixmap);
+                if (!image)
+                    return 1;
+                colour = XGetPixel(image, 0, 0) & 0xFFFFFFUL;
+                XDestroyImage(image);
+            }
+            printf("%06lX\n", colour);
             fflush(stdout);
             continue;
         }

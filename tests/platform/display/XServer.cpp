@@ -100,8 +100,9 @@ XServer::XServer() {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string fd = std::to_string(fds[1]);
     // Without -noreset, the server starts afresh whenever its last client leaves: it drops a client
-    // still connecting meanwhile, and the keys added below with it.
-    std::vector<std::string> argv{"Xvfb", "-displayfd",   fd,          "-noreset", "-screen",
+    // still connecting meanwhile, and the keys added below with it. Without -r, a key whose release
+    // a busy machine holds up for more than 660 ms is repeated.
+    std::vector<std::string> argv{"Xvfb", "-displayfd",   fd,          "-noreset", "-r", "-screen",
                                   "0",    "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> args;
     for (std::string& a : argv)
@@ -116,9 +117,10 @@ XServer::XServer() {
         mWhy = "Xvfb did not start";
         return;
     }
+    // A loaded machine may take Xvfb many seconds to start: it is waited for up to two minutes.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    for (char c = 0; poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
+    for (char c = 0; poll(&p, 1, 120000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
         number.push_back(c);
     close(fds[0]);
     if (number.empty()) {

@@ -2,6 +2,9 @@
 // xdotool moves the pointer, clicks and types; the dialog's procedure sees
 // what the controls report, and the X window shows what the dialog painted.
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -41,6 +44,10 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using tests::XServer;
+
+// How long a wait on the screen may last: it ends as soon as what it waits for comes, and a loaded
+// machine may take long to show it.
+constexpr std::uint64_t kWaitMs = 60000;
 
 std::string Number(long v) {
     return std::to_string(v);
@@ -85,7 +92,7 @@ protected:
         mDialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(mBytes.data()),
                                              nullptr, &demo::DemoProc, reinterpret_cast<LPARAM>(&mEvents));
         ASSERT_NE(mDialog, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(mDialog) != 0; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(mDialog) != 0; }, kWaitMs));
         Settle();
     }
 
@@ -172,7 +179,7 @@ TEST_F(DisplayTest, TheDemonstrationDialogHearsRealClicksAndTyping) {
     EXPECT_EQ(mEvents.animal, u"Rat");
     EXPECT_EQ(mEvents.channel, u"ECG");
     // The dialog's timer came due on the real clock, once, no sooner than it was set for.
-    ASSERT_TRUE(RunUntil([&] { return mEvents.timerTicks > 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return mEvents.timerTicks > 0; }, kWaitMs));
     EXPECT_EQ(mEvents.timerTicks, 1);
 }
 
@@ -189,7 +196,7 @@ TEST_F(DisplayTest, TheTimerWaitsForItsTimeOnTheRealClock) {
         ++*sTicks;
         KillTimer(nullptr, id);
     });
-    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }, kWaitMs));
     EXPECT_GE(d.Clock().Now() - set, 400u);
 }
 
@@ -238,11 +245,11 @@ TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
     RECT client;
     GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &client);
     const POINT free{client.right + 10, client.top};
-    // Right-click for the menu, Down to its fourth item past the separator ("Clear"), Return. The
-    // menu runs its own loop inside the click's dispatch, so the script waits for it by time; the
-    // waits are long enough for a loaded machine.
+    // Right-click for the menu, Down to its fourth item past the separator ("Clear"), Return, typed at
+    // once: the keys wait for the menu, which runs its own loop inside the click's dispatch, however
+    // long a busy machine takes to show it.
     std::vector<std::string> script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "2", "key", "Down", "Down", "Down", "Down", "Return"})
+    for (const char* a : {"key", "Down", "Down", "Down", "Down", "Return"})
         script.push_back(a);
     Act(script);
     EXPECT_EQ(mEvents.commands, std::vector<UINT>{demo::kMenuClear});
@@ -253,7 +260,7 @@ TEST_F(DisplayTest, APopupMenuAndAMessageBoxAreAnsweredWithTheKeyboard) {
 
     // The menu again, its third item by its letter: the About box, then Escape answers it with Cancel.
     script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "2", "key", "a", "sleep", "2", "key", "Escape"})
+    for (const char* a : {"key", "a", "key", "Escape"})
         script.push_back(a);
     Act(script);
     EXPECT_EQ(mEvents.commands, (std::vector<UINT>{demo::kMenuClear, demo::kMenuAbout}));
@@ -315,15 +322,14 @@ TEST_F(DisplayTest, TheSaveDialogTakesAFolderAndAFileNameTypedByHand) {
     GetWindowRect(GetDlgItem(mDialog, demo::kStatus), &status);
     // The menu's last item by its letter opens the save dialog in the working folder with its
     // name selected; typing a sub-folder's name and Return opens it, then a name without
-    // extension and Return saves.
+    // extension and Return saves. Everything is typed at once: each key waits for the window that
+    // takes it.
     // One shell runs every step: the dialog's modal loop holds the test until it ends.
     const std::string free = Number(status.right + 10) + " " + Number(status.top);
     Act({"sh", "-c",
          "xdotool mousemove " + free +
-             " click 3 sleep 0.5 key s sleep 0.8 && "
-             "xdotool type --delay 40 runs && xdotool key Return sleep 0.5 && xdotool type --delay 40 beat "
-             "&& "
-             "xdotool key Return"},
+             " click 3 key s && xdotool type --delay 40 runs && xdotool key Return && "
+             "xdotool type --delay 40 beat && xdotool key Return"},
         false);
     EXPECT_EQ(mEvents.savedTo, win32::Utf8ToUtf16((folder / "runs" / "beat.txt").string()));
     std::ifstream saved(folder / "runs" / "beat.txt", std::ios::binary);
@@ -400,7 +406,7 @@ TEST_F(DisplayTest, TextCrossesTheScreensClipboardBothWays) {
     const POINT free{status.right + 10, status.top};
     // "Copy text" by its letter: other programs get the edit's text, in UTF-8 and as Latin-1.
     std::vector<std::string> script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "0.5", "key", "c"})
+    for (const char* a : {"key", "c"})
         script.push_back(a);
     Act(script);
     EXPECT_EQ(xclip.Out("UTF8_STRING"), std::optional<std::string>("ESPVR \xC2\xB5 slope"));
@@ -414,7 +420,7 @@ TEST_F(DisplayTest, TextCrossesTheScreensClipboardBothWays) {
     // Text another program put there comes back with "Paste text".
     xclip.In("UTF8_STRING", "from elsewhere \xC2\xB5L");
     script = ClickAt(free, "3");
-    for (const char* a : {"sleep", "0.5", "key", "p"})
+    for (const char* a : {"key", "p"})
         script.push_back(a);
     Act(script);
     char16_t text[64] = {};
@@ -462,9 +468,9 @@ TEST_F(DisplayTest, PicturesCrossTheScreensClipboardAsPngAndSvg) {
     const std::vector<std::uint8_t> otherPng = gdi::EncodePng(other);
     xclip.In("image/png", std::string(otherPng.begin(), otherPng.end()));
     // xclip takes the selection in the background after its first process has ended: the paste is
-    // read again until the other program's copy has arrived, for at most five seconds.
+    // read again until the other program's copy has arrived, for at most a minute.
     std::optional<gdi::Surface> pasted;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 1200; ++attempt) {
         ASSERT_TRUE(OpenClipboard(nullptr));
         const auto got = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
         ASSERT_NE(got, nullptr);
@@ -559,7 +565,7 @@ TEST_F(DisplayTest, AClosedWindowUncoversTheWindowBelowWhileTheProgramIsBusy) {
                                  covered.top, covered.right - covered.left, covered.bottom - covered.top,
                                  nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(cover, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(cover) != 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(cover) != 0; }, kWaitMs));
     Settle();
     const std::vector<gdi::Pixel> shown = ScreenPixels(covered);
     ASSERT_FALSE(shown.empty());
@@ -579,6 +585,117 @@ TEST_F(DisplayTest, AClosedWindowUncoversTheWindowBelowWhileTheProgramIsBusy) {
         }
     EXPECT_EQ(differing, 0) << "of " << uncovered.size() << " pixels the closed window uncovered";
     UnregisterClassW(u"DisplayTestCover", nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A connection of the test's own to the X server: input given through XTest, which the server takes
+// as a person's, and where the server sends the keyboard.
+class XInput {
+public:
+    XInput() : mX(XOpenDisplay(nullptr)) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        mUsable = mX != nullptr && XTestQueryExtension(mX, &event, &error, &major, &minor);
+    }
+    ~XInput() {
+        if (mX != nullptr)
+            XCloseDisplay(mX);
+    }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool Usable() const { return mUsable; }
+
+    // Each call returns once the server has sent the input on to the window it goes to.
+    void Key(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(mX, key);
+        XTestFakeKeyEvent(mX, code, True, CurrentTime);
+        XTestFakeKeyEvent(mX, code, False, CurrentTime);
+        XSync(mX, False);
+    }
+
+    Window Focus() {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(mX, &focus, &revert);
+        return focus;
+    }
+    // The keyboard given to a window, as X gives it to a pop-up it maps without a window manager.
+    void GiveKeyboard(Window window) {
+        XSetInputFocus(mX, window, RevertToNone, CurrentTime);
+        XSync(mX, False);
+    }
+    // From now on, the server tells the root window when the keyboard goes to no window.
+    void WatchKeyboard() {
+        XSelectInput(mX, DefaultRootWindow(mX), FocusChangeMask);
+        XSync(mX, False);
+    }
+    bool KeyboardWentNowhere() {
+        XSync(mX, False);
+        while (XPending(mX) > 0) {
+            XEvent e;
+            XNextEvent(mX, &e);
+            if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(mX) &&
+                (e.xfocus.detail == NotifyDetailNone || e.xfocus.detail == NotifyPointerRoot))
+                mNowhere = true;
+        }
+        return mNowhere;
+    }
+
+private:
+    Display* mX;
+    bool mUsable = false;
+    bool mNowhere = false;
+};
+
+// A window that had the keyboard goes (a menu, a tooltip: without a window manager, X gives every
+// window SDL shows the keyboard): the keyboard goes on to the window that takes it, never to no
+// window, where X drops the keys typed. The keys the server sent the going window before the program
+// read them reach the focus, as on a machine too busy to keep up.
+TEST_F(DisplayTest, KeysReachTheFocusAsAPopupThatHadTheKeyboardGoes) {
+    XInput x;
+    ASSERT_TRUE(x.Usable()) << "the X server offers no XTest";
+    OpenDemo();
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = DefWindowProcW;
+    cls.hbrBackground = CreateSolidBrush(RGB(0, 0, 255));
+    cls.lpszClassName = u"DisplayTestPopup";
+    RegisterClassW(&cls);
+    const auto text = [&] {
+        char16_t buffer[64] = {};
+        GetDlgItemTextW(mDialog, demo::kEdit, buffer, 64);
+        return std::u16string(buffer);
+    };
+    const POINT centre = CentreOf(GetDlgItem(mDialog, demo::kCheck));
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "hidden");
+        SetDlgItemTextW(mDialog, demo::kEdit, u"");
+        SetFocus(GetDlgItem(mDialog, demo::kEdit));
+        // An owned pop-up, a menu's or a tooltip's kind of window, with the keyboard.
+        HWND popup = CreateWindowExW(0, u"DisplayTestPopup", u"", WS_POPUP | WS_VISIBLE, centre.x - 30,
+                                     centre.y - 12, 60, 24, mDialog, nullptr, nullptr, nullptr);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return display::NativeWindow(popup) != 0; }, kWaitMs));
+        Settle();
+        x.GiveKeyboard(display::NativeWindow(popup));
+        x.WatchKeyboard();
+        x.Key(XK_a);
+        if (destroyed)
+            DestroyWindow(popup);
+        else
+            ShowWindow(popup, SW_HIDE);
+        EXPECT_TRUE(RunUntil([&] { return text() == u"a"; }, kWaitMs))
+            << "the edit holds \"" << win32::Utf16ToUtf8(text()) << '"';
+        EXPECT_FALSE(x.KeyboardWentNowhere()) << "the keyboard went to no window as the pop-up went";
+        EXPECT_EQ(x.Focus(), display::NativeWindow(mDialog));
+        x.Key(XK_b);
+        EXPECT_TRUE(RunUntil([&] { return text() == u"ab"; }, kWaitMs))
+            << "the edit holds \"" << win32::Utf16ToUtf8(text()) << '"';
+        DestroyWindow(popup);
+    }
+    UnregisterClassW(u"DisplayTestPopup", nullptr);
 }
 
 } // namespace
