@@ -53,13 +53,16 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
     // loops, a 51 MB file), then the large pages of the module's loop events, the loop table and its
     // text (about 12 MiB), instead of the analysis faulting them in later; where the host took back the
-    // memory, each large page costs milliseconds. R waves found in an ECG take two buffers of its
+    // memory, each large page costs milliseconds. The heap beyond that (the summary's and the
+    // relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is advised as large
+    // pages, a fault each instead of 512. R waves found in an ECG take two buffers of its
     // samples (16 MiB for half an hour at 1 kHz), given back before the results take them over. A
     // shorter recording takes less of each: what is faulted in and never used is memory the run holds
     // for nothing, and more of it the longer the reading takes (on one processor, all of it).
     if (keepsFreedMemory) {
         constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
         constexpr std::size_t kResultPages = std::size_t{16} << 20;
+        constexpr std::size_t kMostHeapAdvised = std::size_t{1} << 30;
         const auto share = [recordingBytes](std::size_t most, std::uintmax_t bytesPerByte) {
             return recordingBytes == 0 ? most
                                        : static_cast<std::size_t>(
@@ -69,7 +72,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };
         if (const std::size_t heap = share(kAnalysisHeap, 8); heap > 0)
-            faultInHeap(heap, stillReading);
+            faultInHeap(heap, share(kMostHeapAdvised, 4), stillReading);
         if (const std::size_t pages = share(kResultPages, 4); pages > 0)
             faultInLargePages(pages, stillReading);
     }

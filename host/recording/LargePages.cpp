@@ -175,24 +175,52 @@ bool keepFreedMemory() {
 #endif
 }
 
-void faultInHeap(std::size_t bytes, const std::function<bool()>& more) {
+void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<bool()>& more) {
 #if defined(MADV_POPULATE_WRITE)
     // Kept, a block below the mapping threshold comes from the top of the thread's heap, and goes back
-    // there when freed. Its whole large pages are large pages: no page of them costs a fault later.
-    void* const block = std::malloc(bytes);
-    if (block == nullptr)
-        return;
-    adviseLargePages(block, bytes);
+    // there when freed. The blocks taken lie side by side; their whole large pages are advised as large
+    // pages, and the first bytes of them faulted in: no page of those costs a fault later, and each
+    // large page of the rest costs one when it is first written.
+    constexpr std::size_t kBlock = std::size_t{16} << 20; // below keepFreedMemory's mapping threshold
+    std::vector<std::pair<char*, std::size_t>> blocks;
+    for (std::size_t taken = 0, total = std::max(bytes, reserve); taken < total;) {
+        const std::size_t size = std::min(kBlock, total - taken);
+        auto* const block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr)
+            break;
+        blocks.emplace_back(block, size);
+        taken += size;
+    }
+    // Blocks that follow each other (a chunk's header apart) are advised as one run, so that the large
+    // pages across their boundaries are advised too.
+    constexpr std::ptrdiff_t kHeader = 64;
+    for (std::size_t first = 0, last = 0; first < blocks.size(); first = last) {
+        char* const start = blocks[first].first;
+        char* end = start + blocks[first].second;
+        for (last = first + 1;
+             last < blocks.size() && blocks[last].first >= end && blocks[last].first - end <= kHeader; ++last)
+            end = blocks[last].first + blocks[last].second;
+        adviseLargePages(start, static_cast<std::size_t>(end - start));
+    }
     constexpr std::uintptr_t kSmallPage = 4096;
     constexpr std::uintptr_t kStep = kLargePage;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t end = (start + bytes) & ~(kSmallPage - 1);
-    for (std::uintptr_t at = (start + kSmallPage - 1) & ~(kSmallPage - 1); at < end && more(); at += kStep)
-        if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end - at), MADV_POPULATE_WRITE) != 0)
+    std::size_t left = bytes;
+    for (const auto& [block, size] : blocks) {
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t end = (start + std::min(size, left)) & ~(kSmallPage - 1);
+        left -= std::min(size, left);
+        std::uintptr_t at = (start + kSmallPage - 1) & ~(kSmallPage - 1);
+        for (; at < end && more(); at += kStep)
+            if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end - at), MADV_POPULATE_WRITE) != 0)
+                break;
+        if (at < end)
             break;
-    std::free(block);
+    }
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+        std::free(block->first);
 #else
     static_cast<void>(bytes);
+    static_cast<void>(reserve);
     static_cast<void>(more);
 #endif
 }

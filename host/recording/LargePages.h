@@ -87,11 +87,13 @@ bool keepFreedMemory();
 
 /// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
 /// thread's heap with pages now, large pages where the system gives them, one at a time while more()
-/// says so, so that the thread's next allocations find their pages there. Where the system is
-/// virtualised, a large page faulted in costs about what ten small pages' first touches cost, and then
-/// none of its 512 small pages costs a fault. Where the system or the C library cannot, nothing
-/// happens.
-void faultInHeap(std::size_t bytes, const std::function<bool()>& more);
+/// says so, so that the thread's next allocations find their pages there; the heap's next reserve
+/// bytes (where more than bytes) are taken from the system and advised as large pages without being
+/// touched, so that an allocation there costs a fault a large page, and a page never written costs
+/// no memory. Where the system is virtualised, a large page faulted in costs about what ten small
+/// pages' first touches cost, and then none of its 512 small pages costs a fault. Where the system or
+/// the C library cannot, nothing happens.
+void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<bool()>& more);
 
 /// For a process that keeps its freed memory (keepFreedMemory): maps bytes of large pages and faults
 /// them in now, one at a time while more() says so, for reserveLargePages to hand out before it maps

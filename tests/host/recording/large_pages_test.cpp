@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,18 +88,42 @@ long threadPageFaults() {
 TEST(LargePages, TheHeapFaultedInAheadServesTheNextAllocations) {
     const bool kept = Vantrel::keepFreedMemory();
     int asked = 0;
-    Vantrel::faultInHeap(std::size_t{8} << 20, [&asked] { return ++asked < 3; });
+    Vantrel::faultInHeap(std::size_t{8} << 20, 0, [&asked] { return ++asked < 3; });
     if (asked == 0)
         GTEST_SKIP() << "no faulting in ahead here";
     EXPECT_EQ(asked, 3);
     if (!kept)
         GTEST_SKIP() << "the C library hands freed memory back";
-    Vantrel::faultInHeap(std::size_t{8} << 20, [] { return true; });
+    Vantrel::faultInHeap(std::size_t{8} << 20, 0, [] { return true; });
     constexpr std::size_t kBytes = std::size_t{2} << 20;
     const long before = threadPageFaults();
     const std::vector<char> block(kBytes, 1);
     const long faults = threadPageFaults() - before;
     EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most pages";
+}
+
+// The heap reserved beyond what is faulted in ahead is advised as large pages: a block taken from it
+// costs a fault for each large page it spans instead of one for each small page, and takes no memory
+// before it is written.
+TEST(LargePages, TheHeapReservedAheadGrowsInLargePages) {
+    if (!Vantrel::keepFreedMemory())
+        GTEST_SKIP() << "the C library hands freed memory back";
+    int asked = 0;
+    Vantrel::faultInHeap(Vantrel::kLargePage, std::size_t{48} << 20, [&asked] { return ++asked > 0; });
+    if (asked == 0)
+        GTEST_SKIP() << "no faulting in ahead here";
+    constexpr std::size_t kBytes = std::size_t{24} << 20;
+    auto* const block = static_cast<char*>(std::malloc(kBytes));
+    ASSERT_NE(block, nullptr);
+    char* const inside = block + kBytes / 2;
+    if (largePagesAllowedAt(inside) == -1)
+        GTEST_SKIP() << "no large pages on request here";
+    EXPECT_EQ(largePagesAllowedAt(inside), 1);
+    const long before = threadPageFaults();
+    std::fill(block, block + kBytes, char{1});
+    const long faults = threadPageFaults() - before;
+    std::free(block);
+    EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most small pages";
 }
 
 // Large pages faulted in ahead are handed out without a fault for each page, as far as they were
