@@ -27,8 +27,8 @@
 #   press_still KEY              a key that may leave the screen as it was, then settle
 #   shot NAME                    the screen into OUT/NAME.png
 #   answer_file_dialog TITLE PATH
-#                                the file dialog of that title answered with PATH typed into its
-#                                name field and Return
+#                                the file dialog of that title answered with PATH typed over the
+#                                name it offers, and Return
 #   answer_picture_size          Export Picture's size dialog answered with its OK
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
@@ -425,6 +425,7 @@ answer_file_dialog() {
     wait_window "$1"
     settle
     click_still_in "$1" 186 201
+    press_still ctrl+a
     type_text "$2"
     press Return
     wait_no_window "$1"
