@@ -34,8 +34,8 @@
 #   wait_pixel X Y COLOUR WHAT   the pixel at X Y comes to match COLOUR (a regular expression; with a
 #                                leading "!", comes not to match it); a failure names WHAT
 #   answer_file_dialog TITLE PATH
-#                                the file dialog of that title answered with PATH typed into its
-#                                name field and Return
+#                                the file dialog of that title answered with PATH typed over the
+#                                name it offers, and Return
 #   answer_picture_size          Export Picture's size dialog answered with its OK
 #   compare_headless REPLAY [ARGS...]
 #                                the first program launched, replayed headless by REPLAY
@@ -464,6 +464,7 @@ answer_file_dialog() {
     wait_window "$1"
     settle
     click_still_in "$1" 186 201
+    press_still ctrl+a
     type_text "$2"
     press Return
     wait_no_window "$1"

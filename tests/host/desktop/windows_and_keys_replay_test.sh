@@ -54,8 +54,10 @@ EOF
     fail "Down after Tab did not change the pressure channel"
 echo "tab-in-the-workflow-panel: passed"
 
-# File > Open Settings...: a double-click on the folder, then on the settings file in it.
-replay_case double-click-in-the-open-dialog "$out/files" <<EOF
+# File > Open Settings...: a double-click on the folder, then on the settings file in it. The dialog
+# starts in the recording's folder, where the folder is.
+cp "$(dirname "$0")/../../../data/mouse-occlusion.csv" "$out/files/"
+replay_case double-click-in-the-open-dialog "$out/files" "$out/files/mouse-occlusion.csv" <<EOF
 click ${file[*]}
 click ${open_settings[*]}
 shot dialog
