@@ -67,7 +67,7 @@ bool Sampler::Start() {
 void Sampler::Stop() {
     if (!Running())
         return;
-    Take(Taking::Last);
+    Take(Taking::All);
     KillTimer(nullptr, mTimer);
     Samplers().erase(mTimer);
     mTimer = 0;
@@ -98,8 +98,7 @@ void Sampler::Take(Taking how) {
         return;
     const std::int64_t share = Samples(kMostSecondsATick);
     // The oldest go when more wait than the device holds; the record ends at the gap they leave.
-    const std::int64_t lost =
-        how == Taking::Last ? 0 : std::max<std::int64_t>(0, waiting - share - Samples(kMostSecondsWaiting));
+    const std::int64_t lost = std::max<std::int64_t>(0, waiting - share - Samples(kMostSecondsWaiting));
     const std::int64_t count = how == Taking::All ? waiting - lost : std::min(waiting, share);
     if (lost > 0) {
         mFeed->skip(lost);
@@ -113,11 +112,6 @@ void Sampler::Take(Taking how) {
     mAppended += count;
     mPassed += count;
     mTarget.appendBlock(block);
-    if (how == Taking::Last) {
-        // What was due and not taken is lost with the stop; the next run starts on from here.
-        mDropped += waiting - count;
-        mPassed = due;
-    }
 }
 
 } // namespace Vantrel

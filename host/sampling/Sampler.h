@@ -11,8 +11,7 @@
 // the record then ends and a new one starts after the gap, so that no record
 // joins samples that are not neighbours in time; a record that holds no sample
 // yet starts again after the gap, so that none is left without samples. Stop
-// appends at most what a tick may and drops the rest, so that it takes as long
-// whatever was due.
+// appends all that the device holds, as a tick would over as many ticks.
 
 #include <cstdint>
 #include <memory>
@@ -51,9 +50,9 @@ public:
     bool Running() const { return mTimer != 0; }
     // Appends what is due now, at most a tick's share (the timer calls it).
     void Catch();
-    // Appends all that is due now (what waited too long is dropped, as at a tick), so that a change
-    // to the feed acts from the sample due now and not from the oldest waiting: the occlusion
-    // switched after the program was held up starts when it was switched.
+    // Appends all that is due now (what waited beyond the device's hold is dropped, as at a tick), so
+    // that a change to the feed acts from the sample due now and not from the oldest waiting: the
+    // occlusion switched after the program was held up starts when it was switched.
     void CatchUp();
     // Samples appended since the last Start (each a tick of every channel).
     std::int64_t Appended() const { return mAppended; }
@@ -65,11 +64,9 @@ public:
 private:
     // The feed's samples in seconds of the device.
     std::int64_t Samples(double seconds) const;
-    enum class Taking {
-        Tick, // at most a tick's share; what waits beyond the device's hold is dropped
-        All,  // all that is due, but what waits beyond the device's hold, which is dropped
-        Last, // a tick's share of the oldest; the rest is dropped, not kept waiting
-    };
+    // Appends what is due: at most a tick's share, or all; what waits beyond what the device holds is
+    // dropped either way.
+    enum class Taking { Tick, All };
     void Take(Taking how);
 
     Recording& mTarget;

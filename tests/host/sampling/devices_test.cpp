@@ -185,21 +185,33 @@ TEST_F(SamplerOnTheClock, WhatASlowProgramCannotTakeIsDroppedAndCountedAtAGap) {
     EXPECT_EQ(sampler.Dropped(), 10000 - tick - held) << "nothing more lost";
 }
 
-// Stopping takes as long whatever waits: a tick's share is appended, the rest is dropped and counted,
-// and the next run goes on from what was taken.
-TEST_F(SamplerOnTheClock, StoppingAppendsATicksShareAndDropsTheRest) {
+// Stopping a program held up takes what the device holds, as the ticks would have: all that waited up
+// to the device's hold (the end of the record the person sampled), and after a longer hold-up what is
+// left after the gap, in a record of its own. The next run goes on from the stop.
+TEST_F(SamplerOnTheClock, StoppingTakesWhatTheDeviceHoldsAndDropsOnlyWhatWaitedLonger) {
     Recording target({{"Pressure", "mmHg"}});
-    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000000, 1000)), 1.0, 50);
+    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000, 100000)), 1.0, 50);
     ASSERT_TRUE(sampler.Start());
+    Advance(100);
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 2000);
+    sampler.Stop();
+    EXPECT_EQ(target.record(0).tickCount(), 2100);
+    EXPECT_EQ(sampler.Dropped(), 0);
+
+    Recording late({{"Pressure", "mmHg"}});
+    Sampler held(late, std::make_unique<ReplayFeed>(Counting(1000000, 1000)), 1.0, 50);
+    ASSERT_TRUE(held.Start());
     user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 3600 * 1000); // an hour
-    sampler.Stop();
-    const std::int64_t tick = static_cast<std::int64_t>(kMostSecondsATick * 1000000);
-    EXPECT_EQ(target.record(0).tickCount(), tick);
-    EXPECT_EQ(sampler.Dropped(), std::int64_t{3600} * 1000000 - tick);
-    EXPECT_FALSE(target.sampling());
-    ASSERT_TRUE(sampler.Start());
-    EXPECT_DOUBLE_EQ(target.record(1).startTime(), tick / 1e6);
-    sampler.Stop();
+    held.Stop();
+    const std::int64_t kept = static_cast<std::int64_t>((kMostSecondsATick + kMostSecondsWaiting) * 1000000);
+    ASSERT_EQ(late.recordCount(), 1) << "the record held nothing before the gap";
+    EXPECT_EQ(late.record(0).tickCount(), kept);
+    EXPECT_DOUBLE_EQ(late.record(0).startTime(), 3600.0 - kept / 1e6);
+    EXPECT_EQ(held.Dropped(), std::int64_t{3600} * 1000000 - kept);
+    EXPECT_FALSE(late.sampling());
+    ASSERT_TRUE(held.Start());
+    EXPECT_DOUBLE_EQ(late.record(1).startTime(), 3600.0);
+    held.Stop();
 }
 
 // What a busy machine brings about and a quiet one does not: the program held up (the clock runs on
@@ -224,7 +236,7 @@ TEST_F(SamplerOnTheClock, AProgramHeldUpAnywhereLeavesNoRecordWithoutSamplesNorJ
              Case{"stopped before its first sample twice",
                   "start stop start stop start hold 4000 tick 50 stop", 1},
              Case{"stopped while held up before its first tick", "start hold 10000 stop", 1},
-             Case{"stopped while held up", "start tick 100 hold 10000 stop", 1},
+             Case{"stopped while held up", "start tick 100 hold 10000 stop", 2},
              Case{"held up at every tick", "start hold 3000 tick 50 hold 3000 tick 50 hold 3000 tick 50 stop",
                   3},
          }) {
