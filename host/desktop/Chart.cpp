@@ -130,7 +130,8 @@ void Chart::TakeIn() {
         total += mRecording.record(r).tickCount();
     }
     mStarts.push_back(total);
-    // A record that grew (sampling) may have moved its samples: its summaries are made again.
+    // A record that grew (sampling) takes in what came since into its recorded lanes' summaries; a
+    // computed lane's values may all have changed: its summaries are made again.
     mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), -1);
     for (std::size_t c = 0; c < mLanes.size(); ++c) {
         Lane& lane = mLanes[c];
@@ -138,6 +139,11 @@ void Chart::TakeIn() {
             const auto k = static_cast<std::size_t>(r);
             if (k < lane.records.size() && mScanned[k] == mRecording.record(r).tickCount())
                 continue;
+            if (k < lane.records.size() && !Computed(c) && mScanned[k] >= 0 &&
+                mScanned[k] < mRecording.record(r).tickCount()) {
+                lane.records[k].Extend(LaneSamples(c, r));
+                continue;
+            }
             TraceSummary summary(LaneSamples(c, r));
             if (k < lane.records.size())
                 lane.records[k] = std::move(summary);
