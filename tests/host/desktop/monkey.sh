@@ -71,8 +71,14 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
     done
     if kill -0 "$pid" 2>/dev/null; then
         hung=1
+        # Busy (a program that never waits for input) or blocked: the processor time it takes meanwhile.
+        ticks() { local stat; read -r stat <"/proc/$pid/stat" && set -- ${stat##*) } && echo $((${12} + ${13})); }
+        before=$(ticks)
+        sleep 5
+        echo "the monkey took $(($(ticks) - before)) of $((5 * $(getconf CLK_TCK))) clock ticks in 5 s" \
+            >"$run/stack.txt"
         if command -v gdb >/dev/null; then
-            timeout 120 gdb -p "$pid" -batch -ex "info threads" -ex "thread apply all bt" >"$run/stack.txt" 2>&1
+            timeout 120 gdb -p "$pid" -batch -ex "info threads" -ex "thread apply all bt" >>"$run/stack.txt" 2>&1
         fi
         kill -ABRT "$pid"
         (sleep 60 && kill -KILL "$pid" 2>/dev/null) & # one that does not end on SIGABRT either
@@ -97,7 +103,7 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
         echo "monkey: seed $seed ended with $kind (status $status) after $done_actions actions; the last ones:"
         tail -15 "$run/actions.txt" | sed 's/^/    /'
         grep -A40 "ERROR: \|runtime error:" "$run/stderr.txt" | head -60 | sed 's/^/    /'
-        [ -s "$run/stack.txt" ] && grep "^Thread\|^#" "$run/stack.txt" | head -80 | sed 's/^/    /'
+        [ -s "$run/stack.txt" ] && grep "^the monkey took\|^Thread\|^#" "$run/stack.txt" | head -80 | sed 's/^/    /'
         echo "monkey: kept in $run"
     else
         rm -rf "$run"
