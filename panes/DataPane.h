@@ -361,7 +361,8 @@ protected:
     bool mSampling = false;
     bool mBuffered = false;
     bool mSecondDisplay = false;
-    std::uint32_t mLastRepaint = 0;
+    std::uint32_t mLastRepaint = 0; // when the last repaint while sampling ended (ms)
+    std::uint32_t mRepaintTook = 0; // how long it took
     DWORD mOptions = 0x80000000u;
     DWORD mLaneOption = 0;
     std::vector<LONG> mLaneValues, mLaneFlags;

@@ -13,7 +13,9 @@ namespace StrevDraw {
 
 namespace {
 
-// Repaint requests while data stream in: at most one in this many milliseconds.
+// Repaint requests while data stream in: at most one in this many milliseconds after the last ended,
+// and no sooner than the last took, so that a pane slow to paint (a busy machine) paints at most half
+// the time and leaves the rest to the program.
 constexpr std::uint32_t kRepaintThrottle = 300;
 // Zoom steps stop at these compressions.
 constexpr double kCoarsest = 20000.0;
@@ -76,10 +78,11 @@ HRESULT DataPane::OnNewData(LONG sampleCount) {
         lane.UpdateNewData(std::max<LONGLONG>(end.endColumn + delta - 1, 0), -delta, latest, -1);
     });
     const std::uint32_t now = GetTickCount();
-    // The unsigned difference survives the tick count's wrap.
-    if (now - mLastRepaint > kRepaintThrottle) {
+    // The unsigned differences survive the tick count's wrap.
+    if (now - mLastRepaint > std::max(kRepaintThrottle, mRepaintTook)) {
         Notify({PaneNotice::Repaint});
-        mLastRepaint = now;
+        mLastRepaint = GetTickCount();
+        mRepaintTook = mLastRepaint - now;
     }
     // A recording that had no samples when sampling started had no read-out position: the lanes take
     // it from the first data.

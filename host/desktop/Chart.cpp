@@ -42,6 +42,7 @@ constexpr COLORREF kMarkColour = RGB(0, 128, 128);
 constexpr UINT kFlashCommentsMessage = WM_APP + 1;
 constexpr DWORD kFlashMs = 250; // the attention animation of a new comment
 constexpr UINT_PTR kFlashTimer = 1;
+constexpr UINT_PTR kGrowthTimer = 2; // the samples that came are drawn
 // The commands of a strip's menu.
 enum : UINT {
     kChannelSettingsCommand = 1,
@@ -130,7 +131,8 @@ void Chart::TakeIn() {
         total += mRecording.record(r).tickCount();
     }
     mStarts.push_back(total);
-    // A record that grew (sampling) may have moved its samples: its summaries are made again.
+    // A record that grew (sampling) takes in what came since into its recorded lanes' summaries; a
+    // computed lane's values may all have changed: its summaries are made again.
     mScanned.resize(static_cast<std::size_t>(mRecording.recordCount()), -1);
     for (std::size_t c = 0; c < mLanes.size(); ++c) {
         Lane& lane = mLanes[c];
@@ -138,6 +140,11 @@ void Chart::TakeIn() {
             const auto k = static_cast<std::size_t>(r);
             if (k < lane.records.size() && mScanned[k] == mRecording.record(r).tickCount())
                 continue;
+            if (k < lane.records.size() && !Computed(c) && mScanned[k] >= 0 &&
+                mScanned[k] < mRecording.record(r).tickCount()) {
+                lane.records[k].Extend(LaneSamples(c, r));
+                continue;
+            }
             TraceSummary summary(LaneSamples(c, r));
             if (k < lane.records.size())
                 lane.records[k] = std::move(summary);
@@ -242,12 +249,22 @@ void Chart::Grew() {
     const bool atEnd = mFirst + (area.right - area.left) * mPerPixel >= Total() - 0.5;
     TakeIn();
     if (mWhole)
-        ShowAll();
+        PlaceView(0.0, Total() / std::max<LONG>(1, area.right - area.left));
     else if (atEnd)
-        SetView(Total() - (area.right - area.left) * mPerPixel, mPerPixel);
+        PlaceView(Total() - (area.right - area.left) * mPerPixel, mPerPixel);
     else
         UpdateScrollBar();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    ShowGrowth();
+}
+
+void Chart::ShowGrowth() {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= mPaintEnded + mPaintTook) {
+        InvalidateRect(Handle(), nullptr, FALSE);
+    } else if (!mGrowthWaiting) {
+        mGrowthWaiting = true;
+        SetTimer(Handle(), kGrowthTimer, static_cast<UINT>(mPaintEnded + mPaintTook - now), nullptr);
+    }
 }
 
 void Chart::Shrank() {
@@ -324,6 +341,11 @@ void Chart::Layout() {
 }
 
 void Chart::SetView(double first, double perPixel) {
+    PlaceView(first, perPixel);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Chart::PlaceView(double first, double perPixel) {
     const RECT area = TraceArea();
     const double width = std::max<LONG>(1, area.right - area.left);
     const double most = std::max(Total() / width, 1.0 / kMostPixelsPerSample);
@@ -338,7 +360,6 @@ void Chart::SetView(double first, double perPixel) {
                                 : std::nullopt);
     mDocument.setViewCompression(any ? mPerPixel : 1.0);
     UpdateScrollBar();
-    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void Chart::ShowAll() {
@@ -1100,14 +1121,23 @@ void Chart::PaintAxis(HDC dc, const RECT& axis) const {
 LRESULT Chart::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_PAINT:
+    case WM_PAINT: {
         EndFlash();
+        const ULONGLONG start = GetTickCount64();
         Paint();
+        mPaintEnded = GetTickCount64();
+        mPaintTook = mPaintEnded - start;
         NextFlash();
         return 0;
+    }
     case WM_TIMER:
         if (wParam == kFlashTimer && mFlash)
             StepFlash();
+        if (wParam == kGrowthTimer) {
+            KillTimer(Handle(), kGrowthTimer);
+            mGrowthWaiting = false;
+            InvalidateRect(Handle(), nullptr, FALSE);
+        }
         return 0;
     case WM_SHOWWINDOW:
         if (!wParam)

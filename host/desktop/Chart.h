@@ -60,7 +60,9 @@ public:
     // The document's selection or its events changed: draw again.
     void Refresh();
     // Samples arrived (sampling): the strips take in their values; a chart that showed the whole
-    // recording shows it whole again, one that showed its end keeps showing the end.
+    // recording shows it whole again, one that showed its end keeps showing the end. It is drawn
+    // again no sooner after its last repaint than that took, so that a chart slow to paint (a busy
+    // machine) paints at most half the time while samples keep coming.
     void Grew();
     // Samples were removed: the strips take in the recording anew and the marked position goes (what
     // it marked may be gone).
@@ -150,6 +152,8 @@ private:
     void NextFlash();
     void StepFlash();
     void EndFlash();
+    // Draws the samples that came, at once or once as long as the last repaint took has passed.
+    void ShowGrowth();
     void HoverComments(POINT p);
     void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
@@ -166,6 +170,8 @@ private:
     double Total() const { return static_cast<double>(mStarts.back()); }
 
     void SetView(double first, double perPixel);
+    // The same, leaving the drawing to the caller.
+    void PlaceView(double first, double perPixel);
     void ZoomAround(double factor, int x);
     void UpdateScrollBar();
     void Scroll(int code);
@@ -212,6 +218,9 @@ private:
     ComPtr<ICommentPopupWindow> mPopup;
     std::optional<std::size_t> mPopupComment;
     int mDragTo = 0;
+    ULONGLONG mPaintEnded = 0; // when the last repaint ended (ms)
+    ULONGLONG mPaintTook = 0;  // how long it took
+    bool mGrowthWaiting = false;
 };
 
 } // namespace Vantrel

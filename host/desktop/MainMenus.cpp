@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
@@ -440,7 +441,9 @@ void MainWindow::ExportTable() {
     }
 }
 
-// The recording as delimited text, which File > Open Recording reads back as the same records.
+// The recording as delimited text, which File > Open Recording reads back as the same records. A record
+// without samples (sampling stopped before its first came, or none came yet) has nothing to write: it
+// is left out, and the status line says so.
 void MainWindow::SaveRecordingAs() {
     if (!mSession || mSession->GetRecording().recordCount() == 0)
         return;
@@ -453,13 +456,23 @@ void MainWindow::SaveRecordingAs() {
     ExportOptions options;
     if (path->extension() == ".tsv")
         options.delimiter = Delimiter::Tab;
+    const Recording& recording = mSession->GetRecording();
     try {
-        mModule.application().Outputs().Write(
-            *path, exportDelimitedRecording(mSession->GetRecording(), options), OutputKind::Recording);
+        mModule.application().Outputs().Write(*path, exportDelimitedSamples(recording, options),
+                                              OutputKind::Recording);
     } catch (const std::exception& error) {
         Failed(u"Save Recording As", error.what());
         return;
     }
+    std::string empty; // "3", "2, 5"
+    int emptyCount = 0;
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        if (recording.record(r).tickCount() == 0)
+            empty += (emptyCount++ > 0 ? ", " : "") + std::to_string(r + 1);
+    mLeftOut = emptyCount == 0
+                   ? std::u16string()
+                   : win32::Utf8ToUtf16((emptyCount == 1 ? "record " : "records ") + empty + " not in " +
+                                        path->filename().string() + ": it held no samples");
     mSession->SetPath(*path);
     mRecordingChanged = false;
     if (mChartFrame)

@@ -180,6 +180,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     Close();
     mDevice.reset();
     mRecordingChanged = false;
+    mLeftOut.clear();
     try {
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
                                              mWorkspace->Handle());
@@ -491,6 +492,8 @@ void MainWindow::UpdateStatus() {
     }
     if (!mAnalysisNote.empty())
         text += u"    " + mAnalysisNote;
+    if (!mLeftOut.empty())
+        text += u"    " + mLeftOut;
     if (mMacro)
         text = u"Recording a macro    " + text;
     mStatus->SetText(text + SamplingStatus());

@@ -313,6 +313,7 @@ private:
     DeviceSpec mLastDevice;            // what File > Sampling... offers first
     std::unique_ptr<RecordingFollower> mFollower;
     bool mRecordingChanged = false;       // samples arrived since the recording was opened or saved
+    std::u16string mLeftOut;              // what the last Save Recording As left out of its file, and why
     ULONGLONG mNoteReadWhileSampling = 0; // when the note was last read again while sampling (ms)
     int mCascade = 0;
     bool mTiled = false; // the frames lie as Tile laid them

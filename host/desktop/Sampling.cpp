@@ -112,6 +112,7 @@ void MainWindow::ToggleSampling() {
 void MainWindow::ToggleOcclusion() {
     Sampler* device = mSession && mDevice ? mSession->Document().controller().Device() : nullptr;
     if (auto* catheter = device ? dynamic_cast<CatheterFeed*>(&device->Feed()) : nullptr) {
+        device->CatchUp(); // samples due before the key came are taken as they were
         catheter->setOccluded(!catheter->occluded());
         UpdateStatus();
     }

@@ -40,6 +40,31 @@ TraceSummary::TraceSummary(std::span<const float> samples) : mCount(samples.size
     }
 }
 
+void TraceSummary::Extend(std::span<const float> samples) {
+    if (samples.size() <= mCount)
+        return;
+    // From the block the new samples begin in (the last, not full, or a new one) up the levels.
+    std::size_t changed = mCount / kBlock;
+    mCount = samples.size();
+    std::vector<Range>& blocks = mLevels.front();
+    blocks.resize((mCount + kBlock - 1) / kBlock);
+    for (std::size_t b = changed; b < blocks.size(); ++b)
+        blocks[b] = Scan(samples.subspan(b * kBlock, std::min(kBlock, mCount - b * kBlock)));
+    for (std::size_t l = 0; mLevels[l].size() > 1; ++l) {
+        if (l + 1 == mLevels.size())
+            mLevels.emplace_back();
+        const std::vector<Range>& below = mLevels[l];
+        std::vector<Range>& above = mLevels[l + 1];
+        above.resize((below.size() + 1) / 2);
+        changed /= 2;
+        for (std::size_t i = changed; i < above.size(); ++i) {
+            above[i] = below[2 * i];
+            if (2 * i + 1 < below.size())
+                Join(above[i], below[2 * i + 1]);
+        }
+    }
+}
+
 Range TraceSummary::Whole() const {
     return mLevels.back().empty() ? Range{} : mLevels.back().front();
 }

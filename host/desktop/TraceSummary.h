@@ -24,6 +24,10 @@ public:
 
     // The summary of the samples as they are now.
     explicit TraceSummary(std::span<const float> samples);
+    // The same samples grown at their end (sampling; they may have moved): what came since is taken
+    // in, the time it takes that of the new samples, not of all. Fewer samples than were summarised
+    // change nothing.
+    void Extend(std::span<const float> samples);
 
     // samples[from, to) of the same channel, which may have grown since (sampling): what lies past
     // the samples summarised is scanned. to past the end means the end.

@@ -62,7 +62,12 @@ bool MainWindow::MaySetAside() {
     if (!mSession)
         return true;
     const bool settings = mSession->Document().settingsChanged();
-    const bool samples = mRecordingChanged;
+    // A recording whose records hold no samples (sampling stopped before the first came) has none to lose.
+    const Recording& recording = mSession->GetRecording();
+    bool sampled = false;
+    for (std::int32_t r = 0; r < recording.recordCount() && !sampled; ++r)
+        sampled = recording.record(r).tickCount() > 0;
+    const bool samples = mRecordingChanged && sampled;
     if (!settings && !samples)
         return true;
     const Question question =

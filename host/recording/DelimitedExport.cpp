@@ -209,25 +209,44 @@ std::string exportDelimitedText(const Recording& recording, std::int32_t index,
     return text;
 }
 
-std::string exportDelimitedRecording(const Recording& recording, const ExportOptions& options) {
+namespace {
+
+// The records in blocks separated by a blank line; leaveOutEmpty: records without samples are left out.
+std::string exportRecords(const Recording& recording, const ExportOptions& options, bool leaveOutEmpty) {
     checkOptions(options);
     if (recording.recordCount() == 0)
         throw std::invalid_argument("a recording without records cannot be written");
     const char delimiter = delimiterChar(options.delimiter);
     std::string text = headerRow(recording, options, delimiter);
+    const Record* first = nullptr;
     for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
         const Record& record = recording.record(r);
+        if (leaveOutEmpty && record.tickCount() == 0)
+            continue;
         // Without times the records share the one rate the reader is given.
-        if (!options.timeColumn && record.tickPeriod() != recording.record(0).tickPeriod())
+        if (!options.timeColumn && first != nullptr && record.tickPeriod() != first->tickPeriod())
             throw std::invalid_argument(
                 "record " + std::to_string(r + 1) +
                 " cannot be written: without a time column its sample rate differs from "
                 "the first record's");
-        if (r > 0)
+        if (first != nullptr)
             text += '\n';
         appendRows(text, record, r, options, delimiter);
+        first = first != nullptr ? first : &record;
     }
+    if (first == nullptr)
+        throw std::invalid_argument("no record holds samples: there is nothing to write");
     return text;
+}
+
+} // namespace
+
+std::string exportDelimitedRecording(const Recording& recording, const ExportOptions& options) {
+    return exportRecords(recording, options, false);
+}
+
+std::string exportDelimitedSamples(const Recording& recording, const ExportOptions& options) {
+    return exportRecords(recording, options, true);
 }
 
 void writeDelimitedFile(const std::filesystem::path& path, const Recording& recording, std::int32_t record,

@@ -31,6 +31,12 @@ std::string exportDelimitedText(const Recording& recording, std::int32_t record 
 /// records must share their sample rate. Throws as exportDelimitedText, and for no records.
 std::string exportDelimitedRecording(const Recording& recording, const ExportOptions& options = {});
 
+/// The records of the recording that hold samples, as exportDelimitedRecording writes every record: a
+/// record without samples (whose sampling stopped before its first sample came, or that is sampled and
+/// has none yet) holds nothing the text can give back and is left out. Throws as
+/// exportDelimitedRecording, and when no record holds samples.
+std::string exportDelimitedSamples(const Recording& recording, const ExportOptions& options = {});
+
 /// exportDelimitedText into a file, as writeOutputFile writes one: an earlier file is replaced only
 /// once the text is whole on the disk. Throws as exportDelimitedText, and FileError (a
 /// std::runtime_error) when the file cannot be written.

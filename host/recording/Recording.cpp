@@ -9,6 +9,19 @@
 
 namespace Vantrel {
 
+namespace {
+
+bool holdsNothing(const Record& record) {
+    if (record.tickCount() > 0 || !record.comments().empty())
+        return false;
+    for (std::size_t c = 0; c < record.channelCount(); ++c)
+        if (!record.events(c).empty())
+            return false;
+    return true;
+}
+
+} // namespace
+
 Recording::Recording(std::vector<ChannelInfo> channels) : mChannels(std::move(channels)) {}
 
 const Record& Recording::record(std::int32_t index) const {
@@ -65,7 +78,10 @@ void Recording::startSampling(double tickPeriod, double startTime) {
         throw std::logic_error("already sampling");
     Record record(mChannels.size(), tickPeriod);
     record.setStartTime(startTime);
-    addRecord(std::move(record));
+    if (!mRecords.empty() && holdsNothing(mRecords.back()))
+        mRecords.back() = std::move(record);
+    else
+        addRecord(std::move(record));
     mSampling = true;
     const std::int32_t index = recordCount() - 1;
     tellObservers([index](RecordingObserver& o) { o.recordStarted(index); });

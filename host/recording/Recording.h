@@ -43,7 +43,9 @@ public:
     void reorderChannels(const std::vector<std::size_t>& order);
 
     /// Starts a new, empty record with the given tick period (seconds) and start time (seconds of
-    /// the recording's clock) and tells observers. Throws std::logic_error while already sampling,
+    /// the recording's clock) and tells observers. A last record that holds nothing (its sampling
+    /// stopped before the first sample came) is started again in its place, so that no record is
+    /// followed by another without holding samples. Throws std::logic_error while already sampling,
     /// std::invalid_argument for a bad period or a start time that is not finite.
     void startSampling(double tickPeriod, double startTime = 0.0);
     /// Appends one column per channel to the record being sampled and tells observers of a

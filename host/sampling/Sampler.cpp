@@ -67,7 +67,7 @@ bool Sampler::Start() {
 void Sampler::Stop() {
     if (!Running())
         return;
-    Take(true);
+    Take(Taking::All);
     KillTimer(nullptr, mTimer);
     Samplers().erase(mTimer);
     mTimer = 0;
@@ -76,14 +76,18 @@ void Sampler::Stop() {
 }
 
 void Sampler::Catch() {
-    Take(false);
+    Take(Taking::Tick);
+}
+
+void Sampler::CatchUp() {
+    Take(Taking::All);
 }
 
 std::int64_t Sampler::Samples(double seconds) const {
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds / mFeed->tickPeriod()));
 }
 
-void Sampler::Take(bool last) {
+void Sampler::Take(Taking how) {
     if (!Running() || !mTarget.sampling())
         return;
     const double elapsed = static_cast<std::uint32_t>(GetTickCount() - mStartTick) / 1000.0;
@@ -92,10 +96,10 @@ void Sampler::Take(bool last) {
     const std::int64_t waiting = due - mPassed;
     if (waiting <= 0)
         return;
-    const std::int64_t count = std::min(waiting, Samples(kMostSecondsATick));
+    const std::int64_t share = Samples(kMostSecondsATick);
     // The oldest go when more wait than the device holds; the record ends at the gap they leave.
-    const std::int64_t lost =
-        last ? 0 : std::max<std::int64_t>(0, waiting - count - Samples(kMostSecondsWaiting));
+    const std::int64_t lost = std::max<std::int64_t>(0, waiting - share - Samples(kMostSecondsWaiting));
+    const std::int64_t count = how == Taking::All ? waiting - lost : std::min(waiting, share);
     if (lost > 0) {
         mFeed->skip(lost);
         mPassed += lost;
@@ -108,11 +112,6 @@ void Sampler::Take(bool last) {
     mAppended += count;
     mPassed += count;
     mTarget.appendBlock(block);
-    if (last) {
-        // What was due and not taken is lost with the stop; the next run starts on from here.
-        mDropped += waiting - count;
-        mPassed = due;
-    }
 }
 
 } // namespace Vantrel

@@ -9,8 +9,9 @@
 // kMostSecondsATick of the device's samples, and samples due longer ago than
 // kMostSecondsWaiting (a program too slow to take them) are dropped and counted;
 // the record then ends and a new one starts after the gap, so that no record
-// joins samples that are not neighbours in time. Stop appends at most what a
-// tick may and drops the rest, so that it takes as long whatever was due.
+// joins samples that are not neighbours in time; a record that holds no sample
+// yet starts again after the gap, so that none is left without samples. Stop
+// appends all that the device holds, as a tick would over as many ticks.
 
 #include <cstdint>
 #include <memory>
@@ -47,8 +48,12 @@ public:
     bool Start();
     void Stop();
     bool Running() const { return mTimer != 0; }
-    // Appends what is due now (the timer calls it).
+    // Appends what is due now, at most a tick's share (the timer calls it).
     void Catch();
+    // Appends all that is due now (what waited beyond the device's hold is dropped, as at a tick), so
+    // that a change to the feed acts from the sample due now and not from the oldest waiting: the
+    // occlusion switched after the program was held up starts when it was switched.
+    void CatchUp();
     // Samples appended since the last Start (each a tick of every channel).
     std::int64_t Appended() const { return mAppended; }
     // Samples dropped since the sampler was made, due while the program was too slow to take them.
@@ -59,8 +64,10 @@ public:
 private:
     // The feed's samples in seconds of the device.
     std::int64_t Samples(double seconds) const;
-    // Appends what is due, at most a tick's worth; last: what is left is dropped, not kept waiting.
-    void Take(bool last);
+    // Appends what is due: at most a tick's share, or all; what waits beyond what the device holds is
+    // dropped either way.
+    enum class Taking { Tick, All };
+    void Take(Taking how);
 
     Recording& mTarget;
     std::unique_ptr<SampleFeed> mFeed;

@@ -153,6 +153,32 @@ TEST_F(DataWindow, KeepsItsViewForDataOutsideSamplingAndCountsTheRepaintTimeAcro
     }
 }
 
+// A pane slow to paint (a busy machine: each repaint takes a second here) paints again no sooner after
+// a repaint than it took, so that the program keeps half its time while data stream in.
+TEST_F(DataWindow, APaneSlowToPaintWhileDataStreamInPaintsAtMostHalfTheTime) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    struct SlowPaint : StrevDraw::DataPaneObserver {
+        void OnPaneNotice(const PaneNoticeArgs& notice) override {
+            if (notice.kind != PaneNotice::Repaint)
+                return;
+            ++repaints;
+            user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 1000);
+        }
+        int repaints = 0;
+    } slow;
+    pane.Subscribe(&slow);
+    pane.OnStartSampling(0);
+    const std::uint64_t start = user::Desktop::Current().Clock().Now();
+    while (user::Desktop::Current().Clock().Now() - start < 20000) {
+        user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 50);
+        pane.OnNewData(10);
+    }
+    pane.Unsubscribe(&slow);
+    EXPECT_GE(slow.repaints, 8);
+    EXPECT_LE(slow.repaints * 1000, 10000 + 1000) << "painted most of the time";
+}
+
 TEST_F(DataWindow, ZoomsThroughItsButtonsAndRatioMenuInStepsOfOneTwoFive) {
     OpenRecording(CopyOf(*Generated(20.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);

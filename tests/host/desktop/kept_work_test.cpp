@@ -2,12 +2,17 @@
 // a save that fails loses nothing and File > Exit asks again; a recording opened with its settings and
 // only looked at asks nothing; the loops a settings file leaves out are those File > Export Table and
 // `vantrel analyze --settings` leave out; the cuvette view's Set From Selection takes a well's reading
-// from the chart; the status line's note follows the loops found while sampling.
+// from the chart; the status line's note follows the loops found while sampling; a recording sampled
+// by a program held up is saved whole and analyses as the table shown, and a record without samples is
+// left out of the saved file, saying so.
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +97,38 @@ protected:
         });
     }
     RecordingDocument& Document() { return window->CurrentSession()->Document(); }
+    // The simulated catheter, analysed while it samples: the workflow off, the whole channel.
+    void OpenCatheterAnalysedWhileSampling() {
+        window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
+        Settle();
+        user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+            CheckDlgButton(dialog, 1069, BST_UNCHECKED); // the workflow off
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        });
+        Choose(3, u"Workflow mode...");
+        user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+            SendMessageW(GetDlgItem(dialog, 1004), BM_CLICK, 0, 0); // Whole channel
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        });
+        Choose(3, u"Settings...");
+        Choose(3, u"Analyze while sampling");
+    }
+    // The program held up for ms (the clock runs on without a tick), then the timers run for after ms.
+    void HoldUp(int ms, int after = 50) {
+        user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + ms);
+        Sample(after);
+    }
+    void Sample(int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            user::Desktop::Current().Advance(50);
+            Settle();
+        }
+    }
+    std::string StatusText() const { return win32::Utf16ToUtf8(window->Status().Text()); }
+    static std::string FileText(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     static std::u16string GetWindowTextString(HWND window) {
         std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
         text.resize(
@@ -176,19 +213,7 @@ TEST_F(KeptWork, TheLoopsASettingsFileLeavesOutAreThoseTheCommandLineLeavesOut) 
 // note follows the loops found: it counts them while the device samples and after it stops, and says
 // nothing of none found.
 TEST_F(KeptWork, TheNoteFollowsTheLoopsFoundWhileSampling) {
-    window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
-    Settle();
-    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
-        CheckDlgButton(dialog, 1069, BST_UNCHECKED); // the workflow off
-        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    });
-    Choose(3, u"Workflow mode...");
-    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
-        SendMessageW(GetDlgItem(dialog, 1004), BM_CLICK, 0, 0); // Whole channel
-        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    });
-    Choose(3, u"Settings...");
-    Choose(3, u"Analyze while sampling");
+    OpenCatheterAnalysedWhileSampling();
     const auto loopsNoted = [this] {
         const std::string text = win32::Utf16ToUtf8(window->Status().Text());
         EXPECT_EQ(text.find("No loops"), std::string::npos) << text;
@@ -215,6 +240,104 @@ TEST_F(KeptWork, TheNoteFollowsTheLoopsFoundWhileSampling) {
             .table.rows.size();
     EXPECT_GT(loops, noted);
     EXPECT_EQ(loopsNoted(), loops) << "after sampling";
+}
+
+// The simulated catheter sampled by a program held up soon after F5 and again later (a busy machine),
+// the occlusion switched after a hold-up, stopped: File > Save Recording As writes every sample the
+// program took, and `vantrel analyze` of the file gives the table shown while sampling.
+TEST_F(KeptWork, ARecordingSampledByAProgramHeldUpIsSavedWholeAndAnalysesAsTheTableShown) {
+    OpenCatheterAnalysedWhileSampling();
+    const std::uint64_t started = user::Desktop::Current().Clock().Now();
+    window->ToggleSampling();
+    user::Desktop::Current().Clock().Set(started + 10); // before the first tick
+    HoldUp(3000);
+    HoldUp(3000);
+    Sample(1500);
+    HoldUp(1500, 0);
+    window->ToggleOcclusion(); // the key came while the program was held up
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    const Record& atSwitch = recording.record(recording.recordCount() - 1);
+    EXPECT_DOUBLE_EQ(atSwitch.startTime() + static_cast<double>(atSwitch.tickCount()) * atSwitch.tickPeriod(),
+                     static_cast<double>(user::Desktop::Current().Clock().Now() - started) / 1000.0)
+        << "the occlusion starts at the sample due when it was switched";
+    Sample(2500);
+    window->ToggleSampling();
+    Settle();
+    ASSERT_NE(StatusText().find("samples dropped"), std::string::npos) << StatusText();
+    ASSERT_GE(recording.recordCount(), 2) << "no gap";
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        EXPECT_GT(recording.record(r).tickCount(), 0) << "record " << r + 1 << " holds no samples";
+
+    CollectBoxes();
+    const std::filesystem::path table = ::Testing::UniqueTempPath("held-up.tsv");
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("held-up.csv");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(table.string()));
+    Choose(0, u"Export Table...");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+    Choose(0, u"Save Recording As...");
+    EXPECT_TRUE(boxes.empty()) << win32::Utf16ToUtf8(boxes.front());
+    const std::string shown = FileText(table);
+    std::filesystem::remove(table);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "nothing saved";
+    Recording back = readRecordingFile(saved);
+    std::filesystem::remove(saved);
+    ASSERT_EQ(back.recordCount(), recording.recordCount());
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        EXPECT_EQ(back.record(r).startTime(), recording.record(r).startTime());
+        for (std::size_t c = 0; c < recording.channelCount(); ++c) {
+            const auto a = recording.record(r).samples(c), b = back.record(r).samples(c);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "record " << r + 1;
+        }
+    }
+    AnalysisOutcome analysed = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(back, AnalysisRequest{});
+    judgeLoops(analysed.table, back, analysed.channels);
+    EXPECT_GE(analysed.table.rows.size(), 20u);
+    EXPECT_EQ(formatLoopTable(analysed.table, TableFormat::Tsv), shown);
+}
+
+// A record whose sampling stopped before its first sample came, or that has none yet, holds nothing:
+// Save Recording As writes the others and the status line says it left it out; a recording of no
+// samples is not written, and File > Exit asks nothing of it.
+TEST_F(KeptWork, ARecordWithoutSamplesIsLeftOutOfTheSavedFileSayingSo) {
+    window->OpenDevice(parseDeviceSpec("catheter"));
+    Settle();
+    window->ToggleSampling();
+    window->ToggleSampling(); // within the same millisecond
+    CollectBoxes();
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("no-samples.csv");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+    Choose(0, u"Save Recording As...");
+    ASSERT_EQ(boxes.size(), 1u) << "a recording of no samples was saved";
+    EXPECT_NE(win32::Utf16ToUtf8(boxes[0]).find("no record holds samples"), std::string::npos)
+        << win32::Utf16ToUtf8(boxes[0]);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    window->ToggleSampling();
+    Sample(1000);
+    window->ToggleSampling();
+    window->ToggleSampling(); // saved before the first tick
+    ASSERT_EQ(recording.recordCount(), 2) << "the record stopped at once was not started again";
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+    Choose(0, u"Save Recording As...");
+    ASSERT_EQ(boxes.size(), 1u) << win32::Utf16ToUtf8(boxes.back());
+    EXPECT_NE(StatusText().find("record 2 not in " + saved.filename().string() + ": it held no samples"),
+              std::string::npos)
+        << StatusText();
+    const Recording back = readRecordingFile(saved);
+    std::filesystem::remove(saved);
+    ASSERT_EQ(back.recordCount(), 1);
+    EXPECT_EQ(back.record(0).tickCount(), 1000);
+    EXPECT_EQ(back.record(0), recording.record(0));
+
+    window->OpenDevice(parseDeviceSpec("catheter"));
+    window->ToggleSampling();
+    window->ToggleSampling();
+    user::Desktop::Current().Dialogs().SetDefault(IDCANCEL);
+    const std::size_t dialogs = user::Desktop::Current().Dialogs().Shown().size();
+    Choose(0, u"Exit");
+    EXPECT_EQ(user::Desktop::Current().Dialogs().Shown().size(), dialogs) << "Exit asked";
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 // The cuvette view open in the workspace is the document's: its Set From Selection (the module's

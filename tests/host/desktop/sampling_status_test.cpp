@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "host/desktop/Chart.h"
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/StatusLine.h"
 #include "host/session/RecordingFile.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/msgbox_api.h"
+#include "platform/user/user.h"
 #include "platform/win32/utf.h"
 #include "tests/host/session/LoadedModule.h"
 
@@ -53,6 +55,48 @@ TEST_F(SamplingStatus, SamplesAProgramTooSlowCouldNotTakeAreNamedOnTheStatusLine
     window->ToggleSampling();
     EXPECT_FALSE(window->Sampling());
     EXPECT_NE(Status().find("samples dropped"), std::string::npos) << "still said once stopped";
+}
+
+// A chart slow to paint (a busy machine: each repaint takes a second here) draws the samples that came
+// no sooner after a repaint than it took, so that the program keeps half its time while it samples.
+TEST_F(SamplingStatus, AChartSlowToPaintWhileSamplingPaintsAtMostHalfTheTime) {
+    window->OpenDevice(Replay("1x"), std::nullopt,
+                       std::make_shared<const Recording>(readRecordingFile(defaultSamplePath())));
+    // The clock: what the test sets, and a second more for every reading within a paint but its first.
+    static std::uint64_t now = 0;
+    static bool painting = false;
+    static int readings = 0, paints = 0;
+    static WNDPROC chart = nullptr;
+    now = user::Desktop::Current().Clock().Now();
+    painting = false;
+    readings = paints = 0;
+    user::Desktop::Current().Clock().UseSource([] { return now + (painting && readings++ > 0 ? 1000 : 0); });
+    const HWND handle = window->RecordingChart()->Handle();
+    chart = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT message, WPARAM wp, LPARAM lp) {
+            if (message != WM_PAINT)
+                return CallWindowProcW(chart, w, message, wp, lp);
+            painting = true;
+            readings = 0;
+            const LRESULT result = CallWindowProcW(chart, w, message, wp, lp);
+            painting = false;
+            // Past what the throttle allows the paints take no time, so that a chart painting all the
+            // time fails below instead of keeping the pump busy for ever.
+            if (++paints <= 40)
+                now += 1000;
+            return result;
+        })));
+    window->ToggleSampling();
+    const std::uint64_t start = now;
+    while (now - start < 20000) {
+        now += 50;
+        user::Desktop::Current().Pump();
+    }
+    window->ToggleSampling();
+    SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chart));
+    user::Desktop::Current().Clock().UseSource(nullptr);
+    EXPECT_GE(paints, 8);
+    EXPECT_LE(paints * 1000, static_cast<int>(now - start) / 2 + 1000) << "painted most of the time";
 }
 
 TEST_F(SamplingStatus, ADeviceGivingMoreThanTheHostTakesIsRefusedWhenChosen) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +42,39 @@ std::vector<float> Samples(std::size_t n) {
     if (n >= 2)
         samples[n - 2] = 1000.0f;
     return samples;
+}
+
+// Sampling: a summary taken in block by block, of a tick's length or across many blocks, or from none,
+// is the summary made of all the samples at once.
+TEST(TraceSummary, ExtendedAsSamplesComeItIsTheSummaryOfThemAll) {
+    const std::size_t block = TraceSummary::kBlock;
+    const std::vector<float> samples = Samples(300 * block + 17);
+    for (const std::size_t step : {std::size_t{1}, block - 3, block, std::size_t{50}, 37 * block + 5}) {
+        TraceSummary grown(std::span<const float>(samples).first(0));
+        int extended = 0;
+        for (std::size_t n = 0; n < samples.size();) {
+            n = std::min(samples.size(), n + step);
+            grown.Extend(std::span<const float>(samples).first(n));
+            if (++extended % 13 != 0 && n != samples.size())
+                continue;
+            const TraceSummary whole(std::span<const float>(samples).first(n));
+            for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{0, n},
+                                           {n / 3, n},
+                                           {n / 2, n / 2 + 2 * block + 1},
+                                           {n > 5 ? n - 5 : 0, n}}) {
+                const TraceSummary::Range a = grown.Of(samples, from, to), b = whole.Of(samples, from, to);
+                ASSERT_EQ(a.Empty(), b.Empty()) << step << " a step, " << n << " samples";
+                if (!a.Empty()) {
+                    ASSERT_EQ(a.low, b.low)
+                        << step << " a step, " << n << " samples, [" << from << ", " << to;
+                    ASSERT_EQ(a.high, b.high)
+                        << step << " a step, " << n << " samples, [" << from << ", " << to;
+                }
+            }
+            ASSERT_EQ(grown.Whole().high, whole.Whole().high) << step << " a step, " << n << " samples";
+            ASSERT_EQ(grown.Whole().low, whole.Whole().low) << step << " a step, " << n << " samples";
+        }
+    }
 }
 
 TEST(TraceSummary, EveryStretchHasTheExtremesOfItsFiniteSamples) {

@@ -139,6 +139,24 @@ TEST(DelimitedExport, WritesEveryRecordAsABlockOnItsOwnClockAndMissingSamplesAsN
     EXPECT_THROW(exportDelimitedRecording(recording, untimed), std::invalid_argument) << "start times";
 }
 
+// A record without samples (sampled, none came yet) cannot be written: the whole recording is refused,
+// or written without it; a recording of no samples at all is refused.
+TEST(DelimitedExport, RecordsWithoutSamplesAreLeftOutOfTheSamplesWritten) {
+    Recording recording(std::vector<ChannelInfo>{{"P", "mmHg"}});
+    recording.addRecord(Record(0.001, {{1, 2, 3}}));
+    recording.addRecord(Record(1, 0.001));
+    Record last(0.001, {{4, 5}});
+    last.setStartTime(0.01);
+    recording.addRecord(last);
+    recording.addRecord(Record(1, 0.001));
+    EXPECT_THROW(exportDelimitedRecording(recording), std::invalid_argument);
+    EXPECT_EQ(exportDelimitedSamples(recording),
+              "Time (s),P (mmHg)\n0.000,1\n0.001,2\n0.002,3\n\n0.010,4\n0.011,5\n");
+    Recording none(std::vector<ChannelInfo>{{"P", "mmHg"}});
+    none.addRecord(Record(1, 0.001));
+    EXPECT_THROW(exportDelimitedSamples(none), std::invalid_argument);
+}
+
 TEST(DelimitedExport, AOneTickRecordReadsBackWithItsRate) {
     const Recording recording = oneChannel({"P", "mmHg"}, 0.004, {7.5});
     const std::string text = exportDelimitedText(recording);

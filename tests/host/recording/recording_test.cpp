@@ -51,6 +51,31 @@ TEST(Recording, SamplingAppendsBlocksToANewLastRecordAndTellsObservers) {
     EXPECT_EQ(recording.record(0).tickCount(), 2);
 }
 
+// Sampling stopped before its first sample leaves a record of nothing, which the next sampling starts
+// again in its place: no record without samples is followed by another.
+TEST(Recording, ARecordLeftWithoutSamplesIsStartedAgainNotFollowed) {
+    Recording recording = twoChannels();
+    Log log;
+    recording.addObserver(&log);
+    recording.startSampling(0.001, 5.0);
+    recording.stopSampling();
+    ASSERT_EQ(recording.recordCount(), 1);
+    EXPECT_EQ(recording.record(0).tickCount(), 0);
+    recording.startSampling(0.002, 7.5);
+    const std::vector<std::vector<float>> block{{1}, {2}};
+    recording.appendBlock(block);
+    recording.stopSampling();
+    recording.startSampling(0.001, 9.0);
+    recording.stopSampling();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"start 0", "stop 0", "start 0", "append 0 0+1", "stop 0",
+                                                   "start 1", "stop 1"}));
+    ASSERT_EQ(recording.recordCount(), 2);
+    EXPECT_EQ(recording.record(0).startTime(), 7.5);
+    EXPECT_EQ(recording.record(0).tickPeriod(), 0.002);
+    EXPECT_EQ(recording.record(0).tickCount(), 1);
+    EXPECT_EQ(recording.record(1).tickCount(), 0) << "the last may hold nothing";
+}
+
 TEST(Recording, RefusesBlocksOutsideSamplingAndRaggedBlocksWithoutChange) {
     Recording recording = twoChannels();
     const std::vector<std::vector<float>> block{{1}, {2}};

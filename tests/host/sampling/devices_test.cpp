@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <sstream>
+#include <string>
 
 #include "host/sampling/Devices.h"
 #include "host/sampling/Sampler.h"
@@ -182,20 +185,126 @@ TEST_F(SamplerOnTheClock, WhatASlowProgramCannotTakeIsDroppedAndCountedAtAGap) {
     EXPECT_EQ(sampler.Dropped(), 10000 - tick - held) << "nothing more lost";
 }
 
-// Stopping takes as long whatever waits: a tick's share is appended, the rest is dropped and counted,
-// and the next run goes on from what was taken.
-TEST_F(SamplerOnTheClock, StoppingAppendsATicksShareAndDropsTheRest) {
+// Stopping a program held up takes what the device holds, as the ticks would have: all that waited up
+// to the device's hold (the end of the record the person sampled), and after a longer hold-up what is
+// left after the gap, in a record of its own. The next run goes on from the stop.
+TEST_F(SamplerOnTheClock, StoppingTakesWhatTheDeviceHoldsAndDropsOnlyWhatWaitedLonger) {
     Recording target({{"Pressure", "mmHg"}});
-    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000000, 1000)), 1.0, 50);
+    Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000, 100000)), 1.0, 50);
     ASSERT_TRUE(sampler.Start());
-    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 3600 * 1000); // an hour
+    Advance(100);
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 2000);
     sampler.Stop();
-    const std::int64_t tick = static_cast<std::int64_t>(kMostSecondsATick * 1000000);
-    EXPECT_EQ(target.record(0).tickCount(), tick);
-    EXPECT_EQ(sampler.Dropped(), std::int64_t{3600} * 1000000 - tick);
-    EXPECT_FALSE(target.sampling());
+    EXPECT_EQ(target.record(0).tickCount(), 2100);
+    EXPECT_EQ(sampler.Dropped(), 0);
+
+    Recording late({{"Pressure", "mmHg"}});
+    Sampler held(late, std::make_unique<ReplayFeed>(Counting(1000000, 1000)), 1.0, 50);
+    ASSERT_TRUE(held.Start());
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 3600 * 1000); // an hour
+    held.Stop();
+    const std::int64_t kept = static_cast<std::int64_t>((kMostSecondsATick + kMostSecondsWaiting) * 1000000);
+    ASSERT_EQ(late.recordCount(), 1) << "the record held nothing before the gap";
+    EXPECT_EQ(late.record(0).tickCount(), kept);
+    EXPECT_DOUBLE_EQ(late.record(0).startTime(), 3600.0 - kept / 1e6);
+    EXPECT_EQ(held.Dropped(), std::int64_t{3600} * 1000000 - kept);
+    EXPECT_FALSE(late.sampling());
+    ASSERT_TRUE(held.Start());
+    EXPECT_DOUBLE_EQ(late.record(1).startTime(), 3600.0);
+    held.Stop();
+}
+
+// What a busy machine brings about and a quiet one does not: the program held up (the clock runs on
+// without a tick) at a record's first tick, between its start and its first sample, while it stops.
+// Whatever happens, no record is left without samples before another, each record holds neighbouring
+// samples of the device from the time it starts at, the records follow each other in time, and every
+// sample appended is in them. A script: "start", "stop", "tick MS" (the clock and its timers run on),
+// "hold MS" (the clock runs on without a tick).
+TEST_F(SamplerOnTheClock, AProgramHeldUpAnywhereLeavesNoRecordWithoutSamplesNorJoinsSamplesApart) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::int32_t records;
+    };
+    for (const Case& c : {
+             Case{"held up before its first tick", "start hold 3000 tick 50 stop", 1},
+             Case{"held up twice soon after it started, then stopped",
+                  "start hold 10 hold 3000 tick 50 hold 3000 tick 50 stop", 2},
+             Case{"started again after a hold-up before its first tick",
+                  "start tick 100 stop start hold 5000 tick 50 stop", 2},
+             Case{"stopped before its first sample, started again", "start stop start tick 100 stop", 1},
+             Case{"stopped before its first sample twice",
+                  "start stop start stop start hold 4000 tick 50 stop", 1},
+             Case{"stopped while held up before its first tick", "start hold 10000 stop", 1},
+             Case{"stopped while held up", "start tick 100 hold 10000 stop", 2},
+             Case{"held up at every tick", "start hold 3000 tick 50 hold 3000 tick 50 hold 3000 tick 50 stop",
+                  3},
+         }) {
+        SCOPED_TRACE(c.what);
+        user::Desktop::Reset();
+        Recording target({{"Pressure", "mmHg"}});
+        Sampler sampler(target, std::make_unique<ReplayFeed>(Counting(1000, 100000)), 1.0, 50);
+        std::int64_t appended = 0;
+        std::istringstream script(c.script);
+        for (std::string step; script >> step;) {
+            if (step == "start") {
+                ASSERT_TRUE(sampler.Start());
+            } else if (step == "stop") {
+                sampler.Stop();
+                appended += sampler.Appended();
+            } else {
+                int ms = 0;
+                script >> ms;
+                if (step == "tick")
+                    Advance(ms);
+                else
+                    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + ms);
+            }
+        }
+        EXPECT_EQ(target.recordCount(), c.records);
+        std::int64_t held = 0;
+        double end = 0.0;
+        for (std::int32_t r = 0; r < target.recordCount(); ++r) {
+            const Record& record = target.record(r);
+            held += record.tickCount();
+            if (record.tickCount() == 0) {
+                EXPECT_EQ(r, target.recordCount() - 1) << "record " << r + 1 << " holds no samples";
+                continue;
+            }
+            const std::span<const float> samples = record.samples(0);
+            EXPECT_DOUBLE_EQ(record.startTime(), samples[0] / 1000.0) << "record " << r + 1;
+            EXPECT_GE(record.startTime(), end) << "record " << r + 1 << " starts before the one before ends";
+            for (std::size_t i = 1; i < samples.size(); ++i)
+                if (samples[i] != samples[i - 1] + 1.0f) {
+                    ADD_FAILURE() << "record " << r + 1 << " joins samples " << samples[i - 1] << " and "
+                                  << samples[i];
+                    break;
+                }
+            end = record.startTime() + static_cast<double>(record.tickCount()) / 1000.0;
+        }
+        EXPECT_EQ(held, appended) << "every sample appended is in the records";
+    }
+}
+
+// A change to the feed made after the program was held up (the occlusion switched) acts from the sample
+// due then: what waited is taken first, but what waited too long, which goes as at a tick.
+TEST_F(SamplerOnTheClock, CatchingUpTakesAllThatIsDueSoThatAChangeActsFromNow) {
+    Recording target({{"Pressure", "mmHg"}});
+    auto feed = std::make_unique<ReplayFeed>(Counting(1000, 100000));
+    SampleFeed& device = *feed;
+    Sampler sampler(target, std::move(feed), 1.0, 50);
     ASSERT_TRUE(sampler.Start());
-    EXPECT_DOUBLE_EQ(target.record(1).startTime(), tick / 1e6);
+    Advance(1000);
+    user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() + 3000);
+    sampler.CatchUp();
+    EXPECT_DOUBLE_EQ(device.nextTime(), 4.0) << "the next sample is the one due now";
+    const std::int64_t kept = static_cast<std::int64_t>((kMostSecondsATick + kMostSecondsWaiting) * 1000);
+    EXPECT_EQ(sampler.Dropped(), 3000 - kept);
+    ASSERT_EQ(target.recordCount(), 2);
+    EXPECT_EQ(target.record(1).tickCount(), kept);
+    EXPECT_EQ(target.record(1).samples(0).back(), 3999.0f);
+    sampler.CatchUp();
+    EXPECT_EQ(target.record(1).tickCount(), kept) << "nothing more was due";
     sampler.Stop();
 }
 
