@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/EventStats.h"
@@ -524,6 +525,10 @@ void TarvikGraphViewBase::GetChunkPoints(int chunk, int& count, const float*& xs
 }
 
 bool TarvikGraphViewBase::ContinueDrawing() {
+    // The first chunk of a redraw is drawn whatever the clock says, so that a machine too busy to
+    // start within the budget still draws, chunk by chunk over its paints, every loop.
+    if (!std::exchange(mChunkDrawnThisRedraw, true))
+        return true;
     if (IsDrawingTimeLimited() && GetTickCount() - mRedrawStartTick > DrawingBudget()) {
         // A graph that goes on with a cut drawing at its next paint has not given it up.
         if (!mGraph->resumeCutDrawing)
@@ -645,6 +650,7 @@ void TarvikGraphViewBase::PointClicked(const ViewPlotData& data, int i) {
 bool TarvikGraphViewBase::ReceiveMessage(const MessSys::Message& message) {
     if (dynamic_cast<const ZOzuve1::MsgGraph2DDrawerNotifyBeginRedraw*>(&message) != nullptr) {
         mRedrawStartTick = GetTickCount();
+        mChunkDrawnThisRedraw = false;
         return false;
     }
     if (dynamic_cast<const ZOzuve1::MsgGraph2DDrawerNotifyEndRedraw*>(&message) != nullptr) {

@@ -325,7 +325,8 @@ private:
     bool mRenderingForOutput = false;
     bool mDrawingTimedOut = false;
     DWORD mRedrawStartTick = 0;
-    int mCutRedraws = 0; // redraws in a row that left a cut drawing to go on with
+    bool mChunkDrawnThisRedraw = false; // each redraw draws at least one chunk, however slow
+    int mCutRedraws = 0;                // redraws in a row that left a cut drawing to go on with
     ZOzuve1::GraphDisplayInfo mDisplaySettings;
 
     DECLARE_RESPONSE_TABLE(TarvikGraphViewBase);

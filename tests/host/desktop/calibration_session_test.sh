@@ -46,8 +46,8 @@ type_into() {
     type_number "$3"
 }
 # A number field's text replaced as a person does: a click in it, Home, the new text typed before
-# the old, which Delete then removes. The field never holds a text that is no number: emptied, it
-# would turn the calibration off.
+# the old, which Delete then removes, and Tab to leave the field, which completes the value. The field
+# never holds a text that is no number: emptied, it would turn the calibration off.
 replace_text() {
     local i
     click_still "$1" "$2"
@@ -58,6 +58,7 @@ replace_text() {
     for i in $(seq 16); do act key Delete; done
     xdo key --delay 10 --repeat 16 Delete
     settle
+    press Tab
 }
 file_command() {
     menu "$file_x"

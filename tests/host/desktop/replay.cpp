@@ -99,13 +99,13 @@ private:
         } else if (verb == "key") {
             std::string name;
             in >> name;
-            // "ctrl+c": the letter pressed while Ctrl is held.
-            if (name.size() == 6 && name.starts_with("ctrl+")) {
+            // A modifier's state is read when the key's message is handled: it is let go only then.
+            if (name.size() == 6 && name.starts_with("ctrl+")) { // "ctrl+c": the letter with Ctrl held
                 user::KeyDown(VK_CONTROL);
                 user::PressKey(std::toupper(static_cast<unsigned char>(name[5])));
+                user::Desktop::Current().Pump();
                 user::KeyUp(VK_CONTROL);
             } else if (name.starts_with("shift+")) { // "shift+Home": the key pressed while Shift is held
-                // The key's state is read when its message is handled: Shift is let go only then.
                 user::KeyDown(VK_SHIFT);
                 user::PressKey(KeyOf(name.substr(6)));
                 user::Desktop::Current().Pump();
