@@ -20,12 +20,13 @@ source "$here/desktop_lib.sh"
 desktop_start "$out"
 main="mouse-occlusion.csv - Vantrel"
 
-# File's dialog TITLE answered with PATH, and the file written.
+# File's dialog TITLE answered with PATH typed over the name it offers, and the file written.
 file_dialog_writes() {
     wait_window "$1"
     settle
     [ -n "${3:-}" ] && shot "$3"
     click_still_in "$1" 186 201
+    press_still ctrl+a
     type_text "$2"
     press Return
     wait_no_window "$1"
