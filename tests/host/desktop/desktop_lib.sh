@@ -641,8 +641,11 @@ open_arguments=()
 open_analysed() {
     local title=$1 recording=$2
     shift 2
-    prepared_settings "$desktop_out/analysed.vset" "$recording" "$@"
-    open_arguments=("$recording" --settings "$desktop_out/analysed.vset")
+    # In a folder of their own: a file dialog starts there and lists the same files on the screen and
+    # in the headless replay.
+    mkdir -p "$desktop_out/settings"
+    prepared_settings "$desktop_out/settings/analysed.vset" "$recording" "$@"
+    open_arguments=("$recording" --settings "$desktop_out/settings/analysed.vset")
     desktop_launch "${vantrel:?}" open "${open_arguments[@]}"
     wait_window "$title"
     settle
