@@ -64,7 +64,7 @@ void BM_OpenWithComputedChannels(benchmark::State& state) {
         std::memcpy(bytes, &end, sizeof end);
         settings.insert(settings.end(), bytes, bytes + sizeof end);
     }
-    const Vantrel::KeptCalculation strokeVolume{id, settings, "\xC2\xB5L", false};
+    const auto strokeVolume = Vantrel::KeptCalculation::byClassId(id, settings, "\xC2\xB5L", false);
     const std::vector<Vantrel::KeptCalculation> kept(static_cast<std::size_t>(state.range(0)), strokeVolume);
     std::vector<double> times;
     for (auto _ : state) {
