@@ -58,7 +58,7 @@ replace_text() {
     for i in $(seq 16); do act key Delete; done
     xdo key --delay 10 --repeat 16 Delete
     settle
-    press Tab
+    press_still Tab
 }
 file_command() {
     menu "$file_x"
