@@ -33,6 +33,15 @@ void TypingPause::Typed(HWND field, std::function<void()> take) {
     SetTimer(field, kPauseTimer, kPauseMs, &TypingPause::Elapsed);
 }
 
+void TypingPause::Changed(HWND field, bool pause, std::function<void()> take) {
+    if (pause) {
+        Typed(field, std::move(take));
+        return;
+    }
+    TakeNow();
+    take();
+}
+
 void TypingPause::TakeNow() {
     StopTimers();
     // Taking a value notifies the model's observers, which may type or take again.

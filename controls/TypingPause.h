@@ -29,6 +29,9 @@ public:
     // The field's text changed: take (which reads the field and stores its value) runs once the typing
     // is complete. A field typed into again replaces what was pending for it.
     void Typed(HWND field, std::function<void()> take);
+    // The field's text changed: while pause (the value reruns an analysis), as Typed; otherwise what is
+    // pending is taken first and take runs now.
+    void Changed(HWND field, bool pause, std::function<void()> take);
     // Runs what is pending now, in the order first typed (nothing when nothing is).
     void TakeNow();
     bool Pending() const { return !mPending.empty(); }

@@ -362,12 +362,7 @@ void StepDlgCore::StoreFromEdit(int id, std::function<void()> store) {
             mUpdating = false;
     };
     HWND edit = GetDlgItem(Dialog(), id);
-    if (edit != nullptr && CalibrationApplied()) {
-        mTyping.Typed(edit, storeNow);
-        return;
-    }
-    StoreTypedNow();
-    storeNow();
+    mTyping.Changed(edit, edit != nullptr && CalibrationApplied(), storeNow);
 }
 
 void StepDlgCore::StoreTypedNow() {

@@ -445,12 +445,8 @@ void CuvetteView::InterceptTyped() {
 // While the calibration is applied, a value stored reruns the analysis: it is stored once the typing
 // is complete.
 void CuvetteView::Typed(OWL::TEdit& edit, bool slope) {
-    if (mModel && GetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel)) {
-        mTyping.Typed(edit.GetHandle(), [this, &edit, slope] { StoreTyped(edit, slope); });
-        return;
-    }
-    mTyping.TakeNow();
-    StoreTyped(edit, slope);
+    mTyping.Changed(edit.GetHandle(), mModel && GetModelParam<ModelParam::ApplyCuvetteCalibration>(mModel),
+                    [this, &edit, slope] { StoreTyped(edit, slope); });
 }
 
 void CuvetteView::StoreTypedNow() {

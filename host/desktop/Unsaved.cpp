@@ -63,11 +63,7 @@ bool MainWindow::MaySetAside() {
         return true;
     const bool settings = mSession->Document().settingsChanged();
     // A recording whose records hold no samples (sampling stopped before the first came) has none to lose.
-    const Recording& recording = mSession->GetRecording();
-    bool sampled = false;
-    for (std::int32_t r = 0; r < recording.recordCount() && !sampled; ++r)
-        sampled = recording.record(r).tickCount() > 0;
-    const bool samples = mRecordingChanged && sampled;
+    const bool samples = mRecordingChanged && mSession->GetRecording().holdsSamples();
     if (!settings && !samples)
         return true;
     const Question question =

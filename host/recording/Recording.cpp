@@ -53,6 +53,13 @@ void Recording::removeTicks(std::int32_t record, Tick first, Tick end) {
         mRecords.erase(mRecords.begin() + record);
 }
 
+bool Recording::holdsSamples() const {
+    for (const Record& record : mRecords)
+        if (record.tickCount() > 0)
+            return true;
+    return false;
+}
+
 void Recording::reorderChannels(const std::vector<std::size_t>& order) {
     if (mSampling)
         throw std::logic_error("cannot reorder the channels while sampling");

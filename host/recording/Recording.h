@@ -25,6 +25,8 @@ public:
         mChannels.at(channel).title = std::move(title);
     }
     std::int32_t recordCount() const { return static_cast<std::int32_t>(mRecords.size()); }
+    /// Whether any record holds a sample (a new device's recording holds none before it samples).
+    bool holdsSamples() const;
     /// Throws std::out_of_range for a bad index.
     const Record& record(std::int32_t index) const;
 

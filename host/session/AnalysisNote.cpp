@@ -16,19 +16,12 @@ std::string namedChannel(const Recording& recording, std::size_t channel) {
            quotedForMessage(formatChannelHeader(recording.channels().at(channel)));
 }
 
-bool holdsSamples(const Recording& recording) {
-    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
-        if (recording.record(r).tickCount() > 0)
-            return true;
-    return false;
-}
-
 std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recording,
                         std::optional<std::size_t> rWaves) {
     const AnalysisChannels& channels = outcome.channels;
     // A new recording before (or just as) sampling starts: nothing to find loops in, whatever the
     // settings or the selection (there is nothing to select yet).
-    if (!holdsSamples(recording))
+    if (!recording.holdsSamples())
         return recording.sampling()
                    ? "No loops yet: no samples have come in"
                    : "No loops: the recording has no samples yet; start sampling (File > Start Sampling), "
