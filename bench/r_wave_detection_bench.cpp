@@ -1,17 +1,32 @@
 // R waves found on real and generated ECGs, scored beat by beat (tools/ecgdb's scoreBeats: true and
 // false positives, misses, sensitivity, positive predictivity, the median and 95th percentile of the
-// timing error; a 150 ms match window).
+// timing error; a 150 ms match window), and the loops they open scored against the true beats.
 //
 //   BM_Record/NAME/LEAD/NOISE/SNR  an annotated record of the public arrhythmia database, clean and
 //        with each noise of tools/ecgdb's StressNoise added at 24, 18, 12 and 6 dB as the noise stress
 //        test defines the ratio; the noise is added over the whole record. The records are read from
 //        TARVIK_ECG_RECORDS (a folder with NAME.hea, NAME.dat and NAME.atr; the names in
 //        TARVIK_ECG_RECORD_NAMES, blank-separated, default "100"), else the excerpt in tests/data/mitdb.
-//   BM_Generated/CASE              pvsim recordings with ECG faults (the two, and a clean one,
-//        ECG noise, a lost lead, 20 kHz and 250 Hz), scored against pvsim's truth, their R waves found
-//        with the pressure's beats as `vantrel analyze --ecg` finds them; then the whole analysis in
-//        process: "late" counts the beats that open no loop within 10 ms of their R wave, "off" the
-//        loops more than 2 ms off their R wave, "unnamed" those of them not named implausible.
+//   BM_RecordLoops/NAME            the same record's first lead, clean, with a ventricle's pressure and
+//        volume generated from its reference beats (host/simulation's beats at given R waves), through
+//        the whole analysis; the annotations lie at the R peak or a sample beside it, so a loop is off
+//        when it opens two samples or more from its beat.
+//   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
+//        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
+//        large animal's, three seeds each), scored against pvsim's truth, their R waves found with the
+//        pressure's beats as `vantrel analyze --ecg` finds them; then the whole analysis.
+//   BM_Recording/NAME              a recording with its true beats (TARVIK_PV_RECORDINGS: a folder of
+//        NAME.csv, as `vantrel analyze` reads it, with channels whose names hold Pressure, Volume and
+//        ECG, and
+//        NAME.truth.tsv, whose first two columns are the beat and its first tick, as pvsim writes
+//        them; tools/ecgdb/beat_column.py converts a recording with a column of beat numbers), through
+//        the whole analysis.
+// The loops of the whole analysis are judged as `vantrel analyze --ecg` judges them and scored against
+// the true beats (all but the last, whose loop the record's end may cut off): "loops" the loops found,
+// "named" those named "R wave uncertain"; of the loops that open from the first true beat on, "off"
+// those 2 ms or a sample (the larger) or more from every true beat, "off unnamed" those of them not
+// named "R wave uncertain", "named on time" the named ones that are not off; of the true beats,
+// "within 1" those a loop opens within a sample of, and "late" those no loop opens within 10 ms of.
 // The time is that of the detection alone (one record's R waves), CPU time of the process (all its
 // threads).
 
@@ -19,6 +34,7 @@
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/ModuleHost.h"
+#include "host/session/RecordingFile.h"
 #include "host/simulation/ParamsText.h"
 #include "host/simulation/Simulation.h"
 #include "tools/ecgdb/BeatScore.h"
@@ -27,11 +43,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +85,94 @@ std::vector<std::int64_t> ticksOf(const std::vector<Vantrel::EventSeries::Event>
     return ticks;
 }
 
+Vantrel::ModuleHost& module() {
+    static Vantrel::ModuleHost host;
+    return host;
+}
+
+// A recording with its true beats (record 0), analysed with the R waves of its ECG.
+struct TrueBeats {
+    Vantrel::Recording recording;
+    Vantrel::AnalysisChannels channels;
+    std::vector<std::int64_t> truth;
+    // A loop this many samples or more from every true beat is off.
+    std::int64_t offAt = 1;
+};
+
+// A loop 2 ms or a sample off, the larger, from exact true beats.
+std::int64_t offAtOf(double rate) {
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(0.002 * rate - 1e-9)));
+}
+
+bool namedUncertain(const Vantrel::LoopRow& row) {
+    return std::any_of(row.doubts.begin(), row.doubts.end(), [](const Vantrel::LoopDoubt& doubt) {
+        return doubt.text.rfind("R wave uncertain", 0) == 0;
+    });
+}
+
+// The R waves of the recording found as `vantrel analyze --ecg` finds them, timed; then the loops of
+// the whole analysis, judged and scored.
+void scoreLoops(benchmark::State& state, TrueBeats& c) {
+    const Vantrel::Record& record = c.recording.record(0);
+    const double rate = record.sampleRate();
+    for (auto _ : state) {
+        const std::vector<Vantrel::Tick> beats =
+            Vantrel::findPressureUpstrokes(record.samples(c.channels.pressure), rate);
+        const Vantrel::RWaveDetection found =
+            Vantrel::detectRWaves(record.samples(*c.channels.ecg), rate, beats);
+        benchmark::DoNotOptimize(found.waves.data());
+    }
+    Vantrel::DocumentLoopAnalyzer analyzer(module());
+    Vantrel::AnalysisRequest request;
+    request.channels = c.channels;
+    Vantrel::AnalysisOutcome outcome = analyzer.analyze(c.recording, request);
+    Vantrel::judgeLoops(outcome.table, c.recording, outcome.channels, nullptr, outcome.rWaves);
+    const std::vector<std::int64_t>& truth = c.truth;
+    const auto nearest = [](const std::vector<std::int64_t>& ticks, std::int64_t tick) {
+        const auto at = std::lower_bound(ticks.begin(), ticks.end(), tick);
+        std::int64_t best = INT64_MAX;
+        if (at != ticks.end())
+            best = *at - tick;
+        if (at != ticks.begin())
+            best = std::min(best, tick - *std::prev(at));
+        return best;
+    };
+    std::vector<std::int64_t> starts;
+    for (const Vantrel::LoopRow& row : outcome.table.rows)
+        starts.push_back(row.firstTick);
+    std::sort(starts.begin(), starts.end());
+    const auto late = static_cast<std::int64_t>(std::floor(0.010 * rate + 1e-9));
+    std::int64_t lateBeats = 0, within = 0;
+    for (std::size_t b = 0; b + 1 < truth.size(); ++b) {
+        const std::int64_t off = nearest(starts, truth[b]);
+        lateBeats += off > late ? 1 : 0;
+        within += off <= 1 ? 1 : 0;
+    }
+    // Loops from half an interval before the first true beat on are scored.
+    const std::int64_t from = truth.size() > 1 ? truth[0] - (truth[1] - truth[0]) / 2 : 0;
+    std::int64_t named = 0, namedOnTime = 0, off = 0, offUnnamed = 0;
+    for (const Vantrel::LoopRow& row : outcome.table.rows) {
+        const bool uncertain = namedUncertain(row);
+        named += uncertain ? 1 : 0;
+        if (row.firstTick < from)
+            continue;
+        if (nearest(truth, row.firstTick) >= c.offAt) {
+            ++off;
+            offUnnamed += uncertain ? 0 : 1;
+        } else {
+            namedOnTime += uncertain ? 1 : 0;
+        }
+    }
+    state.counters["beats"] = static_cast<double>(truth.size() > 0 ? truth.size() - 1 : 0);
+    state.counters["within 1"] = static_cast<double>(within);
+    state.counters["late"] = static_cast<double>(lateBeats);
+    state.counters["loops"] = static_cast<double>(outcome.table.rows.size());
+    state.counters["named"] = static_cast<double>(named);
+    state.counters["named on time"] = static_cast<double>(namedOnTime);
+    state.counters["off"] = static_cast<double>(off);
+    state.counters["off unnamed"] = static_cast<double>(offUnnamed);
+}
+
 void scoreLead(benchmark::State& state, const Lead& lead) {
     std::vector<Vantrel::EventSeries::Event> found;
     for (auto _ : state) {
@@ -75,7 +182,33 @@ void scoreLead(benchmark::State& state, const Lead& lead) {
     report(state, EcgDb::scoreBeats(lead.beats, ticksOf(found), lead.sampleRate));
 }
 
-// The records' leads, each clean and with each noise at each ratio.
+// A ventricle's pressure and volume made from a lead's reference beats (a large animal's, at the
+// median rate of the beats), with the lead as its ECG.
+TrueBeats withPressureFromBeats(const Lead& lead) {
+    PvSim::SimParams params = PvSim::SimParams::steadyPreset(PvSim::SimParams::Animal::LargeAnimal);
+    std::vector<double> intervals;
+    for (std::size_t b = 1; b < lead.beats.size(); ++b)
+        intervals.push_back(static_cast<double>(lead.beats[b] - lead.beats[b - 1]) / lead.sampleRate);
+    std::nth_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2),
+                     intervals.end());
+    params.heartRate = 60.0 / intervals[intervals.size() / 2];
+    params.sampleRate = lead.sampleRate;
+    params.duration = static_cast<double>(lead.samples.size()) / lead.sampleRate;
+    params.leadIn = 0.0;
+    PvSim::Simulation simulation =
+        PvSim::simulate(params, std::vector<Vantrel::Tick>(lead.beats.begin(), lead.beats.end()));
+    const Vantrel::Record& made = simulation.recording.record(0);
+    std::vector<std::vector<float>> columns = {
+        std::vector<float>(made.samples(0).begin(), made.samples(0).end()),
+        std::vector<float>(made.samples(1).begin(), made.samples(1).end()), lead.samples};
+    Vantrel::Recording recording(
+        {{"Pressure", "mmHg"}, {"Volume", "uL"}, {lead.name.empty() ? "ECG" : lead.name, "mV"}});
+    recording.addRecord(Vantrel::Record(1.0 / lead.sampleRate, std::move(columns)));
+    return {std::move(recording), Vantrel::AnalysisChannels{0, 1, 2}, lead.beats, 2};
+}
+
+// The records' leads, each clean and with each noise at each ratio; the first lead clean with a
+// pressure made from its beats.
 void registerRecords() {
     const char* folder = std::getenv("TARVIK_ECG_RECORDS");
     const char* names = std::getenv("TARVIK_ECG_RECORD_NAMES");
@@ -117,43 +250,55 @@ void registerRecords() {
                 }
             }
         }
+        if (record.signals.empty() || beats.size() < 2)
+            continue;
+        const Lead first{record.signals[0].description, record.sampleRate, record.signals[0].samples, beats};
+        auto loops = std::make_shared<TrueBeats>(withPressureFromBeats(first));
+        benchmark::RegisterBenchmark(("BM_RecordLoops/" + name).c_str(),
+                                     [loops](benchmark::State& state) { scoreLoops(state, *loops); })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
     }
 }
 
 // The generated cases: a preset and its settings as pvsim takes them.
 struct GeneratedCase {
-    const char* name;
-    const char* preset; // "occlusion" (a mouse) or "rat-occlusion"
-    const char* settings;
-};
-constexpr GeneratedCase kGenerated[] = {
-    {"mouse-clean", "occlusion", ""},
-    {"mouse-gradient-bursts", "occlusion",
-     "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 ecgArtefactFrequency=200 "
-     "ecgArtefactEvery=0.9 seed=7"},
-    {"rat-wander-spikes-bursts-noise", "rat-occlusion",
-     "ecgWander=0.5 ecgSpikeTime=1.3 ecgSpikeHeight=2.5 ecgSpikeEvery=2.1 ecgArtefactTime=0.7 "
-     "ecgArtefactHeight=2 ecgArtefactDuration=0.08 ecgArtefactFrequency=60 ecgArtefactEvery=1.7 "
-     "ecgNoise=0.05 seed=3"},
-    {"mouse-noise", "occlusion", "ecgNoise=0.2 seed=5"},
-    {"mouse-lost-lead", "occlusion", "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4"},
-    {"mouse-20kHz-bursts", "occlusion",
-     "sampleRate=20000 substeps=2 ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 "
-     "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7"},
-    {"large-250Hz-noise", "large-occlusion", "ecgNoise=0.1 ecgWander=0.3 seed=2"},
+    std::string name;
+    PvSim::SimParams::Animal animal;
+    std::string settings;
 };
 
-Vantrel::ModuleHost& module() {
-    static Vantrel::ModuleHost host;
-    return host;
+std::vector<GeneratedCase> generatedCases() {
+    using Animal = PvSim::SimParams::Animal;
+    std::vector<GeneratedCase> cases = {
+        {"mouse-clean", Animal::Mouse, ""},
+        {"mouse-gradient-bursts", Animal::Mouse,
+         "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 ecgArtefactFrequency=200 "
+         "ecgArtefactEvery=0.9 seed=7"},
+        {"rat-wander-spikes-bursts-noise", Animal::Rat,
+         "ecgWander=0.5 ecgSpikeTime=1.3 ecgSpikeHeight=2.5 ecgSpikeEvery=2.1 ecgArtefactTime=0.7 "
+         "ecgArtefactHeight=2 ecgArtefactDuration=0.08 ecgArtefactFrequency=60 ecgArtefactEvery=1.7 "
+         "ecgNoise=0.05 seed=3"},
+        {"mouse-lost-lead", Animal::Mouse, "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4"},
+        {"mouse-20kHz-bursts", Animal::Mouse,
+         "sampleRate=20000 substeps=2 ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 "
+         "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 seed=7"},
+        {"large-250Hz-noise", Animal::LargeAnimal, "ecgNoise=0.1 ecgWander=0.3 seed=2"},
+        {"mouse-premature", Animal::Mouse, "ectopicBeat=5 ectopicEvery=11 ecgNoise=0.1 seed=6"},
+    };
+    // ECG noise of a tenth to a half of the R wave, three seeds each.
+    const std::pair<const char*, Animal> animals[] = {
+        {"mouse", Animal::Mouse}, {"rat", Animal::Rat}, {"large", Animal::LargeAnimal}};
+    for (const auto& [animal, preset] : animals)
+        for (const char* noise : {"0.1", "0.3", "0.5"})
+            for (const char* seed : {"4", "9", "17"})
+                cases.push_back({std::string(animal) + "-noise" + noise + "-seed" + seed, preset,
+                                 std::string("ecgNoise=") + noise + " seed=" + seed});
+    return cases;
 }
 
 void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
-    const std::string preset = c.preset;
-    PvSim::SimParams params = PvSim::SimParams::occlusionPreset(
-        preset == "rat-occlusion"     ? PvSim::SimParams::Animal::Rat
-        : preset == "large-occlusion" ? PvSim::SimParams::Animal::LargeAnimal
-                                      : PvSim::SimParams::Animal::Mouse);
+    PvSim::SimParams params = PvSim::SimParams::occlusionPreset(c.animal);
     std::istringstream settings(c.settings);
     for (std::string setting; settings >> setting;) {
         const auto equals = setting.find('=');
@@ -165,13 +310,8 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
     std::vector<std::int64_t> truth;
     for (const PvSim::BeatTruth& beat : simulation.beats)
         truth.push_back(beat.edTick);
-    const std::span<const float> ecg = record.samples(2);
-    Vantrel::RWaveDetection found;
-    for (auto _ : state) {
-        const std::vector<Vantrel::Tick> beats = Vantrel::findPressureUpstrokes(record.samples(0), rate);
-        found = Vantrel::detectRWaves(ecg, rate, beats);
-        benchmark::DoNotOptimize(found.waves.data());
-    }
+    const std::vector<Vantrel::Tick> beats = Vantrel::findPressureUpstrokes(record.samples(0), rate);
+    const Vantrel::RWaveDetection found = Vantrel::detectRWaves(record.samples(2), rate, beats);
     // The truth holds the beats that end in the record: the R wave after the last one is not scored.
     const double period = 60.0 / params.heartRate;
     std::vector<std::int64_t> detected;
@@ -179,45 +319,67 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
         if (static_cast<double>(wave.tick) < static_cast<double>(truth.back()) + 0.5 * period * rate)
             detected.push_back(wave.tick);
     report(state, EcgDb::scoreBeats(truth, detected, rate, std::min(EcgDb::kMatchWindow, 0.5 * period)));
-    // The loops of the whole analysis, judged as `vantrel analyze --ecg 3` judges them.
-    Vantrel::DocumentLoopAnalyzer analyzer(module());
-    Vantrel::AnalysisRequest request;
-    request.channels = Vantrel::AnalysisChannels{0, 1, 2};
-    Vantrel::AnalysisOutcome outcome = analyzer.analyze(simulation.recording, request);
-    Vantrel::judgeLoops(outcome.table, simulation.recording, outcome.channels, nullptr, outcome.rWaves);
-    const auto nearest = [](const std::vector<std::int64_t>& ticks, std::int64_t tick) {
-        std::int64_t best = INT64_MAX;
-        for (const std::int64_t t : ticks)
-            best = std::min<std::int64_t>(best, std::llabs(t - tick));
-        return best;
-    };
-    std::vector<std::int64_t> starts;
-    for (const Vantrel::LoopRow& row : outcome.table.rows)
-        starts.push_back(row.firstTick);
-    const auto within = [&](double seconds) {
-        return static_cast<std::int64_t>(std::floor(seconds * rate + 1e-9));
-    };
-    // Beats that can open a loop: all but the last, whose loop the record's end cuts off.
-    std::int64_t late = 0;
-    for (std::size_t b = 0; b + 1 < truth.size(); ++b)
-        late += nearest(starts, truth[b]) > within(0.010) ? 1 : 0;
-    std::int64_t off = 0, unnamed = 0;
-    for (const Vantrel::LoopRow& row : outcome.table.rows)
-        if (nearest(truth, row.firstTick) > within(0.002)) {
-            ++off;
-            unnamed += row.doubts.empty() ? 1 : 0;
+    TrueBeats loops{std::move(simulation.recording), Vantrel::AnalysisChannels{0, 1, 2}, truth,
+                    offAtOf(rate)};
+    scoreLoops(state, loops);
+}
+
+// A recording of the folder TARVIK_PV_RECORDINGS with its truth; null when it cannot be read.
+std::shared_ptr<TrueBeats> readRecording(const std::filesystem::path& csv) {
+    try {
+        Vantrel::Recording recording = Vantrel::readRecordingFile(csv);
+        std::ifstream in(std::filesystem::path(csv).replace_extension(".truth.tsv"));
+        std::string line;
+        std::getline(in, line); // the header
+        std::vector<std::int64_t> truth;
+        for (std::int64_t beat = 0, tick = 0; in >> beat >> tick; in.ignore(1 << 20, '\n'))
+            truth.push_back(tick);
+        Vantrel::AnalysisChannels channels;
+        const auto& list = recording.channels();
+        const auto named = [&](const char* word) -> std::optional<std::size_t> {
+            for (std::size_t k = 0; k < list.size(); ++k)
+                if (list[k].title.find(word) != std::string::npos)
+                    return k;
+            return std::nullopt;
+        };
+        if (!named("Pressure") || !named("Volume") || !named("ECG") || truth.size() < 2) {
+            std::cerr << "r_wave_detection: " << csv.string()
+                      << ": channels Pressure, Volume and ECG and a truth of two beats are needed\n";
+            return nullptr;
         }
-    state.counters["beats"] = static_cast<double>(truth.size());
-    state.counters["loops"] = static_cast<double>(outcome.table.rows.size());
-    state.counters["late"] = static_cast<double>(late);
-    state.counters["off"] = static_cast<double>(off);
-    state.counters["unnamed"] = static_cast<double>(unnamed);
+        channels = {*named("Pressure"), *named("Volume"), named("ECG")};
+        const double rate = recording.record(0).sampleRate();
+        return std::make_shared<TrueBeats>(TrueBeats{std::move(recording), channels, truth, offAtOf(rate)});
+    } catch (const std::exception& e) {
+        std::cerr << "r_wave_detection: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+void registerRecordings() {
+    const char* folder = std::getenv("TARVIK_PV_RECORDINGS");
+    if (folder == nullptr)
+        return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".csv")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files)
+        if (auto recording = readRecording(file))
+            benchmark::RegisterBenchmark(
+                ("BM_Recording/" + file.stem().string()).c_str(),
+                [recording](benchmark::State& state) { scoreLoops(state, *recording); })
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
 }
 
 const int gRegistered = [] {
     registerRecords();
-    for (const GeneratedCase& c : kGenerated)
-        benchmark::RegisterBenchmark((std::string("BM_Generated/") + c.name).c_str(),
+    registerRecordings();
+    static const std::vector<GeneratedCase> generated = generatedCases();
+    for (const GeneratedCase& c : generated)
+        benchmark::RegisterBenchmark(("BM_Generated/" + c.name).c_str(),
                                      [&c](benchmark::State& state) { scoreGenerated(state, c); })
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();

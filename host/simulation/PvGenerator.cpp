@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 
 namespace PvSim {
 
@@ -24,6 +25,13 @@ const SimParams& validated(const SimParams& params) {
 Tick peakTicks(const SimParams& p, double tickPeriod, Tick beatTicks) {
     const Elastance natural(p.tau1, p.tau2, p.m1, p.m2);
     return std::clamp<Tick>(roundedTicks(natural.peakTime(), tickPeriod), 1, beatTicks - 1);
+}
+
+// The first of the R waves given: a record tick.
+Tick givenFirst(const std::vector<Tick>& rWaves) {
+    if (rWaves.front() < 0)
+        throw std::invalid_argument("the R waves must lie in the record");
+    return rWaves.front();
 }
 
 std::int64_t floorMod(std::int64_t value, std::int64_t divisor) {
@@ -47,22 +55,33 @@ constexpr EcgWave kEcgWaves[] = {{-0.030, 0.08, 0.005},
 
 } // namespace
 
-PvGenerator::PvGenerator(const SimParams& params)
+PvGenerator::PvGenerator(const SimParams& params) : PvGenerator(params, {}) {}
+
+PvGenerator::PvGenerator(const SimParams& params, std::vector<Tick> rWaves)
     : mParams(validated(params)), mModel(params), mTickPeriod(1.0 / params.sampleRate),
       mBeatTicks(roundedTicks(60.0 / params.heartRate, mTickPeriod)),
       mEndSystoleTicks(peakTicks(params, mTickPeriod, mBeatTicks)),
-      mLeadInTicks(std::min(roundedTicks(params.leadIn, mTickPeriod), mBeatTicks - 1)),
+      mLeadInTicks(rWaves.empty() ? std::min(roundedTicks(params.leadIn, mTickPeriod), mBeatTicks - 1)
+                                  : givenFirst(rWaves)),
       mEctopicTicks(
-          params.ectopicBeat < 0
+          params.ectopicBeat < 0 || !rWaves.empty()
               ? 0
               : std::clamp<Tick>(static_cast<Tick>(std::llround(params.ectopicPrematurity * mBeatTicks)), 1,
                                  mBeatTicks / 2)),
-      mElastance(Elastance(params.tau1, params.tau2, params.m1, params.m2)
-                     .stretchedToPeak(mEndSystoleTicks * mTickPeriod)),
+      mRWaves(std::move(rWaves)), mElastance(Elastance(params.tau1, params.tau2, params.m1, params.m2)
+                                                 .stretchedToPeak(mEndSystoleTicks * mTickPeriod)),
       mTick(mLeadInTicks - (params.warmupBeats + 1) * std::int64_t{mBeatTicks}),
       mState{mModel.edpvrVolume(params.venousPressure), 60.0},
       mRandom(static_cast<std::uint64_t>(params.seed)) {
-    const std::int64_t halfSteps = 2 * (mBeatTicks + mEctopicTicks) * params.substeps;
+    Tick longest = mBeatTicks + mEctopicTicks;
+    for (std::size_t k = 1; k < mRWaves.size(); ++k) {
+        if (mRWaves[k] <= mRWaves[k - 1])
+            throw std::invalid_argument("the R waves must be ascending");
+        longest = std::max(longest, mRWaves[k] - mRWaves[k - 1]);
+    }
+    for (Tick& tick : mRWaves)
+        tick -= mLeadInTicks;
+    const std::int64_t halfSteps = 2 * longest * params.substeps;
     const double halfStep = mTickPeriod / static_cast<double>(2 * params.substeps);
     mHalfStepElastance.resize(static_cast<std::size_t>(halfSteps + 1));
     for (std::int64_t k = 0; k <= halfSteps; ++k)
@@ -159,14 +178,26 @@ bool PvGenerator::isEctopic(std::int64_t beat) const {
 }
 
 std::int64_t PvGenerator::beatStart(std::int64_t beat) const {
+    if (!mRWaves.empty() && beat >= 0) {
+        const auto last = static_cast<std::int64_t>(mRWaves.size()) - 1;
+        return beat <= last ? mRWaves[static_cast<std::size_t>(beat)]
+                            : mRWaves.back() + (beat - last) * mBeatTicks;
+    }
     return beat * mBeatTicks - (isEctopic(beat) ? mEctopicTicks : 0);
 }
 
 PvGenerator::BeatPhase PvGenerator::beatPhase(std::int64_t tick) const {
     const std::int64_t sinceFirst = tick - mLeadInTicks;
-    std::int64_t beat = (sinceFirst - floorMod(sinceFirst, mBeatTicks)) / mBeatTicks;
-    if (sinceFirst >= beatStart(beat + 1))
-        ++beat;
+    std::int64_t beat = 0;
+    if (!mRWaves.empty() && sinceFirst >= 0 && sinceFirst < mRWaves.back())
+        beat = std::upper_bound(mRWaves.begin(), mRWaves.end(), sinceFirst) - mRWaves.begin() - 1;
+    else if (!mRWaves.empty() && sinceFirst >= 0)
+        beat = static_cast<std::int64_t>(mRWaves.size()) - 1 + (sinceFirst - mRWaves.back()) / mBeatTicks;
+    else {
+        beat = (sinceFirst - floorMod(sinceFirst, mBeatTicks)) / mBeatTicks;
+        if (sinceFirst >= beatStart(beat + 1))
+            ++beat;
+    }
     const std::int64_t start = beatStart(beat);
     return {sinceFirst - start, beatStart(beat + 1) - start, start - beatStart(beat - 1)};
 }
@@ -183,17 +214,21 @@ PvGenerator::Sample PvGenerator::advance() {
         noteBeat(sample, beat);
     const double h = mTickPeriod / static_cast<double>(substeps);
     const double start = static_cast<double>(mTick) * mTickPeriod;
-    // The atrium beats on its own rhythm, whatever the ventricle does.
-    const double sinceR = static_cast<double>(floorMod(mTick - mLeadInTicks, mBeatTicks)) * mTickPeriod;
+    // The atrium beats on its own rhythm, whatever the ventricle does; before the R waves given, before
+    // each of them.
+    const bool own = mRWaves.empty();
+    const double sinceR =
+        static_cast<double>(own ? floorMod(mTick - mLeadInTicks, mBeatTicks) : phase) * mTickPeriod;
+    const double length = static_cast<double>(own ? mBeatTicks : beat.length) * mTickPeriod;
     for (std::int64_t j = 0; j < substeps; ++j) {
         const double t = start + static_cast<double>(j) * h;
         const double e[3] = {at(2 * j), at(2 * j + 1), at(2 * j + 2)};
         double venous[3] = {venousPressure(t), venousPressure(t + h / 2), venousPressure(t + h)};
         if (mParams.atrialKick > 0.0) {
             const double s = sinceR + static_cast<double>(j) * h;
-            venous[0] += atrialPulse(s);
-            venous[1] += atrialPulse(s + h / 2);
-            venous[2] += atrialPulse(s + h);
+            venous[0] += atrialPulse(s, length);
+            venous[1] += atrialPulse(s + h / 2, length);
+            venous[2] += atrialPulse(s + h, length);
         }
         mState = mModel.step(mState, h, e, venous);
     }
@@ -239,8 +274,7 @@ double PvGenerator::venousPressure(double recordTime) const {
     return mParams.venousPressure - fall * std::min(progress, 1.0);
 }
 
-double PvGenerator::atrialPulse(double sinceR) const {
-    const double beat = mBeatTicks * mTickPeriod;
+double PvGenerator::atrialPulse(double sinceR, double beat) const {
     const double duration = mParams.atrialKickDuration;
     double pulse = 0.0;
     // The pulse before the next R wave, and the end of the one before this beat's R wave.

@@ -22,6 +22,11 @@ class PvGenerator {
 public:
     /// Throws std::invalid_argument for invalid parameters. Runs the warm-up beats.
     explicit PvGenerator(const SimParams& params);
+    /// The same, its R waves at the given record ticks (ascending, from 0 on) in place of the
+    /// params' rhythm, as a recorded ECG gives them: the warm-up before the first and the beats after
+    /// the last keep params.heartRate, the premature beats of the params are none, and the atrium
+    /// contracts before each R wave. Throws std::invalid_argument for ticks out of order.
+    PvGenerator(const SimParams& params, std::vector<Vantrel::Tick> rWaves);
 
     /// Pressure (mmHg), Volume (uL) and ECG (mV): the order of the generated columns.
     static std::vector<Vantrel::ChannelInfo> channels();
@@ -80,8 +85,9 @@ private:
     double ecgFaults(double recordTime) const;
     bool droppedOut(double recordTime) const;
     double venousPressure(double recordTime) const;
-    /// What the atrium adds to the filling pressure, sinceR seconds after a beat's R wave.
-    double atrialPulse(double sinceR) const;
+    /// What the atrium adds to the filling pressure, sinceR seconds after a beat's R wave, the next
+    /// coming beat seconds after it.
+    double atrialPulse(double sinceR, double beat) const;
     double ecg(const BeatPhase& at) const;
     double gaussian();
 
@@ -91,7 +97,8 @@ private:
     Vantrel::Tick mBeatTicks;
     Vantrel::Tick mEndSystoleTicks;
     Vantrel::Tick mLeadInTicks;
-    Vantrel::Tick mEctopicTicks; // how early a premature beat comes; 0: none come
+    Vantrel::Tick mEctopicTicks;        // how early a premature beat comes; 0: none come
+    std::vector<Vantrel::Tick> mRWaves; // the R waves given, from the first; none: the params' rhythm
     Elastance mElastance;
     std::vector<double> mHalfStepElastance; // e at every half integration step of the longest beat
     std::int64_t mTick;                     // the next tick; negative while warming up

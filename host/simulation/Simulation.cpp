@@ -54,7 +54,11 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 Simulation simulate(const SimParams& params) {
-    PvGenerator generator(params);
+    return simulate(params, {});
+}
+
+Simulation simulate(const SimParams& params, std::vector<Vantrel::Tick> rWaves) {
+    PvGenerator generator(params, std::move(rWaves));
     std::vector<std::vector<float>> columns;
     generator.generate(static_cast<Vantrel::Tick>(std::llround(params.duration * params.sampleRate)),
                        columns);

@@ -22,6 +22,8 @@ struct Simulation {
 
 /// Generates params.duration seconds in one go. Throws std::invalid_argument for invalid parameters.
 Simulation simulate(const SimParams& params);
+/// The same with the R waves at the given record ticks (PvGenerator's), as a recorded ECG gives them.
+Simulation simulate(const SimParams& params, std::vector<Vantrel::Tick> rWaves);
 
 /// How generated recordings are written: commas, a time column, samples with 3 decimals.
 Vantrel::ExportOptions sampleExportOptions();

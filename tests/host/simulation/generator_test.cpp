@@ -242,6 +242,33 @@ TEST(PvGenerator, APrematureBeatComesEarlyAndTheNextOneOnTime) {
     EXPECT_LT(beats[5].edVolume, beats[4].edVolume - 1.0) << "a premature beat fills less";
 }
 
+// R waves given as a recorded ECG gives them, irregular, a premature one among them: each beat starts
+// at its own, the truth gives each its own rate, its end points stay on the relations, the ECG's R
+// wave marks it, and the beat after a short filling is smaller. Ticks out of order are refused.
+TEST(PvGenerator, BeatsAtGivenRWavesStartThereOnTheirRelations) {
+    SimParams params = SimParams::steadyPreset();
+    params.duration = 2.0;
+    const std::vector<Tick> given = {30, 150, 262, 390, 470, 630, 750, 880, 1000, 1125, 1250};
+    const Simulation simulation = simulate(params, given);
+    const std::vector<BeatTruth>& beats = simulation.beats;
+    ASSERT_EQ(beats.size(), given.size() + 5); // then a beat of 120 samples until the record ends
+    for (std::size_t b = 0; b < beats.size(); ++b) {
+        SCOPED_TRACE(b);
+        const Tick expected =
+            b < given.size() ? given[b] : given.back() + 120 * static_cast<Tick>(b + 1 - given.size());
+        EXPECT_EQ(beats[b].edTick, expected);
+        const Tick next = b + 1 < given.size() ? given[b + 1] : expected + 120;
+        EXPECT_DOUBLE_EQ(beats[b].heartRate, 60.0 / (static_cast<double>(next - expected) * 1e-3));
+        EXPECT_NEAR(beats[b].edPressure, params.edpvrA * std::exp(params.edpvrK * beats[b].edVolume),
+                    1e-6 * beats[b].edPressure);
+        EXPECT_NEAR(beats[b].esPressure, params.ees * beats[b].esVolume, 1e-6 * beats[b].esPressure);
+        EXPECT_EQ(argMax(samplesOf(simulation, beats[b], 60).ecg), 0) << "the R wave marks end-diastole";
+    }
+    EXPECT_LT(beats[4].edVolume, beats[3].edVolume - 1.0) << "a premature beat fills less";
+    EXPECT_THROW(simulate(params, {30, 150, 150}), std::invalid_argument);
+    EXPECT_THROW(simulate(params, {-1, 150}), std::invalid_argument);
+}
+
 // Spikes, a dropout and a volume offset change the written samples only where they lie.
 TEST(PvGenerator, RecordingFaultsAreWrittenOverTheModelsSamples) {
     SimParams params = SimParams::steadyPreset();
