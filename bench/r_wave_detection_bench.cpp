@@ -9,8 +9,10 @@
 //        TARVIK_ECG_RECORD_NAMES, blank-separated, default "100"), else the excerpt in tests/data/mitdb.
 //   BM_RecordLoops/NAME            the same record's first lead, clean, with a ventricle's pressure and
 //        volume generated from its reference beats (host/simulation's beats at given R waves), through
-//        the whole analysis; the annotations lie at the R peak or a sample beside it, so a loop is off
-//        when it opens two samples or more from its beat.
+//        the whole analysis. The annotations lie up to two samples before the R peak (record 100: 1118
+//        on it, 1089 one and 63 two samples before), and the pressure's beats with them; the loops are
+//        scored against the R peaks (the lead's extreme, the R waves' way, within two samples of each
+//        annotation).
 //   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
 //        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
 //        large animal's, three seeds each), scored against pvsim's truth, their R waves found with the
@@ -49,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -94,14 +97,14 @@ Vantrel::ModuleHost& module() {
 struct TrueBeats {
     Vantrel::Recording recording;
     Vantrel::AnalysisChannels channels;
-    std::vector<std::int64_t> truth;
+    std::vector<double> truth; // ticks, between the samples where a beat lies between them
     // A loop this many samples or more from every true beat is off.
-    std::int64_t offAt = 1;
+    double offAt = 1.0;
 };
 
 // A loop 2 ms or a sample off, the larger, from exact true beats.
-std::int64_t offAtOf(double rate) {
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(0.002 * rate - 1e-9)));
+double offAtOf(double rate) {
+    return std::max(1.0, std::ceil(0.002 * rate - 1e-9));
 }
 
 bool namedUncertain(const Vantrel::LoopRow& row) {
@@ -116,8 +119,8 @@ void scoreLoops(benchmark::State& state, TrueBeats& c) {
     const Vantrel::Record& record = c.recording.record(0);
     const double rate = record.sampleRate();
     for (auto _ : state) {
-        const std::vector<Vantrel::Tick> beats =
-            Vantrel::findPressureUpstrokes(record.samples(c.channels.pressure), rate);
+        const Vantrel::PressureRises beats =
+            Vantrel::findPressureRises(record.samples(c.channels.pressure), rate);
         const Vantrel::RWaveDetection found =
             Vantrel::detectRWaves(record.samples(*c.channels.ecg), rate, beats);
         benchmark::DoNotOptimize(found.waves.data());
@@ -127,36 +130,36 @@ void scoreLoops(benchmark::State& state, TrueBeats& c) {
     request.channels = c.channels;
     Vantrel::AnalysisOutcome outcome = analyzer.analyze(c.recording, request);
     Vantrel::judgeLoops(outcome.table, c.recording, outcome.channels, nullptr, outcome.rWaves);
-    const std::vector<std::int64_t>& truth = c.truth;
-    const auto nearest = [](const std::vector<std::int64_t>& ticks, std::int64_t tick) {
+    const std::vector<double>& truth = c.truth;
+    const auto nearest = [](const std::vector<double>& ticks, double tick) {
         const auto at = std::lower_bound(ticks.begin(), ticks.end(), tick);
-        std::int64_t best = INT64_MAX;
+        double best = std::numeric_limits<double>::infinity();
         if (at != ticks.end())
             best = *at - tick;
         if (at != ticks.begin())
             best = std::min(best, tick - *std::prev(at));
         return best;
     };
-    std::vector<std::int64_t> starts;
+    std::vector<double> starts;
     for (const Vantrel::LoopRow& row : outcome.table.rows)
-        starts.push_back(row.firstTick);
+        starts.push_back(static_cast<double>(row.firstTick));
     std::sort(starts.begin(), starts.end());
-    const auto late = static_cast<std::int64_t>(std::floor(0.010 * rate + 1e-9));
+    const double late = std::floor(0.010 * rate + 1e-9);
     std::int64_t lateBeats = 0, within = 0;
     for (std::size_t b = 0; b + 1 < truth.size(); ++b) {
-        const std::int64_t off = nearest(starts, truth[b]);
+        const double off = nearest(starts, truth[b]);
         lateBeats += off > late ? 1 : 0;
         within += off <= 1 ? 1 : 0;
     }
     // Loops from half an interval before the first true beat on are scored.
-    const std::int64_t from = truth.size() > 1 ? truth[0] - (truth[1] - truth[0]) / 2 : 0;
+    const double from = truth.size() > 1 ? truth[0] - (truth[1] - truth[0]) / 2 : 0.0;
     std::int64_t named = 0, namedOnTime = 0, off = 0, offUnnamed = 0;
     for (const Vantrel::LoopRow& row : outcome.table.rows) {
         const bool uncertain = namedUncertain(row);
         named += uncertain ? 1 : 0;
-        if (row.firstTick < from)
+        if (static_cast<double>(row.firstTick) < from)
             continue;
-        if (nearest(truth, row.firstTick) >= c.offAt) {
+        if (nearest(truth, static_cast<double>(row.firstTick)) >= c.offAt) {
             ++off;
             offUnnamed += uncertain ? 0 : 1;
         } else {
@@ -182,6 +185,39 @@ void scoreLead(benchmark::State& state, const Lead& lead) {
     report(state, EcgDb::scoreBeats(lead.beats, ticksOf(found), lead.sampleRate));
 }
 
+// The R peak of each reference beat: the lead's extreme, the way most beats point, within kPeakReach
+// samples of the annotation, between the samples where the parabola through it and its neighbours
+// puts it (a peak between two samples of almost the same value is as near one as the other).
+std::vector<double> rPeaks(const Lead& lead) {
+    constexpr std::int64_t kPeakReach = 2;
+    const auto size = static_cast<std::int64_t>(lead.samples.size());
+    const auto at = [&](std::int64_t t) {
+        return lead.samples[static_cast<std::size_t>(std::clamp<std::int64_t>(t, 0, size - 1))];
+    };
+    const auto extreme = [&](std::int64_t beat, bool up) {
+        std::int64_t best = std::clamp<std::int64_t>(beat, 0, size - 1);
+        for (std::int64_t t = std::max<std::int64_t>(0, beat - kPeakReach);
+             t <= std::min(size - 1, beat + kPeakReach); ++t)
+            if ((up ? 1.0f : -1.0f) * (at(t) - at(best)) > 0.0f)
+                best = t;
+        return best;
+    };
+    // The way the beats point: the extreme each way against the lead 20 samples before the beat.
+    std::int64_t upward = 0;
+    for (const std::int64_t beat : lead.beats) {
+        const float before = at(beat - 10 * kPeakReach);
+        upward += at(extreme(beat, true)) - before > before - at(extreme(beat, false)) ? 1 : -1;
+    }
+    std::vector<double> peaks;
+    for (const std::int64_t beat : lead.beats) {
+        const std::int64_t t = extreme(beat, upward >= 0);
+        const double a = at(t - 1), b = at(t), c = at(t + 1), curve = a - 2.0 * b + c;
+        peaks.push_back(static_cast<double>(t) +
+                        (curve != 0.0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0.0));
+    }
+    return peaks;
+}
+
 // A ventricle's pressure and volume made from a lead's reference beats (a large animal's, at the
 // median rate of the beats), with the lead as its ECG.
 TrueBeats withPressureFromBeats(const Lead& lead) {
@@ -204,7 +240,7 @@ TrueBeats withPressureFromBeats(const Lead& lead) {
     Vantrel::Recording recording(
         {{"Pressure", "mmHg"}, {"Volume", "uL"}, {lead.name.empty() ? "ECG" : lead.name, "mV"}});
     recording.addRecord(Vantrel::Record(1.0 / lead.sampleRate, std::move(columns)));
-    return {std::move(recording), Vantrel::AnalysisChannels{0, 1, 2}, lead.beats, 2};
+    return {std::move(recording), Vantrel::AnalysisChannels{0, 1, 2}, rPeaks(lead), offAtOf(lead.sampleRate)};
 }
 
 // The records' leads, each clean and with each noise at each ratio; the first lead clean with a
@@ -310,8 +346,8 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
     std::vector<std::int64_t> truth;
     for (const PvSim::BeatTruth& beat : simulation.beats)
         truth.push_back(beat.edTick);
-    const std::vector<Vantrel::Tick> beats = Vantrel::findPressureUpstrokes(record.samples(0), rate);
-    const Vantrel::RWaveDetection found = Vantrel::detectRWaves(record.samples(2), rate, beats);
+    const Vantrel::RWaveDetection found =
+        Vantrel::detectRWaves(record.samples(2), rate, Vantrel::findPressureRises(record.samples(0), rate));
     // The truth holds the beats that end in the record: the R wave after the last one is not scored.
     const double period = 60.0 / params.heartRate;
     std::vector<std::int64_t> detected;
@@ -319,8 +355,8 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
         if (static_cast<double>(wave.tick) < static_cast<double>(truth.back()) + 0.5 * period * rate)
             detected.push_back(wave.tick);
     report(state, EcgDb::scoreBeats(truth, detected, rate, std::min(EcgDb::kMatchWindow, 0.5 * period)));
-    TrueBeats loops{std::move(simulation.recording), Vantrel::AnalysisChannels{0, 1, 2}, truth,
-                    offAtOf(rate)};
+    TrueBeats loops{std::move(simulation.recording), Vantrel::AnalysisChannels{0, 1, 2},
+                    std::vector<double>(truth.begin(), truth.end()), offAtOf(rate)};
     scoreLoops(state, loops);
 }
 
@@ -331,9 +367,9 @@ std::shared_ptr<TrueBeats> readRecording(const std::filesystem::path& csv) {
         std::ifstream in(std::filesystem::path(csv).replace_extension(".truth.tsv"));
         std::string line;
         std::getline(in, line); // the header
-        std::vector<std::int64_t> truth;
+        std::vector<double> truth;
         for (std::int64_t beat = 0, tick = 0; in >> beat >> tick; in.ignore(1 << 20, '\n'))
-            truth.push_back(tick);
+            truth.push_back(static_cast<double>(tick));
         Vantrel::AnalysisChannels channels;
         const auto& list = recording.channels();
         const auto named = [&](const char* word) -> std::optional<std::size_t> {

@@ -776,7 +776,7 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
 // Shaded where the loop's samples lie, behind the traces; or over them, "loop 5 ?" along the top
 // where there is room for it, whole and inside the traces' area.
 void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
-    std::vector<std::pair<int, std::int64_t>> labels; // the band's left edge, the loop
+    std::vector<std::pair<int, const MarkedLoop*>> labels; // the band's left edge, the loop
     HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
     for (const MarkedLoop& loop : mMarked) {
         if (loop.record < 0 || loop.record >= mRecording.recordCount() || loop.endTick <= loop.firstTick)
@@ -790,17 +790,26 @@ void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
         RECT band{left, area.top, std::max(left + 1, static_cast<int>(std::lround(b))), area.bottom};
         if (!labelled)
             FillRect(dc, &band, brush);
-        labels.emplace_back(left, loop.loop);
+        labels.emplace_back(left, &loop);
     }
     DeleteObject(brush);
     if (!labelled)
         return;
     SetTextColor(dc, kMarkedLoopText);
     int labelledTo = area.left - 1;
-    for (const auto& [left, loop] : labels) {
-        const std::u16string label = u"loop " + win32::Utf8ToUtf16(std::to_string(loop)) + u" ?";
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const auto& [left, loop] = labels[k];
+        const std::u16string number = u"loop " + win32::Utf8ToUtf16(std::to_string(loop->loop));
+        // Why, where it fits before the next band's label and the edge.
+        const int room =
+            (k + 1 < labels.size() ? labels[k + 1].first : static_cast<int>(area.right)) - left - 6;
+        std::u16string label = number + u": " + win32::Utf8ToUtf16(loop->why);
         SIZE extent{};
         GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+        if (loop->why.empty() || extent.cx > room) {
+            label = number + u" ?";
+            GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+        }
         // A band near the right edge takes its label to the left of its start: a label cut short
         // ("loop 6" of "loop 65 ?") would name another loop.
         const int x =

@@ -75,6 +75,7 @@ public:
         std::int32_t record = 0;
         std::int64_t firstTick = 0;
         std::int64_t endTick = 0;
+        std::string why; // what the analysis doubts of it, shown where there is room
         bool operator==(const MarkedLoop&) const = default;
     };
     void MarkLoops(std::vector<MarkedLoop> loops);

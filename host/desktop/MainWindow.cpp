@@ -886,7 +886,7 @@ void MainWindow::ReadAnalysisNote() {
         mAnalysisNote = win32::Utf8ToUtf16(analysisNote(*outcome, recording, rWaves));
         for (const LoopRow& row : outcome->table.rows)
             if (!row.excluded && !row.doubts.empty())
-                marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+                marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});
     }
     // The computed channels show what the analysis gives now.
     if (mSession->Document().computed().size() > 0) {

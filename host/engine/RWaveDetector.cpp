@@ -1,6 +1,8 @@
 #include "host/engine/RWaveDetector.h"
 
 #include "host/engine/PeakDetector.h"
+#include "host/engine/RPeakShape.h"
+#include "host/engine/RWaveCheck.h"
 #include "host/engine/SignalFilters.h"
 #include "host/engine/SortedSearch.h"
 #include "host/recording/BulkMemory.h"
@@ -27,36 +29,8 @@ using Stretch = RWaveDetection::Stretch;
 // Buffers of a record's length: their memory comes in large pages, and is not zeroed.
 using Buffer = SignalBuffer;
 
-// The median of values; NaN for none. Reorders values.
-double medianOf(std::vector<double>& values) {
-    if (values.empty())
-        return std::numeric_limits<double>::quiet_NaN();
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 std::size_t samplesOf(double seconds, double rate, std::size_t least = 1) {
     return std::max<std::size_t>(least, static_cast<std::size_t>(std::llround(seconds * rate)));
-}
-
-// Beats enough to be worth a thread's piece of their own.
-constexpr std::size_t kLeastBeatsApiece = 500;
-
-// Adds each(k) for every k below count to a batch, in pieces where there are beats enough.
-void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::size_t)> each) {
-    batch.add(count, piecesOf(count, kLeastBeatsApiece),
-              [each = std::move(each)](std::size_t, std::size_t first, std::size_t end) {
-                  for (std::size_t k = first; k < end; ++k)
-                      each(k);
-              });
-}
-
-// Calls each(k) for every k below count, in pieces at once where there are beats enough.
-void forEachBeat(std::size_t count, std::function<void(std::size_t)> each) {
-    PieceBatch batch;
-    forEachBeat(batch, count, std::move(each));
-    batch.run();
 }
 
 // The stretches of missing (not finite) samples, in order: found in pieces when a batch runs, and
@@ -462,7 +436,6 @@ double likeness(const Band& band, std::size_t centre, const QrsTemplate& typical
 // one after it, where the two around it lie a period apart (within kRegular of the local period).
 constexpr double kArtefactLikeness = 0.6;
 constexpr double kNormal[2] = {0.6, 1.6}; // of the period, an interval of the rhythm
-constexpr double kEarly = 0.75;
 constexpr double kRegular = 0.25;
 
 // The indices of the QRS complexes kept; period: the heart's, in samples. The local period is the
@@ -745,9 +718,58 @@ float largestOf(std::span<const float> x) {
     return largest;
 }
 
+// The R waves as the ECG places them (step 5's last part and step 6): where its noise can lift a
+// sample above the R peak's (evidence.noisy), each is placed by the shape of the R wave within reach of
+// its extreme and the chance that it is off is the shape's; elsewhere each stays at its extreme, with
+// the doubt found of its place (own). One whose QRS the shape does not fit as it fits the others
+// (likeTypical; the typical fit, of the waves placed sharply, goes into evidence) is unlike them; one
+// in a stretch without a readable ECG is doubted for it.
+std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<RWaveNote::Kind>& own,
+                              EcgEvidence& evidence) {
+    std::vector<EcgWave> waves(ticks.size());
+    std::vector<RPeakShape::Fit> fits(ticks.size());
+    forEachBeat(ticks.size(), [&](std::size_t k) {
+        EcgWave& wave = waves[k];
+        wave.tick = ticks[k];
+        wave.note.kind = evidence.noisy ? RWaveNote::Kind::Certain : own[k];
+        // The shape fits best about the extreme; on a noisy ECG the wave goes there.
+        const Tick first = std::max<Tick>(0, ticks[k] - static_cast<Tick>(evidence.reach));
+        const std::vector<double> l = evidence.shape->likelihoods(first, 2 * evidence.reach + 1);
+        const PeakOdds odds = peakOdds(l, evidence.within);
+        const Tick best = first + static_cast<Tick>(odds.best);
+        if (evidence.noisy) {
+            wave.tick = best;
+            wave.off = odds.off;
+        }
+        fits[k] = evidence.shape->fit(best);
+    });
+    std::vector<double> scales, squares;
+    for (std::size_t k = 0; k < waves.size(); ++k)
+        if (waves[k].off < kOffChance && std::isfinite(fits[k].squares)) {
+            scales.push_back(fits[k].scale);
+            squares.push_back(fits[k].squares);
+        }
+    if (!scales.empty()) {
+        evidence.typicalScale = medianOf(scales);
+        evidence.typicalSquares = medianOf(squares);
+    }
+    for (std::size_t k = 0; k < waves.size(); ++k) {
+        EcgWave& wave = waves[k];
+        wave.unlike = !likeTypical(fits[k], evidence);
+        if (wave.unlike && wave.note.kind == RWaveNote::Kind::Certain)
+            wave.note.kind = RWaveNote::Kind::UnlikeQrs;
+        const auto after = std::upper_bound(evidence.unreadable.begin(), evidence.unreadable.end(), wave.tick,
+                                            [](Tick t, const Stretch& s) { return t < s.first; });
+        if (after != evidence.unreadable.begin() && wave.tick < std::prev(after)->end)
+            wave.note.kind = RWaveNote::Kind::Unreadable;
+    }
+    return waves;
+}
+
 // detectRWaves, with the early work on the samples done.
-RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
-                          std::span<const Tick> pressureBeats, EarlyWork& early) {
+RWaveDetection detectWith(std::span<const float> samples, double sampleRate, const PressureRises& pressure,
+                          EarlyWork& early) {
+    const std::span<const Tick> pressureBeats = pressure.ticks;
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
     if (samples.size() < 8 || !(sampleRate > 0.0))
@@ -817,7 +839,6 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     // are found at once.
     const std::size_t half = samplesOf(width, workRate);
     bool downward = false; // whether the lead shows its R waves downward: its extremes' median that way
-    std::vector<double> firstLike; // each one's likeness to the typical QRS of them all
     extremes.resize(qrs.size());
     {
         const QrsTemplate shape(typicalQrs(band, qrs, half));
@@ -834,7 +855,6 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
             heights.push_back(found.height);
             depths.push_back(found.depth);
         }
-        firstLike = like;
         downward = !depths.empty() && medianOf(depths) > medianOf(heights);
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
@@ -856,17 +876,8 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
         qrs = std::move(keptQrs);
         extremes = std::move(keptExtremes);
     }
-    // The typical QRS again, of the complexes kept, and each one's likeness to it (as before where
-    // all were kept).
     const Buffer& energy = band.energy;
-    std::vector<double> like, qrsEnergy;
-    if (qrs.size() == firstLike.size()) {
-        like = std::move(firstLike);
-    } else {
-        const QrsTemplate shape(typicalQrs(band, qrs, half));
-        like.resize(qrs.size());
-        forEachBeat(qrs.size(), [&](std::size_t k) { like[k] = likeness(band, qrs[k], shape); });
-    }
+    std::vector<double> qrsEnergy;
     std::vector<Tick> ticks(qrs.size());
     std::vector<double> offsets(qrs.size());
     qrsEnergy.resize(qrs.size());
@@ -945,32 +956,12 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
     }
     std::vector<double> sortedOffsets = offsets;
     const double typicalOffset = sortedOffsets.empty() ? 0.0 : medianOf(sortedOffsets);
-    // Step 6: the ECG's own doubts. The noise about a QRS: the band's energy between kQuiet and a half
-    // of its intervals to the QRS complexes on either side.
-    const auto noiseAbout = [&](std::size_t k) {
-        double sum = 0.0;
-        std::size_t count = 0;
-        const auto add = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
-                sum += energy[i];
-                ++count;
-            }
-        };
-        const std::size_t at = qrs[k];
-        const double before = k > 0 ? static_cast<double>(at - qrs[k - 1]) : period * workRate;
-        const double after = k + 1 < qrs.size() ? static_cast<double>(qrs[k + 1] - at) : period * workRate;
-        const auto from = [&](double interval) { return static_cast<std::size_t>(kQuiet * interval); };
-        const auto to = [&](double interval) { return static_cast<std::size_t>(0.5 * interval); };
-        if (at >= to(before))
-            add(at - to(before), at - std::min(at, from(before)));
-        add(at + from(after), at + to(after));
-        return count > 0 && typicalEnergy > 0.0 ? sum / static_cast<double>(count) / typicalEnergy : 0.0;
-    };
+    // Step 6: the ECG's own doubt of a place: its extreme off the band's peak by more than the others'.
     const double placementTolerance = kPlacementTolerance * width * sampleRate;
-    std::vector<bool> doubt(qrs.size(), false);
+    std::vector<RWaveNote::Kind> own(qrs.size(), RWaveNote::Kind::Certain);
     for (std::size_t k = 0; k < qrs.size(); ++k)
-        doubt[k] = std::fabs(offsets[k] - typicalOffset) > placementTolerance ||
-                   (like[k] < kLeastLikeness && noiseAbout(k) > kNoisyEnergy);
+        if (std::fabs(offsets[k] - typicalOffset) > placementTolerance)
+            own[k] = RWaveNote::Kind::BesideQrs;
     // Step 7: the stretches without a readable ECG, of the windows judged above.
     {
         std::vector<Stretch> stretches;
@@ -989,170 +980,64 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate,
             if (static_cast<double>(stretch.end - stretch.first) >= kUnreadableBeats * period * sampleRate)
                 result.unreadable.push_back(stretch);
     }
-    const auto unreadableAt = [&](Tick tick) {
-        const auto after = std::upper_bound(result.unreadable.begin(), result.unreadable.end(), tick,
-                                            [](Tick t, const Stretch& s) { return t < s.first; });
-        return after != result.unreadable.begin() && tick < std::prev(after)->end;
-    };
-    for (std::size_t k = 0; k < qrs.size(); ++k)
-        if (unreadableAt(ticks[k]))
-            doubt[k] = true;
-    struct Beat {
-        Tick tick;
-        bool uncertain;
-    };
-    std::vector<Beat> beats;
-    if (pressureBeats.empty()) {
-        for (std::size_t k = 0; k < qrs.size(); ++k)
-            beats.push_back({ticks[k], doubt[k]});
-    } else {
-        const double beat = period * sampleRate;
-        const auto pressureTracked = [&](Tick tick) { // pressure beats on both sides within two periods
-            const auto it = pressureBeats.begin() + static_cast<std::ptrdiff_t>(partitionPoint(
-                                                        pressureBeats, [tick](Tick t) { return t <= tick; }));
-            return it != pressureBeats.begin() && it != pressureBeats.end() &&
-                   static_cast<double>(*it - *std::prev(it)) < 2.0 * beat;
-        };
-        // The pressure beat nearest a tick within reach of it.
-        const auto nearestPressure = [&](double tick, double reach) -> std::optional<std::size_t> {
-            const auto it = pressureBeats.begin() +
-                            static_cast<std::ptrdiff_t>(partitionPoint(
-                                pressureBeats,
-                                [below = static_cast<Tick>(std::floor(tick))](Tick t) { return t < below; }));
-            std::optional<std::size_t> best;
-            for (auto c = it == pressureBeats.begin() ? it : std::prev(it);
-                 c != pressureBeats.end() && c <= it; ++c)
-                if (std::fabs(static_cast<double>(*c) - tick) <= reach &&
-                    (!best || std::fabs(static_cast<double>(*c) - tick) <
-                                  std::fabs(static_cast<double>(pressureBeats[*best]) - tick)))
-                    best = static_cast<std::size_t>(c - pressureBeats.begin());
-            return best;
-        };
-        // The delay from R wave to pressure beat: first over the whole record (each certain R wave to
-        // the pressure beat nearest it), then about each tick (the median of the nearest
-        // kDelayNeighbours certain R waves whose delay lies within a kPressureReach of a period of it).
-        // The pressure beat nearest each certain R wave moved on by a delay, within reach.
-        std::vector<std::optional<std::size_t>> nearest(qrs.size());
-        const auto findNearest = [&](double delay, double reach) {
-            forEachBeat(qrs.size(), [&](std::size_t k) {
-                nearest[k] =
-                    doubt[k] ? std::nullopt : nearestPressure(static_cast<double>(ticks[k]) + delay, reach);
-            });
-        };
-        findNearest(0.0, 0.5 * beat);
-        std::vector<double> all;
-        for (std::size_t k = 0; k < qrs.size(); ++k)
-            if (const auto i = nearest[k])
-                all.push_back(static_cast<double>(pressureBeats[*i] - ticks[k]));
-        std::vector<std::pair<Tick, double>> delays;
-        if (!all.empty()) {
-            findNearest(medianOf(all), kPressureReach * 0.5 * beat);
-            for (std::size_t k = 0; k < qrs.size(); ++k)
-                if (const auto i = nearest[k])
-                    delays.emplace_back(ticks[k], static_cast<double>(pressureBeats[*i] - ticks[k]));
+    EcgEvidence evidence;
+    evidence.within =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(kOffTime * sampleRate - 1e-9)));
+    const std::size_t core = samplesOf(kCore * width, sampleRate);
+    evidence.reach = std::max<std::size_t>(1, core / 2);
+    evidence.beat = period * sampleRate;
+    evidence.sampleRate = sampleRate;
+    evidence.end = static_cast<Tick>(samples.size());
+    evidence.unreadable = result.unreadable;
+    // On a noisy ECG the shape is made again of the R waves its first shape places sharply: the QRS
+    // search takes noise for a QRS now and then.
+    std::optional<RPeakShape> shape(std::in_place, filled, ticks, core, downward);
+    evidence.shape = &*shape;
+    evidence.noisy = shape->made() && !shape->extremeHolds(evidence.within);
+    std::vector<EcgWave> waves = ecgWaves(ticks, own, evidence);
+    if (evidence.noisy) {
+        std::vector<Tick> sharp;
+        for (const EcgWave& wave : waves)
+            if (wave.off < kOffChance)
+                sharp.push_back(wave.tick);
+        if (sharp.size() >= kLeastBeats) {
+            shape.emplace(filled, sharp, core, downward);
+            evidence.shape = &*shape;
+            waves = ecgWaves(ticks, own, evidence);
         }
-        // The typical delay at each place among the delays' ticks, made once for them all.
-        std::vector<double> typicalAt(delays.empty() ? 0 : delays.size() + 1);
-        forEachBeat(typicalAt.size(), [&](std::size_t at) {
-            const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
-            const std::size_t to = std::min(delays.size(), at + kDelayNeighbours);
-            std::array<double, 2 * kDelayNeighbours> near{};
-            for (std::size_t i = from; i < to; ++i)
-                near[i - from] = delays[i].second;
-            const auto middle = near.begin() + static_cast<std::ptrdiff_t>((to - from) / 2);
-            std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
-            typicalAt[at] = *middle;
-        });
-        const auto typicalDelay = [&](Tick tick) -> std::optional<double> {
-            if (delays.empty())
-                return std::nullopt;
-            return typicalAt[partitionPoint(
-                std::span<const std::pair<Tick, double>>(delays),
-                [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
-        };
-        // The delays' deviations from the typical delay, where the typical delay puts each pressure
-        // beat's R wave, and the pressure beat nearest where it puts each R wave, at once.
-        std::vector<double> deviations(delays.size());
-        std::vector<double> expectedTicks(pressureBeats.size());
-        {
-            PieceBatch batch;
-            forEachBeat(batch, delays.size(), [&](std::size_t d) {
-                deviations[d] = std::fabs(delays[d].second - *typicalDelay(delays[d].first));
-            });
-            forEachBeat(batch, pressureBeats.size(), [&](std::size_t i) {
-                expectedTicks[i] =
-                    static_cast<double>(pressureBeats[i]) - typicalDelay(pressureBeats[i]).value_or(0.0);
-            });
-            forEachBeat(batch, delays.empty() ? 0 : qrs.size(), [&](std::size_t k) {
-                nearest[k] = nearestPressure(static_cast<double>(ticks[k]) + *typicalDelay(ticks[k]),
-                                             kPressureReach * 0.5 * beat);
-            });
-            batch.run();
-        }
-        const double spread = deviations.empty() ? 0.0 : 1.4826 * medianOf(deviations);
-        const double tolerance = std::max(kDelayTolerance * sampleRate, kDelaySpreads * spread);
-        // Each pressure beat is the beat of the R wave nearest where the typical delay puts it, within
-        // a kPressureReach of half a period.
-        std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
-        std::vector<std::optional<std::size_t>> owned(qrs.size());           // the pressure beat of each
-        const auto expectedAt = [&](std::size_t i) { return expectedTicks[i]; };
-        for (std::size_t k = 0; k < qrs.size() && !delays.empty(); ++k) {
-            const auto i = nearest[k];
-            if (!i)
-                continue;
-            const auto off = [&](std::size_t r) {
-                return std::fabs(static_cast<double>(ticks[r]) - expectedAt(*i));
-            };
-            if (!owner[*i] || off(k) < off(*owner[*i])) {
-                if (owner[*i])
-                    owned[*owner[*i]].reset();
-                owner[*i] = k;
-                owned[k] = i;
-            }
-        }
-        std::optional<Tick> previous;
-        for (std::size_t k = 0; k < qrs.size(); ++k) {
-            if (!owned[k]) {
-                // An R wave without a pressure beat of its own, where the pressure shows its beats: an
-                // artefact when the ECG doubts it, it is unlike the typical QRS or it comes early.
-                const bool early = previous && static_cast<double>(ticks[k] - *previous) < kEarly * beat;
-                if (delays.empty() || !pressureTracked(ticks[k])) {
-                    beats.push_back({ticks[k], doubt[k]});
-                    previous = ticks[k];
-                } else if (!doubt[k] && like[k] >= kArtefactLikeness && !early) {
-                    beats.push_back({ticks[k], true});
-                    previous = ticks[k];
-                }
-                continue;
-            }
-            const double expectedTick = expectedAt(*owned[k]);
-            const double off = std::fabs(static_cast<double>(ticks[k]) - expectedTick);
-            const bool disagree = off > tolerance;
-            // Far from where the pressure puts it, the ECG showed something else than this beat's QRS.
-            if ((doubt[k] && disagree) || off > kFarOff * tolerance)
-                beats.push_back({static_cast<Tick>(std::llround(expectedTick)), true});
-            else
-                beats.push_back({ticks[k], doubt[k] || disagree});
-            previous = beats.back().tick;
-        }
-        std::vector<bool> covered(pressureBeats.size(), false);
-        for (std::size_t i = 0; i < pressureBeats.size(); ++i)
-            covered[i] = owner[i].has_value();
-        // Pressure beats without an R wave get one where the typical delay puts it.
-        for (std::size_t i = 0; i < pressureBeats.size(); ++i) {
-            if (covered[i])
-                continue;
-            if (!delays.empty()) {
-                const auto tick = static_cast<Tick>(std::llround(expectedAt(i)));
-                if (tick >= 0 && tick < static_cast<Tick>(samples.size()))
-                    beats.push_back({tick, true});
-            }
-        }
-        std::sort(beats.begin(), beats.end(), [](const Beat& a, const Beat& b) { return a.tick < b.tick; });
     }
-    for (const Beat& beat : beats) {
-        result.waves.push_back({beat.tick, filled[static_cast<std::size_t>(beat.tick)]});
-        result.uncertain.push_back(beat.uncertain);
+    if (!pressureBeats.empty()) {
+        // On a noisy ECG, the shape again at the places the pressure gives the R waves: they owe nothing
+        // to the ECG's noise, which would shape itself into a shape aligned on it and overstate how
+        // sure a place is. Each shape places them better for the next (kShapePasses).
+        for (int pass = 0; pass < kShapePasses && evidence.noisy; ++pass) {
+            const std::vector<double> placed = expectedRWaves(waves, pressure.at, evidence);
+            if (placed.size() < kLeastBeats)
+                break;
+            shape.emplace(filled, std::span<const double>(placed), core, downward);
+            evidence.shape = &*shape;
+            waves = ecgWaves(ticks, own, evidence);
+        }
+        waves = checkAgainstPressure(waves, pressure.at, evidence);
+    } else {
+        for (EcgWave& wave : waves)
+            if (wave.note.kind == RWaveNote::Kind::Certain && wave.off >= kOffChance)
+                wave.note = {RWaveNote::Kind::Noise,
+                             static_cast<float>(static_cast<double>(evidence.within) * 1000.0 / sampleRate),
+                             0.0f};
+    }
+    // On a noisy ECG a stretch whose R waves the shape places after all is readable.
+    if (evidence.noisy)
+        std::erase_if(result.unreadable, [&](const Stretch& stretch) {
+            return std::none_of(waves.begin(), waves.end(), [&](const EcgWave& wave) {
+                return wave.tick >= stretch.first && wave.tick < stretch.end && wave.note.uncertain();
+            });
+        });
+    notePrematureBeats(waves, sampleRate);
+    for (const EcgWave& wave : waves) {
+        result.waves.push_back({wave.tick, filled[static_cast<std::size_t>(wave.tick)]});
+        result.uncertain.push_back(wave.note.uncertain());
+        result.notes.push_back(wave.note);
     }
     return result;
 }
@@ -1192,17 +1077,24 @@ struct SmoothedPressure {
     SmoothedPressure& operator=(const SmoothedPressure&) = delete;
 };
 
-std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure);
+PressureRises upstrokesOf(const SmoothedPressure& pressure);
 
 } // namespace
 
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats) {
+    return detectRWaves(samples, sampleRate,
+                        PressureRises{std::vector<Tick>(pressureBeats.begin(), pressureBeats.end()),
+                                      std::vector<double>(pressureBeats.begin(), pressureBeats.end())});
+}
+
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
+                            const PressureRises& pressure) {
     const Workers::Burst burst(sharedWorkers());
     PieceBatch batch;
     EarlyWork early(samples, sampleRate, false, batch);
     batch.run();
-    return detectWith(samples, sampleRate, pressureBeats, early);
+    return detectWith(samples, sampleRate, pressure, early);
 }
 
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate) {
@@ -1210,6 +1102,10 @@ std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, doubl
 }
 
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate) {
+    return findPressureRises(pressure, sampleRate).ticks;
+}
+
+PressureRises findPressureRises(std::span<const float> pressure, double sampleRate) {
     if (pressure.size() < 8 || !(sampleRate > 0.0))
         return {};
     PieceBatch batch;
@@ -1247,7 +1143,7 @@ std::size_t firstLowest(std::span<const float> x, std::size_t from, std::size_t 
     return at;
 }
 
-std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
+PressureRises upstrokesOf(const SmoothedPressure& pressure) {
     const Buffer& smooth = pressure.smooth;
     const std::size_t factor = pressure.factor;
     // The span from every stride-th sample, gathered in pieces (they lie in the caches of the threads
@@ -1285,7 +1181,7 @@ std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
         detector.feed(std::span<const float>(smooth), peaks, *workers);
     else
         detector.feed(std::span<const float>(smooth), peaks);
-    std::vector<std::optional<Tick>> found(peaks.size());
+    std::vector<std::optional<std::pair<Tick, double>>> found(peaks.size());
     inPieces(peaks.size(), inPartsAtOnce ? piecesOf(peaks.size(), 1) : 1,
              [&](std::size_t, std::size_t first, std::size_t end) {
                  for (std::size_t k = first; k < end; ++k) {
@@ -1297,14 +1193,22 @@ std::vector<Tick> upstrokesOf(const SmoothedPressure& pressure) {
                      std::size_t middle = trough;
                      while (middle < top && !(smooth[middle] >= half))
                          ++middle;
-                     if (middle > trough && middle <= top)
-                         found[k] = static_cast<Tick>(middle * factor + factor / 2);
+                     if (middle > trough && middle <= top) {
+                         const double below = smooth[middle - 1], above = smooth[middle];
+                         const double crossing = static_cast<double>(middle - 1) +
+                                                 (above > below ? (half - below) / (above - below) : 1.0);
+                         found[k] = std::pair(static_cast<Tick>(middle * factor + factor / 2),
+                                              crossing * static_cast<double>(factor) +
+                                                  static_cast<double>(factor / 2));
+                     }
                  }
              });
-    std::vector<Tick> beats;
-    for (const std::optional<Tick>& beat : found)
-        if (beat)
-            beats.push_back(*beat);
+    PressureRises beats;
+    for (const auto& beat : found)
+        if (beat) {
+            beats.ticks.push_back(beat->first);
+            beats.at.push_back(beat->second);
+        }
     return beats;
 }
 
@@ -1337,7 +1241,7 @@ RWaveDetection searchRecord(const Recording& recording, const SampleExpression& 
     if (pressureSamples.size() >= 8 && rate > 0.0)
         smoothed.emplace(pressureSamples, rate, batch);
     batch.run();
-    const std::vector<Tick> upstrokes = smoothed ? upstrokesOf(*smoothed) : std::vector<Tick>();
+    const PressureRises upstrokes = smoothed ? upstrokesOf(*smoothed) : PressureRises();
     smoothed.reset(); // its memory serves the band
     return detectWith(ecg, rate, upstrokes, early);
 }

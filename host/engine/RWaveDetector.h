@@ -15,6 +15,30 @@
 
 namespace Vantrel {
 
+/// What the detector knows of one R wave beyond its place: why it may be off (the first reason found),
+/// or that it is a premature beat, which is no doubt of its place.
+struct RWaveNote {
+    enum class Kind : std::uint8_t {
+        Certain,
+        Unreadable,      // in a stretch without a readable ECG: placed at its pressure beat, if any
+        NoRWave,         // the ECG shows no R wave at a pressure beat: placed where the pressure puts it
+        UnlikeQrs,       // its QRS is unlike the others (distorted, or another wave's)
+        BesideQrs,       // something beside its QRS made the ECG's extreme
+        Noise,           // the ECG's noise may move its peak by ms or more
+        PressureLater,   // its pressure beat comes ms later than its usual delay from the R wave
+        PressureEarlier, // its pressure beat comes ms earlier than that
+        NoPressureBeat,  // no pressure beat of its own where the pressure shows its beats
+        Premature,       // a premature beat: ms after the R wave before, usual ms the rhythm's interval
+    };
+    Kind kind = Kind::Certain;
+    float ms = 0.0f;
+    float usual = 0.0f;
+
+    /// Whether the wave's place is in doubt.
+    bool uncertain() const { return kind != Kind::Certain && kind != Kind::Premature; }
+    bool operator==(const RWaveNote&) const = default;
+};
+
 /// The R waves of an ECG, one a beat, found in the manner of Pan and Tompkins (1985) on a
 /// band-limited energy signal and placed on the recorded samples; the heart's time scale is taken
 /// from the signal (and from the pressure's beats where they are given), so that one ECG of a mouse,
@@ -48,25 +72,28 @@ namespace Vantrel {
 ///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallestWave) or
 ///     smaller (kSmallestWave) than the typical R wave, or far narrower (kNarrowestPart), that comes
 ///     early where the complexes about it keep the rhythm, is an artefact and dropped.
-///  6. Doubt: an R wave is uncertain whose offset from the band's own peak differs from the typical
-///     one by more than kPlacementTolerance q (something beside the QRS made the extreme), or that is
-///     unlike the typical QRS (below kLeastLikeness) with the band's energy about it (from kQuiet of
-///     its intervals on) above kNoisyEnergy of the QRS's. Where the pressure's beats are given, each
-///     is the beat of the R wave nearest where the typical delay (the median of the kDelayNeighbours
-///     certain R waves about it) puts it, within kPressureReach of half a period. An R wave off that
-///     place by more than the tolerance (kDelayTolerance, or kDelaySpreads times the delays' spread)
-///     is uncertain, and placed there when the ECG doubts it or it lies kFarOff tolerances off; a
-///     pressure beat without an R wave gets one there, uncertain; an R wave without a pressure beat
-///     where the pressure shows its beats is dropped when the ECG doubts it, it is unlike the typical
-///     QRS or it comes early, and uncertain otherwise.
+///  6. Doubt: the typical R wave at the recorded rate is made of the R peaks (RPeakShape). Where the
+///     ECG's noise from sample to sample can lift a sample kOffTime or a sample (the larger) from the R
+///     peak above it, each R peak is placed where the shape fits best within reach of its extreme (a
+///     matched filter), with the chance, by the shape, that the noise put it off. An R wave is doubted
+///     whose extreme lies off the band's own peak by more than kPlacementTolerance q beyond the typical
+///     offset (something beside the QRS made the extreme; where the extreme holds), or whose QRS the
+///     shape does not fit as it fits the others (likeTypical). Where the pressure's beats are given
+///     (where each rise crosses its middle, between the samples), the R waves are checked against
+///     them (checkAgainstPressure); on a noisy ECG the shape is first made again, kShapePasses times,
+///     of the places the pressure gives the R waves (expectedRWaves).
 ///  7. Unreadable: a stretch of at least kUnreadableBeats periods whose every period is missing,
 ///     flat (its band's energy below kFlatEnergy of the QRS's) or noise (its energy outside the QRS
-///     complexes above kNoiseEnergy of the QRS's) has no readable ECG; its R waves are uncertain.
+///     complexes above kNoiseEnergy of the QRS's) has no readable ECG; its R waves are uncertain. On
+///     a noisy ECG a stretch whose R waves the shape and the pressure place after all is readable.
+///  8. Premature beats (notePrematureBeats) are noted as such.
 /// Each R wave is at the tick of its sample, with that sample's value.
 struct RWaveDetection {
     std::vector<EventSeries::Event> waves;
-    /// For each wave, whether the ECG cannot place it with confidence.
+    /// For each wave, whether the ECG cannot place it with confidence (its note is uncertain()).
     std::vector<bool> uncertain;
+    /// For each wave, why, or that it is a premature beat.
+    std::vector<RWaveNote> notes;
     /// Stretches without a readable ECG, [first, end) ticks, in order.
     struct Stretch {
         Tick first = 0;
@@ -80,9 +107,20 @@ struct RWaveDetection {
     bool checkedAgainstPressure = false;
 };
 
+/// The beats of a ventricular pressure as findPressureUpstrokes finds them (ticks), and where each
+/// rise crosses its middle between the samples about it (at, in ticks: on the straight line between
+/// the last sample below half the rise and the first at or above it).
+struct PressureRises {
+    std::vector<Tick> ticks;
+    std::vector<double> at;
+};
+
 /// pressureBeats: the ticks of the pressure's beats (findPressureUpstrokes), or none.
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             std::span<const Tick> pressureBeats = {});
+/// The same with the pressure's rises (findPressureRises): the check against them places a beat
+/// between the samples.
+RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate, const PressureRises& pressure);
 /// The waves alone.
 std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, double sampleRate);
 
@@ -92,6 +130,8 @@ std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, doubl
 /// and its running median over kSpikeWidth (which keeps a rise where it is and takes out a spike that
 /// rises and falls within half that time). Missing samples are passed over.
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate);
+/// The same beats with where each rise crosses its middle.
+PressureRises findPressureRises(std::span<const float> pressure, double sampleRate);
 
 inline constexpr std::size_t kLeastBeats = 4;
 inline constexpr double kWidths[] = {0.1, 0.05, 0.025, 0.0125}; // s
@@ -121,18 +161,11 @@ inline constexpr double kTWaveSlope = 0.5;
 inline constexpr double kLevelStep = 0.125;
 inline constexpr double kSearchBack = 1.66;
 inline constexpr std::size_t kRecentBeats = 8;
-inline constexpr double kLeastLikeness = 0.8;
 inline constexpr double kTallestWave = 1.8;
 inline constexpr double kSmallestWave = 0.4;
 inline constexpr double kNarrowestPart = 0.5;
 inline constexpr double kQuiet = 0.15;
 inline constexpr double kPlacementTolerance = 0.25;
-inline constexpr std::size_t kDelayNeighbours = 5;
-inline constexpr double kDelaySpreads = 4.0;
-inline constexpr double kFarOff = 3.0;
-inline constexpr double kNoisyEnergy = 0.3;
-inline constexpr double kPressureReach = 0.6;
-inline constexpr double kDelayTolerance = 0.002; // s
 inline constexpr double kUnreadableBeats = 3.0;
 inline constexpr double kFlatEnergy = 0.02;
 inline constexpr double kNoiseEnergy = 0.5;

@@ -71,6 +71,28 @@ void inPieces(std::size_t count, std::size_t pieces,
     workers->Run(pieces, piece);
 }
 
+void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::size_t)> each) {
+    batch.add(count, piecesOf(count, kLeastBeatsApiece),
+              [each = std::move(each)](std::size_t, std::size_t first, std::size_t end) {
+                  for (std::size_t k = first; k < end; ++k)
+                      each(k);
+              });
+}
+
+void forEachBeat(std::size_t count, std::function<void(std::size_t)> each) {
+    PieceBatch batch;
+    forEachBeat(batch, count, std::move(each));
+    batch.run();
+}
+
+double medianOf(std::vector<double>& values) {
+    if (values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 namespace {
 
 // Stretches side by side in the lanes of vectors: as many as a vector of four doubles holds, for

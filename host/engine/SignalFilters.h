@@ -45,6 +45,16 @@ private:
     std::vector<Job> mJobs;
 };
 
+/// Beats enough to be worth a thread's piece of their own.
+inline constexpr std::size_t kLeastBeatsApiece = 500;
+/// Adds each(k) for every k below count to a batch, in pieces where there are beats enough.
+void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::size_t)> each);
+/// Calls each(k) for every k below count, in pieces at once where there are beats enough.
+void forEachBeat(std::size_t count, std::function<void(std::size_t)> each);
+
+/// The median of values; NaN for none. Reorders values.
+double medianOf(std::vector<double>& values);
+
 /// A buffer of a record's length: its memory comes in large pages, and is not zeroed.
 using SignalBuffer = BulkVector<float>;
 

@@ -16,8 +16,9 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kRWave, kEjection, kInterval, kJump, kMissing, kNegativeWork, kVolume, kRules };
+enum Rule { kRWave, kPremature, kEjection, kInterval, kJump, kMissing, kNegativeWork, kVolume, kRules };
 constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
+                                            "premature beat",
                                             "EF outside 1-100 %",
                                             "beat interval far from its neighbours'",
                                             "values far from their neighbours'",
@@ -87,17 +88,61 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
     return missing;
 }
 
-// Whether the R wave that opens a loop (within a tick of its first tick) is one the detector doubts.
-bool uncertainRWave(const LoopRow& row, std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
+// What the detector says of the R wave that opens a loop (within a tick of its first tick): the first
+// doubt of its place, else a premature beat; none for neither.
+std::optional<RWaveNote> rWaveNote(const LoopRow& row,
+                                   std::span<const std::shared_ptr<const RWaveDetection>> rWaves) {
     if (row.record < 0 || static_cast<std::size_t>(row.record) >= rWaves.size() || !rWaves[row.record])
-        return false;
+        return std::nullopt;
     const RWaveDetection& detection = *rWaves[static_cast<std::size_t>(row.record)];
     const auto at = std::lower_bound(detection.waves.begin(), detection.waves.end(), row.firstTick - 1,
                                      [](const EventSeries::Event& e, std::int64_t t) { return e.tick < t; });
-    for (auto it = at; it != detection.waves.end() && it->tick <= row.firstTick + 1; ++it)
-        if (detection.uncertain[static_cast<std::size_t>(it - detection.waves.begin())])
-            return true;
-    return false;
+    std::optional<RWaveNote> found;
+    for (auto it = at; it != detection.waves.end() && it->tick <= row.firstTick + 1; ++it) {
+        const auto k = static_cast<std::size_t>(it - detection.waves.begin());
+        const RWaveNote note = k < detection.notes.size() ? detection.notes[k]
+                               : detection.uncertain[k]   ? RWaveNote{RWaveNote::Kind::UnlikeQrs}
+                                                          : RWaveNote{};
+        if (note.uncertain())
+            return note;
+        if (note.kind == RWaveNote::Kind::Premature)
+            found = note;
+    }
+    return found;
+}
+
+// Milliseconds as a person reads them: whole ones from 10 on, tenths below.
+std::string msText(float ms) {
+    const double rounded = ms >= 9.95f ? std::round(ms) : std::round(ms * 10.0) / 10.0;
+    return shortText(rounded) + " ms";
+}
+
+// Why an R wave's place is in doubt, after "R wave uncertain: ".
+std::string rWaveDoubtText(const RWaveNote& note, bool checkedAgainstPressure) {
+    using Kind = RWaveNote::Kind;
+    switch (note.kind) {
+    case Kind::Unreadable:
+        return checkedAgainstPressure ? "the ECG cannot be read there; the loop opens at the pressure's beat"
+                                      : "the ECG cannot be read there";
+    case Kind::NoRWave:
+        return "the ECG shows no R wave at this pressure beat; the loop opens where the pressure puts it";
+    case Kind::UnlikeQrs:
+        return "its QRS is unlike the others";
+    case Kind::BesideQrs:
+        return "something beside its QRS makes the ECG's peak";
+    case Kind::Noise:
+        return "the ECG's noise may move its peak by " + msText(note.ms) + " or more";
+    case Kind::PressureLater:
+    case Kind::PressureEarlier:
+        return "the pressure's beat comes " + msText(note.ms) +
+               (note.kind == Kind::PressureLater ? " later" : " earlier") + " than its R wave's usual delay";
+    case Kind::NoPressureBeat:
+        return "the pressure shows no beat of its own";
+    case Kind::Certain:
+    case Kind::Premature:
+        break;
+    }
+    return {};
 }
 
 // judgeLoops over the rows from .. to - 1. The table, the recording, the missing samples and the R
@@ -126,8 +171,17 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
         for (std::size_t i = from; i < to; ++i) {
             LoopRow& row = table.rows[i];
             row.doubts.clear();
-            if (uncertainRWave(row, rWaves))
-                row.doubts.push_back({kRWave, kRuleNames[kRWave]});
+            if (const auto note = rWaveNote(row, rWaves)) {
+                if (note->uncertain())
+                    row.doubts.push_back(
+                        {kRWave, std::string(kRuleNames[kRWave]) + ": " +
+                                     rWaveDoubtText(*note, rWaves[static_cast<std::size_t>(row.record)]
+                                                               ->checkedAgainstPressure)});
+                else
+                    row.doubts.push_back({kPremature, "premature beat " + shortText(note->ms / 1000.0) +
+                                                          " s after the one before, its neighbours' " +
+                                                          shortText(note->usual / 1000.0) + " s"});
+            }
             const double ejection = valueOf(table, i, ef);
             if (ejection < kLeastEjection || ejection > 100.0)
                 row.doubts.push_back({kEjection, "EF " + shortText(ejection) + " % outside 1-100 %"});
@@ -219,6 +273,13 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     }
     const std::size_t parts = workers->Parts();
     workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
+}
+
+std::string doubtsText(const LoopRow& row) {
+    std::string text;
+    for (const LoopDoubt& doubt : row.doubts)
+        text += (text.empty() ? "" : "; ") + doubt.text;
+    return text;
 }
 
 std::string loopListText(const std::vector<std::int64_t>& loops) {

@@ -35,9 +35,13 @@ inline constexpr double kLeastEjection = 1.0;
 
 /// Checks every loop of the table against physiology and its neighbours and writes what is wrong
 /// into its LoopRow::doubts, in this order:
-///   - "R wave uncertain": the R wave that opens the loop is one the ECG could not place with
-///     confidence (rWaves, record by record: what the host's R-wave detector said of the R waves
-///     that gave end-diastole; not checked without them);
+///   - "R wave uncertain: " and why: the R wave that opens the loop is one whose place the host's
+///     R-wave detector doubts (rWaves, record by record: what it said of the R waves that gave
+///     end-diastole; not checked without them), as RWaveNote gives it ("the pressure's beat comes
+///     14 ms later than its R wave's usual delay", "its QRS is unlike the others", "the ECG cannot be
+///     read there; the loop opens at the pressure's beat", ...);
+///   - "premature beat 0.084 s after the one before, its neighbours' 0.12 s": the R wave that opens
+///     the loop is a premature beat, which is no doubt of its place;
 ///   - EF outside kLeastEjection-100 %;
 ///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
 ///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median;
@@ -56,6 +60,9 @@ inline constexpr double kLeastEjection = 1.0;
 void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChannels& channels,
                 const MissingSamples* known = nullptr,
                 std::span<const std::shared_ptr<const RWaveDetection>> rWaves = {});
+
+/// A row's doubts in one text, "; " between them, as its implausible cell shows them; empty for none.
+std::string doubtsText(const LoopRow& row);
 
 /// Loop numbers as --exclude takes them, runs joined: "5,13-15".
 std::string loopListText(const std::vector<std::int64_t>& loops);

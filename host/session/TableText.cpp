@@ -3,6 +3,7 @@
 #include "host/recording/LargePages.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
+#include "host/session/LoopPlausibility.h"
 
 #include <algorithm>
 #include <array>
@@ -148,10 +149,7 @@ void writeRow(const LoopTable& table, std::size_t r, Writer& out) {
     for (std::size_t c = 0; c < table.columns.size(); ++c)
         out.number(table.value(r, c));
     out.cell(row.excluded ? "yes" : "");
-    std::string doubts;
-    for (const LoopDoubt& doubt : row.doubts)
-        doubts += (doubts.empty() ? "" : "; ") + doubt.text;
-    out.cell(doubts);
+    out.cell(doubtsText(row));
     out.endRow();
 }
 

@@ -144,7 +144,7 @@ bursts)
         cat "$out/bursts-analyzed.err"
         fail "vantrel analyze --ecg 3 failed on the bursts"
     }
-    [ "$(awk -F'\t' '$NF == "R wave uncertain" { printf "%s ", $1 }' "$out/bursts-analyzed.tsv")" = "5 20 35 50 65 " ] ||
+    [ "$(awk -F'\t' 'index($NF, "R wave uncertain: ") == 1 { printf "%s ", $1 }' "$out/bursts-analyzed.tsv")" = "5 20 35 50 65 " ] ||
         fail "vantrel analyze --ecg 3 names other loops than the bursts' R wave uncertain"
     grep -q 'loops 5, 20, 35, 50, 65 look implausible (R wave uncertain: 5,20,35,50,65)' "$out/bursts-analyzed.err" ||
         fail "the warning does not name the bursts' loops"

@@ -434,7 +434,7 @@ TEST_F(RecordingNotices, ALoopLeftOutIsNotedWithoutReadingEveryLoopAgain) {
         std::vector<Chart::MarkedLoop> marked;
         for (const LoopRow& row : outcome.table.rows)
             if (!row.excluded && !row.doubts.empty())
-                marked.push_back({row.loop, row.record, row.firstTick, row.endTick});
+                marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});
         return std::make_pair(win32::Utf8ToUtf16(analysisNote(outcome, recording, std::nullopt)), marked);
     };
     const auto shown = [&] {

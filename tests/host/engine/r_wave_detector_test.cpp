@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -194,9 +195,9 @@ Checked detectChecked(SimParams params, const std::string& settings, bool withPr
         PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
     Checked checked{PvSim::simulate(params), {}};
     const Record& record = checked.simulation.recording.record(0);
-    const std::vector<Tick> beats =
-        withPressure ? findPressureUpstrokes(record.samples(0), record.sampleRate()) : std::vector<Tick>();
-    checked.detection = detectRWaves(record.samples(2), record.sampleRate(), beats);
+    checked.detection = withPressure ? detectRWaves(record.samples(2), record.sampleRate(),
+                                                    findPressureRises(record.samples(0), record.sampleRate()))
+                                     : detectRWaves(record.samples(2), record.sampleRate());
     return checked;
 }
 
@@ -251,6 +252,122 @@ TEST(RWavesCheckedAgainstThePressure, OpenEveryBeatNearItsRWaveAndNameThoseOff) 
         // The faults are on a few beats: most stay certain.
         EXPECT_LT(uncertain, beats.size() / 2);
     }
+}
+
+// ECG noise of a tenth to a half of the R wave, with the pressure's beats: each beat opens within 2 ms
+// or a sample (the larger) of its R wave or is named, and a tenth of the beats at most are named while
+// on time. The R waves are placed by their shape and the pressure where the noise moves the samples'
+// own extreme (at 0.5 mV by a sample or two in most beats of a mouse).
+TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedOnTime) {
+    const FaultCase kNoisy[] = {
+        {"a mouse's, 0.3 mV", Animal::Mouse, "ecgNoise=0.3 seed=4"},
+        {"a mouse's, 0.5 mV", Animal::Mouse, "ecgNoise=0.5 seed=17"},
+        {"a rat's, 0.5 mV", Animal::Rat, "ecgNoise=0.5 seed=4"},
+        {"a large animal's at 250 Hz, 0.3 mV", Animal::LargeAnimal, "ecgNoise=0.3 seed=4"},
+    };
+    for (const FaultCase& c : kNoisy) {
+        SCOPED_TRACE(c.name);
+        const Checked checked = detectChecked(SimParams::occlusionPreset(c.animal), c.settings);
+        const double rate = checked.simulation.recording.record(0).sampleRate();
+        const auto offAt = static_cast<Tick>(std::max(1.0, std::ceil(0.002 * rate - 1e-9)));
+        const auto& beats = checked.simulation.beats;
+        const RWaveDetection& found = checked.detection;
+        ASSERT_EQ(found.notes.size(), found.waves.size());
+        std::size_t namedOnTime = 0;
+        for (std::size_t i = 0; i < beats.size(); ++i) {
+            SCOPED_TRACE("beat " + std::to_string(i));
+            const auto nearest =
+                std::min_element(found.waves.begin(), found.waves.end(), [&](auto& a, auto& b) {
+                    return std::abs(a.tick - beats[i].edTick) < std::abs(b.tick - beats[i].edTick);
+                });
+            const auto k = static_cast<std::size_t>(nearest - found.waves.begin());
+            if (std::abs(nearest->tick - beats[i].edTick) >= offAt)
+                EXPECT_TRUE(found.notes[k].uncertain()) << "off " << nearest->tick - beats[i].edTick;
+            else
+                namedOnTime += found.notes[k].uncertain() ? 1 : 0;
+        }
+        EXPECT_LE(namedOnTime * 10, beats.size());
+    }
+}
+
+// A clean ECG whose pressure's beat comes two samples late once (8 ms at 250 Hz, within the rhythm's
+// reach): the R wave stays on the ECG's own peak and is named for the delay, with how late the
+// pressure's beat comes; the others are not named.
+TEST(RWavesCheckedAgainstThePressure, StayOnTheEcgsOwnPeakWhereThePressureDisagreesAndNameIt) {
+    SimParams params = SimParams::occlusionPreset(Animal::LargeAnimal);
+    PvSim::setParam(params, "ecgNoise", "0.02");
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const Record& record = simulation.recording.record(0);
+    const auto& beats = simulation.beats;
+    std::vector<float> pressure(record.samples(0).begin(), record.samples(0).end());
+    // Beat 12's rise two samples later: its samples from its R wave to its end-systole moved on.
+    constexpr std::size_t kLate = 12;
+    const auto from = static_cast<std::size_t>(beats[kLate].edTick),
+               to = static_cast<std::size_t>(beats[kLate].esTick);
+    for (std::size_t t = to; t >= from + 2; --t)
+        pressure[t] = pressure[t - 2];
+    const RWaveDetection found = detectRWaves(record.samples(2), record.sampleRate(),
+                                              findPressureRises(pressure, record.sampleRate()));
+    ASSERT_GE(found.waves.size(), beats.size());
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        SCOPED_TRACE("beat " + std::to_string(i));
+        EXPECT_EQ(found.waves[i].tick, beats[i].edTick);
+        if (i == kLate) {
+            EXPECT_EQ(found.notes[i].kind, RWaveNote::Kind::PressureLater);
+            EXPECT_NEAR(found.notes[i].ms, 8.0, 1.0);
+        } else {
+            EXPECT_EQ(found.notes[i].kind, RWaveNote::Kind::Certain);
+        }
+    }
+}
+
+// Premature beats whose QRS the ECG shows are named as premature beats, by their interval, and their
+// R waves are not doubted though their pressure rises otherwise.
+TEST(RWavesCheckedAgainstThePressure, NamePrematureBeatsAsSuch) {
+    const Checked checked = detectChecked(SimParams::steadyPreset(Animal::Rat),
+                                          "ectopicBeat=4 ectopicEvery=9 ecgNoise=0.03 seed=2");
+    const auto& beats = checked.simulation.beats;
+    const RWaveDetection& found = checked.detection;
+    ASSERT_GE(found.waves.size(), beats.size());
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        SCOPED_TRACE("beat " + std::to_string(i));
+        EXPECT_NEAR(found.waves[i].tick, beats[i].edTick, 1);
+        const bool premature = i >= 4 && (i - 4) % 9 == 0;
+        EXPECT_EQ(found.notes[i].kind, premature ? RWaveNote::Kind::Premature : RWaveNote::Kind::Certain);
+        if (premature) {
+            // 30 % of the rat's 171 ms early: 120 ms after the beat before (a sample either way).
+            EXPECT_NEAR(found.notes[i].ms, 120.0, 2.0);
+            EXPECT_NEAR(found.notes[i].usual, 171.0, 2.0);
+        }
+    }
+}
+
+// The real ECG with a pressure made from its annotated beats (the generator's beats at given R
+// waves): no R wave within a sample of its annotation is doubted, and its atrial premature beat is
+// named as one.
+TEST(RWavesOfARealEcg, WithAPressureOfItsBeatsAreNotDoubtedWhereOnTimeAndNameTheirPrematureBeat) {
+    const RealEcg& ecg = realEcg();
+    SimParams params = SimParams::steadyPreset(Animal::LargeAnimal);
+    params.sampleRate = ecg.rate;
+    params.heartRate = 75.0;
+    params.leadIn = 0.0;
+    params.duration = static_cast<double>(ecg.samples.size()) / ecg.rate;
+    const PvSim::Simulation simulation =
+        PvSim::simulate(params, std::vector<Tick>(ecg.beats.begin(), ecg.beats.end()));
+    const RWaveDetection found = detectRWaves(
+        ecg.samples, ecg.rate, findPressureRises(simulation.recording.record(0).samples(0), ecg.rate));
+    ASSERT_EQ(found.waves.size(), ecg.beats.size());
+    std::size_t premature = 0;
+    for (std::size_t i = 0; i < ecg.beats.size(); ++i) {
+        SCOPED_TRACE("beat " + std::to_string(i));
+        if (std::abs(found.waves[i].tick - ecg.beats[i]) <= 1)
+            EXPECT_FALSE(found.notes[i].uncertain());
+        if (found.notes[i].kind == RWaveNote::Kind::Premature) {
+            ++premature;
+            EXPECT_LT(found.notes[i].ms, 0.85 * found.notes[i].usual);
+        }
+    }
+    EXPECT_EQ(premature, 1u);
 }
 
 // A lead lost for a second and a half is a stretch without a readable ECG; with the pressure its
@@ -324,6 +441,7 @@ TEST(RWavesCheckedAgainstThePressure, AreTheSameFoundInPiecesAtOnce) {
             for (std::size_t i = 0; i < whole.waves.size(); ++i) {
                 ASSERT_EQ(pieces.waves[i].tick, whole.waves[i].tick) << "wave " << i;
                 ASSERT_EQ(pieces.uncertain[i], whole.uncertain[i]) << "wave " << i;
+                ASSERT_EQ(pieces.notes[i], whole.notes[i]) << "wave " << i;
             }
             EXPECT_EQ(pieces.unreadable, whole.unreadable);
             EXPECT_EQ(pieces.period, whole.period);

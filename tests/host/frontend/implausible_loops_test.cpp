@@ -209,28 +209,33 @@ TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations)
 
 // The ECG's faults over R waves, as a physiologist met them: bursts of gradient artefact twice the R
 // wave on five beats of a mouse (which pulled the EDPVR to A 2.26, k 0.039, r² 0.05), a rat's with
-// bursts, spikes, wander and noise, and a lead lost for a second and a half. Every beat opens a loop
-// within 10 ms of its R wave, every loop more than 2 ms off is named "R wave uncertain", and the
-// mouse's EDPVR is the generator's.
+// bursts, spikes, wander and noise, a lead lost for a second and a half, and noise of 0.3 mV (which
+// named 55 of 67 loops on time, and left loops 2 ms late unnamed). Every beat opens a loop within
+// 10 ms of its R wave, every loop 2 ms off or more is named "R wave uncertain" with why (over the
+// faults, loops on time too: their QRS is distorted), at most a tenth of the loops on time are where
+// the ECG has noise alone, and the mouse's EDPVR is the generator's.
 TEST_F(ImplausibleLoops, ALoopWhoseRWaveTheEcgCannotPlaceOpensAtItsBeatAndIsNamed) {
     struct EcgCase {
         const char* name;
         SimParams::Animal animal;
         const char* settings;
+        const char* why;     // what the loops named are named for; none: no loop need be named
         const char* stretch; // the start of the warning on a stretch without a readable ECG
     };
     const EcgCase cases[] = {
         {"bursts over R waves", SimParams::Animal::Mouse,
          "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 ecgArtefactFrequency=200 "
          "ecgArtefactEvery=0.9 seed=7",
-         nullptr},
+         "R wave uncertain: its QRS is unlike the others", nullptr},
         {"bursts, spikes, wander and noise", SimParams::Animal::Rat,
          "ecgWander=0.5 ecgSpikeTime=1.3 ecgSpikeHeight=2.5 ecgSpikeEvery=2.1 ecgArtefactTime=0.7 "
          "ecgArtefactHeight=2 ecgArtefactDuration=0.08 ecgArtefactFrequency=60 ecgArtefactEvery=1.7 "
          "ecgNoise=0.05 seed=3",
-         nullptr},
+         "R wave uncertain: ", nullptr},
         {"a lost lead", SimParams::Animal::Mouse, "ecgLostTime=2 ecgLostDuration=1.5 ecgNoise=0.02 seed=4",
+         "R wave uncertain: the ECG cannot be read there; the loop opens at the pressure's beat",
          "channel 3 \"ECG (mV)\" cannot be read from 2.04 s to 3.48 s: loops "},
+        {"noise of 0.3 mV", SimParams::Animal::Mouse, "ecgNoise=0.3 seed=4", nullptr, nullptr},
     };
     for (const EcgCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,18 +250,28 @@ TEST_F(ImplausibleLoops, ALoopWhoseRWaveTheEcgCannotPlaceOpensAtItsBeatAndIsName
         const std::vector<Loop> table = loops(rate);
         // Each beat but the last (whose loop the record's end cuts) opens a loop near its R wave.
         ASSERT_EQ(table.size(), simulation.beats.size());
-        std::size_t named = 0;
+        std::size_t named = 0, namedOnTime = 0;
         for (std::size_t i = 0; i < table.size(); ++i) {
             SCOPED_TRACE("loop " + std::to_string(i + 1));
             const double off =
                 std::abs(table[i].tick - static_cast<double>(simulation.beats[i].edTick)) / rate;
+            const bool uncertain = table[i].doubts.find("R wave uncertain: ") != std::string::npos;
             EXPECT_LE(off, 0.010 + 1e-9);
-            if (off > 0.002 + 1e-9)
-                EXPECT_NE(table[i].doubts.find("R wave uncertain"), std::string::npos) << table[i].doubts;
-            named += table[i].doubts.find("R wave uncertain") != std::string::npos ? 1 : 0;
+            if (off >= 0.002 - 1e-9)
+                EXPECT_TRUE(uncertain) << table[i].doubts;
+            else
+                namedOnTime += uncertain ? 1 : 0;
+            if (uncertain && c.why != nullptr)
+                EXPECT_NE(table[i].doubts.find(c.why), std::string::npos) << table[i].doubts;
+            named += uncertain ? 1 : 0;
         }
-        EXPECT_GT(named, 0u);
-        EXPECT_NE(err.str().find(" look implausible (R wave uncertain: "), std::string::npos) << err.str();
+        if (c.why != nullptr) {
+            EXPECT_GT(named, 0u);
+            EXPECT_NE(err.str().find(" look implausible (R wave uncertain: "), std::string::npos)
+                << err.str();
+        }
+        if (c.why == nullptr) // noise alone: the loops named are those that may be off
+            EXPECT_LE(namedOnTime * 10, table.size());
         if (c.stretch != nullptr)
             EXPECT_NE(err.str().find(": " + std::string(c.stretch)), std::string::npos) << err.str();
         else

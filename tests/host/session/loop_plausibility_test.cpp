@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Vantrel {
 namespace {
@@ -129,41 +130,65 @@ TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
     EXPECT_EQ(loopListText({1, 2, 3, 5, 7, 8}), "1-3,5,7-8");
 }
 
-// A loop whose R wave the ECG could not place is named, first, whatever else it breaks; a stretch
-// without a readable ECG names the loops that open in it and where their R waves came from.
-TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesAndTheStretchesWithoutAnEcg) {
+// A loop whose R wave's place the detector doubts is named first, whatever else it breaks, with why;
+// a premature beat is named as one, by its interval, and its R wave not doubted; a stretch without a
+// readable ECG names the loops that open in it and where their R waves came from.
+TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesWithWhyAndTheStretchesWithoutAnEcg) {
     Fixture f;
     f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}, {"ECG", "mV"}});
     f.recording.addRecord(Record(
         0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F), std::vector<float>(120, 0.0F)}));
     f.table.values(7, 2) = 130.0;
+    using Kind = RWaveNote::Kind;
     auto detection = std::make_shared<RWaveDetection>();
+    // Loop 3's pressure beat comes late, loop 5 is a premature beat, loop 6 opens a tick beside an R
+    // wave unlike the others, loop 8's is noisy, and loops 9 to 11 lie in a stretch the ECG cannot be
+    // read in, their R waves placed from the pressure's beats.
+    const std::map<int, RWaveNote> notes = {
+        {2, {Kind::PressureLater, 14.2f, 0.0f}}, {4, {Kind::Premature, 84.0f, 120.0f}},
+        {5, {Kind::UnlikeQrs, 0.0f, 0.0f}},      {7, {Kind::Noise, 2.0f, 0.0f}},
+        {8, {Kind::Unreadable, 0.0f, 0.0f}},     {9, {Kind::Unreadable, 0.0f, 0.0f}},
+        {10, {Kind::Unreadable, 0.0f, 0.0f}}};
     for (int i = 0; i < 12; ++i) {
-        // Loops 3 and 8 open at uncertain R waves, loop 6 a tick beside one; loops 9 to 11 in a
-        // stretch the ECG cannot be read in, their R waves placed from the pressure's beats.
         detection->waves.push_back({i * 10 + (i == 5 ? 1 : 0), 0.0});
-        detection->uncertain.push_back(i == 2 || i == 5 || i == 7 || (i >= 8 && i <= 10));
+        detection->notes.push_back(notes.contains(i) ? notes.at(i) : RWaveNote{});
+        detection->uncertain.push_back(detection->notes.back().uncertain());
     }
     detection->unreadable = {{78, 108}};
     detection->checkedAgainstPressure = true;
     const std::vector<std::shared_ptr<const RWaveDetection>> rWaves{detection};
     judgeLoops(f.table, f.recording, {0, 1, 2}, nullptr, rWaves);
-    std::vector<std::int64_t> named;
-    for (const LoopRow& row : f.table.rows)
-        if (!row.doubts.empty())
-            named.push_back(row.loop);
-    EXPECT_EQ(named, (std::vector<std::int64_t>{3, 6, 8, 9, 10, 11}));
-    ASSERT_EQ(f.table.rows[7].doubts.size(), 2u);
-    EXPECT_EQ(f.table.rows[7].doubts[0].text, "R wave uncertain");
-    EXPECT_EQ(implausibleLoopsWarning(f.table),
-              "loops 3, 6, 8-11 look implausible (R wave uncertain: 3,6,8-11; EF outside 1-100 %: 8); "
-              "--exclude 3,6,8-11 leaves them out");
+    const std::string unreadable = "R wave uncertain: the ECG cannot be read there; the loop opens at the "
+                                   "pressure's beat";
+    const std::map<std::size_t, std::string> named = {
+        {2, "R wave uncertain: the pressure's beat comes 14 ms later than its R wave's usual delay"},
+        {4, "premature beat 0.084 s after the one before, its neighbours' 0.12 s"},
+        {5, "R wave uncertain: its QRS is unlike the others"},
+        {7, "R wave uncertain: the ECG's noise may move its peak by 2 ms or more"},
+        {8, unreadable},
+        {9, unreadable},
+        {10, unreadable}};
+    for (std::size_t row = 0; row < f.table.rows.size(); ++row) {
+        SCOPED_TRACE("loop " + std::to_string(row + 1));
+        if (named.contains(row)) {
+            ASSERT_FALSE(f.table.rows[row].doubts.empty());
+            EXPECT_EQ(f.table.rows[row].doubts.front().text, named.at(row));
+        } else {
+            EXPECT_EQ(f.table.rows[row].doubts, std::vector<LoopDoubt>{});
+        }
+    }
+    EXPECT_EQ(f.table.rows[7].doubts.size(), 2u);
+    EXPECT_EQ(
+        implausibleLoopsWarning(f.table),
+        "loops 3, 5-6, 8-11 look implausible (R wave uncertain: 3,6,8-11; premature beat: 5; EF outside "
+        "1-100 %: 8); --exclude 3,5-6,8-11 leaves them out");
     EXPECT_EQ(f.table.ecgDoubts,
               (std::vector<std::string>{"channel 3 \"ECG (mV)\" cannot be read from 7.8 s to "
                                         "10.8 s: loops 9-11 open at the pressure's beats there"}));
     // Without the pressure, the R waves there are uncertain; without R waves nothing is named of them.
     detection->checkedAgainstPressure = false;
     judgeLoops(f.table, f.recording, {0, 1, 2}, nullptr, rWaves);
+    EXPECT_EQ(f.table.rows[8].doubts.front().text, "R wave uncertain: the ECG cannot be read there");
     EXPECT_EQ(f.table.ecgDoubts,
               (std::vector<std::string>{"channel 3 \"ECG (mV)\" cannot be read from 7.8 s to "
                                         "10.8 s: loops 9-11 there have uncertain R waves"}));

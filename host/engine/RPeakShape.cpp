@@ -1,0 +1,318 @@
+#include "host/engine/RPeakShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace Vantrel {
+
+namespace {
+
+// The values less their least-squares straight line over their indices.
+void withoutLine(std::vector<double>& x) {
+    const auto n = static_cast<double>(x.size());
+    const double middle = 0.5 * (n - 1.0);
+    double mean = 0.0, slope = 0.0, squares = 0.0;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        mean += x[j];
+        slope += (static_cast<double>(j) - middle) * x[j];
+        squares += (static_cast<double>(j) - middle) * (static_cast<double>(j) - middle);
+    }
+    mean /= n;
+    slope = squares > 0.0 ? slope / squares : 0.0;
+    for (std::size_t j = 0; j < x.size(); ++j)
+        x[j] -= mean + slope * (static_cast<double>(j) - middle);
+}
+
+// The median of each index over the windows.
+std::vector<double> medianShape(const std::vector<std::vector<double>>& windows, std::size_t size) {
+    std::vector<double> shape(size, 0.0), column(windows.size());
+    for (std::size_t j = 0; j < size; ++j) {
+        for (std::size_t k = 0; k < windows.size(); ++k)
+            column[k] = windows[k][j];
+        const auto middle = column.begin() + static_cast<std::ptrdiff_t>(column.size() / 2);
+        std::nth_element(column.begin(), middle, column.end());
+        shape[j] = *middle;
+    }
+    withoutLine(shape);
+    return shape;
+}
+
+// The mean of the middle half of each index's values over the windows (robust to a quarter of them
+// far off either way, and nearly as exact as their mean where none is).
+std::vector<double> middleMeanShape(const std::vector<std::vector<double>>& windows, std::size_t size) {
+    std::vector<double> shape(size, 0.0), column(windows.size());
+    const std::size_t quarter = windows.size() / 4;
+    for (std::size_t j = 0; j < size; ++j) {
+        for (std::size_t k = 0; k < windows.size(); ++k)
+            column[k] = windows[k][j];
+        std::sort(column.begin(), column.end());
+        double sum = 0.0;
+        for (std::size_t k = quarter; k < column.size() - quarter; ++k)
+            sum += column[k];
+        shape[j] = sum / static_cast<double>(column.size() - 2 * quarter);
+    }
+    withoutLine(shape);
+    return shape;
+}
+
+// The spread of what the shape, scaled to fit each window, leaves of it: the median mean square, a
+// window's fit taking three of its degrees of freedom (scale, baseline and slope).
+double fitNoise(const std::vector<std::vector<double>>& windows, const std::vector<double>& shape) {
+    double energy = 0.0;
+    for (const double v : shape)
+        energy += v * v;
+    if (!(energy > 0.0) || windows.empty() || shape.size() <= 3)
+        return 0.0;
+    std::vector<double> squares;
+    for (const std::vector<double>& x : windows) {
+        double c = 0.0;
+        for (std::size_t j = 0; j < shape.size(); ++j)
+            c += x[j] * shape[j];
+        double left = 0.0;
+        for (std::size_t j = 0; j < shape.size(); ++j)
+            left += (x[j] - c / energy * shape[j]) * (x[j] - c / energy * shape[j]);
+        squares.push_back(left);
+    }
+    const auto middle = squares.begin() + static_cast<std::ptrdiff_t>(squares.size() / 2);
+    std::nth_element(squares.begin(), middle, squares.end());
+    return std::sqrt(*middle / static_cast<double>(shape.size() - 3));
+}
+
+} // namespace
+
+RPeakShape::RPeakShape(std::span<const float> samples, std::span<const Tick> peaks, std::size_t half,
+                       bool downward)
+    : mSamples(samples), mHalf(half) {
+    const std::size_t size = 2 * half + 1;
+    // A window whose R peak lies at its index half, shifted by a few samples at most.
+    const std::size_t reach = std::max<std::size_t>(1, half / 2);
+    const auto window = [&](Tick peak, std::ptrdiff_t shift) {
+        std::vector<double> x(size);
+        const auto first = static_cast<std::ptrdiff_t>(peak) + shift - static_cast<std::ptrdiff_t>(half);
+        for (std::size_t j = 0; j < size; ++j)
+            x[j] = samples[static_cast<std::size_t>(first) + j];
+        withoutLine(x);
+        return x;
+    };
+    std::vector<Tick> used;
+    const std::size_t step = std::max<std::size_t>(1, peaks.size() / kShapeBeats);
+    for (std::size_t k = 0; k < peaks.size(); k += step)
+        if (static_cast<std::size_t>(peaks[k]) >= half + reach &&
+            static_cast<std::size_t>(peaks[k]) + half + reach < samples.size())
+            used.push_back(peaks[k]);
+    if (used.size() < 3 || half < 2)
+        return;
+    std::vector<std::vector<double>> windows;
+    for (const Tick peak : used)
+        windows.push_back(window(peak, 0));
+    const std::vector<double> first = medianShape(windows, size);
+    // Each window aligned on the first median, where it correlates best.
+    for (std::size_t k = 0; k < used.size(); ++k) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (auto shift = -static_cast<std::ptrdiff_t>(reach); shift <= static_cast<std::ptrdiff_t>(reach);
+             ++shift) {
+            std::vector<double> x = window(used[k], shift);
+            double c = 0.0;
+            for (std::size_t j = 0; j < size; ++j)
+                c += x[j] * first[j];
+            if (c > best) {
+                best = c;
+                windows[k] = std::move(x);
+            }
+        }
+    }
+    mShape = medianShape(windows, size);
+    mFitNoise = fitNoise(windows, mShape);
+    finish(used, downward);
+}
+
+RPeakShape::RPeakShape(std::span<const float> samples, std::span<const double> places, std::size_t half,
+                       bool downward)
+    : mSamples(samples), mHalf(half) {
+    const std::size_t size = 2 * half + 1;
+    std::vector<Tick> used;
+    std::vector<std::vector<double>> windows;
+    const std::size_t step = std::max<std::size_t>(1, places.size() / kShapeBeats);
+    for (std::size_t k = 0; k < places.size(); k += step) {
+        const double first = places[k] - static_cast<double>(half);
+        const double below = std::floor(first);
+        if (!(below >= 0.0) || below + static_cast<double>(size) + 1.0 >= static_cast<double>(samples.size()))
+            continue;
+        // The samples at the place's distance from each tick, on the straight line between two.
+        const auto from = static_cast<std::size_t>(below);
+        const double part = first - below;
+        std::vector<double> x(size);
+        for (std::size_t j = 0; j < size; ++j)
+            x[j] = (1.0 - part) * samples[from + j] + part * samples[from + j + 1];
+        withoutLine(x);
+        windows.push_back(std::move(x));
+        used.push_back(static_cast<Tick>(std::llround(places[k])));
+    }
+    if (used.size() < 3 || half < 2)
+        return;
+    mShape = middleMeanShape(windows, size);
+    mFitNoise = fitNoise(windows, mShape);
+    finish(used, downward);
+}
+
+void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
+    const std::size_t size = mShape.size(), half = mHalf;
+    const std::size_t reach = std::max<std::size_t>(1, half / 2);
+    const double sign = downward ? -1.0 : 1.0;
+    mPeak = half;
+    for (std::size_t j = half - reach; j <= half + reach; ++j)
+        if (sign * mShape[j] > sign * mShape[mPeak])
+            mPeak = j;
+    // The R peak at the top of the parabola through the five samples about the extreme: where the R wave
+    // is broad, the noise left in a shape of few beats moves its extreme sample by one now and then, and
+    // a shape of places between the samples has its top between them.
+    if (mPeak >= 2 && mPeak + 2 < size) {
+        double slope = 0.0, bend = 0.0;
+        for (int x = -2; x <= 2; ++x) {
+            const double y = mShape[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mPeak) + x)];
+            slope += x * y / 10.0;
+            bend += (x * x - 2) * y / 14.0;
+        }
+        if (sign * bend < 0.0) {
+            const double top = std::clamp(-slope / (2.0 * bend), -1.0, 1.0);
+            const auto nearest = std::lround(top);
+            mPeak = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mPeak) + nearest);
+            // The shape moved by what is left, so that its top lies on the peak's sample.
+            const double left = top - static_cast<double>(nearest);
+            std::vector<double> moved(size);
+            for (std::size_t j = 0; j < size; ++j) {
+                const double at = std::clamp(static_cast<double>(j) + left, 0.0, static_cast<double>(size - 1));
+                const auto below = std::min(static_cast<std::size_t>(at), size - 2);
+                const double part = at - static_cast<double>(below);
+                moved[j] = (1.0 - part) * mShape[below] + part * mShape[below + 1];
+            }
+            withoutLine(moved);
+            mShape = std::move(moved);
+        }
+    }
+    for (const double v : mShape)
+        mEnergy += v * v;
+    if (!(mEnergy > 0.0))
+        return;
+    // The noise of the samples: second differences (a noise of spread s gives them a spread of s
+    // times the root of 6; the slow waves of the ECG next to none) beside each QRS, from half to three
+    // halves of a window from its R peak, where the ECG is quietest.
+    std::vector<double> differences;
+    for (const Tick peak : used)
+        for (const std::ptrdiff_t side : {-1, 1})
+            for (std::size_t j = half + 1; j <= 3 * half; ++j) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(peak) + side * static_cast<std::ptrdiff_t>(j);
+                if (at >= 1 && static_cast<std::size_t>(at) + 1 < mSamples.size())
+                    differences.push_back(std::fabs(static_cast<double>(mSamples[static_cast<std::size_t>(at) + 1]) -
+                                                    2.0 * mSamples[static_cast<std::size_t>(at)] +
+                                                    mSamples[static_cast<std::size_t>(at) - 1]));
+            }
+    const double floor = 1e-6 * std::fabs(mShape[mPeak]);
+    if (differences.empty()) {
+        mNoise = floor;
+        return;
+    }
+    const auto middle = differences.begin() + static_cast<std::ptrdiff_t>(differences.size() / 2);
+    std::nth_element(differences.begin(), middle, differences.end());
+    mNoise = std::max(1.4826 * *middle / std::sqrt(6.0), floor);
+}
+
+bool RPeakShape::extremeHolds(std::size_t within) const {
+    if (!made())
+        return true;
+    const double sign = mShape[mPeak] < 0.0 ? -1.0 : 1.0;
+    for (std::size_t j = 0; j < mShape.size(); ++j)
+        if ((j + within <= mPeak || j >= mPeak + within) &&
+            sign * (mShape[mPeak] - mShape[j]) < kSure * std::numbers::sqrt2 * mNoise)
+            return false;
+    return true;
+}
+
+std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count) const {
+    std::vector<double> found(count, 0.0);
+    if (!made())
+        return found;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) + static_cast<std::ptrdiff_t>(i) -
+                                     static_cast<std::ptrdiff_t>(mPeak);
+        if (start >= 0 && static_cast<std::size_t>(start) + mShape.size() <= mSamples.size())
+            found[i] = logLikelihood(static_cast<std::size_t>(start), mShape, mEnergy);
+    }
+    return found;
+}
+
+std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count, double part) const {
+    if (!made() || part == 0.0)
+        return likelihoods(first, count);
+    // The shape with its peak part of a sample later: each sample the cubic's value part of a sample
+    // before it.
+    const std::size_t size = mShape.size();
+    const auto value = [&](std::ptrdiff_t j) {
+        return mShape[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(j, 0, static_cast<std::ptrdiff_t>(size) - 1))];
+    };
+    std::vector<double> moved(size);
+    const double t = 1.0 - part; // between j - 1 and j
+    for (std::size_t j = 0; j < size; ++j) {
+        const auto k = static_cast<std::ptrdiff_t>(j);
+        const double p0 = value(k - 2), p1 = value(k - 1), p2 = value(k), p3 = value(k + 1);
+        moved[j] = 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                          (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+    }
+    withoutLine(moved);
+    double energy = 0.0;
+    for (const double v : moved)
+        energy += v * v;
+    std::vector<double> found(count, 0.0);
+    if (!(energy > 0.0))
+        return found;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) + static_cast<std::ptrdiff_t>(i) -
+                                     static_cast<std::ptrdiff_t>(mPeak);
+        if (start >= 0 && static_cast<std::size_t>(start) + size <= mSamples.size())
+            found[i] = logLikelihood(static_cast<std::size_t>(start), moved, energy);
+    }
+    return found;
+}
+
+double RPeakShape::logLikelihood(std::size_t start, const std::vector<double>& shape, double energy) const {
+    double c = 0.0;
+    for (std::size_t j = 0; j < shape.size(); ++j)
+        c += mSamples[start + j] * shape[j];
+    const double noise = std::max(mNoise, mFitNoise);
+    return c > 0.0 ? c * c / (2.0 * noise * noise * energy) : 0.0;
+}
+
+RPeakShape::Fit RPeakShape::fit(Tick peak) const {
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(peak) - static_cast<std::ptrdiff_t>(mPeak);
+    if (!made() || start < 0 || static_cast<std::size_t>(start) + mShape.size() > mSamples.size())
+        return {0.0, std::numeric_limits<double>::infinity()};
+    std::vector<double> x(mSamples.begin() + start, mSamples.begin() + start + static_cast<std::ptrdiff_t>(mShape.size()));
+    withoutLine(x);
+    double c = 0.0;
+    for (std::size_t j = 0; j < x.size(); ++j)
+        c += x[j] * mShape[j];
+    const double scale = c / mEnergy;
+    double squares = 0.0;
+    for (std::size_t j = 0; j < x.size(); ++j)
+        squares += (x[j] - scale * mShape[j]) * (x[j] - scale * mShape[j]);
+    return {scale, squares};
+}
+
+PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within) {
+    if (logWeights.empty())
+        return {};
+    const auto best = static_cast<std::size_t>(std::max_element(logWeights.begin(), logWeights.end()) -
+                                               logWeights.begin());
+    double all = 0.0, off = 0.0;
+    for (std::size_t i = 0; i < logWeights.size(); ++i) {
+        const double w = std::exp(logWeights[i] - logWeights[best]);
+        all += w;
+        if (i + within <= best || i >= best + within)
+            off += w;
+    }
+    return {best, off / all};
+}
+
+} // namespace Vantrel

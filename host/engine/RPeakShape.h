@@ -1,0 +1,95 @@
+#pragma once
+
+#include "host/recording/Tick.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace Vantrel {
+
+/// The typical R wave of an ECG at its recorded rate, for placing R peaks where noise moves the
+/// samples' own extreme: a matched filter (the maximum-likelihood place of a known shape in white
+/// Gaussian noise, Turin 1960).
+///
+/// The shape is the median, sample by sample, of the samples within half of each R peak given (at most
+/// kShapeBeats of them, spread over the record), each window aligned once more on the median of the
+/// first alignment (which lines up noise too, and sharpens the shape a little where the noise is
+/// large); less its straight line, so that a beat's baseline and its slope do not move a
+/// correlation. The noise is that of the samples from one to the next: the spread (1.4826 median
+/// absolute deviation) of their second differences beside the QRS complexes, over the root of 6. The
+/// ECG's own slow waves, a filtered ECG's smoothed noise and a QRS that changes with breathing move
+/// the samples' extreme far less than noise of that size from sample to sample does. Over a window's
+/// samples x, a place s has the log-likelihood l(s) = c(s)^2 / (2 s^2 E) with
+/// c(s) = sum x(s + j) shape(j) and E the shape's energy, up to what does not depend on s (the shape
+/// scaled to fit best, a baseline and slope free: what it explains of the samples) and s the larger of
+/// the noise and the spread of what the shape leaves of the windows it is made of (a QRS that changes
+/// from beat to beat, a shape between the samples); a negative correlation explains nothing.
+class RPeakShape {
+public:
+    /// samples: the ECG (no missing sample); peaks: each R wave's extreme, ascending; half: the
+    /// samples either side of a peak the shape spans; downward: whether the R waves point down.
+    RPeakShape(std::span<const float> samples, std::span<const Tick> peaks, std::size_t half, bool downward);
+    /// The shape of the samples about places other evidence than the samples' gives (ticks, between
+    /// samples where they lie between), ascending: the mean of the middle half of the samples at each
+    /// distance (on the straight line between two samples), not aligned again.
+    RPeakShape(std::span<const float> samples, std::span<const double> places, std::size_t half, bool downward);
+
+    /// Whether the shape is made (enough peaks away from the ends, and a shape that is not flat).
+    bool made() const { return mEnergy > 0.0; }
+    /// Its energy: the sum of its squares.
+    double energy() const { return mEnergy; }
+    /// Samples it spans.
+    std::size_t size() const { return mShape.size(); }
+    /// The samples' spread about the shape.
+    double noise() const { return mNoise; }
+    /// Whether the samples' own extreme cannot lie within samples or more off the R peak: the shape
+    /// falls from its peak to every sample that far or farther by kSure noise differences (the
+    /// difference of two samples' noise) or more.
+    bool extremeHolds(std::size_t within) const;
+    /// The log-likelihood of the R peak at each tick from first to first + count - 1 (0 where the
+    /// window does not fit in the samples).
+    std::vector<double> likelihoods(Tick first, std::size_t count) const;
+    /// The same at first + i + part for i below count (part in [0, 1)): the shape moved by part on the
+    /// cubic through the four of its samples about each place (Catmull and Rom 1974).
+    std::vector<double> likelihoods(Tick first, std::size_t count, double part) const;
+
+    /// How the shape fits the samples with its R peak at a tick: its scale (1: the shape's size) and
+    /// the sum of the squares of what it leaves (a baseline and slope taken out too); none (scale 0,
+    /// squares infinite) where the window does not fit in the samples.
+    struct Fit {
+        double scale = 0.0;
+        double squares = 0.0;
+    };
+    Fit fit(Tick peak) const;
+
+private:
+    // The peak, the energy and the noise of the shape made of windows about used.
+    void finish(const std::vector<Tick>& used, bool downward);
+    // The log-likelihood of a shape of an energy over the samples from start on.
+    double logLikelihood(std::size_t start, const std::vector<double>& shape, double energy) const;
+
+    std::span<const float> mSamples;
+    std::size_t mHalf;
+    std::vector<double> mShape; // over -half .. half about the peak, its straight line taken out
+    std::size_t mPeak = 0;      // the index of the R peak in mShape: its extreme the lead's way
+    double mEnergy = 0.0;
+    double mNoise = 0.0;
+    double mFitNoise = 0.0; // the spread of what the shape leaves of the windows it is made of
+};
+
+/// Where a peak most likely lies among places a sample apart, from their log-weights: the index of the
+/// largest, and the chance (the weights normalised) that the peak lies within samples or more of it.
+struct PeakOdds {
+    std::size_t best = 0;
+    double off = 0.0;
+};
+PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within);
+
+/// Beats the shape is made of at most.
+inline constexpr std::size_t kShapeBeats = 400;
+/// Noise differences a shape falls by for its extreme to hold (a chance of about 1 in 10^4 that a
+/// sample's noise lifts it above the peak's).
+inline constexpr double kSure = 3.7;
+
+} // namespace Vantrel

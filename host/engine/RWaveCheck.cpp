@@ -1,0 +1,490 @@
+#include "host/engine/RWaveCheck.h"
+
+#include "host/engine/SignalFilters.h"
+#include "host/engine/SortedSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Vantrel {
+
+namespace {
+
+using NoteKind = RWaveNote::Kind;
+
+// Whether the ECG places a wave well enough for its delay to count towards the typical one: a QRS like
+// the others, more likely near its place than off it (the median of the delays takes the rest).
+bool placedSharply(const EcgWave& wave) {
+    return wave.note.kind == NoteKind::Certain && wave.off < 0.5;
+}
+
+// The delays from the R waves the ECG places without doubt to their pressure beats, the typical delay,
+// and the recording's spread of it; on a noisy ECG also the pressure's own part of it.
+class Delays {
+public:
+    Delays(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats, double beat)
+        : mPressure(pressureBeats) {
+        // Each certain R wave to the pressure beat nearest it, then nearest it moved on by their median.
+        std::vector<std::optional<std::size_t>> nearest(waves.size());
+        const auto findNearest = [&](double delay, double reach) {
+            forEachBeat(waves.size(), [&](std::size_t k) {
+                nearest[k] = placedSharply(waves[k])
+                                 ? nearestPressure(static_cast<double>(waves[k].tick) + delay, reach)
+                                 : std::nullopt;
+            });
+        };
+        findNearest(0.0, 0.5 * beat);
+        std::vector<double> all;
+        for (std::size_t k = 0; k < waves.size(); ++k)
+            if (const auto i = nearest[k])
+                all.push_back(pressureBeats[*i] - static_cast<double>(waves[k].tick));
+        if (all.empty())
+            return;
+        findNearest(medianOf(all), kPressureReach * 0.5 * beat);
+        for (std::size_t k = 0; k < waves.size(); ++k)
+            if (const auto i = nearest[k])
+                mDelays.emplace_back(waves[k].tick, pressureBeats[*i] - static_cast<double>(waves[k].tick));
+        // The typical delay at each place among the delays' ticks, made once for them all.
+        mTypicalAt.resize(mDelays.size() + 1);
+        forEachBeat(mTypicalAt.size(), [&](std::size_t at) {
+            const std::size_t from = at >= kDelayNeighbours ? at - kDelayNeighbours : 0;
+            const std::size_t to = std::min(mDelays.size(), at + kDelayNeighbours);
+            std::array<double, 2 * kDelayNeighbours> near{};
+            for (std::size_t i = from; i < to; ++i)
+                near[i - from] = mDelays[i].second;
+            const auto middle = near.begin() + static_cast<std::ptrdiff_t>((to - from) / 2);
+            std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
+            mTypicalAt[at] = *middle;
+        });
+        std::vector<double> deviations(mDelays.size());
+        forEachBeat(mDelays.size(), [&](std::size_t d) {
+            deviations[d] = std::fabs(mDelays[d].second - typical(mDelays[d].first));
+        });
+        // The root mean square of the deviations less the largest kOutlying of them: a robust spread
+        // that still counts the common ones (ticks a sample apart in a third of the beats, say).
+        std::sort(deviations.begin(), deviations.end());
+        const auto kept =
+            deviations.size() - static_cast<std::size_t>(kOutlying * static_cast<double>(deviations.size()));
+        double squares = 0.0;
+        for (std::size_t d = 0; d < kept; ++d)
+            squares += deviations[d] * deviations[d];
+        mSpread = std::max(kTickSpread, kept > 0 ? std::sqrt(squares / static_cast<double>(kept)) : 0.0);
+    }
+
+    bool known() const { return !mDelays.empty(); }
+    void setPressureSpread(double spread) { mPressureSpread = spread; }
+    // The recording's spread of the delay, and the pressure's own part of it (samples).
+    double spread() const { return mSpread; }
+    double pressureSpread() const { return mPressureSpread.value_or(mSpread); }
+    // The typical delay about a tick; known() only.
+    double typical(double tick) const {
+        return mTypicalAt[partitionPoint(std::span<const std::pair<Tick, double>>(mDelays),
+                                         [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
+    }
+    // The pressure beat nearest a tick within reach of it.
+    std::optional<std::size_t> nearestPressure(double tick, double reach) const {
+        const std::size_t after = partitionPoint(mPressure, [tick](double t) { return t < tick; });
+        std::optional<std::size_t> best;
+        for (std::size_t c = after > 0 ? after - 1 : 0; c < std::min(mPressure.size(), after + 1); ++c)
+            if (std::fabs(mPressure[c] - tick) <= reach &&
+                (!best || std::fabs(mPressure[c] - tick) < std::fabs(mPressure[*best] - tick)))
+                best = c;
+        return best;
+    }
+
+private:
+    std::span<const double> mPressure;
+    std::vector<std::pair<Tick, double>> mDelays; // the tick of each certain R wave, and its delay
+    std::vector<double> mTypicalAt;
+    double mSpread = kTickSpread;
+    std::optional<double> mPressureSpread;
+};
+
+// The ticks from the lesser to the greater of two places, and reach either side, within the record.
+std::pair<Tick, std::size_t> spanAbout(const EcgEvidence& ecg, Tick a, Tick b) {
+    const auto reach = static_cast<Tick>(ecg.reach);
+    const Tick first = std::max<Tick>(0, std::min(a, b) - reach);
+    const Tick last = std::min<Tick>(ecg.end - 1, std::max(a, b) + reach);
+    return {first, static_cast<std::size_t>(std::max<Tick>(0, last - first + 1))};
+}
+
+RWaveNote pressureNote(double ticksLater, double sampleRate) {
+    return {ticksLater > 0.0 ? NoteKind::PressureLater : NoteKind::PressureEarlier,
+            static_cast<float>(std::fabs(ticksLater) * 1000.0 / sampleRate), 0.0f};
+}
+
+RWaveNote noiseNote(const EcgEvidence& ecg) {
+    return {NoteKind::Noise, static_cast<float>(static_cast<double>(ecg.within) * 1000.0 / ecg.sampleRate), 0.0f};
+}
+
+// The spread (standard deviation, samples) of a place whose log-likelihoods at places a sample apart
+// are given.
+double likelihoodSpread(std::span<const double> logLikelihoods) {
+    if (logLikelihoods.empty())
+        return 0.0;
+    const double top = *std::max_element(logLikelihoods.begin(), logLikelihoods.end());
+    double all = 0.0, mean = 0.0, squares = 0.0;
+    for (std::size_t i = 0; i < logLikelihoods.size(); ++i) {
+        const double w = std::exp(logLikelihoods[i] - top), at = static_cast<double>(i);
+        all += w;
+        mean += w * at;
+        squares += w * at * at;
+    }
+    mean /= all;
+    return std::sqrt(std::max(0.0, squares / all - mean * mean));
+}
+
+bool unreadableAt(const EcgEvidence& ecg, Tick tick) {
+    const auto after = std::upper_bound(ecg.unreadable.begin(), ecg.unreadable.end(), tick,
+                                        [](Tick t, const RWaveDetection::Stretch& s) { return t < s.first; });
+    return after != ecg.unreadable.begin() && tick < std::prev(after)->end;
+}
+
+// A wave on a noisy ECG (or a pressure beat's, near where the ECG's R wave was, or at expected where it
+// shows none) placed where the shape and the pressure make it likeliest together (the shape's
+// log-likelihood, and a normal spread of the pressure's part of the recording's spread about
+// expected), and judged there: unlike the R wave (likeTypical: unlike, the note given), off the
+// pressure's place beyond both spreads (the pressure's and the shape's about the ECG's own peak
+// there), or with a chance of kOffChance or more of being off.
+EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const EcgEvidence& ecg, NoteKind unlike) {
+    const auto [first, count] = spanAbout(ecg, near, static_cast<Tick>(std::llround(expected)));
+    const std::vector<double> shape = ecg.shape->likelihoods(first, count);
+    std::vector<double> weights = shape;
+    const double spread = delays.pressureSpread();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double from = static_cast<double>(first) + static_cast<double>(i) - expected;
+        weights[i] -= from * from / (2.0 * spread * spread);
+    }
+    const PeakOdds odds = peakOdds(weights, ecg.within);
+    const Tick placed = first + static_cast<Tick>(odds.best);
+    if (!likeTypical(ecg.shape->fit(placed), ecg))
+        return {placed, {unlike, 0.0f, 0.0f}, true};
+    // The ECG's own peak about the place, by the shape alone.
+    const auto [around, aroundCount] = spanAbout(ecg, placed, placed);
+    const std::vector<double> own = ecg.shape->likelihoods(around, aroundCount);
+    const auto peak = static_cast<std::size_t>(std::max_element(own.begin(), own.end()) - own.begin());
+    const double later = expected - static_cast<double>(around) - static_cast<double>(peak);
+    if (std::fabs(later) > std::max(static_cast<double>(ecg.within) - 0.5,
+                                    kDelaySpreads * std::hypot(spread, likelihoodSpread(own))))
+        return {placed, pressureNote(later, ecg.sampleRate), false};
+    if (odds.off >= kOffChance)
+        return {placed, noiseNote(ecg), false};
+    return {placed, {}, false};
+}
+
+// A wave with a pressure beat of its own, where the pressure puts it at expected.
+EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, const EcgEvidence& ecg) {
+    const double later = expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
+    const double tolerance = std::max(static_cast<double>(ecg.within) - 0.5, kDelaySpreads * delays.spread());
+    if (ecg.noisy)
+        return placeOnNoisyEcg(wave.tick, expected, delays, ecg,
+                               wave.note.kind == NoteKind::Unreadable ? NoteKind::Unreadable : NoteKind::UnlikeQrs);
+    if (wave.note.kind != NoteKind::Certain) {
+        // The ECG doubts it: where it disagrees, the pressure places it.
+        if (std::fabs(later) > tolerance)
+            return {static_cast<Tick>(std::llround(expected)), wave.note, wave.unlike};
+        return wave;
+    }
+    if (std::fabs(later) <= tolerance)
+        return wave;
+    // Far from where the pressure puts it, the ECG may have shown something else than this beat's QRS:
+    // it moves where the shape of the R wave shows better.
+    if (ecg.shape != nullptr && ecg.shape->made() && std::fabs(later) > kFarOff * tolerance) {
+        const auto expectedTick = static_cast<Tick>(std::llround(expected));
+        const auto [first, count] = spanAbout(ecg, expectedTick, expectedTick);
+        const std::vector<double> there = ecg.shape->likelihoods(first, count);
+        const std::vector<double> here = ecg.shape->likelihoods(wave.tick, 1);
+        const auto best = std::max_element(there.begin(), there.end());
+        if (best != there.end() && !here.empty() && *best > here[0]) {
+            const Tick moved = first + static_cast<Tick>(best - there.begin());
+            if (likeTypical(ecg.shape->fit(moved), ecg))
+                return {moved, pressureNote(later, ecg.sampleRate), false};
+        }
+    }
+    return {wave.tick, pressureNote(later, ecg.sampleRate), wave.unlike};
+}
+
+// Where the typical delay puts each pressure beat's R wave on a noisy ECG, made more exact: the delay
+// that the kDelayNeighbours pressure beats either side of it (and it) give their R waves at once, the
+// likeliest by the sum of the shape's log-likelihoods there, to a tenth of a sample. Each beat's
+// likelihoods are smoothed by a normal of a spread (each beat's own delay lies about the others': where
+// the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their largest within reach (so that a beat of
+// another delay, a premature one say, does not pull). The noise moves one R wave's place by samples;
+// the likeliest place of eleven at once by a few tenths.
+void refineExpected(std::span<const double> pressureBeats, std::vector<double>& expected, double spread,
+                    const EcgEvidence& ecg) {
+    // Searched within kDelaySearch of a period, at least the shape's reach, either side of the local and
+    // of the record's median delay (a few beats about one may give it a wrong one).
+    const auto reach = std::max(static_cast<Tick>(ecg.reach), static_cast<Tick>(kDelaySearch * ecg.beat));
+    std::vector<double> delays(expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        delays[i] = pressureBeats[i] - expected[i];
+    const double overall = medianOf(delays);
+    // Each beat's log-likelihoods about where the delays put it, clipped.
+    std::vector<Tick> firsts(expected.size());
+    std::vector<std::vector<double>> profiles(expected.size());
+    forEachBeat(expected.size(), [&](std::size_t i) {
+        const double local = expected[i], other = pressureBeats[i] - overall;
+        firsts[i] = static_cast<Tick>(std::floor(std::min(local, other))) - reach;
+        const Tick last = static_cast<Tick>(std::ceil(std::max(local, other))) + reach;
+        if (firsts[i] < 0 || last >= ecg.end)
+            return;
+        // At every kProfileSteps-th of a sample: a log-likelihood between the ticks is not the line,
+        // nor the parabola, through those at the ticks, and the beats about one are alike in where
+        // their rises lie between the ticks, so that such a curve's error would not average out.
+        const auto count = static_cast<std::size_t>(last - firsts[i] + 1);
+        std::vector<double> l(count * kProfileSteps);
+        for (std::size_t step = 0; step < kProfileSteps; ++step) {
+            const std::vector<double> part = ecg.shape->likelihoods(
+                firsts[i], count, static_cast<double>(step) / static_cast<double>(kProfileSteps));
+            for (std::size_t n = 0; n < count; ++n)
+                l[n * kProfileSteps + step] = part[n];
+        }
+        // Each beat's own delay spreads about the neighbours' (spread, samples): its likelihoods
+        // smoothed by a normal of that spread, and clipped.
+        const double top = *std::max_element(l.begin(), l.end());
+        for (double& v : l)
+            v = std::exp(v - top);
+        const auto taps = static_cast<std::ptrdiff_t>(std::ceil(3.0 * spread * static_cast<double>(kProfileSteps)));
+        std::vector<double> kernel(static_cast<std::size_t>(2 * taps + 1));
+        for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
+            const double e = static_cast<double>(t) / static_cast<double>(kProfileSteps) / spread;
+            kernel[static_cast<std::size_t>(t + taps)] = std::exp(-0.5 * e * e);
+        }
+        std::vector<double> smooth(l.size(), 0.0);
+        for (std::size_t n = 0; n < l.size(); ++n)
+            for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
+                const auto at = static_cast<std::ptrdiff_t>(n) + t;
+                if (at >= 0 && at < static_cast<std::ptrdiff_t>(l.size()))
+                    smooth[n] += l[static_cast<std::size_t>(at)] * kernel[static_cast<std::size_t>(t + taps)];
+            }
+        const double most = *std::max_element(smooth.begin(), smooth.end());
+        for (std::size_t n = 0; n < l.size(); ++n)
+            l[n] = std::max(std::log(std::max(smooth[n] / most, 1e-300)), -kClipped);
+        profiles[i] = std::move(l);
+    });
+    // A profile at the step nearest a place.
+    const auto at = [&](std::size_t i, double place) {
+        const std::vector<double>& l = profiles[i];
+        const double x = (place - static_cast<double>(firsts[i])) * static_cast<double>(kProfileSteps);
+        if (!(x >= 0.0 && x <= static_cast<double>(l.size() - 1)))
+            return -kClipped;
+        return l[static_cast<std::size_t>(std::llround(x))];
+    };
+    std::vector<double> refined = expected;
+    forEachBeat(expected.size(), [&](std::size_t i) {
+        const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
+        const std::size_t to = std::min(expected.size(), i + kDelayNeighbours + 1);
+        const auto sum = [&](double delay) {
+            double total = 0.0;
+            for (std::size_t j = from; j < to; ++j)
+                if (!profiles[j].empty())
+                    total += at(j, pressureBeats[j] - delay);
+            return total;
+        };
+        // By whole samples about the local and the overall delay, then by tenths about the best.
+        double best = -std::numeric_limits<double>::infinity(), bestDelay = pressureBeats[i] - expected[i];
+        const auto tryDelay = [&](double delay) {
+            if (const double total = sum(delay); total > best) {
+                best = total;
+                bestDelay = delay;
+            }
+        };
+        for (const double start : {pressureBeats[i] - expected[i], overall})
+            for (Tick shift = -reach; shift <= reach; ++shift)
+                tryDelay(start + static_cast<double>(shift));
+        const double whole = bestDelay;
+        for (int tenth = -9; tenth <= 9; ++tenth)
+            tryDelay(whole + 0.1 * tenth);
+        refined[i] = pressureBeats[i] - bestDelay;
+    });
+    expected = std::move(refined);
+}
+
+// The spread, among kPressureSpreads, of the R waves about where the pressure puts them under which the
+// shape's likelihoods of the R waves like the typical one (within reach of the pressure's place: a
+// peak of noise farther off is none of the pressure's spread) are likeliest in all: the product over
+// them of the sum of likelihood times a normal of that spread.
+double pressureSpreadOf(const std::vector<EcgWave>& waves, const std::vector<std::optional<std::size_t>>& owned,
+                        const std::vector<double>& expected, const EcgEvidence& ecg) {
+    std::array<double, std::size(kPressureSpreads)> evidence{};
+    for (std::size_t k = 0; k < waves.size(); ++k) {
+        if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
+            continue;
+        const double at = expected[*owned[k]];
+        const auto [first, count] = spanAbout(ecg, static_cast<Tick>(std::llround(at)), static_cast<Tick>(std::llround(at)));
+        const std::vector<double> l = ecg.shape->likelihoods(first, count);
+        if (l.empty())
+            continue;
+        const double top = *std::max_element(l.begin(), l.end());
+        for (std::size_t g = 0; g < std::size(kPressureSpreads); ++g) {
+            const double spread = kPressureSpreads[g];
+            double sum = 0.0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const double from = static_cast<double>(first) + static_cast<double>(i) - at;
+                sum += std::exp(l[i] - top - from * from / (2.0 * spread * spread));
+            }
+            evidence[g] += std::log(std::max(sum, 1e-300) / spread);
+        }
+    }
+    return kPressureSpreads[static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) -
+                                                     evidence.begin())];
+}
+
+} // namespace
+
+
+std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
+                                   const EcgEvidence& ecg) {
+    const Delays delays(waves, pressureBeats, ecg.beat);
+    std::vector<double> expected;
+    if (delays.known())
+        for (const double beat : pressureBeats)
+            expected.push_back(beat - delays.typical(beat));
+    if (ecg.noisy && !expected.empty())
+        refineExpected(pressureBeats, expected, kTickSpread, ecg);
+    return expected;
+}
+
+bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
+    if (!std::isfinite(fit.squares))
+        return true; // at the record's ends: nothing to judge by
+    const RPeakShape& shape = *ecg.shape;
+    const double noise = static_cast<double>(shape.size() - 3) * shape.noise() * shape.noise();
+    const double size = shape.energy() * ecg.typicalScale * ecg.typicalScale;
+    // A scale the noise can make (kSure of its spread off the typical one) is no evidence.
+    const double scaleNoise = kSure * shape.noise() / std::sqrt(shape.energy());
+    return fit.scale > std::min(kSmallestWave * ecg.typicalScale, ecg.typicalScale - scaleNoise) &&
+           fit.scale < std::max(kTallestWave * ecg.typicalScale, ecg.typicalScale + scaleNoise) &&
+           (fit.squares <= kMisfit * std::max({ecg.typicalSquares, noise, 1e-4 * size}) ||
+            fit.squares <= kUnlikePart * size);
+}
+
+std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
+                                          const EcgEvidence& ecg) {
+    Delays delays(waves, pressureBeats, ecg.beat);
+    if (!delays.known())
+        return waves;
+    // Where the typical delay puts each pressure beat's R wave, and the pressure beat nearest where it
+    // puts each R wave.
+    std::vector<double> expected(pressureBeats.size());
+    std::vector<std::optional<std::size_t>> nearest(waves.size());
+    {
+        PieceBatch batch;
+        forEachBeat(batch, pressureBeats.size(), [&](std::size_t i) {
+            expected[i] = pressureBeats[i] - delays.typical(pressureBeats[i]);
+        });
+        forEachBeat(batch, waves.size(), [&](std::size_t k) {
+            const auto tick = static_cast<double>(waves[k].tick);
+            nearest[k] = delays.nearestPressure(tick + delays.typical(tick), kPressureReach * 0.5 * ecg.beat);
+        });
+        batch.run();
+    }
+    // Each pressure beat is the beat of the R wave nearest where the typical delay puts it.
+    std::vector<std::optional<std::size_t>> owner(pressureBeats.size()); // the R wave of each
+    std::vector<std::optional<std::size_t>> owned(waves.size());         // the pressure beat of each
+    for (std::size_t k = 0; k < waves.size(); ++k) {
+        const auto i = nearest[k];
+        if (!i)
+            continue;
+        const auto off = [&](std::size_t r) { return std::fabs(static_cast<double>(waves[r].tick) - expected[*i]); };
+        if (!owner[*i] || off(k) < off(*owner[*i])) {
+            if (owner[*i])
+                owned[*owner[*i]].reset();
+            owner[*i] = k;
+            owned[k] = i;
+        }
+    }
+    if (ecg.noisy)
+        refineExpected(pressureBeats, expected, kTickSpread, ecg);
+    // On a noisy ECG the pressure's part of the spread is the one under which the shape's likelihoods
+    // of the R waves about where the pressure puts them are likeliest in all (empirical Bayes).
+    if (ecg.noisy)
+        delays.setPressureSpread(pressureSpreadOf(waves, owned, expected, ecg));
+    // Pressure beats on both sides within two periods.
+    const auto pressureTracked = [&](Tick tick) {
+        const std::size_t after = partitionPoint(pressureBeats, [tick](double t) { return t <= tick; });
+        return after > 0 && after < pressureBeats.size() &&
+               pressureBeats[after] - pressureBeats[after - 1] < 2.0 * ecg.beat;
+    };
+    std::vector<EcgWave> checked(waves.size());
+    forEachBeat(waves.size(), [&](std::size_t k) {
+        if (owned[k]) {
+            checked[k] = checkWave(waves[k], expected[*owned[k]], delays, ecg);
+            checked[k].paired = true;
+        }
+    });
+    std::vector<EcgWave> beats;
+    std::optional<Tick> previous;
+    for (std::size_t k = 0; k < waves.size(); ++k) {
+        const EcgWave& wave = waves[k];
+        if (owned[k]) {
+            beats.push_back(checked[k]);
+            previous = checked[k].tick;
+            continue;
+        }
+        // An R wave without a pressure beat of its own, where the pressure shows its beats: an artefact
+        // when the ECG doubts it, it is unlike the typical QRS or it comes early (so is an early one after
+        // the pressure's last beat).
+        const bool early = previous && static_cast<double>(wave.tick - *previous) < kEarly * ecg.beat;
+        // After the pressure's last beat, one that comes early is one the pressure would show.
+        const bool afterLast = static_cast<double>(wave.tick) > pressureBeats.back();
+        if (early && afterLast)
+            continue;
+        if (!pressureTracked(wave.tick)) {
+            beats.push_back(wave);
+            previous = wave.tick;
+        } else if (wave.note.kind == NoteKind::Certain && wave.off < kOffChance && !wave.unlike && !early) {
+            beats.push_back({wave.tick, {NoteKind::NoPressureBeat, 0.0f, 0.0f}});
+            previous = wave.tick;
+        }
+    }
+    // Pressure beats without an R wave get one where the typical delay (and on a noisy ECG the shape)
+    // puts it.
+    for (std::size_t i = 0; i < pressureBeats.size(); ++i) {
+        if (owner[i])
+            continue;
+        const auto tick = static_cast<Tick>(std::llround(expected[i]));
+        if (tick < 0 || tick >= ecg.end)
+            continue;
+        const NoteKind none = unreadableAt(ecg, tick) ? NoteKind::Unreadable : NoteKind::NoRWave;
+        beats.push_back(ecg.noisy ? placeOnNoisyEcg(tick, expected[i], delays, ecg, none)
+                                  : EcgWave{tick, {none, 0.0f, 0.0f}});
+        beats.back().paired = true;
+    }
+    std::sort(beats.begin(), beats.end(), [](const EcgWave& a, const EcgWave& b) { return a.tick < b.tick; });
+    return beats;
+}
+
+void notePrematureBeats(std::vector<EcgWave>& waves, double sampleRate) {
+    // A wave whose QRS the ECG shows, or that is unlike the others with a pressure beat of its own (a
+    // ventricular premature beat), or whose only doubt is its pressure beat's delay.
+    const auto shown = [](const EcgWave& wave) {
+        return wave.note.kind == NoteKind::Certain || wave.note.kind == NoteKind::PressureLater ||
+               wave.note.kind == NoteKind::PressureEarlier ||
+               ((wave.note.kind == NoteKind::UnlikeQrs || wave.note.kind == NoteKind::BesideQrs) && wave.paired);
+    };
+    std::vector<double> intervals(waves.size(), 0.0);
+    for (std::size_t k = 1; k < waves.size(); ++k)
+        intervals[k] = static_cast<double>(waves[k].tick - waves[k - 1].tick);
+    for (std::size_t k = 1; k < waves.size(); ++k) {
+        if (!shown(waves[k]))
+            continue;
+        std::vector<double> around;
+        for (std::size_t j = k > kRecentBeats ? k - kRecentBeats : 1;
+             j < std::min(waves.size(), k + kRecentBeats + 1); ++j)
+            if (j != k && j != k + 1)
+                around.push_back(intervals[j]);
+        if (around.size() < 2)
+            continue;
+        const double usual = medianOf(around);
+        if (intervals[k] < kPrematureInterval * usual)
+            waves[k].note = {NoteKind::Premature, static_cast<float>(intervals[k] * 1000.0 / sampleRate),
+                             static_cast<float>(usual * 1000.0 / sampleRate)};
+    }
+}
+
+} // namespace Vantrel
