@@ -183,7 +183,8 @@ void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
             const double left = top - static_cast<double>(nearest);
             std::vector<double> moved(size);
             for (std::size_t j = 0; j < size; ++j) {
-                const double at = std::clamp(static_cast<double>(j) + left, 0.0, static_cast<double>(size - 1));
+                const double at =
+                    std::clamp(static_cast<double>(j) + left, 0.0, static_cast<double>(size - 1));
                 const auto below = std::min(static_cast<std::size_t>(at), size - 2);
                 const double part = at - static_cast<double>(below);
                 moved[j] = (1.0 - part) * mShape[below] + part * mShape[below + 1];
@@ -203,11 +204,13 @@ void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
     for (const Tick peak : used)
         for (const std::ptrdiff_t side : {-1, 1})
             for (std::size_t j = half + 1; j <= 3 * half; ++j) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(peak) + side * static_cast<std::ptrdiff_t>(j);
+                const std::ptrdiff_t at =
+                    static_cast<std::ptrdiff_t>(peak) + side * static_cast<std::ptrdiff_t>(j);
                 if (at >= 1 && static_cast<std::size_t>(at) + 1 < mSamples.size())
-                    differences.push_back(std::fabs(static_cast<double>(mSamples[static_cast<std::size_t>(at) + 1]) -
-                                                    2.0 * mSamples[static_cast<std::size_t>(at)] +
-                                                    mSamples[static_cast<std::size_t>(at) - 1]));
+                    differences.push_back(
+                        std::fabs(static_cast<double>(mSamples[static_cast<std::size_t>(at) + 1]) -
+                                  2.0 * mSamples[static_cast<std::size_t>(at)] +
+                                  mSamples[static_cast<std::size_t>(at) - 1]));
             }
     const double floor = 1e-6 * std::fabs(mShape[mPeak]);
     if (differences.empty()) {
@@ -231,64 +234,79 @@ bool RPeakShape::extremeHolds(std::size_t within) const {
 }
 
 std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count) const {
-    std::vector<double> found(count, 0.0);
-    if (!made())
-        return found;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) + static_cast<std::ptrdiff_t>(i) -
-                                     static_cast<std::ptrdiff_t>(mPeak);
-        if (start >= 0 && static_cast<std::size_t>(start) + mShape.size() <= mSamples.size())
-            found[i] = logLikelihood(static_cast<std::size_t>(start), mShape, mEnergy);
-    }
+    std::vector<double> found(count);
+    logLikelihoods(first, mShape, mEnergy, found);
     return found;
 }
 
 std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count, double part) const {
+    std::vector<double> found(count);
+    likelihoodsInto(first, moved(part), found);
+    return found;
+}
+
+RPeakShape::Moved RPeakShape::moved(double part) const {
     if (!made() || part == 0.0)
-        return likelihoods(first, count);
+        return {mShape, mEnergy};
     // The shape with its peak part of a sample later: each sample the cubic's value part of a sample
     // before it.
     const std::size_t size = mShape.size();
     const auto value = [&](std::ptrdiff_t j) {
-        return mShape[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(j, 0, static_cast<std::ptrdiff_t>(size) - 1))];
+        return mShape[static_cast<std::size_t>(
+            std::clamp<std::ptrdiff_t>(j, 0, static_cast<std::ptrdiff_t>(size) - 1))];
     };
-    std::vector<double> moved(size);
+    Moved moved{std::vector<double>(size), 0.0};
     const double t = 1.0 - part; // between j - 1 and j
     for (std::size_t j = 0; j < size; ++j) {
         const auto k = static_cast<std::ptrdiff_t>(j);
         const double p0 = value(k - 2), p1 = value(k - 1), p2 = value(k), p3 = value(k + 1);
-        moved[j] = 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                          (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+        moved.shape[j] = 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                                (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
     }
-    withoutLine(moved);
-    double energy = 0.0;
-    for (const double v : moved)
-        energy += v * v;
-    std::vector<double> found(count, 0.0);
-    if (!(energy > 0.0))
-        return found;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) + static_cast<std::ptrdiff_t>(i) -
-                                     static_cast<std::ptrdiff_t>(mPeak);
-        if (start >= 0 && static_cast<std::size_t>(start) + size <= mSamples.size())
-            found[i] = logLikelihood(static_cast<std::size_t>(start), moved, energy);
-    }
-    return found;
+    withoutLine(moved.shape);
+    for (const double v : moved.shape)
+        moved.energy += v * v;
+    return moved;
 }
 
-double RPeakShape::logLikelihood(std::size_t start, const std::vector<double>& shape, double energy) const {
-    double c = 0.0;
-    for (std::size_t j = 0; j < shape.size(); ++j)
-        c += mSamples[start + j] * shape[j];
+void RPeakShape::likelihoodsInto(Tick first, const Moved& moved, std::span<double> out) const {
+    logLikelihoods(first, moved.shape, moved.energy, out);
+}
+
+void RPeakShape::logLikelihoods(Tick first, std::span<const double> shape, double energy,
+                                std::span<double> out) const {
+    std::fill(out.begin(), out.end(), 0.0);
+    if (!(energy > 0.0) || shape.size() > mSamples.size())
+        return;
+    // The places whose window fits in the samples: a window starts mPeak before its place.
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak);
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, -start);
+    const std::ptrdiff_t to =
+        std::min(static_cast<std::ptrdiff_t>(out.size()),
+                 static_cast<std::ptrdiff_t>(mSamples.size() - shape.size()) - start + 1);
+    if (from >= to)
+        return;
+    // The correlations of all the places at once, each summed over the shape in order.
+    double* const c = out.data() + from;
+    const auto places = static_cast<std::size_t>(to - from);
+    for (std::size_t j = 0; j < shape.size(); ++j) {
+        const float* const x = mSamples.data() + (start + from) + static_cast<std::ptrdiff_t>(j);
+        const double w = shape[j];
+        for (std::size_t i = 0; i < places; ++i)
+            c[i] += x[i] * w;
+    }
     const double noise = std::max(mNoise, mFitNoise);
-    return c > 0.0 ? c * c / (2.0 * noise * noise * energy) : 0.0;
+    const double scale = 2.0 * noise * noise * energy;
+    for (std::size_t i = 0; i < places; ++i)
+        c[i] = c[i] > 0.0 ? c[i] * c[i] / scale : 0.0;
 }
 
 RPeakShape::Fit RPeakShape::fit(Tick peak) const {
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(peak) - static_cast<std::ptrdiff_t>(mPeak);
     if (!made() || start < 0 || static_cast<std::size_t>(start) + mShape.size() > mSamples.size())
         return {0.0, std::numeric_limits<double>::infinity()};
-    std::vector<double> x(mSamples.begin() + start, mSamples.begin() + start + static_cast<std::ptrdiff_t>(mShape.size()));
+    std::vector<double> x(mSamples.begin() + start,
+                          mSamples.begin() + start + static_cast<std::ptrdiff_t>(mShape.size()));
     withoutLine(x);
     double c = 0.0;
     for (std::size_t j = 0; j < x.size(); ++j)
@@ -303,8 +321,8 @@ RPeakShape::Fit RPeakShape::fit(Tick peak) const {
 PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within) {
     if (logWeights.empty())
         return {};
-    const auto best = static_cast<std::size_t>(std::max_element(logWeights.begin(), logWeights.end()) -
-                                               logWeights.begin());
+    const auto best =
+        static_cast<std::size_t>(std::max_element(logWeights.begin(), logWeights.end()) - logWeights.begin());
     double all = 0.0, off = 0.0;
     for (std::size_t i = 0; i < logWeights.size(); ++i) {
         const double w = std::exp(logWeights[i] - logWeights[best]);

@@ -33,7 +33,8 @@ public:
     /// The shape of the samples about places other evidence than the samples' gives (ticks, between
     /// samples where they lie between), ascending: the mean of the middle half of the samples at each
     /// distance (on the straight line between two samples), not aligned again.
-    RPeakShape(std::span<const float> samples, std::span<const double> places, std::size_t half, bool downward);
+    RPeakShape(std::span<const float> samples, std::span<const double> places, std::size_t half,
+               bool downward);
 
     /// Whether the shape is made (enough peaks away from the ends, and a shape that is not flat).
     bool made() const { return mEnergy > 0.0; }
@@ -54,6 +55,17 @@ public:
     /// cubic through the four of its samples about each place (Catmull and Rom 1974).
     std::vector<double> likelihoods(Tick first, std::size_t count, double part) const;
 
+    /// The shape moved by a part of a sample, its straight line taken out, and its energy (none where
+    /// the shape is not made).
+    struct Moved {
+        std::vector<double> shape;
+        double energy = 0.0;
+    };
+    Moved moved(double part) const;
+    /// likelihoods(first, out.size(), part) for the shape moved by part, into out: the same values,
+    /// without a buffer of its own.
+    void likelihoodsInto(Tick first, const Moved& moved, std::span<double> out) const;
+
     /// How the shape fits the samples with its R peak at a tick: its scale (1: the shape's size) and
     /// the sum of the squares of what it leaves (a baseline and slope taken out too); none (scale 0,
     /// squares infinite) where the window does not fit in the samples.
@@ -66,8 +78,9 @@ public:
 private:
     // The peak, the energy and the noise of the shape made of windows about used.
     void finish(const std::vector<Tick>& used, bool downward);
-    // The log-likelihood of a shape of an energy over the samples from start on.
-    double logLikelihood(std::size_t start, const std::vector<double>& shape, double energy) const;
+    // The log-likelihoods of a shape of an energy with its R peak at each tick from first on, into out.
+    void logLikelihoods(Tick first, std::span<const double> shape, double energy,
+                        std::span<double> out) const;
 
     std::span<const float> mSamples;
     std::size_t mHalf;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace Vantrel {
@@ -81,8 +82,9 @@ public:
     double pressureSpread() const { return mPressureSpread.value_or(mSpread); }
     // The typical delay about a tick; known() only.
     double typical(double tick) const {
-        return mTypicalAt[partitionPoint(std::span<const std::pair<Tick, double>>(mDelays),
-                                         [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
+        return mTypicalAt[partitionPoint(
+            std::span<const std::pair<Tick, double>>(mDelays),
+            [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
     }
     // The pressure beat nearest a tick within reach of it.
     std::optional<std::size_t> nearestPressure(double tick, double reach) const {
@@ -117,7 +119,8 @@ RWaveNote pressureNote(double ticksLater, double sampleRate) {
 }
 
 RWaveNote noiseNote(const EcgEvidence& ecg) {
-    return {NoteKind::Noise, static_cast<float>(static_cast<double>(ecg.within) * 1000.0 / ecg.sampleRate), 0.0f};
+    return {NoteKind::Noise, static_cast<float>(static_cast<double>(ecg.within) * 1000.0 / ecg.sampleRate),
+            0.0f};
 }
 
 // The spread (standard deviation, samples) of a place whose log-likelihoods at places a sample apart
@@ -149,7 +152,8 @@ bool unreadableAt(const EcgEvidence& ecg, Tick tick) {
 // expected), and judged there: unlike the R wave (likeTypical: unlike, the note given), off the
 // pressure's place beyond both spreads (the pressure's and the shape's about the ECG's own peak
 // there), or with a chance of kOffChance or more of being off.
-EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const EcgEvidence& ecg, NoteKind unlike) {
+EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const EcgEvidence& ecg,
+                        NoteKind unlike) {
     const auto [first, count] = spanAbout(ecg, near, static_cast<Tick>(std::llround(expected)));
     const std::vector<double> shape = ecg.shape->likelihoods(first, count);
     std::vector<double> weights = shape;
@@ -177,11 +181,13 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const 
 
 // A wave with a pressure beat of its own, where the pressure puts it at expected.
 EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, const EcgEvidence& ecg) {
-    const double later = expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
+    const double later =
+        expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
     const double tolerance = std::max(static_cast<double>(ecg.within) - 0.5, kDelaySpreads * delays.spread());
     if (ecg.noisy)
         return placeOnNoisyEcg(wave.tick, expected, delays, ecg,
-                               wave.note.kind == NoteKind::Unreadable ? NoteKind::Unreadable : NoteKind::UnlikeQrs);
+                               wave.note.kind == NoteKind::Unreadable ? NoteKind::Unreadable
+                                                                      : NoteKind::UnlikeQrs);
     if (wave.note.kind != NoteKind::Certain) {
         // The ECG doubts it: where it disagrees, the pressure places it.
         if (std::fabs(later) > tolerance)
@@ -211,95 +217,154 @@ EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, co
 // that the kDelayNeighbours pressure beats either side of it (and it) give their R waves at once, the
 // likeliest by the sum of the shape's log-likelihoods there, to a tenth of a sample. Each beat's
 // likelihoods are smoothed by a normal of a spread (each beat's own delay lies about the others': where
-// the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their largest within reach (so that a beat of
-// another delay, a premature one say, does not pull). The noise moves one R wave's place by samples;
-// the likeliest place of eleven at once by a few tenths.
+// the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their
+// largest within reach (so that a beat of another delay, a premature one say, does not pull). The noise moves
+// one R wave's place by samples; the likeliest place of eleven at once by a few tenths.
 void refineExpected(std::span<const double> pressureBeats, std::vector<double>& expected, double spread,
                     const EcgEvidence& ecg) {
     // Searched within kDelaySearch of a period, at least the shape's reach, either side of the local and
     // of the record's median delay (a few beats about one may give it a wrong one).
     const auto reach = std::max(static_cast<Tick>(ecg.reach), static_cast<Tick>(kDelaySearch * ecg.beat));
-    std::vector<double> delays(expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    const std::size_t beats = expected.size();
+    std::vector<double> delays(beats);
+    for (std::size_t i = 0; i < beats; ++i)
         delays[i] = pressureBeats[i] - expected[i];
     const double overall = medianOf(delays);
-    // Each beat's log-likelihoods about where the delays put it, clipped.
-    std::vector<Tick> firsts(expected.size());
-    std::vector<std::vector<double>> profiles(expected.size());
-    forEachBeat(expected.size(), [&](std::size_t i) {
+    // Each beat's profile: its log-likelihoods from its first tick, at every kProfileSteps-th of a
+    // sample, about where the delays put it; none where that leaves the record.
+    std::vector<Tick> firsts(beats);
+    std::vector<std::size_t> counts(beats, 0);
+    for (std::size_t i = 0; i < beats; ++i) {
         const double local = expected[i], other = pressureBeats[i] - overall;
         firsts[i] = static_cast<Tick>(std::floor(std::min(local, other))) - reach;
         const Tick last = static_cast<Tick>(std::ceil(std::max(local, other))) + reach;
-        if (firsts[i] < 0 || last >= ecg.end)
-            return;
-        // At every kProfileSteps-th of a sample: a log-likelihood between the ticks is not the line,
-        // nor the parabola, through those at the ticks, and the beats about one are alike in where
-        // their rises lie between the ticks, so that such a curve's error would not average out.
-        const auto count = static_cast<std::size_t>(last - firsts[i] + 1);
-        std::vector<double> l(count * kProfileSteps);
-        for (std::size_t step = 0; step < kProfileSteps; ++step) {
-            const std::vector<double> part = ecg.shape->likelihoods(
-                firsts[i], count, static_cast<double>(step) / static_cast<double>(kProfileSteps));
-            for (std::size_t n = 0; n < count; ++n)
-                l[n * kProfileSteps + step] = part[n];
-        }
-        // Each beat's own delay spreads about the neighbours' (spread, samples): its likelihoods
-        // smoothed by a normal of that spread, and clipped.
-        const double top = *std::max_element(l.begin(), l.end());
-        for (double& v : l)
-            v = std::exp(v - top);
-        const auto taps = static_cast<std::ptrdiff_t>(std::ceil(3.0 * spread * static_cast<double>(kProfileSteps)));
-        std::vector<double> kernel(static_cast<std::size_t>(2 * taps + 1));
-        for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
-            const double e = static_cast<double>(t) / static_cast<double>(kProfileSteps) / spread;
-            kernel[static_cast<std::size_t>(t + taps)] = std::exp(-0.5 * e * e);
-        }
-        std::vector<double> smooth(l.size(), 0.0);
-        for (std::size_t n = 0; n < l.size(); ++n)
-            for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
-                const auto at = static_cast<std::ptrdiff_t>(n) + t;
-                if (at >= 0 && at < static_cast<std::ptrdiff_t>(l.size()))
-                    smooth[n] += l[static_cast<std::size_t>(at)] * kernel[static_cast<std::size_t>(t + taps)];
-            }
-        const double most = *std::max_element(smooth.begin(), smooth.end());
-        for (std::size_t n = 0; n < l.size(); ++n)
-            l[n] = std::max(std::log(std::max(smooth[n] / most, 1e-300)), -kClipped);
-        profiles[i] = std::move(l);
-    });
-    // A profile at the step nearest a place.
-    const auto at = [&](std::size_t i, double place) {
-        const std::vector<double>& l = profiles[i];
-        const double x = (place - static_cast<double>(firsts[i])) * static_cast<double>(kProfileSteps);
-        if (!(x >= 0.0 && x <= static_cast<double>(l.size() - 1)))
-            return -kClipped;
-        return l[static_cast<std::size_t>(std::llround(x))];
-    };
+        if (firsts[i] >= 0 && last < ecg.end)
+            counts[i] = static_cast<std::size_t>(last - firsts[i] + 1) * kProfileSteps;
+    }
+    // A log-likelihood between the ticks is not the line, nor the parabola, through those at the ticks,
+    // and the beats about one are alike in where their rises lie between the ticks, so that such a
+    // curve's error would not average out: the shape is moved to each step.
+    std::array<RPeakShape::Moved, kProfileSteps> moved;
+    for (std::size_t step = 0; step < kProfileSteps; ++step)
+        moved[step] = ecg.shape->moved(static_cast<double>(step) / static_cast<double>(kProfileSteps));
+    // Each beat's own delay spreads about the neighbours' (spread, samples): its likelihoods are smoothed
+    // by a normal of that spread.
+    const auto taps =
+        static_cast<std::ptrdiff_t>(std::ceil(3.0 * spread * static_cast<double>(kProfileSteps)));
+    std::vector<double> kernel(static_cast<std::size_t>(2 * taps + 1));
+    for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
+        const double e = static_cast<double>(t) / static_cast<double>(kProfileSteps) / spread;
+        kernel[static_cast<std::size_t>(t + taps)] = std::exp(-0.5 * e * e);
+    }
+    const double kernelSum = std::accumulate(kernel.begin(), kernel.end(), 0.0);
+    // Below this part of the largest, a smoothed likelihood's log lies below -kClipped (log is exact to
+    // far less than the margin).
+    const double clippedPart = std::exp(-kClipped) * (1.0 - 1e-9);
     std::vector<double> refined = expected;
-    forEachBeat(expected.size(), [&](std::size_t i) {
-        const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
-        const std::size_t to = std::min(expected.size(), i + kDelayNeighbours + 1);
-        const auto sum = [&](double delay) {
-            double total = 0.0;
-            for (std::size_t j = from; j < to; ++j)
-                if (!profiles[j].empty())
-                    total += at(j, pressureBeats[j] - delay);
-            return total;
-        };
-        // By whole samples about the local and the overall delay, then by tenths about the best.
-        double best = -std::numeric_limits<double>::infinity(), bestDelay = pressureBeats[i] - expected[i];
-        const auto tryDelay = [&](double delay) {
-            if (const double total = sum(delay); total > best) {
-                best = total;
-                bestDelay = delay;
+    inPieces(beats, piecesOf(beats, kLeastBeatsApiece), [&](std::size_t, std::size_t begin, std::size_t end) {
+        // The profiles of the beats about the one searched, each in the slot of its index modulo theirs.
+        constexpr std::size_t slots = 2 * kDelayNeighbours + 1;
+        std::array<std::vector<double>, slots> profiles;
+        std::array<std::size_t, slots> held;
+        held.fill(std::numeric_limits<std::size_t>::max());
+        std::vector<double> part, smooth, tried, totals;
+        const auto profile = [&](std::size_t j) -> const std::vector<double>& {
+            std::vector<double>& l = profiles[j % slots];
+            if (held[j % slots] == j)
+                return l;
+            held[j % slots] = j;
+            const std::size_t size = counts[j], ticks = size / kProfileSteps;
+            l.resize(size);
+            part.resize(ticks);
+            for (std::size_t step = 0; step < kProfileSteps; ++step) {
+                ecg.shape->likelihoodsInto(firsts[j], moved[step], part);
+                for (std::size_t n = 0; n < ticks; ++n)
+                    l[n * kProfileSteps + step] = part[n];
             }
+            // Only the places within two kernels of one whose likelihood comes within kClipped (and the
+            // kernel's sum) of the largest are smoothed: elsewhere the smoothed likelihood lies below
+            // clippedPart of its largest, which is at least the largest's own (1) times the kernel's middle
+            // (1).
+            const double top = *std::max_element(l.begin(), l.end());
+            const double live = top + std::log(clippedPart / kernelSum) - 1e-6;
+            const auto length = static_cast<std::ptrdiff_t>(size);
+            std::ptrdiff_t first = length, last = -1;
+            for (std::ptrdiff_t n = 0; n < length; ++n)
+                if (l[static_cast<std::size_t>(n)] >= live) {
+                    first = std::min(first, n);
+                    last = n;
+                }
+            const std::ptrdiff_t smoothFrom = std::max<std::ptrdiff_t>(0, first - taps);
+            const std::ptrdiff_t smoothTo = std::min(length, last + taps + 1);
+            const std::ptrdiff_t expFrom = std::max<std::ptrdiff_t>(0, first - 2 * taps);
+            const std::ptrdiff_t expTo = std::min(length, last + 2 * taps + 1);
+            for (std::ptrdiff_t n = expFrom; n < expTo; ++n)
+                l[static_cast<std::size_t>(n)] = std::exp(l[static_cast<std::size_t>(n)] - top);
+            // Each sum over the kernel in its order, all places at once.
+            smooth.assign(size, 0.0);
+            for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
+                const double k = kernel[static_cast<std::size_t>(t + taps)];
+                const std::ptrdiff_t from = std::max(smoothFrom, -t), to = std::min(smoothTo, length - t);
+                for (std::ptrdiff_t n = from; n < to; ++n)
+                    smooth[static_cast<std::size_t>(n)] += l[static_cast<std::size_t>(n + t)] * k;
+            }
+            const double most = *std::max_element(smooth.begin() + smoothFrom, smooth.begin() + smoothTo);
+            for (std::ptrdiff_t n = 0; n < length; ++n) {
+                const double r =
+                    n >= smoothFrom && n < smoothTo ? smooth[static_cast<std::size_t>(n)] / most : 0.0;
+                l[static_cast<std::size_t>(n)] =
+                    r < clippedPart ? -kClipped : std::max(std::log(std::max(r, 1e-300)), -kClipped);
+            }
+            return l;
         };
-        for (const double start : {pressureBeats[i] - expected[i], overall})
-            for (Tick shift = -reach; shift <= reach; ++shift)
-                tryDelay(start + static_cast<double>(shift));
-        const double whole = bestDelay;
-        for (int tenth = -9; tenth <= 9; ++tenth)
-            tryDelay(whole + 0.1 * tenth);
-        refined[i] = pressureBeats[i] - bestDelay;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
+            const std::size_t to = std::min(beats, i + kDelayNeighbours + 1);
+            std::array<const std::vector<double>*, slots> near{};
+            for (std::size_t j = from; j < to; ++j)
+                near[j - from] = counts[j] > 0 ? &profile(j) : nullptr;
+            // A profile at the step nearest a place (rounded half away from zero).
+            const auto at = [&](std::size_t j, double place) {
+                const std::vector<double>& l = *near[j - from];
+                const double x =
+                    (place - static_cast<double>(firsts[j])) * static_cast<double>(kProfileSteps);
+                if (!(x >= 0.0 && x <= static_cast<double>(l.size() - 1)))
+                    return -kClipped;
+                auto n = static_cast<std::size_t>(x);
+                if (x - static_cast<double>(n) >= 0.5)
+                    ++n;
+                return l[n];
+            };
+            double best = -std::numeric_limits<double>::infinity(),
+                   bestDelay = pressureBeats[i] - expected[i];
+            // The sums over the neighbours of the delays tried, each in the neighbours' order, all the
+            // delays at once; then the best, the first of equals in the delays' order.
+            const auto tryDelays = [&](std::size_t count) {
+                std::fill(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(count), 0.0);
+                for (std::size_t j = from; j < to; ++j)
+                    if (near[j - from] != nullptr)
+                        for (std::size_t d = 0; d < count; ++d)
+                            totals[d] += at(j, pressureBeats[j] - tried[d]);
+                for (std::size_t d = 0; d < count; ++d)
+                    if (totals[d] > best) {
+                        best = totals[d];
+                        bestDelay = tried[d];
+                    }
+            };
+            // By whole samples about the local and the overall delay, then by tenths about the best.
+            tried.clear();
+            for (const double start : {pressureBeats[i] - expected[i], overall})
+                for (Tick shift = -reach; shift <= reach; ++shift)
+                    tried.push_back(start + static_cast<double>(shift));
+            totals.resize(std::max<std::size_t>(tried.size(), 19));
+            tryDelays(tried.size());
+            const double whole = bestDelay;
+            tried.clear();
+            for (int tenth = -9; tenth <= 9; ++tenth)
+                tried.push_back(whole + 0.1 * tenth);
+            tryDelays(tried.size());
+            refined[i] = pressureBeats[i] - bestDelay;
+        }
     });
     expected = std::move(refined);
 }
@@ -308,14 +373,16 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
 // shape's likelihoods of the R waves like the typical one (within reach of the pressure's place: a
 // peak of noise farther off is none of the pressure's spread) are likeliest in all: the product over
 // them of the sum of likelihood times a normal of that spread.
-double pressureSpreadOf(const std::vector<EcgWave>& waves, const std::vector<std::optional<std::size_t>>& owned,
+double pressureSpreadOf(const std::vector<EcgWave>& waves,
+                        const std::vector<std::optional<std::size_t>>& owned,
                         const std::vector<double>& expected, const EcgEvidence& ecg) {
     std::array<double, std::size(kPressureSpreads)> evidence{};
     for (std::size_t k = 0; k < waves.size(); ++k) {
         if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
             continue;
         const double at = expected[*owned[k]];
-        const auto [first, count] = spanAbout(ecg, static_cast<Tick>(std::llround(at)), static_cast<Tick>(std::llround(at)));
+        const auto [first, count] =
+            spanAbout(ecg, static_cast<Tick>(std::llround(at)), static_cast<Tick>(std::llround(at)));
         const std::vector<double> l = ecg.shape->likelihoods(first, count);
         if (l.empty())
             continue;
@@ -335,7 +402,6 @@ double pressureSpreadOf(const std::vector<EcgWave>& waves, const std::vector<std
 }
 
 } // namespace
-
 
 std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
                                    const EcgEvidence& ecg) {
@@ -363,8 +429,8 @@ bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
             fit.squares <= kUnlikePart * size);
 }
 
-std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
-                                          const EcgEvidence& ecg) {
+std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
+                                          std::span<const double> pressureBeats, const EcgEvidence& ecg) {
     Delays delays(waves, pressureBeats, ecg.beat);
     if (!delays.known())
         return waves;
@@ -390,7 +456,9 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves, std
         const auto i = nearest[k];
         if (!i)
             continue;
-        const auto off = [&](std::size_t r) { return std::fabs(static_cast<double>(waves[r].tick) - expected[*i]); };
+        const auto off = [&](std::size_t r) {
+            return std::fabs(static_cast<double>(waves[r].tick) - expected[*i]);
+        };
         if (!owner[*i] || off(k) < off(*owner[*i])) {
             if (owner[*i])
                 owned[*owner[*i]].reset();
@@ -465,7 +533,8 @@ void notePrematureBeats(std::vector<EcgWave>& waves, double sampleRate) {
     const auto shown = [](const EcgWave& wave) {
         return wave.note.kind == NoteKind::Certain || wave.note.kind == NoteKind::PressureLater ||
                wave.note.kind == NoteKind::PressureEarlier ||
-               ((wave.note.kind == NoteKind::UnlikeQrs || wave.note.kind == NoteKind::BesideQrs) && wave.paired);
+               ((wave.note.kind == NoteKind::UnlikeQrs || wave.note.kind == NoteKind::BesideQrs) &&
+                wave.paired);
     };
     std::vector<double> intervals(waves.size(), 0.0);
     for (std::size_t k = 1; k < waves.size(); ++k)

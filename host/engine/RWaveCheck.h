@@ -70,8 +70,8 @@ std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<
 ///    the typical QRS or it comes early (kEarly of a period after the wave before; so is an early one
 ///    after the pressure's last beat), and named otherwise.
 /// The waves come back in order.
-std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
-                                          const EcgEvidence& ecg);
+std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
+                                          std::span<const double> pressureBeats, const EcgEvidence& ecg);
 
 /// Names the premature beats among waves in order: a wave that comes less than kPrematureInterval of
 /// the rhythm's interval (the median of the kRecentBeats intervals either side) after the wave before
@@ -80,7 +80,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves, std
 /// ventricular one).
 void notePrematureBeats(std::vector<EcgWave>& waves, double sampleRate);
 
-inline constexpr double kOffTime = 0.002;   // s: an R wave this far or a sample off, the larger, is off
+inline constexpr double kOffTime = 0.002; // s: an R wave this far or a sample off, the larger, is off
 inline constexpr double kMisfit = 4.0;
 inline constexpr double kUnlikePart = 0.36;
 inline constexpr double kEarly = 0.75;
