@@ -1,6 +1,7 @@
 #include "host/engine/RPeakShape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -78,6 +79,44 @@ double fitNoise(const std::vector<std::vector<double>>& windows, const std::vect
     const auto middle = squares.begin() + static_cast<std::ptrdiff_t>(squares.size() / 2);
     std::nth_element(squares.begin(), middle, squares.end());
     return std::sqrt(*middle / static_cast<double>(shape.size() - 3));
+}
+
+// The correlations of w with the values from each of places starts in x, into c: Block places at once,
+// each summed over w in its order (the same sums whatever the block).
+template <std::size_t Block, typename Value>
+[[gnu::always_inline]] inline void correlateInBlocks(const Value* x, std::span<const double> w, double* c,
+                                                     std::size_t places) {
+    std::size_t i = 0;
+    for (; i + Block <= places; i += Block) {
+        std::array<double, Block> sums{};
+        for (std::size_t j = 0; j < w.size(); ++j) {
+            const double wj = w[j];
+            for (std::size_t k = 0; k < Block; ++k)
+                sums[k] += x[i + j + k] * wj;
+        }
+        std::copy(sums.begin(), sums.end(), c + i);
+    }
+    for (; i < places; ++i) {
+        double sum = 0.0;
+        for (std::size_t j = 0; j < w.size(); ++j)
+            sum += x[i + j] * w[j];
+        c[i] = sum;
+    }
+}
+
+template <typename Value>
+[[gnu::target("avx2")]] void correlateWide(const Value* x, std::span<const double> w, double* c,
+                                           std::size_t places) {
+    correlateInBlocks<16>(x, w, c, places);
+}
+
+template <typename Value>
+void correlateAny(const Value* x, std::span<const double> w, double* c, std::size_t places) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        correlateWide(x, w, c, places);
+    else
+        correlateInBlocks<8>(x, w, c, places);
 }
 
 } // namespace
@@ -286,15 +325,9 @@ void RPeakShape::logLikelihoods(Tick first, std::span<const double> shape, doubl
                  static_cast<std::ptrdiff_t>(mSamples.size() - shape.size()) - start + 1);
     if (from >= to)
         return;
-    // The correlations of all the places at once, each summed over the shape in order.
     double* const c = out.data() + from;
     const auto places = static_cast<std::size_t>(to - from);
-    for (std::size_t j = 0; j < shape.size(); ++j) {
-        const float* const x = mSamples.data() + (start + from) + static_cast<std::ptrdiff_t>(j);
-        const double w = shape[j];
-        for (std::size_t i = 0; i < places; ++i)
-            c[i] += x[i] * w;
-    }
+    correlateAny(mSamples.data() + (start + from), shape, c, places);
     const double noise = std::max(mNoise, mFitNoise);
     const double scale = 2.0 * noise * noise * energy;
     for (std::size_t i = 0; i < places; ++i)
@@ -316,6 +349,11 @@ RPeakShape::Fit RPeakShape::fit(Tick peak) const {
     for (std::size_t j = 0; j < x.size(); ++j)
         squares += (x[j] - scale * mShape[j]) * (x[j] - scale * mShape[j]);
     return {scale, squares};
+}
+
+void correlate(std::span<const double> x, std::span<const double> w, std::span<double> out) {
+    if (x.size() + 1 >= w.size() + out.size())
+        correlateAny(x.data(), w, out.data(), out.size());
 }
 
 PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within) {

@@ -99,6 +99,10 @@ struct PeakOdds {
 };
 PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within);
 
+/// out[i] = the sum over j of x[i + j] w[j], in the order of j, for every i below out.size() (x holding
+/// out.size() + w.size() - 1 values at least; nothing otherwise).
+void correlate(std::span<const double> x, std::span<const double> w, std::span<double> out);
+
 /// Beats the shape is made of at most.
 inline constexpr std::size_t kShapeBeats = 400;
 /// Noise differences a shape falls by for its extreme to hold (a chance of about 1 in 10^4 that a

@@ -267,7 +267,7 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
         std::array<std::vector<double>, slots> profiles;
         std::array<std::size_t, slots> held;
         held.fill(std::numeric_limits<std::size_t>::max());
-        std::vector<double> part, smooth, tried, totals;
+        std::vector<double> part, taken, smooth, tried;
         const auto profile = [&](std::size_t j) -> const std::vector<double>& {
             std::vector<double>& l = profiles[j % slots];
             if (held[j % slots] == j)
@@ -296,18 +296,19 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                 }
             const std::ptrdiff_t smoothFrom = std::max<std::ptrdiff_t>(0, first - taps);
             const std::ptrdiff_t smoothTo = std::min(length, last + taps + 1);
-            const std::ptrdiff_t expFrom = std::max<std::ptrdiff_t>(0, first - 2 * taps);
-            const std::ptrdiff_t expTo = std::min(length, last + 2 * taps + 1);
-            for (std::ptrdiff_t n = expFrom; n < expTo; ++n)
-                l[static_cast<std::size_t>(n)] = std::exp(l[static_cast<std::size_t>(n)] - top);
-            // Each sum over the kernel in its order, all places at once.
-            smooth.assign(size, 0.0);
-            for (std::ptrdiff_t t = -taps; t <= taps; ++t) {
-                const double k = kernel[static_cast<std::size_t>(t + taps)];
-                const std::ptrdiff_t from = std::max(smoothFrom, -t), to = std::min(smoothTo, length - t);
-                for (std::ptrdiff_t n = from; n < to; ++n)
-                    smooth[static_cast<std::size_t>(n)] += l[static_cast<std::size_t>(n + t)] * k;
-            }
+            // The likelihoods the smoothing takes, relative to the largest, and none beyond the ends.
+            const std::ptrdiff_t takenFrom = smoothFrom - taps;
+            taken.assign(static_cast<std::size_t>(smoothTo + taps - takenFrom), 0.0);
+            for (std::ptrdiff_t n = std::max<std::ptrdiff_t>(0, takenFrom);
+                 n < std::min(length, smoothTo + taps); ++n)
+                taken[static_cast<std::size_t>(n - takenFrom)] =
+                    std::exp(l[static_cast<std::size_t>(n)] - top);
+            // Each sum over the kernel in its order (a likelihood of none beyond the ends adds nothing to
+            // a sum of likelihoods).
+            smooth.resize(size);
+            correlate(taken, kernel,
+                      std::span<double>(smooth).subspan(static_cast<std::size_t>(smoothFrom),
+                                                        static_cast<std::size_t>(smoothTo - smoothFrom)));
             const double most = *std::max_element(smooth.begin() + smoothFrom, smooth.begin() + smoothTo);
             for (std::ptrdiff_t n = 0; n < length; ++n) {
                 const double r =
@@ -320,49 +321,58 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
         for (std::size_t i = begin; i < end; ++i) {
             const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
             const std::size_t to = std::min(beats, i + kDelayNeighbours + 1);
-            std::array<const std::vector<double>*, slots> near{};
+            // The neighbours' profiles: each one's values, first tick, pressure beat and last index.
+            struct Near {
+                const double* l;
+                double first, beat, last;
+            };
+            std::array<Near, slots> near{};
+            std::size_t neighbours = 0;
             for (std::size_t j = from; j < to; ++j)
-                near[j - from] = counts[j] > 0 ? &profile(j) : nullptr;
-            // A profile at the step nearest a place (rounded half away from zero).
-            const auto at = [&](std::size_t j, double place) {
-                const std::vector<double>& l = *near[j - from];
-                const double x =
-                    (place - static_cast<double>(firsts[j])) * static_cast<double>(kProfileSteps);
-                if (!(x >= 0.0 && x <= static_cast<double>(l.size() - 1)))
+                if (counts[j] > 0)
+                    near[neighbours++] = {profile(j).data(), static_cast<double>(firsts[j]), pressureBeats[j],
+                                          static_cast<double>(counts[j] - 1)};
+            // A profile at the step nearest where a delay puts its R wave (rounded half away from zero).
+            const auto at = [](const Near& n, double delay) {
+                const double x = (n.beat - delay - n.first) * static_cast<double>(kProfileSteps);
+                if (!(x >= 0.0 && x <= n.last))
                     return -kClipped;
-                auto n = static_cast<std::size_t>(x);
-                if (x - static_cast<double>(n) >= 0.5)
-                    ++n;
-                return l[n];
+                auto k = static_cast<std::size_t>(x);
+                if (x - static_cast<double>(k) >= 0.5)
+                    ++k;
+                return n.l[k];
             };
             double best = -std::numeric_limits<double>::infinity(),
                    bestDelay = pressureBeats[i] - expected[i];
-            // The sums over the neighbours of the delays tried, each in the neighbours' order, all the
-            // delays at once; then the best, the first of equals in the delays' order.
-            const auto tryDelays = [&](std::size_t count) {
-                std::fill(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(count), 0.0);
-                for (std::size_t j = from; j < to; ++j)
-                    if (near[j - from] != nullptr)
-                        for (std::size_t d = 0; d < count; ++d)
-                            totals[d] += at(j, pressureBeats[j] - tried[d]);
-                for (std::size_t d = 0; d < count; ++d)
-                    if (totals[d] > best) {
-                        best = totals[d];
-                        bestDelay = tried[d];
-                    }
+            // The sums over the neighbours of the delays tried, each in the neighbours' order, four delays
+            // at once; then the best, the first of equals in the delays' order.
+            const auto tryDelays = [&]() {
+                const std::size_t count = tried.size();
+                for (std::size_t d = 0; d < count; d += 4) {
+                    std::array<double, 4> sums{}, delay{};
+                    for (std::size_t k = 0; k < 4; ++k)
+                        delay[k] = tried[std::min(d + k, count - 1)];
+                    for (std::size_t q = 0; q < neighbours; ++q)
+                        for (std::size_t k = 0; k < 4; ++k)
+                            sums[k] += at(near[q], delay[k]);
+                    for (std::size_t k = 0; k < 4 && d + k < count; ++k)
+                        if (sums[k] > best) {
+                            best = sums[k];
+                            bestDelay = delay[k];
+                        }
+                }
             };
             // By whole samples about the local and the overall delay, then by tenths about the best.
             tried.clear();
             for (const double start : {pressureBeats[i] - expected[i], overall})
                 for (Tick shift = -reach; shift <= reach; ++shift)
                     tried.push_back(start + static_cast<double>(shift));
-            totals.resize(std::max<std::size_t>(tried.size(), 19));
-            tryDelays(tried.size());
+            tryDelays();
             const double whole = bestDelay;
             tried.clear();
             for (int tenth = -9; tenth <= 9; ++tenth)
                 tried.push_back(whole + 0.1 * tenth);
-            tryDelays(tried.size());
+            tryDelays();
             refined[i] = pressureBeats[i] - bestDelay;
         }
     });
