@@ -82,7 +82,8 @@ double fitNoise(const std::vector<std::vector<double>>& windows, const std::vect
 }
 
 // The correlations of w with the values from each of places starts in x, into c: Block places at once,
-// each summed over w in its order (the same sums whatever the block).
+// then the rest in halves of a block down to four, each summed over w in its order (the same sums
+// whatever the block).
 template <std::size_t Block, typename Value>
 [[gnu::always_inline]] inline void correlateInBlocks(const Value* x, std::span<const double> w, double* c,
                                                      std::size_t places) {
@@ -95,6 +96,10 @@ template <std::size_t Block, typename Value>
                 sums[k] += x[i + j + k] * wj;
         }
         std::copy(sums.begin(), sums.end(), c + i);
+    }
+    if constexpr (Block > 4) {
+        correlateInBlocks<Block / 2>(x + i, w, c + i, places - i);
+        return;
     }
     for (; i < places; ++i) {
         double sum = 0.0;

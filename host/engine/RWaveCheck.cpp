@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -213,6 +214,61 @@ EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, co
     return {wave.tick, pressureNote(later, ecg.sampleRate), wave.unlike};
 }
 
+// A beat's profile as a delay search reads it: its values, first tick, pressure beat and last index.
+struct ProfileAt {
+    const double* l;
+    double first, beat, last;
+};
+
+// The profile at the step nearest where a delay puts its R wave (rounded half away from zero), and
+// -kClipped beyond it.
+double profileAt(const ProfileAt& p, double delay) {
+    const double x = (p.beat - delay - p.first) * static_cast<double>(kProfileSteps);
+    if (!(x >= 0.0 && x <= p.last))
+        return -kClipped;
+    auto k = static_cast<std::size_t>(x);
+    if (x - static_cast<double>(k) >= 0.5)
+        ++k;
+    return p.l[k];
+}
+
+// The same for four delays in the lanes of AVX2, each added to its sum.
+[[gnu::target("avx2")]] void sumFourWide(std::span<const ProfileAt> profiles,
+                                         const std::array<double, 4>& delays, std::array<double, 4>& sums) {
+    const __m256d delay = _mm256_loadu_pd(delays.data());
+    __m256d sum = _mm256_loadu_pd(sums.data());
+    const __m256d steps = _mm256_set1_pd(static_cast<double>(kProfileSteps));
+    const __m256d clipped = _mm256_set1_pd(-kClipped), half = _mm256_set1_pd(0.5);
+    for (const ProfileAt& p : profiles) {
+        const __m256d x = _mm256_mul_pd(
+            _mm256_sub_pd(_mm256_sub_pd(_mm256_set1_pd(p.beat), delay), _mm256_set1_pd(p.first)), steps);
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                             _mm256_cmp_pd(x, _mm256_set1_pd(p.last), _CMP_LE_OQ));
+        // Lanes outside take index 0 and are masked off.
+        const __m256d within = _mm256_and_pd(x, inside);
+        const __m128i whole = _mm256_cvttpd_epi32(within);
+        const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(within, _mm256_cvtepi32_pd(whole)), half, _CMP_GE_OQ);
+        const __m128i index =
+            _mm_add_epi32(whole, _mm256_cvtpd_epi32(_mm256_and_pd(up, _mm256_set1_pd(1.0))));
+        sum = _mm256_add_pd(sum, _mm256_mask_i32gather_pd(clipped, p.l, index, inside, 8));
+    }
+    _mm256_storeu_pd(sums.data(), sum);
+}
+
+// Adds each of the profiles where four delays put their R waves to the delay's sum, in the profiles'
+// order.
+void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
+             std::array<double, 4>& sums) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        sumFourWide(profiles, delays, sums);
+        return;
+    }
+    for (const ProfileAt& p : profiles)
+        for (std::size_t k = 0; k < 4; ++k)
+            sums[k] += profileAt(p, delays[k]);
+}
+
 // Where the typical delay puts each pressure beat's R wave on a noisy ECG, made more exact: the delay
 // that the kDelayNeighbours pressure beats either side of it (and it) give their R waves at once, the
 // likeliest by the sum of the shape's log-likelihoods there, to a tenth of a sample. Each beat's
@@ -321,27 +377,12 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
         for (std::size_t i = begin; i < end; ++i) {
             const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
             const std::size_t to = std::min(beats, i + kDelayNeighbours + 1);
-            // The neighbours' profiles: each one's values, first tick, pressure beat and last index.
-            struct Near {
-                const double* l;
-                double first, beat, last;
-            };
-            std::array<Near, slots> near{};
+            std::array<ProfileAt, slots> near{};
             std::size_t neighbours = 0;
             for (std::size_t j = from; j < to; ++j)
                 if (counts[j] > 0)
                     near[neighbours++] = {profile(j).data(), static_cast<double>(firsts[j]), pressureBeats[j],
                                           static_cast<double>(counts[j] - 1)};
-            // A profile at the step nearest where a delay puts its R wave (rounded half away from zero).
-            const auto at = [](const Near& n, double delay) {
-                const double x = (n.beat - delay - n.first) * static_cast<double>(kProfileSteps);
-                if (!(x >= 0.0 && x <= n.last))
-                    return -kClipped;
-                auto k = static_cast<std::size_t>(x);
-                if (x - static_cast<double>(k) >= 0.5)
-                    ++k;
-                return n.l[k];
-            };
             double best = -std::numeric_limits<double>::infinity(),
                    bestDelay = pressureBeats[i] - expected[i];
             // The sums over the neighbours of the delays tried, each in the neighbours' order, four delays
@@ -352,9 +393,7 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                     std::array<double, 4> sums{}, delay{};
                     for (std::size_t k = 0; k < 4; ++k)
                         delay[k] = tried[std::min(d + k, count - 1)];
-                    for (std::size_t q = 0; q < neighbours; ++q)
-                        for (std::size_t k = 0; k < 4; ++k)
-                            sums[k] += at(near[q], delay[k]);
+                    sumFour(std::span<const ProfileAt>(near.data(), neighbours), delay, sums);
                     for (std::size_t k = 0; k < 4 && d + k < count; ++k)
                         if (sums[k] > best) {
                             best = sums[k];
