@@ -1,0 +1,112 @@
+// The typical R wave's likelihoods: the correlations summed in blocks are the plain sums in order for
+// every length (the blocks' rests included), the R peak is likeliest at its own place, a tick or a part
+// of a sample, and a window that leaves the record has none.
+
+#include "host/engine/RPeakShape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Vantrel {
+namespace {
+
+TEST(Correlations, AreThePlainSumsInOrderForEveryLength) {
+    std::vector<double> x(80);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.37 * static_cast<double>(i)) * 1e3 + 1.0 / static_cast<double>(i + 3);
+    for (const std::size_t taps : {1, 5, 19}) {
+        std::vector<double> w(taps);
+        for (std::size_t j = 0; j < taps; ++j)
+            w[j] = std::cos(0.9 * static_cast<double>(j)) / 7.0;
+        for (std::size_t places = 0; places + taps <= x.size() + 1; ++places) {
+            std::vector<double> out(places, -1.0);
+            correlate(std::span<const double>(x).first(places + taps - 1), w, out);
+            for (std::size_t i = 0; i < places; ++i) {
+                double sum = 0.0;
+                for (std::size_t j = 0; j < taps; ++j)
+                    sum += x[i + j] * w[j];
+                ASSERT_EQ(out[i], sum) << "taps " << taps << ", places " << places << ", place " << i;
+            }
+        }
+    }
+    // Too few values for the places asked: nothing is written.
+    std::vector<double> out(10, -1.0);
+    correlate(std::span<const double>(x).first(12), std::vector<double>(5, 1.0), out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), -1.0), 10);
+}
+
+// An ECG of narrow R waves (a normal of 1.5 samples) every 50 samples from 40 on, one centred a
+// third of a sample after its tick, and a little noise that repeats.
+struct Ecg {
+    static constexpr Tick kOffPeak = 240;
+    static constexpr double kOff = 0.3;
+    std::vector<float> samples = std::vector<float>(1000, 0.0f);
+    std::vector<Tick> peaks;
+    Ecg() {
+        for (Tick peak = 40; peak + 40 < 1000; peak += 50) {
+            peaks.push_back(peak);
+            const double centre = peak + (peak == kOffPeak ? kOff : 0.0);
+            for (Tick t = peak - 8; t <= peak + 8; ++t) {
+                const double e = (t - centre) / 1.5;
+                samples[static_cast<std::size_t>(t)] += static_cast<float>(std::exp(-0.5 * e * e));
+            }
+        }
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] += 0.01f * static_cast<float>((i * 7919) % 13) / 13.0f;
+    }
+};
+
+TEST(RPeakShape, IsLikeliestAtEachRPeakAndBetweenTheSamplesWhereThePeakIs) {
+    const Ecg ecg;
+    const RPeakShape shape(ecg.samples, ecg.peaks, 6, false);
+    ASSERT_TRUE(shape.made());
+    const std::vector<double> l = shape.likelihoods(0, ecg.samples.size());
+    for (const Tick peak : ecg.peaks) {
+        const auto from = static_cast<std::size_t>(peak - 20);
+        const auto best = std::max_element(l.begin() + static_cast<std::ptrdiff_t>(from),
+                                           l.begin() + static_cast<std::ptrdiff_t>(from + 41)) -
+                          l.begin();
+        EXPECT_EQ(best, peak) << "R peak at " << peak;
+    }
+    // Among the tenths of a sample about the peak moved off its tick, the likeliest is where it lies.
+    double bestPart = -1.0, most = -1.0;
+    for (int tenth = -10; tenth < 10; ++tenth) {
+        const Tick tick = Ecg::kOffPeak + (tenth < 0 ? -1 : 0);
+        const double part = (tenth < 0 ? tenth + 10 : tenth) / 10.0;
+        const double at = shape.likelihoods(tick, 1, part)[0];
+        // The same through the moved shape made once.
+        double into = -1.0;
+        shape.likelihoodsInto(tick, shape.moved(part), std::span<double>(&into, 1));
+        EXPECT_EQ(into, at) << "part " << part;
+        if (at > most) {
+            most = at;
+            bestPart = static_cast<double>(tick - Ecg::kOffPeak) + part;
+        }
+    }
+    EXPECT_NEAR(bestPart, Ecg::kOff, 0.05);
+}
+
+TEST(RPeakShape, HasNoLikelihoodWhereItsWindowLeavesTheRecord) {
+    const Ecg ecg;
+    const RPeakShape shape(ecg.samples, ecg.peaks, 6, false);
+    ASSERT_TRUE(shape.made());
+    const auto size = static_cast<Tick>(ecg.samples.size());
+    // Places from before the record's start to after its end, whole and moved between the samples.
+    for (const double part : {0.0, 0.5}) {
+        const std::vector<double> l = shape.likelihoods(-30, ecg.samples.size() + 60, part);
+        for (Tick place = -30; place < size + 30; ++place) {
+            const double at = l[static_cast<std::size_t>(place + 30)];
+            const bool fits = place - 6 >= 0 && place + 6 < size;
+            if (place < -1 || place > size + 1)
+                EXPECT_EQ(at, 0.0) << "place " << place << ", part " << part;
+            if (fits)
+                EXPECT_EQ(at, shape.likelihoods(place, 1, part)[0]) << "place " << place << ", part " << part;
+        }
+    }
+}
+
+} // namespace
+} // namespace Vantrel
