@@ -425,27 +425,35 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
 double pressureSpreadOf(const std::vector<EcgWave>& waves,
                         const std::vector<std::optional<std::size_t>>& owned,
                         const std::vector<double>& expected, const EcgEvidence& ecg) {
-    std::array<double, std::size(kPressureSpreads)> evidence{};
-    for (std::size_t k = 0; k < waves.size(); ++k) {
+    // Each wave's part of the evidence on the workers, summed in the waves' order.
+    constexpr std::size_t spreads = std::size(kPressureSpreads);
+    std::vector<std::optional<std::array<double, spreads>>> parts(waves.size());
+    forEachBeat(waves.size(), [&](std::size_t k) {
         if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
-            continue;
+            return;
         const double at = expected[*owned[k]];
         const auto [first, count] =
             spanAbout(ecg, static_cast<Tick>(std::llround(at)), static_cast<Tick>(std::llround(at)));
         const std::vector<double> l = ecg.shape->likelihoods(first, count);
         if (l.empty())
-            continue;
+            return;
         const double top = *std::max_element(l.begin(), l.end());
-        for (std::size_t g = 0; g < std::size(kPressureSpreads); ++g) {
+        std::array<double, spreads>& part = parts[k].emplace();
+        for (std::size_t g = 0; g < spreads; ++g) {
             const double spread = kPressureSpreads[g];
             double sum = 0.0;
             for (std::size_t i = 0; i < count; ++i) {
                 const double from = static_cast<double>(first) + static_cast<double>(i) - at;
                 sum += std::exp(l[i] - top - from * from / (2.0 * spread * spread));
             }
-            evidence[g] += std::log(std::max(sum, 1e-300) / spread);
+            part[g] = std::log(std::max(sum, 1e-300) / spread);
         }
-    }
+    });
+    std::array<double, spreads> evidence{};
+    for (const auto& part : parts)
+        if (part)
+            for (std::size_t g = 0; g < spreads; ++g)
+                evidence[g] += (*part)[g];
     return kPressureSpreads[static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) -
                                                      evidence.begin())];
 }
