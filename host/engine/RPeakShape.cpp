@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 #include <numbers>
 
@@ -109,10 +110,42 @@ template <std::size_t Block, typename Value>
     }
 }
 
+// Four values from x on as doubles.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d fourAt(const float* x) {
+    return _mm256_cvtps_pd(_mm_loadu_ps(x));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d fourAt(const double* x) {
+    return _mm256_loadu_pd(x);
+}
+
+// correlateInBlocks in the lanes of AVX2: sixteen places at once, then four, each lane's sum over w in
+// its order.
 template <typename Value>
 [[gnu::target("avx2")]] void correlateWide(const Value* x, std::span<const double> w, double* c,
                                            std::size_t places) {
-    correlateInBlocks<16>(x, w, c, places);
+    std::size_t i = 0;
+    for (; i + 16 <= places; i += 16) {
+        __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+        for (std::size_t j = 0; j < w.size(); ++j) {
+            const __m256d wj = _mm256_set1_pd(w[j]);
+            const Value* const at = x + i + j;
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(fourAt(at), wj));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(fourAt(at + 4), wj));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(fourAt(at + 8), wj));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(fourAt(at + 12), wj));
+        }
+        _mm256_storeu_pd(c + i, s0);
+        _mm256_storeu_pd(c + i + 4, s1);
+        _mm256_storeu_pd(c + i + 8, s2);
+        _mm256_storeu_pd(c + i + 12, s3);
+    }
+    for (; i + 4 <= places; i += 4) {
+        __m256d s = _mm256_setzero_pd();
+        for (std::size_t j = 0; j < w.size(); ++j)
+            s = _mm256_add_pd(s, _mm256_mul_pd(fourAt(x + i + j), _mm256_set1_pd(w[j])));
+        _mm256_storeu_pd(c + i, s);
+    }
+    correlateInBlocks<1>(x + i, w, c + i, places - i);
 }
 
 template <typename Value>
