@@ -542,29 +542,42 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
             checked[k].paired = true;
         }
     });
+    // The R wave of each pressure beat: its own, or where the pressure puts it.
+    std::vector<double> shown(pressureBeats.size());
+    for (std::size_t i = 0; i < pressureBeats.size(); ++i)
+        shown[i] = owner[i] ? static_cast<double>(checked[*owner[i]].tick) : expected[i];
+    std::sort(shown.begin(), shown.end());
     std::vector<EcgWave> beats;
-    std::optional<Tick> previous;
+    std::optional<double> previous;
     for (std::size_t k = 0; k < waves.size(); ++k) {
         const EcgWave& wave = waves[k];
         if (owned[k]) {
             beats.push_back(checked[k]);
-            previous = checked[k].tick;
+            previous = static_cast<double>(checked[k].tick);
             continue;
         }
         // An R wave without a pressure beat of its own, where the pressure shows its beats: an artefact
-        // when the ECG doubts it, it is unlike the typical QRS or it comes early (so is an early one after
-        // the pressure's last beat).
-        const bool early = previous && static_cast<double>(wave.tick - *previous) < kEarly * ecg.beat;
+        // when the ECG doubts it, it is unlike the typical QRS, or it comes early after the beat before
+        // (so is an early one after the pressure's last beat) or early before the pressure's next beat:
+        // a ventricle still refractory makes no QRS, so a wave that crowds a regular interval is a P
+        // wave or noise.
+        const auto tick = static_cast<double>(wave.tick);
+        const std::size_t next =
+            partitionPoint(std::span<const double>(shown), [tick](double t) { return t <= tick; });
+        if (next > 0 && (!previous || shown[next - 1] > *previous))
+            previous = shown[next - 1];
+        const bool early = (previous && tick - *previous < kEarly * ecg.beat) ||
+                           (next < shown.size() && shown[next] - tick < kEarly * ecg.beat);
         // After the pressure's last beat, one that comes early is one the pressure would show.
         const bool afterLast = static_cast<double>(wave.tick) > pressureBeats.back();
         if (early && afterLast)
             continue;
         if (!pressureTracked(wave.tick)) {
             beats.push_back(wave);
-            previous = wave.tick;
+            previous = tick;
         } else if (wave.note.kind == NoteKind::Certain && wave.off < kOffChance && !wave.unlike && !early) {
             beats.push_back({wave.tick, {NoteKind::NoPressureBeat, 0.0f, 0.0f}});
-            previous = wave.tick;
+            previous = tick;
         }
     }
     // Pressure beats without an R wave get one where the typical delay (and on a noisy ECG the shape)

@@ -67,8 +67,9 @@ std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<
 ///    their spreads, or when a chance of kOffChance or more of being off is left.
 ///  - A pressure beat without an R wave gets one where the pressure puts it, named. An R wave without a
 ///    pressure beat where the pressure shows its beats is dropped when the ECG doubts it, it is unlike
-///    the typical QRS or it comes early (kEarly of a period after the wave before; so is an early one
-///    after the pressure's last beat), and named otherwise.
+///    the typical QRS, or it comes within kEarly of a period after the beat before or before the
+///    pressure's next beat (the R waves of the pressure's beats count, those placed where the pressure
+///    puts them too; so is an early one after the pressure's last beat), and named otherwise.
 /// The waves come back in order.
 std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
                                           std::span<const double> pressureBeats, const EcgEvidence& ecg);

@@ -7,6 +7,7 @@
 // and each one it cannot place within 2 ms is named uncertain.
 
 #include "host/engine/FormulaParser.h"
+#include "host/engine/RWaveCheck.h"
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/Workers.h"
 #include "host/simulation/ParamsText.h"
@@ -287,6 +288,56 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedO
                 namedOnTime += found.notes[k].uncertain() ? 1 : 0;
         }
         EXPECT_LE(namedOnTime * 10, beats.size());
+    }
+}
+
+// R waves of a regular rhythm (a period of 120 samples, each pressure beat 10 samples after its R
+// wave) with one wave more, where the pressure shows no beat of its own. One that comes a fifth of a
+// period before the next beat (a P wave the noise lifts) opens no loop, whether the ECG shows the beat
+// before it or only the pressure does, and the beat after it is not premature; a beat of a regular ECG
+// that the pressure misses stays.
+TEST(RWavesCheckedAgainstThePressure, DropAWaveWithoutAPressureBeatThatCrowdsTheNextBeat) {
+    constexpr Tick kBeat = 120, kDelay = 10, kFirst = 50;
+    constexpr std::size_t kBeats = 20, kAt = 8; // the wave more, or the beat changed, after beat kAt
+    struct Case {
+        const char* name;
+        Tick extra;             // the wave more, after beat kAt's R wave (0: none)
+        bool ecgShowsBeat;      // whether the ECG shows beat kAt's R wave
+        bool pressureShowsNext; // whether the pressure shows beat kAt + 1
+    };
+    const Case kCases[] = {
+        {"a P wave after a beat the ECG shows", kBeat * 4 / 5, true, true},
+        {"a P wave after a beat only the pressure shows", kBeat * 4 / 5, false, true},
+        {"a P wave three quarters of a period after the beat", kBeat * 3 / 4, true, true},
+        {"a beat the pressure misses", 0, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EcgWave> waves;
+        std::vector<double> pressure;
+        for (std::size_t i = 0; i < kBeats; ++i) {
+            const Tick tick = kFirst + static_cast<Tick>(i) * kBeat;
+            if (i != kAt || c.ecgShowsBeat)
+                waves.push_back({tick, {}});
+            if (i != kAt + 1 || c.pressureShowsNext)
+                pressure.push_back(static_cast<double>(tick + kDelay));
+            if (i == kAt && c.extra > 0)
+                waves.push_back({tick + c.extra, {}});
+        }
+        EcgEvidence ecg;
+        ecg.beat = static_cast<double>(kBeat);
+        ecg.sampleRate = 1000.0;
+        ecg.end = kFirst + static_cast<Tick>(kBeats) * kBeat;
+        ecg.within = 2;
+        std::vector<EcgWave> checked = checkAgainstPressure(waves, pressure, ecg);
+        notePrematureBeats(checked, ecg.sampleRate);
+        EXPECT_EQ(checked.size(), kBeats);
+        for (std::size_t i = 0; i < std::min(kBeats, checked.size()); ++i) {
+            SCOPED_TRACE("beat " + std::to_string(i));
+            EXPECT_EQ(checked[i].tick, kFirst + static_cast<Tick>(i) * kBeat);
+            EXPECT_EQ(checked[i].note.kind,
+                      !c.ecgShowsBeat && i == kAt ? RWaveNote::Kind::NoRWave : RWaveNote::Kind::Certain);
+        }
     }
 }
 
