@@ -275,9 +275,10 @@ void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& d
 // likelihoods are smoothed by a normal of a spread (each beat's own delay lies about the others': where
 // the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their
 // largest within reach (so that a beat of another delay, a premature one say, does not pull). The noise moves
-// one R wave's place by samples; the likeliest place of eleven at once by a few tenths.
+// one R wave's place by samples; the likeliest place of eleven at once by a few tenths. Only every
+// stride-th beat is refined (from the first); the others keep their places.
 void refineExpected(std::span<const double> pressureBeats, std::vector<double>& expected, double spread,
-                    const EcgEvidence& ecg) {
+                    const EcgEvidence& ecg, std::size_t stride = 1) {
     // Searched within kDelaySearch of a period, at least the shape's reach, either side of the local and
     // of the record's median delay (a few beats about one may give it a wrong one).
     const auto reach = std::max(static_cast<Tick>(ecg.reach), static_cast<Tick>(kDelaySearch * ecg.beat));
@@ -317,9 +318,12 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
     // far less than the margin).
     const double clippedPart = std::exp(-kClipped) * (1.0 - 1e-9);
     std::vector<double> refined = expected;
-    inPieces(beats, piecesOf(beats, kLeastBeatsApiece), [&](std::size_t, std::size_t begin, std::size_t end) {
+    // A beat refined alone makes up to eleven profiles, where one among its neighbours makes one.
+    constexpr std::size_t slots = 2 * kDelayNeighbours + 1;
+    const std::size_t chosen = (beats + stride - 1) / stride;
+    const std::size_t pieces = piecesOf(chosen, kLeastBeatsApiece / std::min(stride, slots));
+    inPieces(chosen, pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
         // The profiles of the beats about the one searched, each in the slot of its index modulo theirs.
-        constexpr std::size_t slots = 2 * kDelayNeighbours + 1;
         std::array<std::vector<double>, slots> profiles;
         std::array<std::size_t, slots> held;
         held.fill(std::numeric_limits<std::size_t>::max());
@@ -374,7 +378,7 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             }
             return l;
         };
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = begin * stride; i < end * stride; i += stride) {
             const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
             const std::size_t to = std::min(beats, i + kDelayNeighbours + 1);
             std::array<ProfileAt, slots> near{};
@@ -461,15 +465,19 @@ double pressureSpreadOf(const std::vector<EcgWave>& waves,
 } // namespace
 
 std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
-                                   const EcgEvidence& ecg) {
+                                   const EcgEvidence& ecg, std::size_t most) {
     const Delays delays(waves, pressureBeats, ecg.beat);
     std::vector<double> expected;
     if (delays.known())
         for (const double beat : pressureBeats)
             expected.push_back(beat - delays.typical(beat));
+    const std::size_t stride = std::max<std::size_t>(1, expected.size() / std::max<std::size_t>(1, most));
     if (ecg.noisy && !expected.empty())
-        refineExpected(pressureBeats, expected, kTickSpread, ecg);
-    return expected;
+        refineExpected(pressureBeats, expected, kTickSpread, ecg, stride);
+    std::vector<double> places;
+    for (std::size_t i = 0; i < expected.size(); i += stride)
+        places.push_back(expected[i]);
+    return places;
 }
 
 bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {

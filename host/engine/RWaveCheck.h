@@ -4,6 +4,7 @@
 #include "host/engine/RWaveDetector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -44,10 +45,12 @@ struct EcgEvidence {
 /// changes a little from beat to beat. A window beyond the record's ends is not judged.
 bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg);
 
-/// Where the typical delay puts each pressure beat's R wave (none where no R wave is placed well
-/// enough); on a noisy ECG made more exact by the shape over the beats about it at once.
+/// Where the typical delay puts the pressure beats' R waves (none where no R wave is placed well
+/// enough); on a noisy ECG made more exact by the shape over the beats about each at once. Of every
+/// n-th beat from the first, n the beats over most (at least 1): the places a shape of at most most
+/// beats takes (RPeakShape), and only those searched.
 std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
-                                   const EcgEvidence& ecg);
+                                   const EcgEvidence& ecg, std::size_t most = SIZE_MAX);
 
 /// The R waves checked against the places of the pressure's beats (PressureRises::at).
 ///  - Each pressure beat is the beat of the R wave nearest where the typical delay puts it, within

@@ -1011,7 +1011,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
         // to the ECG's noise, which would shape itself into a shape aligned on it and overstate how
         // sure a place is. Each shape places them better for the next (kShapePasses).
         for (int pass = 0; pass < kShapePasses && evidence.noisy; ++pass) {
-            const std::vector<double> placed = expectedRWaves(waves, pressure.at, evidence);
+            const std::vector<double> placed = expectedRWaves(waves, pressure.at, evidence, kShapeBeats);
             if (placed.size() < kLeastBeats)
                 break;
             shape.emplace(filled, std::span<const double>(placed), core, downward);
