@@ -7,6 +7,7 @@
 // and each one it cannot place within 2 ms is named uncertain.
 
 #include "host/engine/FormulaParser.h"
+#include "host/engine/RPeakShape.h"
 #include "host/engine/RWaveCheck.h"
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/Workers.h"
@@ -497,6 +498,44 @@ TEST(RWavesCheckedAgainstThePressure, AreTheSameFoundInPiecesAtOnce) {
             EXPECT_EQ(pieces.unreadable, whole.unreadable);
             EXPECT_EQ(pieces.period, whole.period);
         }
+    }
+}
+
+// A shape made of the pressure's places takes every n-th of them, so only those are searched: the
+// places of fewer beats are the whole search's at every n-th beat from the first, on a noisy ECG.
+TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheBeatsTaken) {
+    SimParams params = SimParams::occlusionPreset(Animal::Mouse);
+    PvSim::setParam(params, "ecgNoise", "0.3");
+    PvSim::setParam(params, "seed", "4");
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const Record& record = simulation.recording.record(0);
+    const double rate = record.sampleRate();
+    std::vector<Tick> ticks;
+    std::vector<EcgWave> waves;
+    for (const auto& beat : simulation.beats) {
+        ticks.push_back(beat.edTick);
+        waves.push_back({beat.edTick, {}});
+    }
+    const RPeakShape shape(record.samples(2), ticks, 10, false);
+    ASSERT_TRUE(shape.made());
+    EcgEvidence ecg;
+    ecg.shape = &shape;
+    ecg.noisy = true;
+    ecg.within = 2;
+    ecg.reach = 5;
+    ecg.beat = rate * 60.0 / params.heartRate;
+    ecg.sampleRate = rate;
+    ecg.end = static_cast<Tick>(record.samples(2).size());
+    const PressureRises rises = findPressureRises(record.samples(0), rate);
+    const std::vector<double> whole = expectedRWaves(waves, rises.at, ecg);
+    ASSERT_GE(whole.size(), 40u);
+    for (const std::size_t most : {1u, 10u, 25u, 1000u}) {
+        SCOPED_TRACE("at most " + std::to_string(most));
+        const std::size_t every = std::max<std::size_t>(1, whole.size() / most);
+        const std::vector<double> fewer = expectedRWaves(waves, rises.at, ecg, most);
+        ASSERT_EQ(fewer.size(), (whole.size() + every - 1) / every);
+        for (std::size_t i = 0; i < fewer.size(); ++i)
+            EXPECT_EQ(fewer[i], whole[i * every]) << "beat " << i * every;
     }
 }
 
