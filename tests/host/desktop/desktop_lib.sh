@@ -529,7 +529,10 @@ compare_headless() {
         echo "$name: $differing pixels differ from the headless drawing"
         [ "$differing" -le "$allowed" ] 2>/dev/null ||
             fail "$name differs from the same screen drawn headless in $differing pixels (at most $allowed)"
-        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$allowed" "$headless/$name-stale.png")
+        # The replay writes the screen painted again only when some pixel differs.
+        differing=0
+        [ -f "$headless/$name-repainted.png" ] &&
+            differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$allowed" "$headless/$name-stale.png")
         echo "$name: $differing pixels differ once every window is painted again"
         [ "$differing" -le "$allowed" ] 2>/dev/null ||
             fail "$name has $differing stale pixels, which a new painting changes (at most $allowed)"

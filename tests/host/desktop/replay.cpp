@@ -8,10 +8,11 @@
 // ACTIONS holds one action a line: "click X Y", "double X Y" (a double-click), "drag X1 Y1 X2 Y2",
 // "type TEXT", "key NAME" (an xdotool key name, or ctrl+LETTER), "close" (the main window's close box)
 // and "shot NAME" (the screen into OUT/NAME.png, then every window painted again from scratch into
-// OUT/NAME-repainted.png). An action is taken when the window is idle and the timers due within a second of
-// the last action have run, as a person waits for the screen to hold still; when the actions run out the
-// program is asked to quit.
+// OUT/NAME-repainted.png when that differs in any pixel). An action is taken when the window is idle and the
+// timers due within a second of the last action have run, as a person waits for the screen to hold still;
+// when the actions run out the program is asked to quit.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -26,6 +27,7 @@
 #include "host/frontend/CommandLine.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/Png.h"
+#include "platform/gdi/Surface.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
@@ -119,12 +121,16 @@ private:
         } else if (verb == "shot") {
             std::string name;
             in >> name;
-            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + ".png");
-            // Every window painted again from scratch: what differs was left stale.
+            const gdi::Surface drawn = user::ScreenPicture(mWidth, mHeight);
+            gdi::SavePng(drawn, mOut + "/" + name + ".png");
+            // Every window painted again from scratch: what differs was left stale. Written only when
+            // some pixel differs, for the test to measure.
             for (HWND top : user::Desktop::Current().Windows().TopLevel())
                 RedrawWindow(top, nullptr, nullptr,
                              RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + "-repainted.png");
+            const gdi::Surface repainted = user::ScreenPicture(mWidth, mHeight);
+            if (!SamePixels(drawn, repainted))
+                gdi::SavePng(repainted, mOut + "/" + name + "-repainted.png");
         } else if (!verb.empty()) {
             throw std::runtime_error("desktop_replay: no action " + line);
         }
@@ -137,6 +143,15 @@ private:
                 return top;
         }
         throw std::runtime_error("desktop_replay: no main window to close");
+    }
+
+    static bool SamePixels(const gdi::Surface& a, const gdi::Surface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height())
+            return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y)))
+                return false;
+        return true;
     }
 
     static void MoveTo(int x, int y) {
