@@ -58,12 +58,12 @@ needs() {
         }
     done
 }
-# The sample opened analysed, the loop view and the table tiled.
+# The sample opened analysed, the loop view and the table tiled (the row's story compares that screen
+# with the headless drawing; the others start from the same screen).
 open_sample_analysed() {
     step "the sample opened analysed, the views tiled"
     open_analysed "$main" "$sample"
     views_tiled
-    shot 01-analysed
     "$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
 }
 # File > Exit, the changes discarded; then the same input on a headless screen: the same screens, and
@@ -76,6 +76,7 @@ exit_and_replay() {
 case $story in
 row)
     open_sample_analysed
+    shot 01-analysed
     step "a row of the table clicked"
     # A click on the table's row of loop 3: the loop view's list selects loop 3 (its item turns the
     # selection's colour) and its plot draws that loop in the current loop's colour.
