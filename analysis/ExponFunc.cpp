@@ -3,8 +3,11 @@
 #include "core/NumericHelpers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Tarvik {
 
@@ -32,6 +35,30 @@ bool ExponFunc::InitialGuess(const std::vector<double>& x, const std::vector<dou
 
 double ExponFunc::Value(double x, const std::vector<double>& params) const {
     return params[1] * std::exp(params[0] * x);
+}
+
+void ExponFunc::Values(const std::vector<double>& x, const std::vector<double>& params,
+                       std::vector<double>& values, ExtLib::ValueMemo& memo) const {
+    const double rate = params[0];
+    const auto sameRate = [&](const ExtLib::ValueMemo::Kept& kept) {
+        return kept.set && std::bit_cast<std::uint64_t>(kept.key) == std::bit_cast<std::uint64_t>(rate) &&
+               kept.terms.size() == x.size();
+    };
+    if (!sameRate(memo.kept[0])) {
+        std::swap(memo.kept[0], memo.kept[1]);
+        if (!sameRate(memo.kept[0])) {
+            ExtLib::ValueMemo::Kept& kept = memo.kept[0];
+            kept.set = true;
+            kept.key = rate;
+            kept.terms.resize(x.size());
+            for (std::size_t i = 0; i < x.size(); ++i)
+                kept.terms[i] = std::exp(rate * x[i]);
+        }
+    }
+    const std::vector<double>& exponentials = memo.kept[0].terms;
+    values.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        values[i] = params[1] * exponentials[i];
 }
 
 void ExponFunc::Gradient(double x, const std::vector<double>& params, std::vector<double>& gradient) const {

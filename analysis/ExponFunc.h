@@ -17,6 +17,10 @@ public:
     bool InitialGuess(const std::vector<double>& x, const std::vector<double>& y,
                       std::vector<double>& params) const override;
     double Value(double x, const std::vector<double>& params) const override;
+    // Keeps e^(p0 x) for the last two rates: a Jacobian's step in the amplitude alone takes the
+    // exponentials of the point it steps from.
+    void Values(const std::vector<double>& x, const std::vector<double>& params, std::vector<double>& values,
+                ExtLib::ValueMemo& memo) const override;
     void Gradient(double x, const std::vector<double>& params, std::vector<double>& gradient) const override;
 };
 

@@ -6,9 +6,10 @@ namespace ExtLib {
 
 void TPlugin::Evaluate(const double* p, int m, double* residuals) {
     std::copy(p, p + mParams.size(), mParams.begin());
+    mModel.Values(mX, mParams, mValues, mMemo);
     for (int i = 0; i < m; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        residuals[i] = mY[k] - mModel.Value(mX[k], mParams);
+        residuals[i] = mY[k] - mValues[k];
     }
 }
 

@@ -24,6 +24,8 @@ private:
     const std::vector<double>& mY;
     const FunctionBase& mModel;
     std::vector<double> mParams;
+    std::vector<double> mValues;
+    ValueMemo mMemo;
 };
 
 } // namespace ExtLib

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 namespace Tarvik {
 
@@ -35,8 +36,8 @@ TarvikData::TarvikData(const TarvikData& other)
       mExtents(other.mExtents), mIntersectionVolume(other.mIntersectionVolume),
       mIntersectionPressure(other.mIntersectionPressure), mIntersectionValid(other.mIntersectionValid),
       mIntersectionSearched(other.mIntersectionSearched), mSalineExtentsValid(other.mSalineExtentsValid),
-      mTraceLimit(other.mTraceLimit), mVchan(other.mVchan), mLoopParamStats(other.mLoopParamStats),
-      mPvaParamStats(other.mPvaParamStats) {
+      mPvaExtentLoops(other.mPvaExtentLoops), mTraceLimit(other.mTraceLimit), mVchan(other.mVchan),
+      mLoopParamStats(other.mLoopParamStats), mPvaParamStats(other.mPvaParamStats) {
     std::copy(std::begin(other.mViewFloats), std::end(other.mViewFloats), mViewFloats);
 }
 
@@ -156,6 +157,7 @@ void TarvikData::ResetRanges() {
     LoopsChanged();
     mExtents = Extents{};
     mSalineExtentsValid = 0;
+    mPvaExtentLoops = 0;
     ForgetTraces();
 }
 
@@ -169,6 +171,7 @@ void TarvikData::RestoreLoops(const TarvikData& kept) {
     LoopsChanged();
     mExtents = kept.mExtents;
     mSalineExtentsValid = kept.mSalineExtentsValid;
+    mPvaExtentLoops = kept.mPvaExtentLoops;
     mIntersectionVolume = kept.mIntersectionVolume;
     mIntersectionPressure = kept.mIntersectionPressure;
     mIntersectionValid = kept.mIntersectionValid;
@@ -188,7 +191,15 @@ void TarvikData::Recalculate() {
         mVchan.SetPVACalculation(mDocument.BuildPvaCalcFormula());
     }
     mExtents.pva = PlotExtent{};
-    mVchan.ForEachPVAByIndex(TotalCount(), [this](const PVAEvent& pva) { mExtents.pva.Widen(pva.pva); });
+    mPvaExtentLoops = TotalCount();
+}
+
+const PlotExtent& TarvikData::PvaExtent() {
+    if (mPvaExtentLoops > 0) {
+        const std::int32_t loops = std::exchange(mPvaExtentLoops, 0);
+        mVchan.ForEachPVAByIndex(loops, [this](const PVAEvent& pva) { mExtents.pva.Widen(pva.pva); });
+    }
+    return mExtents.pva;
 }
 
 TarvikData::LoopsKept::LoopsKept(TarvikData& data) : mData(data), mOuter(!data.mVchan.LoopPointsKept()) {

@@ -297,10 +297,14 @@ public:
     struct Extents {
         PlotExtent pressure, volume, sw, ved, dPdtMax, ves, pes;
         PlotExtent validVes;             // maximum of Ves over the loops with state Valid only
-        PlotExtent pva;                  // over every loop's PVA event, rebuilt by Recalculate
+        PlotExtent pva;                  // over every loop's PVA event: read through PvaExtent
         PlotExtent salineVes, salineVed; // uncorrected loops, built by GetSalinePlotRanges
     };
     const Extents& GetExtents() const { return mExtents; }
+    // The range of the loops' PVA as Recalculate left them, read from their PVA events when first
+    // asked for after it: a loop checked or unchecked recalculates, and only the views that plot the
+    // areas read every loop's.
+    const PlotExtent& PvaExtent();
 
 private:
     TarvikData(const TarvikData& other);
@@ -485,6 +489,8 @@ private:
     };
     std::optional<AppliedSelection> mAppliedSelection;
     std::uint16_t mSalineExtentsValid = 0;
+    // Loops whose PVA events PvaExtent has yet to read into mExtents.pva; 0 when it is current.
+    std::int32_t mPvaExtentLoops = 0;
     TickPosition mTraceLimit;
     // The samples of the loop traces read so far, each loop's kept with where it came from.
     struct KeptTraces {

@@ -450,13 +450,18 @@ void ChildPaneBase::DrawStrip(int index, HDC target, const LaneDrawArgs& args, R
 }
 
 void ChildPaneBase::CopyLayer(HDC dc, const Layer& layer) const {
+    // Only the part the context shows is copied: a paint of the strip new data uncover shows that strip.
+    RECT part = mRect, clip{};
+    if (GetClipBox(dc, &clip) != ERROR && !IntersectRect(&part, &mRect, &clip))
+        return;
     HDC source = layer.memory->Dc();
-    const int width = mRect.right - mRect.left, height = mRect.bottom - mRect.top;
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    const int top = part.top - mRect.top; // the image's rows start at the lane's top
     if (layer.flags & kLayerTransparent)
-        TransparentBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, width, height,
+        TransparentBlt(dc, part.left, part.top, width, height, source, part.left, top, width, height,
                        RGB(255, 255, 255));
     else
-        BitBlt(dc, mRect.left, mRect.top, width, height, source, mRect.left, 0, SRCCOPY);
+        BitBlt(dc, part.left, part.top, width, height, source, part.left, top, SRCCOPY);
 }
 
 void ChildPaneBase::ComposeCached(HDC dc) {

@@ -266,6 +266,13 @@ public:
     void SetLiveReadouts(bool on) { mLiveReadouts = on; }
     void SetSamplingFlag(bool on) { mSampling = on; }
     void ResetLaneCaches();
+    // Every lane drawn again - as InvalidateLanes(mask) draws it for a mask of kRedrawAllLanes bits,
+    // else with the lanes' caches reset when reset is set - at once, or, when the last paint that drew
+    // every lane afresh ended sooner ago than it took, once that time has passed (the pane window's
+    // timer): what is asked meanwhile is drawn together then.
+    void RedrawWholeWhenDue(DWORD mask, bool reset);
+    // Whether a whole redraw asked now waits for the last one's time.
+    bool WholeRedrawWaits() const;
     void UpdateReadouts();
     LONGLONG RightEdgeColumn() const { return mRightEdge; }
     LONGLONG DataLength() const;
@@ -333,6 +340,8 @@ public:
     virtual HRESULT FitAll(LONG) { return E_NOTIMPL; }
 
 protected:
+    // The whole redraw that waited, now.
+    void RedrawWholeNow();
     virtual ComPtr<ChannelPane> CreateChannelPane(LONG index);
     virtual void OnChannelPaneAdded(LONG index);
     virtual void OnChannelPaneRemoved(LONG index);
@@ -363,6 +372,14 @@ protected:
     bool mSecondDisplay = false;
     std::uint32_t mLastRepaint = 0; // when the last repaint while sampling ended (ms)
     std::uint32_t mRepaintTook = 0; // how long it took
+    // The last paint that drew every lane afresh: when it ended and how long it took (ms).
+    std::uint32_t mWholeEnded = 0;
+    std::uint32_t mWholeTook = 0;
+    // A whole redraw waiting for that time: its InvalidateLanes mask, whether the caches are reset.
+    static constexpr UINT_PTR kWholeRedrawTimer = 0x5752; // the pane window's timer that draws it
+    bool mWholeDue = false;
+    DWORD mWholeDueMask = 0;
+    bool mWholeDueReset = false;
     DWORD mOptions = 0x80000000u;
     DWORD mLaneOption = 0;
     std::vector<LONG> mLaneValues, mLaneFlags;

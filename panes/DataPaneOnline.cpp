@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/NumericHelpers.h"
 #include "panes/DataPane.h"
@@ -41,7 +42,7 @@ HRESULT DataPane::GetSinkInfo(DWORD* kind, WORD* flags) {
 HRESULT DataPane::OnStartSampling(LONG record) {
     mSampling = true;
     mLive = true;
-    ResetLaneCaches();
+    RedrawWholeWhenDue(0, true);
     if (mBuffer) {
         mBuffer->StartSampling(record);
         mBuffer->GetLength(&mDataLength);
@@ -77,6 +78,8 @@ HRESULT DataPane::OnNewData(LONG sampleCount) {
         LONGLONG latest = 0;
         lane.UpdateNewData(std::max<LONGLONG>(end.endColumn + delta - 1, 0), -delta, latest, -1);
     });
+    if (mWholeDue && !WholeRedrawWaits())
+        RedrawWholeNow();
     const std::uint32_t now = GetTickCount();
     // The unsigned differences survive the tick count's wrap.
     if (now - mLastRepaint > std::max(kRepaintThrottle, mRepaintTook)) {
@@ -102,13 +105,11 @@ HRESULT DataPane::OnRecordEnd(LONG record, LONG) {
 HRESULT DataPane::OnStopSampling(WORD flag) {
     const bool reset = mLiveReadouts && IsScrollingLive();
     mDataWidth = mClient.cx - 2 * HorizontalMargin();
-    if (reset)
-        ResetLaneCaches();
     mSampling = false;
     if (mBuffer)
         mBuffer->StopSampling(flag ? 0xFFFF : 0);
-    // What arrived since the last repaint request is drawn now.
-    ForEachLane([&](ChildPaneBase& lane) { InvalidateLane(lane.Rect()); });
+    // What arrived since the last repaint request is drawn.
+    RedrawWholeWhenDue(0, reset);
     Notify({PaneNotice::SamplingStopped});
     UpdateScrollBar();
     return S_OK;
@@ -143,6 +144,41 @@ LONGLONG DataPane::DataLength() const {
 
 void DataPane::ResetLaneCaches() {
     ForEachLane([](ChildPaneBase& lane) { lane.MarkDirty(); });
+}
+
+bool DataPane::WholeRedrawWaits() const {
+    // The unsigned difference survives the tick count's wrap.
+    return GetTickCount() - mWholeEnded < mWholeTook;
+}
+
+void DataPane::RedrawWholeWhenDue(DWORD mask, bool reset) {
+    mWholeDue = true;
+    if (mask & kRedrawAllLanes)
+        mWholeDueMask |= mask;
+    mWholeDueReset = mWholeDueReset || reset;
+    if (!mWindow || !WholeRedrawWaits()) {
+        RedrawWholeNow();
+        return;
+    }
+    // A program held up ends a record and starts another at every tick while it catches up: each
+    // would draw the pane afresh, for longer than the tick covers.
+    SetTimer(mWindow, kWholeRedrawTimer, mWholeTook - (GetTickCount() - mWholeEnded), nullptr);
+}
+
+void DataPane::RedrawWholeNow() {
+    if (mWindow)
+        KillTimer(mWindow, kWholeRedrawTimer);
+    if (!std::exchange(mWholeDue, false))
+        return;
+    const DWORD mask = std::exchange(mWholeDueMask, 0);
+    const bool reset = std::exchange(mWholeDueReset, false);
+    if (mask & kRedrawAllLanes) {
+        InvalidateLanes(mask);
+        return;
+    }
+    if (reset)
+        ResetLaneCaches();
+    ForEachLane([&](ChildPaneBase& lane) { InvalidateLane(lane.Rect()); });
 }
 
 void DataPane::UpdateReadouts() {

@@ -10,6 +10,7 @@
 #include "panes/DataPane.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/rect_api.h"
+#include "platform/user/timer_api.h"
 
 namespace StrevDraw {
 
@@ -35,6 +36,7 @@ double PrefixDivisor(DWORD code) {
 void DataPane::Paint(HDC dc, const RECT& rect, HRGN update) {
     if (!mDrawingEnabled || rect.left >= rect.right || rect.top >= rect.bottom)
         return;
+    const std::uint32_t started = GetTickCount();
     PaneNoticeArgs begin{PaneNotice::PaintBegin};
     begin.dc = dc;
     begin.rect = &rect;
@@ -61,6 +63,7 @@ void DataPane::Paint(HDC dc, const RECT& rect, HRGN update) {
     // from the column before the first) is clipped to the lanes.
     xFrom = std::max<LONG>(xFrom, 0);
     xTo = std::min<LONG>(xTo, mClient.cx);
+    const bool whole = (dirty || !buffered) && xTo - xFrom >= mClient.cx - 2 * HorizontalMargin();
     if (!buffered) {
         PaintColumns(dc, rect, xFrom, xTo);
     } else {
@@ -78,6 +81,10 @@ void DataPane::Paint(HDC dc, const RECT& rect, HRGN update) {
     end.dc = dc;
     end.rect = &rect;
     Notify(end);
+    if (whole) {
+        mWholeEnded = GetTickCount();
+        mWholeTook = mWholeEnded - started;
+    }
 }
 
 void DataPane::PaintBackground(HDC dc, const RECT& rect) {
@@ -181,7 +188,7 @@ bool DataPane::UpdateDirtyLanes() {
     if (mask == 0)
         return false;
     if (mask & kRedrawAllLanes)
-        InvalidateLanes(mask);
+        RedrawWholeWhenDue(mask, true);
     for (std::size_t i = 0; i < mLanes.size(); ++i) {
         if (i < mResetLeft.size() && mResetLeft[i])
             ResetLaneAxes(static_cast<LONG>(i), 1);
@@ -433,6 +440,13 @@ bool DataPane::NotifyObjects(LONG code) {
 }
 
 void DataPane::OnTimerTick(UINT_PTR id) {
+    if (id == kWholeRedrawTimer) {
+        if (mWholeDue)
+            RedrawWholeWhenDue(0, false);
+        else
+            KillTimer(mWindow, kWholeRedrawTimer);
+        return;
+    }
     PaneNoticeArgs notice{PaneNotice::Timer};
     notice.mask = static_cast<DWORD>(id);
     Notify(notice);

@@ -40,7 +40,7 @@ Ovo::String PvaAbsentReason(TarvikGraphViewBase& view) {
         return CachedString(kNoLoopsText);
     if (view.IsLatestLoopsOnly())
         return CachedString(kPvaWhileSamplingText);
-    const PlotExtent& pva = loops->GetExtents().pva;
+    const PlotExtent& pva = loops->PvaExtent();
     if (pva.minimum <= pva.maximum)
         return Ovo::String();
     return CachedString(loops->HasEnoughLoops() ? kPvaRelationsApartText : kPvaTooFewLoopsText);
@@ -155,8 +155,8 @@ bool TarvikPVAEDVView::GetDataRange(float* xMin, float* xMax, float* yMin, float
     TarvikData* loops = Loops();
     if (loops == nullptr)
         return false;
-    return WriteRange(loops->HasEnoughLoops(), loops->GetExtents().ved, loops->GetExtents().pva, xMin, xMax,
-                      yMin, yMax);
+    return WriteRange(loops->HasEnoughLoops(), loops->GetExtents().ved, loops->PvaExtent(), xMin, xMax, yMin,
+                      yMax);
 }
 
 Ovo::String TarvikPVAEDVView::EmptyPlotReason() {
@@ -197,8 +197,8 @@ bool TarvikPVAESPView::GetDataRange(float* xMin, float* xMax, float* yMin, float
     TarvikData* loops = Loops();
     if (loops == nullptr)
         return false;
-    return WriteRange(loops->HasEnoughLoops(), loops->GetExtents().pes, loops->GetExtents().pva, xMin, xMax,
-                      yMin, yMax);
+    return WriteRange(loops->HasEnoughLoops(), loops->GetExtents().pes, loops->PvaExtent(), xMin, xMax, yMin,
+                      yMax);
 }
 
 Ovo::String TarvikPVAESPView::EmptyPlotReason() {

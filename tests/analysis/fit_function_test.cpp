@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,60 @@ TEST(FitFunction, RefusesWhatCannotBeFitted) {
         EXPECT_FALSE(FitFunction(c.model, c.x, c.y, params)) << c.what;
         EXPECT_EQ(params.size(), static_cast<std::size_t>(c.model.GetParamCount())) << c.what;
     }
+}
+
+// The exponential's values over many points keep the exponentials of the last two rates: in any
+// order of rates and amplitudes they are bit for bit Value's, and a fit through them gives the
+// parameters bit for bit of a fit through Value alone.
+class PlainExponential : public ExtLib::FunctionBase {
+public:
+    int32_t GetParamCount() const override { return mModel.GetParamCount(); }
+    bool InitialGuess(const std::vector<double>& x, const std::vector<double>& y,
+                      std::vector<double>& params) const override {
+        return mModel.InitialGuess(x, y, params);
+    }
+    double Value(double x, const std::vector<double>& params) const override {
+        return mModel.Value(x, params);
+    }
+    void Gradient(double x, const std::vector<double>& params, std::vector<double>& gradient) const override {
+        mModel.Gradient(x, params, gradient);
+    }
+
+private:
+    Tarvik::ExponFunc mModel;
+};
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(FitFunction, TheExponentialsKeptGiveTheValuesAndTheFitOfValueAlone) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.4);
+    std::vector<double> v, p;
+    for (int i = 0; i < 5000; ++i) {
+        const double x = 20.0 + 40.0 * static_cast<double>(i % 997) / 997.0;
+        v.push_back(x);
+        p.push_back(1.2 * std::exp(0.035 * x) + noise(random));
+    }
+    const Tarvik::ExponFunc model;
+    ExtLib::ValueMemo memo;
+    const std::vector<std::vector<double>> steps{{0.035, 1.2}, {0.036, 1.2}, {0.035, 1.3}, {0.036, 1.1},
+                                                 {0.02, 1.1},  {0.035, 1.2}, {-0.0, 2.0},  {0.0, 2.0}};
+    std::vector<double> values;
+    for (const std::vector<double>& params : steps) {
+        model.Values(v, params, values, memo);
+        std::vector<double> expected;
+        for (double x : v)
+            expected.push_back(model.Value(x, params));
+        EXPECT_TRUE(SameBits(values, expected)) << params[0] << ", " << params[1];
+    }
+
+    std::vector<double> kept, plain;
+    ASSERT_TRUE(FitFunction(model, v, p, kept));
+    ASSERT_TRUE(FitFunction(PlainExponential(), v, p, plain));
+    EXPECT_TRUE(SameBits(kept, plain))
+        << testing::PrintToString(kept) << " against " << testing::PrintToString(plain);
 }
 
 } // namespace

@@ -1055,7 +1055,7 @@ TEST_F(LoopDataTest, PressureVolumeAreaStatisticsComeFromThePVAEvents) {
     ASSERT_TRUE(data->GetParamSummary(Tarvik::LP_PVA, minimum, maximum, mean, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(maximum, 3000);
-    EXPECT_EQ(data->GetExtents().pva.maximum, 3000.0f);
+    EXPECT_EQ(data->PvaExtent().maximum, 3000.0f);
     ASSERT_TRUE(data->GetParamSummary(Tarvik::LP_Ved, minimum, maximum, mean, count));
     EXPECT_EQ(count, 2);
     document.sampling = document.analysingWhileSampling = true;
@@ -1085,9 +1085,25 @@ TEST_F(LoopDataTest, ThePressureVolumeAreaExtentOpensEachRecordOnce) {
     }
     const int opensBefore = host.opens;
     Analyse(records);
+    const int opensAnalysed = host.opens;
+    const Tarvik::PlotExtent pva = data->PvaExtent();
     EXPECT_LE(host.opens - opensBefore, 3 + 3) << "each record's loops and PVA events opened once";
-    EXPECT_EQ(data->GetExtents().pva.minimum, 5.0f);
-    EXPECT_EQ(data->GetExtents().pva.maximum, 30.0f);
+    EXPECT_GT(host.opens, opensAnalysed) << "the PVA events are read when their extent is asked for";
+    EXPECT_EQ(pva.minimum, 5.0f);
+    EXPECT_EQ(pva.maximum, 30.0f);
+    const int opensRead = host.opens;
+    EXPECT_EQ(data->PvaExtent().maximum, 30.0f);
+    EXPECT_EQ(host.opens, opensRead) << "read once until the next recalculation";
+
+    // A recalculation (a loop checked or unchecked) reads them again when next asked for.
+    host.SetEvents(FakeLoopHost::kPvaChannel, 1, pvaEvents({2, 40}));
+    data->Recalculate();
+    EXPECT_EQ(host.opens, opensRead);
+    EXPECT_EQ(data->PvaExtent().minimum, 2.0f);
+    EXPECT_EQ(data->PvaExtent().maximum, 40.0f);
+    // New loops read empty it until the next recalculation, as before any.
+    data->ResetRanges();
+    EXPECT_GT(data->PvaExtent().minimum, data->PvaExtent().maximum);
 }
 
 TEST_F(LoopDataTest, ColumnTitlesNameTheParameterAndItsUnit) {
@@ -1116,11 +1132,14 @@ std::vector<Tarvik::PVAEvent> PvaEvents(std::size_t count, std::int32_t firstTic
 }
 
 // Every figure a check of a loop makes anew: the statistics of a few columns and of the PVA events, the
-// relations the host reads and the fits the loop view draws. Bit for bit, NaNs included.
+// extent of the PVA the area views plot, the relations the host reads and the fits the loop view
+// draws. Bit for bit, NaNs included.
 std::vector<double> CheckFigures(TarvikData& data) {
     std::vector<double> figures;
     data.ClearLoopMap();
     data.Recalculate();
+    const Tarvik::PlotExtent pva = data.PvaExtent();
+    figures.insert(figures.end(), {pva.minimum, pva.maximum});
     for (const std::int32_t id :
          {Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_Vmin, Tarvik::LP_SW, Tarvik::LP_PVA}) {
         double minimum = 0, maximum = 0, mean = 0;
@@ -1178,7 +1197,7 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
         EXPECT_EQ(reads(), before) << "the host is not asked again";
         Tarvik::LoopIndexSet out = steps[k];
         out.insert(15); // marked in the host
-        EXPECT_EQ(kept[3], 21.0 - static_cast<double>(out.size())) << "the loops of the statistics of Ved";
+        EXPECT_EQ(kept[5], 21.0 - static_cast<double>(out.size())) << "the loops of the statistics of Ved";
         data->GetVChanData().KeepEventsWhile(nullptr);
         const std::vector<double> fresh = CheckFigures(*data);
         EXPECT_GT(reads(), before) << "read afresh";

@@ -179,6 +179,85 @@ TEST_F(DataWindow, APaneSlowToPaintWhileDataStreamInPaintsAtMostHalfTheTime) {
     EXPECT_LE(slow.repaints * 1000, 10000 + 1000) << "painted most of the time";
 }
 
+// A program held up ends the record and starts another at every tick while it catches up, and each end
+// and start asks for every lane afresh. A pane slow to draw afresh (a second here; the strip of new data
+// takes little) draws every lane again no sooner after such a redraw than it took, so that the program
+// keeps half its time; what was asked meanwhile is drawn then, the last stop with no data coming, and
+// the picture it ends with is the one drawing everything afresh gives, every record in it.
+TEST_F(DataWindow, APaneSlowToDrawAfreshWhileRecordsEndAtEveryTickDrawsAfreshAtMostHalfTheTime) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    // The clock moves on by the time each paint takes, never back (as Desktop::Advance would set it).
+    auto& clock = user::Desktop::Current().Clock();
+    const auto pass = [&](int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 100) {
+            clock.Set(clock.Now() + 100);
+            Pump();
+        }
+    };
+    for (const bool buffered : {true, false}) {
+        SCOPED_TRACE(buffered ? "buffered" : "drawn straight into the window");
+        StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+        pane.SetBufferedDrawing(buffered);
+        Shown();
+        struct SlowPaint : StrevDraw::DataPaneObserver {
+            explicit SlowPaint(StrevDraw::PreviewDataWinWButtons& pane) : pane(pane) {}
+            void OnPaneNotice(const PaneNoticeArgs& notice) override {
+                if (notice.kind != PaneNotice::PaintBegin)
+                    return;
+                const RECT& lane = pane.Lane(0)->Rect();
+                const RECT& drawn = pane.DrawsBuffered() ? pane.Lane(0)->LayerAt(0).dirty : *notice.rect;
+                const bool afresh = 2 * (drawn.right - drawn.left) > lane.right - lane.left;
+                afreshPaints += afresh;
+                user::Desktop::Current().Clock().Set(user::Desktop::Current().Clock().Now() +
+                                                     (afresh ? 1000 : 5));
+            }
+            StrevDraw::PreviewDataWinWButtons& pane;
+            int afreshPaints = 0;
+        } slow(pane);
+        pane.Subscribe(&slow);
+        const double period = recording->record(0).tickPeriod();
+        const std::uint64_t start = clock.Now();
+        while (clock.Now() - start < 10000) {
+            // Each record at a level of its own.
+            const float level = static_cast<float>(recording->recordCount() % 7) * 20.0f;
+            const std::vector<std::vector<float>> block(recording->channelCount(),
+                                                        std::vector<float>(100, level));
+            recording->startSampling(period);
+            recording->appendBlock(block);
+            Pump();
+            recording->stopSampling();
+            pass(200);
+        }
+        EXPECT_GE(slow.afreshPaints, 4) << "nothing drawn afresh while records kept ending";
+        EXPECT_LE(slow.afreshPaints * 1000, 5000 + 1000) << "drawn afresh most of the time";
+
+        // Caught up, a start is drawn afresh at once; a stop soon after waits for the start's time, and is
+        // drawn then with no data coming (buffered, the lanes' images are shown again, nothing is drawn
+        // afresh); then nothing more is.
+        const int stop = buffered ? 0 : 1;
+        pass(3000);
+        const int settled = slow.afreshPaints;
+        const std::vector<std::vector<float>> block(recording->channelCount(),
+                                                    std::vector<float>(100, 50.0f));
+        recording->startSampling(period);
+        recording->appendBlock(block);
+        Pump();
+        EXPECT_EQ(slow.afreshPaints, settled + 1) << "the start";
+        recording->stopSampling();
+        Pump();
+        EXPECT_EQ(slow.afreshPaints, settled + 1) << "the stop drawn afresh sooner than the start took";
+        pass(1100);
+        EXPECT_EQ(slow.afreshPaints, settled + 1 + stop) << "the stop not drawn once its time had passed";
+        pass(3000);
+        EXPECT_EQ(slow.afreshPaints, settled + 1 + stop) << "drawn afresh again with nothing asked";
+        pane.Unsubscribe(&slow);
+        const gdi::Surface shown = Shown();
+        EXPECT_EQ(gdi::DifferentPixels(shown, Afresh()), 0u)
+            << "the picture misses what the records' ends and starts asked for (" << recording->recordCount()
+            << " records)";
+    }
+}
+
 TEST_F(DataWindow, ZoomsThroughItsButtonsAndRatioMenuInStepsOfOneTwoFive) {
     OpenRecording(CopyOf(*Generated(20.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);

@@ -1,10 +1,11 @@
 #!/bin/bash
 # A computed channel in the main window, on a private X server, used with xdotool as a person would:
-# the bundled occlusion analysed, "Tarvik..." on the pressure strip's menu opens the module's
-# channel-calculation dialog, SV and OK add a strip after the recorded ones that shows each loop's
-# stroke volume; its own "Tarvik..." takes a range typed by hand in the unit the dialog shows (0 to
-# 40 uL), which the strip is drawn from; File > Save Settings keeps it (a settings file of the fifth
-# version), its own menu removes it, and File > Open Settings brings it back with its range.
+# the bundled occlusion opened analysed (its settings made by vantrel analyze), "Tarvik..." on the
+# pressure strip's menu opens the module's channel-calculation dialog, SV and OK add a strip after the
+# recorded ones that shows each loop's stroke volume; its own "Tarvik..." takes a range typed by hand
+# in the unit the dialog shows (0 to 40 uL), which the strip is drawn from; File > Save Settings keeps
+# it (a settings file of the fifth version), its own menu removes it, and File > Open Settings brings
+# it back with its range.
 # Screenshots of each step go to OUT, each compared with the same screen drawn headless by REPLAY.
 # usage: computed_channel_test.sh VANTREL REPLAY OUT
 set -u
@@ -13,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_lib.sh"
 desktop_start "$out"
 
-menu_y=51 file_x=44 tarvik_x=173 analyze_y=447
+menu_y=51 file_x=44
 # Right-clicks on the pressure strip (three strips) and on the computed strip (the fourth of four);
 # the strip menu's items lie below the point clicked.
 pressure=(300 150) computed=(300 760)
@@ -40,13 +41,8 @@ strip_menu() {
     click $(($1 + 30)) $(($2 + $3))
 }
 
-desktop_launch "$vantrel" open
-wait_window "mouse-occlusion.csv - Vantrel"
-settle
-workflow_off
-analyse_whole_channel
-click "$tarvik_x" "$menu_y"
-click 218 "$analyze_y"
+step "the sample opened analysed"
+open_analysed "mouse-occlusion.csv - Vantrel" "$(cd "$here/../../../data" && pwd)/mouse-occlusion.csv"
 
 step "Tarvik... on the pressure strip"
 strip_menu "${pressure[@]}" "$calculation_item"
@@ -109,6 +105,6 @@ awk -v share="$(trace_share 07-opened-again)" 'BEGIN { exit !(share > 0.0005) }'
 
 exit_from_menu
 mv "$out/computed.vset" "$out/on-screen-computed.vset"
-compare_headless "$replay"
+compare_headless "$replay" "${open_arguments[@]}"
 cmp -s "$out/computed.vset" "$out/on-screen-computed.vset" || fail "the headless replay kept other settings"
 echo "1 passed, 0 failed"

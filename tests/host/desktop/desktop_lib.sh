@@ -510,29 +510,34 @@ wait_pixel() {
 # The screenshots of the first launch against the same screens drawn headless. Text and lines are
 # drawn by the same code both ways, so the pictures must match but for DESKTOP_TOLERANCE pixels
 # (default 0.1% of the screen) differing by more than 10% in a colour: room for the pointer's hover
-# effects, not for a window misplaced, unpainted or left stale.
+# effects, not for a window misplaced, unpainted or left stale. The replay counts them as it draws each
+# screen (OUT/headless/differing.txt); a screen over the tolerance is shown in NAME-difference.png (or
+# NAME-stale.png).
 compare_headless() {
     local replay=$1 headless=$desktop_out/headless
     shift
     step "the same input replayed headless"
     mkdir -p "$headless"
-    (cd "$desktop_out/work" && exec "$replay" "$desktop_out/actions-1.txt" "$headless" "$desktop_size" "$@") \
-        >"$headless/stdout.txt" 2>"$headless/stderr.txt" || {
+    (cd "$desktop_out/work" && DESKTOP_SCREENSHOTS=$desktop_out exec "$replay" "$desktop_out/actions-1.txt" \
+        "$headless" "$desktop_size" "$@") >"$headless/stdout.txt" 2>"$headless/stderr.txt" || {
         cat "$headless/stderr.txt"
         fail "the headless replay failed"
     }
     local width=${desktop_size%x*} height=${desktop_size#*x}
-    local allowed=${DESKTOP_TOLERANCE:-$((width * height / 1000))} name differing
+    local allowed=${DESKTOP_TOLERANCE:-$((width * height / 1000))} name counts
     for name in $(awk '$1 == "shot" { print $2 }' "$desktop_out/actions-1.txt"); do
-        [ -f "$headless/$name.png" ] || fail "the headless replay drew no $name"
-        differing=$(pixels_differing "$desktop_out/$name.png" "$headless/$name.png" "$allowed" "$headless/$name-difference.png")
-        echo "$name: $differing pixels differ from the headless drawing"
-        [ "$differing" -le "$allowed" ] 2>/dev/null ||
-            fail "$name differs from the same screen drawn headless in $differing pixels (at most $allowed)"
-        differing=$(pixels_differing "$headless/$name.png" "$headless/$name-repainted.png" "$allowed" "$headless/$name-stale.png")
-        echo "$name: $differing pixels differ once every window is painted again"
-        [ "$differing" -le "$allowed" ] 2>/dev/null ||
-            fail "$name has $differing stale pixels, which a new painting changes (at most $allowed)"
+        counts=($(awk -v name="$name" '$1 == name { n = $2 " " $3 } END { print n }' "$headless/differing.txt" 2>/dev/null))
+        [ -f "$headless/$name.png" ] && [ "${#counts[@]}" = 2 ] || fail "the headless replay drew no $name"
+        echo "$name: ${counts[0]} pixels differ from the headless drawing"
+        [ "${counts[0]}" -le "$allowed" ] || {
+            compare -fuzz 10% "$desktop_out/$name.png" "$headless/$name.png" "$headless/$name-difference.png" 2>/dev/null
+            fail "$name differs from the same screen drawn headless in ${counts[0]} pixels (at most $allowed)"
+        }
+        echo "$name: ${counts[1]} pixels differ once every window is painted again"
+        [ "${counts[1]}" -le "$allowed" ] || {
+            compare -fuzz 10% "$headless/$name.png" "$headless/$name-repainted.png" "$headless/$name-stale.png" 2>/dev/null
+            fail "$name has ${counts[1]} stale pixels, which a new painting changes (at most $allowed)"
+        }
     done
 }
 
@@ -552,16 +557,6 @@ replay_writes() {
 pixels_where() {
     convert "$1" -alpha off -depth 8 -format %c histogram:info:- |
         awk -F'[(,)]' "{ r = \$2; g = \$3; b = \$4 } $2 { n += \$1 } END { print n + 0 }"
-}
-
-# The number of pixels of two pictures differing by more than 10% in a colour; when more than ALLOWED,
-# the picture DIFFERENCE shows them (written only then: encoding it costs more than the comparison).
-pixels_differing() {
-    local count
-    count=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 >/dev/null)
-    count=${count%%[ .]*}
-    [ "$count" -le "$3" ] 2>/dev/null || compare -fuzz 10% "$1" "$2" "$4" 2>/dev/null
-    echo "$count"
 }
 
 workflow_mode() {

@@ -4,8 +4,9 @@
 # the workflow off, Settings and Analyze Channel leave it), the loop view and the table tiled:
 # - row: a click on a row of the table marks that loop in the loop view;
 # - loop-view: Ctrl+C in the loop view gives other programs its picture (SVG, PNG); its print preview
-#   (modal) prints it into a PDF; its right-click menu copies the relations and exports a picture, and
-#   File > Export Picture... writes PNG and PDF;
+#   (modal) prints it into a PDF;
+# - picture: the loop view's right-click menu copies the relations and exports a picture, and File >
+#   Export Picture... writes PNG and PDF;
 # - table: Ctrl+C in the table gives a row's text, its right-click menu selects all, and its own
 #   Export... writes the table, each with the values `vantrel analyze` prints;
 # - unchecked: three loops unchecked in the loop view's list change the ESPVR, and File > Export Table
@@ -57,12 +58,12 @@ needs() {
         }
     done
 }
-# The sample opened analysed, the loop view and the table tiled.
+# The sample opened analysed, the loop view and the table tiled (the row's story compares that screen
+# with the headless drawing; the others start from the same screen).
 open_sample_analysed() {
     step "the sample opened analysed, the views tiled"
     open_analysed "$main" "$sample"
     views_tiled
-    shot 01-analysed
     "$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
 }
 # File > Exit, the changes discarded; then the same input on a headless screen: the same screens, and
@@ -75,6 +76,7 @@ exit_and_replay() {
 case $story in
 row)
     open_sample_analysed
+    shot 01-analysed
     step "a row of the table clicked"
     # A click on the table's row of loop 3: the loop view's list selects loop 3 (its item turns the
     # selection's colour) and its plot draws that loop in the current loop's colour.
@@ -132,6 +134,13 @@ loop-view)
     pdftoppm -r 50 -png -singlefile "$out/loop-view.pdf" "$out/loop-view-page"
     red=$(pixels_where "$out/loop-view-page.png" 'r > 153 && g < 102 && b < 102')
     [ "$red" -gt 20 ] || fail "the printed page draws no ESPVR points ($red red pixels)"
+    # The printed PDF holds its time of printing: the replay prints it again, over no file.
+    mv "$out/loop-view.pdf" "$out/on-screen-loop-view.pdf"
+    exit_and_replay
+    ;;
+picture)
+    needs xclip rsvg-convert pdfinfo
+    open_sample_analysed
     step "the loop view's menu: its relations copied, a picture exported"
     # A right-click on the loop view opens its menu: its Copy Loop View Regression puts the ESPVR and
     # EDPVR equations on the clipboard as text; its Export Picture... saves the graph as an SVG that
@@ -158,8 +167,8 @@ loop-view)
     done
     [ "$(identify -format %m "$out/picture.png")" = PNG ] || fail "the exported PNG is no PNG"
     pdfinfo "$out/picture.pdf" | grep -q '^Pages: *1$' || fail "the exported PDF is not one page"
-    # The printed PDF holds its time of printing: the replay prints it again, over no file.
-    for file in loop-view.pdf picture.png picture.pdf; do mv "$out/$file" "$out/on-screen-$file"; done
+    # The PDF holds its time of writing: the replay writes it again, over no file.
+    for file in picture.png picture.pdf; do mv "$out/$file" "$out/on-screen-$file"; done
     exit_and_replay picture.svg
     ;;
 table)
@@ -320,7 +329,8 @@ reopened)
     replay_writes "$replay" exported-reopened.tsv
     ;;
 *)
-    echo "usage: main_window_session_test.sh VANTREL REPLAY OUT row|loop-view|table|unchecked|selection|reopened" >&2
+    echo "usage: main_window_session_test.sh VANTREL REPLAY OUT" \
+        "row|loop-view|picture|table|unchecked|selection|reopened" >&2
     exit 2
     ;;
 esac

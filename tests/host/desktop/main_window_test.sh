@@ -1,10 +1,13 @@
 #!/bin/bash
 # The main window on a private X server, used as a person would with xdotool, one story a run:
-# - channels: show the workflow panel, turn the workflow off, choose the channels from their lists and
-#   the whole channel in Settings, analyse, open the loop view and the haemodynamics table, tile, and
-#   File > Export Table writes what `vantrel analyze` prints of the same recording; File > Exit;
-# - data-pad: the recording analysed (its settings opened), the table added to the Data Pad, whose
-#   Export... writes every column with the numbers vantrel analyze gives;
+# - workflow: the workflow panel shown, the module's menu, and Workflow mode... turns the workflow off;
+#   File > Exit;
+# - channels: the workflow off, the channels chosen from their lists and the whole channel in Settings,
+#   analysed, and File > Export Table writes what `vantrel analyze` prints of the same recording;
+#   File > Exit;
+# - data-pad: the recording analysed (its settings opened), the loop view and the haemodynamics table
+#   tiled, the table added to the Data Pad, whose Export... writes every column with the numbers
+#   vantrel analyze gives;
 # - macro: the recording analysed, a macro recorded that makes the ESPVR quadratic, and `vantrel
 #   analyze --run` of it prints the table File > Export Table then writes; File > Save Settings gives
 #   vantrel analyze the same table;
@@ -40,7 +43,7 @@ open_sample_analysed() {
 }
 
 case $story in
-channels)
+workflow)
     step "open the sample"
     desktop_launch "$vantrel" open
     wait_window "$main"
@@ -63,6 +66,16 @@ channels)
     click_in "Tarvik Workflow Mode" 219 141
     wait_no_window "Tarvik Workflow Mode"
     settle
+    step "File > Exit"
+    exit_from_menu
+    compare_headless "$replay"
+    ;;
+channels)
+    step "open the sample, the workflow off"
+    desktop_launch "$vantrel" open
+    wait_window "$main"
+    settle
+    workflow_off
     # Settings...: the whole channel, OK.
     step "Tarvik > Settings..."
     click 173 51
@@ -91,10 +104,6 @@ channels)
     click 173 51
     click 218 447
     shot 06-analysed
-    # The loop view and the haemodynamics table, tiled with the chart.
-    step "the views, tiled"
-    views_tiled
-    shot 07-tiled
     # File > Export Table...: a path typed into the save dialog.
     step "File > Export Table..."
     click 44 51
@@ -113,6 +122,7 @@ channels)
 data-pad)
     step "the recording analysed, the views tiled"
     open_sample_analysed
+    shot 07-tiled
     "$vantrel" analyze >"$out/analyzed.tsv" 2>/dev/null || fail "vantrel analyze failed"
     # Add to Data Pad, then View > Data Pad and its Export...: every column of the table (29 with the
     # row titles' 30, past Z) reaches the comma-separated file, with the numbers vantrel analyze gives.
@@ -185,7 +195,7 @@ sigterm)
     }
     ;;
 *)
-    echo "usage: main_window_test.sh VANTREL REPLAY OUT channels|data-pad|macro|sigterm" >&2
+    echo "usage: main_window_test.sh VANTREL REPLAY OUT workflow|channels|data-pad|macro|sigterm" >&2
     exit 2
     ;;
 esac

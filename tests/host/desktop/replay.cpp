@@ -8,12 +8,18 @@
 // ACTIONS holds one action a line: "click X Y", "double X Y" (a double-click), "drag X1 Y1 X2 Y2",
 // "type TEXT", "key NAME" (an xdotool key name, or ctrl+LETTER), "close" (the main window's close box)
 // and "shot NAME" (the screen into OUT/NAME.png, then every window painted again from scratch into
-// OUT/NAME-repainted.png). An action is taken when the window is idle and the timers due within a second of
-// the last action have run, as a person waits for the screen to hold still; when the actions run out the
-// program is asked to quit.
+// OUT/NAME-repainted.png when that differs in any pixel). An action is taken when the window is idle and
+// the timers due within a second of the last action have run, as a person waits for the screen to hold
+// still; when the actions run out the program is asked to quit.
+// With DESKTOP_SCREENSHOTS naming the folder of the screenshots the test took of the real window, each
+// shot adds a line "NAME SCREEN STALE" to OUT/differing.txt: the pixels differing by more than 10% in a
+// colour between DIR/NAME.png and the headless drawing (SCREEN), and between that drawing and the one
+// painted again from scratch (STALE).
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -26,6 +32,7 @@
 #include "host/frontend/CommandLine.h"
 #include "host/session/ModuleHost.h"
 #include "platform/gdi/Png.h"
+#include "platform/gdi/Surface.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
@@ -39,6 +46,8 @@
 namespace {
 
 constexpr std::uint64_t kSettleMs = 1000;
+// A pixel differs when its red, green or blue differs by more than 10% of the range.
+constexpr int kColourTolerance = 25;
 
 int KeyOf(const std::string& name) {
     static const std::map<std::string, int> keys{
@@ -119,12 +128,25 @@ private:
         } else if (verb == "shot") {
             std::string name;
             in >> name;
-            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + ".png");
-            // Every window painted again from scratch: what differs was left stale.
+            const gdi::Surface drawn = user::ScreenPicture(mWidth, mHeight);
+            gdi::SavePng(drawn, mOut + "/" + name + ".png");
+            // Every window painted again from scratch: what differs was left stale. Written only when
+            // some pixel differs, for the test to measure.
             for (HWND top : user::Desktop::Current().Windows().TopLevel())
                 RedrawWindow(top, nullptr, nullptr,
                              RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            gdi::SavePng(user::ScreenPicture(mWidth, mHeight), mOut + "/" + name + "-repainted.png");
+            const gdi::Surface repainted = user::ScreenPicture(mWidth, mHeight);
+            const bool same = SamePixels(drawn, repainted);
+            if (!same)
+                gdi::SavePng(repainted, mOut + "/" + name + "-repainted.png");
+            if (const char* screenshots = std::getenv("DESKTOP_SCREENSHOTS")) {
+                const gdi::Surface screen = gdi::LoadPng(std::string(screenshots) + "/" + name + ".png");
+                std::ofstream differing(mOut + "/differing.txt", std::ios::app);
+                differing << name << ' ' << gdi::DifferentPixels(screen, drawn, kColourTolerance) << ' '
+                          << (same ? 0 : gdi::DifferentPixels(drawn, repainted, kColourTolerance)) << '\n';
+                if (!differing)
+                    throw std::runtime_error("desktop_replay: " + mOut + "/differing.txt cannot be written");
+            }
         } else if (!verb.empty()) {
             throw std::runtime_error("desktop_replay: no action " + line);
         }
@@ -137,6 +159,15 @@ private:
                 return top;
         }
         throw std::runtime_error("desktop_replay: no main window to close");
+    }
+
+    static bool SamePixels(const gdi::Surface& a, const gdi::Surface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height())
+            return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y)))
+                return false;
+        return true;
     }
 
     static void MoveTo(int x, int y) {

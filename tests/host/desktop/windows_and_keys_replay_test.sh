@@ -25,8 +25,12 @@ pad_title=(200 77) pad_corner=(735 556) chart_part=300x150+850+600
 
 # The pixels of a part (WxH+X+Y) of a screenshot.
 part() { convert "$out/$1.png" -crop "$2" +repage rgb:- | md5sum | cut -d' ' -f1; }
-# The number of pixels of a screenshot that a new painting of every window changes.
-stale() { compare -metric AE -fuzz 10% "$out/$1.png" "$out/$1-repainted.png" null: 2>&1 | cut -d' ' -f1; }
+# The number of pixels of a screenshot that a new painting of every window changes (the replay writes
+# the repainted screen only when a pixel differs).
+stale() {
+    [ -f "$out/$1-repainted.png" ] || { echo 0; return; }
+    compare -metric AE -fuzz 10% "$out/$1.png" "$out/$1-repainted.png" null: 2>&1 | cut -d' ' -f1
+}
 
 command -v convert >/dev/null && command -v compare >/dev/null || {
     echo "skipped: ImageMagick is not installed"
