@@ -100,7 +100,8 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     for (std::size_t i = 0; i < 3; ++i)
         outcome.table.rows[i].loop = static_cast<std::int64_t>(i) + 1;
     EXPECT_EQ(analysisNote(outcome, channels, std::nullopt), "3 loops");
-    outcome.table.rows[1].doubts.push_back({3, "beat interval far from its neighbours'"}); // the interval's rule
+    // The rule of the beat interval, the fourth.
+    outcome.table.rows[1].doubts.push_back({3, "beat interval far from its neighbours'"});
     outcome.table.relationDoubts.push_back("the ESPVR falls (Ees -1.71 mmHg/uL)");
     outcome.table.relations.push_back({"ESPVR", {"r²", ""}, 0.32, {}});
     const std::string note = analysisNote(outcome, channels, std::nullopt);
