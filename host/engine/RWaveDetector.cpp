@@ -1090,7 +1090,6 @@ RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
 
 RWaveDetection detectRWaves(std::span<const float> samples, double sampleRate,
                             const PressureRises& pressure) {
-    const Workers::Burst burst(sharedWorkers());
     PieceBatch batch;
     EarlyWork early(samples, sampleRate, false, batch);
     batch.run();
@@ -1234,7 +1233,6 @@ RWaveDetection searchRecord(const Recording& recording, const SampleExpression& 
     // The period, and so the band's rate, comes from the pressure's beats: the early work on the ECG
     // (its notches at the recorded rate among it) runs with the pressure's running median, in one job.
     const std::span<const float> pressureSamples = formulaSamples(recording, *pressure, record, pressureCopy);
-    const Workers::Burst burst(sharedWorkers());
     PieceBatch batch;
     EarlyWork early(ecg, rate, true, batch);
     std::optional<SmoothedPressure> smoothed;
