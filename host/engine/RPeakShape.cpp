@@ -401,7 +401,7 @@ PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within) {
         static_cast<std::size_t>(std::max_element(logWeights.begin(), logWeights.end()) - logWeights.begin());
     double all = 0.0, off = 0.0;
     for (std::size_t i = 0; i < logWeights.size(); ++i) {
-        const double w = std::exp(logWeights[i] - logWeights[best]);
+        const double w = expOrZero(logWeights[i] - logWeights[best]);
         all += w;
         if (i + within <= best || i >= best + within)
             off += w;

@@ -2,6 +2,7 @@
 
 #include "host/recording/Tick.h"
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -102,6 +103,11 @@ PeakOdds peakOdds(std::span<const double> logWeights, std::size_t within);
 /// out[i] = the sum over j of x[i + j] w[j], in the order of j, for every i below out.size() (x holding
 /// out.size() + w.size() - 1 values at least; nothing otherwise).
 void correlate(std::span<const double> x, std::span<const double> w, std::span<double> out);
+
+/// exp(x), and 0 without working it out where exp rounds to 0 (below its least subnormal, exp(-744.44)).
+inline double expOrZero(double x) {
+    return x < -746.0 ? 0.0 : std::exp(x);
+}
 
 /// Beats the shape is made of at most.
 inline constexpr std::size_t kShapeBeats = 400;

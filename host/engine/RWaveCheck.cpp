@@ -336,24 +336,29 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             const std::size_t size = counts[j], ticks = size / kProfileSteps;
             l.resize(size);
             part.resize(ticks);
+            // The largest as the steps come (log-likelihoods are finite and at least 0).
+            double top = 0.0;
             for (std::size_t step = 0; step < kProfileSteps; ++step) {
                 ecg.shape->likelihoodsInto(firsts[j], moved[step], part);
-                for (std::size_t n = 0; n < ticks; ++n)
+                for (std::size_t n = 0; n < ticks; ++n) {
                     l[n * kProfileSteps + step] = part[n];
+                    top = std::max(top, part[n]);
+                }
             }
             // Only the places within two kernels of one whose likelihood comes within kClipped (and the
             // kernel's sum) of the largest are smoothed: elsewhere the smoothed likelihood lies below
             // clippedPart of its largest, which is at least the largest's own (1) times the kernel's middle
             // (1).
-            const double top = *std::max_element(l.begin(), l.end());
             const double live = top + std::log(clippedPart / kernelSum) - 1e-6;
             const auto length = static_cast<std::ptrdiff_t>(size);
-            std::ptrdiff_t first = length, last = -1;
-            for (std::ptrdiff_t n = 0; n < length; ++n)
-                if (l[static_cast<std::size_t>(n)] >= live) {
-                    first = std::min(first, n);
-                    last = n;
-                }
+            // The first and the last of them, each looked for from its end (the largest is one).
+            std::ptrdiff_t first = 0, last = length - 1;
+            while (first < length && !(l[static_cast<std::size_t>(first)] >= live))
+                ++first;
+            while (last >= first && !(l[static_cast<std::size_t>(last)] >= live))
+                --last;
+            if (first == length)
+                last = -1;
             const std::ptrdiff_t smoothFrom = std::max<std::ptrdiff_t>(0, first - taps);
             const std::ptrdiff_t smoothTo = std::min(length, last + taps + 1);
             // The likelihoods the smoothing takes, relative to the largest, and none beyond the ends.
@@ -370,9 +375,10 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                       std::span<double>(smooth).subspan(static_cast<std::size_t>(smoothFrom),
                                                         static_cast<std::size_t>(smoothTo - smoothFrom)));
             const double most = *std::max_element(smooth.begin() + smoothFrom, smooth.begin() + smoothTo);
-            for (std::ptrdiff_t n = 0; n < length; ++n) {
-                const double r =
-                    n >= smoothFrom && n < smoothTo ? smooth[static_cast<std::size_t>(n)] / most : 0.0;
+            std::fill(l.begin(), l.begin() + smoothFrom, -kClipped);
+            std::fill(l.begin() + smoothTo, l.end(), -kClipped);
+            for (std::ptrdiff_t n = smoothFrom; n < smoothTo; ++n) {
+                const double r = smooth[static_cast<std::size_t>(n)] / most;
                 l[static_cast<std::size_t>(n)] =
                     r < clippedPart ? -kClipped : std::max(std::log(std::max(r, 1e-300)), -kClipped);
             }
@@ -448,7 +454,7 @@ double pressureSpreadOf(const std::vector<EcgWave>& waves,
             double sum = 0.0;
             for (std::size_t i = 0; i < count; ++i) {
                 const double from = static_cast<double>(first) + static_cast<double>(i) - at;
-                sum += std::exp(l[i] - top - from * from / (2.0 * spread * spread));
+                sum += expOrZero(l[i] - top - from * from / (2.0 * spread * spread));
             }
             part[g] = std::log(std::max(sum, 1e-300) / spread);
         }

@@ -1,6 +1,7 @@
 // The typical R wave's likelihoods: the correlations summed in blocks are the plain sums in order for
 // every length (the blocks' rests included), the R peak is likeliest at its own place, a tick or a part
-// of a sample, and a window that leaves the record has none.
+// of a sample, and a window that leaves the record has none; the exponential that passes over a weight
+// too small to count is exp itself.
 
 #include "host/engine/RPeakShape.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Vantrel {
@@ -36,6 +38,15 @@ TEST(Correlations, AreThePlainSumsInOrderForEveryLength) {
     std::vector<double> out(10, -1.0);
     correlate(std::span<const double>(x).first(12), std::vector<double>(5, 1.0), out);
     EXPECT_EQ(std::count(out.begin(), out.end(), -1.0), 10);
+}
+
+// Sums of weights skip exp where it rounds to 0: the same sums only where exp gives exactly that.
+TEST(ExpOrZero, IsExpWhereverItIsWorkedOut) {
+    for (double x = -800.0; x <= 1.0; x += 0.03125)
+        ASSERT_EQ(expOrZero(x), std::exp(x)) << "x " << x;
+    for (const double x : {-746.0, -745.2, -745.13, -744.5, -744.44, -708.4, -1e-300, 0.0})
+        EXPECT_EQ(expOrZero(x), std::exp(x)) << "x " << x;
+    EXPECT_EQ(expOrZero(-std::numeric_limits<double>::infinity()), 0.0);
 }
 
 // An ECG of narrow R waves (a normal of 1.5 samples) every 50 samples from 40 on, one centred a
