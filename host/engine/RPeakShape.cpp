@@ -352,24 +352,31 @@ void RPeakShape::likelihoodsInto(Tick first, const Moved& moved, std::span<doubl
 
 void RPeakShape::logLikelihoods(Tick first, std::span<const double> shape, double energy,
                                 std::span<double> out) const {
-    std::fill(out.begin(), out.end(), 0.0);
-    if (!(energy > 0.0) || shape.size() > mSamples.size())
+    if (!(energy > 0.0) || shape.size() > mSamples.size()) {
+        std::fill(out.begin(), out.end(), 0.0);
         return;
+    }
     // The places whose window fits in the samples: a window starts mPeak before its place.
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak);
-    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, -start);
-    const std::ptrdiff_t to =
-        std::min(static_cast<std::ptrdiff_t>(out.size()),
-                 static_cast<std::ptrdiff_t>(mSamples.size() - shape.size()) - start + 1);
-    if (from >= to)
+    const auto size = static_cast<std::ptrdiff_t>(out.size());
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(-start, 0, size);
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(
+        static_cast<std::ptrdiff_t>(mSamples.size() - shape.size()) - start + 1, from, size);
+    // The others are 0.
+    std::fill(out.begin(), out.begin() + from, 0.0);
+    std::fill(out.begin() + to, out.end(), 0.0);
+    if (from == to)
         return;
     double* const c = out.data() + from;
     const auto places = static_cast<std::size_t>(to - from);
     correlateAny(mSamples.data() + (start + from), shape, c, places);
     const double noise = std::max(mNoise, mFitNoise);
     const double scale = 2.0 * noise * noise * energy;
-    for (std::size_t i = 0; i < places; ++i)
-        c[i] = c[i] > 0.0 ? c[i] * c[i] / scale : 0.0;
+    // A select rather than a branch: the compiler takes the places in vector lanes.
+    for (std::size_t i = 0; i < places; ++i) {
+        const double positive = c[i] > 0.0 ? c[i] : 0.0;
+        c[i] = positive * positive / scale;
+    }
 }
 
 RPeakShape::Fit RPeakShape::fit(Tick peak) const {
