@@ -3,6 +3,8 @@
 #include "analysis/ChannelOperations.h"
 #include "platform/win32/com_ptr.h"
 
+#include "platform/vantrel/IDocumentEvents.h"
+#include "platform/vantrel/IEventSpan.h"
 #include "platform/vantrel/IVirtualChannelService.h"
 
 #include <algorithm>
@@ -208,12 +210,40 @@ VChanData::KeptEvents* VChanData::KeptEventsFor(Channel channel, std::uint32_t b
     }
     KeptEvents& kept = mKeptEvents[channel];
     const auto total = static_cast<std::size_t>(mStats->total());
-    if (kept.read.empty()) {
+    if (kept.size == 0) {
         kept.size = bytes;
-        kept.read.assign(total, KeptEvents::kUnread);
-        kept.bytes = std::make_unique_for_overwrite<unsigned char[]>(total * bytes);
+        kept.total = total;
+        kept.records.resize(mStats->records().size());
     }
-    return kept.size == bytes && kept.read.size() == total ? &kept : nullptr;
+    return kept.size == bytes && kept.total == total ? &kept : nullptr;
+}
+
+const VChanData::RecordEvents* VChanData::EventsInPlace(KeptEvents& kept, Channel channel,
+                                                        std::int32_t record) {
+    if (record < 0 || static_cast<std::size_t>(record) >= kept.records.size())
+        return nullptr;
+    RecordEvents& events = kept.records[static_cast<std::size_t>(record)];
+    if (!events.asked) {
+        events.asked = true;
+        const auto source = QueryInterfacePtr<IDocumentEvents>(mDocument, IID_IDocumentEvents);
+        ComPtr<IEnumEventEx> stream;
+        ULONG size = 0, count = 0;
+        const void* first = nullptr;
+        if (source &&
+            SUCCEEDED(source->CreateEventEnumerator(kEventSourceFlag | kEventSourceVirtual,
+                                                    mRefs[channel].channel, kEventEnumeratorFlags, 0, record,
+                                                    INT32_MAX, 0, stream.Put())) &&
+            stream && SUCCEEDED(stream->GetEventSize(&size)) && size >= kept.size) {
+            const auto span = QueryInterfacePtr<IEventSpan>(stream.Get(), IID_IEventSpan);
+            if (span && span->GetEvents(&first, &count) == S_OK) {
+                events.stream = std::move(stream);
+                events.events = static_cast<const unsigned char*>(first);
+                events.count = count;
+                events.size = size;
+            }
+        }
+    }
+    return events.stream ? &events : nullptr;
 }
 
 bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space, std::int32_t i, void* out,
@@ -221,6 +251,19 @@ bool VChanData::ReadEvent(VChanEventReader& reader, Channel channel, Space space
     if (!Locate(space, i, place))
         return false;
     KeptEvents* kept = KeptEventsFor(channel, bytes);
+    if (kept != nullptr) {
+        if (const RecordEvents* events = EventsInPlace(*kept, channel, place.record)) {
+            const auto offset = static_cast<std::size_t>(place.offset);
+            if (offset >= events->count)
+                return false;
+            std::memcpy(out, events->events + offset * events->size, bytes);
+            return true;
+        }
+        if (kept->read.empty()) {
+            kept->read.assign(kept->total, KeptEvents::kUnread);
+            kept->bytes = std::make_unique_for_overwrite<unsigned char[]>(kept->total * bytes);
+        }
+    }
     const auto k = static_cast<std::size_t>(place.stateKey);
     if (kept != nullptr && kept->read[k] != KeptEvents::kUnread) {
         if (kept->read[k] == KeptEvents::kAbsent)

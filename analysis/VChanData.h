@@ -9,6 +9,7 @@
 #include "core/String.h"
 #include "platform/vantrel/IDocumentData.h"
 #include "platform/vantrel/VirtualChannelRef.h"
+#include "platform/win32/com_ptr.h"
 
 #include <array>
 #include <cstdint>
@@ -167,12 +168,21 @@ private:
     TickPosition ReadPosition(Space space, std::int32_t i);
     bool SetCalculation(Channel channel, const Ovo::String& text);
 
-    // Events of one channel kept by global index: event k in bytes[k * size .. (k + 1) * size) when
-    // read[k] is kRead; kAbsent where the host had none. The bytes of an event not read are left
-    // unwritten: a cache of every loop takes no zeros first.
+    // Events of one channel kept while the host's stay. Where the host gives a record's events in place
+    // (IEventSpan), its stream is held and they are read there: records[r]. Otherwise event k is copied
+    // into bytes[k * size .. (k + 1) * size) when read[k] is kRead; kAbsent where the host had none.
+    // The bytes of an event not read are left unwritten: a cache of every loop takes no zeros first.
+    struct RecordEvents {
+        ComPtr<IEnumEventEx> stream; // holds the events in place; null when the host gives none
+        const unsigned char* events = nullptr;
+        std::uint32_t count = 0, size = 0;
+        bool asked = false;
+    };
     struct KeptEvents {
         enum : std::uint8_t { kUnread, kRead, kAbsent };
         std::uint32_t size = 0;
+        std::size_t total = 0;
+        std::vector<RecordEvents> records;
         std::unique_ptr<unsigned char[]> bytes;
         std::vector<std::uint8_t> read;
     };
@@ -183,6 +193,9 @@ private:
     // The kept events of channel that a read of `bytes` bytes at global index k takes and fills, or
     // null when none are kept for it.
     KeptEvents* KeptEventsFor(Channel channel, std::uint32_t bytes);
+    // The record's events in place in kept, asked of the host on the first read of the record; null
+    // when the host does not give them.
+    const RecordEvents* EventsInPlace(KeptEvents& kept, Channel channel, std::int32_t record);
 
     std::unique_ptr<EventStats> mStats;
     std::function<bool()> mEventsStill;

@@ -131,8 +131,24 @@ HRESULT RecordEventStream::GetDrawClassId(DWORD* id) {
     return S_OK;
 }
 
+HRESULT RecordEventStream::GetEvents(const void** events, ULONG* count) {
+    if (!events || !count)
+        return E_POINTER;
+    *events = nullptr;
+    *count = 0;
+    if (!mComplete || mSource)
+        return S_FALSE;
+    if (mLast > mFirst) {
+        *events = mEvents->data() + mFirst * mEventSize;
+        *count = static_cast<ULONG>(mLast - mFirst);
+    }
+    return S_OK;
+}
+
 void* RecordEventStream::find(REFIID iid) {
-    return iid == IID_IEnumEventEx ? static_cast<IEnumEventEx*>(this) : nullptr;
+    if (iid == IID_IEnumEventEx)
+        return static_cast<IEnumEventEx*>(this);
+    return iid == IID_IEventSpan ? static_cast<IEventSpan*>(this) : nullptr;
 }
 
 } // namespace Vantrel

@@ -4,6 +4,7 @@
 #include "host/engine/EventBytes.h"
 #include "host/recording/Tick.h"
 #include "platform/vantrel/IEnumEventEx.h"
+#include "platform/vantrel/IEventSpan.h"
 
 #include <cstddef>
 #include <functional>
@@ -21,8 +22,8 @@ namespace Vantrel {
 /// deliver, INT_MAX after the last. Those of a record still being sampled come from a source asked
 /// again whenever the events it gave are delivered (they only ever grow at the end): until it says
 /// the record is complete, the position stays below INT_MAX (the tick after the last event
-/// delivered) and Next answers S_OK.
-class RecordEventStream : public ComObject<IEnumEventEx> {
+/// delivered) and Next answers S_OK. A complete record's events are also given in place (IEventSpan).
+class RecordEventStream : public ComObject<IEnumEventEx, IEventSpan> {
 public:
     using Events = std::shared_ptr<const EventBytes>;
     /// The record's events computed now, and whether the record is complete.
@@ -43,6 +44,9 @@ public:
     /// What answers the class that draws the events (0 without it).
     void setDrawClassSource(std::function<DWORD()> source) { mDrawClass = std::move(source); }
     HRESULT GetDrawClassId(DWORD* id) override;
+    /// The events between the start and end ticks, where the stream holds them; S_FALSE for a growing
+    /// record.
+    HRESULT GetEvents(const void** events, ULONG* count) override;
 
 private:
     void* find(REFIID iid) override;

@@ -66,8 +66,8 @@ bool RecordRun::computesRoot() const {
 ComPtr<IUnknown> RecordRun::build(const CalcTerm& term) {
     if (term.kept && SampleExpression::recordComplete(mRecording, mRecord))
         if (RecordEventStream::Events events = term.kept(mRecord))
-            return ComPtr<IUnknown>::Adopt(
-                new RecordEventStream(std::move(events), term.eventSize, 0, INT_MAX));
+            return ComPtr<IUnknown>::Adopt(static_cast<IEnumEventEx*>(
+                new RecordEventStream(std::move(events), term.eventSize, 0, INT_MAX)));
     switch (term.kind) {
     case CalcTerm::Kind::Samples:
         return ComPtr<IUnknown>::Adopt(new SampleCursor(mRecording, term.signal, mRecord));

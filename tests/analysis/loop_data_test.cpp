@@ -1168,7 +1168,8 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 
 // A loop left out or put back leaves the loops as the host holds them: with the host's events kept,
 // every figure is made from the kept events without asking the host, and is exactly what a reading
-// of the host's events afresh gives, for loops of several records, one of them without a PVA event.
+// of the host's events afresh gives, for loops of several records, one of them without a PVA event;
+// whether the host gives its events in place or the loop data copy them.
 TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOutAndPutBack) {
     document.edpvrType = 1;
     document.tableIds = {Tarvik::LP_Ved, Tarvik::LP_SW};
@@ -1186,23 +1187,28 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
     ASSERT_EQ(data->PrepareTableRows(), 2);
     const auto reads = [&] { return host.NextCalls() + host.opens; };
     const std::vector<Tarvik::LoopIndexSet> steps{{}, {1, 4}, {1, 4, 15}, {0, 11, 12, 20}, {4}, {}};
-    for (std::size_t k = 1; k < steps.size(); ++k) {
-        SCOPED_TRACE(testing::Message() << "step " << k);
-        data->KeepHostEvents();
-        data->ApplyLoopSelection(steps[k - 1]);
-        CheckFigures(*data); // the events read, as the earlier check read them
-        data->ApplyLoopSelection(steps[k]);
-        const int before = reads();
-        const std::vector<double> kept = CheckFigures(*data);
-        EXPECT_EQ(reads(), before) << "the host is not asked again";
-        Tarvik::LoopIndexSet out = steps[k];
-        out.insert(15); // marked in the host
-        EXPECT_EQ(kept[5], 21.0 - static_cast<double>(out.size())) << "the loops of the statistics of Ved";
-        data->GetVChanData().KeepEventsWhile(nullptr);
-        const std::vector<double> fresh = CheckFigures(*data);
-        EXPECT_GT(reads(), before) << "read afresh";
-        EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << "\n"
-                                           << testing::PrintToString(fresh);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "events in place" : "events copied");
+        host.eventsInPlace = inPlace;
+        for (std::size_t k = 1; k < steps.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "step " << k);
+            data->KeepHostEvents();
+            data->ApplyLoopSelection(steps[k - 1]);
+            CheckFigures(*data); // the events read, as the earlier check read them
+            data->ApplyLoopSelection(steps[k]);
+            const int before = reads();
+            const std::vector<double> kept = CheckFigures(*data);
+            EXPECT_EQ(reads(), before) << "the host is not asked again";
+            Tarvik::LoopIndexSet out = steps[k];
+            out.insert(15); // marked in the host
+            EXPECT_EQ(kept[5], 21.0 - static_cast<double>(out.size()))
+                << "the loops of the statistics of Ved";
+            data->GetVChanData().KeepEventsWhile(nullptr);
+            const std::vector<double> fresh = CheckFigures(*data);
+            EXPECT_GT(reads(), before) << "read afresh";
+            EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << "\n"
+                                               << testing::PrintToString(fresh);
+        }
     }
 }
 

@@ -85,9 +85,12 @@ EventSeries::EventSeries(std::shared_ptr<EventData> data) : mData(std::move(data
 
 HRESULT EventSeries::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IEnumEventEx)
+    if (iid == IID_IEventSpan && mData->inPlace)
+        *out = static_cast<IEventSpan*>(&mSpan);
+    else if (iid == IID_IUnknown || iid == IID_IEnumEventEx)
+        *out = static_cast<IEnumEventEx*>(this);
+    else
         return E_NOINTERFACE;
-    *out = static_cast<IEnumEventEx*>(this);
     AddRef();
     return S_OK;
 }
@@ -169,6 +172,17 @@ HRESULT EventSeries::GetEventSize(ULONG* bytes) {
 
 HRESULT EventSeries::GetDrawClassId(DWORD* id) {
     *id = 0;
+    return S_OK;
+}
+
+HRESULT EventSeries::Span::GetEvents(const void** events, ULONG* count) {
+    const EventData& data = *series->mData;
+    *events = nullptr;
+    *count = 0;
+    if (!data.complete)
+        return S_FALSE;
+    *events = data.records.data();
+    *count = static_cast<ULONG>(std::min(data.Count(), data.failFrom));
     return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/OvoEventBase.h"
 #include "platform/vantrel/ICalcEnum.h"
 #include "platform/vantrel/IEnumEventEx.h"
+#include "platform/vantrel/IEventSpan.h"
 #include "platform/vantrel/ISampleSpan.h"
 
 namespace FakeEngine {
@@ -62,6 +63,7 @@ struct EventData {
     std::int32_t availableTick = INT32_MAX; // events below it are known
     bool complete = true;
     std::size_t failFrom = SIZE_MAX; // Next delivers the events before it, then fails with E_FAIL
+    bool inPlace = false;            // a series answers IEventSpan
     std::size_t Count() const { return records.size() / eventSize; }
     std::int32_t TickAt(std::size_t i) const;
     template <class E> void Add(const E& event) {
@@ -87,6 +89,18 @@ public:
     int nextCalls = 0;
 
 private:
+    // Answers IEventSpan for the series (when its data are inPlace): the records where the data hold
+    // them, once complete.
+    struct Span : IEventSpan {
+        EventSeries* series;
+        explicit Span(EventSeries* owner) : series(owner) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override { return series->QueryInterface(iid, out); }
+        ULONG AddRef() override { return series->AddRef(); }
+        ULONG Release() override { return series->Release(); }
+        HRESULT GetEvents(const void** events, ULONG* count) override;
+    };
+    Span mSpan{this};
+
     virtual ~EventSeries() = default;
     std::shared_ptr<EventData> mData;
     std::size_t mIndex = 0; // next event to deliver

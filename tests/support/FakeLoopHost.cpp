@@ -98,7 +98,9 @@ HRESULT HostData::CreateEventEnumerator(DWORD source, DWORD channel, DWORD flags
     const auto it = events.find({channel, record});
     if (it == events.end())
         return E_INVALIDARG;
-    auto* series = new FakeEngine::EventSeries(From(*it->second, fromTick));
+    auto data = From(*it->second, fromTick);
+    data->inPlace = eventsInPlace;
+    auto* series = new FakeEngine::EventSeries(std::move(data));
     series->AddRef();
     mHandedOut.push_back(series);
     *out = series;

@@ -117,6 +117,7 @@ public:
     std::map<std::pair<DWORD, LONG>, std::shared_ptr<FakeEngine::EventData>> events;
     std::map<std::pair<LONG, LONG>, std::vector<float>> samples; // by (channel, record)
     LONG recordEndTick = 100000;
+    bool eventsInPlace = false; // the enumerators give their events in place (IEventSpan)
     std::string refusedFormula = "refused";
 
 private:

@@ -63,5 +63,38 @@ TEST(RecordEventStream, DeliversTheEventsOfItsRangeBelowTheLimitInBuffersOfAnySi
                 }
 }
 
+// In place, a complete record's stream gives what it delivers from its start, where the events lie;
+// a growing record's gives none.
+TEST(RecordEventStream, GivesTheEventsOfItsRangeInPlaceOnlyOnceTheRecordIsComplete) {
+    const RecordEventStream::Events all = events();
+    const Tick bounds[] = {0, 1, 3, 4, 10, 15, 16, INT_MAX};
+    for (const Tick from : bounds)
+        for (const Tick end : bounds) {
+            SCOPED_TRACE(testing::Message() << "from " << from << " end " << end);
+            RecordEventStream stream(all, kEventSize, from, end);
+            IEventSpan* span = nullptr;
+            ASSERT_EQ(stream.QueryInterface(IID_IEventSpan, reinterpret_cast<void**>(&span)), S_OK);
+            const void* first = nullptr;
+            ULONG count = 0;
+            EXPECT_EQ(span->GetEvents(&first, &count), S_OK);
+            span->Release();
+            std::vector<std::int32_t> given;
+            for (ULONG k = 0; k < count; ++k) {
+                const auto* event = static_cast<const std::byte*>(first) + k * kEventSize;
+                EXPECT_TRUE(event >= all->data() && event < all->data() + all->size()) << "in place";
+                std::int32_t index = 0;
+                std::memcpy(&index, event + 4, 4);
+                given.push_back(index);
+            }
+            EXPECT_EQ(given, expected(from, end, INT_MAX));
+        }
+    RecordEventStream growing([all] { return std::pair{all, false}; }, kEventSize, 0, INT_MAX);
+    const void* first = &growing;
+    ULONG count = 1;
+    EXPECT_EQ(growing.GetEvents(&first, &count), S_FALSE);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(count, 0u);
+}
+
 } // namespace
 } // namespace Vantrel
