@@ -342,6 +342,8 @@ public:
 protected:
     // The whole redraw that waited, now.
     void RedrawWholeNow();
+    // The window is told of the lanes' strips that new data uncovered while no repaint was due.
+    void ShowHeldStrips();
     virtual ComPtr<ChannelPane> CreateChannelPane(LONG index);
     virtual void OnChannelPaneAdded(LONG index);
     virtual void OnChannelPaneRemoved(LONG index);
@@ -380,6 +382,11 @@ protected:
     bool mWholeDue = false;
     DWORD mWholeDueMask = 0;
     bool mWholeDueReset = false;
+    // While sampling, buffered: what the lanes invalidate between repaints, told to the window when
+    // the next one is due (the pane window's timer when no data come).
+    static constexpr UINT_PTR kHeldStripTimer = 0x5753;
+    bool mHoldingStrips = false;
+    std::optional<RECT> mHeldStrip;
     DWORD mOptions = 0x80000000u;
     DWORD mLaneOption = 0;
     std::vector<LONG> mLaneValues, mLaneFlags;

@@ -447,6 +447,10 @@ void DataPane::OnTimerTick(UINT_PTR id) {
             KillTimer(mWindow, kWholeRedrawTimer);
         return;
     }
+    if (id == kHeldStripTimer) {
+        ShowHeldStrips();
+        return;
+    }
     PaneNoticeArgs notice{PaneNotice::Timer};
     notice.mask = static_cast<DWORD>(id);
     Notify(notice);
