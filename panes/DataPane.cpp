@@ -302,7 +302,8 @@ void DataPane::OnDocumentChanged(IUnknown* document, LONG a, LONG b) {
     }
     for (const ComPtr<ChannelPane>& lane : mLanes)
         lane->UpdateChannelInfo(0, records - 1);
-    ResetLaneCaches();
+    if (!mRebuildingDrawers)
+        ResetLaneCaches();
 }
 
 bool DataPane::TakeNewRecordFlag() {

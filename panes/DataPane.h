@@ -273,6 +273,11 @@ public:
     void RedrawWholeWhenDue(DWORD mask, bool reset);
     // Whether a whole redraw asked now waits for the last one's time.
     bool WholeRedrawWaits() const;
+    // The drawers of every lane made anew: between Begin and End the lanes' pictures are not marked
+    // for drawing (drawers added, their layers' redraw requests, the document's colours), and End asks
+    // for every lane drawn afresh when the whole redraw is due.
+    void BeginDrawerRebuild() { mRebuildingDrawers = true; }
+    void EndDrawerRebuild();
     void UpdateReadouts();
     LONGLONG RightEdgeColumn() const { return mRightEdge; }
     LONGLONG DataLength() const;
@@ -382,6 +387,7 @@ protected:
     bool mWholeDue = false;
     DWORD mWholeDueMask = 0;
     bool mWholeDueReset = false;
+    bool mRebuildingDrawers = false;
     // While sampling, buffered: what the lanes invalidate between repaints, told to the window when
     // the next one is due (the pane window's timer when no data come).
     static constexpr UINT_PTR kHeldStripTimer = 0x5753;

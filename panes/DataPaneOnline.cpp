@@ -176,6 +176,11 @@ void DataPane::RedrawWholeWhenDue(DWORD mask, bool reset) {
     SetTimer(mWindow, kWholeRedrawTimer, mWholeTook - (GetTickCount() - mWholeEnded), nullptr);
 }
 
+void DataPane::EndDrawerRebuild() {
+    mRebuildingDrawers = false;
+    RedrawWholeWhenDue(kRedrawAllLanes, true);
+}
+
 void DataPane::RedrawWholeNow() {
     if (mWindow)
         KillTimer(mWindow, kWholeRedrawTimer);
