@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/metrics_api.h"
+#include "platform/user/rect_api.h"
 #include "platform/vantrel/IDocumentColours.h"
 #include "platform/win32/com_ptr.h"
 
@@ -301,7 +302,8 @@ void DataPane::OnDocumentChanged(IUnknown* document, LONG a, LONG b) {
     }
     for (const ComPtr<ChannelPane>& lane : mLanes)
         lane->UpdateChannelInfo(0, records - 1);
-    ResetLaneCaches();
+    if (!mRebuildingDrawers)
+        ResetLaneCaches();
 }
 
 bool DataPane::TakeNewRecordFlag() {
@@ -318,8 +320,16 @@ void DataPane::MarkAllLanesDirty() {
 void DataPane::InvalidateLane(const RECT& rect) {
     // Before the view is bound there is no window to invalidate (and during construction no
     // window class to ask).
-    if (mWindow)
+    if (!mWindow)
+        return;
+    if (!mHoldingStrips) {
         InvalidatePaneRect(rect, false);
+        return;
+    }
+    RECT held = rect;
+    if (mHeldStrip)
+        UnionRect(&held, &*mHeldStrip, &rect);
+    mHeldStrip = held;
 }
 
 double DataPane::DeviceScale() const {

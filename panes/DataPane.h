@@ -273,6 +273,11 @@ public:
     void RedrawWholeWhenDue(DWORD mask, bool reset);
     // Whether a whole redraw asked now waits for the last one's time.
     bool WholeRedrawWaits() const;
+    // The drawers of every lane made anew: between Begin and End the lanes' pictures are not marked
+    // for drawing (drawers added, their layers' redraw requests, the document's colours), and End asks
+    // for every lane drawn afresh when the whole redraw is due.
+    void BeginDrawerRebuild() { mRebuildingDrawers = true; }
+    void EndDrawerRebuild();
     void UpdateReadouts();
     LONGLONG RightEdgeColumn() const { return mRightEdge; }
     LONGLONG DataLength() const;
@@ -342,6 +347,8 @@ public:
 protected:
     // The whole redraw that waited, now.
     void RedrawWholeNow();
+    // The window is told of the lanes' strips that new data uncovered while no repaint was due.
+    void ShowHeldStrips();
     virtual ComPtr<ChannelPane> CreateChannelPane(LONG index);
     virtual void OnChannelPaneAdded(LONG index);
     virtual void OnChannelPaneRemoved(LONG index);
@@ -380,6 +387,12 @@ protected:
     bool mWholeDue = false;
     DWORD mWholeDueMask = 0;
     bool mWholeDueReset = false;
+    bool mRebuildingDrawers = false;
+    // While sampling, buffered: what the lanes invalidate between repaints, told to the window when
+    // the next one is due (the pane window's timer when no data come).
+    static constexpr UINT_PTR kHeldStripTimer = 0x5753;
+    bool mHoldingStrips = false;
+    std::optional<RECT> mHeldStrip;
     DWORD mOptions = 0x80000000u;
     DWORD mLaneOption = 0;
     std::vector<LONG> mLaneValues, mLaneFlags;

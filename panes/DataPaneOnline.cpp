@@ -71,18 +71,29 @@ HRESULT DataPane::OnNewData(LONG sampleCount) {
     const LONGLONG delta = mRightEdge - end.endColumn;
     mRightEdge = end.endColumn;
     mDataLength = end.endColumn;
+    const std::uint32_t now = GetTickCount();
+    // The unsigned differences survive the tick count's wrap.
+    const std::uint32_t wait = std::max(kRepaintThrottle, mRepaintTook);
+    const bool due = now - mLastRepaint > wait;
     // The newest data stand at the right edge: each lane's picture moves left by the new columns
     // and the strip they uncover is drawn at the next repaint, from the last column drawn before
-    // (its samples may have been part of a column).
+    // (its samples may have been part of a column). Buffered, the lanes' images move at once but the
+    // window is told of it only when a repaint is due: a paint pending is handled before the next
+    // data come, and would draw each tick.
+    mHoldingStrips = DrawsBuffered() && !due && mWindow;
     ForEachLane([&](ChildPaneBase& lane) {
         LONGLONG latest = 0;
         lane.UpdateNewData(std::max<LONGLONG>(end.endColumn + delta - 1, 0), -delta, latest, -1);
     });
+    mHoldingStrips = false;
+    // Data that keep coming show the strips when the repaint is due; the timer, a throttle's time
+    // later, when they stop.
+    if (mHeldStrip && !due)
+        SetTimer(mWindow, kHeldStripTimer, 2 * wait - (now - mLastRepaint) + 1, nullptr);
     if (mWholeDue && !WholeRedrawWaits())
         RedrawWholeNow();
-    const std::uint32_t now = GetTickCount();
-    // The unsigned differences survive the tick count's wrap.
-    if (now - mLastRepaint > std::max(kRepaintThrottle, mRepaintTook)) {
+    if (due) {
+        ShowHeldStrips();
         Notify({PaneNotice::Repaint});
         mLastRepaint = GetTickCount();
         mRepaintTook = mLastRepaint - now;
@@ -165,6 +176,11 @@ void DataPane::RedrawWholeWhenDue(DWORD mask, bool reset) {
     SetTimer(mWindow, kWholeRedrawTimer, mWholeTook - (GetTickCount() - mWholeEnded), nullptr);
 }
 
+void DataPane::EndDrawerRebuild() {
+    mRebuildingDrawers = false;
+    RedrawWholeWhenDue(kRedrawAllLanes, true);
+}
+
 void DataPane::RedrawWholeNow() {
     if (mWindow)
         KillTimer(mWindow, kWholeRedrawTimer);
@@ -179,6 +195,13 @@ void DataPane::RedrawWholeNow() {
     if (reset)
         ResetLaneCaches();
     ForEachLane([&](ChildPaneBase& lane) { InvalidateLane(lane.Rect()); });
+}
+
+void DataPane::ShowHeldStrips() {
+    if (mWindow)
+        KillTimer(mWindow, kHeldStripTimer);
+    if (const std::optional<RECT> held = std::exchange(mHeldStrip, std::nullopt); held && mWindow)
+        InvalidatePaneRect(*held, false);
 }
 
 void DataPane::UpdateReadouts() {

@@ -343,7 +343,8 @@ HRESULT DataPane::AddLaneDrawer(LONG lane, IStrevRecordDrawer* drawer) {
     drawer->Activate(reinterpret_cast<DWORD_PTR>(this), 0xFFFF);
     if (lane >= 0)
         mRedrawMask |= kRedrawAllLanes;
-    target.MarkDirty();
+    if (lane < 0 || !mRebuildingDrawers)
+        target.MarkDirty();
     if (lane >= 0)
         Lane(lane)->RescaleDrawers();
     return hr;
@@ -447,6 +448,10 @@ void DataPane::OnTimerTick(UINT_PTR id) {
             KillTimer(mWindow, kWholeRedrawTimer);
         return;
     }
+    if (id == kHeldStripTimer) {
+        ShowHeldStrips();
+        return;
+    }
     PaneNoticeArgs notice{PaneNotice::Timer};
     notice.mask = static_cast<DWORD>(id);
     Notify(notice);
@@ -496,7 +501,7 @@ HRESULT DataPane::SetDrawerClip(LONG lane, LONG drawerId, const RECT* clip) {
     if (!target)
         return E_INVALIDARG;
     // Drawer ids address the eight layers by their kind / 256; later ids draw in none.
-    if (drawerId >= 0 && drawerId < 256 * kLayerCount)
+    if (drawerId >= 0 && drawerId < 256 * kLayerCount && !mRebuildingDrawers)
         target->SetLayerClip(drawerId / 256, clip ? *clip : RECT{});
     return S_OK;
 }

@@ -335,8 +335,11 @@ void DataPreviewBase::SetFormulas(const std::vector<Ovo::String>& texts,
         if (control)
             control->Enable(true);
     mWindow->SetBackgroundOnly(false);
+    // Evaluated again at every stop of sampling, which a program held up comes to at every tick: the
+    // lanes are drawn afresh no sooner after the last time than that took.
+    mWindow->BeginDrawerRebuild();
     CreateDrawers();
-    mWindow->InvalidateLanes(StrevDraw::kRedrawAllLanes);
+    mWindow->EndDrawerRebuild();
     Resume(wasSampling);
 }
 

@@ -27,16 +27,18 @@ StatusLine::StatusLine(HWND parent) {
 void StatusLine::SetText(std::u16string text) {
     if (text == mText)
         return;
-    RECT all{};
-    GetClientRect(Handle(), &all);
-    const int before = HeightAt(all.right);
     mText = std::move(text);
+    mLaidOutWidth = -1;
+    mHeightToCheck = true;
     InvalidateRect(Handle(), nullptr, FALSE);
-    if (HeightAt(all.right) != before && mHeightChanged)
-        mHeightChanged();
 }
 
 int StatusLine::LinesAt(int width, int* lineHeight) const {
+    if (width == mLaidOutWidth) {
+        *lineHeight = mLaidOutLineHeight;
+        return mLaidOutLines;
+    }
+    ++mLayouts;
     HDC dc = GetDC(Handle());
     HGDIOBJ old = SelectObject(dc, UiFont());
     TEXTMETRICW metrics{};
@@ -48,7 +50,10 @@ int StatusLine::LinesAt(int width, int* lineHeight) const {
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
-    return std::clamp<int>((text.bottom - text.top + *lineHeight - 1) / *lineHeight, 1, kMostLines);
+    mLaidOutWidth = width;
+    mLaidOutLineHeight = *lineHeight;
+    mLaidOutLines = std::clamp<int>((text.bottom - text.top + *lineHeight - 1) / *lineHeight, 1, kMostLines);
+    return mLaidOutLines;
 }
 
 int StatusLine::HeightAt(int width) const {
@@ -118,6 +123,12 @@ LRESULT StatusLine::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message != WM_PAINT)
         return Default(message, wParam, lParam);
+    if (std::exchange(mHeightToCheck, false) && mHeightChanged) {
+        RECT now{};
+        GetClientRect(Handle(), &now);
+        if (HeightAt(now.right) != now.bottom - now.top)
+            mHeightChanged();
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), &ps);
     RECT all{};

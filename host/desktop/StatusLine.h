@@ -16,13 +16,16 @@ public:
     static constexpr int kMostLines = 8;
 
     explicit StatusLine(HWND parent);
-    // Sets the text; when it takes another number of lines at the line's width, heightChanged (given
-    // here by the window that lays the line out) is called.
+    // Sets the text; when, shown next, it takes another height than the line has, heightChanged (given
+    // here by the window that lays the line out) is called. Text set more often than the line is
+    // painted (a recording sampled on a busy machine) is laid out only as painted.
     void SetText(std::u16string text);
     const std::u16string& Text() const { return mText; }
     // The height the text takes at a width of the line: kHeight for one line.
     int HeightAt(int width) const;
     void OnHeightChange(std::function<void()> heightChanged) { mHeightChanged = std::move(heightChanged); }
+    // How often the text was laid out in lines (measured, word by word).
+    int Layouts() const { return mLayouts; }
 
     // Progress: begun (indicators may nest: the line shows the latest until the first one ends), its
     // text and percentage, ended. Cancel (the button or Escape) holds until the progress ends.
@@ -49,6 +52,14 @@ private:
 
     std::u16string mText;
     std::function<void()> mHeightChanged;
+    // The text's last layout: the width it was laid out at (-1: none since the text changed), its lines
+    // and their height.
+    mutable int mLaidOutWidth = -1;
+    mutable int mLaidOutLines = 1;
+    mutable int mLaidOutLineHeight = 1;
+    mutable int mLayouts = 0;
+    // The text changed since its height was last compared with the line's.
+    bool mHeightToCheck = false;
     std::u16string mProgressText;
     int mDepth = 0;
     long mPercent = 0;

@@ -202,7 +202,10 @@ void Desktop::Advance(std::uint32_t ms) {
             mClock.Set(*due);
         Pump();
     }
-    mClock.Set(end);
+    // A handler that moved the clock itself (as a busy one takes time) leaves it later than end: the
+    // clock never runs back.
+    if (end > mClock.Now())
+        mClock.Set(end);
     Pump();
 }
 

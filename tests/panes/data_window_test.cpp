@@ -90,6 +90,14 @@ protected:
             Pump();
         }
     }
+    // Moves the clock on in the data's 50 ms steps until `log` holds one more notice of `kind`, for at
+    // most `limit` ms; says whether it came.
+    bool AdvanceUntil(const NoticeLog& log, PaneNotice kind, int limit) {
+        const int before = log.Count(kind);
+        for (int t = 0; t < limit && log.Count(kind) == before; t += 50)
+            Advance(50);
+        return log.Count(kind) > before;
+    }
 };
 
 TEST_F(DataWindow, FollowsARecordingTheHostSamplesAndRepaintsAtMostEvery300Milliseconds) {
@@ -258,6 +266,37 @@ TEST_F(DataWindow, APaneSlowToDrawAfreshWhileRecordsEndAtEveryTickDrawsAfreshAtM
     }
 }
 
+// Data arrive every 50 ms; a paint pending when the next arrive is handled first. A buffered pane tells
+// its window of the strip new data uncover only when a repaint is due (every 300 ms), not at every
+// arrival; the strips held back are shown, by the pane window's timer, when the data stop coming, and
+// nothing of them is lost.
+TEST_F(DataWindow, ABufferedPaneSampledPaintsItsNewStripsOnlyAsOftenAsItRepaints) {
+    OpenRecording(CopyOf(*Generated(2.0)));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 1);
+    ASSERT_TRUE(pane.DrawsBuffered());
+    Shown();
+    NoticeLog log;
+    pane.Subscribe(&log);
+    const double period = recording->record(0).tickPeriod();
+    recording->startSampling(period);
+    for (int tick = 0; tick < 60; ++tick) {
+        const float level = static_cast<float>(tick % 5) * 20.0f;
+        recording->appendBlock(
+            std::vector<std::vector<float>>(recording->channelCount(), std::vector<float>(50, level)));
+        user::Desktop::Current().Advance(50);
+        Pump();
+    }
+    const int paints = log.Count(PaneNotice::PaintBegin);
+    EXPECT_GE(paints, 5) << "nothing drawn in 3 s of data";
+    EXPECT_LE(paints, log.Count(PaneNotice::Repaint) + 2) << "painted at every arrival of data";
+    // No more data: the strips held back since the last repaint are painted within two repaint periods.
+    AdvanceUntil(log, PaneNotice::PaintBegin, 2 * 300 + 50);
+    const gdi::Surface shown = Shown();
+    pane.Unsubscribe(&log);
+    EXPECT_EQ(gdi::DifferentPixels(shown, Afresh()), 0u) << "the last strips held back are not shown";
+    recording->stopSampling();
+}
+
 TEST_F(DataWindow, ZoomsThroughItsButtonsAndRatioMenuInStepsOfOneTwoFive) {
     OpenRecording(CopyOf(*Generated(20.0)));
     StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
@@ -407,17 +446,24 @@ TEST_F(DataWindow, ItsBufferedLanesShowWhatDrawingAfreshShows) {
         EXPECT_EQ(gdi::DifferentPixels(scrolled, Afresh()), 0u) << "scroll code " << code;
     }
 
+    // While sampling the window is told of new strips only as often as it repaints: the picture is
+    // compared just after a repaint.
+    NoticeLog log;
+    pane.Subscribe(&log);
     ClickGadget(PreviewRow().GetHandle(), *PreviewRow().Button(StrevDraw::kStartSampling));
     ASSERT_TRUE(recording->sampling());
     for (int step = 1; step <= 24; ++step) {
         Advance(50);
         const RECT& strip = pane.Lane(0)->LayerAt(0).dirty;
-        ASSERT_LT(strip.right - strip.left, 40) << "only what came in is drawn, not the whole lane";
+        ASSERT_LT(2 * (strip.right - strip.left), pane.Lane(0)->Rect().right - pane.Lane(0)->Rect().left)
+            << "only what came in is drawn, not the whole lane";
         if (step % 6 != 0)
             continue;
+        ASSERT_TRUE(AdvanceUntil(log, PaneNotice::Repaint, 300 + 50)) << "no repaint while data came";
         const gdi::Surface sampled = Shown();
-        EXPECT_EQ(gdi::DifferentPixels(sampled, Afresh()), 0u) << "after " << step * 50 << " ms of sampling";
+        EXPECT_EQ(gdi::DifferentPixels(sampled, Afresh()), 0u) << "at the repaint after step " << step;
     }
+    pane.Unsubscribe(&log);
 }
 
 // A lane given a new value range - applied, set through its strip as an auto-scale does, or dragged

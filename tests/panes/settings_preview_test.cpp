@@ -12,6 +12,7 @@
 #include "panes/PreviewControls.h"
 #include "panes/SettingsPreview.h"
 #include "panes/TraceDrawer.h"
+#include "platform/gdi/Png.h"
 #include "platform/user/Input.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
@@ -369,6 +370,60 @@ TEST_F(SettingsPreviewTest, OpenedBeforeAnythingWasSampledItFillsAsSamplesArrive
         for (const auto& ticks : points)
             EXPECT_GT(ticks.size(), 3u) << "the end-diastolic points of each record sampled";
     }
+}
+
+// A preview slow to draw its lanes afresh: each such paint takes a second of the clock.
+TEST_F(SettingsPreviewTest, EvaluatedAgainAndAgainItDrawsAfreshAtMostHalfTheTimeAndShowsTheLast) {
+    TarvikDocument& document = OpenWithSetUp();
+    PreviewParent parent;
+    SettingsPreview preview;
+    ShowPreview(preview, parent, document);
+    const ModelPtr setup = document.FindModel();
+    Settle();
+    StrevDraw::PreviewDataWinWButtons& window = *preview.Window();
+    ASSERT_TRUE(window.DrawsBuffered());
+    struct SlowPaint : StrevDraw::DataPaneObserver {
+        explicit SlowPaint(StrevDraw::PreviewDataWinWButtons& pane) : pane(pane) {}
+        void OnPaneNotice(const StrevDraw::PaneNoticeArgs& notice) override {
+            if (notice.kind != StrevDraw::PaneNotice::PaintBegin || pane.ChannelPaneCount() == 0)
+                return;
+            const RECT& lane = pane.Lane(0)->Rect();
+            const RECT& drawn = pane.Lane(0)->LayerAt(0).dirty;
+            if (2 * (drawn.right - drawn.left) <= lane.right - lane.left)
+                return;
+            ++afreshPaints;
+            user::Desktop::Current().Clock().Advance(1000); // busy: nothing delivered meanwhile
+        }
+        StrevDraw::PreviewDataWinWButtons& pane;
+        int afreshPaints = 0;
+    } slow(window);
+    window.Subscribe(&slow);
+    // Each stop of sampling evaluates the texts again; a program held up stops at every tick. Here the
+    // settings change every 200 ms for 10 s.
+    const std::uint64_t start = user::Desktop::Current().Clock().Now();
+    int evaluations = preview.Evaluations();
+    for (int change = 0; user::Desktop::Current().Clock().Now() - start < 10000; ++change) {
+        SetModelParam<ModelParam::PeakMinHeight>(setup, change % 2 ? 30.0 : 25.0);
+        preview.Refresh();
+        Settle();
+        user::Desktop::Current().Advance(90);
+        user::Desktop::Current().Pump();
+    }
+    EXPECT_GE(preview.Evaluations() - evaluations, 8);
+    EXPECT_GE(slow.afreshPaints, 4) << "nothing drawn afresh";
+    EXPECT_LE(slow.afreshPaints * 1000, 5000 + 1000) << "drawn afresh most of the time";
+    // Once the settings rest, the last evaluation's events are drawn.
+    for (int i = 0; i < 30; ++i) {
+        user::Desktop::Current().Advance(100);
+        user::Desktop::Current().Pump();
+    }
+    window.Unsubscribe(&slow);
+    const gdi::Surface shown = user::WindowPicture(window.GetHandle());
+    window.ResetLaneCaches();
+    window.InvalidatePane(true);
+    user::Desktop::Current().Pump();
+    EXPECT_EQ(gdi::DifferentPixels(shown, user::WindowPicture(window.GetHandle())), 0u)
+        << "the picture misses the last evaluation";
 }
 
 } // namespace

@@ -213,5 +213,37 @@ TEST(StatusLineText, ALongNoteTakesTheLinesItNeedsAndTheWorkspaceMakesRoom) {
     user::Desktop::Reset();
 }
 
+// While a recording is sampled, the status line's text changes at every arrival of samples, more often
+// than a busy program paints it: the text is laid out in lines only as it is painted, and the line still
+// takes the height of a long text once shown.
+TEST(StatusLineText, SetMoreOftenThanPaintedItIsLaidOutOnlyAsPainted) {
+    user::Desktop::Reset();
+    {
+        MainWindow window(Testing::loadedModule());
+        SetWindowPos(window.Handle(), nullptr, 0, 0, 700, 500, SWP_NOZORDER);
+        user::Desktop::Current().Pump();
+        StatusLine& status = window.Status();
+        const int laidOut = status.Layouts();
+        for (int tick = 0; tick < 100; ++tick) {
+            std::u16string text =
+                u"    Sampling (record 1: " + std::u16string(1, char16_t(u'0' + tick % 10)) + u".0 s)";
+            for (int word = 0; word < tick; ++word)
+                text += u" loops";
+            status.SetText(text);
+            if (tick % 20 == 19)
+                user::Desktop::Current().Pump();
+        }
+        EXPECT_LE(status.Layouts() - laidOut, 5 * 2) << "laid out at every change of text";
+        RECT client{};
+        GetClientRect(window.Handle(), &client);
+        RECT line{};
+        GetWindowRect(status.Handle(), &line);
+        EXPECT_GT(status.HeightAt(client.right), StatusLine::kHeight)
+            << "a hundred words take more than a line";
+        EXPECT_EQ(line.bottom - line.top, status.HeightAt(client.right));
+    }
+    user::Desktop::Reset();
+}
+
 } // namespace
 } // namespace Vantrel

@@ -60,6 +60,28 @@ TEST_F(TimerClock, ATimerWaitsWithAtMostOneTickAndKeepsItsPhase) {
     EXPECT_EQ(tickTimes, (std::vector<Tick>{{1, 100}, {1, 120}}));
 }
 
+// A handler busy for longer than the advance leaves the clock later than asked; the clock never runs
+// back, and a timer that came due meanwhile is delivered at the time the handler ended.
+TEST_F(TimerClock, AHandlerThatTakesTimeMovesTheClockOnForGood) {
+    hook = [](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_TIMER) {
+            tickTimes.emplace_back(w, GetTickCount());
+            if (w == 1) {
+                KillTimer(h, 1);
+                user::Desktop::Current().Clock().Advance(200);
+            }
+        }
+        return std::nullopt;
+    };
+    SetTimer(window, 1, 30, nullptr);
+    SetTimer(window, 2, 100, nullptr);
+    desktop().Advance(100);
+    EXPECT_EQ(GetTickCount(), 230u);
+    desktop().Advance(50);
+    EXPECT_EQ(GetTickCount(), 280u);
+    EXPECT_EQ(tickTimes, (std::vector<Tick>{{1, 30}, {2, 230}}));
+}
+
 TEST_F(TimerClock, KilledTimersAndTimersOfDestroyedWindowsAreGone) {
     SetTimer(window, 1, 10, nullptr);
     SetTimer(window, 2, 10, nullptr);
