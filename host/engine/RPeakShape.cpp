@@ -1,4 +1,5 @@
 #include "host/engine/RPeakShape.h"
+#include "host/engine/SignalFilters.h"
 
 #include <algorithm>
 #include <array>
@@ -33,9 +34,7 @@ std::vector<double> medianShape(const std::vector<std::vector<double>>& windows,
     for (std::size_t j = 0; j < size; ++j) {
         for (std::size_t k = 0; k < windows.size(); ++k)
             column[k] = windows[k][j];
-        const auto middle = column.begin() + static_cast<std::ptrdiff_t>(column.size() / 2);
-        std::nth_element(column.begin(), middle, column.end());
-        shape[j] = *middle;
+        shape[j] = medianOf(column);
     }
     withoutLine(shape);
     return shape;
@@ -77,9 +76,7 @@ double fitNoise(const std::vector<std::vector<double>>& windows, const std::vect
             left += (x[j] - c / energy * shape[j]) * (x[j] - c / energy * shape[j]);
         squares.push_back(left);
     }
-    const auto middle = squares.begin() + static_cast<std::ptrdiff_t>(squares.size() / 2);
-    std::nth_element(squares.begin(), middle, squares.end());
-    return std::sqrt(*middle / static_cast<double>(shape.size() - 3));
+    return std::sqrt(medianOf(squares) / static_cast<double>(shape.size() - 3));
 }
 
 // The correlations of w with the values from each of places starts in x, into c: Block places at once,
@@ -294,9 +291,7 @@ void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
         mNoise = floor;
         return;
     }
-    const auto middle = differences.begin() + static_cast<std::ptrdiff_t>(differences.size() / 2);
-    std::nth_element(differences.begin(), middle, differences.end());
-    mNoise = std::max(1.4826 * *middle / std::sqrt(6.0), floor);
+    mNoise = std::max(1.4826 * medianOf(differences) / std::sqrt(6.0), floor);
 }
 
 bool RPeakShape::extremeHolds(std::size_t within) const {
