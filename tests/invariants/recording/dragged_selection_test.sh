@@ -1,15 +1,15 @@
 #!/bin/bash
 # Stretches of a generated mouse recording (noise, premature beats, an atrial kick, an ECG) analysed
-# from ten places across one beat: with --from and --to; and on the desktop, under a window manager,
-# each dragged across the chart and analysed by Tarvik > Analyze Selection, its File > Export Table
-# written (and the settings of every third saved). Every loop of every stretch is the whole
+# from ten places across one beat (or those from FIRST to LAST of them): with --from and --to; and on
+# the desktop, under a window manager, each dragged across the chart and analysed by Tarvik > Analyze
+# Selection, its File > Export Table written (and the settings of every third saved). Every loop of every stretch is the whole
 # recording's loop that starts at the same time, with the same values (but PVA, PE and CE, which
 # follow the relations over all the loops of the stretch), or its table names it implausible; none
 # of the whole recording's loops within the stretch is missing but its first and last. An export
 # whose settings were saved is what `vantrel analyze --settings` prints of them.
-# usage: dragged_selection_test.sh VANTREL PVSIM OUT
+# usage: dragged_selection_test.sh VANTREL PVSIM OUT [FIRST LAST]   (places 0 to 9, all by default)
 set -u
-vantrel=$1 pvsim=$2 out=$3
+vantrel=$1 pvsim=$2 out=$3 first=${4:-0} last=${5:-9}
 desktop=$(cd "$(dirname "$0")/../../host/desktop" && pwd)
 source "$desktop/desktop_lib.sh"
 source "$desktop/day_lib.sh"
@@ -72,8 +72,8 @@ check() { # TABLE FROM TO WHAT
     }
 }
 
-phase "ten stretches from across a beat, with --from and --to"
-for k in $(seq 0 9); do
+phase "stretches from across a beat, with --from and --to"
+for k in $(seq "$first" "$last"); do
     from=$(awk -v a="$beat_start" -v b="$beat_end" -v k=$k 'BEGIN { printf "%.3f\n", a + (b - a) * k / 10 }')
     to=$(awk -v f="$from" 'BEGIN { printf "%.3f\n", f + 1.7 }')
     "$vantrel" analyze "$recording" --from "$from" --to "$to" >"$out/stretch-$k.tsv" 2>/dev/null
@@ -82,20 +82,20 @@ for k in $(seq 0 9); do
     check "$out/stretch-$k.tsv" "$from" "$to" "--from $from --to $to"
 done
 
-phase "ten stretches dragged from across a beat on the desktop"
+phase "stretches dragged from across a beat on the desktop"
 desktop_launch "$vantrel" open "$recording"
 wait_window "mouse.csv - Vantrel"
 settle
 workflow_off
 settings_with "${selection[@]}"
 x0=$(pixel_of "$beat_start") x1=$(pixel_of "$beat_end")
-for k in $(seq 0 9); do
+for k in $(seq "$first" "$last"); do
     x=$((x0 + (x1 - x0) * k / 10))
     step "the stretch dragged from x = $x"
     drag "$x" "$strip_y" $((x + 600)) "$strip_y"
     menu "$tarvik_x"
     click 218 "$analyze_y"
-    [ $k = 0 ] && shot 01-first-stretch-analysed
+    [ "$k" = "$first" ] && shot 01-first-stretch-analysed
     file_command "$file_export_y" "Export Table" "$out/dragged-$k.tsv"
     # The settings of every third stretch, for the command line.
     [ $((k % 3)) = 0 ] && file_command "$file_save_settings_y" "Save Settings" "$out/dragged-$k.vset"
@@ -106,7 +106,7 @@ click_last 60 "$file_exit_y"
 discard_if_asked
 wait_exit
 
-for k in $(seq 0 9); do
+for k in $(seq "$first" "$last"); do
     step "the stretch dragged $k against the whole recording and the command line"
     if [ -f "$out/dragged-$k.vset" ]; then
         "$vantrel" analyze "$recording" --settings "$out/dragged-$k.vset" >"$out/dragged-cli-$k.tsv" 2>/dev/null
