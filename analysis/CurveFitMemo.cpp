@@ -37,6 +37,11 @@ bool CurveFitMemo::Fit(const ExtLib::FunctionBase& model, std::vector<double> x,
     return mFits[0].fitted;
 }
 
+bool CurveFitMemo::LastFit(std::vector<double>& params) const {
+    params = mFits[0].params;
+    return mFits[0].kept && mFits[0].fitted;
+}
+
 bool CurveFitMemo::RSquared(const ExtLib::FunctionBase& model, double& rSquared) {
     Kept& fit = mFits[0];
     if (fit.statistics == Statistics::NotFormed) {

@@ -16,6 +16,8 @@ public:
     // are taken, not copied, when they are kept.
     bool Fit(const ExtLib::FunctionBase& model, std::vector<double> x, std::vector<double> y,
              std::vector<double>& params);
+    // The answer and parameters of the last fit asked for (false with none before).
+    bool LastFit(std::vector<double>& params) const;
     // r^2 of the last fit, written only when its statistics can be formed (ExtLib::FitStatistics);
     // false when they cannot. Only after Fit, with the same model.
     bool RSquared(const ExtLib::FunctionBase& model, double& rSquared);

@@ -462,6 +462,33 @@ TEST_F(LoopDataTest, ACurveIsFittedAnewWhenItsPointsChange) {
     EXPECT_EQ(fitted(), ExponentialThrough(second, none)) << "raw units again";
 }
 
+// With the host's events kept, the points stay between the askings of a check, and the exponential in raw
+// units is asked for again without its points collected afresh: it still follows every loop left out
+// and put back, down to too few points for a fit and back.
+TEST_F(LoopDataTest, TheExponentialOfKeptPointsFollowsLoopsLeftOutAndPutBack) {
+    const std::vector<TarvikEvent> loops = ScatteredOcclusion(3);
+    Analyse({loops});
+    data->KeepHostEvents();
+    double amplitude = 0, rate = 0;
+    const auto fitted = [&] {
+        if (!data->FitExponentialRelation(&amplitude, &rate, nullptr, true))
+            return std::vector<double>{};
+        return std::vector<double>{rate, amplitude};
+    };
+    const std::vector<double> all = ExponentialThrough(loops, SIZE_MAX);
+    for (int asked = 0; asked < 2; ++asked) {
+        data->ApplyLoopSelection({});
+        EXPECT_EQ(fitted(), all);
+        data->ApplyLoopSelection({1});
+        EXPECT_EQ(fitted(), ExponentialThrough(loops, 1));
+        data->ApplyLoopSelection({0, 1});
+        EXPECT_EQ(fitted(), std::vector<double>{}) << "one point has no exponential";
+        EXPECT_EQ(fitted(), std::vector<double>{}) << "asked again";
+        data->ApplyLoopSelection({});
+        EXPECT_EQ(fitted(), all) << "put back";
+    }
+}
+
 // Three records of two loops each (ticks 1000 r and 1000 r + 100, Ved 100 + 10 i for included loop i),
 // each followed by its trailing event.
 std::vector<std::vector<TarvikEvent>> ThreeRecords(std::uint32_t secondState = V) {
