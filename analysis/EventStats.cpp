@@ -60,13 +60,6 @@ void EventStats::SetEventState(std::int32_t i, std::int32_t state) {
     }
 }
 
-std::int32_t EventStats::GetEventState(std::int32_t i) const {
-    if (i == -1)
-        return kNoLoopState;
-    const auto k = static_cast<std::size_t>(i);
-    return i >= 0 && k < mStates.size() ? mStates[k] : 0;
-}
-
 std::int32_t EventStats::FindRecord(std::int32_t i, std::int32_t& offset) const {
     if (i < 0 || i >= mTotal)
         return 0;

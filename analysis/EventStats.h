@@ -32,8 +32,14 @@ public:
     // Marks (state 1) or unmarks (state 0) the loop at global index i; other states only replace a
     // state already stored. Nothing for i = -1. The counters stay as they are.
     void SetEventState(std::int32_t i, std::int32_t state);
-    // The stored state of global index i, 0 when none, kNoLoopState for i = -1.
-    std::int32_t GetEventState(std::int32_t i) const;
+    // The stored state of global index i, 0 when none, kNoLoopState for i = -1. Inline: the passes
+    // over every loop ask it of each.
+    std::int32_t GetEventState(std::int32_t i) const {
+        if (i == -1)
+            return kNoLoopState;
+        const auto k = static_cast<std::size_t>(i);
+        return i >= 0 && k < mStates.size() ? mStates[k] : 0;
+    }
 
     // Record holding global index i, with i's offset in it; 0 with `offset` untouched when i is
     // negative or not below the total.

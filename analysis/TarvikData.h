@@ -461,6 +461,11 @@ private:
     KeptLine mIncludedLines[2];
     // The last fit of each curve, raw units [0] and display units [1].
     CurveFitMemo mQuadraticFits[2], mExponentialFits[2];
+    // The mRelationPointsMade the exponential in raw units was last asked for, and whether those points
+    // were too few for a fit: asked again for the same points, the last answer stands without collecting
+    // them.
+    std::optional<std::uint64_t> mRawExponentialMade;
+    bool mRawExponentialTooFew = false;
     // What GetRelation gives, fitted once for the loops as they were at mRelations.version.
     struct KeptRelations {
         bool kept = false;

@@ -212,14 +212,30 @@ TarvikData::EndDiastolicPressures TarvikData::GetEndDiastolicPressures() {
 }
 
 bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double* rSquared, bool rawUnits) {
-    std::vector<double> x, y;
-    CollectRelationData(false, rawUnits, true, x, y);
-    if (x.size() < kExponentialMinimumPoints)
-        return false;
     const ExponFunc model;
     CurveFitMemo& memo = mExponentialFits[rawUnits ? 0 : 1];
     std::vector<double> p;
-    bool ok = memo.Fit(model, std::move(x), std::move(y), p) && p[1] >= 0.0;
+    bool fitted = false;
+    // A check asks for the curve in raw units several times over the same points (the areas' formula,
+    // the relations the host reads, their intersection, the loop view): they are collected once.
+    UsableRelationPoints();
+    if (rawUnits && mRawExponentialMade == mRelationPointsMade) {
+        if (mRawExponentialTooFew)
+            return false;
+        fitted = memo.LastFit(p);
+    } else {
+        std::vector<double> x, y;
+        CollectRelationData(false, rawUnits, true, x, y);
+        const bool tooFew = x.size() < kExponentialMinimumPoints;
+        if (rawUnits) {
+            mRawExponentialMade = mRelationPointsMade;
+            mRawExponentialTooFew = tooFew;
+        }
+        if (tooFew)
+            return false;
+        fitted = memo.Fit(model, std::move(x), std::move(y), p);
+    }
+    bool ok = fitted && p[1] >= 0.0;
     if (ok && rSquared)
         memo.RSquared(model, *rSquared);
     if (amplitude)

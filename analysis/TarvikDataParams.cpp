@@ -5,6 +5,7 @@
 #include "analysis/LoopParameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <vector>
@@ -39,6 +40,57 @@ bool IsLevel(std::int32_t id) {
         return true;
     default:
         return false;
+    }
+}
+
+// The columns whose sums one pass over the loops takes together.
+constexpr std::size_t kColumnsSummedTogether = 4;
+
+// made[k] = column k's statistics over its values at rows, in the rows' order: as ParamStats::Add
+// takes them one by one, with several columns in one pass. Each column's sum waits for its own last
+// addition only, and the columns' sums overlap: in made[k], which the values might alias as far as the
+// compiler knows, every addition would go to memory and wait for the last one stored.
+template <std::size_t N>
+void SumColumnsOf(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
+                  std::span<ParamStats> made) {
+    double sum[N], minimum[N], maximum[N];
+    std::int32_t count[N];
+    for (std::size_t k = 0; k < N; ++k) {
+        sum[k] = made[k].sum;
+        minimum[k] = made[k].minimum;
+        maximum[k] = made[k].maximum;
+        count[k] = made[k].count;
+    }
+    for (const std::int32_t row : rows)
+        for (std::size_t k = 0; k < N; ++k) {
+            const double v = columns[k][row];
+            if (!std::isfinite(v))
+                continue;
+            maximum[k] = v > maximum[k] ? v : maximum[k];
+            minimum[k] = v < minimum[k] ? v : minimum[k];
+            count[k] += 1;
+            sum[k] += v;
+        }
+    for (std::size_t k = 0; k < N; ++k) {
+        made[k].sum = sum[k];
+        made[k].minimum = minimum[k];
+        made[k].maximum = maximum[k];
+        made[k].count = count[k];
+    }
+}
+
+void SumColumns(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
+                std::span<ParamStats> made) {
+    static_assert(kColumnsSummedTogether == 4);
+    switch (columns.size()) {
+    case 1:
+        return SumColumnsOf<1>(columns, rows, made);
+    case 2:
+        return SumColumnsOf<2>(columns, rows, made);
+    case 3:
+        return SumColumnsOf<3>(columns, rows, made);
+    default:
+        return SumColumnsOf<4>(columns, rows, made);
     }
 }
 
@@ -177,8 +229,14 @@ const ParamStats& TarvikData::ParamStatsFor(std::int32_t id, bool pva) {
         if (shown != id && IsPVAParam(shown) == pva)
             ids.push_back(shown);
     if (!pva && mVchan.EventsKept()) {
+        // The columns after it in the table come next as it paints: built with it, they share its pass.
         LoopParamValues(ids);
+        const auto at = std::find(mVisibleParamIds.begin(), mVisibleParamIds.end(), id);
         ids.resize(1);
+        for (auto next = at == mVisibleParamIds.end() ? at : at + 1;
+             next != mVisibleParamIds.end() && ids.size() < kColumnsSummedTogether; ++next)
+            if (!IsPVAParam(*next) && cache.find(*next) == cache.end())
+                ids.push_back(*next);
     }
     BuildParamStats(ids, pva, false);
     return cache[id];
@@ -194,26 +252,39 @@ void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool d
         return;
     std::vector<ParamStats> made(ids.size());
     // Column k's statistics from value(j), its j-th of count values taking part: the sums, and for
-    // the deviations a second pass from the mean. A column's values are summed in the loops' order.
+    // the deviations a second pass from the mean. A column's values are summed in the loops' order,
+    // in a local (in made[k] every addition would go to memory, as SumColumnsOf says).
     const auto sumColumn = [&made, deviations](std::size_t k, std::size_t count, auto value) {
-        ParamStats& column = made[k];
+        ParamStats column = made[k];
         for (std::size_t j = 0; j < count; ++j)
             column.Add(value(j));
-        if (!deviations)
-            return;
-        for (std::size_t j = 0; j < count; ++j)
-            column.AddDeviation(value(j));
-        column.deviated = true;
+        if (deviations) {
+            for (std::size_t j = 0; j < count; ++j)
+                column.AddDeviation(value(j));
+            column.deviated = true;
+        }
+        made[k] = column;
     };
     if (!pva) {
         const ParamValues& kept = LoopParamValues(ids);
         const std::vector<std::int32_t>& rows = StatsRows();
+        std::vector<const double*> columns(ids.size());
         for (std::size_t k = 0; k < ids.size(); ++k) {
             const auto at = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
                                                      kept.ids.begin());
-            const double* values = kept.values.data() + at * kept.usable.size();
-            sumColumn(k, rows.size(), [&](std::size_t j) { return values[rows[j]]; });
+            columns[k] = kept.values.data() + at * kept.usable.size();
         }
+        for (std::size_t k = 0; k < ids.size(); k += kColumnsSummedTogether)
+            SumColumns(std::span(columns).subspan(k, std::min(kColumnsSummedTogether, ids.size() - k)), rows,
+                       std::span(made).subspan(k));
+        if (deviations)
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                ParamStats column = made[k];
+                for (const std::int32_t row : rows)
+                    column.AddDeviation(columns[k][row]);
+                column.deviated = true;
+                made[k] = column;
+            }
     } else {
         // The loops' values, read once for every column.
         const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());

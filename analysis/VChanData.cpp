@@ -400,9 +400,14 @@ bool VChanData::GetUnmarkedLoopPoint(std::int32_t i, LoopPoint& out, std::int32_
     Place place;
     LoopPoint* kept = nullptr;
     if (mKeepPoints && Locate(Space::Included, i, place)) {
-        if (mPoints.size() != static_cast<std::size_t>(mStats->total()))
-            mPoints.assign(static_cast<std::size_t>(mStats->total()), LoopPoint{0.0, 0.0, 0.0, 0.0, kUnread});
-        kept = &mPoints[static_cast<std::size_t>(place.stateKey)];
+        // While the host's events are kept too, a loop is read from them as often as asked: the room for
+        // every loop's point, made afresh each time the points are kept, would cost more than a check of
+        // a loop or two reads.
+        const auto total = static_cast<std::size_t>(mStats->total());
+        if (mPoints.size() != total && !EventsKept())
+            mPoints.assign(total, LoopPoint{0.0, 0.0, 0.0, 0.0, kUnread});
+        if (mPoints.size() == total)
+            kept = &mPoints[static_cast<std::size_t>(place.stateKey)];
     }
     if (kept == nullptr || kept->state == kUnread) {
         TarvikEvent loop;

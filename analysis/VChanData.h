@@ -106,7 +106,8 @@ public:
     // index whose state in the statistics holds that mark.
     bool GetUnmarkedLoopPoint(std::int32_t i, LoopPoint& out, std::int32_t& stateKey);
     // Keeps the loops' points from their first read on (a loop counted by AddLoop is read), or
-    // forgets them. They are forgotten as well whenever the loops may change in the host: Reset, a
+    // forgets them; while the host's events are kept as well, a loop not counted meanwhile is read from
+    // those instead. They are forgotten as well whenever the loops may change in the host: Reset, a
     // new loop calculation, a refresh of the channels, ForgetLoopPoints; and a loop counted while
     // they are not kept.
     void KeepLoopPoints(bool keep);

@@ -125,7 +125,8 @@ bool FitTerms(TarvikData& data, std::int32_t espvrType, std::int32_t edpvrType, 
     }
     if (edpvrType == kLinear && !data.FitLinearEDPVR(ed[0], ed[1], unused))
         return false;
-    if (edpvrType == kCurved && !data.FitExponentialRelation(&ed[0], &ed[1], &unused, true))
+    // No r^2: the formula takes the terms only, and r^2 is a pass over every point of its own.
+    if (edpvrType == kCurved && !data.FitExponentialRelation(&ed[0], &ed[1], nullptr, true))
         return false;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,11 @@ using namespace gdi;
 namespace {
 
 // A copy of the source rectangle (device coordinates of the source context),
-// with a flag per pixel for whether it lay on the source surface.
+// with a flag per pixel for whether it lay on the source surface (no flags: every one did).
 struct SourceBlock {
     std::int64_t width = 0;
     std::int64_t height = 0;
-    std::vector<Pixel> pixels;
+    std::unique_ptr<Pixel[]> pixels;
     std::vector<std::uint8_t> present;
     bool complete = false; // every pixel lay on the source surface
     bool mono = false;
@@ -34,7 +35,7 @@ struct SourceBlock {
     bool At(std::int64_t x, std::int64_t y, Pixel& p) const {
         const std::size_t i = static_cast<std::size_t>(y * width + x);
         p = pixels[i];
-        return present[i] != 0;
+        return complete || present[i] != 0;
     }
 };
 
@@ -43,29 +44,38 @@ SourceBlock CopySource(const DeviceContext& src, std::int64_t x, std::int64_t y,
     SourceBlock b;
     b.width = w;
     b.height = h;
-    b.pixels.assign(static_cast<std::size_t>(w * h), 0);
-    b.present.assign(static_cast<std::size_t>(w * h), 0);
+    const auto size = static_cast<std::size_t>(w * h);
     const Surface* s = src.Target();
-    if (!s)
+    if (!s) {
+        b.pixels = std::make_unique<Pixel[]>(size);
+        b.present.assign(size, 0);
         return b;
+    }
     b.mono = s->BitsPerPixel() == 1;
     const POINT o = src.Origin();
     const POINT d = src.DeviceOffset();
     const std::int64_t left = x + d.x + o.x; // the block's left column on the surface
+    const std::int64_t top = y + d.y + o.y;
     const std::int64_t i0 = std::clamp<std::int64_t>(-left, 0, w);
     const std::int64_t i1 = std::clamp<std::int64_t>(s->Width() - left, i0, w);
-    std::int64_t rows = 0;
+    // A block wholly on the surface is copied whole, and nothing of it need be cleared first.
+    b.complete = i0 == 0 && i1 == w && (h == 0 || (w > 0 && top >= 0 && top + h <= s->Height()));
+    if (b.complete) {
+        b.pixels = std::make_unique_for_overwrite<Pixel[]>(size);
+    } else {
+        b.pixels = std::make_unique<Pixel[]>(size);
+        b.present.assign(size, 0);
+    }
     for (std::int64_t j = 0; j < h; ++j) {
-        const std::int64_t sy = y + j + d.y + o.y;
+        const std::int64_t sy = top + j;
         if (sy < 0 || sy >= s->Height() || i0 >= i1)
             continue;
         const Pixel* row = s->Row(static_cast<int>(sy));
         const auto at = static_cast<std::ptrdiff_t>(j * w);
-        std::copy(row + left + i0, row + left + i1, b.pixels.begin() + at + i0);
-        std::fill(b.present.begin() + at + i0, b.present.begin() + at + i1, std::uint8_t{1});
-        ++rows;
+        std::copy(row + left + i0, row + left + i1, b.pixels.get() + at + i0);
+        if (!b.complete)
+            std::fill(b.present.begin() + at + i0, b.present.begin() + at + i1, std::uint8_t{1});
     }
-    b.complete = rows == h && i0 == 0 && i1 == w;
     return b;
 }
 
@@ -194,7 +204,7 @@ bool Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD ro
     if (s && BlitMonochrome(*d, *s, area, sx, sy, rop, pattern, raster))
         return true;
     const SourceBlock block = s ? CopySource(*s, sx, sy, w, h) : SourceBlock{};
-    if (s && rop == SRCCOPY && block.complete && !block.mono && raster.CopyBlock(area, block.pixels.data()))
+    if (s && rop == SRCCOPY && block.complete && !block.mono && raster.CopyBlock(area, block.pixels.get()))
         return true;
     raster.ForEachPixel(area, [&](std::int64_t px, std::int64_t py, Pixel& out) {
         Pixel source = 0;

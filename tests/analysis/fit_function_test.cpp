@@ -1,3 +1,4 @@
+#include "analysis/CurveFitMemo.h"
 #include "analysis/ExponFunc.h"
 #include "analysis/FitFunction.h"
 #include "analysis/QuadraticFunc.h"
@@ -5,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +132,64 @@ TEST(FitFunction, TheExponentialsKeptGiveTheValuesAndTheFitOfValueAlone) {
     ASSERT_TRUE(FitFunction(PlainExponential(), v, p, plain));
     EXPECT_TRUE(SameBits(kept, plain))
         << testing::PrintToString(kept) << " against " << testing::PrintToString(plain);
+}
+
+// An exponential that counts the fits made with it: each asks for one initial guess.
+class CountedExponential : public Tarvik::ExponFunc {
+public:
+    bool InitialGuess(const std::vector<double>& x, const std::vector<double>& y,
+                      std::vector<double>& params) const override {
+        ++guesses;
+        return ExponFunc::InitialGuess(x, y, params);
+    }
+    mutable int guesses = 0;
+};
+
+// A loop left out and put back asks again for the fit before the last: the memo answers it, and the
+// last, without fitting, with the parameters and r^2 of a fit made afresh, bit for bit; a third set of
+// points takes the place of the one asked for least recently.
+TEST(CurveFitMemo, TheLastTwoFitsAreAnsweredWithoutFittingBitForBit) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.3);
+    std::vector<double> v, p;
+    for (int i = 0; i < 400; ++i) {
+        v.push_back(20.0 + 0.05 * i);
+        p.push_back(1.2 * std::exp(0.035 * v.back()) + noise(random));
+    }
+    // The points without the loop given (none: all of them).
+    const auto without = [&](std::size_t loop) {
+        std::vector<double> x, y;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (i != loop) {
+                x.push_back(v[i]);
+                y.push_back(p[i]);
+            }
+        return std::pair{x, y};
+    };
+    constexpr std::size_t kAll = SIZE_MAX;
+    const struct {
+        std::size_t leftOut;
+        int fits; // made so far
+    } steps[] = {{kAll, 1}, {7, 2}, {kAll, 2}, {7, 2}, {7, 2}, {200, 3}, {7, 3}, {kAll, 4}, {200, 5}};
+    const CountedExponential model;
+    Tarvik::CurveFitMemo memo;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "without " << step.leftOut);
+        auto [x, y] = without(step.leftOut);
+        std::vector<double> params;
+        const double r2Unset = -1.0;
+        double r2 = r2Unset;
+        ASSERT_TRUE(memo.Fit(model, x, y, params));
+        ASSERT_TRUE(memo.RSquared(model, r2));
+        EXPECT_EQ(model.guesses, step.fits);
+        Tarvik::CurveFitMemo afresh;
+        std::vector<double> expected;
+        double expectedR2 = r2Unset;
+        ASSERT_TRUE(afresh.Fit(Tarvik::ExponFunc(), x, y, expected));
+        ASSERT_TRUE(afresh.RSquared(Tarvik::ExponFunc(), expectedR2));
+        EXPECT_TRUE(SameBits(params, expected));
+        EXPECT_TRUE(SameBits({r2}, {expectedR2}));
+    }
 }
 
 } // namespace

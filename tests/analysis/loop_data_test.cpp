@@ -2,6 +2,7 @@
 #include "analysis/FitFunction.h"
 #include "analysis/LoopParameters.h"
 #include "analysis/PVRelation.h"
+#include "analysis/ParamStats.h"
 #include "analysis/TarvikData.h"
 #include "tests/analysis/LoopDataFixture.h"
 #include "tests/support/StrdDataset.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -458,6 +460,33 @@ TEST_F(LoopDataTest, ACurveIsFittedAnewWhenItsPointsChange) {
     const double rawRate = ExponentialThrough(second, none)[0];
     EXPECT_NEAR(rate, rawRate * 1e3, 1e-6 * rawRate * 1e3) << "display units";
     EXPECT_EQ(fitted(), ExponentialThrough(second, none)) << "raw units again";
+}
+
+// With the host's events kept, the points stay between the askings of a check, and the exponential in raw
+// units is asked for again without its points collected afresh: it still follows every loop left out
+// and put back, down to too few points for a fit and back.
+TEST_F(LoopDataTest, TheExponentialOfKeptPointsFollowsLoopsLeftOutAndPutBack) {
+    const std::vector<TarvikEvent> loops = ScatteredOcclusion(3);
+    Analyse({loops});
+    data->KeepHostEvents();
+    double amplitude = 0, rate = 0;
+    const auto fitted = [&] {
+        if (!data->FitExponentialRelation(&amplitude, &rate, nullptr, true))
+            return std::vector<double>{};
+        return std::vector<double>{rate, amplitude};
+    };
+    const std::vector<double> all = ExponentialThrough(loops, SIZE_MAX);
+    for (int asked = 0; asked < 2; ++asked) {
+        data->ApplyLoopSelection({});
+        EXPECT_EQ(fitted(), all);
+        data->ApplyLoopSelection({1});
+        EXPECT_EQ(fitted(), ExponentialThrough(loops, 1));
+        data->ApplyLoopSelection({0, 1});
+        EXPECT_EQ(fitted(), std::vector<double>{}) << "one point has no exponential";
+        EXPECT_EQ(fitted(), std::vector<double>{}) << "asked again";
+        data->ApplyLoopSelection({});
+        EXPECT_EQ(fitted(), all) << "put back";
+    }
 }
 
 // Three records of two loops each (ticks 1000 r and 1000 r + 100, Ved 100 + 10 i for included loop i),
@@ -1210,6 +1239,74 @@ TEST_F(LoopDataTest, KeptEventsGiveExactlyWhatAFreshReadingGivesAsLoopsAreLeftOu
                                                << testing::PrintToString(fresh);
         }
     }
+}
+
+// The columns' statistics as loops are left out and put back, with the host's events kept (columns
+// summed several at once, from whichever column the table asks for first) and without them: bit for bit
+// each column's values added one by one in the loops' order, a column without values (Tau) and one of
+// the areas among them; put back, the figures of the loops as first analysed.
+TEST_F(LoopDataTest, ColumnStatisticsAreTheValuesAddedInTheLoopsOrderAsLoopsAreLeftOutAndPutBack) {
+    document.tableIds = {Tarvik::LP_SW,  Tarvik::LP_SV,  Tarvik::LP_Ved, Tarvik::LP_Ped,
+                         Tarvik::LP_PVA, Tarvik::LP_Pes, Tarvik::LP_Tau, Tarvik::LP_Ves};
+    document.scaling[document.volumeChannel] = {5, 1e-3};
+    document.scaling[document.pressureChannel] = {-2, 0.133322};
+    Analyse({ScatteredOcclusion(12), ScatteredOcclusion(9)});
+    ASSERT_EQ(data->PrepareTableRows(), 8);
+    const std::vector<std::int32_t> loopColumns{Tarvik::LP_SW,  Tarvik::LP_SV,  Tarvik::LP_Ved,
+                                                Tarvik::LP_Ped, Tarvik::LP_Pes, Tarvik::LP_Tau,
+                                                Tarvik::LP_Ves};
+    const auto added = [&] {
+        std::vector<double> figures;
+        for (const std::int32_t id : loopColumns) {
+            Tarvik::ParamStats stats;
+            for (std::int32_t i = 0; i < data->GetVChanData().GetStats()->included(); ++i) {
+                TarvikEvent loop;
+                if (data->GetVChanData().GetLoop(i, loop) && loop.state != TarvikEvent::Marked)
+                    stats.Add(data->GetLoopParamValue(id, i));
+            }
+            figures.insert(figures.end(),
+                           {stats.minimum, stats.maximum, stats.Mean(), static_cast<double>(stats.count)});
+        }
+        return figures;
+    };
+    // The columns asked in the table's order, backwards, and from the middle on.
+    const std::vector<std::vector<std::int32_t>> orders{loopColumns,
+                                                        {loopColumns.rbegin(), loopColumns.rend()},
+                                                        {Tarvik::LP_Pes, Tarvik::LP_Ped, Tarvik::LP_Ves,
+                                                         Tarvik::LP_SW, Tarvik::LP_Tau, Tarvik::LP_SV,
+                                                         Tarvik::LP_Ved}};
+    std::vector<double> first;
+    for (const bool kept : {true, false}) {
+        for (const Tarvik::LoopIndexSet& leftOut :
+             std::vector<Tarvik::LoopIndexSet>{{}, {3}, {3, 14}, {0, 3, 20}, {}}) {
+            SCOPED_TRACE(testing::Message() << (kept ? "events kept, " : "events read afresh, ")
+                                            << leftOut.size() << " left out");
+            data->ApplyLoopSelection(leftOut);
+            const std::vector<double> expected = added();
+            for (const std::vector<std::int32_t>& order : orders) {
+                if (kept)
+                    data->KeepHostEvents();
+                else
+                    data->GetVChanData().KeepEventsWhile(nullptr);
+                data->ClearLoopMap();
+                std::map<std::int32_t, Summary> asked;
+                for (const std::int32_t id : order)
+                    asked[id] = Stats(*data, id);
+                std::vector<double> figures;
+                for (const std::int32_t id : loopColumns)
+                    figures.insert(figures.end(), {asked[id].minimum, asked[id].maximum, asked[id].mean,
+                                                   static_cast<double>(asked[id].count)});
+                EXPECT_TRUE(SameBits(figures, expected)) << testing::PrintToString(figures) << "\n"
+                                                         << testing::PrintToString(expected);
+            }
+            if (first.empty())
+                first = expected;
+            else if (leftOut.empty())
+                EXPECT_TRUE(SameBits(expected, first)) << "put back: the figures as first analysed";
+        }
+    }
+    EXPECT_EQ(Stats(*data, Tarvik::LP_Tau).count, 0);
+    EXPECT_EQ(Stats(*data, Tarvik::LP_Ved).count, 21);
 }
 
 // After a check, the areas computed anew and the relations fitted again each pass over every loop's

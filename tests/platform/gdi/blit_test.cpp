@@ -35,6 +35,32 @@ TEST(BitBlt, CopiesExactlyInsideTheDestinationClip) {
     EXPECT_TRUE(dst.Where(kRed).empty());
 }
 
+// A source rectangle wholly on its bitmap, or partly or wholly beside it: the pixels it has are copied,
+// and where it has none the destination keeps its own.
+TEST(BitBlt, CopiesTheSourcePixelsThereAreAndLeavesTheRest) {
+    Canvas src(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            SetPixel(src.dc(), x, y, RGB(10 * x, 10 * y, 100));
+    const struct {
+        int sx, sy, w, h;
+    } cases[] = {{0, 0, 4, 3}, {1, 1, 2, 2}, {-1, 0, 3, 2}, {2, -1, 3, 3},
+                 {0, 2, 4, 3}, {5, 0, 2, 2}, {0, 0, 0, 2}};
+    for (const auto& c : cases) {
+        Canvas dst(6, 6);
+        EXPECT_TRUE(BitBlt(dst.dc(), 1, 1, c.w, c.h, src.dc(), c.sx, c.sy, SRCCOPY));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int fx = x - 1 + c.sx, fy = y - 1 + c.sy; // the source pixel under (x, y)
+                const bool copied =
+                    x >= 1 && x < 1 + c.w && y >= 1 && y < 1 + c.h && fx >= 0 && fx < 4 && fy >= 0 && fy < 3;
+                EXPECT_EQ(dst.At(x, y), copied ? RGB(10 * fx, 10 * fy, 100) : kWhite)
+                    << "source " << c.sx << ", " << c.sy << " (" << c.w << " x " << c.h << ") at " << x
+                    << ", " << y;
+            }
+    }
+}
+
 TEST(BitBlt, OverlappingCopiesWithinOneBitmapActLikeMemmove) {
     Canvas c(8, 1);
     for (int x = 0; x < 8; ++x)
