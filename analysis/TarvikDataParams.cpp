@@ -5,7 +5,6 @@
 #include "analysis/LoopParameters.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <span>
 #include <vector>
@@ -47,36 +46,18 @@ bool IsLevel(std::int32_t id) {
 constexpr std::size_t kColumnsSummedTogether = 4;
 
 // made[k] = column k's statistics over its values at rows, in the rows' order: as ParamStats::Add
-// takes them one by one, with several columns in one pass. Each column's sum waits for its own last
-// addition only, and the columns' sums overlap: in made[k], which the values might alias as far as the
-// compiler knows, every addition would go to memory and wait for the last one stored.
+// takes them one by one, with several columns in one pass. The statistics are added up in locals:
+// in made[k], which the values might alias as far as the compiler knows, every addition would go to
+// memory and wait for the last one stored.
 template <std::size_t N>
 void SumColumnsOf(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
                   std::span<ParamStats> made) {
-    double sum[N], minimum[N], maximum[N];
-    std::int32_t count[N];
-    for (std::size_t k = 0; k < N; ++k) {
-        sum[k] = made[k].sum;
-        minimum[k] = made[k].minimum;
-        maximum[k] = made[k].maximum;
-        count[k] = made[k].count;
-    }
+    ParamStats local[N];
+    std::copy_n(made.begin(), N, local);
     for (const std::int32_t row : rows)
-        for (std::size_t k = 0; k < N; ++k) {
-            const double v = columns[k][row];
-            if (!std::isfinite(v))
-                continue;
-            maximum[k] = v > maximum[k] ? v : maximum[k];
-            minimum[k] = v < minimum[k] ? v : minimum[k];
-            count[k] += 1;
-            sum[k] += v;
-        }
-    for (std::size_t k = 0; k < N; ++k) {
-        made[k].sum = sum[k];
-        made[k].minimum = minimum[k];
-        made[k].maximum = maximum[k];
-        made[k].count = count[k];
-    }
+        for (std::size_t k = 0; k < N; ++k)
+            local[k].Add(columns[k][row]);
+    std::copy_n(local, N, made.begin());
 }
 
 void SumColumns(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
