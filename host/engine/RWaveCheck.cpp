@@ -623,21 +623,25 @@ void notePrematureBeats(std::vector<EcgWave>& waves, double sampleRate) {
     std::vector<double> intervals(waves.size(), 0.0);
     for (std::size_t k = 1; k < waves.size(); ++k)
         intervals[k] = static_cast<double>(waves[k].tick - waves[k - 1].tick);
-    for (std::size_t k = 1; k < waves.size(); ++k) {
-        if (!shown(waves[k]))
-            continue;
-        std::vector<double> around;
+    // Each wave by the intervals alone: the waves at once.
+    forEachBeat(waves.size(), [&](std::size_t k) {
+        if (k == 0 || !shown(waves[k]))
+            return;
+        std::array<double, 2 * kRecentBeats + 1> around;
+        std::size_t count = 0;
         for (std::size_t j = k > kRecentBeats ? k - kRecentBeats : 1;
              j < std::min(waves.size(), k + kRecentBeats + 1); ++j)
             if (j != k && j != k + 1)
-                around.push_back(intervals[j]);
-        if (around.size() < 2)
-            continue;
-        const double usual = medianOf(around);
+                around[count++] = intervals[j];
+        if (count < 2)
+            return;
+        const auto middle = around.begin() + static_cast<std::ptrdiff_t>(count / 2);
+        std::nth_element(around.begin(), middle, around.begin() + static_cast<std::ptrdiff_t>(count));
+        const double usual = *middle;
         if (intervals[k] < kPrematureInterval * usual)
             waves[k].note = {NoteKind::Premature, static_cast<float>(intervals[k] * 1000.0 / sampleRate),
                              static_cast<float>(usual * 1000.0 / sampleRate)};
-    }
+    });
 }
 
 } // namespace Vantrel

@@ -439,18 +439,31 @@ constexpr double kNormal[2] = {0.6, 1.6}; // of the period, an interval of the r
 constexpr double kRegular = 0.25;
 
 // The indices of the QRS complexes kept; period: the heart's, in samples. The local period is the
-// median of the intervals about a complex that lie near the heart's period (an artefact splits one).
+// median of the intervals about a complex that lie near the heart's period (an artefact splits one),
+// found for every complex unlike the typical one at once.
 std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
                                           const std::vector<double>& like, double period) {
+    const auto unlike = [&](std::size_t k) { return k + 1 < qrs.size() && like[k] < kArtefactLikeness; };
+    std::vector<double> locals(qrs.size(), period);
+    forEachBeat(qrs.size(), [&](std::size_t k) {
+        if (!unlike(k))
+            return;
+        std::array<double, 17> around; // the intervals ending from k - 8 to k + 8
+        std::size_t count = 0;
+        for (std::size_t j = k > 8 ? k - 8 : 1; j < std::min(qrs.size(), k + 9); ++j)
+            if (const auto interval = static_cast<double>(qrs[j] - qrs[j - 1]);
+                interval > kNormal[0] * period && interval < kNormal[1] * period)
+                around[count++] = interval;
+        if (count > 0) {
+            const auto middle = around.begin() + static_cast<std::ptrdiff_t>(count / 2);
+            std::nth_element(around.begin(), middle, around.begin() + static_cast<std::ptrdiff_t>(count));
+            locals[k] = *middle;
+        }
+    });
     std::vector<std::size_t> kept;
     for (std::size_t k = 0; k < qrs.size(); ++k) {
-        if (k + 1 < qrs.size() && like[k] < kArtefactLikeness) {
-            std::vector<double> around;
-            for (std::size_t j = k > 8 ? k - 8 : 1; j < std::min(qrs.size(), k + 9); ++j)
-                if (const auto interval = static_cast<double>(qrs[j] - qrs[j - 1]);
-                    interval > kNormal[0] * period && interval < kNormal[1] * period)
-                    around.push_back(interval);
-            const double local = around.empty() ? period : medianOf(around);
+        if (unlike(k)) {
+            const double local = locals[k];
             const std::optional<std::size_t> previous =
                 kept.empty() ? std::nullopt : std::optional(qrs[kept.back()]);
             const double after = static_cast<double>(qrs[k + 1] - qrs[k]);
