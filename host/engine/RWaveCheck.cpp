@@ -318,10 +318,11 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
     // far less than the margin).
     const double clippedPart = std::exp(-kClipped) * (1.0 - 1e-9);
     std::vector<double> refined = expected;
-    // A beat refined alone makes up to eleven profiles, where one among its neighbours makes one.
+    // A beat refined alone makes up to eleven profiles, where one among its neighbours makes one; beats
+    // a stride of eleven or more apart share none, and each is worth a piece of its own.
     constexpr std::size_t slots = 2 * kDelayNeighbours + 1;
     const std::size_t chosen = (beats + stride - 1) / stride;
-    const std::size_t pieces = piecesOf(chosen, kLeastBeatsApiece / std::min(stride, slots));
+    const std::size_t pieces = piecesOf(chosen, stride >= slots ? 1 : kLeastBeatsApiece / stride);
     inPieces(chosen, pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
         // The profiles of the beats about the one searched, each in the slot of its index modulo theirs.
         std::array<std::vector<double>, slots> profiles;

@@ -455,14 +455,18 @@ TEST(RWavesCheckedAgainstThePressure, NameAStretchWithoutAReadableEcg) {
 
 // A long recording is taken in pieces at once wherever the detector can: with the pressure's beats
 // and without, with bursts over R waves, a lost lead and missing samples across the pieces' seams,
-// the R waves, their doubts and the unreadable stretches are exactly those found in one piece.
-TEST(RWavesCheckedAgainstThePressure, AreTheSameFoundInPiecesAtOnce) {
+// and on an ECG whose noise moves its peaks (placed by the typical R wave), the R waves, their doubts
+// and the unreadable stretches are exactly those found in one piece.
+struct PiecesCase {
+    const char* name;
+    const char* settings;
+};
+class RWavesInPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(RWavesInPieces, AreTheSameAsInOne) {
     SimParams params = SimParams::occlusionPreset(Animal::Mouse);
     PvSim::setParam(params, "duration", "150");
-    const std::string settings = "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 "
-                                 "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 ecgLostTime=70 "
-                                 "ecgLostDuration=3 ecgNoise=0.05 seed=7";
-    std::istringstream words(settings);
+    std::istringstream words(GetParam().settings);
     for (std::string word; words >> word;)
         PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
     const PvSim::Simulation simulation = PvSim::simulate(params);
@@ -501,6 +505,15 @@ TEST(RWavesCheckedAgainstThePressure, AreTheSameFoundInPiecesAtOnce) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Ecgs, RWavesInPieces,
+    ::testing::Values(
+        PiecesCase{"BurstsAndALostLead", "ecgArtefactTime=0.5 ecgArtefactHeight=2 ecgArtefactDuration=0.05 "
+                                         "ecgArtefactFrequency=200 ecgArtefactEvery=0.9 ecgLostTime=70 "
+                                         "ecgLostDuration=3 ecgNoise=0.05 seed=7"},
+        PiecesCase{"NoisyWithALostLead", "ecgLostTime=70 ecgLostDuration=3 ecgNoise=0.3 seed=4"}),
+    [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+
 // A shape made of the pressure's places takes every n-th of them, so only those are searched: the
 // places of fewer beats are the whole search's at every n-th beat from the first, on a noisy ECG.
 TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheBeatsTaken) {
@@ -529,7 +542,10 @@ TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheB
     const PressureRises rises = findPressureRises(record.samples(0), rate);
     const std::vector<double> whole = expectedRWaves(waves, rises.at, ecg);
     ASSERT_GE(whole.size(), 40u);
-    for (const std::size_t most : {1u, 10u, 25u, 1000u}) {
+    // Beats taken farther apart than their neighbours reach are searched each in a piece of its own.
+    Workers workers(4);
+    const ScopedSharedWorkers scoped(&workers);
+    for (const std::size_t most : {1u, 3u, 10u, 25u, 1000u}) {
         SCOPED_TRACE("at most " + std::to_string(most));
         const std::size_t every = std::max<std::size_t>(1, whole.size() / most);
         const std::vector<double> fewer = expectedRWaves(waves, rises.at, ecg, most);
