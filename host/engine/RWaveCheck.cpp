@@ -636,9 +636,7 @@ void notePrematureBeats(std::vector<EcgWave>& waves, double sampleRate) {
                 around[count++] = intervals[j];
         if (count < 2)
             return;
-        const auto middle = around.begin() + static_cast<std::ptrdiff_t>(count / 2);
-        std::nth_element(around.begin(), middle, around.begin() + static_cast<std::ptrdiff_t>(count));
-        const double usual = *middle;
+        const double usual = medianOf(std::span<double>(around).first(count));
         if (intervals[k] < kPrematureInterval * usual)
             waves[k].note = {NoteKind::Premature, static_cast<float>(intervals[k] * 1000.0 / sampleRate),
                              static_cast<float>(usual * 1000.0 / sampleRate)};

@@ -454,11 +454,8 @@ std::vector<std::size_t> withoutArtefacts(const std::vector<std::size_t>& qrs,
             if (const auto interval = static_cast<double>(qrs[j] - qrs[j - 1]);
                 interval > kNormal[0] * period && interval < kNormal[1] * period)
                 around[count++] = interval;
-        if (count > 0) {
-            const auto middle = around.begin() + static_cast<std::ptrdiff_t>(count / 2);
-            std::nth_element(around.begin(), middle, around.begin() + static_cast<std::ptrdiff_t>(count));
-            locals[k] = *middle;
-        }
+        if (count > 0)
+            locals[k] = medianOf(std::span<double>(around).first(count));
     });
     std::vector<std::size_t> kept;
     for (std::size_t k = 0; k < qrs.size(); ++k) {

@@ -85,7 +85,7 @@ void forEachBeat(std::size_t count, std::function<void(std::size_t)> each) {
     batch.run();
 }
 
-double medianOf(std::vector<double>& values) {
+double medianOf(std::span<double> values) {
     if (values.empty())
         return std::numeric_limits<double>::quiet_NaN();
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);

@@ -52,8 +52,8 @@ void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::s
 /// Calls each(k) for every k below count, in pieces at once where there are beats enough.
 void forEachBeat(std::size_t count, std::function<void(std::size_t)> each);
 
-/// The median of values; NaN for none. Reorders values.
-double medianOf(std::vector<double>& values);
+/// The median of values (the upper of the middle two of an even count); NaN for none. Reorders values.
+double medianOf(std::span<double> values);
 
 /// A buffer of a record's length: its memory comes in large pages, and is not zeroed.
 using SignalBuffer = BulkVector<float>;
