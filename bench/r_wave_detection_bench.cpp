@@ -15,8 +15,9 @@
 //        annotation).
 //   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
 //        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
-//        large animal's, three seeds each), scored against pvsim's truth, their R waves found with the
-//        pressure's beats as `vantrel analyze --ecg` finds them; then the whole analysis.
+//        large animal's, three seeds each; ten minutes of each at 0.3 and 0.5 mV, "long-", two seeds
+//        each), scored against pvsim's truth, their R waves found with the pressure's beats as
+//        `vantrel analyze --ecg` finds them; then the whole analysis.
 //   BM_Recording/NAME              a recording with its true beats (TARVIK_PV_RECORDINGS: a folder of
 //        NAME.csv, as `vantrel analyze` reads it, with channels whose names hold Pressure, Volume and
 //        ECG, and
@@ -330,6 +331,13 @@ std::vector<GeneratedCase> generatedCases() {
             for (const char* seed : {"4", "9", "17"})
                 cases.push_back({std::string(animal) + "-noise" + noise + "-seed" + seed, preset,
                                  std::string("ecgNoise=") + noise + " seed=" + seed});
+    // Ten minutes of each at 0.3 and 0.5 mV, two seeds: beyond a few hundred beats the shape made of
+    // the pressure's places takes only some of them.
+    for (const auto& [animal, preset] : animals)
+        for (const char* noise : {"0.3", "0.5"})
+            for (const char* seed : {"9", "17"})
+                cases.push_back({std::string("long-") + animal + "-noise" + noise + "-seed" + seed, preset,
+                                 std::string("duration=600 ecgNoise=") + noise + " seed=" + seed});
     return cases;
 }
 
