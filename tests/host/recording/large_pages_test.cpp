@@ -76,6 +76,29 @@ TEST(LargePageAllocator, LargeColumnsStartOnALargePageAndKeepTheirSamplesAsTheyG
     EXPECT_TRUE(allowed == 1 || allowed == -1) << "large pages refused";
 }
 
+// Large pages reserved are backed by large pages where the system gives them on request, but for a
+// last one asked for by less than half: written, that one costs its few small pages, not a large one.
+TEST(LargePages, ALastLargePageAskedForByLessThanHalfTakesSmallPages) {
+    constexpr std::size_t kSmall = 4096;
+    struct Case {
+        std::size_t bytes;
+        int lastAllowed; // large pages allowed in the last large page
+    };
+    for (const Case& c : {Case{Vantrel::kLargePage + kSmall, 0}, Case{2 * Vantrel::kLargePage - kSmall, 1},
+                          Case{2 * Vantrel::kLargePage, 1}, Case{2 * Vantrel::kLargePage + 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
+        auto* const taken = static_cast<char*>(Vantrel::reserveLargePages(c.bytes));
+        const std::size_t whole = (c.bytes + Vantrel::kLargePage - 1) & ~(Vantrel::kLargePage - 1);
+        if (largePagesAllowedAt(taken) != 1) {
+            Vantrel::releaseLargePages(taken, c.bytes);
+            GTEST_SKIP() << "no large pages on request here";
+        }
+        EXPECT_EQ(largePagesAllowedAt(taken + whole - kSmall), c.lastAllowed);
+        std::fill(taken, taken + c.bytes, char{1});
+        Vantrel::releaseLargePages(taken, c.bytes);
+    }
+}
+
 // Minor page faults of the calling thread so far.
 long threadPageFaults() {
     rusage usage{};
