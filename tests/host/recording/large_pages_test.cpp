@@ -1,3 +1,4 @@
+#include "host/recording/BulkMemory.h"
 #include "host/recording/LargePages.h"
 #include "host/recording/SampleColumn.h"
 
@@ -96,6 +97,29 @@ TEST(LargePages, ALastLargePageAskedForByLessThanHalfTakesSmallPages) {
         EXPECT_EQ(largePagesAllowedAt(taken + whole - kSmall), c.lastAllowed);
         std::fill(taken, taken + c.bytes, char{1});
         Vantrel::releaseLargePages(taken, c.bytes);
+    }
+}
+
+// Bulk data filled at once takes a large page of its own from half a large page on; less stays in
+// small pages instead of holding a large page for a few of its bytes.
+TEST(BulkMemory, BlocksFromHalfALargePageOnTakeLargePagesOfTheirOwn) {
+    constexpr std::size_t kPage = Vantrel::kLargePage / sizeof(double);
+    struct Case {
+        std::size_t count;
+        bool ownLargePage;
+    };
+    for (const Case& c :
+         {Case{100, false}, Case{kPage / 2 - 1, false}, Case{kPage / 2, true}, Case{3 * kPage + 5, true}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " values");
+        Vantrel::BulkVector<double> values;
+        Vantrel::reserveBulkBlock(values, c.count);
+        EXPECT_GE(values.capacity(), c.count);
+        if (c.ownLargePage) {
+            EXPECT_GE(values.capacity(), kPage);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % Vantrel::kLargePage, 0u);
+        } else {
+            EXPECT_EQ(values.capacity(), c.count) << "a large page for less than half of it";
+        }
     }
 }
 
