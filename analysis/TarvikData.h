@@ -355,8 +355,14 @@ private:
             bool operator==(const Key&) const = default;
         };
         std::optional<Key> key;
-        std::vector<std::int32_t> ids;    // the parameters kept
-        std::vector<double> values;       // loop i's value of ids[k] at k * usable.size() + i
+        std::vector<std::int32_t> ids; // the parameters kept
+        // The values of ids[k] by loop, as floats while each finite one of them is a float's value
+        // (the extremes and the samples where they lie are: they are samples), as doubles otherwise.
+        struct Column {
+            std::vector<float> narrow;
+            std::vector<double> wide;
+        };
+        std::vector<Column> columns;
         std::vector<std::uint8_t> usable; // loop i was read, and the host has not marked it
         // The loops the statistics take, in order: usable and not marked now; for the event states of
         // rowsOf (identity, changes).

@@ -5,6 +5,7 @@
 #include "analysis/LoopParameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <vector>
@@ -47,21 +48,24 @@ constexpr std::size_t kColumnsSummedTogether = 4;
 
 // made[k] = column k's statistics over its values at rows, in the rows' order: as ParamStats::Add
 // takes them one by one, with several columns in one pass. The statistics are added up in locals:
-// in made[k], which the values might alias as far as the compiler knows, every addition would go to
+// in *made[k], which the values might alias as far as the compiler knows, every addition would go to
 // memory and wait for the last one stored.
-template <std::size_t N>
-void SumColumnsOf(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
-                  std::span<ParamStats> made) {
+template <std::size_t N, class T>
+void SumColumnsOf(std::span<const T* const> columns, const std::vector<std::int32_t>& rows,
+                  std::span<ParamStats* const> made) {
     ParamStats local[N];
-    std::copy_n(made.begin(), N, local);
+    for (std::size_t k = 0; k < N; ++k)
+        local[k] = *made[k];
     for (const std::int32_t row : rows)
         for (std::size_t k = 0; k < N; ++k)
             local[k].Add(columns[k][row]);
-    std::copy_n(local, N, made.begin());
+    for (std::size_t k = 0; k < N; ++k)
+        *made[k] = local[k];
 }
 
-void SumColumns(std::span<const double* const> columns, const std::vector<std::int32_t>& rows,
-                std::span<ParamStats> made) {
+template <class T>
+void SumColumns(std::span<const T* const> columns, const std::vector<std::int32_t>& rows,
+                std::span<ParamStats* const> made) {
     static_assert(kColumnsSummedTogether == 4);
     switch (columns.size()) {
     case 1:
@@ -73,6 +77,25 @@ void SumColumns(std::span<const double* const> columns, const std::vector<std::i
     default:
         return SumColumnsOf<4>(columns, rows, made);
     }
+}
+
+// The columns of one element type with the statistics each is summed into, kColumnsSummedTogether
+// to a pass; the deviations, where asked for, in a second pass over each column.
+template <class T>
+void SumColumnsOfType(const std::vector<const T*>& columns, const std::vector<ParamStats*>& made,
+                      const std::vector<std::int32_t>& rows, bool deviations) {
+    for (std::size_t k = 0; k < columns.size(); k += kColumnsSummedTogether) {
+        const std::size_t n = std::min(kColumnsSummedTogether, columns.size() - k);
+        SumColumns<T>(std::span(columns).subspan(k, n), rows, std::span(made).subspan(k, n));
+    }
+    if (deviations)
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            ParamStats column = *made[k];
+            for (const std::int32_t row : rows)
+                column.AddDeviation(columns[k][row]);
+            column.deviated = true;
+            *made[k] = column;
+        }
 }
 
 void WriteStats(const ParamStats& stats, double& minimum, double& maximum, double& mean,
@@ -162,15 +185,32 @@ const TarvikData::ParamValues& TarvikData::LoopParamValues(const std::vector<std
     const std::size_t n = kept.ids.size();
     kept.key.reset();
     kept.rowsOf.reset();
-    kept.values.assign(included * n, 0.0);
+    kept.columns.assign(n, {});
+    for (ParamValues::Column& column : kept.columns)
+        column.narrow.assign(included, 0.0f);
     kept.usable.assign(included, 0);
     TarvikEvent loop;
     for (std::size_t i = 0; i < included; ++i) {
         if (!mVchan.GetHostLoop(static_cast<std::int32_t>(i), loop))
             continue;
         kept.usable[i] = loop.state != TarvikEvent::Marked;
-        for (std::size_t k = 0; k < n; ++k)
-            kept.values[k * included + i] = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double value = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
+            ParamValues::Column& column = kept.columns[k];
+            if (!column.wide.empty()) {
+                column.wide[i] = value;
+                continue;
+            }
+            // The statistics leave out what is not finite, whatever NaN it is.
+            const auto narrow = static_cast<float>(value);
+            if (narrow == value || !std::isfinite(value)) {
+                column.narrow[i] = narrow;
+                continue;
+            }
+            column.wide.assign(column.narrow.begin(), column.narrow.end());
+            column.wide[i] = value;
+            std::vector<float>().swap(column.narrow);
+        }
     }
     kept.key = key;
     return kept;
@@ -249,23 +289,25 @@ void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool d
     if (!pva) {
         const ParamValues& kept = LoopParamValues(ids);
         const std::vector<std::int32_t>& rows = StatsRows();
-        std::vector<const double*> columns(ids.size());
+        // Each column's figures depend on its own values alone: the float columns are summed
+        // together, and so are the double ones.
+        std::vector<const float*> narrow;
+        std::vector<const double*> wide;
+        std::vector<ParamStats*> narrowMade, wideMade;
         for (std::size_t k = 0; k < ids.size(); ++k) {
             const auto at = static_cast<std::size_t>(std::find(kept.ids.begin(), kept.ids.end(), ids[k]) -
                                                      kept.ids.begin());
-            columns[k] = kept.values.data() + at * kept.usable.size();
-        }
-        for (std::size_t k = 0; k < ids.size(); k += kColumnsSummedTogether)
-            SumColumns(std::span(columns).subspan(k, std::min(kColumnsSummedTogether, ids.size() - k)), rows,
-                       std::span(made).subspan(k));
-        if (deviations)
-            for (std::size_t k = 0; k < ids.size(); ++k) {
-                ParamStats column = made[k];
-                for (const std::int32_t row : rows)
-                    column.AddDeviation(columns[k][row]);
-                column.deviated = true;
-                made[k] = column;
+            const ParamValues::Column& column = kept.columns[at];
+            if (column.wide.empty()) {
+                narrow.push_back(column.narrow.data());
+                narrowMade.push_back(&made[k]);
+            } else {
+                wide.push_back(column.wide.data());
+                wideMade.push_back(&made[k]);
             }
+        }
+        SumColumnsOfType(narrow, narrowMade, rows, deviations);
+        SumColumnsOfType(wide, wideMade, rows, deviations);
     } else {
         // The loops' values, read once for every column.
         const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());

@@ -19,10 +19,12 @@ template <class T> using BulkAllocator = LargePageAllocator<T>;
 /// A vector of bulk data: grown by resize, its new elements are undefined until written.
 template <class T> using BulkVector = std::vector<T, BulkAllocator<T>>;
 
-/// Room for count elements of a bulk vector that many elements will fill at once: a block of its own
-/// (a large page at least), so that its first touch costs one page fault.
+/// Room for count elements of a bulk vector that many elements will fill at once: from half a large
+/// page on, a block of its own (a large page at least), so that its first touch costs one page fault;
+/// less stays in small pages, as a large page would hold it and mostly nothing.
 template <class T> void reserveBulkBlock(BulkVector<T>& vector, std::size_t count) {
-    vector.reserve(std::max(count, kLargePage / sizeof(T)));
+    constexpr std::size_t kLargePageElements = kLargePage / sizeof(T);
+    vector.reserve(count >= kLargePageElements / 2 ? std::max(count, kLargePageElements) : count);
 }
 
 } // namespace Vantrel

@@ -117,12 +117,19 @@ KeptLargePages& keptLargePages() {
 
 void* reserveLargePages(std::size_t bytes) {
     const std::size_t whole = wholeLargePages(bytes);
-    if (char* const kept = keptLargePages().take(whole))
-        return kept;
-    char* const mapped = mapLargePages(whole);
-    if (mapped == nullptr)
+    char* taken = keptLargePages().take(whole);
+    if (taken == nullptr && (taken = mapLargePages(whole)) == nullptr)
         throw std::bad_alloc();
-    return mapped;
+    // A last large page asked for by less than half is backed by small pages: written, its few bytes
+    // would otherwise fault in all of it. Pages of it already faulted in ahead stay as they are.
+    const std::size_t within = bytes & ~(kLargePage - 1);
+    if (whole - bytes > kLargePage / 2) {
+        madvise(taken, within, MADV_HUGEPAGE);
+        madvise(taken + within, whole - within, MADV_NOHUGEPAGE);
+    } else {
+        madvise(taken, whole, MADV_HUGEPAGE);
+    }
+    return taken;
 }
 
 void releaseLargePages(void* data, std::size_t bytes) {

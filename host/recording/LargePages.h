@@ -39,10 +39,11 @@ template <class Buffer> void reserveInLargePages(Buffer& buffer, std::size_t cou
 }
 
 /// Memory of at least bytes that starts on a large page and holds whole large pages, advised as
-/// adviseLargePages advises, mapped apart from the heap; give it back with releaseLargePages. Its
-/// contents are undefined: in a process that keeps its freed memory (keepFreedMemory), it may be
-/// pages faulted in ahead (faultInLargePages) or given back before. Throws std::bad_alloc where the
-/// system has no room for it.
+/// adviseLargePages advises (a last large page that bytes take less than half of: small pages, so
+/// that its few bytes written cost a few small pages), mapped apart from the heap; give it back with
+/// releaseLargePages. Its contents are undefined: in a process that keeps its freed memory
+/// (keepFreedMemory), it may be pages faulted in ahead (faultInLargePages) or given back before.
+/// Throws std::bad_alloc where the system has no room for it.
 void* reserveLargePages(std::size_t bytes);
 void releaseLargePages(void* data, std::size_t bytes);
 

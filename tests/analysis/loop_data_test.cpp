@@ -1309,6 +1309,58 @@ TEST_F(LoopDataTest, ColumnStatisticsAreTheValuesAddedInTheLoopsOrderAsLoopsAreL
     EXPECT_EQ(Stats(*data, Tarvik::LP_Ved).count, 21);
 }
 
+// Columns whose values are all floats' (Ved and SV until the seventh loop, Ves throughout, Tau's "no
+// value") are kept as floats, the others as doubles: the statistics and their deviations are still bit
+// for bit those of each column's values added one by one as doubles, whichever of its loops are left
+// out, for a column that turns to doubles after its first loops too.
+TEST_F(LoopDataTest, ColumnsKeptAsFloatsGiveTheFiguresOfTheirValuesAsDoubles) {
+    const std::vector<std::int32_t> ids{Tarvik::LP_Ved, Tarvik::LP_SV,  Tarvik::LP_Ves,    Tarvik::LP_Ped,
+                                        Tarvik::LP_SW,  Tarvik::LP_Tau, Tarvik::LP_dPdtMax};
+    document.tableIds = {ids.begin(), ids.end()};
+    std::vector<TarvikEvent> loops = ScatteredOcclusion(12);
+    for (std::size_t i = 6; i < loops.size(); ++i)
+        loops[i].ved = loops[i].vMax = loops[i].ved + 0.1;
+    Analyse({loops});
+    data->KeepHostEvents();
+    ASSERT_EQ(data->PrepareTableRows(), static_cast<std::int32_t>(ids.size()));
+    for (const Tarvik::LoopIndexSet& leftOut : std::vector<Tarvik::LoopIndexSet>{{}, {2, 8}, {0, 7, 11}}) {
+        SCOPED_TRACE(testing::Message() << leftOut.size() << " left out");
+        data->ApplyLoopSelection(leftOut);
+        std::vector<double> expected, figures;
+        for (const std::int32_t id : ids) {
+            std::vector<double> values;
+            for (std::int32_t i = 0; i < data->GetVChanData().GetStats()->included(); ++i) {
+                TarvikEvent loop;
+                if (data->GetVChanData().GetLoop(i, loop) && loop.state != TarvikEvent::Marked)
+                    values.push_back(data->GetLoopParamValue(id, i));
+            }
+            Tarvik::ParamStats stats;
+            for (const double value : values)
+                stats.Add(value);
+            for (const double value : values)
+                stats.AddDeviation(value);
+            stats.deviated = true;
+            expected.insert(expected.end(), {stats.minimum, stats.maximum, stats.Mean(),
+                                             static_cast<double>(stats.count), stats.SD()});
+        }
+        data->ClearLoopMap();
+        for (const std::int32_t id : ids) {
+            const Summary table = Stats(*data, id);
+            figures.insert(figures.end(),
+                           {table.minimum, table.maximum, table.mean, static_cast<double>(table.count)});
+            LoopParamStatistics asked;
+            ASSERT_EQ(data->GetParamStatistics(1, &id, &asked), S_OK);
+            figures.push_back(asked.sd);
+            if (asked.count > 0)
+                EXPECT_TRUE(SameBits({asked.minimum, asked.maximum, asked.mean},
+                                     {table.minimum, table.maximum, table.mean}));
+        }
+        EXPECT_TRUE(SameBits(figures, expected)) << testing::PrintToString(figures) << "\n"
+                                                 << testing::PrintToString(expected);
+    }
+    EXPECT_EQ(Stats(*data, Tarvik::LP_Tau).count, 0);
+}
+
 // After a check, the areas computed anew and the relations fitted again each pass over every loop's
 // area: the host is asked once a pass whether its events stay, not once a loop; and after a pass its
 // answer is asked again, so that events the host may have changed are not taken from before.

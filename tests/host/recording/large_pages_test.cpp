@@ -1,3 +1,4 @@
+#include "host/recording/BulkMemory.h"
 #include "host/recording/LargePages.h"
 #include "host/recording/SampleColumn.h"
 
@@ -74,6 +75,52 @@ TEST(LargePageAllocator, LargeColumnsStartOnALargePageAndKeepTheirSamplesAsTheyG
     }
     const int allowed = largePagesAllowedAt(column.data());
     EXPECT_TRUE(allowed == 1 || allowed == -1) << "large pages refused";
+}
+
+// Large pages reserved are backed by large pages where the system gives them on request, but for a
+// last one asked for by less than half: written, that one costs its few small pages, not a large one.
+TEST(LargePages, ALastLargePageAskedForByLessThanHalfTakesSmallPages) {
+    constexpr std::size_t kSmall = 4096;
+    struct Case {
+        std::size_t bytes;
+        int lastAllowed; // large pages allowed in the last large page
+    };
+    for (const Case& c : {Case{Vantrel::kLargePage + kSmall, 0}, Case{2 * Vantrel::kLargePage - kSmall, 1},
+                          Case{2 * Vantrel::kLargePage, 1}, Case{2 * Vantrel::kLargePage + 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
+        auto* const taken = static_cast<char*>(Vantrel::reserveLargePages(c.bytes));
+        const std::size_t whole = (c.bytes + Vantrel::kLargePage - 1) & ~(Vantrel::kLargePage - 1);
+        if (largePagesAllowedAt(taken) != 1) {
+            Vantrel::releaseLargePages(taken, c.bytes);
+            GTEST_SKIP() << "no large pages on request here";
+        }
+        EXPECT_EQ(largePagesAllowedAt(taken + whole - kSmall), c.lastAllowed);
+        std::fill(taken, taken + c.bytes, char{1});
+        Vantrel::releaseLargePages(taken, c.bytes);
+    }
+}
+
+// Bulk data filled at once takes a large page of its own from half a large page on; less stays in
+// small pages instead of holding a large page for a few of its bytes.
+TEST(BulkMemory, BlocksFromHalfALargePageOnTakeLargePagesOfTheirOwn) {
+    constexpr std::size_t kPage = Vantrel::kLargePage / sizeof(double);
+    struct Case {
+        std::size_t count;
+        bool ownLargePage;
+    };
+    for (const Case& c :
+         {Case{100, false}, Case{kPage / 2 - 1, false}, Case{kPage / 2, true}, Case{3 * kPage + 5, true}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " values");
+        Vantrel::BulkVector<double> values;
+        Vantrel::reserveBulkBlock(values, c.count);
+        EXPECT_GE(values.capacity(), c.count);
+        if (c.ownLargePage) {
+            EXPECT_GE(values.capacity(), kPage);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % Vantrel::kLargePage, 0u);
+        } else {
+            EXPECT_EQ(values.capacity(), c.count) << "a large page for less than half of it";
+        }
+    }
 }
 
 // Minor page faults of the calling thread so far.
