@@ -270,12 +270,15 @@ void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& d
 }
 
 // Where the typical delay puts each pressure beat's R wave on a noisy ECG, made more exact: the delay
-// that the kDelayNeighbours pressure beats either side of it (and it) give their R waves at once, the
-// likeliest by the sum of the shape's log-likelihoods there, to a tenth of a sample. Each beat's
+// that the kDelayNeighbours pressure beats either side of it give their R waves at once, the likeliest
+// by the sum of the shape's log-likelihoods there, to a tenth of a sample. The beat's own ECG is left
+// out: its R wave is judged by its own likelihood against this place (and a shape is made of these
+// places), where its noise would otherwise count twice; a sharp peak of noise would pull the place
+// after it and leave the wave a sample off without doubt. Each beat's
 // likelihoods are smoothed by a normal of a spread (each beat's own delay lies about the others': where
 // the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their
 // largest within reach (so that a beat of another delay, a premature one say, does not pull). The noise moves
-// one R wave's place by samples; the likeliest place of eleven at once by a few tenths. Only every
+// one R wave's place by samples; the likeliest place of ten at once by a few tenths. Only every
 // stride-th beat is refined (from the first); the others keep their places.
 void refineExpected(std::span<const double> pressureBeats, std::vector<double>& expected, double spread,
                     const EcgEvidence& ecg, std::size_t stride = 1) {
@@ -391,7 +394,7 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             std::array<ProfileAt, slots> near{};
             std::size_t neighbours = 0;
             for (std::size_t j = from; j < to; ++j)
-                if (counts[j] > 0)
+                if (counts[j] > 0 && j != i)
                     near[neighbours++] = {profile(j).data(), static_cast<double>(firsts[j]), pressureBeats[j],
                                           static_cast<double>(counts[j] - 1)};
             double best = -std::numeric_limits<double>::infinity(),

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -514,32 +515,54 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesCase{"NoisyWithALostLead", "ecgLostTime=70 ecgLostDuration=3 ecgNoise=0.3 seed=4"}),
     [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
 
-// A shape made of the pressure's places takes every n-th of them, so only those are searched: the
-// places of fewer beats are the whole search's at every n-th beat from the first, on a noisy ECG.
-TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheBeatsTaken) {
-    SimParams params = SimParams::occlusionPreset(Animal::Mouse);
-    PvSim::setParam(params, "ecgNoise", "0.3");
-    PvSim::setParam(params, "seed", "4");
-    const PvSim::Simulation simulation = PvSim::simulate(params);
-    const Record& record = simulation.recording.record(0);
-    const double rate = record.sampleRate();
+// An occlusion with ECG noise, its true R waves as the ECG's waves, and its pressure's beats.
+struct TrueWaves {
+    PvSim::Simulation simulation;
+    double rate = 0.0, beat = 0.0; // samples a second, and a period's
     std::vector<Tick> ticks;
     std::vector<EcgWave> waves;
-    for (const auto& beat : simulation.beats) {
-        ticks.push_back(beat.edTick);
-        waves.push_back({beat.edTick, {}});
+    PressureRises rises;
+};
+
+TrueWaves trueWaves(Animal animal, const char* noise, const char* seed) {
+    SimParams params = SimParams::occlusionPreset(animal);
+    PvSim::setParam(params, "ecgNoise", noise);
+    PvSim::setParam(params, "seed", seed);
+    TrueWaves t{PvSim::simulate(params)};
+    const Record& record = t.simulation.recording.record(0);
+    t.rate = record.sampleRate();
+    t.beat = t.rate * 60.0 / params.heartRate;
+    for (const auto& beat : t.simulation.beats) {
+        t.ticks.push_back(beat.edTick);
+        t.waves.push_back({beat.edTick, {}});
     }
-    const RPeakShape shape(record.samples(2), ticks, 10, false);
-    ASSERT_TRUE(shape.made());
+    t.rises = findPressureRises(record.samples(0), t.rate);
+    return t;
+}
+
+// What a noisy ECG of a shape gives the check (off from within samples, the shape tried reach either
+// side).
+EcgEvidence noisyEvidence(const RPeakShape& shape, const TrueWaves& t, std::size_t within,
+                          std::size_t reach) {
     EcgEvidence ecg;
     ecg.shape = &shape;
     ecg.noisy = true;
-    ecg.within = 2;
-    ecg.reach = 5;
-    ecg.beat = rate * 60.0 / params.heartRate;
-    ecg.sampleRate = rate;
-    ecg.end = static_cast<Tick>(record.samples(2).size());
-    const PressureRises rises = findPressureRises(record.samples(0), rate);
+    ecg.within = within;
+    ecg.reach = reach;
+    ecg.beat = t.beat;
+    ecg.sampleRate = t.rate;
+    ecg.end = static_cast<Tick>(t.simulation.recording.record(0).samples(2).size());
+    return ecg;
+}
+
+// A shape made of the pressure's places takes every n-th of them, so only those are searched: the
+// places of fewer beats are the whole search's at every n-th beat from the first, on a noisy ECG.
+TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheBeatsTaken) {
+    const TrueWaves t = trueWaves(Animal::Mouse, "0.3", "4");
+    const auto& [simulation, rate, beat, ticks, waves, rises] = t;
+    const RPeakShape shape(simulation.recording.record(0).samples(2), ticks, 10, false);
+    ASSERT_TRUE(shape.made());
+    const EcgEvidence ecg = noisyEvidence(shape, t, 2, 5);
     const std::vector<double> whole = expectedRWaves(waves, rises.at, ecg);
     ASSERT_GE(whole.size(), 40u);
     // Beats taken farther apart than their neighbours reach are searched each in a piece of its own.
@@ -552,6 +575,51 @@ TEST(RWavesCheckedAgainstThePressure, PlacesOfFewerBeatsAreTheWholeSearchsAtTheB
         ASSERT_EQ(fewer.size(), (whole.size() + every - 1) / every);
         for (std::size_t i = 0; i < fewer.size(); ++i)
             EXPECT_EQ(fewer[i], whole[i * every]) << "beat " << i * every;
+    }
+}
+
+// Where the pressure puts a beat's R wave on a noisy ECG owes nothing to the ECG at that R wave: the
+// wave is judged by its own likelihood against that place, and a peak of noise at it would otherwise
+// pull the place after it and leave it off without doubt. The ECG about one beat's R wave changed (a
+// spike a sample after or before its peak, the wave gone) leaves that beat's place as it was and moves
+// its neighbours', whose places it is evidence for.
+TEST(RWavesCheckedAgainstThePressure, APlaceOfThePressureOwesNothingToItsOwnRWave) {
+    const TrueWaves t = trueWaves(Animal::LargeAnimal, "0.5", "9");
+    const auto& [simulation, rate, period, ticks, waves, rises] = t;
+    const std::span<const float> ecgSamples = simulation.recording.record(0).samples(2);
+    std::vector<float> samples(ecgSamples.begin(), ecgSamples.end());
+    const RPeakShape shape(samples, ticks, 12, false);
+    ASSERT_TRUE(shape.made());
+    const EcgEvidence ecg = noisyEvidence(shape, t, 1, 6);
+    const std::vector<double> before = expectedRWaves(waves, rises.at, ecg);
+    ASSERT_GE(before.size(), 25u);
+    const std::size_t beat = 12;
+    const auto peak = static_cast<std::size_t>(ticks[beat]);
+    // The nearest R wave of the pressure's places is the beat's own.
+    ASSERT_LT(std::fabs(before[beat] - static_cast<double>(ticks[beat])), 2.0);
+    struct Change {
+        const char* name;
+        std::ptrdiff_t at; // from the R peak
+        float by;          // mV added there; 0: the samples within 3 of the peak flattened
+    };
+    const Change kChanges[] = {{"a spike a sample after", 1, 3.0f},
+                               {"a spike a sample before", -1, 3.0f},
+                               {"the R wave gone", 0, 0.0f}};
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        std::copy(ecgSamples.begin(), ecgSamples.end(), samples.begin());
+        if (c.by == 0.0f)
+            for (std::size_t j = peak - 3; j <= peak + 3; ++j)
+                samples[j] = 0.0f;
+        else
+            samples[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(peak) + c.at)] += c.by;
+        const std::vector<double> after = expectedRWaves(waves, rises.at, ecg);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after[beat], before[beat]);
+        std::size_t moved = 0;
+        for (std::size_t i = beat - kDelayNeighbours; i <= beat + kDelayNeighbours; ++i)
+            moved += after[i] != before[i] ? 1 : 0;
+        EXPECT_GT(moved, 0u);
     }
 }
 
