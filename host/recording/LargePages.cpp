@@ -124,10 +124,10 @@ void* reserveLargePages(std::size_t bytes) {
     // would otherwise fault in all of it. Pages of it already faulted in ahead stay as they are.
     const std::size_t within = bytes & ~(kLargePage - 1);
     if (whole - bytes > kLargePage / 2) {
-        madvise(taken, within, MADV_HUGEPAGE);
-        madvise(taken + within, whole - within, MADV_NOHUGEPAGE);
+        adviseLargePages(taken, within);
+        adviseSmallPages(taken + within, whole - within);
     } else {
-        madvise(taken, whole, MADV_HUGEPAGE);
+        adviseLargePages(taken, whole);
     }
     return taken;
 }
