@@ -195,11 +195,18 @@ EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, co
             return {static_cast<Tick>(std::llround(expected)), wave.note, wave.unlike};
         return wave;
     }
-    if (std::fabs(later) <= tolerance)
+    // A QRS like the others whose extreme holds is off its R peak by the rounding to a sample alone, at
+    // most half a sample (kTickSpread of the recording's spread): the rest of that spread is the
+    // pressure's own, and a disagreement is evidence only beyond half a sample and kDelaySpreads of it
+    // (and beyond the tolerance of a wave the ECG doubts).
+    const double pressureOwn =
+        std::sqrt(std::max(0.0, delays.spread() * delays.spread() - kTickSpread * kTickSpread));
+    const double sharp = std::max(tolerance, 0.5 + kDelaySpreads * pressureOwn);
+    if (std::fabs(later) <= sharp)
         return wave;
     // Far from where the pressure puts it, the ECG may have shown something else than this beat's QRS:
     // it moves where the shape of the R wave shows better.
-    if (ecg.shape != nullptr && ecg.shape->made() && std::fabs(later) > kFarOff * tolerance) {
+    if (ecg.shape != nullptr && ecg.shape->made() && std::fabs(later) > kFarOff * sharp) {
         const auto expectedTick = static_cast<Tick>(std::llround(expected));
         const auto [first, count] = spanAbout(ecg, expectedTick, expectedTick);
         const std::vector<double> there = ecg.shape->likelihoods(first, count);

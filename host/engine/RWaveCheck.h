@@ -60,9 +60,11 @@ std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<
 ///    one, less the kOutlying largest, at least kTickSpread.
 ///  - Where the ECG shows a wave without doubt and its own extreme holds, the wave stays. It is named
 ///    when its pressure beat comes off its usual delay by more than kDelaySpreads spreads and by 2 ms
-///    or a sample; it moves only where that is kFarOff such tolerances and the shape of the R wave
-///    shows better where the pressure puts it. A wave the ECG doubts goes where the pressure puts it
-///    when they disagree.
+///    or a sample, and by more than half a sample (the extreme's rounding to a sample, the whole of
+///    its error) and kDelaySpreads of the pressure's own part of the spread (the spread less
+///    kTickSpread, that rounding's); it moves only where that is kFarOff such tolerances and the shape
+///    of the R wave shows better where the pressure puts it. A wave the ECG doubts goes where the
+///    pressure puts it when they disagree.
 ///  - On a noisy ECG each wave goes where the shape (its log-likelihood) and the pressure (a normal of
 ///    the pressure's own spread about where it puts the wave, the spread among kPressureSpreads that
 ///    makes the R waves likeliest in all) make it likeliest together, and is named when its QRS is

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -371,6 +372,47 @@ TEST(RWavesCheckedAgainstThePressure, StayOnTheEcgsOwnPeakWhereThePressureDisagr
         } else {
             EXPECT_EQ(found.notes[i].kind, RWaveNote::Kind::Certain);
         }
+    }
+}
+
+// A clean ECG at 360 Hz whose pressure's beats jitter by whole samples, as a catheter's beat does
+// against a sharp R peak: most on their usual delay, a third a sample early, one in 37 2.2 samples
+// early (the recording's spread about 0.6 samples). Those R waves stay and are not named; a wave the
+// ECG shows 6 samples before or after its QRS, or 24 before it (a copy of it), is named for the
+// pressure's delay.
+TEST(RWavesCheckedAgainstThePressure, AreNotNamedForThePressuresOwnJitterOnACleanEcg) {
+    constexpr Tick kBeat = 287, kDelay = 20, kFirst = 100;
+    constexpr std::size_t kBeats = 400;
+    constexpr double kRate = 360.0;
+    const std::map<std::size_t, Tick> kOff = {{100, 6}, {200, 24}, {300, -6}}; // samples early
+    std::vector<EcgWave> waves;
+    std::vector<double> pressure;
+    for (std::size_t i = 0; i < kBeats; ++i) {
+        const Tick tick = kFirst + static_cast<Tick>(i) * kBeat;
+        const double early = i % 37 == 5 ? 2.2 : (i * 7) % 10 < 3 ? 1.0 : 0.0;
+        pressure.push_back(static_cast<double>(tick + kDelay) - early +
+                           0.2 * std::sin(2.3 * static_cast<double>(i)));
+        const auto off = kOff.find(i);
+        waves.push_back({tick - (off != kOff.end() ? off->second : 0), {}});
+    }
+    EcgEvidence ecg;
+    ecg.beat = static_cast<double>(kBeat);
+    ecg.sampleRate = kRate;
+    ecg.end = kFirst + static_cast<Tick>(kBeats) * kBeat;
+    ecg.within = 1;
+    const std::vector<EcgWave> checked = checkAgainstPressure(waves, pressure, ecg);
+    ASSERT_EQ(checked.size(), kBeats);
+    for (std::size_t i = 0; i < kBeats; ++i) {
+        SCOPED_TRACE("beat " + std::to_string(i));
+        EXPECT_EQ(checked[i].tick, waves[i].tick);
+        const auto off = kOff.find(i);
+        if (off == kOff.end()) {
+            EXPECT_EQ(checked[i].note.kind, RWaveNote::Kind::Certain) << checked[i].note.ms << " ms";
+            continue;
+        }
+        EXPECT_EQ(checked[i].note.kind,
+                  off->second > 0 ? RWaveNote::Kind::PressureLater : RWaveNote::Kind::PressureEarlier);
+        EXPECT_NEAR(checked[i].note.ms, std::abs(off->second) * 1000.0 / kRate, 1.5 * 1000.0 / kRate);
     }
 }
 
