@@ -505,10 +505,13 @@ bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
     const double size = shape.energy() * ecg.typicalScale * ecg.typicalScale;
     // A scale the noise can make (kSure of its spread off the typical one) is no evidence.
     const double scaleNoise = kSure * shape.noise() / std::sqrt(shape.energy());
+    // A QRS taller than the typical one leaves its part of the squares of its own energy.
+    const double own =
+        shape.energy() * std::max(fit.scale, ecg.typicalScale) * std::max(fit.scale, ecg.typicalScale);
     return fit.scale > std::min(kSmallestWave * ecg.typicalScale, ecg.typicalScale - scaleNoise) &&
            fit.scale < std::max(kTallestWave * ecg.typicalScale, ecg.typicalScale + scaleNoise) &&
            (fit.squares <= kMisfit * std::max({ecg.typicalSquares, noise, 1e-4 * size}) ||
-            fit.squares <= kUnlikePart * size);
+            fit.squares <= kUnlikePart * own);
 }
 
 std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,

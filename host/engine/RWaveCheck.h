@@ -41,8 +41,9 @@ struct EcgEvidence {
 /// Whether the shape fits a QRS as it fits the others: a scale within kSmallestWave .. kTallestWave of
 /// the typical one (or within kSure spreads of what the noise makes of it), and at most kMisfit times
 /// the squares typically left (at least the noise's own, and a ten-thousandth of the typical R wave's
-/// energy) or at most kUnlikePart of that energy (a correlation of about 0.8) left: a real ECG's QRS
-/// changes a little from beat to beat. A window beyond the record's ends is not judged.
+/// energy) or at most kUnlikePart of that energy, or of its own where it is taller (a correlation of
+/// about 0.8), left: a real ECG's QRS changes a little from beat to beat. A window beyond the record's
+/// ends is not judged.
 bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg);
 
 /// Where the typical delay puts the pressure beats' R waves (none where no R wave is placed well

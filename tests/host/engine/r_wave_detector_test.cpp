@@ -416,6 +416,60 @@ TEST(RWavesCheckedAgainstThePressure, AreNotNamedForThePressuresOwnJitterOnAClea
     }
 }
 
+// A QRS is like the others by the part of its own energy the typical shape leaves: one a sixth taller
+// with a slurred upstroke (a correlation of about 0.85) is like them, the same slur on a QRS of the
+// typical height is not, nor is a broad wave pointing the other way (a ventricular beat).
+TEST(RWaveShapes, AreLikeTheOthersByThePartOfTheirOwnEnergyTheShapeLeaves) {
+    constexpr Tick kBeat = 100, kFirst = 50, kOdd = 15 * kBeat + kFirst;
+    constexpr std::size_t kBeats = 30;
+    const auto wave = [](double t, double spread, double height) {
+        return height * std::exp(-0.5 * (t / spread) * (t / spread));
+    };
+    struct Case {
+        const char* name;
+        double height; // of the R wave
+        double slur;   // a ramp up to this over the 6 samples from 8 before the peak
+        bool ventricular;
+        bool like;
+    };
+    const Case kCases[] = {
+        {"the typical QRS", 1.0, 0.0, false, true},
+        {"a QRS a sixth taller with a slurred upstroke", 1.17, 0.8, false, true},
+        {"the same slur on a QRS of the typical height", 1.0, 0.8, false, false},
+        {"a broad wave pointing the other way", 1.5, 0.0, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> samples(kBeats * kBeat + 2 * kFirst, 0.0f);
+        std::vector<Tick> peaks;
+        for (std::size_t b = 0; b < kBeats; ++b) {
+            const Tick peak = kFirst + static_cast<Tick>(b) * kBeat;
+            peaks.push_back(peak);
+            for (Tick t = -12; t <= 12; ++t) {
+                const auto d = static_cast<double>(t);
+                double v = wave(d, 2.0, 1.0);
+                if (peak == kOdd)
+                    v = c.ventricular
+                            ? -wave(d, 5.0, c.height)
+                            : wave(d, 2.0, c.height) + (t >= -8 && t <= -2 ? c.slur * (d + 8.0) / 6.0 : 0.0);
+                samples[static_cast<std::size_t>(peak + t)] += static_cast<float>(v);
+            }
+        }
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] += 0.01f * static_cast<float>((i * 7919) % 13) / 13.0f;
+        const RPeakShape shape(samples, peaks, 8, false);
+        ASSERT_TRUE(shape.made());
+        EcgEvidence ecg;
+        ecg.shape = &shape;
+        const RPeakShape::Fit typical = shape.fit(kOdd - kBeat);
+        ecg.typicalScale = typical.scale;
+        ecg.typicalSquares = typical.squares;
+        const RPeakShape::Fit odd = shape.fit(kOdd);
+        EXPECT_EQ(likeTypical(odd, ecg), c.like)
+            << "scale " << odd.scale << ", squares " << odd.squares / shape.energy() << " of the energy";
+    }
+}
+
 // Premature beats whose QRS the ECG shows are named as premature beats, by their interval, and their
 // R waves are not doubted though their pressure rises otherwise.
 TEST(RWavesCheckedAgainstThePressure, NamePrematureBeatsAsSuch) {
