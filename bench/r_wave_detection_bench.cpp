@@ -12,7 +12,8 @@
 //        the whole analysis. The annotations lie up to two samples before the R peak (record 100: 1118
 //        on it, 1089 one and 63 two samples before), and the pressure's beats with them; the loops are
 //        scored against the R peaks (the lead's extreme, the R waves' way, within two samples of each
-//        annotation).
+//        annotation; a beat that has none that way, a ventricular one pointing the other way, at its
+//        extreme the other way).
 //   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
 //        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
 //        large animal's, three seeds each; ten minutes of each at 0.3 and 0.5 mV, "long-", two seeds
@@ -27,8 +28,9 @@
 // The loops of the whole analysis are judged as `vantrel analyze --ecg` judges them and scored against
 // the true beats (all but the last, whose loop the record's end may cut off): "loops" the loops found,
 // "named" those named "R wave uncertain"; of the loops that open from the first true beat on, "off"
-// those 2 ms or a sample (the larger) or more from every true beat, "off unnamed" those of them not
-// named "R wave uncertain", "named on time" the named ones that are not off; of the true beats,
+// those 2 ms or a sample (the larger) or more from every true beat, "off unnamed" those of them named
+// neither "R wave uncertain" nor "premature beat" (a premature beat's name says to look at it),
+// "named on time" the ones named "R wave uncertain" that are not off; of the true beats,
 // "within 1" those a loop opens within a sample of, and "late" those no loop opens within 10 ms of.
 // The time is that of the detection alone (one record's R waves), CPU time of the process (all its
 // threads).
@@ -108,10 +110,10 @@ double offAtOf(double rate) {
     return std::max(1.0, std::ceil(0.002 * rate - 1e-9));
 }
 
-bool namedUncertain(const Vantrel::LoopRow& row) {
-    return std::any_of(row.doubts.begin(), row.doubts.end(), [](const Vantrel::LoopDoubt& doubt) {
-        return doubt.text.rfind("R wave uncertain", 0) == 0;
-    });
+// Whether a row has a doubt whose text starts with start.
+bool namedWith(const Vantrel::LoopRow& row, const char* start) {
+    return std::any_of(row.doubts.begin(), row.doubts.end(),
+                       [start](const Vantrel::LoopDoubt& doubt) { return doubt.text.rfind(start, 0) == 0; });
 }
 
 // The R waves of the recording found as `vantrel analyze --ecg` finds them, timed; then the loops of
@@ -156,13 +158,13 @@ void scoreLoops(benchmark::State& state, TrueBeats& c) {
     const double from = truth.size() > 1 ? truth[0] - (truth[1] - truth[0]) / 2 : 0.0;
     std::int64_t named = 0, namedOnTime = 0, off = 0, offUnnamed = 0;
     for (const Vantrel::LoopRow& row : outcome.table.rows) {
-        const bool uncertain = namedUncertain(row);
+        const bool uncertain = namedWith(row, "R wave uncertain");
         named += uncertain ? 1 : 0;
         if (static_cast<double>(row.firstTick) < from)
             continue;
         if (nearest(truth, static_cast<double>(row.firstTick)) >= c.offAt) {
             ++off;
-            offUnnamed += uncertain ? 0 : 1;
+            offUnnamed += uncertain || namedWith(row, "premature beat") ? 0 : 1;
         } else {
             namedOnTime += uncertain ? 1 : 0;
         }
@@ -188,7 +190,9 @@ void scoreLead(benchmark::State& state, const Lead& lead) {
 
 // The R peak of each reference beat: the lead's extreme, the way most beats point, within kPeakReach
 // samples of the annotation, between the samples where the parabola through it and its neighbours
-// puts it (a peak between two samples of almost the same value is as near one as the other).
+// puts it (a peak between two samples of almost the same value is as near one as the other). Where
+// that extreme lies on the reach's edge with the lead going on beyond it, the beat has no peak that
+// way (a ventricular beat pointing the other way): its extreme the other way, where it has one.
 std::vector<double> rPeaks(const Lead& lead) {
     constexpr std::int64_t kPeakReach = 2;
     const auto size = static_cast<std::int64_t>(lead.samples.size());
@@ -209,9 +213,16 @@ std::vector<double> rPeaks(const Lead& lead) {
         const float before = at(beat - 10 * kPeakReach);
         upward += at(extreme(beat, true)) - before > before - at(extreme(beat, false)) ? 1 : -1;
     }
+    // Whether t is the extreme of its neighbours, one way.
+    const auto isPeak = [&](std::int64_t t, bool up) {
+        const float sign = up ? 1.0f : -1.0f;
+        return sign * (at(t) - at(t - 1)) >= 0.0f && sign * (at(t) - at(t + 1)) >= 0.0f;
+    };
     std::vector<double> peaks;
     for (const std::int64_t beat : lead.beats) {
-        const std::int64_t t = extreme(beat, upward >= 0);
+        std::int64_t t = extreme(beat, upward >= 0);
+        if (!isPeak(t, upward >= 0) && isPeak(extreme(beat, upward < 0), upward < 0))
+            t = extreme(beat, upward < 0);
         const double a = at(t - 1), b = at(t), c = at(t + 1), curve = a - 2.0 * b + c;
         peaks.push_back(static_cast<double>(t) +
                         (curve != 0.0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0.0));
