@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <pthread.h>
+#include <system_error>
 #include <utility>
 
 namespace Vantrel {
@@ -103,6 +105,23 @@ struct ThreadRoom {
     float samples[RowShape::kMostColumns][kFewRows];
 };
 
+// A room of the calling thread's own, freed when the thread ends by a POSIX thread key: glibc
+// registers the destructor of a thread_local under the dynamic loader's lock, which a library being
+// loaded holds for milliseconds.
+ThreadRoom* ownRoom() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made;
+        if (const int error =
+                pthread_key_create(&made, [](void* room) { delete static_cast<ThreadRoom*>(room); }))
+            throw std::system_error(error, std::generic_category(), "no thread key for a reading thread");
+        return made;
+    }();
+    auto room = std::make_unique_for_overwrite<ThreadRoom>();
+    if (const int error = pthread_setspecific(key, room.get()))
+        throw std::system_error(error, std::generic_category(), "no thread key for a reading thread");
+    return room.release();
+}
+
 // The calling thread's room, the same on each call from it. Each first touch of a small page costs a
 // page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
 // rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
@@ -111,15 +130,10 @@ ThreadRoom& threadRoom() {
     constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
     static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
     static std::atomic<std::size_t> taken{0};
-    thread_local std::unique_ptr<ThreadRoom> own;
     thread_local ThreadRoom* room = nullptr;
     if (room == nullptr) {
-        if (const std::size_t slot = taken.fetch_add(1); slot < kRooms) {
-            room = rooms + slot;
-        } else {
-            own = std::make_unique_for_overwrite<ThreadRoom>();
-            room = own.get();
-        }
+        const std::size_t slot = taken.fetch_add(1);
+        room = slot < kRooms ? rooms + slot : ownRoom();
     }
     return *room;
 }
