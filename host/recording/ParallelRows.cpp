@@ -18,13 +18,9 @@ namespace {
 // Plain rows are read a stretch of text at a time, the first this long, each longer than the last
 // (longerStretch); stretches at least this long are read by several threads. Each of these sizes is
 // divided by the read scale where it is used.
-constexpr std::size_t kFirstStretch = 64 * 1024;     // bytes
-constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
-// The first stretch threads read while every line has been a row: each stretch costs waking them,
-// growing the columns and a wait for the slowest, and after this one a text of up to 130 MB is read
-// in one more.
-constexpr std::size_t kFirstParallelStretch = 2 * 1024 * 1024; // bytes
-constexpr std::size_t kLongestStretch = std::size_t{1} << 30;  // bytes
+constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
+constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
 // Far more than a row of the most columns takes.
 constexpr std::size_t kLongestRow = std::size_t{1} << 20; // bytes
 // The room for samples the first rows are read into.
@@ -69,17 +65,17 @@ std::size_t countLines(const char* first, const char* last) {
     return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
 }
 
-// The stretch of text read after one of the given length whose lines were all rows: twice as long
-// (the first that threads read kFirstParallelStretch while no line of the text has been other than a
-// row), or once threads read them (each stretch costs waking them and a wait for the slowest), 64
-// times as long while no line has been other than a row, four times after one was: a text in blocks
-// has its lines counted ahead little further than its blocks reach.
+// The stretch of text read after one of the given length whose lines were all rows: twice as long,
+// or once threads read them (each stretch costs waking them, growing the columns and a wait for the
+// slowest), 64 times as long while no line has been other than a row, four times after one was: a
+// text in blocks has its lines counted ahead little further than its blocks reach. While no line of
+// the text has been other than a row, the first stretch threads read is the longest: the rest of a
+// text of up to a gigabyte is read in one.
 std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
     if (stretch < scaledReadSize(kParallelStretch)) {
         const std::size_t twice = 2 * stretch;
-        return twice >= scaledReadSize(kParallelStretch) && !metOtherLines
-                   ? std::max(twice, scaledReadSize(kFirstParallelStretch))
-                   : twice;
+        return twice >= scaledReadSize(kParallelStretch) && !metOtherLines ? scaledReadSize(kLongestStretch)
+                                                                           : twice;
     }
     return std::min((metOtherLines ? 4 : 64) * stretch, scaledReadSize(kLongestStretch));
 }
