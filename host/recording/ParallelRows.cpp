@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <pthread.h>
+#include <system_error>
 #include <utility>
 
 namespace Vantrel {
@@ -16,13 +18,9 @@ namespace {
 // Plain rows are read a stretch of text at a time, the first this long, each longer than the last
 // (longerStretch); stretches at least this long are read by several threads. Each of these sizes is
 // divided by the read scale where it is used.
-constexpr std::size_t kFirstStretch = 64 * 1024;     // bytes
-constexpr std::size_t kParallelStretch = 256 * 1024; // bytes
-// The first stretch threads read while every line has been a row: each stretch costs waking them,
-// growing the columns and a wait for the slowest, and after this one a text of up to 130 MB is read
-// in one more.
-constexpr std::size_t kFirstParallelStretch = 2 * 1024 * 1024; // bytes
-constexpr std::size_t kLongestStretch = std::size_t{1} << 30;  // bytes
+constexpr std::size_t kFirstStretch = 64 * 1024;              // bytes
+constexpr std::size_t kParallelStretch = 256 * 1024;          // bytes
+constexpr std::size_t kLongestStretch = std::size_t{1} << 30; // bytes
 // Far more than a row of the most columns takes.
 constexpr std::size_t kLongestRow = std::size_t{1} << 20; // bytes
 // The room for samples the first rows are read into.
@@ -67,17 +65,17 @@ std::size_t countLines(const char* first, const char* last) {
     return lines + static_cast<std::size_t>(std::count(first, last, '\n'));
 }
 
-// The stretch of text read after one of the given length whose lines were all rows: twice as long
-// (the first that threads read kFirstParallelStretch while no line of the text has been other than a
-// row), or once threads read them (each stretch costs waking them and a wait for the slowest), 64
-// times as long while no line has been other than a row, four times after one was: a text in blocks
-// has its lines counted ahead little further than its blocks reach.
+// The stretch of text read after one of the given length whose lines were all rows: twice as long,
+// or once threads read them (each stretch costs waking them, growing the columns and a wait for the
+// slowest), 64 times as long while no line has been other than a row, four times after one was: a
+// text in blocks has its lines counted ahead little further than its blocks reach. While no line of
+// the text has been other than a row, the first stretch threads read is the longest: the rest of a
+// text of up to a gigabyte is read in one.
 std::size_t longerStretch(std::size_t stretch, bool metOtherLines) {
     if (stretch < scaledReadSize(kParallelStretch)) {
         const std::size_t twice = 2 * stretch;
-        return twice >= scaledReadSize(kParallelStretch) && !metOtherLines
-                   ? std::max(twice, scaledReadSize(kFirstParallelStretch))
-                   : twice;
+        return twice >= scaledReadSize(kParallelStretch) && !metOtherLines ? scaledReadSize(kLongestStretch)
+                                                                           : twice;
     }
     return std::min((metOtherLines ? 4 : 64) * stretch, scaledReadSize(kLongestStretch));
 }
@@ -103,6 +101,23 @@ struct ThreadRoom {
     float samples[RowShape::kMostColumns][kFewRows];
 };
 
+// A room of the calling thread's own, freed when the thread ends by a POSIX thread key: glibc
+// registers the destructor of a thread_local under the dynamic loader's lock, which a library being
+// loaded holds for milliseconds.
+ThreadRoom* ownRoom() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made;
+        if (const int error =
+                pthread_key_create(&made, [](void* room) { delete static_cast<ThreadRoom*>(room); }))
+            throw std::system_error(error, std::generic_category(), "no thread key for a reading thread");
+        return made;
+    }();
+    auto room = std::make_unique_for_overwrite<ThreadRoom>();
+    if (const int error = pthread_setspecific(key, room.get()))
+        throw std::system_error(error, std::generic_category(), "no thread key for a reading thread");
+    return room.release();
+}
+
 // The calling thread's room, the same on each call from it. Each first touch of a small page costs a
 // page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
 // rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
@@ -111,15 +126,10 @@ ThreadRoom& threadRoom() {
     constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
     static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
     static std::atomic<std::size_t> taken{0};
-    thread_local std::unique_ptr<ThreadRoom> own;
     thread_local ThreadRoom* room = nullptr;
     if (room == nullptr) {
-        if (const std::size_t slot = taken.fetch_add(1); slot < kRooms) {
-            room = rooms + slot;
-        } else {
-            own = std::make_unique_for_overwrite<ThreadRoom>();
-            room = own.get();
-        }
+        const std::size_t slot = taken.fetch_add(1);
+        room = slot < kRooms ? rooms + slot : ownRoom();
     }
     return *room;
 }

@@ -1,5 +1,9 @@
 #include "host/recording/Workers.h"
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 namespace Vantrel {
 
 namespace {
@@ -17,6 +21,19 @@ Workers* sharedWorkers() {
 
 bool sharedWorkersReady() {
     return processWorkers().Ready();
+}
+
+void startSharedWorkers() {
+    if (sharedWorkersReady())
+        return;
+    static std::once_flag started;
+    static std::future<Workers*> making;
+    std::call_once(started, [] {
+        try {
+            making = std::async(std::launch::async, sharedWorkers);
+        } catch (const std::system_error&) {
+        }
+    });
 }
 
 ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : Scoped(processWorkers(), workers) {}

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <future>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace Vantrel {
@@ -199,6 +205,70 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
                 EXPECT_GE(copiedBytes.load(), taken);
         }
     }
+}
+
+// Threads reading rows from copies wait for nothing of the dynamic loader: they read while a library
+// is being loaded (its constructor holding the loader's lock), as the command line reads a recording
+// while the module loads. The reading thread and the workers are started before the loading is,
+// and read for the first time during it.
+TEST(ParallelRows, ReadFromCopiesWhileALibraryIsBeingLoaded) {
+    const RowShape shape{4, 0, ',', '.'};
+    std::mt19937_64 random(5);
+    const std::string text = plainRows(shape, 60000, {}, random);
+    const auto readAllOf = [&](const auto& read) {
+        return readAll(text, shape, kNoTime,
+                       [&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
+                           return read(rows, most, columns, times);
+                       });
+    };
+    const Reads expected =
+        readAllOf([&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
+            return readRowByRow(rows, shape, most, columns, times);
+        });
+    const CopiedText copied{text.data(), [&text](std::size_t offset, char* to, std::size_t bytes) {
+                                const std::size_t got = std::min(bytes, text.size() - offset);
+                                std::memcpy(to, text.data() + offset, got);
+                                return got;
+                            }};
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    std::promise<void> start;
+    std::promise<Reads> done;
+    std::thread reader([&] {
+        start.get_future().wait();
+        ParallelRows rows(&copied);
+        done.set_value(
+            readAllOf([&](std::string_view part, std::size_t most, RowColumns& columns, TimeColumn& times) {
+                return rows.read(part, shape, most, columns, times);
+            }));
+    });
+    int announce[2], release[2];
+    ASSERT_EQ(::pipe(announce), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::setenv("TARVIK_LOADING_FDS",
+                       (std::to_string(announce[1]) + "," + std::to_string(release[0])).c_str(), 1),
+              0);
+    std::thread loading([] {
+        void* const library = ::dlopen(TARVIK_LOADING_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library != nullptr)
+            ::dlclose(library);
+    });
+    char byte = 0;
+    const bool loadingBegun = ::read(announce[0], &byte, 1) == 1;
+    start.set_value();
+    std::future<Reads> reading = done.get_future();
+    // Bounded only so that a reading that waits for the loader fails instead of never ending.
+    const bool readWhileLoading = reading.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    byte = 1;
+    EXPECT_EQ(::write(release[1], &byte, 1), 1);
+    loading.join();
+    reader.join();
+    ::unsetenv("TARVIK_LOADING_FDS");
+    for (const int end : {announce[0], announce[1], release[0], release[1]})
+        ::close(end);
+    ASSERT_TRUE(loadingBegun);
+    ASSERT_TRUE(readWhileLoading) << "the rows were read only once the library was loaded";
+    expectSameReads(reading.get(), expected);
 }
 
 } // namespace
