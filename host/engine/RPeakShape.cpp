@@ -366,12 +366,12 @@ void RPeakShape::logLikelihoods(Tick first, std::span<const double> shape, doubl
     const auto places = static_cast<std::size_t>(to - from);
     correlateAny(mSamples.data() + (start + from), shape, c, places);
     const double noise = std::max(mNoise, mFitNoise);
-    const double scale = 2.0 * noise * noise * energy;
+    // A shape moved between the samples at the energy of the shape itself: the cubic between the samples
+    // loses some of it, the R wave does not.
+    const double scale = std::sqrt(mEnergy / energy) / (noise * noise);
     // A select rather than a branch: the compiler takes the places in vector lanes.
-    for (std::size_t i = 0; i < places; ++i) {
-        const double positive = c[i] > 0.0 ? c[i] : 0.0;
-        c[i] = positive * positive / scale;
-    }
+    for (std::size_t i = 0; i < places; ++i)
+        c[i] = (c[i] > 0.0 ? c[i] : 0.0) * scale;
 }
 
 RPeakShape::Fit RPeakShape::fit(Tick peak) const {

@@ -21,11 +21,13 @@ namespace Vantrel {
 /// absolute deviation) of their second differences beside the QRS complexes, over the root of 6. The
 /// ECG's own slow waves, a filtered ECG's smoothed noise and a QRS that changes with breathing move
 /// the samples' extreme far less than noise of that size from sample to sample does. Over a window's
-/// samples x, a place s has the log-likelihood l(s) = c(s)^2 / (2 s^2 E) with
-/// c(s) = sum x(s + j) shape(j) and E the shape's energy, up to what does not depend on s (the shape
-/// scaled to fit best, a baseline and slope free: what it explains of the samples) and s the larger of
-/// the noise and the spread of what the shape leaves of the windows it is made of (a QRS that changes
-/// from beat to beat, a shape between the samples); a negative correlation explains nothing.
+/// samples x, a place s has the log-likelihood l(s) = c(s) / s^2 with c(s) = sum x(s + j) shape(j), up
+/// to what does not depend on s (an R wave of the shape's own size, which is the typical R wave's, a
+/// baseline and slope free) and s the larger of the noise and the spread of what the shape leaves of
+/// the windows it is made of (a QRS that changes from beat to beat, a shape between the samples); a
+/// negative correlation explains nothing. The shape scaled to fit each window best would give
+/// c(s)^2 / (2 s^2 E), E its energy, whose differences grow with the scale fitted: noise that makes an
+/// R wave taller would make its place look surer than it is, and one it makes smaller less sure.
 class RPeakShape {
 public:
     /// samples: the ECG (no missing sample); peaks: each R wave's extreme, ascending; half: the

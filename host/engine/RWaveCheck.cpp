@@ -497,6 +497,19 @@ std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<
     return places;
 }
 
+void setTypicalFit(EcgEvidence& ecg, std::span<const RPeakShape::Fit> fits) {
+    std::vector<double> scales, squares;
+    for (const RPeakShape::Fit& fit : fits)
+        if (std::isfinite(fit.squares)) {
+            scales.push_back(fit.scale);
+            squares.push_back(fit.squares);
+        }
+    if (!scales.empty()) {
+        ecg.typicalScale = medianOf(scales);
+        ecg.typicalSquares = medianOf(squares);
+    }
+}
+
 bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
     if (!std::isfinite(fit.squares))
         return true; // at the record's ends: nothing to judge by
@@ -551,8 +564,18 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
             owned[k] = i;
         }
     }
-    if (ecg.noisy)
+    // On a noisy ECG each QRS is judged at the pressure's place, by the typical fit at those places: the
+    // shape's own likeliest place is where the noise fits it best, and the fits there are taller and
+    // leave less than a fit at the R wave itself.
+    EcgEvidence judged = ecg;
+    if (ecg.noisy) {
         refineExpected(pressureBeats, expected, kTickSpread, ecg);
+        std::vector<RPeakShape::Fit> fits(expected.size());
+        forEachBeat(expected.size(), [&](std::size_t i) {
+            fits[i] = ecg.shape->fit(static_cast<Tick>(std::llround(expected[i])));
+        });
+        setTypicalFit(judged, fits);
+    }
     // On a noisy ECG the pressure's part of the spread is the one under which the shape's likelihoods
     // of the R waves about where the pressure puts them are likeliest in all (empirical Bayes).
     if (ecg.noisy)
@@ -566,7 +589,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     std::vector<EcgWave> checked(waves.size());
     forEachBeat(waves.size(), [&](std::size_t k) {
         if (owned[k]) {
-            checked[k] = checkWave(waves[k], expected[*owned[k]], delays, ecg);
+            checked[k] = checkWave(waves[k], expected[*owned[k]], delays, judged);
             checked[k].paired = true;
         }
     });
@@ -617,7 +640,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
         if (tick < 0 || tick >= ecg.end)
             continue;
         const NoteKind none = unreadableAt(ecg, tick) ? NoteKind::Unreadable : NoteKind::NoRWave;
-        beats.push_back(ecg.noisy ? placeOnNoisyEcg(tick, expected[i], delays, ecg, none)
+        beats.push_back(ecg.noisy ? placeOnNoisyEcg(tick, expected[i], delays, judged, none)
                                   : EcgWave{tick, {none, 0.0f, 0.0f}});
         beats.back().paired = true;
     }

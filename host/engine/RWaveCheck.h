@@ -26,7 +26,8 @@ struct EcgEvidence {
     /// by the shape, and how sure each place is comes from it.
     bool noisy = false;
     /// How the shape typically fits the R waves it places sharply: their median scale and sum of
-    /// squares left (RPeakShape::Fit).
+    /// squares left (RPeakShape::Fit). On a noisy ECG checkAgainstPressure takes them at the pressure's
+    /// places instead.
     double typicalScale = 1.0;
     double typicalSquares = 0.0;
     std::size_t within = 1;  // samples from which an R wave is off (kOffTime or a sample)
@@ -45,6 +46,10 @@ struct EcgEvidence {
 /// about 0.8), left: a real ECG's QRS changes a little from beat to beat. A window beyond the record's
 /// ends is not judged.
 bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg);
+
+/// Sets the typical fit of ecg to the median scale and the median squares of the fits (those beyond the
+/// record's ends left out; none: unchanged).
+void setTypicalFit(EcgEvidence& ecg, std::span<const RPeakShape::Fit> fits);
 
 /// Where the typical delay puts the pressure beats' R waves (none where no R wave is placed well
 /// enough); on a noisy ECG made more exact by the shape over the beats about each at once. Of every

@@ -753,16 +753,11 @@ std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<
         }
         fits[k] = evidence.shape->fit(best);
     });
-    std::vector<double> scales, squares;
+    std::vector<RPeakShape::Fit> sharp;
     for (std::size_t k = 0; k < waves.size(); ++k)
-        if (waves[k].off < kOffChance && std::isfinite(fits[k].squares)) {
-            scales.push_back(fits[k].scale);
-            squares.push_back(fits[k].squares);
-        }
-    if (!scales.empty()) {
-        evidence.typicalScale = medianOf(scales);
-        evidence.typicalSquares = medianOf(squares);
-    }
+        if (waves[k].off < kOffChance)
+            sharp.push_back(fits[k]);
+    setTypicalFit(evidence, sharp);
     for (std::size_t k = 0; k < waves.size(); ++k) {
         EcgWave& wave = waves[k];
         wave.unlike = !likeTypical(fits[k], evidence);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace Vantrel {
@@ -117,6 +118,42 @@ TEST(RPeakShape, HasNoLikelihoodWhereItsWindowLeavesTheRecord) {
                 EXPECT_EQ(at, shape.likelihoods(place, 1, part)[0]) << "place " << place << ", part " << part;
         }
     }
+}
+
+// R waves of one size (a normal of 1.5 samples) every 60 samples on their ticks, in white noise half
+// their height: the chance that the likeliest place is off does not depend on how tall the noise makes
+// a wave. With the shape scaled to fit each window, a wave the noise made taller looked surer than it
+// was, and one it made smaller less sure.
+TEST(RPeakShape, ChanceOfBeingOffDoesNotGrowWithTheHeightTheNoiseGivesAWave) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.5);
+    std::vector<float> samples(60 * 3000);
+    std::vector<double> peaks;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(noise(random));
+    for (Tick peak = 40; peak + 40 < static_cast<Tick>(samples.size()); peak += 60) {
+        peaks.push_back(static_cast<double>(peak));
+        for (Tick t = peak - 8; t <= peak + 8; ++t) {
+            const double e = (t - peak) / 1.5;
+            samples[static_cast<std::size_t>(t)] += static_cast<float>(std::exp(-0.5 * e * e));
+        }
+    }
+    const RPeakShape shape(samples, peaks, 12, false);
+    ASSERT_TRUE(shape.made());
+    // Chances said and places off, of the waves the shape fits smaller than it and of those it fits taller.
+    double said[2] = {}, off[2] = {};
+    for (const double peak : peaks) {
+        const auto first = static_cast<Tick>(peak) - 6;
+        const PeakOdds odds = peakOdds(shape.likelihoods(first, 13), 1);
+        const int taller = shape.fit(first + static_cast<Tick>(odds.best)).scale > 1.0 ? 1 : 0;
+        said[taller] += odds.off;
+        off[taller] += odds.best != 6 ? 1.0 : 0.0;
+    }
+    ASSERT_GT(off[0], 100.0);
+    ASSERT_GT(off[1], 100.0);
+    EXPECT_NEAR((off[1] / said[1]) / (off[0] / said[0]), 1.0, 0.15)
+        << "smaller " << off[0] << " off, " << said[0] << " said; taller " << off[1] << " off, " << said[1]
+        << " said";
 }
 
 } // namespace

@@ -294,6 +294,49 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedO
     }
 }
 
+// The generator makes every QRS alike: on a large animal's noisy ECG at 250 Hz none is named unlike the
+// others (the shape's own likeliest place picks the noise that fits it best, and a typical fit taken
+// there made a seventh of these beats look small). A QRS turned upside down in the same noise is named
+// for it, unlike the others or as no R wave at its pressure beat, and no other is.
+TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgNameOnlyAQrsUnlikeTheOthers) {
+    for (const char* seed : {"9", "17"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        SimParams params = SimParams::occlusionPreset(Animal::LargeAnimal);
+        PvSim::setParam(params, "duration", "120");
+        PvSim::setParam(params, "ecgNoise", "0.5");
+        PvSim::setParam(params, "seed", seed);
+        const PvSim::Simulation simulation = PvSim::simulate(params);
+        const Record& record = simulation.recording.record(0);
+        const double rate = record.sampleRate();
+        const PressureRises rises = findPressureRises(record.samples(0), rate);
+        std::vector<float> samples(record.samples(2).begin(), record.samples(2).end());
+        // The ticks of the waves named for their QRS.
+        const auto namedForQrs = [&] {
+            const RWaveDetection found = detectRWaves(samples, rate, rises);
+            std::vector<Tick> named;
+            for (std::size_t k = 0; k < found.waves.size(); ++k)
+                if (found.notes[k].kind == RWaveNote::Kind::UnlikeQrs ||
+                    found.notes[k].kind == RWaveNote::Kind::NoRWave)
+                    named.push_back(found.waves[k].tick);
+            return named;
+        };
+        const auto& beats = simulation.beats;
+        ASSERT_GE(beats.size(), 150u);
+        EXPECT_EQ(namedForQrs(), std::vector<Tick>{});
+        // The QRS of one beat upside down: the samples within 30 ms of its R wave, about the mean of the
+        // two at the ends.
+        const Tick tick = beats[80].edTick;
+        const auto peak = static_cast<std::size_t>(tick);
+        const auto half = static_cast<std::size_t>(0.03 * rate);
+        const float middle = 0.5f * (samples[peak - half] + samples[peak + half]);
+        for (std::size_t j = peak - half; j <= peak + half; ++j)
+            samples[j] = 2.0f * middle - samples[j];
+        const std::vector<Tick> named = namedForQrs();
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_LE(std::abs(named[0] - tick), 2);
+    }
+}
+
 // R waves of a regular rhythm (a period of 120 samples, each pressure beat 10 samples after its R
 // wave) with one wave more, where the pressure shows no beat of its own. One that comes a fifth of a
 // period before the next beat (a P wave the noise lifts) opens no loop, whether the ECG shows the beat
