@@ -77,33 +77,20 @@ struct KeptLargePages {
     std::mutex mutex;
     bool keeping = false;
     std::size_t givenBack = 0;
-    std::vector<std::pair<char*, std::size_t>> runs;
+    MemoryRuns runs;
 
-    // The start of whole bytes from the first run that holds them; null where none does.
     char* take(std::size_t whole) {
         const std::lock_guard lock(mutex);
-        const auto run = std::find_if(runs.begin(), runs.end(),
-                                      [whole](const auto& kept) { return kept.second >= whole; });
-        if (run == runs.end())
-            return nullptr;
-        char* const taken = run->first;
-        run->first += whole;
-        run->second -= whole;
-        if (run->second == 0)
-            runs.erase(run);
-        return taken;
+        return runs.take(whole);
     }
-    // Whether the run is kept (then appended to the one it follows, if any).
+    // Whether the run is kept.
     bool keep(char* start, std::size_t bytes, bool givenBackRun) {
         const std::lock_guard lock(mutex);
         if (!keeping || (givenBackRun && givenBack + bytes > kMostKeptBytes))
             return false;
         if (givenBackRun)
             givenBack += bytes;
-        if (!runs.empty() && runs.back().first + runs.back().second == start)
-            runs.back().second += bytes;
-        else
-            runs.emplace_back(start, bytes);
+        runs.keep(start, bytes);
         return true;
     }
 };
@@ -114,6 +101,39 @@ KeptLargePages& keptLargePages() {
 }
 
 } // namespace
+
+char* MemoryRuns::take(std::size_t bytes) {
+    auto run = mRuns.end();
+    for (auto at = mRuns.begin(); at != mRuns.end(); ++at)
+        if (at->second >= bytes && (run == mRuns.end() || at->second < run->second))
+            run = at;
+    if (run == mRuns.end())
+        return nullptr;
+    char* const taken = run->first;
+    run->first += bytes;
+    run->second -= bytes;
+    if (run->second == 0)
+        mRuns.erase(run);
+    return taken;
+}
+
+void MemoryRuns::keep(char* start, std::size_t bytes) {
+    const auto before = std::find_if(mRuns.begin(), mRuns.end(),
+                                     [start](const auto& run) { return run.first + run.second == start; });
+    const auto after = std::find_if(mRuns.begin(), mRuns.end(),
+                                    [end = start + bytes](const auto& run) { return run.first == end; });
+    if (before != mRuns.end() && after != mRuns.end()) {
+        before->second += bytes + after->second;
+        mRuns.erase(after);
+    } else if (before != mRuns.end()) {
+        before->second += bytes;
+    } else if (after != mRuns.end()) {
+        after->first = start;
+        after->second += bytes;
+    } else {
+        mRuns.emplace_back(start, bytes);
+    }
+}
 
 void* reserveLargePages(std::size_t bytes) {
     const std::size_t whole = wholeLargePages(bytes);

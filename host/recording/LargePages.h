@@ -79,6 +79,23 @@ public:
     friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) noexcept { return true; }
 };
 
+/// Runs of memory side by side held for reuse (the large pages a process keeps, see keepFreedMemory):
+/// a run given back next to others joins them, so that blocks given back one by one serve a larger
+/// block later; a block is taken from the smallest run that holds it, the larger ones staying whole
+/// for larger blocks. Not synchronised.
+class MemoryRuns {
+public:
+    /// The start of bytes from the smallest run that holds them; null where none does.
+    char* take(std::size_t bytes);
+    /// Holds [start, start + bytes), joined to the runs it follows and precedes.
+    void keep(char* start, std::size_t bytes);
+    /// The runs, each as its start and size, in no particular order.
+    const std::vector<std::pair<char*, std::size_t>>& runs() const { return mRuns; }
+
+private:
+    std::vector<std::pair<char*, std::size_t>> mRuns;
+};
+
 /// For a process that ends once its run is done: memory it frees is kept for its next allocations
 /// instead of handed back to the system, so that those do not fault in fresh pages (each first touch
 /// of a page costs the kernel a zeroed page) and the system takes it all back at the end. Large pages

@@ -199,7 +199,7 @@ private:
     // each loop event or for each loop; the pressure-volume-area selectors none while the module has
     // no relations (too few loops, no fit). events: room for the selector's events, kept for the next.
     void readColumn(const Calculation& selector, std::int32_t r, const RecordLoops& loops, EventBytes& events,
-                    std::span<double> column, ColumnFailure& failure) const {
+                    LoopValues& values, std::size_t column, ColumnFailure& failure) const {
         try {
             selector.events(r, events);
         } catch (...) {
@@ -210,14 +210,16 @@ private:
         const auto value = [&](std::size_t event) {
             return ReadEventRecord<EventRecord>(events.data() + event * sizeof(EventRecord)).value;
         };
+        const std::size_t first = loops.first();
         if (given == 0) {
-            std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
+            for (std::size_t loop = 0; loop < count; ++loop)
+                values.set(first + loop, column, std::numeric_limits<double>::quiet_NaN());
         } else if (given == loops.events()) {
             for (std::size_t loop = 0; loop < count; ++loop)
-                column[loop] = value(loops.loopEvent(loop));
+                values.set(first + loop, column, value(loops.loopEvent(loop)));
         } else if (given == count) {
             for (std::size_t loop = 0; loop < count; ++loop)
-                column[loop] = value(loop);
+                values.set(first + loop, column, value(loop));
         } else {
             failure.ran = true;
             failure.failure = std::make_exception_ptr(
@@ -228,13 +230,14 @@ private:
 
     // The rows and the values of the records' loops. The selectors read the loop channel's kept events
     // and nothing else changes while they run, so many loops have them run side by side, the rows
-    // filled meanwhile, each thread reading the selectors' events into room of its own.
+    // filled meanwhile, each thread reading the selectors' events into room of its own. A column is
+    // written by one thread, record after record (LoopValues).
     void readRecords(LoopTable& table, const std::vector<Calculation>& selectors,
                      const std::vector<RecordLoops>& records, std::size_t rows) {
         table.values = LoopValues::unwritten(selectors.size(), rows);
-        const std::size_t columns = records.size() * selectors.size();
-        std::vector<ColumnFailure> failures(columns);
-        // Job 0 fills the rows, job 1 + s + r * selectors reads selector s over record r.
+        const std::size_t columns = selectors.size();
+        std::vector<ColumnFailure> failures(records.size() * selectors.size());
+        // Job 0 fills the rows, job 1 + s reads selector s over every record.
         const auto job = [&](std::size_t j, EventBytes& events) {
             if (j == 0) {
                 // Many rows take a large page of their own, faulted in at once.
@@ -245,10 +248,10 @@ private:
                     fillRows(table, static_cast<std::int32_t>(r), records[r]);
                 return;
             }
-            const std::size_t s = (j - 1) % selectors.size(), r = (j - 1) / selectors.size();
-            const RecordLoops& loops = records[r];
-            readColumn(selectors[s], static_cast<std::int32_t>(r), loops, events,
-                       table.values.column(s).subspan(loops.first(), loops.loops()), failures[j - 1]);
+            const std::size_t s = j - 1;
+            for (std::size_t r = 0; r < records.size(); ++r)
+                readColumn(selectors[s], static_cast<std::int32_t>(r), records[r], events, table.values, s,
+                           failures[r * selectors.size() + s]);
         };
         Workers* const workers = rows >= kManyLoops ? sharedWorkers() : nullptr;
         const std::size_t parts = workers != nullptr ? workers->Threads() : 1;

@@ -1,29 +1,35 @@
 #include "host/session/LoopValues.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace Vantrel {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // From this size on, a fresh large page costs less than the small pages it replaces.
 constexpr std::size_t kManyValuesBytes = std::size_t{64} << 10;
 
 } // namespace
 
 LoopValues::LoopValues(std::size_t columns, std::size_t rows)
-    : mColumns(columns), mRows(rows), mValues(columns * rows, kNaN) {}
+    : mColumns(columns), mRows(rows), mFilled(true),
+      mNarrow(columns * rows, std::numeric_limits<float>::quiet_NaN()), mWide(columns) {}
 
 LoopValues LoopValues::unwritten(std::size_t columns, std::size_t rows) {
     LoopValues values;
     values.mColumns = columns;
     values.mRows = rows;
-    // Values of more than a few small pages take a large page of their own, faulted in at once.
-    if (columns * rows * sizeof(double) >= kManyValuesBytes)
-        reserveBulkBlock(values.mValues, columns * rows);
-    values.mValues.resize(columns * rows);
+    values.mWide.resize(columns);
+    // Values of more than a few small pages take a large page of their own, faulted in at once, from
+    // the size on where they would as doubles: the page then has room for them either way.
+    const std::size_t count = columns * rows;
+    if (count * sizeof(double) >= kManyValuesBytes)
+        values.mNarrow.reserve(
+            count * sizeof(double) >= kLargePage / 2 ? std::max(count, kLargePage / sizeof(float)) : count);
+    values.mNarrow.resize(count);
     return values;
 }
 
@@ -34,8 +40,25 @@ LoopValues LoopValues::fromRows(const std::vector<std::vector<double>>& rows) {
     LoopValues values(columns, rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-            values(r, c) = rows[r][c];
+            values.set(r, c, rows[r][c]);
     return values;
+}
+
+void LoopValues::set(std::size_t row, std::size_t c, double v) {
+    BulkVector<double>& wide = mWide[c];
+    if (wide.empty()) {
+        const auto narrow = static_cast<float>(v);
+        if (std::bit_cast<std::uint64_t>(static_cast<double>(narrow)) == std::bit_cast<std::uint64_t>(v)) {
+            mNarrow[c * mRows + row] = narrow;
+            return;
+        }
+        // The column's floats so far become doubles: all of them, or those before this row where the
+        // rest are not written yet. Its room among the floats stays unused.
+        const float* const floats = mNarrow.data() + c * mRows;
+        wide.resize(mRows);
+        std::copy(floats, floats + (mFilled ? mRows : row), wide.begin());
+    }
+    wide[row] = v;
 }
 
 } // namespace Vantrel

@@ -173,6 +173,44 @@ TEST(LargePages, TheHeapReservedAheadGrowsInLargePages) {
     EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most small pages";
 }
 
+// Runs given back beside each other are one run: a buffer grown and moved gives back its old block
+// next to what is left, and a larger block later takes both. A block comes from the smallest run that
+// holds it.
+TEST(MemoryRuns, RunsSideBySideServeALargerBlockAndTheSmallestFitIsTaken) {
+    char arena[64] = {};
+    char* const at = arena;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> kept; // offset and size, in turn
+        int asked;
+        int taken; // offset, -1 for none
+    };
+    const Case cases[] = {
+        {"given back before the rest", {{8, 8}, {0, 8}}, 16, 0},
+        {"given back after the rest", {{0, 8}, {8, 8}}, 16, 0},
+        {"given back between two", {{0, 8}, {16, 8}, {8, 8}}, 24, 0},
+        {"apart: neither holds it", {{0, 8}, {24, 8}}, 16, -1},
+        {"the smallest that holds it", {{0, 16}, {24, 8}, {40, 12}}, 8, 24},
+        {"the smallest after a join", {{0, 8}, {32, 20}, {8, 8}}, 12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vantrel::MemoryRuns runs;
+        for (const auto& [offset, size] : c.kept)
+            runs.keep(at + offset, static_cast<std::size_t>(size));
+        char* const taken = runs.take(static_cast<std::size_t>(c.asked));
+        EXPECT_EQ(taken, c.taken < 0 ? nullptr : at + c.taken);
+        // What is left is held still, and nothing twice.
+        std::size_t held = 0;
+        for (const auto& [start, size] : runs.runs())
+            held += size;
+        std::size_t given = 0;
+        for (const auto& [offset, size] : c.kept)
+            given += static_cast<std::size_t>(size);
+        EXPECT_EQ(held, given - (taken != nullptr ? static_cast<std::size_t>(c.asked) : 0));
+    }
+}
+
 // Large pages faulted in ahead are handed out without a fault for each page, as far as they were
 // faulted in; pages given back are handed out again.
 TEST(LargePages, KeptLargePagesAreHandedOutAgain) {

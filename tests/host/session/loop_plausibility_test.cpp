@@ -75,7 +75,7 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         SCOPED_TRACE(c.name);
         Fixture f;
         if (c.column != kMissing) {
-            f.table.values(6, c.column) = c.value;
+            f.table.values.set(6, c.column, c.value);
         } else {
             std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
                                                     std::vector<float>(120, 30.0F)};
@@ -95,7 +95,7 @@ TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
     // A second record beating twice as fast from loop 7 on: its first loop is judged by loops 8 to 12.
     for (std::size_t i = 6; i < 12; ++i) {
         f.table.rows[i].record = 1;
-        f.table.values(i, 1) = 120.0;
+        f.table.values.set(i, 1, 120.0);
         f.table.rows[i].endTick = f.table.rows[i].firstTick; // no samples to check
     }
     EXPECT_TRUE(f.doubts(6).empty());
@@ -103,19 +103,19 @@ TEST(LoopPlausibility, NeighboursAreTheLoopsOfTheSameRecord) {
     // A loop with fewer than two neighbours is not judged by its interval.
     Fixture lone;
     lone.table.rows.resize(2);
-    lone.table.values(1, 1) = 20.0;
+    lone.table.values.set(1, 1, 20.0);
     EXPECT_TRUE(lone.doubts(1).empty());
 }
 
 TEST(LoopPlausibility, TheWarningNamesTheIncludedLoopsInExcludeSyntax) {
     Fixture f;
     EXPECT_EQ(implausibleLoopsWarning(f.table), "");
-    f.table.values(2, 2) = 130.0;
-    f.table.values(3, 2) = 140.0;
-    f.table.values(4, 0) = -1.0;
-    f.table.values(9, 0) = -1.0;
-    f.table.values(9, 2) = 101.0;
-    f.table.values(11, 2) = 101.0;
+    f.table.values.set(2, 2, 130.0);
+    f.table.values.set(3, 2, 140.0);
+    f.table.values.set(4, 0, -1.0);
+    f.table.values.set(9, 0, -1.0);
+    f.table.values.set(9, 2, 101.0);
+    f.table.values.set(11, 2, 101.0);
     f.table.rows[11].excluded = true;
     judgeLoops(f.table, f.recording, {0, 1, std::nullopt});
     EXPECT_EQ(implausibleLoopsWarning(f.table),
@@ -138,7 +138,7 @@ TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesWithWhyAndTheStretchesWitho
     f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}, {"ECG", "mV"}});
     f.recording.addRecord(Record(
         0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F), std::vector<float>(120, 0.0F)}));
-    f.table.values(7, 2) = 130.0;
+    f.table.values.set(7, 2, 130.0);
     using Kind = RWaveNote::Kind;
     auto detection = std::make_shared<RWaveDetection>();
     // Loop 3's pressure beat comes late, loop 5 is a premature beat, loop 6 opens a tick beside an R
