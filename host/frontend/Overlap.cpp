@@ -2,7 +2,6 @@
 
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/LargePages.h"
-#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,12 +43,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
-    // The workers that read the recording's rows and analyse them are made before the module is
-    // loaded, while the reading starts: glibc starts a thread only once a library being loaded is
-    // loaded, and loading the module takes milliseconds.
-    startSharedWorkers();
     std::future<Recording> reading = std::async(std::launch::async, read);
-    sharedWorkers();
     MadeAnalyzer made;
     try {
         made.analyzer = make();

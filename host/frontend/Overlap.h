@@ -3,8 +3,7 @@
 // request, analyses, judges the loops and writes the results, in that order; beside them:
 //   - the recording is read on a thread of its own while the run's own thread makes the analyzer:
 //     loading the module's library and registering its classes takes about as long as reading a
-//     recording of minutes (readWhileMaking); the process's workers are made before it: glibc
-//     starts no thread while a library is being loaded;
+//     recording of minutes (readWhileMaking);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
 //     the heap and the large pages the analysis and its results grow into: where the system is
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;
@@ -65,8 +64,7 @@ struct MadeAnalyzer {
     std::exception_ptr failure;
 };
 
-/// Makes the process's workers (sharedWorkers) while the reading starts, then reads the recording
-/// with read on a thread of its own while this thread makes the analyzer; a run
+/// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
 /// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
 /// and large pages while the reading goes on, as much as a recording file of recordingBytes takes (0:
 /// unknown, as much as half an hour of a mouse takes). What read throws is thrown; what make throws is

@@ -14,8 +14,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <utility>
 
 namespace Vantrel {
@@ -961,9 +963,14 @@ ImportResult importDelimitedText(std::string_view text, const ImportOptions& opt
 ImportResult importDelimitedStream(RegularFileStream& file, const ImportOptions& options) {
     ImportResult result = [&] {
         if (const std::string_view text = file.map(); !text.empty()) {
-            // The threads that read its rows start while its header and first rows are read, unless
-            // they have started already.
-            startSharedWorkers();
+            // The threads that read its rows start while its header and first rows are read (or when
+            // first needed, where no thread can start them now), unless they have started already.
+            std::future<Workers*> starting;
+            try {
+                if (!sharedWorkersReady())
+                    starting = std::async(std::launch::async, sharedWorkers);
+            } catch (const std::system_error&) {
+            }
             LineReader lines(text);
             const CopiedText copied{text.data(), [&file](std::size_t offset, char* to, std::size_t bytes) {
                                         return file.copyMapped(offset, to, bytes);

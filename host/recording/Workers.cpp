@@ -1,9 +1,5 @@
 #include "host/recording/Workers.h"
 
-#include <future>
-#include <mutex>
-#include <system_error>
-
 namespace Vantrel {
 
 namespace {
@@ -21,19 +17,6 @@ Workers* sharedWorkers() {
 
 bool sharedWorkersReady() {
     return processWorkers().Ready();
-}
-
-void startSharedWorkers() {
-    if (sharedWorkersReady())
-        return;
-    static std::once_flag started;
-    static std::future<Workers*> making;
-    std::call_once(started, [] {
-        try {
-            making = std::async(std::launch::async, sharedWorkers);
-        } catch (const std::system_error&) {
-        }
-    });
 }
 
 ScopedSharedWorkers::ScopedSharedWorkers(Workers* workers) : Scoped(processWorkers(), workers) {}

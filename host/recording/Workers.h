@@ -11,10 +11,6 @@ using win32::Workers;
 Workers* sharedWorkers();
 /// Whether sharedWorkers() answers at once (the workers are made already, or replaced).
 bool sharedWorkersReady();
-/// Starts making the process's workers on a thread of its own, unless they are ready or being made,
-/// so that sharedWorkers() later waits for them less or not at all. Where no thread can be started
-/// now, sharedWorkers() makes them when first asked. A process that ends waits for the making.
-void startSharedWorkers();
 
 /// Puts the given workers (or none: null) in the place of the process's for its lifetime, so that a
 /// test runs both ways whatever the machine. Not thread-safe.
