@@ -77,10 +77,8 @@ public:
     }
 
     bool known() const { return !mDelays.empty(); }
-    void setPressureSpread(double spread) { mPressureSpread = spread; }
-    // The recording's spread of the delay, and the pressure's own part of it (samples).
+    // The recording's spread of the delay (samples).
     double spread() const { return mSpread; }
-    double pressureSpread() const { return mPressureSpread.value_or(mSpread); }
     // The typical delay about a tick; known() only.
     double typical(double tick) const {
         return mTypicalAt[partitionPoint(
@@ -103,7 +101,6 @@ private:
     std::vector<std::pair<Tick, double>> mDelays; // the tick of each certain R wave, and its delay
     std::vector<double> mTypicalAt;
     double mSpread = kTickSpread;
-    std::optional<double> mPressureSpread;
 };
 
 // The ticks from the lesser to the greater of two places, and reach either side, within the record.
@@ -149,16 +146,13 @@ bool unreadableAt(const EcgEvidence& ecg, Tick tick) {
 
 // A wave on a noisy ECG (or a pressure beat's, near where the ECG's R wave was, or at expected where it
 // shows none) placed where the shape and the pressure make it likeliest together (the shape's
-// log-likelihood, and a normal spread of the pressure's part of the recording's spread about
-// expected), and judged there: unlike the R wave (likeTypical: unlike, the note given), off the
-// pressure's place beyond both spreads (the pressure's and the shape's about the ECG's own peak
-// there), or with a chance of kOffChance or more of being off.
-EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const EcgEvidence& ecg,
-                        NoteKind unlike) {
+// log-likelihood, and a normal of the place's spread about expected), and judged there: unlike the R wave
+// (likeTypical: unlike, the note given), off the pressure's place beyond both spreads (the pressure's and the
+// shape's about the ECG's own peak there), or with a chance of kOffChance or more of being off.
+EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvidence& ecg, NoteKind unlike) {
     const auto [first, count] = spanAbout(ecg, near, static_cast<Tick>(std::llround(expected)));
     const std::vector<double> shape = ecg.shape->likelihoods(first, count);
     std::vector<double> weights = shape;
-    const double spread = delays.pressureSpread();
     for (std::size_t i = 0; i < count; ++i) {
         const double from = static_cast<double>(first) + static_cast<double>(i) - expected;
         weights[i] -= from * from / (2.0 * spread * spread);
@@ -180,13 +174,15 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, const Delays& delays, const 
     return {placed, {}, false};
 }
 
-// A wave with a pressure beat of its own, where the pressure puts it at expected.
-EcgWave checkWave(const EcgWave& wave, double expected, const Delays& delays, const EcgEvidence& ecg) {
+// A wave with a pressure beat of its own, where the pressure puts it at expected (on a noisy ECG with
+// that place's spread).
+EcgWave checkWave(const EcgWave& wave, double expected, double spread, const Delays& delays,
+                  const EcgEvidence& ecg) {
     const double later =
         expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
     const double tolerance = std::max(static_cast<double>(ecg.within) - 0.5, kDelaySpreads * delays.spread());
     if (ecg.noisy)
-        return placeOnNoisyEcg(wave.tick, expected, delays, ecg,
+        return placeOnNoisyEcg(wave.tick, expected, spread, ecg,
                                wave.note.kind == NoteKind::Unreadable ? NoteKind::Unreadable
                                                                       : NoteKind::UnlikeQrs);
     if (wave.note.kind != NoteKind::Certain) {
@@ -276,8 +272,25 @@ void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& d
             sums[k] += profileAt(p, delays[k]);
 }
 
+// The standard deviation (samples) of a delay about one, the sums of the profiles at tenths of a sample
+// within kErrorReach samples of it taken as its log-likelihoods.
+double delaySpread(std::span<const ProfileAt> profiles, double delay) {
+    constexpr auto tenths = static_cast<std::size_t>(kErrorReach * 10.0);
+    std::vector<double> sums(2 * tenths + 1);
+    for (std::size_t t = 0; t < sums.size(); t += 4) {
+        std::array<double, 4> four{}, delays{};
+        for (std::size_t k = 0; k < 4; ++k)
+            delays[k] = delay + 0.1 * (static_cast<double>(std::min(t + k, sums.size() - 1)) -
+                                       static_cast<double>(tenths));
+        sumFour(profiles, delays, four);
+        for (std::size_t k = 0; k < 4 && t + k < sums.size(); ++k)
+            sums[t + k] = four[k];
+    }
+    return 0.1 * likelihoodSpread(sums);
+}
+
 // Where the typical delay puts each pressure beat's R wave on a noisy ECG, made more exact: the delay
-// that the kDelayNeighbours pressure beats either side of it give their R waves at once, the likeliest
+// that the kPlaceNeighbours pressure beats either side of it give their R waves at once, the likeliest
 // by the sum of the shape's log-likelihoods there, to a tenth of a sample. The beat's own ECG is left
 // out: its R wave is judged by its own likelihood against this place (and a shape is made of these
 // places), where its noise would otherwise count twice; a sharp peak of noise would pull the place
@@ -285,10 +298,13 @@ void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& d
 // likelihoods are smoothed by a normal of a spread (each beat's own delay lies about the others': where
 // the ECG's noise is small, its likelihood is sharper than the delays agree) and clipped kClipped below their
 // largest within reach (so that a beat of another delay, a premature one say, does not pull). The noise moves
-// one R wave's place by samples; the likeliest place of ten at once by a few tenths. Only every
-// stride-th beat is refined (from the first); the others keep their places.
+// one R wave's place by samples; the likeliest place of fourteen at once by a few tenths, and the beats
+// next to one share most of theirs, so that the places drift together over a run of beats: errors, if
+// given, takes each place's standard error (samples) by the sums about its delay. Fewer neighbours
+// leave the places a sample off over such runs; more miss the delay's change during an occlusion.
+// Only every stride-th beat is refined (from the first); the others keep their places.
 void refineExpected(std::span<const double> pressureBeats, std::vector<double>& expected, double spread,
-                    const EcgEvidence& ecg, std::size_t stride = 1) {
+                    const EcgEvidence& ecg, std::size_t stride = 1, std::vector<double>* errors = nullptr) {
     // Searched within kDelaySearch of a period, at least the shape's reach, either side of the local and
     // of the record's median delay (a few beats about one may give it a wrong one).
     const auto reach = std::max(static_cast<Tick>(ecg.reach), static_cast<Tick>(kDelaySearch * ecg.beat));
@@ -328,9 +344,11 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
     // far less than the margin).
     const double clippedPart = std::exp(-kClipped) * (1.0 - 1e-9);
     std::vector<double> refined = expected;
-    // A beat refined alone makes up to eleven profiles, where one among its neighbours makes one; beats
-    // a stride of eleven or more apart share none, and each is worth a piece of its own.
-    constexpr std::size_t slots = 2 * kDelayNeighbours + 1;
+    if (errors != nullptr)
+        errors->assign(beats, 0.0);
+    // A beat refined alone makes up to fifteen profiles, where one among its neighbours makes one; beats
+    // a stride of fifteen or more apart share none, and each is worth a piece of its own.
+    constexpr std::size_t slots = 2 * kPlaceNeighbours + 1;
     const std::size_t chosen = (beats + stride - 1) / stride;
     const std::size_t pieces = piecesOf(chosen, stride >= slots ? 1 : kLeastBeatsApiece / stride);
     inPieces(chosen, pieces, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -396,8 +414,8 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             return l;
         };
         for (std::size_t i = begin * stride; i < end * stride; i += stride) {
-            const std::size_t from = i >= kDelayNeighbours ? i - kDelayNeighbours : 0;
-            const std::size_t to = std::min(beats, i + kDelayNeighbours + 1);
+            const std::size_t from = i >= kPlaceNeighbours ? i - kPlaceNeighbours : 0;
+            const std::size_t to = std::min(beats, i + kPlaceNeighbours + 1);
             std::array<ProfileAt, slots> near{};
             std::size_t neighbours = 0;
             for (std::size_t j = from; j < to; ++j)
@@ -434,20 +452,27 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                 tried.push_back(whole + 0.1 * tenth);
             tryDelays();
             refined[i] = pressureBeats[i] - bestDelay;
+            if (errors != nullptr)
+                (*errors)[i] = delaySpread(std::span<const ProfileAt>(near.data(), neighbours), bestDelay);
         }
     });
     expected = std::move(refined);
 }
 
-// The spread, among kPressureSpreads, of the R waves about where the pressure puts them under which the
-// shape's likelihoods of the R waves like the typical one (within reach of the pressure's place: a
-// peak of noise farther off is none of the pressure's spread) are likeliest in all: the product over
-// them of the sum of likelihood times a normal of that spread.
-double pressureSpreadOf(const std::vector<EcgWave>& waves,
-                        const std::vector<std::optional<std::size_t>>& owned,
-                        const std::vector<double>& expected, const EcgEvidence& ecg) {
+// The spread of each pressure beat's place of its R wave: the place's own standard error (errors) and
+// the pressure's own spread, the one among kPressureSpreads under which the shape's likelihoods of the
+// R waves like the typical one (within reach of the place: a peak of noise farther off is none of the
+// pressure's spread) are likeliest in all: the product over them of the sum of likelihood times a
+// normal of both spreads at once.
+std::vector<double> placeSpreadsOf(const std::vector<EcgWave>& waves,
+                                   const std::vector<std::optional<std::size_t>>& owned,
+                                   const std::vector<double>& expected, const std::vector<double>& errors,
+                                   const EcgEvidence& ecg) {
     // Each wave's part of the evidence on the workers, summed in the waves' order.
     constexpr std::size_t spreads = std::size(kPressureSpreads);
+    const auto spreadOf = [&](std::size_t g, std::size_t i) {
+        return std::hypot(kPressureSpreads[g], errors[i]);
+    };
     std::vector<std::optional<std::array<double, spreads>>> parts(waves.size());
     forEachBeat(waves.size(), [&](std::size_t k) {
         if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
@@ -461,7 +486,7 @@ double pressureSpreadOf(const std::vector<EcgWave>& waves,
         const double top = *std::max_element(l.begin(), l.end());
         std::array<double, spreads>& part = parts[k].emplace();
         for (std::size_t g = 0; g < spreads; ++g) {
-            const double spread = kPressureSpreads[g];
+            const double spread = spreadOf(g, *owned[k]);
             double sum = 0.0;
             for (std::size_t i = 0; i < count; ++i) {
                 const double from = static_cast<double>(first) + static_cast<double>(i) - at;
@@ -475,8 +500,12 @@ double pressureSpreadOf(const std::vector<EcgWave>& waves,
         if (part)
             for (std::size_t g = 0; g < spreads; ++g)
                 evidence[g] += (*part)[g];
-    return kPressureSpreads[static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) -
-                                                     evidence.begin())];
+    const auto own =
+        static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) - evidence.begin());
+    std::vector<double> placeSpreads(expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        placeSpreads[i] = spreadOf(own, i);
+    return placeSpreads;
 }
 
 } // namespace
@@ -529,7 +558,7 @@ bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
 
 std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
                                           std::span<const double> pressureBeats, const EcgEvidence& ecg) {
-    Delays delays(waves, pressureBeats, ecg.beat);
+    const Delays delays(waves, pressureBeats, ecg.beat);
     if (!delays.known())
         return waves;
     // Where the typical delay puts each pressure beat's R wave, and the pressure beat nearest where it
@@ -568,18 +597,20 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     // shape's own likeliest place is where the noise fits it best, and the fits there are taller and
     // leave less than a fit at the R wave itself.
     EcgEvidence judged = ecg;
+    std::vector<double> errs, spreads;
     if (ecg.noisy) {
-        refineExpected(pressureBeats, expected, kTickSpread, ecg);
+        refineExpected(pressureBeats, expected, kTickSpread, ecg, 1, &errs);
         std::vector<RPeakShape::Fit> fits(expected.size());
         forEachBeat(expected.size(), [&](std::size_t i) {
             fits[i] = ecg.shape->fit(static_cast<Tick>(std::llround(expected[i])));
         });
         setTypicalFit(judged, fits);
     }
-    // On a noisy ECG the pressure's part of the spread is the one under which the shape's likelihoods
-    // of the R waves about where the pressure puts them are likeliest in all (empirical Bayes).
+    // On a noisy ECG each place's spread is its own standard error and the pressure's own part, the one
+    // under which the shape's likelihoods of the R waves about the places are likeliest in all (empirical
+    // Bayes).
     if (ecg.noisy)
-        delays.setPressureSpread(pressureSpreadOf(waves, owned, expected, ecg));
+        spreads = placeSpreadsOf(waves, owned, expected, errs, ecg);
     // Pressure beats on both sides within two periods.
     const auto pressureTracked = [&](Tick tick) {
         const std::size_t after = partitionPoint(pressureBeats, [tick](double t) { return t <= tick; });
@@ -589,7 +620,8 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     std::vector<EcgWave> checked(waves.size());
     forEachBeat(waves.size(), [&](std::size_t k) {
         if (owned[k]) {
-            checked[k] = checkWave(waves[k], expected[*owned[k]], delays, judged);
+            checked[k] = checkWave(waves[k], expected[*owned[k]], ecg.noisy ? spreads[*owned[k]] : 0.0,
+                                   delays, judged);
             checked[k].paired = true;
         }
     });
@@ -640,7 +672,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
         if (tick < 0 || tick >= ecg.end)
             continue;
         const NoteKind none = unreadableAt(ecg, tick) ? NoteKind::Unreadable : NoteKind::NoRWave;
-        beats.push_back(ecg.noisy ? placeOnNoisyEcg(tick, expected[i], delays, judged, none)
+        beats.push_back(ecg.noisy ? placeOnNoisyEcg(tick, expected[i], spreads[i], judged, none)
                                   : EcgWave{tick, {none, 0.0f, 0.0f}});
         beats.back().paired = true;
     }

@@ -71,9 +71,10 @@ std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<
 ///    kTickSpread, that rounding's); it moves only where that is kFarOff such tolerances and the shape
 ///    of the R wave shows better where the pressure puts it. A wave the ECG doubts goes where the
 ///    pressure puts it when they disagree.
-///  - On a noisy ECG each wave goes where the shape (its log-likelihood) and the pressure (a normal of
-///    the pressure's own spread about where it puts the wave, the spread among kPressureSpreads that
-///    makes the R waves likeliest in all) make it likeliest together, and is named when its QRS is
+///  - On a noisy ECG each wave goes where the shape (its log-likelihood) and the pressure (a normal
+///    about where it puts the wave of that place's spread: its own standard error, made of its
+///    neighbours' ECG, with the pressure's own spread, the one among kPressureSpreads that makes the R
+///    waves likeliest in all) make it likeliest together, and is named when its QRS is
 ///    unlike the others there, when the ECG's own peak there and the pressure disagree beyond both
 ///    their spreads, or when a chance of kOffChance or more of being off is left.
 ///  - A pressure beat without an R wave gets one where the pressure puts it, named. An R wave without a
@@ -104,13 +105,18 @@ inline constexpr double kOutlying = 0.01;
 inline constexpr double kFarOff = 3.0;
 inline constexpr double kPressureReach = 0.6;
 inline constexpr std::size_t kDelayNeighbours = 5;
-inline constexpr double kPressureSpreads[] = {0.1, 0.15, 0.2, 0.3, 0.4, 0.55, 0.75, 1.0, 1.4, 2.0, 3.0, 4.0};
+/// On a noisy ECG, the pressure beats either side whose R waves place a beat's at once (refineExpected).
+inline constexpr std::size_t kPlaceNeighbours = 7;
+inline constexpr double kPressureSpreads[] = {0.05, 0.1, 0.15, 0.2, 0.3, 0.4, 0.55,
+                                              0.75, 1.0, 1.4,  2.0, 3.0, 4.0};
 /// On a noisy ECG: how often the shape is made again of the pressure's places (expectedRWaves), the
-/// places a sample the delay is tried at, how far either side (of the period), and how far below a
-/// beat's best its log-likelihood counts.
+/// places a sample the delay is tried at, how far either side (of the period), how far below a beat's
+/// best its log-likelihood counts, and how far (samples) about the likeliest delay its standard error
+/// is taken.
 inline constexpr int kShapePasses = 2;
 inline constexpr std::size_t kProfileSteps = 10;
 inline constexpr double kDelaySearch = 0.15;
 inline constexpr double kClipped = 8.0;
+inline constexpr double kErrorReach = 2.0;
 
 } // namespace Vantrel

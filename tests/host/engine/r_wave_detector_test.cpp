@@ -261,13 +261,19 @@ TEST(RWavesCheckedAgainstThePressure, OpenEveryBeatNearItsRWaveAndNameThoseOff) 
 // ECG noise of a tenth to a half of the R wave, with the pressure's beats: each beat opens within 2 ms
 // or a sample (the larger) of its R wave or is named, and a tenth of the beats at most are named while
 // on time. The R waves are placed by their shape and the pressure where the noise moves the samples'
-// own extreme (at 0.5 mV by a sample or two in most beats of a mouse).
+// own extreme (at 0.5 mV by a sample or two in most beats of a mouse). Over ten minutes of a large
+// animal at 0.5 mV the places the pressure gives drift together by most of a sample over runs of beats
+// (neighbours share their ECG): a place made of fewer neighbours, with a spread that left out its own
+// error, put three waves a sample early without doubt, and over 29 beats a fifth were named on time.
 TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedOnTime) {
     const FaultCase kNoisy[] = {
         {"a mouse's, 0.3 mV", Animal::Mouse, "ecgNoise=0.3 seed=4"},
         {"a mouse's, 0.5 mV", Animal::Mouse, "ecgNoise=0.5 seed=17"},
         {"a rat's, 0.5 mV", Animal::Rat, "ecgNoise=0.5 seed=4"},
         {"a large animal's at 250 Hz, 0.3 mV", Animal::LargeAnimal, "ecgNoise=0.3 seed=4"},
+        {"a large animal's at 250 Hz, 0.5 mV", Animal::LargeAnimal, "ecgNoise=0.5 seed=4"},
+        {"ten minutes of a large animal's at 250 Hz, 0.5 mV", Animal::LargeAnimal,
+         "duration=600 ecgNoise=0.5 seed=17"},
     };
     for (const FaultCase& c : kNoisy) {
         SCOPED_TRACE(c.name);
@@ -756,7 +762,7 @@ TEST(RWavesCheckedAgainstThePressure, APlaceOfThePressureOwesNothingToItsOwnRWav
         ASSERT_EQ(after.size(), before.size());
         EXPECT_EQ(after[beat], before[beat]);
         std::size_t moved = 0;
-        for (std::size_t i = beat - kDelayNeighbours; i <= beat + kDelayNeighbours; ++i)
+        for (std::size_t i = beat - kPlaceNeighbours; i <= beat + kPlaceNeighbours; ++i)
             moved += after[i] != before[i] ? 1 : 0;
         EXPECT_GT(moved, 0u);
     }
