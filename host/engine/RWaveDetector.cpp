@@ -1055,6 +1055,7 @@ constexpr std::size_t kLongPressure = std::size_t{1} << 18;
 // batch runs.
 struct SmoothedPressure {
     std::size_t factor = 1;
+    std::size_t width = 1; // the running median's, samples of smooth
     Buffer coarse;
     Buffer smooth;
 
@@ -1075,8 +1076,8 @@ struct SmoothedPressure {
                                       : std::numeric_limits<float>::quiet_NaN();
             }
         }
-        runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure,
-                      samplesOf(kSpikeWidth, rate) | 1, smooth, batch);
+        width = samplesOf(kSpikeWidth, rate) | 1;
+        runningMedian(factor > 1 ? std::span<const float>(coarse) : pressure, width, smooth, batch);
     }
     SmoothedPressure(const SmoothedPressure&) = delete;
     SmoothedPressure& operator=(const SmoothedPressure&) = delete;
@@ -1192,12 +1193,24 @@ PressureRises upstrokesOf(const SmoothedPressure& pressure) {
                      const auto top = static_cast<std::size_t>(peaks[k].tick);
                      const std::size_t trough = firstLowest(
                          smooth, k > 0 ? static_cast<std::size_t>(peaks[k - 1].tick) : 0, top, smooth[top]);
+                     // Within half the running median's width of an end it sees one side of the signal,
+                     // which moves a trough and a rise. A first beat whose trough lies there (or before
+                     // the record, its pressure rising from the first sample) takes the next beat's.
+                     const std::size_t edge = pressure.width / 2;
+                     float bottom = smooth[trough];
+                     if (k == 0 && trough <= edge && peaks.size() > 1) {
+                         const auto next = static_cast<std::size_t>(peaks[1].tick);
+                         const std::size_t after =
+                             firstLowest(smooth, top, next, std::numeric_limits<float>::infinity());
+                         if (after < next)
+                             bottom = smooth[after];
+                     }
                      // The rise's middle: the first sample from the trough on at or above half the rise.
-                     const float half = 0.5f * (smooth[trough] + smooth[top]);
+                     const float half = 0.5f * (bottom + smooth[top]);
                      std::size_t middle = trough;
                      while (middle < top && !(smooth[middle] >= half))
                          ++middle;
-                     if (middle > trough && middle <= top) {
+                     if (middle > trough && middle <= top && middle > edge && middle + edge < smooth.size()) {
                          const double below = smooth[middle - 1], above = smooth[middle];
                          const double crossing = static_cast<double>(middle - 1) +
                                                  (above > below ? (half - below) / (above - below) : 1.0);

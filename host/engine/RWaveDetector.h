@@ -128,7 +128,9 @@ std::vector<EventSeries::Event> findRWaves(std::span<const float> samples, doubl
 /// from the trough to the peak), a beat being a rise of more than half the pressure's span (its 5th
 /// to 95th percentile) from a trough to the next peak, on the pressure averaged down to at most 2 kHz
 /// and its running median over kSpikeWidth (which keeps a rise where it is and takes out a spike that
-/// rises and falls within half that time). Missing samples are passed over.
+/// rises and falls within half that time). Missing samples are passed over. A rise whose middle lies
+/// within half that width of the record's ends is none (the median sees one side of it there); the
+/// first beat's rise starts from the next beat's trough where its own lies there or before the record.
 std::vector<Tick> findPressureUpstrokes(std::span<const float> pressure, double sampleRate);
 /// The same beats with where each rise crosses its middle.
 PressureRises findPressureRises(std::span<const float> pressure, double sampleRate);

@@ -814,6 +814,41 @@ TEST(PressureUpstrokes, AreOneABeatAtTheSameDelayFromItsRWave) {
     }
 }
 
+// A recording cut at another point places each rise's middle at the same delay from its R wave, the
+// first too: a record that starts after the first beat's trough shows its rise only from its first
+// sample, and the middle of that part lay up to half a sample late.
+TEST(PressureUpstrokes, LieAtTheSameDelayFromTheirRWavesWhereverTheRecordStarts) {
+    for (const Animal animal : {Animal::Mouse, Animal::LargeAnimal}) {
+        const PvSim::Simulation simulation = PvSim::simulate(SimParams::steadyPreset(animal));
+        const Record& record = simulation.recording.record(0);
+        const std::span<const float> pressure = record.samples(0);
+        const auto& beats = simulation.beats;
+        const Tick period = beats[2].edTick - beats[1].edTick;
+        for (Tick cut = 0; cut < period; cut += period / 7) {
+            SCOPED_TRACE(::testing::Message() << "animal " << static_cast<int>(animal) << ", cut at " << cut);
+            const PressureRises rises =
+                findPressureRises(pressure.subspan(static_cast<std::size_t>(cut)), record.sampleRate());
+            ASSERT_GE(rises.at.size(), 5u);
+            // Each rise from the R wave before it, in the whole record's ticks.
+            std::vector<double> delays;
+            for (const double at : rises.at) {
+                // The last beats have no truth of their own.
+                const double tick = at + static_cast<double>(cut);
+                if (tick > static_cast<double>(beats.back().edTick))
+                    break;
+                const auto after = std::upper_bound(beats.begin(), beats.end(), tick,
+                                                    [](double t, const PvSim::BeatTruth& b) {
+                                                        return t < static_cast<double>(b.edTick);
+                                                    });
+                ASSERT_NE(after, beats.begin());
+                delays.push_back(tick - static_cast<double>(std::prev(after)->edTick));
+            }
+            const auto [least, most] = std::minmax_element(delays.begin(), delays.end());
+            EXPECT_LT(*most - *least, 0.02) << ::testing::PrintToString(delays);
+        }
+    }
+}
+
 // Work that waits for the R-wave searches goes on once one more has finished, or once it is released
 // without one.
 TEST(RWaveSearches, AWaiterGoesOnOnceASearchHasFinishedOrItIsReleased) {
