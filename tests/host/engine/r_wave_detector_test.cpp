@@ -836,10 +836,9 @@ TEST(PressureUpstrokes, LieAtTheSameDelayFromTheirRWavesWhereverTheRecordStarts)
                 const double tick = at + static_cast<double>(cut);
                 if (tick > static_cast<double>(beats.back().edTick))
                     break;
-                const auto after = std::upper_bound(beats.begin(), beats.end(), tick,
-                                                    [](double t, const PvSim::BeatTruth& b) {
-                                                        return t < static_cast<double>(b.edTick);
-                                                    });
+                const auto after = std::upper_bound(
+                    beats.begin(), beats.end(), tick,
+                    [](double t, const PvSim::BeatTruth& b) { return t < static_cast<double>(b.edTick); });
                 ASSERT_NE(after, beats.begin());
                 delays.push_back(tick - static_cast<double>(std::prev(after)->edTick));
             }
