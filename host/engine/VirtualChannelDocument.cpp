@@ -651,6 +651,8 @@ HRESULT VirtualChannelDocument::ReadSamples(LONG channel, LONG record, LONG star
     if (!buffer || !read || count < 0 || record < 0 || record >= recording.recordCount() || channel < 0 ||
         static_cast<std::size_t>(channel) >= recording.channelCount())
         return E_INVALIDARG;
+    if (!recording.record(record).samplesKept(static_cast<std::size_t>(channel)))
+        return E_FAIL;
     const std::span<const float> samples =
         recording.record(record).samples(static_cast<std::size_t>(channel));
     const ShownChannel shown = shownChannel(channel);

@@ -12,7 +12,11 @@
 //     own beats found on one more thread while the module opens its document and analyses, after
 //     the R waves are found where it finds them (BesideAnalysis);
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
-//     which takes them back in one go instead of freeing them piece by piece.
+//     which takes them back in one go instead of freeing them piece by piece;
+//   - where the channels are known before the analysis and nothing else can name another (no kept
+//     settings, no macro, no pictures), the samples of the channels the run does not read (an ECG
+//     not asked for) are given back once read and checked, and the analysis's bulk memory grows into
+//     them (releaseUnreadSamples).
 
 #include "host/session/AnalysisLimits.h"
 #include "host/session/LoopAnalyzer.h"
@@ -72,6 +76,11 @@ struct MadeAnalyzer {
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes = 0);
+
+/// Releases the samples of every channel of the recording but the pressure, the volume and the ECG of
+/// channels (Recording::releaseSamples), and the large pages kept beyond those faulted in ahead
+/// (trimKeptLargePages).
+void releaseUnreadSamples(Recording& recording, const AnalysisChannels& channels);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

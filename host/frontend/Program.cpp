@@ -468,6 +468,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.
     const AnalysisRequest request = requestOf(options, path, recording, err);
+    if (request.channels && !options.settings && !options.macro && !options.pictures)
+        releaseUnreadSamples(recording, *request.channels);
     // Analyse (the samples' limits checked and the pressure's beats found beside it).
     BesideAnalysis beside(recording, request);
     MissingSamples missing;

@@ -77,6 +77,7 @@ struct KeptLargePages {
     std::mutex mutex;
     bool keeping = false;
     std::size_t givenBack = 0;
+    std::size_t faultedIn = 0; // by faultInLargePages
     MemoryRuns runs;
 
     char* take(std::size_t whole) {
@@ -115,6 +116,19 @@ char* MemoryRuns::take(std::size_t bytes) {
     if (run->second == 0)
         mRuns.erase(run);
     return taken;
+}
+
+std::pair<char*, std::size_t> MemoryRuns::takeFromLargest(std::size_t most) {
+    const auto run = std::max_element(mRuns.begin(), mRuns.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (run == mRuns.end() || most == 0)
+        return {nullptr, 0};
+    const std::size_t bytes = std::min(most, run->second);
+    run->second -= bytes;
+    char* const taken = run->first + run->second;
+    if (run->second == 0)
+        mRuns.erase(run);
+    return {taken, bytes};
 }
 
 void MemoryRuns::keep(char* start, std::size_t bytes) {
@@ -176,12 +190,32 @@ void faultInLargePages(std::size_t bytes, const std::function<bool()>& more) {
         kept.keep(first + done, kLargePage, false);
         done += kLargePage;
     }
+    {
+        const std::lock_guard lock(kept.mutex);
+        kept.faultedIn += done;
+    }
     if (done < whole)
         munmap(first + done, whole - done);
 #else
     static_cast<void>(bytes);
     static_cast<void>(more);
 #endif
+}
+
+void trimKeptLargePages() {
+    KeptLargePages& kept = keptLargePages();
+    const std::lock_guard lock(kept.mutex);
+    std::size_t total = 0;
+    for (const auto& [start, bytes] : kept.runs.runs())
+        total += bytes;
+    // The largest runs are cut first, from their ends.
+    while (total > kept.faultedIn) {
+        const auto [end, bytes] = kept.runs.takeFromLargest(total - kept.faultedIn);
+        if (end == nullptr)
+            break;
+        munmap(end, bytes);
+        total -= bytes;
+    }
 }
 
 bool keepFreedMemory() {

@@ -87,6 +87,9 @@ class MemoryRuns {
 public:
     /// The start of bytes from the smallest run that holds them; null where none does.
     char* take(std::size_t bytes);
+    /// The last bytes of the largest run, at most most of them, taken from it: their start and size;
+    /// null and 0 where there is no run.
+    std::pair<char*, std::size_t> takeFromLargest(std::size_t most);
     /// Holds [start, start + bytes), joined to the runs it follows and precedes.
     void keep(char* start, std::size_t bytes);
     /// The runs, each as its start and size, in no particular order.
@@ -117,5 +120,11 @@ void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<boo
 /// them in now, one at a time while more() says so, for reserveLargePages to hand out before it maps
 /// fresh ones; those not faulted in are given back at once. Where the system cannot, nothing happens.
 void faultInLargePages(std::size_t bytes, const std::function<bool()>& more);
+
+/// For a process that keeps its freed memory (keepFreedMemory): gives back to the system the large
+/// pages it keeps beyond as many as faultInLargePages faulted in, such as those of a buffer released
+/// before the allocations the pages faulted in were meant for, which it then serves in their place:
+/// kept beyond those, a page is memory held for nothing.
+void trimKeptLargePages();
 
 } // namespace Vantrel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace Vantrel {
 
@@ -32,11 +33,12 @@ Tick checkedTicks(std::size_t have, std::size_t added) {
 } // namespace
 
 Record::Record(std::size_t channelCount, double tickPeriod)
-    : mTickPeriod(checkedPeriod(tickPeriod)), mSamples(channelCount), mEvents(channelCount) {}
+    : mTickPeriod(checkedPeriod(tickPeriod)), mSamples(channelCount), mReleased(channelCount),
+      mEvents(channelCount) {}
 
 Record::Record(double tickPeriod, std::vector<SampleColumn> columns, std::size_t length)
     : mTickPeriod(checkedPeriod(tickPeriod)), mTickCount(checkedTicks(0, length)),
-      mSamples(std::move(columns)), mEvents(mSamples.size()) {}
+      mSamples(std::move(columns)), mReleased(mSamples.size()), mEvents(mSamples.size()) {}
 
 Record::Record(double tickPeriod, const std::vector<std::vector<float>>& columns)
     : Record(
@@ -62,7 +64,18 @@ void Record::setStartTime(double seconds) {
 }
 
 std::span<const float> Record::samples(std::size_t channel) const {
-    return mSamples.at(channel);
+    if (!samplesKept(channel))
+        throw std::logic_error("the samples of channel " + std::to_string(channel + 1) + " were released");
+    return mSamples[channel];
+}
+
+bool Record::samplesKept(std::size_t channel) const {
+    return !mReleased.at(channel);
+}
+
+void Record::releaseSamples(std::size_t channel) {
+    mReleased.at(channel) = true;
+    SampleColumn().swap(mSamples[channel]);
 }
 
 const std::vector<Event>& Record::events(std::size_t channel) const {
@@ -73,6 +86,8 @@ void Record::append(std::span<const std::vector<float>> block) {
     if (block.size() != mSamples.size())
         throw std::invalid_argument("a block needs one sample column per channel");
     const std::size_t length = commonLength(block);
+    if (length > 0 && std::find(mReleased.begin(), mReleased.end(), true) != mReleased.end())
+        throw std::logic_error("a record whose samples were released takes no more");
     const Tick newCount = checkedTicks(static_cast<std::size_t>(mTickCount), length);
     for (std::size_t c = 0; c < block.size(); ++c)
         mSamples[c].insert(mSamples[c].end(), block[c].begin(), block[c].end());
@@ -96,8 +111,9 @@ void Record::remove(Tick first, Tick end) {
     if (first < 0 || first > end || end > mTickCount)
         throw std::out_of_range("the stretch to remove lies outside the record");
     const Tick count = end - first;
-    for (SampleColumn& column : mSamples)
-        column.erase(column.begin() + first, column.begin() + end);
+    for (std::size_t c = 0; c < mSamples.size(); ++c)
+        if (!mReleased[c])
+            mSamples[c].erase(mSamples[c].begin() + first, mSamples[c].begin() + end);
     // What lay in the stretch goes; what lay after it moves back.
     const auto close = [&](auto& items) {
         std::erase_if(items, [&](const auto& item) { return item.tick >= first && item.tick < end; });
@@ -125,12 +141,15 @@ void checkChannelOrder(const std::vector<std::size_t>& order, std::size_t channe
 void Record::reorderChannels(const std::vector<std::size_t>& order) {
     checkChannelOrder(order, mSamples.size());
     std::vector<SampleColumn> samples;
+    std::vector<bool> released;
     std::vector<std::vector<Event>> events;
     for (const std::size_t channel : order) {
         samples.push_back(std::move(mSamples[channel]));
+        released.push_back(mReleased[channel]);
         events.push_back(std::move(mEvents[channel]));
     }
     mSamples = std::move(samples);
+    mReleased = std::move(released);
     mEvents = std::move(events);
 }
 

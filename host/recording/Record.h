@@ -37,16 +37,23 @@ public:
     Tick tickCount() const { return mTickCount; }
     std::size_t channelCount() const { return mSamples.size(); }
 
-    /// The channel's samples, ticks 0 .. tickCount() - 1. Throws std::out_of_range for a bad channel.
+    /// The channel's samples, ticks 0 .. tickCount() - 1. Throws std::out_of_range for a bad channel,
+    /// std::logic_error for one whose samples were released.
     std::span<const float> samples(std::size_t channel) const;
+    /// Whether the channel's samples are kept (not released). Throws std::out_of_range for a bad
+    /// channel.
+    bool samplesKept(std::size_t channel) const;
+    /// Gives back the memory of the channel's samples, which nothing will read: the channel, its
+    /// events and the record's ticks stay. Throws std::out_of_range for a bad channel.
+    void releaseSamples(std::size_t channel);
     /// The channel's events in ascending tick order.
     const std::vector<Event>& events(std::size_t channel) const;
     /// The comments in ascending tick order.
     const std::vector<Comment>& comments() const { return mComments; }
 
     /// Appends one column per channel, all of equal length. Throws std::invalid_argument for a
-    /// wrong column count or unequal lengths, std::length_error past the largest Tick; the record
-    /// is unchanged then.
+    /// wrong column count or unequal lengths, std::length_error past the largest Tick, std::logic_error
+    /// where a channel's samples were released; the record is unchanged then.
     void append(std::span<const std::vector<float>> block);
     /// Adds an event after any event at the same tick. Throws std::out_of_range for a bad channel.
     void addEvent(std::size_t channel, Event event);
@@ -68,6 +75,7 @@ private:
     double mStartTime = 0.0;
     Tick mTickCount = 0;
     std::vector<SampleColumn> mSamples;
+    std::vector<bool> mReleased; // per channel: its samples were released
     std::vector<std::vector<Event>> mEvents;
     std::vector<Comment> mComments;
 };

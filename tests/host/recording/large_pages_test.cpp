@@ -38,6 +38,15 @@ int largePagesAllowedAt(const void* address) {
     return -1;
 }
 
+// The process's resident anonymous memory (RssAnon of /proc/self/status), KiB; -1 where not told.
+long residentAnonymousKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    return -1;
+}
+
 // Small pages are advised for the whole large pages after the one holding the start only, whatever
 // was advised for them before.
 TEST(LargePages, SmallPagesOnlyFromTheNextWholeLargePage) {
@@ -232,6 +241,58 @@ TEST(LargePages, KeptLargePagesAreHandedOutAgain) {
     auto* const again = static_cast<char*>(Vantrel::reserveLargePages(Vantrel::kLargePage + 1));
     EXPECT_EQ(again, taken);
     Vantrel::releaseLargePages(again, Vantrel::kLargePage + 1);
+}
+
+// The largest run gives its end first, as much as is asked and no more than it holds.
+TEST(MemoryRuns, TheLargestRunGivesItsEndFirst) {
+    char arena[64] = {};
+    char* const at = arena;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> kept; // offset and size
+        int most;
+        int taken; // offset, -1 for none
+        int size;
+    };
+    const Case cases[] = {
+        {"part of the largest", {{0, 8}, {16, 24}}, 4, 36, 4},
+        {"all of the largest, no more", {{0, 8}, {16, 24}}, 30, 16, 24},
+        {"nothing asked", {{0, 8}}, 0, -1, 0},
+        {"no runs", {}, 8, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vantrel::MemoryRuns runs;
+        std::size_t given = 0;
+        for (const auto& [offset, size] : c.kept) {
+            runs.keep(at + offset, static_cast<std::size_t>(size));
+            given += static_cast<std::size_t>(size);
+        }
+        const auto [taken, size] = runs.takeFromLargest(static_cast<std::size_t>(c.most));
+        EXPECT_EQ(taken, c.taken < 0 ? nullptr : at + c.taken);
+        EXPECT_EQ(size, static_cast<std::size_t>(c.size));
+        std::size_t held = 0;
+        for (const auto& [start, bytes] : runs.runs()) {
+            held += bytes;
+            EXPECT_TRUE(taken == nullptr || start + bytes <= taken || start >= taken + size) << "taken twice";
+        }
+        EXPECT_EQ(held, given - size);
+    }
+}
+
+// Large pages given back beyond those faulted in ahead leave the process when the kept ones are
+// trimmed.
+TEST(LargePages, TrimmingGivesBackTheLargePagesKeptBeyondThoseFaultedIn) {
+    Vantrel::keepFreedMemory();
+    Vantrel::trimKeptLargePages();
+    constexpr std::size_t kBytes = 8 * Vantrel::kLargePage;
+    auto* const block = static_cast<char*>(Vantrel::reserveLargePages(kBytes));
+    std::fill(block, block + kBytes, char{1});
+    Vantrel::releaseLargePages(block, kBytes);
+    const long held = residentAnonymousKiB();
+    Vantrel::trimKeptLargePages();
+    // Those faulted in ahead by the tests before (a few large pages) may stay.
+    EXPECT_GE(held - residentAnonymousKiB(), static_cast<long>(kBytes / 2 / 1024));
 }
 
 } // namespace

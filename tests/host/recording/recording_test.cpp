@@ -207,4 +207,48 @@ TEST(Recording, ReorderedChannelsKeepTheirSamplesAndEvents) {
     EXPECT_THROW(recording.reorderChannels({0, 1, 2}), std::logic_error);
 }
 
+// A channel whose samples were released keeps its place, ticks and events in every record; reading
+// its samples is refused, not an empty span, and removing ticks or reordering the channels leaves the
+// other channels' samples right.
+TEST(Recording, ReleasedSamplesAreRefusedWhileTheChannelStays) {
+    Recording recording({{"Pressure", "mmHg"}, {"ECG", "mV"}, {"Volume", "uL"}});
+    recording.addRecord(Record(0.001, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+    recording.addRecord(Record(0.001, {{13}, {14}, {15}}));
+    recording.addEvent(0, 1, {3, 1.0});
+
+    recording.releaseSamples(1);
+    const auto samples = [&](std::int32_t r, std::size_t c) {
+        const auto span = recording.record(r).samples(c);
+        return std::vector<float>(span.begin(), span.end());
+    };
+    for (std::int32_t r = 0; r < 2; ++r) {
+        EXPECT_FALSE(recording.record(r).samplesKept(1));
+        EXPECT_TRUE(recording.record(r).samplesKept(0));
+        EXPECT_THROW(recording.record(r).samples(1), std::logic_error);
+    }
+    EXPECT_EQ(recording.channelCount(), 3u);
+    EXPECT_EQ(recording.record(0).tickCount(), 4);
+    EXPECT_EQ(samples(1, 2), (std::vector<float>{15}));
+
+    recording.removeTicks(0, 1, 3);
+    EXPECT_EQ(samples(0, 0), (std::vector<float>{1, 4}));
+    EXPECT_EQ(samples(0, 2), (std::vector<float>{9, 12}));
+    EXPECT_EQ(recording.record(0).events(1), (std::vector<Event>{{1, 1.0}}));
+
+    recording.reorderChannels({1, 2, 0});
+    EXPECT_FALSE(recording.record(0).samplesKept(0));
+    EXPECT_EQ(samples(0, 1), (std::vector<float>{9, 12}));
+    EXPECT_EQ(samples(0, 2), (std::vector<float>{1, 4}));
+
+    EXPECT_THROW(recording.releaseSamples(3), std::out_of_range);
+    recording.startSampling(0.001);
+    EXPECT_THROW(recording.releaseSamples(1), std::logic_error);
+
+    Record record(0.001, {{1}, {2}});
+    record.releaseSamples(0);
+    const std::vector<std::vector<float>> block{{3}, {4}};
+    EXPECT_THROW(record.append(block), std::logic_error);
+    EXPECT_EQ(record.tickCount(), 1) << "a refused block changed the record";
+}
+
 } // namespace
