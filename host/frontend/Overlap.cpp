@@ -2,6 +2,7 @@
 
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/LargePages.h"
+#include "host/recording/ParallelRows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,7 +77,9 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         if (const std::size_t pages = share(kResultPages, 4); pages > 0)
             faultInLargePages(pages, stillReading);
     }
-    return {reading.get(), std::move(made)};
+    Recording recording = reading.get();
+    releaseReadingRooms();
+    return {std::move(recording), std::move(made)};
 }
 
 void releaseUnreadSamples(Recording& recording, const AnalysisChannels& channels) {

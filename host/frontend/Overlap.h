@@ -3,7 +3,8 @@
 // request, analyses, judges the loops and writes the results, in that order; beside them:
 //   - the recording is read on a thread of its own while the run's own thread makes the analyzer:
 //     loading the module's library and registering its classes takes about as long as reading a
-//     recording of minutes (readWhileMaking);
+//     recording of minutes (readWhileMaking); the reading threads' rooms are given back once it is
+//     read, for the analysis to grow into (releaseReadingRooms);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
 //     the heap and the large pages the analysis and its results grow into: where the system is
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;

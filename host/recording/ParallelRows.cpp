@@ -5,8 +5,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <system_error>
 #include <utility>
@@ -118,19 +120,45 @@ ThreadRoom* ownRoom() {
     return room.release();
 }
 
-// The calling thread's room, the same on each call from it. Each first touch of a small page costs a
-// page fault, and where the system is virtualised a fault costs about ten microseconds: the threads'
-// rooms lie side by side in a large page kept for the process instead of on their stacks, so that all
-// of them cost one fault. A thread beyond them has room of its own.
+// The rooms of the threads that read, side by side in a large page kept for the process until
+// releaseReadingRooms; generation tells the rooms taken since the last release.
+struct SharedRooms {
+    static constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
+    std::mutex mutex;
+    ThreadRoom* rooms = nullptr;
+    std::size_t taken = 0;
+    std::atomic<std::uint64_t> generation{1};
+};
+
+SharedRooms& sharedRooms() {
+    static SharedRooms shared;
+    return shared;
+}
+
+// The calling thread's room, the same on each call from it until the rooms are released. Each first
+// touch of a small page costs a page fault, and where the system is virtualised a fault costs about
+// ten microseconds: the threads' rooms lie side by side in a large page kept for the process instead
+// of on their stacks, so that all of them cost one fault. A thread beyond them has room of its own.
 ThreadRoom& threadRoom() {
-    constexpr std::size_t kRooms = kLargePage / sizeof(ThreadRoom);
-    static ThreadRoom* const rooms = static_cast<ThreadRoom*>(reserveLargePages(kRooms * sizeof(ThreadRoom)));
-    static std::atomic<std::size_t> taken{0};
+    SharedRooms& shared = sharedRooms();
     thread_local ThreadRoom* room = nullptr;
-    if (room == nullptr) {
-        const std::size_t slot = taken.fetch_add(1);
-        room = slot < kRooms ? rooms + slot : ownRoom();
+    thread_local std::uint64_t generation = 0; // of the shared room taken; 0 for a room of its own
+    if (room != nullptr &&
+        (generation == 0 || generation == shared.generation.load(std::memory_order_acquire)))
+        return *room;
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (shared.rooms == nullptr)
+            shared.rooms =
+                static_cast<ThreadRoom*>(reserveLargePages(SharedRooms::kRooms * sizeof(ThreadRoom)));
+        if (shared.taken < SharedRooms::kRooms) {
+            room = shared.rooms + shared.taken++;
+            generation = shared.generation.load(std::memory_order_relaxed);
+            return *room;
+        }
     }
+    room = ownRoom();
+    generation = 0;
     return *room;
 }
 
@@ -388,6 +416,17 @@ void RowColumns::reserve(std::size_t rows, Workers* workers) {
     }
     for (std::size_t k = 0; k < growing.size(); ++k)
         grow(k);
+}
+
+void releaseReadingRooms() {
+    SharedRooms& shared = sharedRooms();
+    const std::lock_guard lock(shared.mutex);
+    if (shared.rooms == nullptr)
+        return;
+    releaseLargePages(shared.rooms, SharedRooms::kRooms * sizeof(ThreadRoom));
+    shared.rooms = nullptr;
+    shared.taken = 0;
+    shared.generation.fetch_add(1, std::memory_order_release);
 }
 
 ParallelRows::ParallelRows(const CopiedText* copied)

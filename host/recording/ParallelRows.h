@@ -96,4 +96,9 @@ private:
     bool mMetOtherLines = false; // a line among the rows was not a plain row
 };
 
+/// Gives back the large page that the threads reading rows (ParallelRows) write their rooms in, kept
+/// for the process until now: for a process done reading, whose next allocations may take the page
+/// (releaseLargePages). Only while no rows are read; a read after it takes the rooms anew.
+void releaseReadingRooms();
+
 } // namespace Vantrel

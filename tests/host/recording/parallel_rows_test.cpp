@@ -1,4 +1,5 @@
 #include "host/recording/ParallelRows.h"
+#include "host/recording/LargePages.h"
 
 #include <gtest/gtest.h>
 
@@ -178,16 +179,26 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
         const struct {
             Workers* workers;
             const CopiedText* copied;
-        } ways[] = {{nullptr, nullptr},
-                    {nullptr, &copied},
-                    {&threads, nullptr},
-                    {&threads, &copied},
-                    {&many, &copied}};
-        for (const auto& [workers, copies] : ways) {
+            bool roomsReleased; // before the read, and their page handed out again
+        } ways[] = {{nullptr, nullptr, false},
+                    {nullptr, &copied, false},
+                    {&threads, nullptr, false},
+                    {&threads, &copied, false},
+                    {&threads, &copied, true},
+                    {&many, &copied, false},
+                    {&many, &copied, true}};
+        for (const auto& [workers, copies, roomsReleased] : ways) {
             SCOPED_TRACE(
                 (workers ? std::to_string(workers->Threads()) + " threads" : std::string("one thread")) +
-                (copies ? ", from copies" : ""));
+                (copies ? ", from copies" : "") + (roomsReleased ? ", rooms released" : ""));
             const ScopedSharedWorkers shared(workers);
+            // Threads that read before take rooms anew: none writes into the page its room was in.
+            char* released = nullptr;
+            if (roomsReleased) {
+                releaseReadingRooms();
+                released = static_cast<char*>(reserveLargePages(kLargePage));
+                std::memset(released, 0x5A, kLargePage);
+            }
             ParallelRows reader(copies);
             copiedBytes = 0;
             const Reads got =
@@ -203,6 +214,12 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
                 taken += bytes;
             if (copies != nullptr)
                 EXPECT_GE(copiedBytes.load(), taken);
+            if (released != nullptr) {
+                EXPECT_EQ(std::count(released, released + kLargePage, char{0x5A}),
+                          static_cast<std::ptrdiff_t>(kLargePage))
+                    << "a thread wrote into a released room";
+                releaseLargePages(released, kLargePage);
+            }
         }
     }
 }
