@@ -53,8 +53,9 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     }
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
     // loops, a 51 MB file), then the large pages of the module's loop events, the loop table and its
-    // text (about 12 MiB), instead of the analysis faulting them in later; where the host took back the
-    // memory, each large page costs milliseconds. The heap beyond that (the summary's and the
+    // text (about 6 MiB: the text takes the events' pages once they are given back), instead of the
+    // analysis faulting them in later; where the host took back the memory, each large page costs
+    // milliseconds. The heap beyond that (the summary's and the
     // relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is advised as large
     // pages, a fault each instead of 512. R waves found in an ECG take two buffers of its
     // samples (16 MiB for half an hour at 1 kHz), given back before the results take them over. A
@@ -74,7 +75,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         };
         if (const std::size_t heap = share(kAnalysisHeap, 8); heap > 0)
             faultInHeap(heap, share(kMostHeapAdvised, 4), stillReading);
-        if (const std::size_t pages = share(kResultPages, 4); pages > 0)
+        if (const std::size_t pages = share(kResultPages, 8); pages > 0)
             faultInLargePages(pages, stillReading);
     }
     Recording recording = reading.get();
