@@ -365,7 +365,7 @@ TEST_F(VirtualChannelDocumentTest, ARemovedChannelLeavesNothingThatNamesIt) {
     EXPECT_EQ(document->nextChannelNumber(), 6);
 }
 
-TEST_F(VirtualChannelDocumentTest, SampleBlocksReadZerosOutsideTheRecord) {
+TEST_F(VirtualChannelDocumentTest, SampleBlocksReadZerosOutsideTheRecordAndNoReleasedSamples) {
     float buffer[4] = {9, 9, 9, 9};
     LONG read = 0;
     ASSERT_EQ(document->ReadSamples(0, 0, -2, 4, buffer, &read), S_OK);
@@ -375,6 +375,10 @@ TEST_F(VirtualChannelDocumentTest, SampleBlocksReadZerosOutsideTheRecord) {
     EXPECT_FLOAT_EQ(buffer[3], static_cast<float>(std::sin(0.03)));
     EXPECT_EQ(document->ReadSamples(2, 0, 0, 4, buffer, &read), E_INVALIDARG);
     EXPECT_EQ(document->ReadSamples(0, 1, 0, 4, buffer, &read), E_INVALIDARG);
+    // A channel whose samples a run released is refused, not read as zeros.
+    recording.releaseSamples(1);
+    EXPECT_EQ(document->ReadSamples(1, 0, 0, 4, buffer, &read), E_FAIL);
+    EXPECT_EQ(document->ReadSamples(0, 0, 0, 4, buffer, &read), S_OK);
 }
 
 TEST_F(VirtualChannelDocumentTest, TheModulesVirtualChannelsAreDefinedThroughIt) {
