@@ -80,19 +80,8 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     }
     Recording recording = reading.get();
     releaseReadingRooms();
+    trimKeptLargePages();
     return {std::move(recording), std::move(made)};
-}
-
-void releaseUnreadSamples(Recording& recording, const AnalysisChannels& channels) {
-    bool released = false;
-    for (std::size_t c = 0; c < recording.channelCount(); ++c)
-        if (c != channels.pressure && c != channels.volume && c != channels.ecg) {
-            recording.releaseSamples(c);
-            released = true;
-        }
-    // Their pages, kept, serve the analysis's bulk memory where the pages faulted in for it ahead would.
-    if (released)
-        trimKeptLargePages();
 }
 
 // The check of the samples' limits of the channels asked for, made once by whichever thread comes to

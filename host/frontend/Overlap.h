@@ -3,8 +3,9 @@
 // request, analyses, judges the loops and writes the results, in that order; beside them:
 //   - the recording is read on a thread of its own while the run's own thread makes the analyzer:
 //     loading the module's library and registering its classes takes about as long as reading a
-//     recording of minutes (readWhileMaking); the reading threads' rooms are given back once it is
-//     read, for the analysis to grow into (releaseReadingRooms);
+//     recording of minutes (readWhileMaking); once it is read, the reading threads' rooms are given
+//     back for the analysis to grow into (releaseReadingRooms), and the large pages kept beyond those
+//     faulted in ahead to the system (trimKeptLargePages);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
 //     the heap and the large pages the analysis and its results grow into: where the system is
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;
@@ -13,11 +14,7 @@
 //     own beats found on one more thread while the module opens its document and analyses, after
 //     the R waves are found where it finds them (BesideAnalysis);
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
-//     which takes them back in one go instead of freeing them piece by piece;
-//   - where the channels are known before the analysis and nothing else can name another (no kept
-//     settings, no macro, no pictures), the samples of the channels the run does not read (an ECG
-//     not asked for) are given back once read and checked, and the analysis's bulk memory grows into
-//     them (releaseUnreadSamples).
+//     which takes them back in one go instead of freeing them piece by piece.
 
 #include "host/session/AnalysisLimits.h"
 #include "host/session/LoopAnalyzer.h"
@@ -77,11 +74,6 @@ struct MadeAnalyzer {
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes = 0);
-
-/// Releases the samples of every channel of the recording but the pressure, the volume and the ECG of
-/// channels (Recording::releaseSamples), and the large pages kept beyond those faulted in ahead
-/// (trimKeptLargePages).
-void releaseUnreadSamples(Recording& recording, const AnalysisChannels& channels);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

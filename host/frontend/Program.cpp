@@ -11,6 +11,7 @@
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisLimits.h"
 #include "host/session/BeatAdvice.h"
+#include "host/session/ChannelChoice.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/PressureBeats.h"
 #include "host/session/RecordingFile.h"
@@ -61,10 +62,30 @@ std::string textOfFile(const std::filesystem::path& path) {
     }
 }
 
+// The channels whose samples the analysis reads, where the command line alone tells them (no kept
+// settings, macro or pictures, which may name others): the pressure, the volume and the ECG chosen
+// as requestOf chooses them. The others' samples are read and checked, but not kept.
+decltype(ImportOptions::keepSamples) samplesRead(const AnalyzeOptions& options) {
+    if (options.settings || options.macro || options.pictures)
+        return {};
+    return [named = ChannelRequest{options.pressure, options.volume, options.ecg}](
+               const std::vector<ChannelInfo>& channels) {
+        std::vector<bool> read(channels.size(), true);
+        try {
+            const AnalysisChannels chosen = chooseChannels(Recording(channels), named);
+            for (std::size_t c = 0; c < channels.size(); ++c)
+                read[c] = c == chosen.pressure || c == chosen.volume || c == chosen.ecg;
+        } catch (const ChannelError&) {
+            // Refused once the recording is read, as it is.
+        }
+        return read;
+    };
+}
+
 // notice: what was left out of the file, for a warning.
 Recording load(const std::filesystem::path& path, const AnalyzeOptions& options, std::string& notice) {
     try {
-        return readRecordingFile(path, options.sampleRate, &notice);
+        return readRecordingFile(path, options.sampleRate, &notice, samplesRead(options));
     } catch (const RecordingFileError& error) {
         throw Failure{error.what()};
     }
@@ -468,8 +489,6 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.
     const AnalysisRequest request = requestOf(options, path, recording, err);
-    if (request.channels && !options.settings && !options.macro && !options.pictures)
-        releaseUnreadSamples(recording, *request.channels);
     // Analyse (the samples' limits checked and the pressure's beats found beside it).
     BesideAnalysis beside(recording, request);
     MissingSamples missing;

@@ -232,6 +232,7 @@ private:
     std::vector<std::string> headerCells(const NumberedLine& line, char delimiter) const;
     void findTimeColumn(Header& header) const;
     void readRows(const std::vector<NumberedLine>& rows, char delimiter);
+    const std::vector<bool>& unkeptColumns();
     void readPlainRows(char delimiter);
     bool skipBetweenBlocks(std::string_view line, char delimiter);
     void readLine(std::string_view line, std::int64_t number, char delimiter);
@@ -262,6 +263,7 @@ private:
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
     RowColumns mColumns; // one per column; the time column's stays empty
+    std::vector<bool> mUnkept; // per column: its samples are read but not kept
     ParallelRows mPlainRows;
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
@@ -485,13 +487,31 @@ void Importer::findTimeColumn(Header& header) const {
         fail(header.line, 0, "no channel besides the time column: export the channels with it");
 }
 
+// The columns whose samples options.keepSamples leaves out (set in mUnkept); none where it keeps none.
+const std::vector<bool>& Importer::unkeptColumns() {
+    mUnkept.assign(mHeader.columns.size(), false);
+    if (!mOptions.keepSamples)
+        return mUnkept;
+    std::vector<ChannelInfo> channels;
+    for (std::size_t c = 0; c < mHeader.columns.size(); ++c)
+        if (c != mHeader.timeColumn)
+            channels.push_back(mHeader.columns[c]);
+    const std::vector<bool> keep = mOptions.keepSamples(channels);
+    if (keep.size() != channels.size() || std::find(keep.begin(), keep.end(), true) == keep.end())
+        return mUnkept;
+    for (std::size_t c = 0, k = 0; c < mHeader.columns.size(); ++c)
+        if (c != mHeader.timeColumn)
+            mUnkept[c] = !keep[k++];
+    return mUnkept;
+}
+
 // Blank lines between rows end a block; blank lines at the end end the text. What follows a blank
 // line is held back while it is all white space, as the end of the text would drop it. The rows
 // found before the header was known come first.
 void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
     // Rows tend to be alike; the first one gives the number to make room for.
     const std::size_t expectedRows = mLines.remainingBytes() / (rows.back().text.size() + 1) + rows.size();
-    mColumns = RowColumns(mHeader.columns.size(), mHeader.timeColumn, expectedRows);
+    mColumns = RowColumns(mHeader.columns.size(), mHeader.timeColumn, expectedRows, unkeptColumns());
     for (const NumberedLine& row : rows) {
         mNewBlock = mNewBlock || row.afterBlank;
         readLine(row.text, row.number, delimiter);
@@ -912,10 +932,17 @@ double Importer::blockPeriod(const Block& block, double typical, std::optional<d
 Recording Importer::makeRecording(const std::vector<double>& periods) {
     std::vector<ChannelInfo> channels;
     std::vector<std::vector<SampleColumn>> samples(mBlocks.size()); // by block, then channel
+    std::vector<bool> released;
     for (std::size_t c = 0; c < mColumns.size(); ++c) {
         if (c == mHeader.timeColumn)
             continue;
         channels.push_back(std::move(mHeader.columns[c]));
+        released.push_back(mUnkept[c]);
+        if (mUnkept[c]) {
+            for (std::vector<SampleColumn>& block : samples)
+                block.emplace_back();
+            continue;
+        }
         if (mBlocks.size() == 1) {
             samples.front().push_back(std::move(mColumns[c]));
             continue;
@@ -928,7 +955,7 @@ Recording Importer::makeRecording(const std::vector<double>& periods) {
     }
     Recording recording(std::move(channels));
     for (std::size_t b = 0; b < mBlocks.size(); ++b) {
-        Record record = Record::ofColumns(periods[b], std::move(samples[b]));
+        Record record = Record::ofColumns(periods[b], std::move(samples[b]), released);
         if (mHeader.timeColumn != kNoColumn)
             record.setStartTime(mTimes[mBlocks[b].firstRow]);
         recording.addRecord(std::move(record));

@@ -293,9 +293,9 @@ const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const
     RowColumns& columns = reading.columns;
     CountedLines& counted = reading.counted;
     const std::size_t parts = kStretchPartsPerThread * pool.Threads();
-    std::vector<std::size_t> samples; // the columns that hold samples
+    std::vector<std::size_t> samples; // the columns that keep samples
     for (std::size_t c = 0; c < shape.columns; ++c)
-        if (c != shape.timeColumn)
+        if (columns.keeps(c))
             samples.push_back(c);
     if (counted.starts.empty() || counted.starts.front() != first || counted.starts.back() != last) {
         counted = CountedLines(first, last, parts);
@@ -385,15 +385,19 @@ const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const
 // milliseconds where the system is virtualised, and the threads reading the rest of a large text
 // take the columns' large pages side by side (reserve). Room reserved and never written takes no
 // memory.
-RowColumns::RowColumns(std::size_t columns, std::size_t timeColumn, std::size_t expectedRows)
-    : mColumns(columns), mTimeColumn(timeColumn), mExpectedRows(expectedRows) {
-    for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mTimeColumn)
+RowColumns::RowColumns(std::size_t columns, std::size_t timeColumn, std::size_t expectedRows,
+                       const std::vector<bool>& unkept)
+    : mColumns(columns), mKeeps(columns), mExpectedRows(expectedRows) {
+    for (std::size_t c = 0; c < mColumns.size(); ++c) {
+        mKeeps[c] = c != timeColumn && (c >= unkept.size() || !unkept[c]);
+        if (mKeeps[c])
             mColumns[c].reserve(std::min(mExpectedRows, kFirstRows));
+    }
 }
 
 std::size_t RowColumns::rows() const {
-    return mColumns[mTimeColumn == 0 ? 1 : 0].size();
+    return mColumns[static_cast<std::size_t>(std::find(mKeeps.begin(), mKeeps.end(), true) - mKeeps.begin())]
+        .size();
 }
 
 // The first touch of a fresh large page can take milliseconds where the system is virtualised: the
@@ -401,7 +405,7 @@ std::size_t RowColumns::rows() const {
 void RowColumns::reserve(std::size_t rows, Workers* workers) {
     std::vector<std::size_t> growing;
     for (std::size_t c = 0; c < mColumns.size(); ++c)
-        if (c != mTimeColumn && mColumns[c].capacity() < rows)
+        if (mKeeps[c] && mColumns[c].capacity() < rows)
             growing.push_back(c);
     const auto grow = [&](std::size_t k) {
         SampleColumn& column = mColumns[growing[k]];
@@ -442,7 +446,7 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
     const char* row = begin;
     const auto pushRow = [&](const PlainRow& values) {
         for (std::size_t c = 0; c < shape.columns; ++c)
-            if (c != shape.timeColumn)
+            if (columns.keeps(c))
                 columns.push(c, values.samples[c]);
     };
     while (row != end) {

@@ -35,18 +35,25 @@ struct CopiedText {
 };
 
 /// The sample columns a text's rows are read into, one for each column of the text; the time
-/// column's stays empty. A column that needs more room is given room for all the rows the text is
-/// expected to hold at least, and twice what it holds, so that its moves stay few.
+/// column's stays empty, and so do those whose samples are not kept. A column that needs more room is
+/// given room for all the rows the text is expected to hold at least, and twice what it holds, so that
+/// its moves stay few.
 class RowColumns {
 public:
     RowColumns() = default;
     /// columns: of the text; timeColumn: the one that holds no samples (none: columns or more);
-    /// expectedRows: the rows the whole text is expected to hold.
-    RowColumns(std::size_t columns, std::size_t timeColumn, std::size_t expectedRows);
+    /// expectedRows: the rows the whole text is expected to hold; unkept: true for a column whose
+    /// samples are read but not kept (none: all are kept). One sample column at least is kept.
+    RowColumns(std::size_t columns, std::size_t timeColumn, std::size_t expectedRows,
+               const std::vector<bool>& unkept = {});
 
     std::size_t size() const { return mColumns.size(); }
+    /// Whether the column keeps its samples: not the time column, nor one not kept.
+    bool keeps(std::size_t column) const { return mKeeps[column]; }
     SampleColumn& operator[](std::size_t column) { return mColumns[column]; }
     void push(std::size_t column, float sample) {
+        if (!mKeeps[column])
+            return;
         SampleColumn& samples = mColumns[column];
         if (samples.size() == samples.capacity())
             samples.reserve(room(samples.size(), samples.size() + 1));
@@ -64,7 +71,7 @@ private:
     }
 
     std::vector<SampleColumn> mColumns;
-    std::size_t mTimeColumn = 0;
+    std::vector<bool> mKeeps;
     std::size_t mExpectedRows = 0;
 };
 

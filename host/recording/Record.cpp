@@ -52,9 +52,24 @@ Record::Record(double tickPeriod, const std::vector<std::vector<float>>& columns
           }(),
           commonLength(std::span<const std::vector<float>>(columns))) {}
 
-Record Record::ofColumns(double tickPeriod, std::vector<SampleColumn> columns) {
-    const std::size_t length = commonLength(std::span<const SampleColumn>(columns));
-    return Record(tickPeriod, std::move(columns), length);
+Record Record::ofColumns(double tickPeriod, std::vector<SampleColumn> columns, std::vector<bool> released) {
+    if (released.empty())
+        released.resize(columns.size());
+    if (released.size() != columns.size())
+        throw std::invalid_argument("a record needs to be told of each column whether it was released");
+    std::vector<SampleColumn> kept;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (!released[c])
+            kept.push_back(std::move(columns[c]));
+    if (kept.empty() && !columns.empty())
+        throw std::invalid_argument("a record keeps the samples of one channel at least");
+    const std::size_t length = commonLength(std::span<const SampleColumn>(kept));
+    // Each kept column back in its place, without a copy; a released one empty.
+    for (std::size_t c = columns.size(), k = kept.size(); c-- > 0;)
+        columns[c] = released[c] ? SampleColumn() : std::move(kept[--k]);
+    Record record(tickPeriod, std::move(columns), length);
+    record.mReleased = std::move(released);
+    return record;
 }
 
 void Record::setStartTime(double seconds) {
@@ -71,11 +86,6 @@ std::span<const float> Record::samples(std::size_t channel) const {
 
 bool Record::samplesKept(std::size_t channel) const {
     return !mReleased.at(channel);
-}
-
-void Record::releaseSamples(std::size_t channel) {
-    mReleased.at(channel) = true;
-    SampleColumn().swap(mSamples[channel]);
 }
 
 const std::vector<Event>& Record::events(std::size_t channel) const {

@@ -25,8 +25,12 @@ public:
     /// A complete record from one sample column per channel. Throws std::invalid_argument for a bad
     /// tick period or columns of unequal length, std::length_error past the largest Tick.
     Record(double tickPeriod, const std::vector<std::vector<float>>& columns);
-    /// The same from the columns themselves, which the record keeps without a copy.
-    static Record ofColumns(double tickPeriod, std::vector<SampleColumn> columns);
+    /// The same from the columns themselves, which the record keeps without a copy; released: true for
+    /// a channel whose samples were read but not kept (its column empty; the channel, its events and
+    /// the record's ticks stay), none where all are kept. Throws std::invalid_argument where every
+    /// channel's are released.
+    static Record ofColumns(double tickPeriod, std::vector<SampleColumn> columns,
+                            std::vector<bool> released = {});
 
     double tickPeriod() const { return mTickPeriod; }
     /// The time of tick 0, seconds: what the recording's own clock showed there (0 by default).
@@ -40,12 +44,9 @@ public:
     /// The channel's samples, ticks 0 .. tickCount() - 1. Throws std::out_of_range for a bad channel,
     /// std::logic_error for one whose samples were released.
     std::span<const float> samples(std::size_t channel) const;
-    /// Whether the channel's samples are kept (not released). Throws std::out_of_range for a bad
-    /// channel.
+    /// Whether the channel's samples are kept (not released, see ofColumns). Throws std::out_of_range
+    /// for a bad channel.
     bool samplesKept(std::size_t channel) const;
-    /// Gives back the memory of the channel's samples, which nothing will read: the channel, its
-    /// events and the record's ticks stay. Throws std::out_of_range for a bad channel.
-    void releaseSamples(std::size_t channel);
     /// The channel's events in ascending tick order.
     const std::vector<Event>& events(std::size_t channel) const;
     /// The comments in ascending tick order.

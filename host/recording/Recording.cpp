@@ -60,15 +60,6 @@ bool Recording::holdsSamples() const {
     return false;
 }
 
-void Recording::releaseSamples(std::size_t channel) {
-    if (mSampling)
-        throw std::logic_error("cannot release samples while sampling");
-    if (channel >= mChannels.size())
-        throw std::out_of_range("no such channel");
-    for (Record& record : mRecords)
-        record.releaseSamples(channel);
-}
-
 void Recording::reorderChannels(const std::vector<std::size_t>& order) {
     if (mSampling)
         throw std::logic_error("cannot reorder the channels while sampling");

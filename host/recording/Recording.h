@@ -40,10 +40,6 @@ public:
     /// samples goes, and the records after it move forward. Throws std::logic_error while sampling,
     /// std::out_of_range for a bad record or stretch.
     void removeTicks(std::int32_t record, Tick first, Tick end);
-    /// Gives back the memory of the channel's samples in every record (Record::releaseSamples), for a
-    /// run that reads only other channels' samples. Throws std::logic_error while sampling,
-    /// std::out_of_range for a bad channel.
-    void releaseSamples(std::size_t channel);
     /// Puts channel order[i] at i in every record (see Record::reorderChannels). Throws
     /// std::logic_error while sampling, std::invalid_argument unless order holds each channel once.
     void reorderChannels(const std::vector<std::size_t>& order);

@@ -11,9 +11,11 @@ std::filesystem::path defaultSamplePath() {
     return std::filesystem::path(TARVIK_SAMPLE_DIR) / "mouse-occlusion.csv";
 }
 
-Recording readRecordingFile(const std::filesystem::path& path, double sampleRate, std::string* notice) {
+Recording readRecordingFile(const std::filesystem::path& path, double sampleRate, std::string* notice,
+                            const decltype(ImportOptions::keepSamples)& keepSamples) {
     ImportOptions import;
     import.sampleRate = sampleRate;
+    import.keepSamples = keepSamples;
     std::optional<ImportResult> result;
     try {
         RegularFileStream file(path);

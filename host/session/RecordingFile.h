@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/recording/ImportOptions.h"
 #include "host/recording/Recording.h"
 
 #include <filesystem>
@@ -19,8 +20,10 @@ std::filesystem::path defaultSamplePath();
 
 /// Reads a delimited-text recording; sampleRate gives the samples per second of one without a time
 /// column (0: none given). Throws RecordingFileError. notice, when given, receives what was left out of
-/// the file (a last line without its line end), or stays empty.
+/// the file (a last line without its line end), or stays empty. keepSamples, when given, tells the
+/// channels whose samples are kept (ImportOptions::keepSamples).
 Recording readRecordingFile(const std::filesystem::path& path, double sampleRate = 0.0,
-                            std::string* notice = nullptr);
+                            std::string* notice = nullptr,
+                            const decltype(ImportOptions::keepSamples)& keepSamples = {});
 
 } // namespace Vantrel

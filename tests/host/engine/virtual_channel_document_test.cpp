@@ -375,10 +375,10 @@ TEST_F(VirtualChannelDocumentTest, SampleBlocksReadZerosOutsideTheRecordAndNoRel
     EXPECT_FLOAT_EQ(buffer[3], static_cast<float>(std::sin(0.03)));
     EXPECT_EQ(document->ReadSamples(2, 0, 0, 4, buffer, &read), E_INVALIDARG);
     EXPECT_EQ(document->ReadSamples(0, 1, 0, 4, buffer, &read), E_INVALIDARG);
-    // A channel whose samples a run released is refused, not read as zeros.
-    recording.releaseSamples(1);
-    EXPECT_EQ(document->ReadSamples(1, 0, 0, 4, buffer, &read), E_FAIL);
-    EXPECT_EQ(document->ReadSamples(0, 0, 0, 4, buffer, &read), S_OK);
+    // A channel whose samples a run did not keep is refused, not read as zeros.
+    recording.addRecord(Record::ofColumns(0.001, {{1, 2, 3, 4}, {}}, {false, true}));
+    EXPECT_EQ(document->ReadSamples(1, 1, 0, 4, buffer, &read), E_FAIL);
+    EXPECT_EQ(document->ReadSamples(0, 1, 0, 4, buffer, &read), S_OK);
 }
 
 TEST_F(VirtualChannelDocumentTest, TheModulesVirtualChannelsAreDefinedThroughIt) {

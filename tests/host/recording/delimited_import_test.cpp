@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -672,6 +673,73 @@ TEST(DelimitedImport, ALargeFileReadsAsEveryRowSays) {
         }
     }
     std::filesystem::remove(path);
+}
+
+// Samples not kept (ImportOptions::keepSamples) are read and checked as the others: every record holds
+// the channel with its samples released, the kept channels hold what they hold without it, on every
+// path (rows read by threads, cells read one by one, blocks), and a bad cell among them is refused.
+TEST(DelimitedImport, SamplesNotKeptAreCheckedButReleased) {
+    std::string large = "Time (s),P (mmHg),ECG (mV),V (uL)\n";
+    for (int i = 0; i < 300000; ++i)
+        large += std::to_string(i / 1000) + "." + std::to_string(1000 + i % 1000).substr(1) + "," +
+                 std::to_string(i % 97) + ".5," + std::to_string(i % 13) + ",-" + std::to_string(i % 61) +
+                 (i == 200000 ? ".25\n\n" : ".75\n");
+    const std::string small = "Time (s),P (mmHg),ECG (mV),V (uL)\n0,1.5,\"2\",10\n0.001,-2.5,-,11\n"
+                              "0.002,30,NaN,12\n\n5,1,1,1\n5.001,2,2,2\n";
+    const auto keepAllBut = [](std::size_t dropped) {
+        return [dropped](const std::vector<ChannelInfo>& channels) {
+            std::vector<bool> keep(channels.size(), true);
+            keep[dropped] = false;
+            return keep;
+        };
+    };
+    Workers threads(4);
+    const ScopedSharedWorkers shared(&threads);
+    for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"rows read by threads", &large},
+                                     {"cells one by one", &small}}) {
+        SCOPED_TRACE(name);
+        const ImportResult all = importDelimitedText(*text);
+        ASSERT_TRUE(all.ok()) << all.error().text();
+        ImportOptions options;
+        options.keepSamples = keepAllBut(1);
+        const ImportResult some = importDelimitedText(*text, options);
+        ASSERT_TRUE(some.ok()) << some.error().text();
+        EXPECT_EQ(some.recording().channels(), all.recording().channels());
+        ASSERT_EQ(some.recording().recordCount(), 2);
+        for (std::int32_t r = 0; r < 2; ++r) {
+            const Record& kept = some.recording().record(r);
+            const Record& whole = all.recording().record(r);
+            EXPECT_EQ(kept.tickCount(), whole.tickCount());
+            EXPECT_EQ(kept.startTime(), whole.startTime());
+            EXPECT_FALSE(kept.samplesKept(1));
+            for (const std::size_t c : {0, 2}) {
+                const auto a = kept.samples(c), b = whole.samples(c);
+                EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(), [](float x, float y) {
+                    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+                })) << "record " << r << ", channel " << c;
+            }
+        }
+    }
+    // A bad cell in a column not kept is refused where it is, in a row read by threads or alone.
+    ImportOptions options;
+    options.keepSamples = keepAllBut(1);
+    std::string bad = large;
+    const std::string row = "\n250.000,31.5,10,";
+    ASSERT_NE(bad.find(row), std::string::npos);
+    bad.replace(bad.find(row), row.size(), "\n250.000,31.5,x,");
+    for (const std::string& text : {bad, std::string("Time,P,ECG,V\n0,1,2,3\n0.001,1,2 mV,3\n")}) {
+        const ImportResult result = importDelimitedText(text, options);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().column, 3) << result.error().text();
+    }
+    // An answer that keeps no channel, or does not name each, keeps them all.
+    for (const auto& keep : {std::vector<bool>{false, false, false}, std::vector<bool>{true}}) {
+        options.keepSamples = [keep](const std::vector<ChannelInfo>&) { return keep; };
+        const ImportResult result = importDelimitedText(small, options);
+        ASSERT_TRUE(result.ok()) << result.error().text();
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_TRUE(result.recording().record(0).samplesKept(c));
+    }
 }
 
 // The room for the samples is sized from the first row; rows a third as long as it, split among

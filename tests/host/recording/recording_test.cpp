@@ -212,11 +212,11 @@ TEST(Recording, ReorderedChannelsKeepTheirSamplesAndEvents) {
 // other channels' samples right.
 TEST(Recording, ReleasedSamplesAreRefusedWhileTheChannelStays) {
     Recording recording({{"Pressure", "mmHg"}, {"ECG", "mV"}, {"Volume", "uL"}});
-    recording.addRecord(Record(0.001, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
-    recording.addRecord(Record(0.001, {{13}, {14}, {15}}));
+    const std::vector<bool> released{false, true, false};
+    recording.addRecord(Record::ofColumns(0.001, {{1, 2, 3, 4}, {}, {9, 10, 11, 12}}, released));
+    recording.addRecord(Record::ofColumns(0.001, {{13}, {}, {15}}, released));
     recording.addEvent(0, 1, {3, 1.0});
 
-    recording.releaseSamples(1);
     const auto samples = [&](std::int32_t r, std::size_t c) {
         const auto span = recording.record(r).samples(c);
         return std::vector<float>(span.begin(), span.end());
@@ -226,7 +226,6 @@ TEST(Recording, ReleasedSamplesAreRefusedWhileTheChannelStays) {
         EXPECT_TRUE(recording.record(r).samplesKept(0));
         EXPECT_THROW(recording.record(r).samples(1), std::logic_error);
     }
-    EXPECT_EQ(recording.channelCount(), 3u);
     EXPECT_EQ(recording.record(0).tickCount(), 4);
     EXPECT_EQ(samples(1, 2), (std::vector<float>{15}));
 
@@ -240,15 +239,16 @@ TEST(Recording, ReleasedSamplesAreRefusedWhileTheChannelStays) {
     EXPECT_EQ(samples(0, 1), (std::vector<float>{9, 12}));
     EXPECT_EQ(samples(0, 2), (std::vector<float>{1, 4}));
 
-    EXPECT_THROW(recording.releaseSamples(3), std::out_of_range);
-    recording.startSampling(0.001);
-    EXPECT_THROW(recording.releaseSamples(1), std::logic_error);
-
-    Record record(0.001, {{1}, {2}});
-    record.releaseSamples(0);
+    Record record = Record::ofColumns(0.001, {{1}, {}}, {false, true});
     const std::vector<std::vector<float>> block{{3}, {4}};
     EXPECT_THROW(record.append(block), std::logic_error);
     EXPECT_EQ(record.tickCount(), 1) << "a refused block changed the record";
+    // Kept columns must agree in length; one kept at least, and a word for each.
+    for (const auto& [columns, mask] :
+         {std::pair<std::vector<SampleColumn>, std::vector<bool>>{{{1, 2}, {}, {3}}, {false, true, false}},
+          {{{}, {}}, {true, true}},
+          {{{1}, {2}}, {false}}})
+        EXPECT_THROW(Record::ofColumns(0.001, columns, mask), std::invalid_argument);
 }
 
 } // namespace
