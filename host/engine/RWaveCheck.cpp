@@ -369,10 +369,9 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             double top = 0.0;
             for (std::size_t step = 0; step < kProfileSteps; ++step) {
                 ecg.shape->likelihoodsInto(firsts[j], moved[step], part);
-                for (std::size_t n = 0; n < ticks; ++n) {
+                for (std::size_t n = 0; n < ticks; ++n)
                     l[n * kProfileSteps + step] = part[n];
-                    top = std::max(top, part[n]);
-                }
+                top = std::max(top, largestOf<double>(part));
             }
             // Only the places within two kernels of one whose likelihood comes within kClipped (and the
             // kernel's sum) of the largest are smoothed: elsewhere the smoothed likelihood lies below

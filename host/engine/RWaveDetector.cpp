@@ -712,22 +712,6 @@ private:
     Buffer mNotched;
 };
 
-// The largest of the values and 0, found in eight lanes at once (the largest whatever the order).
-float largestOf(std::span<const float> x) {
-    constexpr std::size_t kLanes = 8;
-    std::array<float, kLanes> most{};
-    std::size_t i = 0;
-    for (; i + kLanes <= x.size(); i += kLanes)
-        for (std::size_t k = 0; k < kLanes; ++k)
-            most[k] = std::max(most[k], x[i + k]);
-    float largest = 0.0f;
-    for (const float v : most)
-        largest = std::max(largest, v);
-    for (; i < x.size(); ++i)
-        largest = std::max(largest, x[i]);
-    return largest;
-}
-
 // The R waves as the ECG places them (step 5's last part and step 6): where its noise can lift a
 // sample above the R peak's (evidence.noisy), each is placed by the shape of the R wave within reach of
 // its extreme and the chance that it is off is the shape's; elsewhere each stays at its extreme, with

@@ -7,6 +7,8 @@
 
 #include "host/recording/BulkMemory.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -51,6 +53,24 @@ inline constexpr std::size_t kLeastBeatsApiece = 500;
 void forEachBeat(PieceBatch& batch, std::size_t count, std::function<void(std::size_t)> each);
 /// Calls each(k) for every k below count, in pieces at once where there are beats enough.
 void forEachBeat(std::size_t count, std::function<void(std::size_t)> each);
+
+/// The largest of the values and 0, found in a vector's lanes at once (the largest whatever the order:
+/// the values hold no NaN).
+template <typename Value>
+Value largestOf(std::span<const Value> x) {
+    constexpr std::size_t kLanes = 32 / sizeof(Value);
+    std::array<Value, kLanes> most{};
+    std::size_t i = 0;
+    for (; i + kLanes <= x.size(); i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k)
+            most[k] = std::max(most[k], x[i + k]);
+    Value largest = 0;
+    for (const Value v : most)
+        largest = std::max(largest, v);
+    for (; i < x.size(); ++i)
+        largest = std::max(largest, x[i]);
+    return largest;
+}
 
 /// The median of values (the upper of the middle two of an even count); NaN for none. Reorders values.
 double medianOf(std::span<double> values);
