@@ -235,13 +235,15 @@ double profileAt(const ProfileAt& p, double delay) {
     return p.l[k];
 }
 
-// The same for four delays in the lanes of AVX2, each added to its sum.
-[[gnu::target("avx2")]] void sumFourWide(std::span<const ProfileAt> profiles,
-                                         const std::array<double, 4>& delays, std::array<double, 4>& sums) {
+// The same for four delays in the lanes of AVX2, each added to its sum; false, the sums left part
+// made, once no sum lies at or above floor and above best.
+[[gnu::target("avx2")]] bool sumFourWide(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
+                                         std::array<double, 4>& sums, double floor, double best) {
     const __m256d delay = _mm256_loadu_pd(delays.data());
     __m256d sum = _mm256_loadu_pd(sums.data());
     const __m256d steps = _mm256_set1_pd(static_cast<double>(kProfileSteps));
     const __m256d clipped = _mm256_set1_pd(-kClipped), half = _mm256_set1_pd(0.5);
+    const __m256d least = _mm256_set1_pd(floor), above = _mm256_set1_pd(best);
     for (const ProfileAt& p : profiles) {
         const __m256d x = _mm256_mul_pd(
             _mm256_sub_pd(_mm256_sub_pd(_mm256_set1_pd(p.beat), delay), _mm256_set1_pd(p.first)), steps);
@@ -254,22 +256,32 @@ double profileAt(const ProfileAt& p, double delay) {
         const __m128i index =
             _mm_add_epi32(whole, _mm256_cvtpd_epi32(_mm256_and_pd(up, _mm256_set1_pd(1.0))));
         sum = _mm256_add_pd(sum, _mm256_mask_i32gather_pd(clipped, p.l, index, inside, 8));
+        const __m256d live =
+            _mm256_and_pd(_mm256_cmp_pd(sum, least, _CMP_GE_OQ), _mm256_cmp_pd(sum, above, _CMP_GT_OQ));
+        if (_mm256_movemask_pd(live) == 0)
+            return false;
     }
     _mm256_storeu_pd(sums.data(), sum);
+    return true;
 }
 
 // Adds each of the profiles where four delays put their R waves to the delay's sum, in the profiles'
-// order.
-void sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
-             std::array<double, 4>& sums) {
+// order. Every profile is at most 0, so that no sum rises as they come (a sum of doubles and one at
+// most 0 is at most the first): once none lies at or above floor and above best, none will, and the
+// sums are left part made (false).
+bool sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
+             std::array<double, 4>& sums, double floor = -std::numeric_limits<double>::infinity(),
+             double best = -std::numeric_limits<double>::infinity()) {
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
-        sumFourWide(profiles, delays, sums);
-        return;
-    }
-    for (const ProfileAt& p : profiles)
+    if (wide)
+        return sumFourWide(profiles, delays, sums, floor, best);
+    for (const ProfileAt& p : profiles) {
         for (std::size_t k = 0; k < 4; ++k)
             sums[k] += profileAt(p, delays[k]);
+        if (std::none_of(sums.begin(), sums.end(), [&](double sum) { return sum >= floor && sum > best; }))
+            return false;
+    }
+    return true;
 }
 
 // The standard deviation (samples) of a delay about one, the sums of the profiles at tenths of a sample
@@ -423,15 +435,18 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                                           static_cast<double>(counts[j] - 1)};
             double best = -std::numeric_limits<double>::infinity(),
                    bestDelay = pressureBeats[i] - expected[i];
+            const std::span<const ProfileAt> nearSpan(near.data(), neighbours);
             // The sums over the neighbours of the delays tried, each in the neighbours' order, four delays
-            // at once; then the best, the first of equals in the delays' order.
-            const auto tryDelays = [&]() {
+            // at once; then the best, the first of equals in the delays' order. A delay whose sum falls
+            // below floor (that of a delay tried) or to the best so far is not the best: its sum is left.
+            const auto tryDelays = [&](double floor) {
                 const std::size_t count = tried.size();
                 for (std::size_t d = 0; d < count; d += 4) {
                     std::array<double, 4> sums{}, delay{};
                     for (std::size_t k = 0; k < 4; ++k)
                         delay[k] = tried[std::min(d + k, count - 1)];
-                    sumFour(std::span<const ProfileAt>(near.data(), neighbours), delay, sums);
+                    if (!sumFour(nearSpan, delay, sums, floor, best))
+                        continue;
                     for (std::size_t k = 0; k < 4 && d + k < count; ++k)
                         if (sums[k] > best) {
                             best = sums[k];
@@ -439,20 +454,24 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                         }
                 }
             };
-            // By whole samples about the local and the overall delay, then by tenths about the best.
+            // By whole samples about the local and the overall delay, then by tenths about the best; the
+            // local delay's sum, tried first, is the floor of the whole samples'.
+            const double local = pressureBeats[i] - expected[i];
+            std::array<double, 4> atLocal{};
+            sumFour(nearSpan, {local, local, local, local}, atLocal);
             tried.clear();
-            for (const double start : {pressureBeats[i] - expected[i], overall})
+            for (const double start : {local, overall})
                 for (Tick shift = -reach; shift <= reach; ++shift)
                     tried.push_back(start + static_cast<double>(shift));
-            tryDelays();
+            tryDelays(atLocal[0]);
             const double whole = bestDelay;
             tried.clear();
             for (int tenth = -9; tenth <= 9; ++tenth)
                 tried.push_back(whole + 0.1 * tenth);
-            tryDelays();
+            tryDelays(-std::numeric_limits<double>::infinity());
             refined[i] = pressureBeats[i] - bestDelay;
             if (errors != nullptr)
-                (*errors)[i] = delaySpread(std::span<const ProfileAt>(near.data(), neighbours), bestDelay);
+                (*errors)[i] = delaySpread(nearSpan, bestDelay);
         }
     });
     expected = std::move(refined);
