@@ -255,7 +255,14 @@ double profileAt(const ProfileAt& p, double delay) {
         const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(within, _mm256_cvtepi32_pd(whole)), half, _CMP_GE_OQ);
         const __m128i index =
             _mm_add_epi32(whole, _mm256_cvtpd_epi32(_mm256_and_pd(up, _mm256_set1_pd(1.0))));
-        sum = _mm256_add_pd(sum, _mm256_mask_i32gather_pd(clipped, p.l, index, inside, 8));
+        // Delays a tenth of a sample apart in rising order put their R waves at the steps below one
+        // another, mostly: those are read at once.
+        const int last = _mm_cvtsi128_si32(index);
+        const __m128i below = _mm_sub_epi32(_mm_set1_epi32(last), _mm_setr_epi32(0, 1, 2, 3));
+        const bool together = _mm256_movemask_pd(inside) == 0xf &&
+                              _mm_movemask_epi8(_mm_cmpeq_epi32(index, below)) == 0xffff;
+        sum = _mm256_add_pd(sum, together ? _mm256_permute4x64_pd(_mm256_loadu_pd(p.l + last - 3), 0x1b)
+                                          : _mm256_mask_i32gather_pd(clipped, p.l, index, inside, 8));
         const __m256d live =
             _mm256_and_pd(_mm256_cmp_pd(sum, least, _CMP_GE_OQ), _mm256_cmp_pd(sum, above, _CMP_GT_OQ));
         if (_mm256_movemask_pd(live) == 0)
