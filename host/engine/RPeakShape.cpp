@@ -345,33 +345,74 @@ void RPeakShape::likelihoodsInto(Tick first, const Moved& moved, std::span<doubl
     logLikelihoods(first, moved.shape, moved.energy, out);
 }
 
+std::pair<std::size_t, std::size_t> RPeakShape::fitting(Tick first, std::size_t count) const {
+    // A window starts mPeak before its place.
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak);
+    const auto size = static_cast<std::ptrdiff_t>(count);
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(-start, 0, size);
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(
+        static_cast<std::ptrdiff_t>(mSamples.size() - mShape.size()) - start + 1, from, size);
+    return {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};
+}
+
+double RPeakShape::likelihoodScale(double energy) const {
+    const double noise = std::max(mNoise, mFitNoise);
+    // A shape moved between the samples at the energy of the shape itself: the cubic between the samples
+    // loses some of it, the R wave does not.
+    return std::sqrt(mEnergy / energy) / (noise * noise);
+}
+
 void RPeakShape::logLikelihoods(Tick first, std::span<const double> shape, double energy,
                                 std::span<double> out) const {
     if (!(energy > 0.0) || shape.size() > mSamples.size()) {
         std::fill(out.begin(), out.end(), 0.0);
         return;
     }
-    // The places whose window fits in the samples: a window starts mPeak before its place.
-    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak);
-    const auto size = static_cast<std::ptrdiff_t>(out.size());
-    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(-start, 0, size);
-    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(
-        static_cast<std::ptrdiff_t>(mSamples.size() - shape.size()) - start + 1, from, size);
-    // The others are 0.
-    std::fill(out.begin(), out.begin() + from, 0.0);
-    std::fill(out.begin() + to, out.end(), 0.0);
+    // The places whose window fits in the samples; the others are 0.
+    const auto [from, to] = fitting(first, out.size());
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(from), 0.0);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(to), out.end(), 0.0);
     if (from == to)
         return;
     double* const c = out.data() + from;
-    const auto places = static_cast<std::size_t>(to - from);
-    correlateAny(mSamples.data() + (start + from), shape, c, places);
-    const double noise = std::max(mNoise, mFitNoise);
-    // A shape moved between the samples at the energy of the shape itself: the cubic between the samples
-    // loses some of it, the R wave does not.
-    const double scale = std::sqrt(mEnergy / energy) / (noise * noise);
+    const std::size_t places = to - from;
+    correlateAny(mSamples.data() + (static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak) +
+                                    static_cast<std::ptrdiff_t>(from)),
+                 shape, c, places);
+    const double scale = likelihoodScale(energy);
     // A select rather than a branch: the compiler takes the places in vector lanes.
     for (std::size_t i = 0; i < places; ++i)
         c[i] = (c[i] > 0.0 ? c[i] : 0.0) * scale;
+}
+
+void RPeakShape::likelihoodsAtSteps(Tick first, std::span<const Moved> moved, std::span<double> out) const {
+    const std::size_t steps = moved.size();
+    if (steps == 0)
+        return;
+    const std::size_t count = out.size() / steps;
+    std::fill(out.begin(), out.end(), 0.0);
+    if (!made() || mShape.size() > mSamples.size())
+        return;
+    const auto [from, to] = fitting(first, count);
+    if (from == to)
+        return;
+    // The samples the windows span, as doubles once (the products are the same).
+    const std::size_t places = to - from;
+    thread_local std::vector<double> x, c;
+    const float* const samples =
+        mSamples.data() + (static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(mPeak) +
+                           static_cast<std::ptrdiff_t>(from));
+    x.assign(samples, samples + places + mShape.size() - 1);
+    c.resize(places);
+    for (std::size_t s = 0; s < steps; ++s) {
+        if (!(moved[s].energy > 0.0))
+            continue;
+        correlateAny(x.data(), moved[s].shape, c.data(), places);
+        const double scale = likelihoodScale(moved[s].energy);
+        double* const at = out.data() + from * steps + s;
+        for (std::size_t i = 0; i < places; ++i)
+            at[i * steps] = (c[i] > 0.0 ? c[i] : 0.0) * scale;
+    }
 }
 
 RPeakShape::Fit RPeakShape::fit(Tick peak) const {

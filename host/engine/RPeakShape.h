@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -68,6 +69,10 @@ public:
     /// likelihoods(first, out.size(), part) for the shape moved by part, into out: the same values,
     /// without a buffer of its own.
     void likelihoodsInto(Tick first, const Moved& moved, std::span<double> out) const;
+    /// likelihoodsInto for several moved shapes at once, laid side by side: out[n * moved.size() + s] is
+    /// the log-likelihood of moved[s] at first + n, for n below out.size() / moved.size() (the same
+    /// values; the samples are read once for them all).
+    void likelihoodsAtSteps(Tick first, std::span<const Moved> moved, std::span<double> out) const;
 
     /// How the shape fits the samples with its R peak at a tick: its scale (1: the shape's size) and
     /// the sum of the squares of what it leaves (a baseline and slope taken out too); none (scale 0,
@@ -84,6 +89,10 @@ private:
     // The log-likelihoods of a shape of an energy with its R peak at each tick from first on, into out.
     void logLikelihoods(Tick first, std::span<const double> shape, double energy,
                         std::span<double> out) const;
+    // Of count places from first, the first and the end of those whose window fits in the samples.
+    std::pair<std::size_t, std::size_t> fitting(Tick first, std::size_t count) const;
+    // What turns a moved shape's correlation into its log-likelihood.
+    double likelihoodScale(double energy) const;
 
     std::span<const float> mSamples;
     std::size_t mHalf;

@@ -375,23 +375,17 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
         std::array<std::vector<double>, slots> profiles;
         std::array<std::size_t, slots> held;
         held.fill(std::numeric_limits<std::size_t>::max());
-        std::vector<double> part, taken, smooth, tried;
+        std::vector<double> taken, smooth, tried;
         const auto profile = [&](std::size_t j) -> const std::vector<double>& {
             std::vector<double>& l = profiles[j % slots];
             if (held[j % slots] == j)
                 return l;
             held[j % slots] = j;
-            const std::size_t size = counts[j], ticks = size / kProfileSteps;
+            const std::size_t size = counts[j];
             l.resize(size);
-            part.resize(ticks);
-            // The largest as the steps come (log-likelihoods are finite and at least 0).
-            double top = 0.0;
-            for (std::size_t step = 0; step < kProfileSteps; ++step) {
-                ecg.shape->likelihoodsInto(firsts[j], moved[step], part);
-                for (std::size_t n = 0; n < ticks; ++n)
-                    l[n * kProfileSteps + step] = part[n];
-                top = std::max(top, largestOf<double>(part));
-            }
+            ecg.shape->likelihoodsAtSteps(firsts[j], moved, l);
+            // The largest (log-likelihoods are finite and at least 0).
+            const double top = largestOf<double>(l);
             // Only the places within two kernels of one whose likelihood comes within kClipped (and the
             // kernel's sum) of the largest are smoothed: elsewhere the smoothed likelihood lies below
             // clippedPart of its largest, which is at least the largest's own (1) times the kernel's middle

@@ -1,7 +1,7 @@
 // The typical R wave's likelihoods: the correlations summed in blocks are the plain sums in order for
 // every length (the blocks' rests included), the R peak is likeliest at its own place, a tick or a part
-// of a sample, and a window that leaves the record has none; the exponential that passes over a weight
-// too small to count is exp itself.
+// of a sample, a window that leaves the record has none, and several moved shapes at once give each
+// one's own; the exponential that passes over a weight too small to count is exp itself.
 
 #include "host/engine/RPeakShape.h"
 
@@ -116,6 +116,29 @@ TEST(RPeakShape, HasNoLikelihoodWhereItsWindowLeavesTheRecord) {
                 EXPECT_EQ(at, 0.0) << "place " << place << ", part " << part;
             if (fits)
                 EXPECT_EQ(at, shape.likelihoods(place, 1, part)[0]) << "place " << place << ", part " << part;
+        }
+    }
+}
+
+// Several moved shapes at once give each one's likelihoods, laid side by side, to the bit: in the
+// record, and over its start and its end where some windows leave it.
+TEST(RPeakShape, LikelihoodsAtStepsAreEachMovedShapesSideBySide) {
+    const Ecg ecg;
+    const RPeakShape shape(ecg.samples, ecg.peaks, 6, false);
+    ASSERT_TRUE(shape.made());
+    const std::vector<RPeakShape::Moved> moved = {shape.moved(0.0), shape.moved(0.3), shape.moved(0.5),
+                                                  shape.moved(0.9)};
+    const std::size_t count = 61;
+    const auto size = static_cast<Tick>(ecg.samples.size());
+    for (const Tick first : {Tick{-40}, Tick{-3}, Tick{230}, size - 50, size + 5}) {
+        std::vector<double> together(count * moved.size(), -1.0);
+        shape.likelihoodsAtSteps(first, moved, together);
+        for (std::size_t s = 0; s < moved.size(); ++s) {
+            std::vector<double> alone(count, -1.0);
+            shape.likelihoodsInto(first, moved[s], alone);
+            for (std::size_t n = 0; n < count; ++n)
+                ASSERT_EQ(together[n * moved.size() + s], alone[n]) << "first " << first << ", step " << s
+                                                                    << ", place " << n;
         }
     }
 }
