@@ -1,12 +1,13 @@
 #include "host/engine/RWaveCheck.h"
 
+#include "host/engine/DelaySums.h"
 #include "host/engine/SignalFilters.h"
 #include "host/engine/SortedSearch.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <immintrin.h>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -217,94 +218,16 @@ EcgWave checkWave(const EcgWave& wave, double expected, double spread, const Del
     return {wave.tick, pressureNote(later, ecg.sampleRate), wave.unlike};
 }
 
-// A beat's profile as a delay search reads it: its values, first tick, pressure beat and last index.
-struct ProfileAt {
-    const double* l;
-    double first, beat, last;
-};
-
-// The profile at the step nearest where a delay puts its R wave (rounded half away from zero), and
-// -kClipped beyond it.
-double profileAt(const ProfileAt& p, double delay) {
-    const double x = (p.beat - delay - p.first) * static_cast<double>(kProfileSteps);
-    if (!(x >= 0.0 && x <= p.last))
-        return -kClipped;
-    auto k = static_cast<std::size_t>(x);
-    if (x - static_cast<double>(k) >= 0.5)
-        ++k;
-    return p.l[k];
-}
-
-// The same for four delays in the lanes of AVX2, each added to its sum; false, the sums left part
-// made, once no sum lies at or above floor and above best.
-[[gnu::target("avx2")]] bool sumFourWide(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
-                                         std::array<double, 4>& sums, double floor, double best) {
-    const __m256d delay = _mm256_loadu_pd(delays.data());
-    __m256d sum = _mm256_loadu_pd(sums.data());
-    const __m256d steps = _mm256_set1_pd(static_cast<double>(kProfileSteps));
-    const __m256d clipped = _mm256_set1_pd(-kClipped), half = _mm256_set1_pd(0.5);
-    const __m256d least = _mm256_set1_pd(floor), above = _mm256_set1_pd(best);
-    for (const ProfileAt& p : profiles) {
-        const __m256d x = _mm256_mul_pd(
-            _mm256_sub_pd(_mm256_sub_pd(_mm256_set1_pd(p.beat), delay), _mm256_set1_pd(p.first)), steps);
-        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                             _mm256_cmp_pd(x, _mm256_set1_pd(p.last), _CMP_LE_OQ));
-        // Lanes outside take index 0 and are masked off.
-        const __m256d within = _mm256_and_pd(x, inside);
-        const __m128i whole = _mm256_cvttpd_epi32(within);
-        const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(within, _mm256_cvtepi32_pd(whole)), half, _CMP_GE_OQ);
-        const __m128i index =
-            _mm_add_epi32(whole, _mm256_cvtpd_epi32(_mm256_and_pd(up, _mm256_set1_pd(1.0))));
-        // Delays a tenth of a sample apart in rising order put their R waves at the steps below one
-        // another, mostly: those are read at once.
-        const int last = _mm_cvtsi128_si32(index);
-        const __m128i below = _mm_sub_epi32(_mm_set1_epi32(last), _mm_setr_epi32(0, 1, 2, 3));
-        const bool together = _mm256_movemask_pd(inside) == 0xf &&
-                              _mm_movemask_epi8(_mm_cmpeq_epi32(index, below)) == 0xffff;
-        sum = _mm256_add_pd(sum, together ? _mm256_permute4x64_pd(_mm256_loadu_pd(p.l + last - 3), 0x1b)
-                                          : _mm256_mask_i32gather_pd(clipped, p.l, index, inside, 8));
-        const __m256d live =
-            _mm256_and_pd(_mm256_cmp_pd(sum, least, _CMP_GE_OQ), _mm256_cmp_pd(sum, above, _CMP_GT_OQ));
-        if (_mm256_movemask_pd(live) == 0)
-            return false;
-    }
-    _mm256_storeu_pd(sums.data(), sum);
-    return true;
-}
-
-// Adds each of the profiles where four delays put their R waves to the delay's sum, in the profiles'
-// order. Every profile is at most 0, so that no sum rises as they come (a sum of doubles and one at
-// most 0 is at most the first): once none lies at or above floor and above best, none will, and the
-// sums are left part made (false).
-bool sumFour(std::span<const ProfileAt> profiles, const std::array<double, 4>& delays,
-             std::array<double, 4>& sums, double floor = -std::numeric_limits<double>::infinity(),
-             double best = -std::numeric_limits<double>::infinity()) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
-        return sumFourWide(profiles, delays, sums, floor, best);
-    for (const ProfileAt& p : profiles) {
-        for (std::size_t k = 0; k < 4; ++k)
-            sums[k] += profileAt(p, delays[k]);
-        if (std::none_of(sums.begin(), sums.end(), [&](double sum) { return sum >= floor && sum > best; }))
-            return false;
-    }
-    return true;
-}
-
 // The standard deviation (samples) of a delay about one, the sums of the profiles at tenths of a sample
 // within kErrorReach samples of it taken as its log-likelihoods.
 double delaySpread(std::span<const ProfileAt> profiles, double delay) {
     constexpr auto tenths = static_cast<std::size_t>(kErrorReach * 10.0);
-    std::vector<double> sums(2 * tenths + 1);
-    for (std::size_t t = 0; t < sums.size(); t += 4) {
-        std::array<double, 4> four{}, delays{};
-        for (std::size_t k = 0; k < 4; ++k)
-            delays[k] = delay + 0.1 * (static_cast<double>(std::min(t + k, sums.size() - 1)) -
-                                       static_cast<double>(tenths));
-        sumFour(profiles, delays, four);
-        for (std::size_t k = 0; k < 4 && t + k < sums.size(); ++k)
-            sums[t + k] = four[k];
-    }
+    std::array<double, 2 * tenths + 1> delays{};
+    std::array<double, (delays.size() + 3) / 4 * 4> all{};
+    for (std::size_t t = 0; t < delays.size(); ++t)
+        delays[t] = delay + 0.1 * (static_cast<double>(t) - static_cast<double>(tenths));
+    sumRun(profiles, delays, 1.0, all.data());
+    const std::span<const double> sums(all.data(), delays.size());
     return 0.1 * likelihoodSpread(sums);
 }
 
@@ -437,21 +360,20 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             double best = -std::numeric_limits<double>::infinity(),
                    bestDelay = pressureBeats[i] - expected[i];
             const std::span<const ProfileAt> nearSpan(near.data(), neighbours);
-            // The sums over the neighbours of the delays tried, each in the neighbours' order, four delays
-            // at once; then the best, the first of equals in the delays' order. A delay whose sum falls
-            // below floor (that of a delay tried) or to the best so far is not the best: its sum is left.
-            const auto tryDelays = [&](double floor) {
-                const std::size_t count = tried.size();
-                for (std::size_t d = 0; d < count; d += 4) {
-                    std::array<double, 4> sums{}, delay{};
-                    for (std::size_t k = 0; k < 4; ++k)
-                        delay[k] = tried[std::min(d + k, count - 1)];
-                    if (!sumFour(nearSpan, delay, sums, floor, best))
-                        continue;
-                    for (std::size_t k = 0; k < 4 && d + k < count; ++k)
-                        if (sums[k] > best) {
+            // The sums over the neighbours of a run of delays tried, each in the neighbours' order (at most
+            // kRunMost at once); then the best, the first of equals in the delays' order. A delay whose sum
+            // falls below floor (that of a delay tried) or to the best so far is not the best: its sum is
+            // left.
+            const auto tryRun = [&](double steps, double floor) {
+                for (std::size_t d = 0; d < tried.size(); d += kRunMost) {
+                    const auto run =
+                        std::span<const double>(tried).subspan(d, std::min(kRunMost, tried.size() - d));
+                    std::array<double, kRunMost> sums{};
+                    const std::uint64_t live = sumRun(nearSpan, run, steps, sums.data(), floor, best);
+                    for (std::size_t k = 0; k < run.size(); ++k)
+                        if ((live >> (k / 4) & 1) != 0 && sums[k] > best) {
                             best = sums[k];
-                            bestDelay = delay[k];
+                            bestDelay = run[k];
                         }
                 }
             };
@@ -459,17 +381,18 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             // local delay's sum, tried first, is the floor of the whole samples'.
             const double local = pressureBeats[i] - expected[i];
             std::array<double, 4> atLocal{};
-            sumFour(nearSpan, {local, local, local, local}, atLocal);
-            tried.clear();
-            for (const double start : {local, overall})
+            sumRun(nearSpan, std::span<const double>(&local, 1), 1.0, atLocal.data());
+            for (const double start : {local, overall}) {
+                tried.clear();
                 for (Tick shift = -reach; shift <= reach; ++shift)
                     tried.push_back(start + static_cast<double>(shift));
-            tryDelays(atLocal[0]);
+                tryRun(static_cast<double>(kProfileSteps), atLocal[0]);
+            }
             const double whole = bestDelay;
             tried.clear();
             for (int tenth = -9; tenth <= 9; ++tenth)
                 tried.push_back(whole + 0.1 * tenth);
-            tryDelays(-std::numeric_limits<double>::infinity());
+            tryRun(1.0, -std::numeric_limits<double>::infinity());
             refined[i] = pressureBeats[i] - bestDelay;
             if (errors != nullptr)
                 (*errors)[i] = delaySpread(nearSpan, bestDelay);
