@@ -56,8 +56,7 @@ void forEachBeat(std::size_t count, std::function<void(std::size_t)> each);
 
 /// The largest of the values and 0, found in a vector's lanes at once (the largest whatever the order:
 /// the values hold no NaN).
-template <typename Value>
-Value largestOf(std::span<const Value> x) {
+template <typename Value> Value largestOf(std::span<const Value> x) {
     constexpr std::size_t kLanes = 32 / sizeof(Value);
     std::array<Value, kLanes> most{};
     std::size_t i = 0;

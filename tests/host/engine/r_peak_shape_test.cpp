@@ -137,8 +137,8 @@ TEST(RPeakShape, LikelihoodsAtStepsAreEachMovedShapesSideBySide) {
             std::vector<double> alone(count, -1.0);
             shape.likelihoodsInto(first, moved[s], alone);
             for (std::size_t n = 0; n < count; ++n)
-                ASSERT_EQ(together[n * moved.size() + s], alone[n]) << "first " << first << ", step " << s
-                                                                    << ", place " << n;
+                ASSERT_EQ(together[n * moved.size() + s], alone[n])
+                    << "first " << first << ", step " << s << ", place " << n;
         }
     }
 }
