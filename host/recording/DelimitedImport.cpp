@@ -262,7 +262,7 @@ private:
     double mClockDays = 0.0;   // seconds added to clock times past a midnight
     double mLastClock = -kDay; // the last clock time read, with its days
     TimeColumn mTimes;
-    RowColumns mColumns; // one per column; the time column's stays empty
+    RowColumns mColumns;       // one per column; the time column's stays empty
     std::vector<bool> mUnkept; // per column: its samples are read but not kept
     ParallelRows mPlainRows;
     std::vector<Block> mBlocks;

@@ -695,8 +695,9 @@ TEST(DelimitedImport, SamplesNotKeptAreCheckedButReleased) {
     };
     Workers threads(4);
     const ScopedSharedWorkers shared(&threads);
-    for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"rows read by threads", &large},
-                                     {"cells one by one", &small}}) {
+    for (const auto& [name, text] :
+         {std::pair<const char*, const std::string*>{"rows read by threads", &large},
+          {"cells one by one", &small}}) {
         SCOPED_TRACE(name);
         const ImportResult all = importDelimitedText(*text);
         ASSERT_TRUE(all.ok()) << all.error().text();
@@ -714,9 +715,12 @@ TEST(DelimitedImport, SamplesNotKeptAreCheckedButReleased) {
             EXPECT_FALSE(kept.samplesKept(1));
             for (const std::size_t c : {0, 2}) {
                 const auto a = kept.samples(c), b = whole.samples(c);
-                EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(), [](float x, float y) {
-                    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-                })) << "record " << r << ", channel " << c;
+                EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                       [](float x, float y) {
+                                           return std::bit_cast<std::uint32_t>(x) ==
+                                                  std::bit_cast<std::uint32_t>(y);
+                                       }))
+                    << "record " << r << ", channel " << c;
             }
         }
     }

@@ -1,5 +1,5 @@
-#include "host/recording/ParallelRows.h"
 #include "host/recording/LargePages.h"
+#include "host/recording/ParallelRows.h"
 
 #include <gtest/gtest.h>
 
@@ -180,12 +180,8 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
             Workers* workers;
             const CopiedText* copied;
             bool roomsReleased; // before the read, and their page handed out again
-        } ways[] = {{nullptr, nullptr, false},
-                    {nullptr, &copied, false},
-                    {&threads, nullptr, false},
-                    {&threads, &copied, false},
-                    {&threads, &copied, true},
-                    {&many, &copied, false},
+        } ways[] = {{nullptr, nullptr, false},  {nullptr, &copied, false}, {&threads, nullptr, false},
+                    {&threads, &copied, false}, {&threads, &copied, true}, {&many, &copied, false},
                     {&many, &copied, true}};
         for (const auto& [workers, copies, roomsReleased] : ways) {
             SCOPED_TRACE(
