@@ -305,6 +305,14 @@ bool RPeakShape::extremeHolds(std::size_t within) const {
     return true;
 }
 
+bool RPeakShape::tallerTheOtherWay() const {
+    if (!made())
+        return false;
+    const double sign = mShape[mPeak] < 0.0 ? -1.0 : 1.0;
+    return std::any_of(mShape.begin(), mShape.end(),
+                       [&](double v) { return -sign * v > sign * mShape[mPeak]; });
+}
+
 std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count) const {
     std::vector<double> found(count);
     logLikelihoods(first, mShape, mEnergy, found);

@@ -52,6 +52,9 @@ public:
     /// falls from its peak to every sample that far or farther by kSure noise differences (the
     /// difference of two samples' noise) or more.
     bool extremeHolds(std::size_t within) const;
+    /// Whether the shape's extreme the other way than its R peak, anywhere in it, lies farther from
+    /// its straight line than the R peak does: the lead shows its R waves that way.
+    bool tallerTheOtherWay() const;
     /// The log-likelihood of the R peak at each tick from first to first + count - 1 (0 where the
     /// window does not fit in the samples).
     std::vector<double> likelihoods(Tick first, std::size_t count) const;

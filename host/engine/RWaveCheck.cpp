@@ -598,7 +598,10 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
         if (early && afterLast)
             continue;
         if (!pressureTracked(wave.tick)) {
+            // Beyond the pressure's beats a wave on a noisy ECG has the ECG's doubt alone.
             beats.push_back(wave);
+            if (ecg.noisy && wave.note.kind == NoteKind::Certain && wave.off >= kOffChance)
+                beats.back().note = noiseNote(ecg);
             previous = tick;
         } else if (wave.note.kind == NoteKind::Certain && wave.off < kOffChance && !wave.unlike && !early) {
             beats.push_back({wave.tick, {NoteKind::NoPressureBeat, 0.0f, 0.0f}});

@@ -757,7 +757,7 @@ std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<
 
 // detectRWaves, with the early work on the samples done.
 RWaveDetection detectWith(std::span<const float> samples, double sampleRate, const PressureRises& pressure,
-                          EarlyWork& early) {
+                          EarlyWork& early, std::optional<bool> shownDownward = std::nullopt) {
     const std::span<const Tick> pressureBeats = pressure.ticks;
     RWaveDetection result;
     result.checkedAgainstPressure = !pressureBeats.empty();
@@ -844,7 +844,7 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
             heights.push_back(found.height);
             depths.push_back(found.depth);
         }
-        downward = !depths.empty() && medianOf(depths) > medianOf(heights);
+        downward = shownDownward ? *shownDownward : !depths.empty() && medianOf(depths) > medianOf(heights);
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             size.push_back(downward ? extremes[k].depth : extremes[k].height);
             breadth.push_back(static_cast<double>(downward ? extremes[k].downWidth : extremes[k].upWidth));
@@ -1004,6 +1004,12 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
             if (placed.size() < kLeastBeats)
                 break;
             shape.emplace(filled, std::span<const double>(placed), core, downward);
+            // Where the ECG's noise hides which way the lead shows its R waves, the R waves of the
+            // beats' extremes are as often another wave of the QRS, a few samples off, as the R wave,
+            // and the pressure's places, as far off, give a shape whose R wave lies off its middle:
+            // where it is taller the other way, the R waves are found again that way.
+            if (!shownDownward && shape->tallerTheOtherWay())
+                return detectWith(samples, sampleRate, pressure, early, !downward);
             evidence.shape = &*shape;
             waves = ecgWaves(ticks, own, evidence);
         }

@@ -81,7 +81,9 @@ struct RWaveNote {
 ///     shape does not fit as it fits the others (likeTypical). Where the pressure's beats are given
 ///     (where each rise crosses its middle, between the samples), the R waves are checked against
 ///     them (checkAgainstPressure); on a noisy ECG the shape is first made again, kShapePasses times,
-///     of the places the pressure gives the R waves (expectedRWaves, of the beats the shape takes).
+///     of the places the pressure gives the R waves (expectedRWaves, of the beats the shape takes); where
+///     that shape is taller the other way (the noise hid the lead's way from the beats' extremes), the R
+///     waves are found again that way. A wave beyond the pressure's beats keeps the ECG's own doubt.
 ///  7. Unreadable: a stretch of at least kUnreadableBeats periods whose every period is missing,
 ///     flat (its band's energy below kFlatEnergy of the QRS's) or noise (its energy outside the QRS
 ///     complexes above kNoiseEnergy of the QRS's) has no readable ECG; its R waves are uncertain. On
