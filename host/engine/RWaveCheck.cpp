@@ -598,10 +598,25 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
         if (early && afterLast)
             continue;
         if (!pressureTracked(wave.tick)) {
-            // Beyond the pressure's beats a wave on a noisy ECG has the ECG's doubt alone.
+            // Beyond the pressure's beats a wave on a noisy ECG has the ECG's doubt alone; one within
+            // two periods of the first or the last whose rise the pressure would show (its middle beyond the
+            // reach of the pressure's running median from the record's ends) has no pressure beat of its own.
             beats.push_back(wave);
             if (ecg.noisy && wave.note.kind == NoteKind::Certain && wave.off >= kOffChance)
                 beats.back().note = noiseNote(ecg);
+            // The delay and its spread at the pressure's first or last beat (on a noisy ECG its place's).
+            const std::size_t endBeat = tick < pressureBeats.front() ? 0 : pressureBeats.size() - 1;
+            const double delay =
+                ecg.noisy ? pressureBeats[endBeat] - expected[endBeat] : delays.typical(tick);
+            const double rise = tick + delay;
+            const double edge = 0.5 * kSpikeWidth * ecg.sampleRate +
+                                kDelaySpreads * (ecg.noisy ? spreads[endBeat] : delays.spread());
+            const bool nearBeats =
+                (rise < pressureBeats.front() && rise > pressureBeats.front() - 2.0 * ecg.beat) ||
+                (rise > pressureBeats.back() && rise < pressureBeats.back() + 2.0 * ecg.beat);
+            if (beats.back().note.kind == NoteKind::Certain && nearBeats && rise >= edge &&
+                rise <= static_cast<double>(ecg.end - 1) - edge)
+                beats.back().note = {NoteKind::NoPressureBeat, 0.0f, 0.0f};
             previous = tick;
         } else if (wave.note.kind == NoteKind::Certain && wave.off < kOffChance && !wave.unlike && !early) {
             beats.push_back({wave.tick, {NoteKind::NoPressureBeat, 0.0f, 0.0f}});

@@ -300,45 +300,62 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedO
     }
 }
 
-// A large animal's record cut at any point: with 0.5 mV of noise on its narrow R wave at 250 Hz, the
-// beats' own extremes point the other way as often as the R wave's (to its S wave, 24 ms later), and
-// a record of fewer beats took that way for the lead's: every R wave a sample or more late, none named,
-// each loop opening 24 ms into its systole. Each R wave lies within a sample of its beat's or is named,
-// and so is a wave of no beat.
+// Records cut at any point, on a noisy ECG. A large animal's at 250 Hz with 0.5 mV of noise on its
+// narrow R wave: the beats' own extremes point the other way as often as the R wave's (to its S wave,
+// 24 ms later), and a record of fewer beats took that way for the lead's: every R wave a sample or more
+// late, none named, each loop opening 24 ms into its systole. A rat's cut just after an R wave: the rest
+// of that QRS was taken for an R wave before the pressure's first beat, where the pressure would show its
+// rise and shows none, and opened a loop in systole. Each R wave lies within 2 ms (or a sample) of its
+// beat's or is named, and so is a wave of no beat.
 TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedWhereverTheRecordStarts) {
-    SimParams params = SimParams::occlusionPreset(Animal::LargeAnimal);
-    PvSim::setParam(params, "ecgNoise", "0.5");
-    PvSim::setParam(params, "seed", "9");
-    const PvSim::Simulation simulation = PvSim::simulate(params);
-    const Record& record = simulation.recording.record(0);
-    const double rate = record.sampleRate();
-    for (const Tick cut : {Tick{0}, Tick{901}, Tick{1431}, Tick{1500}, Tick{1749}, Tick{2226}}) {
-        SCOPED_TRACE("cut at " + std::to_string(cut));
-        const auto from = static_cast<std::size_t>(cut);
-        const RWaveDetection found = detectRWaves(record.samples(2).subspan(from), rate,
-                                                  findPressureRises(record.samples(0).subspan(from), rate));
-        std::vector<Tick> truth;
-        for (const PvSim::BeatTruth& beat : simulation.beats)
-            if (beat.edTick >= cut)
-                truth.push_back(beat.edTick - cut);
-        ASSERT_GE(truth.size(), 10u);
-        ASSERT_EQ(found.notes.size(), found.waves.size());
-        const auto offFrom = [&](Tick tick) {
-            Tick least = std::numeric_limits<Tick>::max();
-            for (const Tick t : truth)
-                least = std::min(least, std::abs(tick - t));
-            return least;
-        };
-        // The generator gives no truth of the beat its record ends in.
-        const Tick last = truth.back() + (truth[1] - truth[0]) / 2;
-        std::size_t late = 0;
-        for (std::size_t k = 0; k < found.waves.size() && found.waves[k].tick < last; ++k)
-            if (offFrom(found.waves[k].tick) >= 1 && !found.notes[k].uncertain()) {
-                ++late;
-                ADD_FAILURE() << "wave " << k << " at " << found.waves[k].tick << " off "
-                              << offFrom(found.waves[k].tick) << ", not named";
-            }
-        EXPECT_EQ(late, 0u);
+    struct Cuts {
+        Animal animal;
+        const char* settings;
+        std::vector<Tick> cuts;
+    };
+    const Cuts kCuts[] = {
+        {Animal::LargeAnimal, "ecgNoise=0.5 seed=9", {0, 901, 1431, 1500, 1749, 2226}},
+        {Animal::LargeAnimal, "ecgNoise=0.5 seed=2", {1000}},
+        {Animal::Rat, "ecgNoise=0.5 seed=17", {400}},
+    };
+    for (const Cuts& c : kCuts) {
+        SimParams params = SimParams::occlusionPreset(c.animal);
+        std::istringstream words(c.settings);
+        for (std::string word; words >> word;)
+            PvSim::setParam(params, word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+        const PvSim::Simulation simulation = PvSim::simulate(params);
+        const Record& record = simulation.recording.record(0);
+        const double rate = record.sampleRate();
+        const auto offAt = static_cast<Tick>(std::max(1.0, std::ceil(0.002 * rate - 1e-9)));
+        for (const Tick cut : c.cuts) {
+            SCOPED_TRACE(std::string(c.settings) + ", cut at " + std::to_string(cut));
+            const auto from = static_cast<std::size_t>(cut);
+            const RWaveDetection found =
+                detectRWaves(record.samples(2).subspan(from), rate,
+                             findPressureRises(record.samples(0).subspan(from), rate));
+            std::vector<Tick> truth;
+            for (const PvSim::BeatTruth& beat : simulation.beats)
+                if (beat.edTick >= cut)
+                    truth.push_back(beat.edTick - cut);
+            ASSERT_GE(truth.size(), 10u);
+            ASSERT_EQ(found.notes.size(), found.waves.size());
+            const auto offFrom = [&](Tick tick) {
+                Tick least = std::numeric_limits<Tick>::max();
+                for (const Tick t : truth)
+                    least = std::min(least, std::abs(tick - t));
+                return least;
+            };
+            // The generator gives no truth of the beat its record ends in.
+            const Tick last = truth.back() + (truth[1] - truth[0]) / 2;
+            std::size_t off = 0;
+            for (std::size_t k = 0; k < found.waves.size() && found.waves[k].tick < last; ++k)
+                if (offFrom(found.waves[k].tick) >= offAt && !found.notes[k].uncertain()) {
+                    ++off;
+                    ADD_FAILURE() << "wave " << k << " at " << found.waves[k].tick << " off "
+                                  << offFrom(found.waves[k].tick) << ", not named";
+                }
+            EXPECT_EQ(off, 0u);
+        }
     }
 }
 
