@@ -232,6 +232,7 @@ RPeakShape::RPeakShape(std::span<const float> samples, std::span<const double> p
 }
 
 void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
+    mWindows = used.size();
     const std::size_t size = mShape.size(), half = mHalf;
     const std::size_t reach = std::max<std::size_t>(1, half / 2);
     const double sign = downward ? -1.0 : 1.0;
@@ -311,6 +312,10 @@ bool RPeakShape::tallerTheOtherWay() const {
     const double sign = mShape[mPeak] < 0.0 ? -1.0 : 1.0;
     return std::any_of(mShape.begin(), mShape.end(),
                        [&](double v) { return -sign * v > sign * mShape[mPeak]; });
+}
+
+bool RPeakShape::showsRWave() const {
+    return made() && std::fabs(mShape[mPeak]) >= kSure * mNoise / std::sqrt(static_cast<double>(mWindows));
 }
 
 std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count) const {

@@ -55,6 +55,9 @@ public:
     /// Whether the shape's extreme the other way than its R peak, anywhere in it, lies farther from
     /// its straight line than the R peak does: the lead shows its R waves that way.
     bool tallerTheOtherWay() const;
+    /// Whether its R peak stands out of the noise the shape keeps of its windows (kSure of the samples'
+    /// noise over the root of their number): a shape that does not shows no R wave.
+    bool showsRWave() const;
     /// The log-likelihood of the R peak at each tick from first to first + count - 1 (0 where the
     /// window does not fit in the samples).
     std::vector<double> likelihoods(Tick first, std::size_t count) const;
@@ -103,7 +106,8 @@ private:
     std::size_t mPeak = 0;      // the index of the R peak in mShape: its extreme the lead's way
     double mEnergy = 0.0;
     double mNoise = 0.0;
-    double mFitNoise = 0.0; // the spread of what the shape leaves of the windows it is made of
+    double mFitNoise = 0.0;   // the spread of what the shape leaves of the windows it is made of
+    std::size_t mWindows = 0; // the windows it is made of
 };
 
 /// Where a peak most likely lies among places a sample apart, from their log-weights: the index of the

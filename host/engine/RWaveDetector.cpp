@@ -1028,6 +1028,14 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
                 return wave.tick >= stretch.first && wave.tick < stretch.end && wave.note.uncertain();
             });
         });
+    // A shape of the pressure's places that shows no R wave: the ECG cannot be read. Its waves are the
+    // pressure's beats', each uncertain (placed by a delay taken of the ECG's noise), and no other.
+    if (evidence.noisy && !pressureBeats.empty() && !shape->showsRWave()) {
+        result.unreadable = {{0, static_cast<Tick>(samples.size())}};
+        std::erase_if(waves, [](const EcgWave& wave) { return !wave.paired; });
+        for (EcgWave& wave : waves)
+            wave.note = {RWaveNote::Kind::Unreadable, 0.0f, 0.0f};
+    }
     notePrematureBeats(waves, sampleRate);
     for (const EcgWave& wave : waves) {
         result.waves.push_back({wave.tick, filled[static_cast<std::size_t>(wave.tick)]});
