@@ -84,6 +84,11 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     return {std::move(recording), std::move(made)};
 }
 
+void releaseSamples(Recording& recording, std::size_t channel) {
+    recording.releaseSamples(channel);
+    trimKeptLargePages();
+}
+
 // The check of the samples' limits of the channels asked for, made once by whichever thread comes to
 // it first; one that failed is made again by the next, which so fails too.
 class BesideAnalysis::LimitsCheck {

@@ -13,6 +13,8 @@
 //     settings, no selection), the samples' limits of those channels are checked and the pressure's
 //     own beats found on one more thread while the module opens its document and analyses, after
 //     the R waves are found where it finds them (BesideAnalysis);
+//   - the volume's samples, where nothing reads them after the analysis, are given back once it has
+//     read them, before its loops are read into the table (releaseSamples);
 //   - a process that ends at once leaves the run's recording and results to the system (Leftovers),
 //     which takes them back in one go instead of freeing them piece by piece.
 
@@ -74,6 +76,11 @@ struct MadeAnalyzer {
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes = 0);
+
+/// Gives back the memory of a channel's samples that nothing reads any more (Recording::releaseSamples),
+/// and of the large pages kept beyond those faulted in ahead (trimKeptLargePages): kept, the samples'
+/// pages would be memory the rest of the run holds beyond what its results take of them.
+void releaseSamples(Recording& recording, std::size_t channel);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
 /// the module analyses, where the request fixes the channels and the stretch before the analysis.

@@ -376,6 +376,21 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
     return request;
 }
 
+// Where nothing after the analysis reads the volume's samples (no kept settings, macro or pictures,
+// which may read them or choose other channels; no settings to save and no loops left out, for which
+// the recording is marked by them), they are released once the analysis has read them, before its
+// loops are: the run's peak of memory holds the loops and their values without them. The missing
+// samples are those checked before the analysis; the pressure's beats read the pressure alone.
+void releaseVolumeOnceRead(const AnalyzeOptions& options, AnalysisRequest& request, Recording& recording) {
+    if (options.settings || options.macro || options.pictures || options.saveSettings ||
+        !options.exclude.empty() || !request.channels)
+        return;
+    const AnalysisChannels& channels = *request.channels;
+    if (channels.volume == channels.pressure || channels.volume == channels.ecg)
+        return;
+    request.samplesRead = [&recording, volume = channels.volume] { releaseSamples(recording, volume); };
+}
+
 // The analysis, and in missing what the check of its channels' limits found missing: checked beside
 // the analysis where it can be, else here first (channels asked for) or after (channels the settings
 // chose, known only once the analysis has read them).
@@ -488,7 +503,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     if (!notice.empty())
         err << "vantrel: warning: " << oneLine(notice) << '\n';
     // What the command line asks of the analysis.
-    const AnalysisRequest request = requestOf(options, path, recording, err);
+    AnalysisRequest request = requestOf(options, path, recording, err);
+    releaseVolumeOnceRead(options, request, recording);
     // Analyse (the samples' limits checked and the pressure's beats found beside it).
     BesideAnalysis beside(recording, request);
     MissingSamples missing;

@@ -68,7 +68,7 @@ Record Record::ofColumns(double tickPeriod, std::vector<SampleColumn> columns, s
     for (std::size_t c = columns.size(), k = kept.size(); c-- > 0;)
         columns[c] = released[c] ? SampleColumn() : std::move(kept[--k]);
     Record record(tickPeriod, std::move(columns), length);
-    record.mReleased = std::move(released);
+    record.mReleased.assign(released.begin(), released.end());
     return record;
 }
 
@@ -85,7 +85,12 @@ std::span<const float> Record::samples(std::size_t channel) const {
 }
 
 bool Record::samplesKept(std::size_t channel) const {
-    return !mReleased.at(channel);
+    return mReleased.at(channel) == 0;
+}
+
+void Record::releaseSamples(std::size_t channel) {
+    mReleased.at(channel) = 1;
+    SampleColumn().swap(mSamples[channel]);
 }
 
 const std::vector<Event>& Record::events(std::size_t channel) const {
@@ -96,7 +101,7 @@ void Record::append(std::span<const std::vector<float>> block) {
     if (block.size() != mSamples.size())
         throw std::invalid_argument("a block needs one sample column per channel");
     const std::size_t length = commonLength(block);
-    if (length > 0 && std::find(mReleased.begin(), mReleased.end(), true) != mReleased.end())
+    if (length > 0 && std::find(mReleased.begin(), mReleased.end(), 1) != mReleased.end())
         throw std::logic_error("a record whose samples were released takes no more");
     const Tick newCount = checkedTicks(static_cast<std::size_t>(mTickCount), length);
     for (std::size_t c = 0; c < block.size(); ++c)
@@ -122,7 +127,7 @@ void Record::remove(Tick first, Tick end) {
         throw std::out_of_range("the stretch to remove lies outside the record");
     const Tick count = end - first;
     for (std::size_t c = 0; c < mSamples.size(); ++c)
-        if (!mReleased[c])
+        if (mReleased[c] == 0)
             mSamples[c].erase(mSamples[c].begin() + first, mSamples[c].begin() + end);
     // What lay in the stretch goes; what lay after it moves back.
     const auto close = [&](auto& items) {
@@ -151,7 +156,7 @@ void checkChannelOrder(const std::vector<std::size_t>& order, std::size_t channe
 void Record::reorderChannels(const std::vector<std::size_t>& order) {
     checkChannelOrder(order, mSamples.size());
     std::vector<SampleColumn> samples;
-    std::vector<bool> released;
+    std::vector<std::uint8_t> released;
     std::vector<std::vector<Event>> events;
     for (const std::size_t channel : order) {
         samples.push_back(std::move(mSamples[channel]));

@@ -6,6 +6,7 @@
 #include "host/recording/Tick.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -44,9 +45,13 @@ public:
     /// The channel's samples, ticks 0 .. tickCount() - 1. Throws std::out_of_range for a bad channel,
     /// std::logic_error for one whose samples were released.
     std::span<const float> samples(std::size_t channel) const;
-    /// Whether the channel's samples are kept (not released, see ofColumns). Throws std::out_of_range
-    /// for a bad channel.
+    /// Whether the channel's samples are kept (not released, see ofColumns and releaseSamples). Throws
+    /// std::out_of_range for a bad channel.
     bool samplesKept(std::size_t channel) const;
+    /// Gives back the memory of the channel's samples, which samples() then refuses; its events and
+    /// the record's ticks stay. Another channel's samples may be read meanwhile. Throws
+    /// std::out_of_range for a bad channel.
+    void releaseSamples(std::size_t channel);
     /// The channel's events in ascending tick order.
     const std::vector<Event>& events(std::size_t channel) const;
     /// The comments in ascending tick order.
@@ -76,7 +81,9 @@ private:
     double mStartTime = 0.0;
     Tick mTickCount = 0;
     std::vector<SampleColumn> mSamples;
-    std::vector<bool> mReleased; // per channel: its samples were released
+    // Per channel: its samples were released; a byte each, so that releasing one channel's samples
+    // does not touch what a reader of another's reads.
+    std::vector<std::uint8_t> mReleased;
     std::vector<std::vector<Event>> mEvents;
     std::vector<Comment> mComments;
 };

@@ -72,6 +72,15 @@ void Recording::reorderChannels(const std::vector<std::size_t>& order) {
     mChannels = std::move(channels);
 }
 
+void Recording::releaseSamples(std::size_t channel) {
+    if (mSampling)
+        throw std::logic_error("cannot release a channel's samples while sampling");
+    if (channel >= mChannels.size())
+        throw std::out_of_range("no such channel");
+    for (Record& record : mRecords)
+        record.releaseSamples(channel);
+}
+
 void Recording::addEvent(std::int32_t record, std::size_t channel, Event event) {
     mutableRecord(record).addEvent(channel, event);
 }

@@ -43,6 +43,10 @@ public:
     /// Puts channel order[i] at i in every record (see Record::reorderChannels). Throws
     /// std::logic_error while sampling, std::invalid_argument unless order holds each channel once.
     void reorderChannels(const std::vector<std::size_t>& order);
+    /// Gives back the memory of the channel's samples in every record, for a reader that reads no more
+    /// of them (see Record::releaseSamples). Throws std::logic_error while sampling,
+    /// std::out_of_range for a bad channel.
+    void releaseSamples(std::size_t channel);
 
     /// Starts a new, empty record with the given tick period (seconds) and start time (seconds of
     /// the recording's clock) and tells observers. A last record that holds nothing (its sampling

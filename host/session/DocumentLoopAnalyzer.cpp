@@ -185,6 +185,17 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         loopView->uncheck(leftOut);
         document->runAnalysisQueue();
     }
+    if (request.samplesRead) {
+        // The pressure-volume areas are computed from the samples on first use: now, once.
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+            try {
+                document->data().channelEvents(u"pva", r);
+            } catch (const std::exception&) {
+                // Shows again where the areas are read.
+            }
+        }
+        request.samplesRead();
+    }
     AnalysisOutcome outcome = readAnalysis(mModule, *document, recording, loopsLeftOut(*document));
     outcome.settingsLeftOut = keptLeftOut;
     outcome.settingsLeftOutFate = fate;

@@ -46,6 +46,12 @@ struct AnalysisRequest {
     /// Called with the host document once the loops are read, while the document is still open (a
     /// benchmark opens the module's views on it); none: nothing.
     std::function<void(IUnknown* hostDocument)> whileOpen;
+    /// Called once the analysis has read what it reads of the samples for the loops and their
+    /// pressure-volume areas, before its loops are read from it: a caller that reads no more of a
+    /// channel's samples may release them there. After it, the analysis reads the samples only to
+    /// mark the recording where loops are left out (settings' recordingMark), and for pictures.
+    /// None: nothing.
+    std::function<void()> samplesRead;
     /// Called as the Settings dialog is about to be accepted, which starts the analysis; what it
     /// throws cancels the dialog and ends the analysis with it. None: nothing.
     std::function<void()> beforeAnalysis;

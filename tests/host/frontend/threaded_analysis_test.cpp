@@ -30,5 +30,34 @@ TEST(ThreadedAnalysis, GivesTheSameTableOnWorkersAsOnOneThread) {
     EXPECT_EQ(analysedText(simulation.recording, &threads), alone);
 }
 
+// A caller that releases the volume's samples once the analysis has read them (as `vantrel analyze`
+// does) gets the same table and relations whether the loops are read side by side or one after
+// another: the reading of the loops, their areas and relations reads no samples.
+TEST(ThreadedAnalysis, GivesTheSameTableWithTheVolumeReleasedOnceRead) {
+    PvSim::Simulation simulation = PvSim::simulate(::Testing::MessyMouse(270.0));
+    Workers threads(4);
+    for (Workers* const workers : {static_cast<Workers*>(nullptr), &threads}) {
+        {
+            SCOPED_TRACE(workers != nullptr ? "on workers" : "alone");
+            const ScopedSharedWorkers shared(workers);
+            DocumentLoopAnalyzer analyzer(Testing::loadedModule());
+            AnalysisRequest request{AnalysisChannels{0, 1, std::nullopt}, std::nullopt, {}};
+            const std::string kept =
+                formatLoopTable(analyzer.analyze(simulation.recording, request).table, TableFormat::Tsv);
+            Recording recording = simulation.recording;
+            int calls = 0;
+            request.samplesRead = [&] {
+                ++calls;
+                recording.releaseSamples(1);
+            };
+            const std::string released =
+                formatLoopTable(analyzer.analyze(recording, request).table, TableFormat::Tsv);
+            EXPECT_EQ(calls, 1);
+            EXPECT_FALSE(recording.record(0).samplesKept(1));
+            EXPECT_EQ(released, kept);
+        }
+    }
+}
+
 } // namespace
 } // namespace Vantrel

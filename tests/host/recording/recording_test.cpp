@@ -251,4 +251,30 @@ TEST(Recording, ReleasedSamplesAreRefusedWhileTheChannelStays) {
         EXPECT_THROW(Record::ofColumns(0.001, columns, mask), std::invalid_argument);
 }
 
+// Samples released once read (Recording::releaseSamples) go from every record, as those released
+// while reading do: the channel, its ticks and events stay, its samples are refused, the other
+// channels' are as they were; refused while sampling and for a channel the recording lacks.
+TEST(Recording, SamplesReleasedAfterReadingAreRefusedInEveryRecord) {
+    Recording recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+    recording.addRecord(Record(0.001, {{1, 2, 3}, {4, 5, 6}}));
+    recording.addRecord(Record(0.001, {{7}, {8}}));
+    recording.addEvent(1, 1, {0, 2.0});
+    recording.releaseSamples(1);
+    for (std::int32_t r = 0; r < 2; ++r) {
+        EXPECT_TRUE(recording.record(r).samplesKept(0));
+        EXPECT_FALSE(recording.record(r).samplesKept(1));
+        EXPECT_THROW(recording.record(r).samples(1), std::logic_error);
+    }
+    const auto pressure = recording.record(0).samples(0);
+    EXPECT_EQ(std::vector<float>(pressure.begin(), pressure.end()), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(recording.record(0).tickCount(), 3);
+    EXPECT_EQ(recording.record(1).events(1), (std::vector<Event>{{0, 2.0}}));
+    recording.releaseSamples(1); // again: nothing more to give back
+    EXPECT_FALSE(recording.record(0).samplesKept(1));
+    EXPECT_THROW(recording.releaseSamples(2), std::out_of_range);
+    recording.startSampling(0.001);
+    EXPECT_THROW(recording.releaseSamples(0), std::logic_error);
+    EXPECT_TRUE(recording.record(0).samplesKept(0));
+}
+
 } // namespace
