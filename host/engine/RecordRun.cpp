@@ -134,14 +134,18 @@ double RecordRun::expectedBytes(std::size_t used, LONG reached) const {
 std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes, LONG reached) const {
     const std::size_t used = events.size();
     const std::size_t doubled = std::max(2 * events.capacity(), used + batchBytes);
-    // Room for a quarter more than the events before reached promise (at most 64 times what there
-    // is) spares the copies into the sizes in between and the page faults of their new pages. Room
-    // never written takes no memory.
+    // Room for a quarter more than the events before reached promise spares the copies into the
+    // sizes in between, the page faults of their new pages and the pages of the room left behind,
+    // which a process that keeps its freed memory holds. Room never written takes no memory; at most
+    // 64 times what there is, or the bytes of a channel's samples of the record (a promise of the
+    // first events read from a record's first ticks may be wildly high).
     const double expected = expectedBytes(used, reached);
     if (expected <= 0.0)
         return doubled;
     const double promised = 1.25 * expected;
-    const double most = 64.0 * static_cast<double>(used + batchBytes);
+    const double most = std::max(64.0 * static_cast<double>(used + batchBytes),
+                                 static_cast<double>(mRecording.record(mRecord).tickCount()) *
+                                     static_cast<double>(sizeof(float)));
     const std::size_t room = std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
     // Room for half a large page or more takes a whole one: one fault instead of the small pages'
     // hundreds. Less stays in small pages: records computed side by side on the workers would zero

@@ -79,10 +79,34 @@ struct KeptLargePages {
     std::size_t givenBack = 0;
     std::size_t faultedIn = 0; // by faultInLargePages
     MemoryRuns runs;
+    // Mapped right after the pages faulted in ahead and never touched: a block larger than any run
+    // takes the run of those pages that ends here and continues into it.
+    char* headroom = nullptr;
+    std::size_t headroomBytes = 0;
+
+    std::size_t faultedInBytes() {
+        const std::lock_guard lock(mutex);
+        return faultedIn;
+    }
 
     char* take(std::size_t whole) {
         const std::lock_guard lock(mutex);
-        return runs.take(whole);
+        if (char* const taken = runs.take(whole))
+            return taken;
+        if (headroom == nullptr)
+            return nullptr;
+        std::size_t before = 0;
+        for (const auto& [start, bytes] : runs.runs())
+            if (start + bytes == headroom)
+                before = bytes;
+        if (before + headroomBytes < whole)
+            return nullptr;
+        char* const taken = headroom - before;
+        if (before > 0)
+            runs.takeEndingAt(headroom);
+        headroom += whole - before;
+        headroomBytes -= whole - before;
+        return taken;
     }
     // Whether the run is kept.
     bool keep(char* start, std::size_t bytes, bool givenBackRun) {
@@ -116,6 +140,16 @@ char* MemoryRuns::take(std::size_t bytes) {
     if (run->second == 0)
         mRuns.erase(run);
     return taken;
+}
+
+std::size_t MemoryRuns::takeEndingAt(char* end) {
+    const auto run = std::find_if(mRuns.begin(), mRuns.end(),
+                                  [end](const auto& at) { return at.first + at.second == end; });
+    if (run == mRuns.end())
+        return 0;
+    const std::size_t bytes = run->second;
+    mRuns.erase(run);
+    return bytes;
 }
 
 std::pair<char*, std::size_t> MemoryRuns::takeFromLargest(std::size_t most) {
@@ -181,7 +215,15 @@ void faultInLargePages(std::size_t bytes, const std::function<bool()>& more) {
             return;
     }
     const std::size_t whole = wholeLargePages(bytes);
-    char* const first = mapLargePages(whole);
+    // Room for the largest blocks the pages are meant for, of several times their size, mapped after
+    // them: a block larger than the pages takes them and continues there instead of mapping fresh
+    // pages of its own beside them (room never touched takes no memory).
+    std::size_t headroom = whole <= SIZE_MAX / 8 ? 4 * whole : 0;
+    char* first = headroom > 0 ? mapLargePages(whole + headroom) : nullptr;
+    if (first == nullptr) {
+        headroom = 0;
+        first = mapLargePages(whole);
+    }
     if (first == nullptr)
         return;
     // Each page is kept as soon as it is faulted in: an allocation meanwhile may take it.
@@ -193,9 +235,14 @@ void faultInLargePages(std::size_t bytes, const std::function<bool()>& more) {
     {
         const std::lock_guard lock(kept.mutex);
         kept.faultedIn += done;
+        if (done == whole && headroom > 0 && kept.headroom == nullptr) {
+            kept.headroom = first + whole;
+            kept.headroomBytes = headroom;
+            headroom = 0;
+        }
     }
-    if (done < whole)
-        munmap(first + done, whole - done);
+    if (done < whole + headroom)
+        munmap(first + done, whole + headroom - done);
 #else
     static_cast<void>(bytes);
     static_cast<void>(more);
@@ -203,18 +250,32 @@ void faultInLargePages(std::size_t bytes, const std::function<bool()>& more) {
 }
 
 void trimKeptLargePages() {
+    trimKeptLargePages(keptLargePages().faultedInBytes());
+}
+
+void trimKeptLargePages(std::size_t most) {
     KeptLargePages& kept = keptLargePages();
     const std::lock_guard lock(kept.mutex);
     std::size_t total = 0;
     for (const auto& [start, bytes] : kept.runs.runs())
         total += bytes;
-    // The largest runs are cut first, from their ends.
-    while (total > kept.faultedIn) {
-        const auto [end, bytes] = kept.runs.takeFromLargest(total - kept.faultedIn);
+    // The largest runs are cut first, from their ends; the run that ends at the headroom last, from
+    // its start, so that it still joins the headroom.
+    const std::size_t joined = kept.headroom != nullptr ? kept.runs.takeEndingAt(kept.headroom) : 0;
+    total -= joined;
+    while (total + joined > most) {
+        const auto [end, bytes] = kept.runs.takeFromLargest(total + joined - most);
         if (end == nullptr)
             break;
         munmap(end, bytes);
         total -= bytes;
+    }
+    if (joined > 0) {
+        const std::size_t cut = std::min(joined, total + joined - std::min(total + joined, most));
+        if (cut > 0)
+            munmap(kept.headroom - joined, cut);
+        if (joined > cut)
+            kept.runs.keep(kept.headroom - (joined - cut), joined - cut);
     }
 }
 

@@ -90,6 +90,8 @@ public:
     /// The last bytes of the largest run, at most most of them, taken from it: their start and size;
     /// null and 0 where there is no run.
     std::pair<char*, std::size_t> takeFromLargest(std::size_t most);
+    /// The run that ends at end, taken whole: its size; 0 where no run ends there.
+    std::size_t takeEndingAt(char* end);
     /// Holds [start, start + bytes), joined to the runs it follows and precedes.
     void keep(char* start, std::size_t bytes);
     /// The runs, each as its start and size, in no particular order.
@@ -118,7 +120,9 @@ void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<boo
 
 /// For a process that keeps its freed memory (keepFreedMemory): maps bytes of large pages and faults
 /// them in now, one at a time while more() says so, for reserveLargePages to hand out before it maps
-/// fresh ones; those not faulted in are given back at once. Where the system cannot, nothing happens.
+/// fresh ones; those not faulted in are given back at once. Where all are, room of four times as many
+/// is mapped after them, untouched: a block larger than the pages faulted in takes what is left of
+/// them and continues there. Where the system cannot, nothing happens.
 void faultInLargePages(std::size_t bytes, const std::function<bool()>& more);
 
 /// For a process that keeps its freed memory (keepFreedMemory): gives back to the system the large
@@ -126,5 +130,7 @@ void faultInLargePages(std::size_t bytes, const std::function<bool()>& more);
 /// before the allocations the pages faulted in were meant for, which it then serves in their place:
 /// kept beyond those, a page is memory held for nothing.
 void trimKeptLargePages();
+/// The same, keeping at most most bytes of them.
+void trimKeptLargePages(std::size_t most);
 
 } // namespace Vantrel

@@ -243,6 +243,16 @@ TEST(LargePages, KeptLargePagesAreHandedOutAgain) {
     Vantrel::releaseLargePages(again, Vantrel::kLargePage + 1);
 }
 
+// Runs kept at the offsets from at and of the sizes of kept, in turn; given: their bytes.
+Vantrel::MemoryRuns keptRuns(char* at, const std::vector<std::pair<int, int>>& kept, std::size_t& given) {
+    Vantrel::MemoryRuns runs;
+    for (const auto& [offset, size] : kept) {
+        runs.keep(at + offset, static_cast<std::size_t>(size));
+        given += static_cast<std::size_t>(size);
+    }
+    return runs;
+}
+
 // The largest run gives its end first, as much as is asked and no more than it holds.
 TEST(MemoryRuns, TheLargestRunGivesItsEndFirst) {
     char arena[64] = {};
@@ -262,12 +272,8 @@ TEST(MemoryRuns, TheLargestRunGivesItsEndFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Vantrel::MemoryRuns runs;
         std::size_t given = 0;
-        for (const auto& [offset, size] : c.kept) {
-            runs.keep(at + offset, static_cast<std::size_t>(size));
-            given += static_cast<std::size_t>(size);
-        }
+        Vantrel::MemoryRuns runs = keptRuns(at, c.kept, given);
         const auto [taken, size] = runs.takeFromLargest(static_cast<std::size_t>(c.most));
         EXPECT_EQ(taken, c.taken < 0 ? nullptr : at + c.taken);
         EXPECT_EQ(size, static_cast<std::size_t>(c.size));
@@ -277,6 +283,37 @@ TEST(MemoryRuns, TheLargestRunGivesItsEndFirst) {
             EXPECT_TRUE(taken == nullptr || start + bytes <= taken || start >= taken + size) << "taken twice";
         }
         EXPECT_EQ(held, given - size);
+    }
+}
+
+// The run that ends at a place is taken whole, whatever its size; none where no run ends there.
+TEST(MemoryRuns, TheRunEndingAtAPlaceIsTakenWhole) {
+    char arena[64] = {};
+    char* const at = arena;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> kept; // offset and size
+        int end;
+        int size; // 0 for none
+    };
+    const Case cases[] = {
+        {"the smaller of two", {{0, 8}, {16, 24}}, 8, 8},
+        {"the larger of two", {{0, 8}, {16, 24}}, 40, 24},
+        {"two joined", {{0, 8}, {8, 8}}, 16, 16},
+        {"a run's start is not its end", {{16, 8}}, 16, 0},
+        {"within a run", {{16, 24}}, 32, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t given = 0;
+        Vantrel::MemoryRuns runs = keptRuns(at, c.kept, given);
+        EXPECT_EQ(runs.takeEndingAt(at + c.end), static_cast<std::size_t>(c.size));
+        std::size_t held = 0;
+        for (const auto& [start, bytes] : runs.runs()) {
+            held += bytes;
+            EXPECT_NE(start + bytes, c.size > 0 ? at + c.end : nullptr) << "still held";
+        }
+        EXPECT_EQ(held, given - static_cast<std::size_t>(c.size));
     }
 }
 
@@ -293,6 +330,38 @@ TEST(LargePages, TrimmingGivesBackTheLargePagesKeptBeyondThoseFaultedIn) {
     Vantrel::trimKeptLargePages();
     // Those faulted in ahead by the tests before (a few large pages) may stay.
     EXPECT_GE(held - residentAnonymousKiB(), static_cast<long>(kBytes / 2 / 1024));
+}
+
+// A block larger than the large pages faulted in ahead takes what is left of them and continues in
+// the room mapped after them, also once the kept pages were trimmed (others given back go first);
+// every byte of it can be written.
+TEST(LargePages, ABlockLargerThanThePagesFaultedInContinuesAfterThem) {
+    Vantrel::keepFreedMemory();
+    Vantrel::trimKeptLargePages(0); // none kept by the tests before
+    constexpr std::size_t kApart = 5 * Vantrel::kLargePage;
+    void* const apart = Vantrel::reserveLargePages(kApart);
+    int asked = 0;
+    Vantrel::faultInLargePages(3 * Vantrel::kLargePage, [&asked] { return ++asked > 0; });
+    if (asked == 0)
+        GTEST_SKIP() << "no faulting in ahead here";
+    auto* const first = static_cast<char*>(Vantrel::reserveLargePages(Vantrel::kLargePage));
+    // Pages given back apart from them, beyond those faulted in.
+    Vantrel::releaseLargePages(apart, kApart);
+    Vantrel::trimKeptLargePages();
+    constexpr std::size_t kLarger = 6 * Vantrel::kLargePage;
+    auto* const larger = static_cast<char*>(Vantrel::reserveLargePages(kLarger));
+    if (larger == first + Vantrel::kLargePage) {
+        std::fill(larger, larger + kLarger, char{2});
+        EXPECT_EQ(std::count(larger, larger + kLarger, char{2}), static_cast<std::ptrdiff_t>(kLarger));
+    } else {
+        ADD_FAILURE() << "the block did not continue after the pages faulted in";
+    }
+    Vantrel::releaseLargePages(larger, kLarger);
+    Vantrel::releaseLargePages(first, Vantrel::kLargePage);
+    // Trimmed to none, every page kept leaves the process.
+    const long held = residentAnonymousKiB();
+    Vantrel::trimKeptLargePages(0);
+    EXPECT_GE(held - residentAnonymousKiB(), static_cast<long>(kLarger / 2 / 1024));
 }
 
 } // namespace
