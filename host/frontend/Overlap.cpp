@@ -52,12 +52,12 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         made.failure = std::current_exception();
     }
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
-    // loops, a 51 MB file), then the large pages of the module's loop events, the loop table and its
-    // text (about 6 MiB: the text takes the events' pages once they are given back), instead of the
-    // analysis faulting them in later; where the host took back the memory, each large page costs
-    // milliseconds. The heap beyond that (the summary's and the
-    // relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is advised as large
-    // pages, a fault each instead of 512. R waves found in an ECG take two buffers of its
+    // loops, a 51 MB file), then the large pages of the module's loop events (about 4 MiB, a
+    // sixteenth of the file at most: more events take fresh pages after them; pages faulted in and
+    // left unused would be memory held at the run's peak), instead of the analysis faulting them in
+    // later; where the host took back the memory, each large page costs milliseconds. The heap beyond that
+    // (the summary's and the relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is
+    // advised as large pages, a fault each instead of 512. R waves found in an ECG take two buffers of its
     // samples (16 MiB for half an hour at 1 kHz), given back before the results take them over. A
     // shorter recording takes less of each: what is faulted in and never used is memory the run holds
     // for nothing, and more of it the longer the reading takes (on one processor, all of it).
@@ -75,7 +75,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         };
         if (const std::size_t heap = share(kAnalysisHeap, 8); heap > 0)
             faultInHeap(heap, share(kMostHeapAdvised, 4), stillReading);
-        if (const std::size_t pages = share(kResultPages, 8); pages > 0)
+        if (const std::size_t pages = share(kResultPages, 16); pages > 0)
             faultInLargePages(pages, stillReading);
     }
     Recording recording = reading.get();
@@ -86,7 +86,7 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
 
 void releaseSamples(Recording& recording, std::size_t channel) {
     recording.releaseSamples(channel);
-    trimKeptLargePages();
+    trimKeptLargePages(0);
 }
 
 // The check of the samples' limits of the channels asked for, made once by whichever thread comes to

@@ -78,8 +78,9 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
                                                    std::uintmax_t recordingBytes = 0);
 
 /// Gives back the memory of a channel's samples that nothing reads any more (Recording::releaseSamples),
-/// and of the large pages kept beyond those faulted in ahead (trimKeptLargePages): kept, the samples'
-/// pages would be memory the rest of the run holds beyond what its results take of them.
+/// and every large page kept (trimKeptLargePages): kept, the samples' pages and those faulted in ahead
+/// that the analysis's loop events left would be memory the rest of the run holds beyond what its
+/// results take of them; the results take fresh pages instead.
 void releaseSamples(Recording& recording, std::size_t channel);
 
 /// The check of the samples' limits and the pressure's beat search, on a thread of their own while
