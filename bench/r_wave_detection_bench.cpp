@@ -17,8 +17,9 @@
 //   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
 //        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
 //        large animal's, three seeds each; ten minutes of each at 0.3 and 0.5 mV, "long-", two seeds
-//        each), scored against pvsim's truth, their R waves found with the pressure's beats as
-//        `vantrel analyze --ecg` finds them; then the whole analysis.
+//        each; and some of them cut, "-fromS", S seconds taken off their start), scored against pvsim's
+//        truth, their R waves found with the pressure's beats as `vantrel analyze --ecg` finds them; then
+//        the whole analysis.
 //   BM_Recording/NAME              a recording with its true beats (TARVIK_PV_RECORDINGS: a folder of
 //        NAME.csv, as `vantrel analyze` reads it, with channels whose names hold Pressure, Volume and
 //        ECG, and
@@ -314,6 +315,7 @@ struct GeneratedCase {
     std::string name;
     PvSim::SimParams::Animal animal;
     std::string settings;
+    double from = 0.0; // s cut from the record's start
 };
 
 std::vector<GeneratedCase> generatedCases() {
@@ -349,6 +351,18 @@ std::vector<GeneratedCase> generatedCases() {
             for (const char* seed : {"9", "17"})
                 cases.push_back({std::string("long-") + animal + "-noise" + noise + "-seed" + seed, preset,
                                  std::string("duration=600 ecgNoise=") + noise + " seed=" + seed});
+    // Records cut where a record of fewer beats, or one that starts in a QRS, once misled the R waves:
+    // the lead's way taken from the S waves (seeds 2 and 9), eleven beats too few to show an R wave
+    // through the noise, the rest of a QRS at the start taken for an R wave; and one whose places drift
+    // a sample early over a run of beats (seed 3).
+    const GeneratedCase cut[] = {
+        {"large-noise0.5-seed9-from6s", Animal::LargeAnimal, "ecgNoise=0.5 seed=9", 6.0},
+        {"large-noise0.5-seed9-from12.084s", Animal::LargeAnimal, "ecgNoise=0.5 seed=9", 12.084},
+        {"large-noise0.5-seed2-from4s", Animal::LargeAnimal, "ecgNoise=0.5 seed=2", 4.0},
+        {"large-noise0.5-seed3-from3.5s", Animal::LargeAnimal, "ecgNoise=0.5 seed=3", 3.5},
+        {"rat-noise0.5-seed17-from0.4s", Animal::Rat, "ecgNoise=0.5 seed=17", 0.4},
+    };
+    cases.insert(cases.end(), std::begin(cut), std::end(cut));
     return cases;
 }
 
@@ -360,11 +374,15 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
         PvSim::setParam(params, setting.substr(0, equals), setting.substr(equals + 1));
     }
     PvSim::Simulation simulation = PvSim::simulate(params);
+    const auto cut = static_cast<Vantrel::Tick>(std::llround(c.from * params.sampleRate));
+    if (cut > 0)
+        simulation.recording.removeTicks(0, 0, cut);
     const Vantrel::Record& record = simulation.recording.record(0);
     const double rate = record.sampleRate();
     std::vector<std::int64_t> truth;
     for (const PvSim::BeatTruth& beat : simulation.beats)
-        truth.push_back(beat.edTick);
+        if (beat.edTick >= cut)
+            truth.push_back(beat.edTick - cut);
     const Vantrel::RWaveDetection found =
         Vantrel::detectRWaves(record.samples(2), rate, Vantrel::findPressureRises(record.samples(0), rate));
     // The truth holds the beats that end in the record: the R wave after the last one is not scored.
