@@ -149,8 +149,17 @@ bool unreadableAt(const EcgEvidence& ecg, Tick tick) {
 // shows none) placed where the shape and the pressure make it likeliest together (the shape's
 // log-likelihood, and a normal of the place's spread about expected), and judged there: unlike the R wave
 // (likeTypical: unlike, the note given), off the pressure's place beyond both spreads (the pressure's and the
-// shape's about the ECG's own peak there), or with a chance of kOffChance or more of being off.
+// shape's about the ECG's own peak there), or with a chance of kOffChance or more of being off; one the
+// record's end leaves without a likelihood of its own where the pressure puts it, placed there.
 EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvidence& ecg, NoteKind unlike) {
+    // A place the pressure makes likely whose window the record cuts has no likelihood of its own: the
+    // shape would pull the wave to the first place it fits. The pressure alone places it.
+    const double likely = kDelaySpreads * spread;
+    for (const double at : {expected - likely, expected + likely})
+        if (!std::isfinite(ecg.shape->fit(static_cast<Tick>(std::llround(at))).squares))
+            return {std::clamp<Tick>(static_cast<Tick>(std::llround(expected)), 0, ecg.end - 1),
+                    {NoteKind::Unreadable, 0.0f, 0.0f},
+                    false};
     const auto [first, count] = spanAbout(ecg, near, static_cast<Tick>(std::llround(expected)));
     const std::vector<double> shape = ecg.shape->likelihoods(first, count);
     std::vector<double> weights = shape;

@@ -305,7 +305,9 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedO
 // 24 ms later), and a record of fewer beats took that way for the lead's: every R wave a sample or more
 // late, none named, each loop opening 24 ms into its systole. A rat's cut just after an R wave: the rest
 // of that QRS was taken for an R wave before the pressure's first beat, where the pressure would show its
-// rise and shows none, and opened a loop in systole. The last eight seconds of the large animal's, its
+// rise and shows none, and opened a loop in systole. A record that starts ten samples before an R wave:
+// the places before the R wave's window fits the record had no likelihood, and the wave went to the
+// first place it fits, two samples late. The last eight seconds of the large animal's, its
 // eleven beats too few to show an R wave through the noise: the R waves were the noise's, some a fifth
 // of a beat off, unnamed. Each R wave lies within 2 ms (or a sample) of its beat's or is named, and so
 // is a wave of no beat.
@@ -318,6 +320,7 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedWhereverTheReco
     const Cuts kCuts[] = {
         {Animal::LargeAnimal, "ecgNoise=0.5 seed=9", {0, 901, 1431, 1500, 1749, 2226, 3021}},
         {Animal::LargeAnimal, "ecgNoise=0.5 seed=2", {1000}},
+        {Animal::LargeAnimal, "ecgNoise=0.5 seed=1", {875}},
         {Animal::Rat, "ecgNoise=0.5 seed=17", {400}},
     };
     for (const Cuts& c : kCuts) {
