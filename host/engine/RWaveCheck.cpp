@@ -28,7 +28,9 @@ bool placedSharply(const EcgWave& wave) {
 // and the recording's spread of it; on a noisy ECG also the pressure's own part of it.
 class Delays {
 public:
-    Delays(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats, double beat)
+    // The spread only where asked: a noisy ECG's places and the shape's places take none.
+    Delays(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats, double beat,
+           bool withSpread)
         : mPressure(pressureBeats) {
         // Each certain R wave to the pressure beat nearest it, then nearest it moved on by their median.
         std::vector<std::optional<std::size_t>> nearest(waves.size());
@@ -62,6 +64,8 @@ public:
             std::nth_element(near.begin(), middle, near.begin() + static_cast<std::ptrdiff_t>(to - from));
             mTypicalAt[at] = *middle;
         });
+        if (!withSpread)
+            return;
         std::vector<double> deviations(mDelays.size());
         forEachBeat(mDelays.size(), [&](std::size_t d) {
             deviations[d] = std::fabs(mDelays[d].second - typical(mDelays[d].first));
@@ -78,7 +82,7 @@ public:
     }
 
     bool known() const { return !mDelays.empty(); }
-    // The recording's spread of the delay (samples).
+    // The recording's spread of the delay (samples); kTickSpread where not asked for.
     double spread() const { return mSpread; }
     // The typical delay about a tick; known() only.
     double typical(double tick) const {
@@ -188,13 +192,13 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvid
 // that place's spread).
 EcgWave checkWave(const EcgWave& wave, double expected, double spread, const Delays& delays,
                   const EcgEvidence& ecg) {
-    const double later =
-        expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
-    const double tolerance = std::max(static_cast<double>(ecg.within) - 0.5, kDelaySpreads * delays.spread());
     if (ecg.noisy)
         return placeOnNoisyEcg(wave.tick, expected, spread, ecg,
                                wave.note.kind == NoteKind::Unreadable ? NoteKind::Unreadable
                                                                       : NoteKind::UnlikeQrs);
+    const double later =
+        expected - static_cast<double>(wave.tick); // the pressure's beat, after its usual delay
+    const double tolerance = std::max(static_cast<double>(ecg.within) - 0.5, kDelaySpreads * delays.spread());
     if (wave.note.kind != NoteKind::Certain) {
         // The ECG doubts it: where it disagrees, the pressure places it.
         if (std::fabs(later) > tolerance)
@@ -414,56 +418,69 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
 // the pressure's own spread, the one among kPressureSpreads under which the shape's likelihoods of the
 // R waves like the typical one (within reach of the place: a peak of noise farther off is none of the
 // pressure's spread) are likeliest in all: the product over them of the sum of likelihood times a
-// normal of both spreads at once.
-std::vector<double> placeSpreadsOf(const std::vector<EcgWave>& waves,
-                                   const std::vector<std::optional<std::size_t>>& owned,
-                                   const std::vector<double>& expected, const std::vector<double>& errors,
-                                   const EcgEvidence& ecg) {
-    // Each wave's part of the evidence on the workers, summed in the waves' order.
-    constexpr std::size_t spreads = std::size(kPressureSpreads);
-    const auto spreadOf = [&](std::size_t g, std::size_t i) {
-        return std::hypot(kPressureSpreads[g], errors[i]);
-    };
-    std::vector<std::optional<std::array<double, spreads>>> parts(waves.size());
-    forEachBeat(waves.size(), [&](std::size_t k) {
-        if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
-            return;
-        const double at = expected[*owned[k]];
-        const auto [first, count] =
-            spanAbout(ecg, static_cast<Tick>(std::llround(at)), static_cast<Tick>(std::llround(at)));
-        const std::vector<double> l = ecg.shape->likelihoods(first, count);
-        if (l.empty())
-            return;
-        const double top = *std::max_element(l.begin(), l.end());
-        std::array<double, spreads>& part = parts[k].emplace();
-        for (std::size_t g = 0; g < spreads; ++g) {
-            const double spread = spreadOf(g, *owned[k]);
-            double sum = 0.0;
-            for (std::size_t i = 0; i < count; ++i) {
-                const double from = static_cast<double>(first) + static_cast<double>(i) - at;
-                sum += expOrZero(l[i] - top - from * from / (2.0 * spread * spread));
-            }
-            part[g] = std::log(std::max(sum, 1e-300) / spread);
-        }
-    });
-    std::array<double, spreads> evidence{};
-    for (const auto& part : parts)
-        if (part)
-            for (std::size_t g = 0; g < spreads; ++g)
-                evidence[g] += (*part)[g];
-    const auto own =
-        static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) - evidence.begin());
-    std::vector<double> placeSpreads(expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        placeSpreads[i] = spreadOf(own, i);
-    return placeSpreads;
-}
+// normal of both spreads at once. Each wave's part of the evidence is made when a batch runs, and
+// summed in the waves' order.
+class PlaceSpreads {
+public:
+    PlaceSpreads(const std::vector<EcgWave>& waves, const std::vector<std::optional<std::size_t>>& owned,
+                 const std::vector<double>& expected, const std::vector<double>& errors,
+                 const EcgEvidence& ecg, PieceBatch& batch)
+        : mErrors(errors), mParts(waves.size()) {
+        forEachBeat(batch, waves.size(),
+                    [waves = waves.data(), owned = owned.data(), expected = expected.data(), ecg = &ecg,
+                     this](std::size_t k) {
+                        if (!owned[k] || waves[k].unlike || waves[k].note.kind != NoteKind::Certain)
+                            return;
+                        const double at = expected[*owned[k]];
+                        const auto [first, count] = spanAbout(*ecg, static_cast<Tick>(std::llround(at)),
+                                                              static_cast<Tick>(std::llround(at)));
+                        const std::vector<double> l = ecg->shape->likelihoods(first, count);
+                        if (l.empty())
+                            return;
+                        const double top = *std::max_element(l.begin(), l.end());
+                        std::array<double, kSpreads>& part = mParts[k].emplace();
+                        for (std::size_t g = 0; g < kSpreads; ++g) {
+                            const double spread = spreadOf(g, *owned[k]);
+                            double sum = 0.0;
+                            for (std::size_t i = 0; i < count; ++i) {
+                                const double from = static_cast<double>(first) + static_cast<double>(i) - at;
+                                sum += expOrZero(l[i] - top - from * from / (2.0 * spread * spread));
+                            }
+                            part[g] = std::log(std::max(sum, 1e-300) / spread);
+                        }
+                    });
+    }
+
+    // Each place's spread, once the batch ran.
+    std::vector<double> spreads() const {
+        std::array<double, kSpreads> evidence{};
+        for (const auto& part : mParts)
+            if (part)
+                for (std::size_t g = 0; g < kSpreads; ++g)
+                    evidence[g] += (*part)[g];
+        const auto own =
+            static_cast<std::size_t>(std::max_element(evidence.begin(), evidence.end()) - evidence.begin());
+        std::vector<double> placeSpreads(mErrors.size());
+        for (std::size_t i = 0; i < mErrors.size(); ++i)
+            placeSpreads[i] = spreadOf(own, i);
+        return placeSpreads;
+    }
+
+private:
+    static constexpr std::size_t kSpreads = std::size(kPressureSpreads);
+    double spreadOf(std::size_t g, std::size_t i) const {
+        return std::hypot(kPressureSpreads[g], mErrors[i]);
+    }
+
+    const std::vector<double>& mErrors;
+    std::vector<std::optional<std::array<double, kSpreads>>> mParts;
+};
 
 } // namespace
 
 std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
                                    const EcgEvidence& ecg, std::size_t most) {
-    const Delays delays(waves, pressureBeats, ecg.beat);
+    const Delays delays(waves, pressureBeats, ecg.beat, false);
     std::vector<double> expected;
     if (delays.known())
         for (const double beat : pressureBeats)
@@ -509,7 +526,7 @@ bool likeTypical(const RPeakShape::Fit& fit, const EcgEvidence& ecg) {
 
 std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
                                           std::span<const double> pressureBeats, const EcgEvidence& ecg) {
-    const Delays delays(waves, pressureBeats, ecg.beat);
+    const Delays delays(waves, pressureBeats, ecg.beat, !ecg.noisy);
     if (!delays.known())
         return waves;
     // Where the typical delay puts each pressure beat's R wave, and the pressure beat nearest where it
@@ -547,21 +564,23 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     // On a noisy ECG each QRS is judged at the pressure's place, by the typical fit at those places: the
     // shape's own likeliest place is where the noise fits it best, and the fits there are taller and
     // leave less than a fit at the R wave itself.
+    // Each place's spread is its own standard error and the pressure's own part, the one under which the
+    // shape's likelihoods of the R waves about the places are likeliest in all (empirical Bayes); found
+    // at once with the fits.
     EcgEvidence judged = ecg;
     std::vector<double> errs, spreads;
     if (ecg.noisy) {
         refineExpected(pressureBeats, expected, kTickSpread, ecg, 1, &errs);
         std::vector<RPeakShape::Fit> fits(expected.size());
-        forEachBeat(expected.size(), [&](std::size_t i) {
+        PieceBatch batch;
+        forEachBeat(batch, expected.size(), [&](std::size_t i) {
             fits[i] = ecg.shape->fit(static_cast<Tick>(std::llround(expected[i])));
         });
+        const PlaceSpreads placeSpreads(waves, owned, expected, errs, ecg, batch);
+        batch.run();
         setTypicalFit(judged, fits);
+        spreads = placeSpreads.spreads();
     }
-    // On a noisy ECG each place's spread is its own standard error and the pressure's own part, the one
-    // under which the shape's likelihoods of the R waves about the places are likeliest in all (empirical
-    // Bayes).
-    if (ecg.noisy)
-        spreads = placeSpreadsOf(waves, owned, expected, errs, ecg);
     // Pressure beats on both sides within two periods.
     const auto pressureTracked = [&](Tick tick) {
         const std::size_t after = partitionPoint(pressureBeats, [tick](double t) { return t <= tick; });
