@@ -329,13 +329,9 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
             const double live = top + std::log(clippedPart / kernelSum) - 1e-6;
             const auto length = static_cast<std::ptrdiff_t>(size);
             // The first and the last of them, each looked for from its end (the largest is one).
-            std::ptrdiff_t first = 0, last = length - 1;
-            while (first < length && !(l[static_cast<std::size_t>(first)] >= live))
-                ++first;
-            while (last >= first && !(l[static_cast<std::size_t>(last)] >= live))
-                --last;
-            if (first == length)
-                last = -1;
+            const auto first = static_cast<std::ptrdiff_t>(firstAtLeast<double>(l, live));
+            const std::ptrdiff_t last =
+                first == length ? -1 : static_cast<std::ptrdiff_t>(lastAtLeast<double>(l, live));
             const std::ptrdiff_t smoothFrom = std::max<std::ptrdiff_t>(0, first - taps);
             const std::ptrdiff_t smoothTo = std::min(length, last + taps + 1);
             // The likelihoods the smoothing takes, relative to the largest, and none beyond the ends.
@@ -481,10 +477,9 @@ private:
 std::vector<double> expectedRWaves(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats,
                                    const EcgEvidence& ecg, std::size_t most) {
     const Delays delays(waves, pressureBeats, ecg.beat, false);
-    std::vector<double> expected;
-    if (delays.known())
-        for (const double beat : pressureBeats)
-            expected.push_back(beat - delays.typical(beat));
+    std::vector<double> expected(delays.known() ? pressureBeats.size() : 0);
+    forEachBeat(expected.size(),
+                [&](std::size_t i) { expected[i] = pressureBeats[i] - delays.typical(pressureBeats[i]); });
     const std::size_t stride = std::max<std::size_t>(1, expected.size() / std::max<std::size_t>(1, most));
     if (ecg.noisy && !expected.empty())
         refineExpected(pressureBeats, expected, kTickSpread, ecg, stride);
@@ -502,8 +497,11 @@ void setTypicalFit(EcgEvidence& ecg, std::span<const RPeakShape::Fit> fits) {
             squares.push_back(fit.squares);
         }
     if (!scales.empty()) {
-        ecg.typicalScale = medianOf(scales);
-        ecg.typicalSquares = medianOf(squares);
+        // The two medians at once.
+        inPieces(2, piecesOf(2, 1), [&](std::size_t, std::size_t first, std::size_t end) {
+            for (std::size_t m = first; m < end; ++m)
+                (m == 0 ? ecg.typicalScale : ecg.typicalSquares) = medianOf(m == 0 ? scales : squares);
+        });
     }
 }
 

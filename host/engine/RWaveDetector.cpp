@@ -742,7 +742,7 @@ std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<
         if (waves[k].off < kOffChance)
             sharp.push_back(fits[k]);
     setTypicalFit(evidence, sharp);
-    for (std::size_t k = 0; k < waves.size(); ++k) {
+    forEachBeat(waves.size(), [&](std::size_t k) {
         EcgWave& wave = waves[k];
         wave.unlike = !likeTypical(fits[k], evidence);
         if (wave.unlike && wave.note.kind == RWaveNote::Kind::Certain)
@@ -751,7 +751,7 @@ std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<
                                             [](Tick t, const Stretch& s) { return t < s.first; });
         if (after != evidence.unreadable.begin() && wave.tick < std::prev(after)->end)
             wave.note.kind = RWaveNote::Kind::Unreadable;
-    }
+    });
     return waves;
 }
 

@@ -71,6 +71,39 @@ template <typename Value> Value largestOf(std::span<const Value> x) {
     return largest;
 }
 
+/// The index of the first value at least bound (x.size() where none is), a vector's lanes of them
+/// compared at once.
+template <typename Value> std::size_t firstAtLeast(std::span<const Value> x, Value bound) {
+    constexpr std::size_t kLanes = 32 / sizeof(Value);
+    std::size_t i = 0;
+    for (; i + kLanes <= x.size(); i += kLanes) {
+        bool any = false;
+        for (std::size_t k = 0; k < kLanes; ++k)
+            any |= x[i + k] >= bound;
+        if (any)
+            break;
+    }
+    while (i < x.size() && !(x[i] >= bound))
+        ++i;
+    return i;
+}
+
+/// The index of the last value at least bound (x.size() where none is), as firstAtLeast.
+template <typename Value> std::size_t lastAtLeast(std::span<const Value> x, Value bound) {
+    constexpr std::size_t kLanes = 32 / sizeof(Value);
+    std::size_t end = x.size();
+    for (; end >= kLanes; end -= kLanes) {
+        bool any = false;
+        for (std::size_t k = 0; k < kLanes; ++k)
+            any |= x[end - kLanes + k] >= bound;
+        if (any)
+            break;
+    }
+    while (end > 0 && !(x[end - 1] >= bound))
+        --end;
+    return end == 0 ? x.size() : end - 1;
+}
+
 /// The median of values (the upper of the middle two of an even count); NaN for none. Reorders values.
 double medianOf(std::span<double> values);
 
