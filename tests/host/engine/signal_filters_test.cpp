@@ -417,5 +417,41 @@ TEST(SignalFilters, PiecesCoverEveryIndexOnce) {
     }
 }
 
+// The first and the last value at least a bound, against a plain search from each end: none, one at
+// each place of a vector's lanes and beyond them, several, all, and signals shorter than a vector.
+TEST(SignalFilters, TheFirstAndLastAtLeastABoundAreThoseOfAPlainSearch) {
+    const auto plainFirst = [](const std::vector<double>& x, double bound) {
+        std::size_t i = 0;
+        while (i < x.size() && !(x[i] >= bound))
+            ++i;
+        return i;
+    };
+    const auto plainLast = [](const std::vector<double>& x, double bound) {
+        for (std::size_t i = x.size(); i > 0; --i)
+            if (x[i - 1] >= bound)
+                return i - 1;
+        return x.size();
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> below(-10.0, -1.0);
+    for (std::size_t size = 0; size <= 21; ++size)
+        for (std::size_t picks = 0; picks <= 3; ++picks)
+            for (int round = 0; round < 8; ++round) {
+                std::vector<double> x(size);
+                for (double& v : x)
+                    v = below(random);
+                for (std::size_t p = 0; p < picks && size > 0; ++p)
+                    x[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] = -0.5;
+                if (round == 7)
+                    std::fill(x.begin(), x.end(), -1.0); // every value exactly at the bound
+                for (const double bound : {-1.0, -0.5, 0.0, -20.0}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "size " << size << " picks " << picks << " bound " << bound);
+                    EXPECT_EQ(firstAtLeast<double>(x, bound), plainFirst(x, bound));
+                    EXPECT_EQ(lastAtLeast<double>(x, bound), plainLast(x, bound));
+                }
+            }
+}
+
 } // namespace
 } // namespace Vantrel
