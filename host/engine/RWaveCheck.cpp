@@ -188,6 +188,29 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvid
     return {placed, {}, false};
 }
 
+// Sorts waves by their ticks as std::sort does, the first inOrder of them mostly in order already:
+// where no two ticks are equal, the order is the only one, and those first ones (where in order) are
+// merged with the rest sorted.
+void sortByTick(std::vector<EcgWave>& waves, std::size_t inOrder) {
+    const auto earlier = [](const EcgWave& a, const EcgWave& b) { return a.tick < b.tick; };
+    const auto notEarlier = [](const EcgWave& a, const EcgWave& b) { return !(a.tick < b.tick); };
+    const auto head = waves.begin() + static_cast<std::ptrdiff_t>(inOrder);
+    if (std::adjacent_find(waves.begin(), head, notEarlier) == head) {
+        std::vector<EcgWave> rest(head, waves.end());
+        std::sort(rest.begin(), rest.end(), earlier);
+        const bool distinct = std::adjacent_find(rest.begin(), rest.end(), notEarlier) == rest.end() &&
+                              std::none_of(rest.begin(), rest.end(), [&](const EcgWave& wave) {
+                                  return std::binary_search(waves.begin(), head, wave, earlier);
+                              });
+        if (distinct) {
+            std::copy(rest.begin(), rest.end(), head);
+            std::inplace_merge(waves.begin(), head, waves.end(), earlier);
+            return;
+        }
+    }
+    std::sort(waves.begin(), waves.end(), earlier);
+}
+
 // A wave with a pressure beat of its own, where the pressure puts it at expected (on a noisy ECG with
 // that place's spread).
 EcgWave checkWave(const EcgWave& wave, double expected, double spread, const Delays& delays,
@@ -597,8 +620,11 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     std::vector<double> shown(pressureBeats.size());
     for (std::size_t i = 0; i < pressureBeats.size(); ++i)
         shown[i] = owner[i] ? static_cast<double>(checked[*owner[i]].tick) : expected[i];
-    std::sort(shown.begin(), shown.end());
+    if (std::adjacent_find(shown.begin(), shown.end(), [](double a, double b) { return !(a < b); }) !=
+        shown.end())
+        std::sort(shown.begin(), shown.end());
     std::vector<EcgWave> beats;
+    beats.reserve(waves.size() + pressureBeats.size());
     std::optional<double> previous;
     for (std::size_t k = 0; k < waves.size(); ++k) {
         const EcgWave& wave = waves[k];
@@ -651,6 +677,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
     }
     // Pressure beats without an R wave get one where the typical delay (and on a noisy ECG the shape)
     // puts it.
+    const std::size_t ofWaves = beats.size();
     for (std::size_t i = 0; i < pressureBeats.size(); ++i) {
         if (owner[i])
             continue;
@@ -662,7 +689,7 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
                                   : EcgWave{tick, {none, 0.0f, 0.0f}});
         beats.back().paired = true;
     }
-    std::sort(beats.begin(), beats.end(), [](const EcgWave& a, const EcgWave& b) { return a.tick < b.tick; });
+    sortByTick(beats, ofWaves);
     return beats;
 }
 
