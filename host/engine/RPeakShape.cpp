@@ -331,8 +331,10 @@ std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count, doubl
 }
 
 RPeakShape::Moved RPeakShape::moved(double part) const {
-    if (!made() || part == 0.0)
-        return {mShape, mEnergy};
+    if (!made())
+        return {mShape, mEnergy, 0.0};
+    if (part == 0.0)
+        return {mShape, mEnergy, likelihoodScale(mEnergy)};
     // The shape with its peak part of a sample later: each sample the cubic's value part of a sample
     // before it.
     const std::size_t size = mShape.size();
@@ -340,7 +342,7 @@ RPeakShape::Moved RPeakShape::moved(double part) const {
         return mShape[static_cast<std::size_t>(
             std::clamp<std::ptrdiff_t>(j, 0, static_cast<std::ptrdiff_t>(size) - 1))];
     };
-    Moved moved{std::vector<double>(size), 0.0};
+    Moved moved{std::vector<double>(size), 0.0, 0.0};
     const double t = 1.0 - part; // between j - 1 and j
     for (std::size_t j = 0; j < size; ++j) {
         const auto k = static_cast<std::ptrdiff_t>(j);
@@ -351,6 +353,8 @@ RPeakShape::Moved RPeakShape::moved(double part) const {
     withoutLine(moved.shape);
     for (const double v : moved.shape)
         moved.energy += v * v;
+    if (moved.energy > 0.0)
+        moved.scale = likelihoodScale(moved.energy);
     return moved;
 }
 
@@ -421,7 +425,7 @@ void RPeakShape::likelihoodsAtSteps(Tick first, std::span<const Moved> moved, st
         if (!(moved[s].energy > 0.0))
             continue;
         correlateAny(x.data(), moved[s].shape, c.data(), places);
-        const double scale = likelihoodScale(moved[s].energy);
+        const double scale = moved[s].scale;
         double* const at = out.data() + from * steps + s;
         for (std::size_t i = 0; i < places; ++i)
             at[i * steps] = (c[i] > 0.0 ? c[i] : 0.0) * scale;

@@ -65,11 +65,12 @@ public:
     /// cubic through the four of its samples about each place (Catmull and Rom 1974).
     std::vector<double> likelihoods(Tick first, std::size_t count, double part) const;
 
-    /// The shape moved by a part of a sample, its straight line taken out, and its energy (none where
-    /// the shape is not made).
+    /// The shape moved by a part of a sample, its straight line taken out, its energy (none where the
+    /// shape is not made), and what turns its correlation with the samples into a log-likelihood.
     struct Moved {
         std::vector<double> shape;
         double energy = 0.0;
+        double scale = 0.0;
     };
     Moved moved(double part) const;
     /// likelihoods(first, out.size(), part) for the shape moved by part, into out: the same values,
