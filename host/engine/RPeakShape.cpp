@@ -12,6 +12,9 @@ namespace Vantrel {
 
 namespace {
 
+// Windows of a shape enough to be worth a thread's piece of their own.
+constexpr std::size_t kShapeWindowsApiece = 50;
+
 // The values less their least-squares straight line over their indices.
 void withoutLine(std::vector<double>& x) {
     const auto n = static_cast<double>(x.size());
@@ -28,34 +31,39 @@ void withoutLine(std::vector<double>& x) {
         x[j] -= mean + slope * (static_cast<double>(j) - middle);
 }
 
-// The median of each index over the windows.
-std::vector<double> medianShape(const std::vector<std::vector<double>>& windows, std::size_t size) {
-    std::vector<double> shape(size, 0.0), column(windows.size());
-    for (std::size_t j = 0; j < size; ++j) {
-        for (std::size_t k = 0; k < windows.size(); ++k)
-            column[k] = windows[k][j];
-        shape[j] = medianOf(column);
-    }
+// Each index's value of(column) of the windows' values at it, the indices at once.
+template <typename Of>
+std::vector<double> shapeOfColumns(const std::vector<std::vector<double>>& windows, std::size_t size,
+                                   const Of& of) {
+    std::vector<double> shape(size, 0.0);
+    inPieces(size, piecesOf(size, 1), [&](std::size_t, std::size_t first, std::size_t end) {
+        std::vector<double> column(windows.size());
+        for (std::size_t j = first; j < end; ++j) {
+            for (std::size_t k = 0; k < windows.size(); ++k)
+                column[k] = windows[k][j];
+            shape[j] = of(column);
+        }
+    });
     withoutLine(shape);
     return shape;
+}
+
+// The median of each index over the windows.
+std::vector<double> medianShape(const std::vector<std::vector<double>>& windows, std::size_t size) {
+    return shapeOfColumns(windows, size, [](std::vector<double>& column) { return medianOf(column); });
 }
 
 // The mean of the middle half of each index's values over the windows (robust to a quarter of them
 // far off either way, and nearly as exact as their mean where none is).
 std::vector<double> middleMeanShape(const std::vector<std::vector<double>>& windows, std::size_t size) {
-    std::vector<double> shape(size, 0.0), column(windows.size());
     const std::size_t quarter = windows.size() / 4;
-    for (std::size_t j = 0; j < size; ++j) {
-        for (std::size_t k = 0; k < windows.size(); ++k)
-            column[k] = windows[k][j];
+    return shapeOfColumns(windows, size, [quarter](std::vector<double>& column) {
         std::sort(column.begin(), column.end());
         double sum = 0.0;
         for (std::size_t k = quarter; k < column.size() - quarter; ++k)
             sum += column[k];
-        shape[j] = sum / static_cast<double>(column.size() - 2 * quarter);
-    }
-    withoutLine(shape);
-    return shape;
+        return sum / static_cast<double>(column.size() - 2 * quarter);
+    });
 }
 
 // The spread of what the shape, scaled to fit each window, leaves of it: the median mean square, a
@@ -182,21 +190,24 @@ RPeakShape::RPeakShape(std::span<const float> samples, std::span<const Tick> pea
     for (const Tick peak : used)
         windows.push_back(window(peak, 0));
     const std::vector<double> first = medianShape(windows, size);
-    // Each window aligned on the first median, where it correlates best.
-    for (std::size_t k = 0; k < used.size(); ++k) {
-        double best = -std::numeric_limits<double>::infinity();
-        for (auto shift = -static_cast<std::ptrdiff_t>(reach); shift <= static_cast<std::ptrdiff_t>(reach);
-             ++shift) {
-            std::vector<double> x = window(used[k], shift);
-            double c = 0.0;
-            for (std::size_t j = 0; j < size; ++j)
-                c += x[j] * first[j];
-            if (c > best) {
-                best = c;
-                windows[k] = std::move(x);
-            }
-        }
-    }
+    // Each window aligned on the first median, where it correlates best; the windows at once.
+    inPieces(used.size(), piecesOf(used.size(), kShapeWindowsApiece),
+             [&](std::size_t, std::size_t from, std::size_t to) {
+                 for (std::size_t k = from; k < to; ++k) {
+                     double best = -std::numeric_limits<double>::infinity();
+                     for (auto shift = -static_cast<std::ptrdiff_t>(reach);
+                          shift <= static_cast<std::ptrdiff_t>(reach); ++shift) {
+                         std::vector<double> x = window(used[k], shift);
+                         double c = 0.0;
+                         for (std::size_t j = 0; j < size; ++j)
+                             c += x[j] * first[j];
+                         if (c > best) {
+                             best = c;
+                             windows[k] = std::move(x);
+                         }
+                     }
+                 }
+             });
     mShape = medianShape(windows, size);
     mFitNoise = fitNoise(windows, mShape);
     finish(used, downward);
@@ -275,18 +286,26 @@ void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
     // The noise of the samples: second differences (a noise of spread s gives them a spread of s
     // times the root of 6; the slow waves of the ECG next to none) beside each QRS, from half to three
     // halves of a window from its R peak, where the ECG is quietest.
+    // Those of the windows in pieces at once, then in the windows' order.
+    const std::size_t pieces = piecesOf(used.size(), kShapeWindowsApiece);
+    std::vector<std::vector<double>> ofPiece(pieces);
+    inPieces(used.size(), pieces, [&](std::size_t piece, std::size_t from, std::size_t to) {
+        std::vector<double>& found = ofPiece[piece];
+        for (std::size_t k = from; k < to; ++k)
+            for (const std::ptrdiff_t side : {-1, 1})
+                for (std::size_t j = half + 1; j <= 3 * half; ++j) {
+                    const std::ptrdiff_t at =
+                        static_cast<std::ptrdiff_t>(used[k]) + side * static_cast<std::ptrdiff_t>(j);
+                    if (at >= 1 && static_cast<std::size_t>(at) + 1 < mSamples.size())
+                        found.push_back(
+                            std::fabs(static_cast<double>(mSamples[static_cast<std::size_t>(at) + 1]) -
+                                      2.0 * mSamples[static_cast<std::size_t>(at)] +
+                                      mSamples[static_cast<std::size_t>(at) - 1]));
+                }
+    });
     std::vector<double> differences;
-    for (const Tick peak : used)
-        for (const std::ptrdiff_t side : {-1, 1})
-            for (std::size_t j = half + 1; j <= 3 * half; ++j) {
-                const std::ptrdiff_t at =
-                    static_cast<std::ptrdiff_t>(peak) + side * static_cast<std::ptrdiff_t>(j);
-                if (at >= 1 && static_cast<std::size_t>(at) + 1 < mSamples.size())
-                    differences.push_back(
-                        std::fabs(static_cast<double>(mSamples[static_cast<std::size_t>(at) + 1]) -
-                                  2.0 * mSamples[static_cast<std::size_t>(at)] +
-                                  mSamples[static_cast<std::size_t>(at) - 1]));
-            }
+    for (const std::vector<double>& found : ofPiece)
+        differences.insert(differences.end(), found.begin(), found.end());
     const double floor = 1e-6 * std::fabs(mShape[mPeak]);
     if (differences.empty()) {
         mNoise = floor;
