@@ -426,10 +426,20 @@ void RPeakShape::likelihoodsAtSteps(Tick first, std::span<const Moved> moved, st
     if (steps == 0)
         return;
     const std::size_t count = out.size() / steps;
-    std::fill(out.begin(), out.end(), 0.0);
-    if (!made() || mShape.size() > mSamples.size())
+    if (!made() || mShape.size() > mSamples.size()) {
+        std::fill(out.begin(), out.end(), 0.0);
         return;
+    }
     const auto [from, to] = fitting(first, count);
+    // 0 where a window does not fit in the samples or a moved shape has no energy; the rest is written
+    // below.
+    if (from == to ||
+        !std::all_of(moved.begin(), moved.end(), [](const Moved& m) { return m.energy > 0.0; })) {
+        std::fill(out.begin(), out.end(), 0.0);
+    } else {
+        std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(from * steps), 0.0);
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(to * steps), out.end(), 0.0);
+    }
     if (from == to)
         return;
     // The samples the windows span, as doubles once (the products are the same).
