@@ -7,6 +7,8 @@
 #include "host/session/LoopPlausibility.h"
 #include "host/session/RelationReport.h"
 
+#include <algorithm>
+
 namespace Vantrel {
 
 namespace {
@@ -38,6 +40,10 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
     if (channels.ecg) {
         const std::string ecg = namedChannel(recording, *channels.ecg);
+        if (ecgUnreadable(outcome))
+            return "No loops: " + ecg +
+                   " cannot be read: no R wave stands out of its noise; find end-diastole from the pressure "
+                   "(Tarvik > Settings...)";
         if (rWaves.value_or(0) == 0)
             return "No loops: no R waves were found in " + ecg +
                    "; check that it is this heart's ECG, or find end-diastole from the pressure "
@@ -55,6 +61,14 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
 }
 
 } // namespace
+
+bool ecgUnreadable(const AnalysisOutcome& outcome) {
+    return outcome.channels.ecg && !outcome.rWaves.empty() &&
+           std::all_of(outcome.rWaves.begin(), outcome.rWaves.end(),
+                       [](const std::shared_ptr<const RWaveDetection>& detection) {
+                           return detection && detection->waves.empty() && !detection->unreadable.empty();
+                       });
+}
 
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
                          std::optional<std::size_t> rWaves) {

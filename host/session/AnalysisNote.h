@@ -20,4 +20,9 @@ namespace Vantrel {
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
                          std::optional<std::size_t> rWaves);
 
+/// Whether the ECG that end-diastole came from could not be read anywhere: every record's R-wave
+/// detection finished with no R wave and a stretch it cannot read (a lead whose R waves do not stand out
+/// of its noise, or that shows none).
+bool ecgUnreadable(const AnalysisOutcome& outcome);
+
 } // namespace Vantrel

@@ -1,8 +1,8 @@
 // Loops that do not look like a heart's, named by `vantrel analyze` on generated recordings whose
 // truth is known: a pressure spike, a dropout, a premature beat, a volume calibration offset and an
 // inverted volume; and the relations of a recording with such loops left out. With end-diastole from
-// an ECG, the loops whose R waves the ECG cannot place (bursts over them, a lost lead) and the
-// stretches without a readable ECG.
+// an ECG, the loops whose R waves the ECG cannot place (bursts over them, a lost lead), the
+// stretches without a readable ECG, and a lead with no R wave to read.
 
 #include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -50,7 +51,7 @@ protected:
 
 // The generated recording as a user's export, its volume changed as the case asks.
 fs::path writeExport(const fs::path& path, const PvSim::Simulation& simulation,
-                     const std::function<float(float)>& volume) {
+                     const std::function<float(float)>& volume, const std::function<float(float)>& ecg = {}) {
     const Recording& generated = simulation.recording;
     std::vector<std::vector<float>> columns;
     for (std::size_t c = 0; c < generated.channels().size(); ++c) {
@@ -60,6 +61,9 @@ fs::path writeExport(const fs::path& path, const PvSim::Simulation& simulation,
     if (volume)
         for (float& v : columns[1])
             v = volume(v);
+    if (ecg)
+        for (float& v : columns[2])
+            v = ecg(v);
     Recording recording(generated.channels());
     recording.addRecord(Record(generated.record(0).tickPeriod(), std::move(columns)));
     writeDelimitedFile(path, recording, 0, PvSim::sampleExportOptions());
@@ -280,6 +284,32 @@ TEST_F(ImplausibleLoops, ALoopWhoseRWaveTheEcgCannotPlaceOpensAtItsBeatAndIsName
             EXPECT_NEAR(relation("EDPVR\tA (mmHg)"), params.edpvrA, 0.02 * params.edpvrA);
             EXPECT_NEAR(relation("EDPVR\tk (1/uL)"), params.edpvrK, 0.02 * params.edpvrK);
         }
+    }
+}
+
+// An ECG lead that shows no R wave out of its noise (here noise alone, 0.5 mV) gives no loops, and the
+// line that says so names the lead as unreadable and how to go on; without --ecg the pressure's loops
+// are found. A lead that is flat shows no ECG at all and keeps the line that asks whether it is one.
+TEST_F(ImplausibleLoops, AnEcgWithNoRWaveToReadGivesNoLoopsAndSaysItCannotBeRead) {
+    const SimParams params = SimParams::occlusionPreset(SimParams::Animal::LargeAnimal);
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "noise");
+        std::mt19937 random(5);
+        std::normal_distribution<float> noise(0.0F, 0.5F);
+        const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr,
+                                          [&](float) { return flat ? 0.0F : noise(random); });
+        EXPECT_EQ(run({"analyze", path.string(), "--ecg", "3"}), 3);
+        const std::string unreadable = "vantrel: " + path.string() +
+                                       ": no loops found; channel 3 \"ECG (mV)\" cannot be read: no R wave "
+                                       "stands out of its noise; leave out --ecg to find end-diastole from "
+                                       "the pressure\n";
+        if (flat)
+            EXPECT_NE(err.str().find("is an ECG with one R wave a beat"), std::string::npos) << err.str();
+        else
+            EXPECT_EQ(err.str(), unreadable);
+        ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+        EXPECT_EQ(loops(params.sampleRate).size(), simulation.beats.size());
     }
 }
 

@@ -37,6 +37,24 @@ TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
         analysisNote(outcome, channels, 2),
         "No loops: the 2 R waves of channel 3 \"ECG (mV)\" open no loop in the stretch analysed (a loop "
         "runs from one R wave to the next); analyse the whole channel or a longer selection");
+
+    // Every record's detection finished without an R wave and with a stretch it cannot read: the lead
+    // cannot be read. A record it has not finished, or one without such a stretch, says nothing of that.
+    const auto detection = [](bool unreadable) {
+        auto made = std::make_shared<RWaveDetection>();
+        if (unreadable)
+            made->unreadable.push_back({0, 2000});
+        return std::shared_ptr<const RWaveDetection>(std::move(made));
+    };
+    const std::string unreadable = "No loops: channel 3 \"ECG (mV)\" cannot be read: no R wave stands out "
+                                   "of its noise; find end-diastole from the pressure (Tarvik > Settings...)";
+    const std::string noWaves = analysisNote(outcome, channels, 0);
+    outcome.rWaves = {detection(true)};
+    EXPECT_EQ(analysisNote(outcome, channels, 0), unreadable);
+    for (const auto& other : {detection(false), std::shared_ptr<const RWaveDetection>()}) {
+        outcome.rWaves = {detection(true), other};
+        EXPECT_EQ(analysisNote(outcome, channels, 0), noWaves);
+    }
 }
 
 // A new recording before sampling, or one just started: no samples to find a loop in, whatever the
