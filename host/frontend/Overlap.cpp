@@ -3,6 +3,7 @@
 #include "host/engine/RWaveDetector.h"
 #include "host/recording/LargePages.h"
 #include "host/recording/ParallelRows.h"
+#include "host/recording/Workers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,9 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
                                                    std::uintmax_t recordingBytes) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
+    // The workers that read the rows start now, before the module is loaded: a thread started while
+    // the loader maps and relocates the library waits for it, milliseconds on a virtual machine.
+    sharedWorkers();
     MadeAnalyzer made;
     try {
         made.analyzer = make();

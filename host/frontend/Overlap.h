@@ -1,11 +1,12 @@
 #pragma once
 // What `vantrel analyze` runs beside its steps, and why. A run reads the recording, makes the
 // request, analyses, judges the loops and writes the results, in that order; beside them:
-//   - the recording is read on a thread of its own while the run's own thread makes the analyzer:
-//     loading the module's library and registering its classes takes about as long as reading a
-//     recording of minutes (readWhileMaking); once it is read, the reading threads' rooms are given
-//     back for the analysis to grow into (releaseReadingRooms), and the large pages kept beyond those
-//     faulted in ahead to the system (trimKeptLargePages);
+//   - the recording is read on a thread of its own while the run's own thread starts the workers
+//     that read its rows (before the module's library is loaded: a thread started while the loader
+//     maps it waits for it) and makes the analyzer: loading the module's library and registering its
+//     classes takes about as long as reading a recording of minutes (readWhileMaking); once it is read, the
+//     reading threads' rooms are given back for the analysis to grow into (releaseReadingRooms), and the
+//     large pages kept beyond those faulted in ahead to the system (trimKeptLargePages);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
 //     the heap and the large pages the analysis and its results grow into: where the system is
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;
