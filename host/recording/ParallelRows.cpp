@@ -273,7 +273,8 @@ private:
 struct Reading {
     const CopiedText* copied;
     const RowShape& shape;
-    const char* end; // of the text
+    const char* begin; // of the text
+    const char* end;
     RowColumns& columns;
     TimeColumn& times;
     std::size_t rows = 0; // read so far
@@ -299,7 +300,25 @@ const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const
             samples.push_back(c);
     if (counted.starts.empty() || counted.starts.front() != first || counted.starts.back() != last) {
         counted = CountedLines(first, last, parts);
-        pool.Run(parts, [&](std::size_t p) { counted.count(p, copied); });
+        // The columns that the rows of the stretch will not fit, as long as the rows read so far tell
+        // (and a little more), grow while the lines are counted: a fresh large page can take
+        // milliseconds where the system is virtualised.
+        std::vector<std::size_t> growing;
+        std::size_t expected = 0;
+        if (reading.rows > 0 && first > reading.begin) {
+            const auto bytes = static_cast<double>(last - first);
+            const double perRow =
+                static_cast<double>(first - reading.begin) / static_cast<double>(reading.rows);
+            const auto stretchRows = static_cast<std::size_t>(bytes / perRow);
+            expected = columns.rows() + stretchRows + stretchRows / 16;
+            growing = columns.shortOfRoom(expected);
+        }
+        pool.Run(growing.size() + parts, [&](std::size_t p) {
+            if (p < growing.size())
+                columns.grow(growing[p], expected);
+            else
+                counted.count(p - growing.size(), copied);
+        });
     }
     const std::vector<const char*> starts = std::move(counted.starts);
     // The row each part's first row takes, were every line a row.
@@ -403,23 +422,29 @@ std::size_t RowColumns::rows() const {
 // The first touch of a fresh large page can take milliseconds where the system is virtualised: the
 // columns' are touched on threads of their own.
 void RowColumns::reserve(std::size_t rows, Workers* workers) {
+    const std::vector<std::size_t> growing = shortOfRoom(rows);
+    if (workers != nullptr && growing.size() > 1) {
+        workers->Run(growing.size(), [&](std::size_t k) { grow(growing[k], rows); });
+        return;
+    }
+    for (const std::size_t c : growing)
+        grow(c, rows);
+}
+
+std::vector<std::size_t> RowColumns::shortOfRoom(std::size_t rows) const {
     std::vector<std::size_t> growing;
     for (std::size_t c = 0; c < mColumns.size(); ++c)
         if (mKeeps[c] && mColumns[c].capacity() < rows)
             growing.push_back(c);
-    const auto grow = [&](std::size_t k) {
-        SampleColumn& column = mColumns[growing[k]];
-        SampleColumn grown;
-        grown.reserve(room(column.size(), rows));
-        grown.assign(column.begin(), column.end());
-        column.swap(grown);
-    };
-    if (workers != nullptr && growing.size() > 1) {
-        workers->Run(growing.size(), grow);
-        return;
-    }
-    for (std::size_t k = 0; k < growing.size(); ++k)
-        grow(k);
+    return growing;
+}
+
+void RowColumns::grow(std::size_t column, std::size_t rows) {
+    SampleColumn& samples = mColumns[column];
+    SampleColumn grown;
+    grown.reserve(room(samples.size(), rows));
+    grown.assign(samples.begin(), samples.end());
+    samples.swap(grown);
 }
 
 void releaseReadingRooms() {
@@ -442,7 +467,7 @@ ParallelRows::Read ParallelRows::read(std::string_view text, const RowShape& sha
                                       RowColumns& columns, TimeColumn& times) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    Reading reading{mCopied, shape, end, columns, times, 0, {}};
+    Reading reading{mCopied, shape, begin, end, columns, times, 0, {}};
     const char* row = begin;
     const auto pushRow = [&](const PlainRow& values) {
         for (std::size_t c = 0; c < shape.columns; ++c)

@@ -64,6 +64,10 @@ public:
     /// Room for rows samples at least in each sample column; each column moved is moved on a thread
     /// of its own where workers are given.
     void reserve(std::size_t rows, Workers* workers);
+    /// The sample columns with room for fewer than rows samples, and the growth of one of them to room
+    /// for rows at least (as reserve grows it): each on a thread of its own, beside other work.
+    std::vector<std::size_t> shortOfRoom(std::size_t rows) const;
+    void grow(std::size_t column, std::size_t rows);
 
 private:
     std::size_t room(std::size_t size, std::size_t rows) const {
