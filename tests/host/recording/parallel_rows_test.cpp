@@ -26,9 +26,11 @@ constexpr std::size_t kNoTime = std::numeric_limits<std::size_t>::max();
 
 // Rows of plain decimals of every length (so that a stretch or a part of one ends anywhere in a
 // line), now and then with CR LF; a line that is no plain row after each of the rows given; and a
-// last row cut before its line end.
+// last row cut before its line end. The samples of the first paddedRows rows are written with zeros
+// after their digits, to the most digits a plain decimal holds: those rows are far longer than the rest.
 std::string plainRows(const RowShape& shape, std::size_t rows,
-                      const std::vector<std::size_t>& otherLinesAfter, std::mt19937_64& random) {
+                      const std::vector<std::size_t>& otherLinesAfter, std::mt19937_64& random,
+                      std::size_t paddedRows = 0) {
     std::string text;
     std::size_t other = 0;
     for (std::size_t i = 0; i < rows; ++i) {
@@ -45,6 +47,11 @@ std::string plainRows(const RowShape& shape, std::size_t rows,
             std::string digits = std::to_string(random() % 10000000 >> (random() % 24));
             if (random() % 4 != 0)
                 digits.insert(random() % (digits.size() + 1), 1, shape.point);
+            if (i < paddedRows) {
+                if (digits.find(shape.point) == std::string::npos)
+                    digits += shape.point;
+                digits.resize(15, '0'); // 14 digits and the point
+            }
             text += digits;
         }
         text += random() % 50 == 0 ? "\r\n" : "\n";
@@ -141,19 +148,22 @@ ParallelRows::Read readRowByRow(std::string_view text, const RowShape& shape, st
 // Megabytes of rows read by threads, each its parts of a stretch, from the text or from copies of it,
 // or by one thread a stretch at a time, give the rows readPlainRow gives one after the other: stretches
 // and parts ending anywhere in a line, lines that are not rows deep inside a stretch, a limit on the
-// rows that falls inside one, a last line cut short.
+// rows that falls inside one, a last line cut short, and a stretch of far more rows than the first
+// rows' length promises (the columns grown while its lines are counted grow again).
 TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
     const struct {
         const char* name;
         RowShape shape;
         std::size_t most;
         std::vector<std::size_t> otherLinesAfter;
+        std::size_t paddedRows = 0;
     } cases[] = {
         {"time first", {3, 0, ',', '.'}, kNoTime, {}},
         {"lines that are not rows", {3, 0, ',', '.'}, kNoTime, {9000, 9001, 60017, 73456, 100000}},
         {"at most 90 001 rows", {3, 0, ',', '.'}, 90001, {}},
         {"no time column, decimal commas", {4, kNoTime, ';', ','}, kNoTime, {70000}},
         {"time in the middle, tabs", {5, 2, '\t', '.'}, kNoTime, {50}},
+        {"first rows far longer than the rest", {3, 0, ',', '.'}, kNoTime, {}, 20000},
     };
     Workers threads(4);
     // More threads than the process keeps rooms for in a large page: some read into rooms of their own.
@@ -161,7 +171,7 @@ TEST(ParallelRows, ReadsWhatOneThreadReadsRowByRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937_64 random(17);
-        const std::string text = plainRows(c.shape, 120000, c.otherLinesAfter, random);
+        const std::string text = plainRows(c.shape, 120000, c.otherLinesAfter, random, c.paddedRows);
         const Reads expected =
             readAll(text, c.shape, c.most,
                     [&](std::string_view rows, std::size_t most, RowColumns& columns, TimeColumn& times) {
