@@ -300,9 +300,10 @@ const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const
             samples.push_back(c);
     if (counted.starts.empty() || counted.starts.front() != first || counted.starts.back() != last) {
         counted = CountedLines(first, last, parts);
-        // The columns that the rows of the stretch will not fit, as long as the rows read so far tell
-        // (and a little more), grow while the lines are counted: a fresh large page can take
-        // milliseconds where the system is virtualised.
+        // The columns that the rows of the stretch will not fit, as long as the rows read so far tell,
+        // grow while the lines are counted: a fresh large page can take milliseconds where the system
+        // is virtualised. No more room than that: the last large page of a column is taken whole once
+        // it holds half a page of samples. A stretch of more rows grows them again once counted.
         std::vector<std::size_t> growing;
         std::size_t expected = 0;
         if (reading.rows > 0 && first > reading.begin) {
@@ -310,7 +311,7 @@ const char* readAtOnce(Reading& reading, Workers& pool, const char* first, const
             const double perRow =
                 static_cast<double>(first - reading.begin) / static_cast<double>(reading.rows);
             const auto stretchRows = static_cast<std::size_t>(bytes / perRow);
-            expected = columns.rows() + stretchRows + stretchRows / 16;
+            expected = columns.rows() + stretchRows;
             growing = columns.shortOfRoom(expected);
         }
         pool.Run(growing.size() + parts, [&](std::size_t p) {
