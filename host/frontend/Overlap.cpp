@@ -46,9 +46,13 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
                                                    std::uintmax_t recordingBytes) {
     const bool keepsFreedMemory = runEndsAtOnce && keepFreedMemory();
     std::future<Recording> reading = std::async(std::launch::async, read);
-    // The workers that read the rows start now, before the module is loaded: a thread started while
-    // the loader maps and relocates the library waits for it, milliseconds on a virtual machine.
-    sharedWorkers();
+    // The workers that read the rows of a large recording start now, before the module is loaded: a
+    // thread started while the loader maps and relocates the library waits for it, milliseconds on a
+    // virtual machine. A smaller one is read before the module is loaded, and its reading starts them
+    // beside this thread's work.
+    constexpr std::uintmax_t kLongReading = std::uintmax_t{8} << 20; // bytes, five minutes of a mouse
+    if (recordingBytes >= kLongReading)
+        sharedWorkers();
     MadeAnalyzer made;
     try {
         made.analyzer = make();

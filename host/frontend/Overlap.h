@@ -1,12 +1,13 @@
 #pragma once
 // What `vantrel analyze` runs beside its steps, and why. A run reads the recording, makes the
 // request, analyses, judges the loops and writes the results, in that order; beside them:
-//   - the recording is read on a thread of its own while the run's own thread starts the workers
-//     that read its rows (before the module's library is loaded: a thread started while the loader
-//     maps it waits for it) and makes the analyzer: loading the module's library and registering its
-//     classes takes about as long as reading a recording of minutes (readWhileMaking); once it is read, the
-//     reading threads' rooms are given back for the analysis to grow into (releaseReadingRooms), and the
-//     large pages kept beyond those faulted in ahead to the system (trimKeptLargePages);
+//   - the recording is read on a thread of its own while the run's own thread makes the analyzer:
+//     loading the module's library and registering its classes takes about as long as reading a
+//     recording of minutes; for a larger one, that thread first starts the workers that read its
+//     rows, before the library is loaded (a thread started while the loader maps it waits for it)
+//     (readWhileMaking); once it is read, the reading threads' rooms are given back for the analysis
+//     to grow into (releaseReadingRooms), and the large pages kept beyond those faulted in ahead to
+//     the system (trimKeptLargePages);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
 //     the heap and the large pages the analysis and its results grow into: where the system is
 //     virtualised, each fresh page costs far more once the analysis is waiting for it;
@@ -69,11 +70,12 @@ struct MadeAnalyzer {
     std::exception_ptr failure;
 };
 
-/// Reads the recording with read on a thread of its own while this thread makes the analyzer; a run
-/// whose process ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap
-/// and large pages while the reading goes on, as much as a recording file of recordingBytes takes (0:
-/// unknown, as much as half an hour of a mouse takes). What read throws is thrown; what make throws is
-/// kept in the analyzer made, to count only once the recording is read.
+/// Reads the recording with read on a thread of its own while this thread makes the analyzer, having
+/// started the process's workers first where the file of recordingBytes is large; a run whose process
+/// ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap and large
+/// pages while the reading goes on, as much as a recording file of recordingBytes takes (0: unknown,
+/// as much as half an hour of a mouse takes). What read throws is thrown; what make throws is kept in
+/// the analyzer made, to count only once the recording is read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes = 0);
