@@ -215,10 +215,9 @@ std::string noLoopsText(const std::filesystem::path& path, const Recording& reco
             outcome.region ? shortStretchText(recording, channels.pressure, *outcome.region) : std::string();
         !stretch.empty())
         return path.string() + ": no loops found: " + stretch + "; widen --from and --to";
-    if (channels.ecg && ecgUnreadable(outcome))
+    if (const std::string why = ecgUnreadable(outcome, recording); !why.empty())
         return path.string() + ": no loops found; " + channelText(recording, *channels.ecg) +
-               " cannot be read: no R wave stands out of its noise; leave out --ecg to find end-diastole "
-               "from the pressure";
+               " cannot be read: " + why + "; leave out --ecg to find end-diastole from the pressure";
     if (channels.ecg)
         return path.string() + ": no loops found; check that " + channelText(recording, *channels.ecg) +
                " is an ECG with one R wave a beat (--ecg) and that " + pressure +

@@ -8,6 +8,7 @@
 #include "host/session/RelationReport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel {
 
@@ -40,10 +41,9 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
                " s each); select a longer stretch, or analyse the whole channel (Tarvik > Settings...)";
     if (channels.ecg) {
         const std::string ecg = namedChannel(recording, *channels.ecg);
-        if (ecgUnreadable(outcome))
-            return "No loops: " + ecg +
-                   " cannot be read: no R wave stands out of its noise; find end-diastole from the pressure "
-                   "(Tarvik > Settings...)";
+        if (const std::string why = ecgUnreadable(outcome, recording); !why.empty())
+            return "No loops: " + ecg + " cannot be read: " + why +
+                   "; find end-diastole from the pressure (Tarvik > Settings...)";
         if (rWaves.value_or(0) == 0)
             return "No loops: no R waves were found in " + ecg +
                    "; check that it is this heart's ECG, or find end-diastole from the pressure "
@@ -62,12 +62,25 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
 
 } // namespace
 
-bool ecgUnreadable(const AnalysisOutcome& outcome) {
-    return outcome.channels.ecg && !outcome.rWaves.empty() &&
-           std::all_of(outcome.rWaves.begin(), outcome.rWaves.end(),
-                       [](const std::shared_ptr<const RWaveDetection>& detection) {
-                           return detection && detection->waves.empty() && !detection->unreadable.empty();
-                       });
+std::string ecgUnreadable(const AnalysisOutcome& outcome, const Recording& recording) {
+    const std::optional<std::size_t> ecg = outcome.channels.ecg;
+    const bool unread =
+        ecg && !outcome.rWaves.empty() &&
+        std::all_of(outcome.rWaves.begin(), outcome.rWaves.end(),
+                    [](const std::shared_ptr<const RWaveDetection>& detection) {
+                        return detection && detection->waves.empty() && !detection->unreadable.empty();
+                    });
+    if (!unread)
+        return {};
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        const Record& record = recording.record(r);
+        if (*ecg < record.channelCount() && record.samplesKept(*ecg)) {
+            const std::span<const float> samples = record.samples(*ecg);
+            if (std::any_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
+                return "no R wave stands out of its noise";
+        }
+    }
+    return "it holds no samples";
 }
 
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,

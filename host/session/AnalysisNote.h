@@ -20,9 +20,10 @@ namespace Vantrel {
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
                          std::optional<std::size_t> rWaves);
 
-/// Whether the ECG that end-diastole came from could not be read anywhere: every record's R-wave
-/// detection finished with no R wave and a stretch it cannot read (a lead whose R waves do not stand out
-/// of its noise, or that shows none).
-bool ecgUnreadable(const AnalysisOutcome& outcome);
+/// Why the ECG that end-diastole came from could not be read anywhere, where every record's R-wave
+/// detection finished with no R wave and a stretch it cannot read: "it holds no samples" where none of
+/// its samples is there, else "no R wave stands out of its noise" (a lead whose R waves do not stand out
+/// of its noise, or that shows none). Empty where it could be read.
+std::string ecgUnreadable(const AnalysisOutcome& outcome, const Recording& recording);
 
 } // namespace Vantrel

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -287,27 +288,35 @@ TEST_F(ImplausibleLoops, ALoopWhoseRWaveTheEcgCannotPlaceOpensAtItsBeatAndIsName
     }
 }
 
-// An ECG lead that shows no R wave out of its noise (here noise alone, 0.5 mV) gives no loops, and the
-// line that says so names the lead as unreadable and how to go on; without --ecg the pressure's loops
-// are found. A lead that is flat shows no ECG at all and keeps the line that asks whether it is one.
+// An ECG lead that shows no R wave out of its noise (here noise alone, 0.5 mV), or whose cells are all
+// empty, gives no loops, and the line that says so names the lead as unreadable, why, and how to go
+// on; without --ecg the pressure's loops are found. A lead that is flat shows no ECG at all and keeps
+// the line that asks whether it is one.
 TEST_F(ImplausibleLoops, AnEcgWithNoRWaveToReadGivesNoLoopsAndSaysItCannotBeRead) {
     const SimParams params = SimParams::occlusionPreset(SimParams::Animal::LargeAnimal);
     const PvSim::Simulation simulation = PvSim::simulate(params);
-    for (const bool flat : {false, true}) {
-        SCOPED_TRACE(flat ? "flat" : "noise");
-        std::mt19937 random(5);
-        std::normal_distribution<float> noise(0.0F, 0.5F);
-        const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr,
-                                          [&](float) { return flat ? 0.0F : noise(random); });
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0.0F, 0.5F);
+    const struct {
+        const char* name;
+        std::function<float(float)> ecg;
+        const char* says; // after "no loops found; "
+    } cases[] = {
+        {"noise", [&](float) { return noise(random); },
+         "channel 3 \"ECG (mV)\" cannot be read: no R wave stands out of its noise; leave out --ecg to find "
+         "end-diastole from the pressure\n"},
+        {"empty", [](float) { return std::numeric_limits<float>::quiet_NaN(); },
+         "channel 3 \"ECG (mV)\" cannot be read: it holds no samples; leave out --ecg to find end-diastole "
+         "from the pressure\n"},
+        {"flat", [](float) { return 0.0F; },
+         "check that channel 3 \"ECG (mV)\" is an ECG with one R wave a beat (--ecg) and that channel 1 "
+         "\"Pressure (mmHg)\" is the left-ventricular pressure (--pressure)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr, c.ecg);
         EXPECT_EQ(run({"analyze", path.string(), "--ecg", "3"}), 3);
-        const std::string unreadable = "vantrel: " + path.string() +
-                                       ": no loops found; channel 3 \"ECG (mV)\" cannot be read: no R wave "
-                                       "stands out of its noise; leave out --ecg to find end-diastole from "
-                                       "the pressure\n";
-        if (flat)
-            EXPECT_NE(err.str().find("is an ECG with one R wave a beat"), std::string::npos) << err.str();
-        else
-            EXPECT_EQ(err.str(), unreadable);
+        EXPECT_EQ(err.str(), "vantrel: " + path.string() + ": no loops found; " + c.says);
         ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
         EXPECT_EQ(loops(params.sampleRate).size(), simulation.beats.size());
     }

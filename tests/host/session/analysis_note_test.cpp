@@ -51,6 +51,13 @@ TEST(AnalysisNote, SaysWhyNoLoopWasFound) {
     const std::string noWaves = analysisNote(outcome, channels, 0);
     outcome.rWaves = {detection(true)};
     EXPECT_EQ(analysisNote(outcome, channels, 0), unreadable);
+    // An ECG none of whose samples is there says so.
+    Recording empty = recording();
+    empty.addRecord(Record(0.001, {std::vector<float>(2000, 5.0F), std::vector<float>(2000, 30.0F),
+                                   std::vector<float>(2000, std::nanf(""))}));
+    EXPECT_EQ(analysisNote(outcome, empty, 0),
+              "No loops: channel 3 \"ECG (mV)\" cannot be read: it holds no samples; find end-diastole from "
+              "the pressure (Tarvik > Settings...)");
     for (const auto& other : {detection(false), std::shared_ptr<const RWaveDetection>()}) {
         outcome.rWaves = {detection(true), other};
         EXPECT_EQ(analysisNote(outcome, channels, 0), noWaves);
