@@ -1028,13 +1028,13 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
                 return wave.tick >= stretch.first && wave.tick < stretch.end && wave.note.uncertain();
             });
         });
-    // A shape of the pressure's places that shows no R wave: the ECG cannot be read. Its waves are the
-    // pressure's beats', each uncertain (placed by a delay taken of the ECG's noise), and no other.
+    // A shape of the pressure's places that shows no R wave: the ECG cannot be read anywhere, and gives
+    // no R wave. The pressure's beats would place them only by a delay taken of the ECG's noise, the
+    // same error on every loop, and a lead of noise alone ends here or finds no QRS at all as the
+    // record is cut: the same answer either way.
     if (evidence.noisy && !pressureBeats.empty() && !shape->showsRWave()) {
         result.unreadable = {{0, static_cast<Tick>(samples.size())}};
-        std::erase_if(waves, [](const EcgWave& wave) { return !wave.paired; });
-        for (EcgWave& wave : waves)
-            wave.note = {RWaveNote::Kind::Unreadable, 0.0f, 0.0f};
+        return result;
     }
     notePrematureBeats(waves, sampleRate);
     for (const EcgWave& wave : waves) {

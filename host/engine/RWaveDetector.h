@@ -87,7 +87,9 @@ struct RWaveNote {
 ///  7. Unreadable: a stretch of at least kUnreadableBeats periods whose every period is missing,
 ///     flat (its band's energy below kFlatEnergy of the QRS's) or noise (its energy outside the QRS
 ///     complexes above kNoiseEnergy of the QRS's) has no readable ECG; its R waves are uncertain. On
-///     a noisy ECG a stretch whose R waves the shape and the pressure place after all is readable.
+///     a noisy ECG a stretch whose R waves the shape and the pressure place after all is readable;
+///     where the shape made of the pressure's places shows no R wave, no stretch is, and there are
+///     no R waves.
 ///  8. Premature beats (notePrematureBeats) are noted as such.
 /// Each R wave is at the tick of its sample, with that sample's value.
 struct RWaveDetection {

@@ -51,13 +51,15 @@ protected:
 };
 
 // The generated recording as a user's export, its volume changed as the case asks.
+// The simulation's record from its sample `first` on, as the host exports it.
 fs::path writeExport(const fs::path& path, const PvSim::Simulation& simulation,
-                     const std::function<float(float)>& volume, const std::function<float(float)>& ecg = {}) {
+                     const std::function<float(float)>& volume, const std::function<float(float)>& ecg = {},
+                     std::size_t first = 0) {
     const Recording& generated = simulation.recording;
     std::vector<std::vector<float>> columns;
     for (std::size_t c = 0; c < generated.channels().size(); ++c) {
         const auto samples = generated.record(0).samples(c);
-        columns.emplace_back(samples.begin(), samples.end());
+        columns.emplace_back(samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end());
     }
     if (volume)
         for (float& v : columns[1])
@@ -319,6 +321,30 @@ TEST_F(ImplausibleLoops, AnEcgWithNoRWaveToReadGivesNoLoopsAndSaysItCannotBeRead
         EXPECT_EQ(err.str(), "vantrel: " + path.string() + ": no loops found; " + c.says);
         ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
         EXPECT_EQ(loops(params.sampleRate).size(), simulation.beats.size());
+    }
+}
+
+// A lead of noise alone says the same wherever the recording is cut: some cuts found a few of the
+// noise's peaks at a steady delay from the pressure's beats, and opened every loop there.
+TEST_F(ImplausibleLoops, AnEcgOfNoiseAloneCannotBeReadWhereverTheRecordingIsCut) {
+    const SimParams params = SimParams::occlusionPreset(SimParams::Animal::Rat);
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    std::mt19937 random(3);
+    std::normal_distribution<float> noise(0.0F, 0.5F);
+    std::vector<float> lead(simulation.recording.record(0).samples(2).size());
+    for (float& v : lead)
+        v = noise(random);
+    const auto rate = static_cast<std::size_t>(params.sampleRate);
+    for (std::size_t first = 0; first < 6 * rate; first += rate / 4) {
+        SCOPED_TRACE("cut at " + std::to_string(first) + " samples");
+        std::size_t next = first;
+        const fs::path path = writeExport(
+            folder / "rec.csv", simulation, nullptr, [&](float) { return lead[next++]; }, first);
+        EXPECT_EQ(run({"analyze", path.string(), "--ecg", "3"}), 3);
+        EXPECT_EQ(err.str(),
+                  "vantrel: " + path.string() +
+                      ": no loops found; channel 3 \"ECG (mV)\" cannot be read: no R wave stands out "
+                      "of its noise; leave out --ecg to find end-diastole from the pressure\n");
     }
 }
 
