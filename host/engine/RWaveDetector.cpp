@@ -865,6 +865,24 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
         qrs = std::move(keptQrs);
         extremes = std::move(keptExtremes);
     }
+    // Every QRS tells the quiet samples from the QRS's (step 7); one whose samples about it (step 5)
+    // run past the record's first or last sample is placed on part of them, off by a few samples
+    // where the record is cut there, and opens or closes no loop.
+    const std::vector<std::size_t> everyQrs = qrs;
+    {
+        const std::size_t core = samplesOf(kCore * width, sampleRate);
+        const std::size_t outer = samplesOf(kOuter * width, sampleRate, core + 2);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < qrs.size(); ++k) {
+            const std::size_t centre = std::min(filled.size() - 1, qrs[k] * factor + factor / 2);
+            if (centre < outer || centre + outer >= filled.size())
+                continue;
+            qrs[kept] = qrs[k];
+            extremes[kept++] = extremes[k];
+        }
+        qrs.resize(kept);
+        extremes.resize(kept);
+    }
     const Buffer& energy = band.energy;
     std::vector<double> qrsEnergy;
     std::vector<Tick> ticks(qrs.size());
@@ -901,9 +919,10 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
             [&](std::size_t, std::size_t firstWindow, std::size_t endWindow) {
                 // The QRS complexes from the first whose core reaches the piece on, and the missing samples.
                 const std::size_t pieceStart = firstWindow * window;
-                std::size_t nextQrs = static_cast<std::size_t>(
-                    std::lower_bound(qrs.begin(), qrs.end(), pieceStart - std::min(pieceStart, coreReach)) -
-                    qrs.begin());
+                std::size_t nextQrs =
+                    static_cast<std::size_t>(std::lower_bound(everyQrs.begin(), everyQrs.end(),
+                                                              pieceStart - std::min(pieceStart, coreReach)) -
+                                             everyQrs.begin());
                 std::size_t nextMissing = static_cast<std::size_t>(
                     std::upper_bound(missing.begin(), missing.end(), static_cast<Tick>(pieceStart * factor),
                                      [](Tick t, const Stretch& s) { return t < s.end; }) -
@@ -916,14 +935,14 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
                     double quietSum = 0.0;
                     std::size_t quiet = 0;
                     for (std::size_t i = start; i < end;) {
-                        while (nextQrs < qrs.size() && qrs[nextQrs] + coreReach < i)
+                        while (nextQrs < everyQrs.size() && everyQrs[nextQrs] + coreReach < i)
                             ++nextQrs;
-                        if (nextQrs < qrs.size() && qrs[nextQrs] <= i + coreReach) {
-                            i = std::min(end, qrs[nextQrs] + coreReach + 1); // past the core
+                        if (nextQrs < everyQrs.size() && everyQrs[nextQrs] <= i + coreReach) {
+                            i = std::min(end, everyQrs[nextQrs] + coreReach + 1); // past the core
                             continue;
                         }
                         const std::size_t stop =
-                            nextQrs < qrs.size() ? std::min(end, qrs[nextQrs] - coreReach) : end;
+                            nextQrs < everyQrs.size() ? std::min(end, everyQrs[nextQrs] - coreReach) : end;
                         quiet += stop - i;
                         for (; i < stop; ++i)
                             quietSum += energy[i];

@@ -71,7 +71,9 @@ struct RWaveNote {
 ///     out; the extreme the way the lead shows its R waves (the way of the larger median extreme).
 ///     A complex unlike the typical QRS (the median one, by correlation), or far taller (kTallestWave) or
 ///     smaller (kSmallestWave) than the typical R wave, or far narrower (kNarrowestPart), that comes
-///     early where the complexes about it keep the rhythm, is an artefact and dropped.
+///     early where the complexes about it keep the rhythm, is an artefact and dropped. A QRS whose
+///     samples within 1.5 q of it run past the record's first or last sample gives no R wave
+///     (its beat is not wholly recorded), though it still tells its samples from the quiet ones.
 ///  6. Doubt: the typical R wave at the recorded rate is made of the R peaks (RPeakShape). Where the
 ///     ECG's noise from sample to sample can lift a sample kOffTime or a sample (the larger) from the R
 ///     peak above it, each R peak is placed where the shape fits best within reach of its extreme (a

@@ -111,7 +111,7 @@ LoopTable analyzed(Recording& recording, const std::optional<AnalysisChannels>& 
     request.channels = channels ? *channels : chooseChannels(recording, ChannelRequest{});
     request.selection = stretch;
     AnalysisOutcome outcome = analyzer.analyze(recording, request);
-    judgeLoops(outcome.table, recording, outcome.channels);
+    judgeLoops(outcome.table, recording, outcome.channels, nullptr, outcome.rWaves);
     return std::move(outcome.table);
 }
 

@@ -42,35 +42,46 @@ protected:
         return k < kHalf ? first + (peak - first) * k / kHalf : peak + (end - peak) * (k - kHalf) / kHalf;
     }
 
+    // Each variant's loops against the whole recording's, analysed with the same channels.
+    void expectTheWholeRecordingsLoops(const AnalysisChannels& channels, bool cut) {
+        const LoopTable wholeLoops = analyzed(*recording, channels);
+        for (int k = 0; k < kOffsets; ++k) {
+            const Tick start = offset(k), end = start + length;
+            SCOPED_TRACE((cut ? "cut from tick " : "stretch from tick ") + std::to_string(start) + " to " +
+                         std::to_string(end));
+            LoopTable loops;
+            if (cut) {
+                Recording part = cutRecording(*recording, start, end);
+                loops = analyzed(part, channels);
+            } else {
+                loops = analyzed(*recording, channels, stretchOf(start, end));
+            }
+            EXPECT_GT(loops.rows.size(), 2u);
+            for (const std::string& difference :
+                 differences(wholeLoops, loops, {cut ? start : 0, start, end, sameValue, kSameSamples}))
+                ADD_FAILURE() << difference;
+        }
+    }
+
     static constexpr AnalysisChannels kChannels{0, 1, std::nullopt};
+    static constexpr AnalysisChannels kFromTheEcg{0, 1, 2};
     std::optional<Recording> recording;
     LoopTable whole;
     Tick first = 0, peak = 0, end = 0, length = 0;
 };
 
 TEST_P(AcrossABeat, ARecordingCutThereGivesTheWholeRecordingsLoopsOrNamesThem) {
-    for (int k = 0; k < kOffsets; ++k) {
-        const Tick start = offset(k), end = start + length;
-        SCOPED_TRACE("cut from tick " + std::to_string(start) + " to " + std::to_string(end));
-        Recording cut = cutRecording(*recording, start, end);
-        const LoopTable loops = analyzed(cut, kChannels);
-        EXPECT_GT(loops.rows.size(), 2u);
-        for (const std::string& difference :
-             differences(whole, loops, {start, start, end, sameValue, kSameSamples}))
-            ADD_FAILURE() << difference;
-    }
+    expectTheWholeRecordingsLoops(kChannels, true);
 }
 
 TEST_P(AcrossABeat, AStretchStartingThereGivesTheWholeRecordingsLoopsOrNamesThem) {
-    for (int k = 0; k < kOffsets; ++k) {
-        const Tick start = offset(k), end = start + length;
-        SCOPED_TRACE("stretch from tick " + std::to_string(start) + " to " + std::to_string(end));
-        const LoopTable loops = analyzed(*recording, kChannels, stretchOf(start, end));
-        EXPECT_GT(loops.rows.size(), 2u);
-        for (const std::string& difference :
-             differences(whole, loops, {0, start, end, sameValue, kSameSamples}))
-            ADD_FAILURE() << difference;
-    }
+    expectTheWholeRecordingsLoops(kChannels, false);
+}
+
+// With end-diastole from the ECG the loops open at the R waves, which a cut or a stretch must not move.
+TEST_P(AcrossABeat, FromTheEcgACutOrAStretchStartingThereGivesTheWholeRecordingsLoopsOrNamesThem) {
+    expectTheWholeRecordingsLoops(kFromTheEcg, true);
+    expectTheWholeRecordingsLoops(kFromTheEcg, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, AcrossABeat, ::testing::ValuesIn(generatedCases()),
