@@ -1,11 +1,13 @@
 // The same recording with its pressure in mmHg, kPa, mbar or cmH2O, its volume in µL, mL or as a
 // conductance catheter's mS, and its channels named in any way the choice by name and unit reads:
-// the same loops, and the same numbers in the units of the channels.
+// the same loops, and the same numbers in the units of the channels; from the ECG, whatever its unit,
+// name or place.
 
 #include "LoopComparison.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantrel::Invariants {
@@ -143,6 +145,50 @@ TEST_P(InOtherUnits, TheSameLoopsAndTheirValuesConverted) {
         EXPECT_EQ(loops.rows.size(), whole.rows.size());
         for (const std::string& difference :
              differences(whole, loops, {0, 0, end, convertedTo(variant), kConverted}))
+            ADD_FAILURE() << difference;
+    }
+}
+
+// With end-diastole from the ECG: the same loops with the ECG in µV or in V, named anything, or the
+// first of the channels. Only the ECG's samples change, and the loops' values are of the others.
+TEST_P(InOtherUnits, FromTheEcgTheSameLoopsWhateverTheEcgsUnitNameOrPlace) {
+    Recording generated = generatedRecording(GetParam().params);
+    const LoopTable whole = analyzed(generated, AnalysisChannels{0, 1, 2});
+    ASSERT_GT(whole.rows.size(), 8u);
+    const Tick end = generated.record(0).tickCount();
+    const struct {
+        const char* name;
+        ChannelInfo channel;
+        double perMillivolt;
+        bool first;
+    } ecgs[] = {
+        {"in uV", {"ECG", "uV"}, 1000.0, false},
+        {"in V, named Lead II", {"Lead II", "V"}, 0.001, false},
+        {"in uV, the first channel", {"ECG", "uV"}, 1000.0, true},
+    };
+    for (const auto& ecg : ecgs) {
+        SCOPED_TRACE(ecg.name);
+        const Record& record = generated.record(0);
+        std::vector<std::vector<float>> columns;
+        for (std::size_t c = 0; c < generated.channelCount(); ++c) {
+            const auto samples = record.samples(c);
+            columns.emplace_back(samples.begin(), samples.end());
+        }
+        for (float& e : columns[2])
+            e = static_cast<float>(e * ecg.perMillivolt);
+        std::vector<ChannelInfo> channels = generated.channels();
+        channels[2] = ecg.channel;
+        AnalysisChannels chosen{0, 1, 2};
+        if (ecg.first) {
+            std::rotate(columns.begin(), columns.begin() + 2, columns.end());
+            std::rotate(channels.begin(), channels.begin() + 2, channels.end());
+            chosen = {1, 2, 0};
+        }
+        Recording recording(channels);
+        recording.addRecord(Record(record.tickPeriod(), columns));
+        const LoopTable loops = analyzed(recording, chosen);
+        EXPECT_EQ(loops.rows.size(), whole.rows.size());
+        for (const std::string& difference : differences(whole, loops, {0, 0, end, sameValue, 1e-9}))
             ADD_FAILURE() << difference;
     }
 }
