@@ -49,6 +49,10 @@ void LoopView::uncheck(HWND view, const std::vector<LoopRange>& loops) {
     SetFocus(list);
     RECT client{};
     GetClientRect(list, &client);
+    // The wheel turns the window under the pointer: the pointer rests on the list before the first
+    // turn, as a hand does.
+    user::MoveMouseTo(list, {client.left + 6, (client.top + client.bottom) / 2});
+    desktop.Pump();
     // Each loop once, however the ranges overlap: a second click would check it again.
     std::vector<bool> left(static_cast<std::size_t>(count));
     for (const LoopRange& range : loops)

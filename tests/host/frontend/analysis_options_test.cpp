@@ -4,6 +4,7 @@
 #include "ModuleProgramTest.h"
 #include "host/recording/DelimitedExport.h"
 #include "host/simulation/Simulation.h"
+#include "platform/user/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,22 @@ TEST_F(AnalysisOptions, FitsTheRelationsOverTheLoopsLeftIn) {
     EXPECT_EQ(fits({"--settings", kept}), some);
     EXPECT_EQ(out.str(), table);
     EXPECT_EQ(fits({"--settings", kept, "--exclude", "3,33-35,40-43"}), some);
+
+    // Loops below the loop view's first screen, with none above them left out first (the list is
+    // scrolled to them), the pointer where a new process has it.
+    const struct {
+        const char* loops;
+        std::size_t first, last;
+    } below[] = {{"40", 40, 40}, {"33-35", 33, 35}};
+    for (const auto& c : below) {
+        SCOPED_TRACE(c.loops);
+        user::MoveMouse({0, 0});
+        fits({"--exclude", c.loops});
+        const Column left = column(out.str(), "Ves (uL)");
+        ASSERT_GT(left.excluded.size(), c.last);
+        for (std::size_t i = 0; i < left.excluded.size(); ++i)
+            EXPECT_EQ(left.excluded[i], i + 1 >= c.first && i + 1 <= c.last) << "loop " << i + 1;
+    }
 }
 
 // Settings saved after a run with a height and a stretch give the same table when loaded.
