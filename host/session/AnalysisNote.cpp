@@ -94,8 +94,12 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
         note += "; " + warning;
     // What to do comes before the reasons, which a narrow status line may cut.
     const ImplausibleLoops doubts = implausibleLoops(table);
-    if (!doubts.loops.empty())
-        note += "; " + doubts.loops + ", unchecking them in the loop view leaves them out";
+    if (!doubts.loops.empty()) {
+        const bool one = doubts.loops.starts_with("loop ");
+        note += "; " + doubts.loops +
+                (one ? ", unchecking it in the loop view leaves it out"
+                     : ", unchecking them in the loop view leaves them out");
+    }
     for (const std::string& doubt : table.ecgDoubts)
         note += "; " + doubt;
     for (const std::string& doubt : table.relationDoubts)

@@ -131,12 +131,18 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     outcome.table.relations.push_back({"ESPVR", {"r²", ""}, 0.32, {}});
     const std::string note = analysisNote(outcome, channels, std::nullopt);
     EXPECT_EQ(note.substr(0, 28), "3 loops; loop 2 looks implau");
-    EXPECT_NE(note.find("unchecking them in the loop view leaves them out"), std::string::npos);
+    EXPECT_NE(note.find("; loop 2 looks implausible, unchecking it in the loop view leaves it out;"),
+              std::string::npos)
+        << note;
     EXPECT_NE(note.find("; the ESPVR falls (Ees -1.71 mmHg/uL)"), std::string::npos);
     EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32)"), std::string::npos);
     // What to do before why, the reasons last: a narrow status line cuts them, not the remedy.
     EXPECT_TRUE(note.ends_with("; what looks implausible: beat interval far from its neighbours': 2"))
         << note;
+    outcome.table.rows[2].doubts.push_back({3, "beat interval far from its neighbours'"});
+    EXPECT_NE(analysisNote(outcome, channels, std::nullopt)
+                  .find("; loops 2-3 look implausible, unchecking them in the loop view leaves them out;"),
+              std::string::npos);
 }
 
 // A channel without a unit, shown in V as any such channel is, is named with what to do about it, as
