@@ -865,17 +865,16 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
         qrs = std::move(keptQrs);
         extremes = std::move(keptExtremes);
     }
-    // Every QRS tells the quiet samples from the QRS's (step 7); one whose samples about it (step 5)
-    // run past the record's first or last sample is placed on part of them, off by a few samples
-    // where the record is cut there, and opens or closes no loop.
+    // A QRS whose samples about it (step 5) run past the record's first or last sample is placed on
+    // part of them, off by a few samples where the record is cut there: it gives no R wave. Every QRS
+    // still tells the quiet samples from the QRS's (step 7).
     const std::vector<std::size_t> everyQrs = qrs;
+    const std::size_t edge = samplesOf(kOuter * width, sampleRate, samplesOf(kCore * width, sampleRate) + 2);
     {
-        const std::size_t core = samplesOf(kCore * width, sampleRate);
-        const std::size_t outer = samplesOf(kOuter * width, sampleRate, core + 2);
         std::size_t kept = 0;
         for (std::size_t k = 0; k < qrs.size(); ++k) {
             const std::size_t centre = std::min(filled.size() - 1, qrs[k] * factor + factor / 2);
-            if (centre < outer || centre + outer >= filled.size())
+            if (centre < edge || centre + edge >= filled.size())
                 continue;
             qrs[kept] = qrs[k];
             extremes[kept++] = extremes[k];
@@ -1055,6 +1054,13 @@ RWaveDetection detectWith(std::span<const float> samples, double sampleRate, con
         result.unreadable = {{0, static_cast<Tick>(samples.size())}};
         return result;
     }
+    // Nor does any R wave within as many samples of either end, the ECG's or one the pressure placed:
+    // its beat is not wholly recorded, and a loop it opened or closed would come and go as the record
+    // is cut.
+    std::erase_if(waves, [&](const EcgWave& wave) {
+        return wave.tick < static_cast<Tick>(edge) ||
+               wave.tick + static_cast<Tick>(edge) >= static_cast<Tick>(samples.size());
+    });
     notePrematureBeats(waves, sampleRate);
     for (const EcgWave& wave : waves) {
         result.waves.push_back({wave.tick, filled[static_cast<std::size_t>(wave.tick)]});

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -345,6 +346,32 @@ TEST_F(ImplausibleLoops, AnEcgOfNoiseAloneCannotBeReadWhereverTheRecordingIsCut)
                   "vantrel: " + path.string() +
                       ": no loops found; channel 3 \"ECG (mV)\" cannot be read: no R wave stands out "
                       "of its noise; leave out --ecg to find end-diastole from the pressure\n");
+    }
+}
+
+// A record that starts within a QRS or just before one holds that beat only in part: the beat opens
+// no loop, flagged or not, and the first loop is one of the whole record's.
+TEST_F(ImplausibleLoops, ARecordStartingJustBeforeAnRWaveOpensNoLoopThere) {
+    SimParams params = SimParams::occlusionPreset(SimParams::Animal::Mouse);
+    params.ecgNoise = 0.02;
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const double rate = params.sampleRate;
+    const fs::path whole = writeExport(folder / "whole.csv", simulation, nullptr);
+    ASSERT_EQ(run({"analyze", whole.string(), "--ecg", "3"}), 0) << err.str();
+    const std::vector<Loop> all = loops(rate);
+    const auto rWave = static_cast<std::size_t>(simulation.beats[3].edTick);
+    for (std::size_t before = 0; before <= static_cast<std::size_t>(0.03 * rate); before += 3) {
+        SCOPED_TRACE("from " + std::to_string(before) + " samples before an R wave");
+        const std::size_t first = rWave - before;
+        const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr, {}, first);
+        ASSERT_EQ(run({"analyze", path.string(), "--ecg", "3"}), 0) << err.str();
+        EXPECT_EQ(err.str().find("R wave uncertain"), std::string::npos) << err.str();
+        const std::vector<Loop> cut = loops(rate);
+        ASSERT_FALSE(cut.empty());
+        const double at = cut.front().tick + static_cast<double>(first);
+        EXPECT_TRUE(
+            std::any_of(all.begin(), all.end(), [&](const Loop& l) { return std::abs(l.tick - at) < 0.5; }))
+            << "its first loop at tick " << at;
     }
 }
 
