@@ -40,15 +40,21 @@ struct Variant {
     std::optional<std::string> volumeRequest; // the volume channel named, as --volume names it
 };
 
+// The samples of the recording's only record, a column a channel.
+std::vector<std::vector<float>> columnsOf(const Recording& recording) {
+    std::vector<std::vector<float>> columns;
+    for (std::size_t c = 0; c < recording.channelCount(); ++c) {
+        const auto samples = recording.record(0).samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    return columns;
+}
+
 // Samples in float, as a recording in that unit holds them: converted from the generated ones and
 // rounded once.
 Recording inUnits(const Recording& generated, const Variant& variant) {
     const Record& record = generated.record(0);
-    std::vector<std::vector<float>> columns;
-    for (std::size_t c = 0; c < generated.channelCount(); ++c) {
-        const auto samples = record.samples(c);
-        columns.emplace_back(samples.begin(), samples.end());
-    }
+    std::vector<std::vector<float>> columns = columnsOf(generated);
     for (float& p : columns[0])
         p = static_cast<float>(p * variant.pressure.perMmHg);
     for (float& v : columns[1])
@@ -169,11 +175,7 @@ TEST_P(InOtherUnits, FromTheEcgTheSameLoopsWhateverTheEcgsUnitNameOrPlace) {
     for (const auto& ecg : ecgs) {
         SCOPED_TRACE(ecg.name);
         const Record& record = generated.record(0);
-        std::vector<std::vector<float>> columns;
-        for (std::size_t c = 0; c < generated.channelCount(); ++c) {
-            const auto samples = record.samples(c);
-            columns.emplace_back(samples.begin(), samples.end());
-        }
+        std::vector<std::vector<float>> columns = columnsOf(generated);
         for (float& e : columns[2])
             e = static_cast<float>(e * ecg.perMillivolt);
         std::vector<ChannelInfo> channels = generated.channels();
