@@ -32,6 +32,23 @@ std::optional<std::size_t> byName(const Recording& recording, const KeptChannel&
     return std::nullopt;
 }
 
+// The kept ECG: at its number or elsewhere by title and unit, else by its title alone (at its number
+// first). Its R waves are found alike in any unit.
+std::optional<std::size_t> ecgOf(const Recording& recording, const KeptChannel& kept) {
+    if (const std::optional<std::size_t> found =
+            atItsNumber(recording, kept) ? atItsNumber(recording, kept) : byName(recording, kept))
+        return found;
+    const auto titled = [&](std::size_t c) {
+        return equalsIgnoringCase(recording.channels()[c].title, kept.title);
+    };
+    if (kept.number < recording.channelCount() && titled(kept.number))
+        return kept.number;
+    for (std::size_t c = 0; c < recording.channelCount(); ++c)
+        if (titled(c))
+            return c;
+    return std::nullopt;
+}
+
 // Why a kept channel is not at its number: what the recording has there.
 std::string mismatchText(const Recording& recording, const KeptChannel& kept, const char* role) {
     const std::string there =
@@ -93,9 +110,7 @@ ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels
             moved += (moved.empty() ? "" : ", ") + std::string(role.role) + " channel " + numberText(channel);
     }
     if (kept.ecg && !named.ecg) {
-        const std::optional<std::size_t> ecg = atItsNumber(recording, *kept.ecg)
-                                                   ? atItsNumber(recording, *kept.ecg)
-                                                   : byName(recording, *kept.ecg);
+        const std::optional<std::size_t> ecg = ecgOf(recording, *kept.ecg);
         if (peakHeightOrPeriod) {
             warnings.push_back("the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
                                "; --peak-height and --min-period take it from the pressure");
@@ -134,8 +149,9 @@ ChannelArrangement arrangementForSettings(const Recording& recording, const Kept
     for (const Role& role : roles) {
         std::optional<std::size_t> found;
         try {
-            found = role.named ? std::optional(namedChannel(recording, *role.named, role.role))
-                               : atItsNumber(recording, role.kept);
+            found = role.named     ? std::optional(namedChannel(recording, *role.named, role.role))
+                    : role.mayLack ? ecgOf(recording, role.kept)
+                                   : atItsNumber(recording, role.kept);
         } catch (const ChannelError&) {
             return {};
         }

@@ -15,7 +15,8 @@ namespace Vantrel {
 /// has a channel of the same title and unit there (ASCII case aside). When one is not, and every
 /// kept pressure and volume channel is found by title and unit elsewhere, they are taken there (a
 /// warning says so); otherwise ChannelError names the kept channel and the recording's channel at
-/// its number. A kept ECG is taken as the others are; one the recording lacks, or one that
+/// its number. A kept ECG is taken as the others are, else by its title alone, at its number first (its
+/// R waves are found alike in any unit); one the recording lacks, or one that
 /// detection options (peakHeightOrPeriod) replace, is named in a warning and end-diastole comes from
 /// the pressure. The result is a request for chooseChannels, by number.
 ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
@@ -35,10 +36,10 @@ struct ChannelArrangement {
 
 /// The arrangement that puts each channel the settings analysed at the number they keep: the channel
 /// named for its role (named, as the command line names channels), else the one at its number with
-/// its title and unit, else the one elsewhere with them; the ECG only when withEcg (end-diastole still
-/// comes from its R waves). The other channels follow in their order. The recording stays as it is
-/// when its channels are at their numbers already, and when it cannot be arranged so: a pressure or
-/// volume channel is not found, or a number lies beyond its channels.
+/// its title and unit, else the one elsewhere with them (the ECG, else by its title alone); the ECG only
+/// when withEcg (end-diastole still comes from its R waves). The other channels follow in their order. The
+/// recording stays as it is when its channels are at their numbers already, and when it cannot be arranged
+/// so: a pressure or volume channel is not found, or a number lies beyond its channels.
 ChannelArrangement arrangementForSettings(const Recording& recording, const KeptChannels& kept,
                                           const ChannelRequest& named, bool withEcg);
 

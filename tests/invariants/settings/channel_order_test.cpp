@@ -4,6 +4,7 @@
 // found at other numbers.
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,56 @@ TEST_P(ChannelOrder, GivesTheSameLoopsOnBothFrontEndsAndSaysWhereTheSettingsChan
                 << "desktop without settings: " << screenWithout.loopCount() << ", command line "
                 << lineWithout.loopCount();
         }
+    }
+}
+
+// Settings that took end-diastole from "ECG (mV)", on the recording with its ECG in µV, at its number
+// and first: the same loops as with the ECG the settings saw, on both front ends, and no word of a
+// missing ECG. Its R waves are found alike in any unit.
+TEST_P(ChannelOrder, SettingsFindTheirEcgInAnotherUnit) {
+    const DayAnimal& animal = dayAnimals()[GetParam()];
+    if (!takesEcg(animal))
+        GTEST_SKIP() << animal.name << " takes end-diastole from the pressure";
+    const ScratchFolder scratch("ecg-unit");
+    const Recording recording = generated(animal.first);
+    // The ECG as the file in mV holds it (3 decimals), in µV.
+    std::vector<ChannelInfo> channels = recording.channels();
+    ASSERT_EQ(channels[2].unit, "mV");
+    channels[2].unit = "uV";
+    const Record& record = recording.record(0);
+    std::vector<std::vector<float>> columns;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto samples = record.samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    for (float& e : columns[2])
+        e = std::round(e * 1000.0f);
+    Recording microvolts(channels);
+    microvolts.addRecord(Record(record.tickPeriod(), columns));
+
+    std::ofstream(scratch / "day.mac") << animal.macro;
+    std::vector<std::string> analysed = animal.options;
+    analysed.insert(analysed.end(), {"--run", (scratch / "day.mac").string()});
+    const std::filesystem::path saved = scratch / "rec.csv", settings = scratch / "saved.vset";
+    writeInOrder(saved, recording, kGeneratedOrder);
+    std::vector<std::string> saving = analysed;
+    saving.insert(saving.end(), {"--save-settings", settings.string()});
+    const FrontEndResult reference = commandLine(saved, saving);
+    ASSERT_EQ(reference.status, 0);
+    for (const ColumnOrder& order : {kGeneratedOrder, ColumnOrder{2, 0, 1}}) {
+        SCOPED_TRACE(animal.name + ", the ECG in uV, columns " + orderName(order));
+        const std::filesystem::path file = scratch / ("uv-" + orderName(order) + ".csv");
+        writeInOrder(file, microvolts, order);
+        const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
+        EXPECT_EQ(line.status, 0);
+        EXPECT_EQ(tableDifference(reference.table, line.table), "same")
+            << "command line with the settings: " << line.loopCount() << " (" << reference.loopCount()
+            << " expected)";
+        EXPECT_EQ(line.saying("lacks"), std::vector<std::string>{});
+        const FrontEndResult screen = desktop(file, settings);
+        EXPECT_EQ(tableDifference(line.table, screen.table), "same")
+            << "desktop with the settings: " << screen.loopCount() << ", command line " << line.loopCount();
+        EXPECT_EQ(unsaidOnTheDesktop(line, screen), "");
     }
 }
 
