@@ -25,6 +25,7 @@
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
+#include "host/session/DialogScript.h"
 #include "host/session/KeptLeftOut.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/ModuleHost.h"
@@ -220,6 +221,9 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording, co
     const auto say = [&said](const std::filesystem::path& about, const std::string& sentence) {
         said += (said.empty() ? "" : "\n") + about.filename().string() + ": " + sentence;
     };
+    // Settings that took end-diastole from an ECG the recording lacks take it from the pressure, as the
+    // command line does: the module's settings would take it from whatever lies at the ECG's number.
+    std::optional<AnalysisChannels> fromPressure;
     if (settings.channels) {
         if (const ChannelArrangement arrangement =
                 arrangementForSettings(recording, *settings.channels, {}, true);
@@ -231,11 +235,19 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording, co
             say(path, *missing + ": the module takes the channels at the settings' numbers; choose them in "
                                  "Tarvik > Settings...");
         }
+        if (const std::optional<std::string> lacking = keptEcgLacking(recording, *settings.channels);
+            lacking && !keptChannelMissing(recording, *settings.channels, {})) {
+            say(path, *lacking + " (choose an ECG in Tarvik > Settings...)");
+            fromPressure =
+                AnalysisChannels{settings.channels->pressure.number, settings.channels->volume.number};
+        }
     }
     Open(path, std::move(recording), settings.streams, settings.calculations);
     // The loaded settings are analysed again as the host answers the module: the loops they leave out
     // are left out then, and put back here when they belong to another recording.
     RunAnalysisQueue();
+    if (fromPressure)
+        AnalyseKeptRegionFromPressure(*fromPressure);
     const std::vector<LoopRange> leftOut = ExcludedLoops();
     const VirtualChannelDocument::Channel* loops = mSession->Document().data().channel(u"tarvik");
     if (!leftOut.empty() && loops != nullptr) {
@@ -266,6 +278,26 @@ void MainWindow::AnalyseKeptRegionAgain() {
         automation.Call(command, {});
         RunAnalysisQueue();
     }
+}
+
+// The region the settings analysed selected again and analysed with end-diastole from the pressure:
+// the module's Settings dialog answered with the channels and pressure detection, as the command line
+// answers it.
+void MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels) {
+    const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
+    if (!document)
+        return;
+    Automation automation(mModule.framework(), *document.Get());
+    automation.Call(u"ReselectTarvikAnalyzedRegion", {});
+    RunAnalysisQueue();
+    AnalysisRequest request;
+    request.channels = channels;
+    request.settings = SettingsStreams{};
+    bool accepted = false;
+    std::exception_ptr refused;
+    answerSettings(request, {}, accepted, refused);
+    automation.Call(u"OpenTarvikSettings", {});
+    RunAnalysisQueue();
 }
 
 void MainWindow::CloseWindowsOfRecording() {

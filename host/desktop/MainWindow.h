@@ -139,6 +139,8 @@ private:
 
     // The region the settings analysed selected again and analysed anew, every loop included.
     void AnalyseKeptRegionAgain();
+    // The same with end-diastole from the pressure of channels.
+    void AnalyseKeptRegionFromPressure(const AnalysisChannels& channels);
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
     // What the frames tell of being minimised, maximised, restored, moved or sized.

@@ -167,9 +167,10 @@ void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTit
         }
         // OK refused: the dialog says why in a box, which is answered; the caller says why.
         user::ScriptedMessageBoxes& boxes = desktop.MessageBoxes();
+        const user::MessageBoxScript before = boxes.DefaultScript();
         boxes.SetDefaultScript([](const user::MessageBoxShown&) { return static_cast<int>(IDOK); });
         click(IDOK);
-        boxes.SetDefaultScript({});
+        boxes.SetDefaultScript(before);
         accepted = !IsWindowVisible(dialog);
         if (!accepted) {
             if (request.settings && !request.channels)

@@ -115,10 +115,7 @@ ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels
             warnings.push_back("the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
                                "; --peak-height and --min-period take it from the pressure");
         } else if (!ecg) {
-            warnings.push_back(
-                "the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
-                ", which the recording lacks: end-diastole comes from the pressure (name an ECG "
-                "with --ecg)");
+            warnings.push_back(*keptEcgLacking(recording, kept) + " (name an ECG with --ecg)");
         } else {
             request.ecg = numberText(*ecg);
             if (*ecg != kept.ecg->number)
@@ -198,6 +195,13 @@ ChannelRequest arrangedRequest(const ChannelRequest& request, const std::vector<
         return numberText(static_cast<std::size_t>(at - order.begin()));
     };
     return {arranged(request.pressure), arranged(request.volume), arranged(request.ecg)};
+}
+
+std::optional<std::string> keptEcgLacking(const Recording& recording, const KeptChannels& kept) {
+    if (!kept.ecg || ecgOf(recording, *kept.ecg))
+        return std::nullopt;
+    return "the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
+           ", which the recording lacks: end-diastole comes from the pressure";
 }
 
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels) {

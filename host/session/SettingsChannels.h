@@ -54,6 +54,12 @@ ChannelRequest arrangedRequest(const ChannelRequest& request, const std::vector<
 std::optional<std::string> keptChannelMissing(const Recording& recording, const KeptChannels& kept,
                                               const ChannelRequest& named);
 
+/// What says that settings which took end-diastole from the R waves of an ECG find no such ECG in the
+/// recording ("the settings took end-diastole from the R waves of channel 3 "ECG (mV)", which the
+/// recording lacks: end-diastole comes from the pressure"); none when they found it or took
+/// end-diastole from the pressure.
+std::optional<std::string> keptEcgLacking(const Recording& recording, const KeptChannels& kept);
+
 /// The channels as the settings keep them: number, title and unit of each one analysed.
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels);
 

@@ -41,6 +41,7 @@ public:
     // Answers boxes nothing is queued for, in place of the default button, until reset with an
     // empty script.
     void SetDefaultScript(MessageBoxScript script) { mDefaultScript = std::move(script); }
+    const MessageBoxScript& DefaultScript() const { return mDefaultScript; }
 
     // Records the box and returns the button pressed.
     int Show(const MessageBoxShown& box);

@@ -140,6 +140,45 @@ TEST_P(ChannelOrder, SettingsFindTheirEcgInAnotherUnit) {
     }
 }
 
+// Settings that took end-diastole from the ECG, on a recording whose third channel is another signal
+// with beats of its own: end-diastole comes from the pressure on both front ends, and both say so.
+TEST_P(ChannelOrder, SettingsWhoseEcgTheRecordingLacksTakeEndDiastoleFromThePressureOnBothFrontEnds) {
+    const DayAnimal& animal = dayAnimals()[GetParam()];
+    if (!takesEcg(animal))
+        GTEST_SKIP() << animal.name << " takes end-diastole from the pressure";
+    const ScratchFolder scratch("ecg-lacking");
+    const Recording recording = generated(animal.first);
+    std::vector<ChannelInfo> channels = recording.channels();
+    channels[2] = {"Flow", "ml/min"};
+    const Record& record = recording.record(0);
+    std::vector<std::vector<float>> columns;
+    for (const std::size_t c : {0, 1, 0}) {
+        const auto samples = record.samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    Recording withFlow(channels);
+    withFlow.addRecord(Record(record.tickPeriod(), columns));
+
+    std::ofstream(scratch / "day.mac") << animal.macro;
+    std::vector<std::string> saving = animal.options;
+    const std::filesystem::path saved = scratch / "rec.csv", settings = scratch / "saved.vset";
+    saving.insert(saving.end(),
+                  {"--run", (scratch / "day.mac").string(), "--save-settings", settings.string()});
+    writeInOrder(saved, recording, kGeneratedOrder);
+    ASSERT_EQ(commandLine(saved, saving).status, 0);
+    const std::filesystem::path file = scratch / "flow.csv";
+    writeInOrder(file, withFlow, kGeneratedOrder);
+    const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
+    EXPECT_EQ(line.status, 0);
+    const std::string lacking = "the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", "
+                                "which the recording lacks: end-diastole comes from the pressure";
+    EXPECT_EQ(line.saying(lacking).size(), 1u);
+    const FrontEndResult screen = desktop(file, settings);
+    EXPECT_EQ(tableDifference(line.table, screen.table), "same")
+        << "desktop with the settings: " << screen.loopCount() << ", command line " << line.loopCount();
+    EXPECT_EQ(screen.saying(lacking).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Animals, ChannelOrder, ::testing::Range<std::size_t>(0, 3),
                          [](const auto& info) { return animalTestName(info.param); });
 
