@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,38 @@ TEST_P(ChannelOrder, GivesTheSameLoopsOnBothFrontEndsAndSaysWhereTheSettingsChan
     }
 }
 
+// The recording with its third channel, the ECG, as channel, each of its samples made of the ECG's and
+// the pressure's by value.
+Recording withThirdChannel(const Recording& recording, const ChannelInfo& channel,
+                           const std::function<float(float ecg, float pressure)>& value) {
+    std::vector<ChannelInfo> channels = recording.channels();
+    channels[2] = channel;
+    const Record& record = recording.record(0);
+    std::vector<std::vector<float>> columns;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto samples = record.samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    for (std::size_t i = 0; i < columns[2].size(); ++i)
+        columns[2][i] = value(columns[2][i], columns[0][i]);
+    Recording changed(std::move(channels));
+    changed.addRecord(Record(record.tickPeriod(), columns));
+    return changed;
+}
+
+// The animal's recording analysed as its options and macro ask, its settings saved in scratch: the
+// command line's result, and the file.
+std::pair<FrontEndResult, std::filesystem::path>
+savedSettings(const DayAnimal& animal, const Recording& recording, const ScratchFolder& scratch) {
+    std::ofstream(scratch / "day.mac") << animal.macro;
+    std::vector<std::string> saving = animal.options;
+    const std::filesystem::path saved = scratch / "rec.csv", settings = scratch / "saved.vset";
+    saving.insert(saving.end(),
+                  {"--run", (scratch / "day.mac").string(), "--save-settings", settings.string()});
+    writeInOrder(saved, recording, kGeneratedOrder);
+    return {commandLine(saved, saving), settings};
+}
+
 // Settings that took end-diastole from "ECG (mV)", on the recording with its ECG in µV, at its number
 // and first: the same loops as with the ECG the settings saw, on both front ends, and no word of a
 // missing ECG. Its R waves are found alike in any unit.
@@ -99,29 +132,11 @@ TEST_P(ChannelOrder, SettingsFindTheirEcgInAnotherUnit) {
         GTEST_SKIP() << animal.name << " takes end-diastole from the pressure";
     const ScratchFolder scratch("ecg-unit");
     const Recording recording = generated(animal.first);
+    ASSERT_EQ(recording.channels()[2].unit, "mV");
     // The ECG as the file in mV holds it (3 decimals), in µV.
-    std::vector<ChannelInfo> channels = recording.channels();
-    ASSERT_EQ(channels[2].unit, "mV");
-    channels[2].unit = "uV";
-    const Record& record = recording.record(0);
-    std::vector<std::vector<float>> columns;
-    for (std::size_t c = 0; c < 3; ++c) {
-        const auto samples = record.samples(c);
-        columns.emplace_back(samples.begin(), samples.end());
-    }
-    for (float& e : columns[2])
-        e = std::round(e * 1000.0f);
-    Recording microvolts(channels);
-    microvolts.addRecord(Record(record.tickPeriod(), columns));
-
-    std::ofstream(scratch / "day.mac") << animal.macro;
-    std::vector<std::string> analysed = animal.options;
-    analysed.insert(analysed.end(), {"--run", (scratch / "day.mac").string()});
-    const std::filesystem::path saved = scratch / "rec.csv", settings = scratch / "saved.vset";
-    writeInOrder(saved, recording, kGeneratedOrder);
-    std::vector<std::string> saving = analysed;
-    saving.insert(saving.end(), {"--save-settings", settings.string()});
-    const FrontEndResult reference = commandLine(saved, saving);
+    const Recording microvolts = withThirdChannel(recording, {recording.channels()[2].title, "uV"},
+                                                  [](float ecg, float) { return std::round(ecg * 1000.0f); });
+    const auto [reference, settings] = savedSettings(animal, recording, scratch);
     ASSERT_EQ(reference.status, 0);
     for (const ColumnOrder& order : {kGeneratedOrder, ColumnOrder{2, 0, 1}}) {
         SCOPED_TRACE(animal.name + ", the ECG in uV, columns " + orderName(order));
@@ -148,26 +163,12 @@ TEST_P(ChannelOrder, SettingsWhoseEcgTheRecordingLacksTakeEndDiastoleFromThePres
         GTEST_SKIP() << animal.name << " takes end-diastole from the pressure";
     const ScratchFolder scratch("ecg-lacking");
     const Recording recording = generated(animal.first);
-    std::vector<ChannelInfo> channels = recording.channels();
-    channels[2] = {"Flow", "ml/min"};
-    const Record& record = recording.record(0);
-    std::vector<std::vector<float>> columns;
-    for (const std::size_t c : {0, 1, 0}) {
-        const auto samples = record.samples(c);
-        columns.emplace_back(samples.begin(), samples.end());
-    }
-    Recording withFlow(channels);
-    withFlow.addRecord(Record(record.tickPeriod(), columns));
-
-    std::ofstream(scratch / "day.mac") << animal.macro;
-    std::vector<std::string> saving = animal.options;
-    const std::filesystem::path saved = scratch / "rec.csv", settings = scratch / "saved.vset";
-    saving.insert(saving.end(),
-                  {"--run", (scratch / "day.mac").string(), "--save-settings", settings.string()});
-    writeInOrder(saved, recording, kGeneratedOrder);
-    ASSERT_EQ(commandLine(saved, saving).status, 0);
+    const auto [reference, settings] = savedSettings(animal, recording, scratch);
+    ASSERT_EQ(reference.status, 0);
     const std::filesystem::path file = scratch / "flow.csv";
-    writeInOrder(file, withFlow, kGeneratedOrder);
+    writeInOrder(
+        file, withThirdChannel(recording, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
+        kGeneratedOrder);
     const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
     EXPECT_EQ(line.status, 0);
     const std::string lacking = "the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", "
