@@ -246,8 +246,9 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording, co
     // The loaded settings are analysed again as the host answers the module: the loops they leave out
     // are left out then, and put back here when they belong to another recording.
     RunAnalysisQueue();
-    if (fromPressure)
-        AnalyseKeptRegionFromPressure(*fromPressure);
+    if (fromPressure && !AnalyseKeptRegionFromPressure(*fromPressure))
+        say(path, "the module's Settings dialog did not take end-diastole from the pressure: choose the "
+                  "channels and the beats in Tarvik > Settings...");
     const std::vector<LoopRange> leftOut = ExcludedLoops();
     const VirtualChannelDocument::Channel* loops = mSession->Document().data().channel(u"tarvik");
     if (!leftOut.empty() && loops != nullptr) {
@@ -282,11 +283,11 @@ void MainWindow::AnalyseKeptRegionAgain() {
 
 // The region the settings analysed selected again and analysed with end-diastole from the pressure:
 // the module's Settings dialog answered with the channels and pressure detection, as the command line
-// answers it.
-void MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels) {
+// answers it. False when the dialog did not take them.
+bool MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels) {
     const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
     if (!document)
-        return;
+        return false;
     Automation automation(mModule.framework(), *document.Get());
     automation.Call(u"ReselectTarvikAnalyzedRegion", {});
     RunAnalysisQueue();
@@ -298,6 +299,7 @@ void MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels)
     answerSettings(request, {}, accepted, refused);
     automation.Call(u"OpenTarvikSettings", {});
     RunAnalysisQueue();
+    return accepted && !refused;
 }
 
 void MainWindow::CloseWindowsOfRecording() {

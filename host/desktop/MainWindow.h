@@ -139,8 +139,9 @@ private:
 
     // The region the settings analysed selected again and analysed anew, every loop included.
     void AnalyseKeptRegionAgain();
-    // The same with end-diastole from the pressure of channels.
-    void AnalyseKeptRegionFromPressure(const AnalysisChannels& channels);
+    // The same with end-diastole from the pressure of channels; false when the module's Settings
+    // dialog did not take them.
+    bool AnalyseKeptRegionFromPressure(const AnalysisChannels& channels);
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
     // What the frames tell of being minimised, maximised, restored, moved or sized.
