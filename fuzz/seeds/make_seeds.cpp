@@ -91,6 +91,17 @@ std::string exported(const Recording& recording, Delimiter delimiter, bool timeC
     return exportDelimitedText(recording, 0, options);
 }
 
+// The text with a delimiter after the last cell of every line, as some exporters write it.
+std::string endingInDelimiters(std::string text, char delimiter) {
+    std::string ended;
+    for (const char c : text) {
+        if (c == '\n')
+            ended += delimiter;
+        ended += c;
+    }
+    return ended;
+}
+
 void importSeeds() {
     const Recording steady = mouse(0.3);
     seed("delimited_import", "mouse-steady",
@@ -101,6 +112,8 @@ void importSeeds() {
          with(0, exported(firstTicks(steady, 40), Delimiter::Semicolon, true, -1)));
     seed("delimited_import", "one-row-rate",
          with(0x04, exported(firstTicks(steady, 1), Delimiter::Comma, true, 2)));
+    seed("delimited_import", "delimiter-ending-lines",
+         with(0, endingInDelimiters(exported(firstTicks(steady, 40), Delimiter::Semicolon, true, 3), ';')));
     Recording awkward(
         {{"LV, pressure", "mmHg"}, {"Say \"hi\"", ""}, {"Flow (raw)", ""}, {"Volume", "u (L)"}});
     std::vector<std::vector<float>> columns(4);
@@ -474,6 +487,8 @@ void readerSeeds() {
     seed("large_recording", "mouse-steady-blocks-mapped", with(1 + 3 * 1, word16(77) + fewRows + "\n"));
     seed("large_recording", "semicolon-two-decimals-mapped-threads",
          with(0 + 3 * 2, word16(13) + exported(firstTicks(mouse(0.3), 100), Delimiter::Semicolon, true, 2)));
+    seed("large_recording", "delimiter-ending-lines-mapped-threads",
+         with(0 + 3 * 2, word16(13) + endingInDelimiters(fewRows, ',')));
     seed("large_recording", "tab-untimed-chunks",
          with(2 + 3 * 3, word16(5) + exported(firstTicks(mouse(0.3), 100), Delimiter::Tab, false, 3)));
     // shell_link: the size of GetPath's buffer, then the link file.

@@ -92,6 +92,7 @@ struct Header {
     double timeScale = 1.0;           // seconds per unit of the time column
     std::string text;                 // the line as written, so that a repetition of it is known
     std::optional<std::string> units; // the row of units under it, as written
+    bool trailingDelimiter = false;   // the line ends in a delimiter after its last name
 };
 
 // A line kept while the header is looked for.
@@ -243,6 +244,7 @@ private:
     void takeClockTime(std::size_t column, std::string_view cell);
     template <class T> bool readNumber(std::string_view cell, T& value);
     [[noreturn]] void raggedRow(std::size_t cells) const;
+    std::string_view withoutTrailingDelimiter(std::string_view line, char delimiter) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
     void splitAtTimeBreaks();
     std::optional<double> regularPeriod(const Block& block) const;
@@ -432,8 +434,14 @@ std::vector<std::string> Importer::headerCells(const NumberedLine& line, char de
 
 Header Importer::parseHeader(const Preamble& preamble) const {
     const std::int64_t at = preamble.header.number;
-    const std::vector<std::string> cells = headerCells(preamble.header, preamble.delimiter);
+    std::vector<std::string> cells = headerCells(preamble.header, preamble.delimiter);
+    // A delimiter after the last name, as some exporters end every line, names no column; the rows'
+    // own one after their last cell is passed over (withoutTrailingDelimiter).
     Header header;
+    if (cells.size() > 1 && isBlank(cells.back())) {
+        cells.pop_back();
+        header.trailingDelimiter = true;
+    }
     header.line = at;
     header.text = preamble.header.text;
     bool allNumbers = true;
@@ -540,7 +548,8 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 // reads them, up to the first line that is not such a row or does not end in what the reader holds:
 // readLine takes that one.
 void Importer::readPlainRows(char delimiter) {
-    const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.'};
+    const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.',
+                         mHeader.trailingDelimiter};
     const ParallelRows::Read read =
         mPlainRows.read(mLines.buffered(), shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
     if (read.rows == 0)
@@ -606,6 +615,7 @@ void Importer::readLine(std::string_view line, std::int64_t number, char delimit
 // A cell that is a plain decimal right up to its delimiter is taken as it is scanned; any other
 // goes the general way.
 void Importer::readRow(std::string_view line, char delimiter) {
+    line = withoutTrailingDelimiter(line, delimiter);
     const char* cell = line.data();
     const char* const end = cell + line.size();
     const std::size_t count = mColumns.size();
@@ -630,12 +640,24 @@ void Importer::readRow(std::string_view line, char delimiter) {
     }
 }
 
+// The row without a delimiter after its last cell, as some exporters end every line: where it has a
+// cell more than the columns, the last empty.
+std::string_view Importer::withoutTrailingDelimiter(std::string_view line, char delimiter) const {
+    if (line.empty() || line.back() != delimiter ||
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter)) != mColumns.size())
+        return line;
+    line.remove_suffix(1);
+    return line;
+}
+
 // A row with double quotes: a quoted cell may hold the delimiter.
 void Importer::readQuotedRow(std::string_view line, char delimiter) {
     std::int32_t badColumn = 0;
-    const auto cells = splitHeaderCells(line, delimiter, badColumn);
+    auto cells = splitHeaderCells(line, delimiter, badColumn);
     if (!cells)
         fail(mLine, static_cast<std::size_t>(badColumn), "unclosed or misplaced double quote");
+    if (cells->size() == mColumns.size() + 1 && cells->back().empty())
+        cells->pop_back();
     if (cells->size() != mColumns.size())
         raggedRow(cells->size());
     for (std::size_t c = 0; c < cells->size(); ++c)

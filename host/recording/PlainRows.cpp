@@ -38,6 +38,8 @@ const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) 
             if (*cellEnd != shape.delimiter)
                 return nullptr;
         } else {
+            if (shape.trailingDelimiter && *cellEnd++ != shape.delimiter)
+                return nullptr;
             cellEnd += *cellEnd == '\r' ? 1 : 0;
             if (*cellEnd != '\n')
                 return nullptr;
@@ -108,7 +110,9 @@ __attribute__((target("sse4.1,popcnt"))) const char* readVectorRow(const char* r
     if (((digits | points | delimiters | minus) & inRow) != inRow)
         return nullptr; // a byte no cell holds: a CR, a space, a letter
     std::uint64_t cellEnds = delimiters & inRow;
-    if (static_cast<std::size_t>(std::popcount(cellEnds)) + 1 != shape.columns)
+    const std::size_t trailing = shape.trailingDelimiter ? 1 : 0;
+    if (static_cast<std::size_t>(std::popcount(cellEnds)) + 1 != shape.columns + trailing ||
+        (trailing != 0 && (cellEnds >> (rowEnd - 1)) != 1))
         return nullptr;
     const __m128i zeroChar = _mm_set1_epi8('0');
     const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
@@ -116,7 +120,7 @@ __attribute__((target("sse4.1,popcnt"))) const char* readVectorRow(const char* r
     const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
     int start = 0;
     for (std::size_t c = 0; c < shape.columns; ++c) {
-        const int end = c + 1 < shape.columns ? std::countr_zero(cellEnds) : rowEnd;
+        const int end = c + 1 < shape.columns + trailing ? std::countr_zero(cellEnds) : rowEnd;
         cellEnds &= cellEnds - 1;
         const std::uint64_t cell = (std::uint64_t{1} << end) - (std::uint64_t{1} << start);
         // A minus sign only first, at most one point, and a digit at least.
@@ -191,8 +195,11 @@ const char* readPlainRow(const char* row, const char* end, const RowShape& shape
         if (c + 1 < shape.columns) {
             if (*cellEnd != shape.delimiter)
                 return nullptr;
-        } else if (*cellEnd == '\r' && cellEnd + 1 != end) {
-            ++cellEnd;
+        } else {
+            if (shape.trailingDelimiter && (*cellEnd++ != shape.delimiter || cellEnd == end))
+                return nullptr;
+            if (*cellEnd == '\r' && cellEnd + 1 != end)
+                ++cellEnd;
         }
         if (!takeNumber(number, c, shape, out))
             return nullptr;

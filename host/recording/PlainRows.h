@@ -17,6 +17,8 @@ struct RowShape {
     std::size_t timeColumn = 0;
     char delimiter = ',';
     char point = '.';
+    /// Whether a row ends in a delimiter after its last cell (the header did).
+    bool trailingDelimiter = false;
 };
 
 /// One row read: the time as written, and the sample of every other column.
@@ -27,7 +29,8 @@ struct PlainRow {
 
 /// Reads the row at row when the shape has at most kMostColumns columns, every cell is a plain
 /// decimal that plainDecimalValue reads (the time as a double, the others as floats) and the row ends
-/// in LF (or CR LF) before end. Returns where the next line starts, or null.
+/// in LF (or CR LF) before end, after a delimiter where the shape's rows end in one. Returns where the
+/// next line starts, or null.
 const char* readPlainRow(const char* row, const char* end, const RowShape& shape, PlainRow& out);
 
 } // namespace Vantrel
