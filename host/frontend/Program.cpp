@@ -375,6 +375,8 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
         } catch (const ChannelError& error) {
             throw Failure{path.string() + ": " + error.what()};
         }
+        if (kept.channels)
+            request.settingsEcg = keptEcgIn(recording, *kept.channels);
         warnOfUnits(path, recording, *request.channels, err);
     }
     return request;

@@ -109,6 +109,10 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         defineRWaveChannel(*document, recording, *request.channels->ecg, request.channels->pressure);
         ecgTitle = rWaveChannel(recording, *request.channels->ecg).title;
     }
+    if (request.settings && request.settingsEcg &&
+        (!request.channels || request.channels->ecg != request.settingsEcg))
+        defineRWaveChannel(*document, recording, *request.settingsEcg,
+                           request.channels ? std::optional(request.channels->pressure) : std::nullopt);
     if (request.settings)
         for (int s = 0; s < 2; ++s)
             document->storeStream(

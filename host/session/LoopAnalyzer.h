@@ -62,6 +62,10 @@ struct AnalysisRequest {
     /// The computed channels kept with the settings: kept again with the settings the analysis
     /// gives, their classes named by space and number where the module registered them.
     std::vector<KeptCalculation> calculations;
+    /// The ECG whose R waves the settings took end-diastole from, where channels take it from elsewhere:
+    /// its R waves are found before the settings load, so that they analyse as they were saved and the
+    /// loops they leave out are known. None: the settings took it from the pressure or from channels' ECG.
+    std::optional<std::size_t> settingsEcg;
 };
 
 /// What an analysis gave: the table, the channels it read, and the settings it ran with (none when

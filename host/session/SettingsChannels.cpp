@@ -5,13 +5,24 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Vantrel {
 
 namespace {
 
+// The unit with its micro prefix written "u" (the micro sign and the Greek mu are the same prefix).
+std::string microAsU(std::string unit) {
+    for (const std::string_view micro : {"\xC2\xB5", "\xCE\xBC"})
+        for (std::size_t at = unit.find(micro); at != std::string::npos; at = unit.find(micro, at))
+            unit.replace(at, micro.size(), "u");
+    return unit;
+}
+
 bool sameChannel(const ChannelInfo& channel, const KeptChannel& kept) {
-    return equalsIgnoringCase(channel.title, kept.title) && equalsIgnoringCase(channel.unit, kept.unit);
+    return equalsIgnoringCase(channel.title, kept.title) &&
+           equalsIgnoringCase(microAsU(channel.unit), microAsU(kept.unit));
 }
 
 std::string keptText(const KeptChannel& kept) {
@@ -201,7 +212,12 @@ std::optional<std::string> keptEcgLacking(const Recording& recording, const Kept
     if (!kept.ecg || ecgOf(recording, *kept.ecg))
         return std::nullopt;
     return "the settings took end-diastole from the R waves of " + keptText(*kept.ecg) +
-           ", which the recording lacks: end-diastole comes from the pressure";
+           ", which the recording lacks: end-diastole comes from the pressure, and any loops the settings "
+           "leave out are included";
+}
+
+std::optional<std::size_t> keptEcgIn(const Recording& recording, const KeptChannels& kept) {
+    return kept.ecg ? ecgOf(recording, *kept.ecg) : std::nullopt;
 }
 
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels) {

@@ -12,13 +12,13 @@ namespace Vantrel {
 
 /// The channels of an analysis that starts from settings kept with their channels' names: each
 /// channel not named on the command line is the kept one, found at its number when the recording
-/// has a channel of the same title and unit there (ASCII case aside). When one is not, and every
-/// kept pressure and volume channel is found by title and unit elsewhere, they are taken there (a
-/// warning says so); otherwise ChannelError names the kept channel and the recording's channel at
-/// its number. A kept ECG is taken as the others are, else by its title alone, at its number first (its
-/// R waves are found alike in any unit); one the recording lacks, or one that
-/// detection options (peakHeightOrPeriod) replace, is named in a warning and end-diastole comes from
-/// the pressure. The result is a request for chooseChannels, by number.
+/// has a channel of the same title and unit there (ASCII case, and "µ" or "u" for micro, aside). When one is
+/// not, and every kept pressure and volume channel is found by title and unit elsewhere, they are taken there
+/// (a warning says so); otherwise ChannelError names the kept channel and the recording's channel at its
+/// number. A kept ECG is taken as the others are, else by its title alone, at its number first (its R waves
+/// are found alike in any unit); one the recording lacks, or one that detection options (peakHeightOrPeriod)
+/// replace, is named in a warning and end-diastole comes from the pressure. The result is a request for
+/// chooseChannels, by number.
 ChannelRequest keptChannelRequest(const Recording& recording, const KeptChannels& kept,
                                   const ChannelRequest& named, bool peakHeightOrPeriod,
                                   std::vector<std::string>& warnings);
@@ -59,6 +59,10 @@ std::optional<std::string> keptChannelMissing(const Recording& recording, const 
 /// recording lacks: end-diastole comes from the pressure"); none when they found it or took
 /// end-diastole from the pressure.
 std::optional<std::string> keptEcgLacking(const Recording& recording, const KeptChannels& kept);
+
+/// The recording's channel that is the ECG whose R waves the settings took end-diastole from (found
+/// as keptChannelRequest finds it); none when they took it from the pressure or the recording lacks it.
+std::optional<std::size_t> keptEcgIn(const Recording& recording, const KeptChannels& kept);
 
 /// The channels as the settings keep them: number, title and unit of each one analysed.
 KeptChannels keptChannelsOf(const Recording& recording, const AnalysisChannels& channels);

@@ -102,6 +102,20 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
          "recording is \"LVP (mmHg)\" and no channel is \"Pressure (mmHg)\": name the channels with "
          "--pressure "
          "and --volume\n"},
+        {"the volume's micro written as the micro sign",
+         columns({1, 2}, {names[0], "Volume (\xC2\xB5L)"}),
+         kept,
+         {},
+         0,
+         &fromPressure,
+         ""},
+        {"the volume's micro written as the Greek mu",
+         columns({1, 2}, {names[0], "Volume (\xCE\xBCl)"}),
+         kept,
+         {},
+         0,
+         &fromPressure,
+         ""},
         {"other names with the channels named",
          columns({1, 2}, {"LVP (mmHg)", "LVV (uL)"}),
          kept,
@@ -127,7 +141,8 @@ TEST_F(KeptSettingsTest, ChannelsAreFoundByNameOrTheSettingsAreRefusedNamingBoth
          &fromPressure,
          "warning: rec.csv: the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", which "
          "the "
-         "recording lacks: end-diastole comes from the pressure (name an ECG with --ecg)\n"},
+         "recording lacks: end-diastole comes from the pressure, and any loops the settings leave out are "
+         "included (name an ECG with --ecg)\n"},
         {"the ECG kept, a peak height given",
          columns({1, 2, 3}, names),
          ecg,
@@ -201,6 +216,21 @@ TEST_F(KeptSettingsTest, LoopsTheSettingsLeaveOutAreLeftOutAgainAndNamed) {
         << err.str();
     EXPECT_EQ(out.str(), stretch);
     EXPECT_NE(err.str().find("vantrel: warning: " + kept +
+                             ": the settings leave out loops 3-4 of the loops they were saved with, but this "
+                             "analysis found other loops: every loop is included\n"),
+              std::string::npos)
+        << err.str();
+
+    // Settings that took end-diastole from the ECG, whose loops the pressure's beats replace: their own
+    // loops are found first, and the ones they leave out are named as left aside.
+    const std::string ecg = (folder / "ecg.vset").string();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--ecg", "3", "--exclude", "3-4", "--save-settings", ecg}),
+              0)
+        << err.str();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", ecg, "--peak-height", "20"}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("\nloops included\t65\n"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("vantrel: warning: " + ecg +
                              ": the settings leave out loops 3-4 of the loops they were saved with, but this "
                              "analysis found other loops: every loop is included\n"),
               std::string::npos)
