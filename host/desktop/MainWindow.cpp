@@ -876,6 +876,7 @@ void MainWindow::ReadAnalysisNote() {
         // the record being sampled afresh for each loop, and would hold the window for longer than the
         // samples take to arrive. Sampling stopped, the whole note is read.
         mNoteAnalysis.forget(); // the loops read before sampling are not those of the record sampled
+        mNoteBeats.forget();
         mReadingAnalysis = true;
         const std::size_t loops = loopStarts(mSession->Document(), mSession->GetRecording()).size();
         mReadingAnalysis = false;
@@ -917,7 +918,11 @@ void MainWindow::ReadAnalysisNote() {
                 }
             }
         }
-        mAnalysisNote = win32::Utf8ToUtf16(analysisNote(*outcome, recording, rWaves));
+        // The pressure's beats, for loops too few for them.
+        const PressureBeats* beats = nullptr;
+        if (!outcome->table.rows.empty() && outcome->channels.pressure < recording.channelCount())
+            beats = &mNoteBeats.beats(recording, outcome->channels.pressure, outcome->region);
+        mAnalysisNote = win32::Utf8ToUtf16(analysisNote(*outcome, recording, rWaves, beats));
         for (const LoopRow& row : outcome->table.rows)
             if (!row.excluded && !row.doubts.empty())
                 marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});

@@ -23,6 +23,7 @@
 #include "host/session/AnalysisTypes.h"
 #include "host/session/KeptAnalysis.h"
 #include "host/session/LoopAnalyzer.h"
+#include "host/session/PressureBeats.h"
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -309,6 +310,7 @@ private:
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
     KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of
+    PressureBeatsMemo mNoteBeats; // the pressure's beats over the stretch it analysed
     bool mAnalysisNotePending = false;
     bool mReadingAnalysis = false;
     bool mStatusShown = true;

@@ -231,11 +231,6 @@ std::string noLoopsText(const std::filesystem::path& path, const Recording& reco
 
 // Loops missing when the module finds fewer than the pressure's beats, less one at either end of each
 // analysed record (a loop runs from a beat to the next) and a twentieth for irregular beats.
-bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t records) {
-    return static_cast<double>(loops + 2 * static_cast<std::size_t>(records)) <
-           0.95 * static_cast<double>(beats.count);
-}
-
 void warnOfUnits(const std::filesystem::path& path, const Recording& recording,
                  const AnalysisChannels& channels, std::ostream& err) {
     for (const std::string& warning : channelUnitWarnings(recording, channels))

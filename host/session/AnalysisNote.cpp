@@ -8,6 +8,7 @@
 #include "host/session/RelationReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Vantrel {
@@ -60,6 +61,26 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
            "pressure and lower the minimum peak height (Tarvik > Settings...)";
 }
 
+// What to try where the loops are too few for the pressure's beats.
+std::string fewLoopsAdvice(const AnalysisOutcome& outcome, const Recording& recording,
+                           const PressureBeats& beats, std::int32_t records) {
+    if (outcome.channels.ecg)
+        return namedChannel(recording, *outcome.channels.ecg) + " shows R waves at only " +
+               std::to_string(outcome.table.rows.size() + static_cast<std::size_t>(records)) +
+               " of them; check that it is this heart's ECG, or find end-diastole from the pressure (Tarvik "
+               "> "
+               "Settings...)";
+    const std::string unit = recording.channels().at(outcome.channels.pressure).unit;
+    const auto amount = [&](double v) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3).ptr;
+        return std::string(text, end) + (unit.empty() ? "" : " " + unit);
+    };
+    return "the pressure rises " + amount(beats.smallestRise) + " to " + amount(beats.largestRise) +
+           " in its beats (typically " + amount(beats.typicalRise) + "); a minimum peak height of " +
+           roundedNumberText(beats.suggestedPeakHeight()) + " finds them (Tarvik > Settings...)";
+}
+
 } // namespace
 
 std::string ecgUnreadable(const AnalysisOutcome& outcome, const Recording& recording) {
@@ -84,11 +105,20 @@ std::string ecgUnreadable(const AnalysisOutcome& outcome, const Recording& recor
 }
 
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
-                         std::optional<std::size_t> rWaves) {
+                         std::optional<std::size_t> rWaves, const PressureBeats* beats) {
     const LoopTable& table = outcome.table;
     if (table.rows.empty())
         return noLoopsNote(outcome, recording, rWaves);
     std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
+    if (beats != nullptr && !recording.sampling()) {
+        const std::int32_t records = outcome.region
+                                         ? outcome.region->second.record - outcome.region->first.record + 1
+                                         : recording.recordCount();
+        if (fewLoops(table.rows.size(), *beats, records))
+            note += "; only " + std::to_string(table.rows.size()) + " loops for " +
+                    std::to_string(beats->count) +
+                    " beats: " + fewLoopsAdvice(outcome, recording, *beats, records);
+    }
     // A channel whose unit does not fit its role, or that has none, shows numbers in a unit they are not.
     for (const std::string& warning : channelUnitWarnings(recording, outcome.channels))
         note += "; " + warning;

@@ -2,6 +2,7 @@
 
 #include "host/recording/Recording.h"
 #include "host/session/LoopAnalyzer.h"
+#include "host/session/PressureBeats.h"
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +18,10 @@ namespace Vantrel {
 /// scatter (poorFits). Without loops it says why: with end-diastole from an ECG (rWaves: the R waves the
 /// host found in it over the recording), that it shows none or that none opened a loop; from the
 /// pressure, what to look at in the Settings.
+/// With the beats the pressure shows over the stretch analysed (findPressureBeats), loops too few for
+/// them (fewLoops) are named after their number, with what to try.
 std::string analysisNote(const AnalysisOutcome& outcome, const Recording& recording,
-                         std::optional<std::size_t> rWaves);
+                         std::optional<std::size_t> rWaves, const PressureBeats* beats = nullptr);
 
 /// Why the ECG that end-diastole came from could not be read anywhere, where every record's R-wave
 /// detection finished with no R wave and a stretch it cannot read: "it holds no samples" where none of

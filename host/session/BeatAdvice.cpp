@@ -57,4 +57,9 @@ std::string shortStretchText(const Recording& recording, std::size_t pressure,
            seconds(found->period) + " a beat), and a loop runs from one end-diastole to the next inside it";
 }
 
+bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t records) {
+    return static_cast<double>(loops + 2 * static_cast<std::size_t>(records)) <
+           0.95 * static_cast<double>(beats.count);
+}
+
 } // namespace Vantrel

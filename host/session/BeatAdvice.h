@@ -12,6 +12,10 @@ namespace Vantrel {
 
 /// Why fewer loops than beats may be found other than the detection height, each with what to try.
 
+/// Whether the loops found over records are too few for the pressure's beats: fewer than 95 % of them,
+/// each record's first and last beat aside (they open or close no loop).
+bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t records);
+
 /// A --min-period longer than three quarters of the pressure's typical beat makes the peak detector
 /// pass over beats (a beat may come a quarter early): "--min-period 0.2 s is longer than three
 /// quarters of the pressure's beat (typically 0.12 s); try --min-period 0.06", half the beat rounded

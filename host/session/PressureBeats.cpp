@@ -154,4 +154,29 @@ PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
     return beats;
 }
 
+const PressureBeats&
+PressureBeatsMemo::beats(const Recording& recording, std::size_t channel,
+                         const std::optional<std::pair<HostTickPosition, HostTickPosition>>& stretch) {
+    constexpr std::size_t kLooks = 64; // samples of each record looked at
+    std::vector<std::uint64_t> key{channel, stretch ? 1u : 0u};
+    if (stretch)
+        for (const HostTickPosition& at : {stretch->first, stretch->second})
+            key.insert(key.end(),
+                       {static_cast<std::uint64_t>(at.record), static_cast<std::uint64_t>(at.tick)});
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        const Record& record = recording.record(r);
+        key.push_back(static_cast<std::uint64_t>(record.tickCount()));
+        if (channel >= record.channelCount() || !record.samplesKept(channel))
+            continue;
+        const std::span<const float> samples = record.samples(channel);
+        for (std::size_t i = 0; i < kLooks && !samples.empty(); ++i)
+            key.push_back(std::bit_cast<std::uint32_t>(samples[i * (samples.size() - 1) / (kLooks - 1)]));
+    }
+    if (key != mKey) {
+        mBeats = findPressureBeats(recording, channel, stretch);
+        mKey = std::move(key);
+    }
+    return mBeats;
+}
+
 } // namespace Vantrel

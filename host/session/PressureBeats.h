@@ -4,8 +4,10 @@
 #include "platform/vantrel/HostDocObject.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Vantrel {
 
@@ -31,5 +33,19 @@ struct PressureBeats {
 /// The beats of the channel from start to end (end tick excluded); none: the whole recording.
 PressureBeats findPressureBeats(const Recording& recording, std::size_t channel,
                                 const std::optional<std::pair<HostTickPosition, HostTickPosition>>& stretch);
+
+/// findPressureBeats of the last channel and stretch asked for, found again only when they, the
+/// records' lengths or a few of the channel's samples spread over them (as a calibration changes
+/// them all) have changed: a window asks after every change of its analysis.
+class PressureBeatsMemo {
+public:
+    const PressureBeats& beats(const Recording& recording, std::size_t channel,
+                               const std::optional<std::pair<HostTickPosition, HostTickPosition>>& stretch);
+    void forget() { mKey.clear(); }
+
+private:
+    std::vector<std::uint64_t> mKey;
+    PressureBeats mBeats;
+};
 
 } // namespace Vantrel

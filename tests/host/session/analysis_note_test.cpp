@@ -145,6 +145,34 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
               std::string::npos);
 }
 
+// Loops too few for the pressure's beats are named with what to try, as `vantrel analyze` names them:
+// the peak height that finds every beat, or, with end-diastole from an ECG, the ECG.
+TEST(AnalysisNote, NamesLoopsTooFewForThePressuresBeats) {
+    Recording channels = recording();
+    channels.addRecord(Record(
+        0.001, {std::vector<float>(10, 5.0F), std::vector<float>(10, 30.0F), std::vector<float>(10, 0.0F)}));
+    AnalysisOutcome outcome;
+    outcome.channels = {0, 1, std::nullopt};
+    outcome.table.rows.resize(32);
+    PressureBeats beats;
+    beats.count = 83;
+    beats.smallestRise = 20.25;
+    beats.typicalRise = 41.0;
+    beats.largestRise = 45.5;
+    EXPECT_EQ(analysisNote(outcome, channels, std::nullopt, &beats),
+              "32 loops; only 32 loops for 83 beats: the pressure rises 20.2 mmHg to 45.5 mmHg in its beats "
+              "(typically 41 mmHg); a minimum peak height of 20 finds them (Tarvik > Settings...)");
+    outcome.channels.ecg = 2;
+    EXPECT_EQ(
+        analysisNote(outcome, channels, std::nullopt, &beats),
+        "32 loops; only 32 loops for 83 beats: channel 3 \"ECG (mV)\" shows R waves at only 33 of them; "
+        "check that it is this heart's ECG, or find end-diastole from the pressure (Tarvik > "
+        "Settings...)");
+    // A loop for each beat but the record's first and last: enough.
+    outcome.table.rows.resize(81);
+    EXPECT_EQ(analysisNote(outcome, channels, std::nullopt, &beats), "81 loops");
+}
+
 // A channel without a unit, shown in V as any such channel is, is named with what to do about it, as
 // `vantrel analyze` names it; so is one whose unit does not fit its role.
 TEST(AnalysisNote, NamesAChannelWithoutAUnitOrWithOneThatDoesNotFit) {
