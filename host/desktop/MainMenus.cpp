@@ -403,8 +403,8 @@ void MainWindow::SaveSettingsFile() {
         const AnalysisOutcome analysis =
             readAnalysis(mModule, mSession->Document(), mSession->GetRecording(), {});
         settings.channels = keptChannelsOf(mSession->GetRecording(), analysis.channels);
-        // The loops left out belong to this recording.
-        if (!ExcludedLoops().empty())
+        // The loops left out and the stretch analysed belong to this recording.
+        if (!ExcludedLoops().empty() || analysis.region)
             settings.recordingMark = recordingMark(mSession->GetRecording(), analysis.channels);
     } catch (const std::exception&) {
         // Not analysed yet: the settings keep no channels.

@@ -251,6 +251,17 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording, co
                   "channels and the beats in Tarvik > Settings...");
     const std::vector<LoopRange> leftOut = ExcludedLoops();
     const VirtualChannelDocument::Channel* loops = mSession->Document().data().channel(u"tarvik");
+    if (loops != nullptr && settings.recordingMark) {
+        try {
+            const Recording& recording = mSession->GetRecording();
+            if (const std::optional<std::string> stretch = keptStretchText(
+                    recording, analysedRegion(loops->formula, recording), settings.recordingMark,
+                    recordingMark(recording, analysedChannels(loops->formula))))
+                say(file, *stretch + " (select the stretch on the Strev View and analyse it)");
+        } catch (const std::runtime_error&) {
+            // No channels analysed: no stretch either.
+        }
+    }
     if (!leftOut.empty() && loops != nullptr) {
         try {
             const KeptLeftOutFate fate = keptLeftOutFate(

@@ -13,6 +13,7 @@
 #include "host/session/AnalysisNote.h"
 #include "host/session/BeatAdvice.h"
 #include "host/session/ChannelChoice.h"
+#include "host/session/KeptLeftOut.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/PressureBeats.h"
 #include "host/session/RecordingFile.h"
@@ -378,13 +379,13 @@ AnalysisRequest requestOf(const AnalyzeOptions& options, const std::filesystem::
 }
 
 // Where nothing after the analysis reads the volume's samples (no kept settings, macro or pictures,
-// which may read them or choose other channels; no settings to save and no loops left out, for which
-// the recording is marked by them), they are released once the analysis has read them, before its
-// loops are: the run's peak of memory holds the loops and their values without them. The missing
+// which may read them or choose other channels; no settings to save, no loops left out and no
+// stretch, for which the recording is marked by them), they are released once the analysis has read them,
+// before its loops are: the run's peak of memory holds the loops and their values without them. The missing
 // samples are those checked before the analysis; the pressure's beats read the pressure alone.
 void releaseVolumeOnceRead(const AnalyzeOptions& options, AnalysisRequest& request, Recording& recording) {
     if (options.settings || options.macro || options.pictures || options.saveSettings ||
-        !options.exclude.empty() || !request.channels)
+        !options.exclude.empty() || options.from || options.to || !request.channels)
         return;
     const AnalysisChannels& channels = *request.channels;
     if (channels.volume == channels.pressure || channels.volume == channels.ecg)
@@ -523,8 +524,15 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     judgeLoops(outcome.table, recording, outcome.channels, &missing, outcome.rWaves);
     // Write the results, then what doubts them.
     OutputTransaction outputs = writeResults(options, out, outcome);
-    if (options.settings)
+    if (options.settings) {
         noteSettingsLeftOut(*options.settings, outcome, err);
+        if (!options.from && !options.to && request.settingsMark)
+            if (const std::optional<std::string> stretch =
+                    keptStretchText(recording, outcome.region, request.settingsMark,
+                                    recordingMark(recording, outcome.channels)))
+                err << "vantrel: warning: " << options.settings->string() << ": " << *stretch
+                    << " (give the stretch with --from and --to)\n";
+    }
     warnOfDoubts(path, outcome.table, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1

@@ -453,4 +453,9 @@ void readRelations(RecordingDocument& document, const Recording& recording, Anal
     }
 }
 
+std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedRegion(const std::u16string& loopFormula,
+                                                                            const Recording& recording) {
+    return regionOf(loopFormula, recording);
+}
+
 } // namespace Vantrel

@@ -19,6 +19,10 @@ class RecordingDocument;
 /// that reads no recorded channels.
 AnalysisChannels analysedChannels(const std::u16string& loopFormula);
 
+/// The stretch a loop formula analyses (end tick excluded); none: the whole recording.
+std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedRegion(const std::u16string& loopFormula,
+                                                                            const Recording& recording);
+
 /// Makes what reading an analysis first needs (the patterns the loop formula is read with); called
 /// ahead, off the way from a recording to its analysis.
 void prepareAnalysisReader();

@@ -221,7 +221,8 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         for (const KeptCalculation& calculation : request.calculations)
             outcome.settings->calculations.push_back(NamedCalculation(
                 mModule.framework().Classes(), mModule.framework().MessageIds(), calculation));
-        if (!loopsLeftOut(*document).empty())
+        // The loops left out and the stretch analysed belong to this recording.
+        if (!loopsLeftOut(*document).empty() || outcome.region)
             outcome.settings->recordingMark = recordingMark(recording, outcome.channels);
     }
     return outcome;

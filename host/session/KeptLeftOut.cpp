@@ -1,7 +1,9 @@
 #include "host/session/KeptLeftOut.h"
 
+#include "host/recording/TextCells.h"
 #include "host/session/LoopPlausibility.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -78,6 +80,36 @@ std::string keptLeftOutText(const std::vector<LoopRange>& loops, KeptLeftOutFate
     }
     return named + " of the recording they were saved with, and this is another recording: every loop is "
                    "included";
+}
+
+std::optional<std::string>
+keptStretchText(const Recording& recording,
+                const std::optional<std::pair<HostTickPosition, HostTickPosition>>& region,
+                std::optional<std::uint64_t> kept, std::uint64_t here) {
+    if (!region || !kept || *kept == here || recording.recordCount() == 0)
+        return std::nullopt;
+    const std::int32_t records = recording.recordCount();
+    const bool several = records > 1;
+    std::string text =
+        "the settings analysed a stretch of another recording: here it is taken at the same samples "
+        "from the record's start, ";
+    const auto at = [&](const HostTickPosition& position) {
+        const Record& record = recording.record(std::clamp<std::int32_t>(position.record, 0, records - 1));
+        return (several ? std::to_string(position.record + 1) + ":" : std::string()) +
+               roundedNumberText(record.startTime() +
+                                 static_cast<double>(position.tick) * record.tickPeriod()) +
+               " s";
+    };
+    text += at(region->first) + " to " + at(region->second);
+    if (region->second.record >= records)
+        return text + ", in a record this recording lacks (it has " + std::to_string(records) + ")";
+    const Record& last = recording.record(region->second.record);
+    if (region->second.tick > static_cast<LONG>(last.tickCount()))
+        text +=
+            ", past the record's end at " +
+            roundedNumberText(last.startTime() + static_cast<double>(last.tickCount()) * last.tickPeriod()) +
+            " s";
+    return text;
 }
 
 } // namespace Vantrel

@@ -6,10 +6,12 @@
 #include "host/recording/Recording.h"
 #include "host/session/AnalysisTypes.h"
 #include "host/session/ChannelChoice.h"
+#include "platform/vantrel/HostDocObject.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -26,6 +28,16 @@ enum class KeptLeftOutFate {
     /// Every loop included: the settings were saved with another recording.
     OtherRecording,
 };
+
+/// What says that settings saved with a stretch of another recording (its mark kept, here the mark of
+/// this one) analyse it here at the same samples from its records' starts, which may lie elsewhere on
+/// this recording's clock: "the settings analysed a stretch of another recording: here it is taken at
+/// the same samples from the record's start, 4.345 s to 10.345 s, past the record's end at 10 s"; none
+/// for the whole recording or the same recording.
+std::optional<std::string>
+keptStretchText(const Recording& recording,
+                const std::optional<std::pair<HostTickPosition, HostTickPosition>>& region,
+                std::optional<std::uint64_t> kept, std::uint64_t here);
 
 /// A mark of the samples an analysis of the recording reads: its pressure and volume channels, record
 /// by record (their tick periods and every sample's bits, a missing sample as any other). Another

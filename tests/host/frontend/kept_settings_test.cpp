@@ -237,6 +237,45 @@ TEST_F(KeptSettingsTest, LoopsTheSettingsLeaveOutAreLeftOutAgainAndNamed) {
         << err.str();
 }
 
+// Settings saved with a stretch, used on another recording, take it at the same samples from the
+// record's start: where that falls on this recording's clock is said, and where it runs past the end.
+TEST_F(KeptSettingsTest, AStretchOfAnotherRecordingIsSaidWhereItFallsHere) {
+    const std::string kept = (folder / "stretch.vset").string();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--from", "2", "--to", "6", "--save-settings", kept}), 0)
+        << err.str();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept}), 0) << err.str();
+    EXPECT_EQ(err.str().find("stretch"), std::string::npos) << err.str();
+    // The recording from 2.345 s on: its clock starts there.
+    const std::string whole = columns({1, 2, 3}, {"Pressure (mmHg)", "Volume (uL)", "ECG (mV)"});
+    std::size_t at = whole.find('\n') + 1;
+    const std::size_t header = at;
+    for (int row = 0; row < 2345; ++row)
+        at = whole.find('\n', at) + 1;
+    const fs::path cut = write("cut.csv", whole.substr(0, header) + whole.substr(at));
+    ASSERT_EQ(run({"analyze", cut.string(), "--settings", kept}), 0) << err.str();
+    EXPECT_NE(
+        err.str().find("vantrel: warning: " + kept +
+                       ": the settings analysed a stretch of another recording: here it is taken at the "
+                       "same samples from the record's start, 4.345 s to 8.345 s, past the record's end "
+                       "at 8 s (give the stretch with --from and --to)\n"),
+        std::string::npos)
+        << err.str();
+    // A recording at a quarter of the rate: the same samples lie four times as late.
+    std::string slow = whole;
+    for (std::size_t line = slow.find('\n') + 1; line < slow.size(); line = slow.find('\n', line) + 1) {
+        const std::size_t comma = slow.find(',', line);
+        const double time = std::stod(slow.substr(line, comma - line)) * 4.0;
+        slow.replace(line, comma - line, std::to_string(time));
+    }
+    const fs::path slower = write("slower.csv", slow);
+    run({"analyze", slower.string(), "--settings", kept});
+    EXPECT_NE(
+        err.str().find(": the settings analysed a stretch of another recording: here it is taken at the same "
+                       "samples from the record's start, 8 s to 24 s (give the stretch"),
+        std::string::npos)
+        << err.str();
+}
+
 // A file of the first version keeps no names: the channels are the module's numbers, as before,
 // and one whose numbers the recording lacks is refused with what to do.
 TEST_F(KeptSettingsTest, AFileOfTheFirstVersionIsReadStill) {
