@@ -512,6 +512,12 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     MissingSamples missing;
     AnalysisOutcome outcome = analyzeRecording(options, path, recording, request, err, made, beside, missing);
     const PressureBeats beats = beside.beats(recording, outcome);
+    // Where the settings' stretch falls, before why it may hold no loop.
+    if (options.settings && !options.from && !options.to && request.settingsMark)
+        if (const std::optional<std::string> stretch = keptStretchText(
+                recording, outcome.region, request.settingsMark, recordingMark(recording, outcome.channels)))
+            err << "vantrel: warning: " << options.settings->string() << ": " << *stretch
+                << " (give the stretch with --from and --to)\n";
     if (outcome.table.rows.empty()) {
         err << "vantrel: " << oneLine(noLoopsText(path, recording, outcome, beats, options.minPeriod))
             << '\n';
@@ -524,15 +530,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     judgeLoops(outcome.table, recording, outcome.channels, &missing, outcome.rWaves);
     // Write the results, then what doubts them.
     OutputTransaction outputs = writeResults(options, out, outcome);
-    if (options.settings) {
+    if (options.settings)
         noteSettingsLeftOut(*options.settings, outcome, err);
-        if (!options.from && !options.to && request.settingsMark)
-            if (const std::optional<std::string> stretch =
-                    keptStretchText(recording, outcome.region, request.settingsMark,
-                                    recordingMark(recording, outcome.channels)))
-                err << "vantrel: warning: " << options.settings->string() << ": " << *stretch
-                    << " (give the stretch with --from and --to)\n";
-    }
     warnOfDoubts(path, outcome.table, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
