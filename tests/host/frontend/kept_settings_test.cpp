@@ -260,6 +260,15 @@ TEST_F(KeptSettingsTest, AStretchOfAnotherRecordingIsSaidWhereItFallsHere) {
                        "at 8 s (give the stretch with --from and --to)\n"),
         std::string::npos)
         << err.str();
+    // A recording that ends inside the stretch: where the stretch fell is said first.
+    const fs::path shortOne = write("short.csv", whole.substr(0, header) + whole.substr(header, at - header));
+    run({"analyze", shortOne.string(), "--settings", kept});
+    EXPECT_TRUE(
+        err.str().starts_with("vantrel: warning: " + kept +
+                              ": the settings analysed a stretch of another recording: here it is taken "
+                              "at the same samples from the record's start, 2 s to 6 s, past the record's "
+                              "end at 2.345 s"))
+        << err.str();
     // A recording at a quarter of the rate: the same samples lie four times as late.
     std::string slow = whole;
     for (std::size_t line = slow.find('\n') + 1; line < slow.size(); line = slow.find('\n', line) + 1) {
