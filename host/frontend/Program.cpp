@@ -185,15 +185,9 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
                       std::optional<double> minPeriod) {
     if (std::string advice = minPeriodAdvice(beats, minPeriod); !advice.empty())
         return advice;
-    const std::string unit = recording.channels()[pressure].unit;
-    const auto amount = [&](double v) {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3).ptr;
-        return std::string(text, end) + (unit.empty() ? "" : " " + unit);
-    };
-    return "the pressure (" + channelText(recording, pressure) + ") rises " + amount(beats.smallestRise) +
-           " to " + amount(beats.largestRise) + " in its beats (typically " + amount(beats.typicalRise) +
-           "); try --peak-height " + roundedNumberText(beats.suggestedPeakHeight());
+    return "the pressure (" + channelText(recording, pressure) + ") " +
+           risesText(beats, recording.channels()[pressure].unit) + "; try --peak-height " +
+           roundedNumberText(beats.suggestedPeakHeight());
 }
 
 // Why the R waves of an ECG gave fewer loops than the pressure has beats: each record's R waves open

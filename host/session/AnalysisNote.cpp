@@ -8,7 +8,6 @@
 #include "host/session/RelationReport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Vantrel {
@@ -67,18 +66,11 @@ std::string fewLoopsAdvice(const AnalysisOutcome& outcome, const Recording& reco
     if (outcome.channels.ecg)
         return namedChannel(recording, *outcome.channels.ecg) + " shows R waves at only " +
                std::to_string(outcome.table.rows.size() + static_cast<std::size_t>(records)) +
-               " of them; check that it is this heart's ECG, or find end-diastole from the pressure (Tarvik "
-               "> "
-               "Settings...)";
-    const std::string unit = recording.channels().at(outcome.channels.pressure).unit;
-    const auto amount = [&](double v) {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3).ptr;
-        return std::string(text, end) + (unit.empty() ? "" : " " + unit);
-    };
-    return "the pressure rises " + amount(beats.smallestRise) + " to " + amount(beats.largestRise) +
-           " in its beats (typically " + amount(beats.typicalRise) + "); a minimum peak height of " +
-           roundedNumberText(beats.suggestedPeakHeight()) + " finds them (Tarvik > Settings...)";
+               " of them; check that it is this heart's ECG, or find end-diastole from the pressure "
+               "(Tarvik > Settings...)";
+    return "the pressure " + risesText(beats, recording.channels().at(outcome.channels.pressure).unit) +
+           "; a minimum peak height of " + roundedNumberText(beats.suggestedPeakHeight()) +
+           " finds them (Tarvik > Settings...)";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "host/recording/TextCells.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace Vantrel {
@@ -55,6 +56,16 @@ std::string shortStretchText(const Recording& recording, std::size_t pressure,
     return "the stretch from " + seconds(found->begin) + " to " + seconds(found->end) + " lasts " +
            seconds(found->length) + ", less than two beats of the pressure (typically " +
            seconds(found->period) + " a beat), and a loop runs from one end-diastole to the next inside it";
+}
+
+std::string risesText(const PressureBeats& beats, const std::string& unit) {
+    const auto amount = [&](double v) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3).ptr;
+        return std::string(text, end) + (unit.empty() ? "" : " " + unit);
+    };
+    return "rises " + amount(beats.smallestRise) + " to " + amount(beats.largestRise) +
+           " in its beats (typically " + amount(beats.typicalRise) + ")";
 }
 
 bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t records) {

@@ -12,6 +12,10 @@ namespace Vantrel {
 
 /// Why fewer loops than beats may be found other than the detection height, each with what to try.
 
+/// How the pressure rises in its beats, each amount to three digits in unit: "rises 62.5 mmHg to
+/// 109 mmHg in its beats (typically 64.8 mmHg)".
+std::string risesText(const PressureBeats& beats, const std::string& unit);
+
 /// Whether the loops found over records are too few for the pressure's beats: fewer than 95 % of them,
 /// each record's first and last beat aside (they open or close no loop).
 bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t records);
