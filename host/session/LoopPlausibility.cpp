@@ -16,18 +16,40 @@ namespace Vantrel {
 namespace {
 
 // The rules in the order their doubts are written, with the words the warning groups loops under.
-enum Rule { kRWave, kPremature, kEjection, kInterval, kJump, kMissing, kNegativeWork, kVolume, kRules };
+enum Rule {
+    kRWave,
+    kPremature,
+    kEjection,
+    kInterval,
+    kJump,
+    kContraction,
+    kMissing,
+    kNegativeWork,
+    kVolume,
+    kRules
+};
 constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
                                             "premature beat",
                                             "EF outside 1-100 %",
                                             "beat interval far from its neighbours'",
                                             "values far from their neighbours'",
+                                            "dP/dt max outside the contraction",
                                             "missing samples",
                                             "negative stroke work",
                                             "negative volume"};
-// The values whose jumps from one beat to the next betray a spike or a gap in the samples.
-// (dP/dt max and EF, read where dP/dt peaks, jump with the noise of a derivative.)
-constexpr const char* kJumpColumns[] = {"Pmax", "Pes"};
+// The values whose jumps from one beat to the next betray a spike or a gap in the samples, and how far
+// from their neighbours' median they may lie. dP/dt max jumps with the noise of a derivative (up to
+// half as much again with a noisy catheter) and with a premature beat's filling, but a spike's steep
+// rise lifts it several times over.
+struct JumpColumn {
+    const char* name;
+    double smallest, largest;
+};
+constexpr JumpColumn kJumpColumns[] = {
+    {"Pmax", kSmallestJump, kLargestJump},
+    {"Pes", kSmallestJump, kLargestJump},
+    {"dP/dt max", 0.0, kLargestDerivativeJump},
+};
 
 std::optional<std::size_t> columnNamed(const LoopTable& table, const std::string& name) {
     for (std::size_t c = 0; c < table.columns.size(); ++c)
@@ -44,6 +66,14 @@ std::string shortText(double value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
     return std::string(text, end);
+}
+
+// A value with its column's unit: "117 mmHg"; whole numbers from 1000 on ("10025 mmHg/s").
+std::string valueText(double value, const NamedColumn& column) {
+    const std::string text = std::abs(value) >= 1000.0 && std::abs(value) < 1e15
+                                 ? std::to_string(std::llround(value))
+                                 : shortText(value);
+    return column.unit.empty() ? text : text + " " + column.unit;
 }
 
 // Seconds from one end-diastolic point to the next, from the heart rate.
@@ -87,6 +117,26 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
         missing += std::isnan(pressure[t]) || std::isnan(volume[t]) ? 1 : 0;
     return missing;
 }
+
+// Where dP/dt max lies in its loop: the pressure rises fastest as the ventricle contracts about its
+// largest volume, before it ejects. A dP/dt max where the volume has fallen by more than half the
+// stroke from Vmax is another rise (a pressure spike in the loop's ejection or filling, a noisy
+// catheter's derivative), and the EF, the stroke over the volume there, is off with it.
+struct Contraction {
+    std::optional<std::size_t> rate, volume, vmax, vmin; // dP/dt max, V@dP/dt max, Vmax, Vmin
+
+    // The row's doubt; empty where dP/dt max lies in the contraction or a column is missing.
+    std::string doubt(const LoopTable& table, std::size_t row) const {
+        if (!rate || !volume || !vmax || !vmin)
+            return {};
+        const double at = table.value(row, *volume), largest = table.value(row, *vmax);
+        const double stroke = largest - table.value(row, *vmin);
+        if (!(stroke > 0.0) || !(largest - at > kOutsideContraction * stroke))
+            return {};
+        return "dP/dt max (and the EF read at it) where the volume is " +
+               valueText(at, table.columns[*volume]) + ", Vmax " + valueText(largest, table.columns[*vmax]);
+    }
+};
 
 // What the detector says of the R wave that opens a loop (within a tick of its first tick): the first
 // doubt of its place, else a premature beat; none for neither.
@@ -160,13 +210,15 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
     const auto vmin = columnNamed(table, "Vmin");
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
-    std::vector<std::size_t> jumping;
-    for (const char* name : kJumpColumns)
-        if (const auto column = columnNamed(table, name))
-            jumping.push_back(*column);
+    const Contraction contraction{columnNamed(table, "dP/dt max"), columnNamed(table, "V@dP/dt max"),
+                                  columnNamed(table, "Vmax"), vmin};
+    std::vector<std::pair<std::size_t, JumpColumn>> jumping;
+    for (const JumpColumn& jump : kJumpColumns)
+        if (const auto column = columnNamed(table, jump.name))
+            jumping.emplace_back(*column, jump);
     // Each loop is judged on its own and its neighbours' values.
-    return [&table, &recording, channels, known, ef, vmin, hr, sw, jumping, rWaves](std::size_t from,
-                                                                                    std::size_t to) {
+    return [&table, &recording, channels, known, ef, vmin, hr, sw, contraction, jumping,
+            rWaves](std::size_t from, std::size_t to) {
         const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
         for (std::size_t i = from; i < to; ++i) {
             LoopRow& row = table.rows[i];
@@ -191,19 +243,22 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
                                                      " s, its neighbours' " + shortText(median) + " s"});
             std::string jumps;
-            for (const std::size_t c : jumping) {
+            for (const auto& entry : jumping) {
+                const std::size_t c = entry.first;
+                const JumpColumn& jump = entry.second;
                 const auto value = [&](std::size_t j) { return table.value(j, c); };
                 const double around = neighboursMedian(table, value, i);
                 const double ratio = value(i) / around;
-                if (!(ratio >= kSmallestJump && ratio <= kLargestJump) && std::isfinite(ratio)) {
+                if (!(ratio >= jump.smallest && ratio <= jump.largest) && std::isfinite(ratio)) {
                     const NamedColumn& column = table.columns[c];
-                    const std::string unit = column.unit.empty() ? "" : " " + column.unit;
-                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + shortText(value(i)) + unit +
-                             " against " + shortText(around) + unit;
+                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value(i), column) +
+                             " against " + valueText(around, column);
                 }
             }
             if (!jumps.empty())
                 row.doubts.push_back({kJump, jumps + " around it"});
+            if (std::string outside = contraction.doubt(table, i); !outside.empty())
+                row.doubts.push_back({kContraction, std::move(outside)});
             if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
                 row.doubts.push_back(
                     {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});

@@ -27,6 +27,15 @@ inline constexpr int kNeighbours = 5;
 /// occlusion or breathing moves them by a few percent a beat, and noise by less.
 inline constexpr double kSmallestJump = 0.75;
 inline constexpr double kLargestJump = 1.25;
+/// A loop's dP/dt max is out of line above this multiple of its neighbours' median: a catheter's
+/// noise moves it by up to half as much again, a premature beat's filling and the beat after it by
+/// less, and a pressure spike's steep rise lifts it several times over.
+inline constexpr double kLargestDerivativeJump = 2.0;
+
+/// The part of the stroke the volume may have fallen from Vmax where dP/dt max lies: a heart's lies
+/// in its contraction, where a conductance catheter's volume has fallen from its largest by about a
+/// fifth of the stroke at most (a pig's occlusion: 0.07 to 0.22 as the stroke shrinks).
+inline constexpr double kOutsideContraction = 0.5;
 
 /// No heart ejects less than this percentage of its volume: a failing one still ejects a tenth or so.
 /// Volumes a calibration left a litre off (its parallel volume given in the wrong unit) give loops
@@ -44,13 +53,17 @@ inline constexpr double kLeastEjection = 1.0;
 ///     the loop is a premature beat, which is no doubt of its place;
 ///   - EF outside kLeastEjection-100 %;
 ///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
-///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median;
+///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median, a dP/dt max
+///     above kLargestDerivativeJump of it;
+///   - a dP/dt max where the volume lies below Vmax by more than kOutsideContraction of the stroke
+///     (Vmax - Vmin): the pressure rises fastest as the ventricle contracts, about its largest volume;
+///     a rise elsewhere in the loop is a spike;
 ///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
 ///     [firstTick, endTick) of its record (not checked where the row gives no samples);
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);
 ///   - a negative Vmin (a volume channel calibrated with the wrong offset or parallel volume).
-/// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes"); a rule whose column is missing
-/// is not applied.
+/// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes", "dP/dt max", "V@dP/dt max",
+/// "Vmax"); a rule whose column is missing is not applied.
 /// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
 /// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
 /// beats there").

@@ -78,7 +78,8 @@ fs::path writeSimulation(const fs::path& path, const PvSim::SimParams& params, b
 // A kPa recording at a height of 20 (kPa, what the default was before it became 20 mmHg in the
 // channel's unit) and a right ventricle's pressure (peaks about 25 mmHg) at the default height give
 // no loops or a fraction of their beats, with a message that names a height; with it every beat is
-// found.
+// found. The right ventricle's noise (0.6 mmHg on peaks of 25) puts dP/dt max in the ejection on some
+// beats, whose dP/dt max and EF are then the noise's: those loops are named for it, and nothing else.
 TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
     PvSim::SimParams rightVentricle = PvSim::SimParams::steadyPreset(PvSim::SimParams::Animal::Mouse);
     rightVentricle.ees = 1.8;
@@ -92,8 +93,15 @@ TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
         bool kPa;
         std::vector<std::string> options;
         int status;
-    } cases[] = {{"kPa", mouse, true, {"--peak-height", "20"}, 3},
-                 {"right ventricle", rightVentricle, false, {}, 4}};
+        const char* said; // with the height suggested, on standard error after the recording's name
+    } cases[] = {{"kPa", mouse, true, {"--peak-height", "20"}, 3, ""},
+                 {"right ventricle",
+                  rightVentricle,
+                  false,
+                  {},
+                  4,
+                  R"(: loops [-0-9, ]+ look implausible \(dP/dt max outside the contraction: [-0-9,]+\); )"
+                  R"(--exclude [-0-9,]+ leaves them out\n)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path recording = writeSimulation(folder / "rec.csv", c.params, c.kPa);
@@ -106,7 +114,12 @@ TEST_F(AnalysisOptions, FindsEveryBeatWithTheHeightTheMessageSuggests) {
         ASSERT_FALSE(suggested.empty()) << err.str();
         EXPECT_NE(err.str().find(c.kPa ? " kPa" : " mmHg"), std::string::npos) << err.str();
         ASSERT_EQ(run({"analyze", recording.string(), "--peak-height", suggested[1].str()}), 0) << err.str();
-        EXPECT_EQ(err.str(), "");
+        if (*c.said == '\0')
+            EXPECT_EQ(err.str(), "");
+        else
+            EXPECT_TRUE(
+                std::regex_match(err.str(), std::regex("vantrel: warning: " + recording.string() + c.said)))
+                << err.str();
         EXPECT_GE(loopsFound(), beats - 1) << "a loop runs from one beat to the next";
     }
 }

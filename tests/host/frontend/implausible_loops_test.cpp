@@ -91,6 +91,7 @@ struct Case {
     std::function<std::vector<std::size_t>(const SimParams&, const std::vector<BeatTruth>&)> badBeats;
     const char* doubt;     // what their last column says
     bool relationsRecover; // with them left out, the relations are the clean recording's
+    bool fromEcg = false;  // end-diastole from the R waves of channel 3
 };
 
 std::vector<std::size_t> beatsBetween(const std::vector<BeatTruth>& beats, double from, double to) {
@@ -109,6 +110,13 @@ const Case kCases[] = {
          return beatsBetween(beats, p.spikeTime, p.spikeTime);
      },
      "beat interval", true},
+    // With end-diastole from the ECG the spike stays inside its beat's loop, whose dP/dt max is the
+    // spike's (10025 mmHg/s, its neighbours' about 1450).
+    {"spike in diastole, from the ECG", [](SimParams& p) { p.spikeTime = 8.6; }, nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.spikeTime, p.spikeTime);
+     },
+     "dP/dt max 10025 mmHg/s against 14", false, true},
     // The same spike in ejection, 150 ms after the R wave: the loop's end-systole is the spike's.
     {"spike in ejection", [](SimParams& p) { p.spikeTime = 8.36; }, nullptr,
      [](const SimParams& p, const std::vector<BeatTruth>& beats) {
@@ -172,7 +180,10 @@ TEST_F(ImplausibleLoops, AreNamedInExcludeSyntaxAndLeftOutGiveTheCleanRelations)
         c.fault(params);
         const PvSim::Simulation simulation = PvSim::simulate(params);
         const fs::path path = writeExport(folder / "rec.csv", simulation, c.volume);
-        ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+        std::vector<std::string> args{"analyze", path.string()};
+        if (c.fromEcg)
+            args.insert(args.end(), {"--ecg", "3"});
+        ASSERT_EQ(run(args), 0) << err.str();
         std::vector<std::size_t> bad = c.badBeats(params, simulation.beats);
         // A loop opens a sample or so before its beat's R wave: the beat it belongs to is the one
         // whose R wave lies nearest after a quarter of a beat before it.

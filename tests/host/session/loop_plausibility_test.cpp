@@ -16,14 +16,16 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
-// 100, Pes 90 and Vmin 20, over a recording whose pressure and volume are complete.
+// 100, Pes 90, Vmin 20, Vmax 40 and a dP/dt max of 2000 mmHg/s at 39 uL, over a recording whose
+// pressure and volume are complete.
 struct Fixture {
     LoopTable table;
     Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
 
     Fixture() {
-        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"},   {"EF", "%"},
-                         {"Pmax", "mmHg"},  {"Pes", "mmHg"}, {"Vmin", "uL"}};
+        table.columns = {{"SW", "mmHg*uL"}, {"HR", "bpm"},           {"EF", "%"},
+                         {"Pmax", "mmHg"},  {"Pes", "mmHg"},         {"Vmin", "uL"},
+                         {"Vmax", "uL"},    {"dP/dt max", "mmHg/s"}, {"V@dP/dt max", "uL"}};
         for (int i = 0; i < 12; ++i) {
             LoopRow row{i + 1, 0, i * 1.0};
             row.firstTick = i * 10;
@@ -31,7 +33,7 @@ struct Fixture {
             table.rows.push_back(row);
         }
         table.values = LoopValues::fromRows(
-            std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0, 20.0}));
+            std::vector<std::vector<double>>(12, {100.0, 60.0, 50.0, 100.0, 90.0, 20.0, 40.0, 2000.0, 39.0}));
         recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
     }
     std::vector<std::string> doubts(std::size_t row) {
@@ -69,6 +71,15 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         {"a spike's end-systole", 4, 117.0, {"Pes 117 mmHg against 90 mmHg around it"}},
         {"a pressure a fifth up", 3, 120.0, {}},
         {"a pressure a third down", 3, 66.0, {"Pmax 66 mmHg against 100 mmHg around it"}},
+        // A spike's steep rise: dP/dt max several times its neighbours', where the volume may be anything.
+        {"dP/dt max twice as high", 7, 4000.0, {}},
+        {"a spike's dP/dt max", 7, 10025.0, {"dP/dt max 10025 mmHg/s against 2000 mmHg/s around it"}},
+        {"a premature beat's dP/dt max", 7, 900.0, {}},
+        {"dP/dt max in the ejection",
+         8,
+         29.0,
+         {"dP/dt max (and the EF read at it) where the volume is 29 uL, Vmax 40 uL"}},
+        {"dP/dt max as the ejection starts", 8, 31.0, {}},
         {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
     };
     for (const Case& c : cases) {
