@@ -69,8 +69,9 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
     const std::filesystem::path path = options.recording.value_or(defaultSamplePath());
     std::optional<Recording> recording;
     std::shared_ptr<const Recording> replayed;
+    std::string notice; // what reading the file left out
     if (!options.device)
-        recording = readRecordingFile(path, options.sampleRate);
+        recording = readRecordingFile(path, options.sampleRate, &notice);
     else if (options.device->kind == DeviceSpec::Kind::Replay)
         replayed = std::make_shared<const Recording>(
             readRecordingFile(options.device->recording, options.sampleRate));
@@ -87,15 +88,19 @@ int runDesktop(ModuleHost& module, const DesktopOptions& options, std::ostream& 
     TellShellTheUserFolders();
     {
         MainWindow window(module);
+        bool settingsTaken = true;
         if (options.device)
             window.OpenDevice(*options.device,
                               kept ? std::optional(kept->streams) : std::optional<SettingsStreams>(),
                               replayed);
         else if (kept)
-            window.Open(path, std::move(*recording), *kept, *options.settings);
+            settingsTaken = window.Open(path, std::move(*recording), *kept, *options.settings);
         else
             window.Open(path, std::move(*recording));
-        if (options.settings)
+        if (!options.device)
+            window.SayLeftOut(path, std::move(notice));
+        // Settings refused are not the recording's: a save of its settings does not go to them unasked.
+        if (options.settings && settingsTaken)
             window.SettingsCameFrom(*options.settings);
         window.Run();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
@@ -342,7 +343,9 @@ void MainWindow::OpenRecordingFile() {
     if (!path || !MaySetAside())
         return;
     try {
-        Open(*path, readRecordingFile(*path));
+        std::string notice;
+        Open(*path, readRecordingFile(*path, 0.0, &notice));
+        SayLeftOut(*path, std::move(notice));
     } catch (const std::runtime_error& error) {
         Failed(u"Open Recording", error.what());
     }
@@ -374,6 +377,14 @@ void MainWindow::OpenSettingsFile() {
         Failed(u"Open Settings", error.what());
         return;
     }
+    // Settings the recording's channels cannot take leave the recording and its settings as they are.
+    if (settings.channels)
+        if (const std::optional<std::string> unfit =
+                keptChannelUnfit(mSession->GetRecording(), *settings.channels)) {
+            Failed(u"Open Settings",
+                   mSession->Path().filename().string() + ": " + *unfit + ": the settings are not opened");
+            return;
+        }
     // The recording opens again with the module's document made from the settings.
     const std::filesystem::path recordingPath = mSession->Path();
     const std::optional<std::filesystem::path> recordingFile = mSession->File();
@@ -428,6 +439,18 @@ void MainWindow::ExportTable() {
     if (!analysis) {
         Failed(u"Export Table",
                "There are no loops to export: analyse the recording first (Tarvik > Analyze).");
+        return;
+    }
+    if (analysis->table.rows.empty()) {
+        // Nothing is written, as the command line writes no table without loops: the status line's
+        // note says why there are none.
+        if (mAnalysisNotePending)
+            ReadAnalysisNote();
+        constexpr std::string_view kNoLoops = "No loops: ";
+        const std::string note = win32::Utf16ToUtf8(mAnalysisNote);
+        Failed(u"Export Table", "There are no loops to export: " +
+                                    (note.starts_with(kNoLoops) ? note.substr(kNoLoops.size())
+                                                                : std::string("the analysis found none")));
         return;
     }
     const auto file = AskForTableFile(Handle(), u"Export Table");

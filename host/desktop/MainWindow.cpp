@@ -215,12 +215,34 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     UpdateStatus();
 }
 
-void MainWindow::Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
+void MainWindow::SayLeftOut(const std::filesystem::path& path, std::string notice) {
+    // The file by its name, as the window's title names it.
+    if (notice.starts_with(path.string()))
+        notice.replace(0, path.string().size(), path.filename().string());
+    mLeftOut = win32::Utf8ToUtf16(notice);
+    UpdateStatus();
+}
+
+bool MainWindow::Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
                       const std::filesystem::path& file) {
     std::string said;
     const auto say = [&said](const std::filesystem::path& about, const std::string& sentence) {
         said += (said.empty() ? "" : "\n") + about.filename().string() + ": " + sentence;
     };
+    // Settings whose pressure or volume channel the recording lacks, with no channel of that quantity
+    // at its number to stand in for it, are refused as the command line refuses them: the module would
+    // take whatever lies there for the pressure or volume.
+    if (settings.channels)
+        if (const std::optional<std::string> unfit = keptChannelUnfit(recording, *settings.channels)) {
+            Open(path, std::move(recording));
+            MessageBoxW(Handle(),
+                        win32::Utf8ToUtf16(path.filename().string() + ": " + *unfit +
+                                           ": the recording opens without the settings; choose its "
+                                           "channels in Tarvik > Settings...")
+                            .c_str(),
+                        u"Open Settings", MB_OK | MB_ICONWARNING);
+            return false;
+        }
     // Settings that took end-diastole from an ECG the recording lacks take it from the pressure, as the
     // command line does: the module's settings would take it from whatever lies at the ECG's number.
     std::optional<AnalysisChannels> fromPressure;
@@ -277,6 +299,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording, co
     }
     if (!said.empty())
         MessageBoxW(Handle(), win32::Utf8ToUtf16(said).c_str(), u"Open Settings", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 // The region the settings analysed selected again and analysed anew, as Tarvik > Reselect Analyzed

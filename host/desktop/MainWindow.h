@@ -59,8 +59,14 @@ public:
     // The same with the settings of a settings file, as the command line takes them: the recording's
     // channels taken in the order the settings number them (arrangementForSettings), and the loops the
     // settings leave out left aside on another recording; one message box says what was done so.
-    void Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
+    // Settings whose pressure or volume the recording lacks, with no channel of its quantity at its
+    // number (keptChannelUnfit), are refused: the recording opens without them, a box says why, and
+    // the result is false.
+    bool Open(const std::filesystem::path& path, Recording recording, const KeptSettings& settings,
               const std::filesystem::path& file);
+    // What reading the open recording's file left out of it (readRecordingFile's notice: a last line
+    // still being written), said on the status line beside the analysis; empty: nothing.
+    void SayLeftOut(const std::filesystem::path& path, std::string notice);
     // Closes the recording with its views.
     void Close();
     // The open recording's settings came from file: only a save of the settings may replace it.

@@ -128,6 +128,13 @@ std::size_t resolve(const Recording& recording, const std::optional<std::string>
 
 } // namespace
 
+bool unitOfAnotherKind(const ChannelInfo& channel, bool pressure) {
+    if (channel.unit.empty())
+        return false;
+    return pressure ? !unitSays(channel, kPressureKind)
+                    : !unitSays(channel, kVolumeKind) && !contains(kConductanceUnits, channel.unit);
+}
+
 std::vector<std::string> channelUnitWarnings(const Recording& recording, const AnalysisChannels& channels) {
     std::vector<std::string> warnings;
     const auto warn = [&](std::size_t index, const Kind& kind, const char* expected) {

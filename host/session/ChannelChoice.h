@@ -47,6 +47,11 @@ std::size_t namedChannel(const Recording& recording, const std::string& name, co
 /// could be it.
 std::optional<std::size_t> unnamedPressure(const Recording& recording);
 
+/// Whether a channel's unit is one of another quantity than the role's: a pressure channel's that is
+/// no unit of pressure, a volume channel's that is no unit of volume, conductance or relative volume.
+/// A channel without a unit says nothing of its quantity.
+bool unitOfAnotherKind(const ChannelInfo& channel, bool pressure);
+
 /// One line for each analysed channel whose unit does not fit its role: a pressure channel whose
 /// unit is not a pressure unit, a volume channel whose unit is not a unit of volume, conductance
 /// (S, mS, uS) or relative volume (RVU), and either without a unit (shown in V, as the host shows any

@@ -70,6 +70,12 @@ std::string mismatchText(const Recording& recording, const KeptChannel& kept, co
     return "the settings analysed " + keptText(kept) + " as the " + role + ", but " + there;
 }
 
+// A kept channel found neither at its number nor elsewhere by title and unit.
+std::string notFoundText(const Recording& recording, const KeptChannel& kept, const char* role) {
+    return mismatchText(recording, kept, role) + " and no channel is " +
+           quotedForMessage(formatChannelHeader({kept.title, kept.unit}));
+}
+
 std::string numberText(std::size_t channel) {
     return std::to_string(channel + 1);
 }
@@ -85,8 +91,23 @@ std::optional<std::string> keptChannelMissing(const Recording& recording, const 
         if ((pressure ? named.pressure : named.volume) || atItsNumber(recording, *channel) ||
             byName(recording, *channel))
             continue;
-        return mismatchText(recording, *channel, role) + " and no channel is " +
-               quotedForMessage(formatChannelHeader({channel->title, channel->unit}));
+        return notFoundText(recording, *channel, role);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> keptChannelUnfit(const Recording& recording, const KeptChannels& kept) {
+    for (const bool pressure : {true, false}) {
+        const KeptChannel& channel = pressure ? kept.pressure : kept.volume;
+        const char* role = pressure ? "pressure" : "volume";
+        if (atItsNumber(recording, channel) || byName(recording, channel))
+            continue;
+        const std::string missing = notFoundText(recording, channel, role);
+        if (channel.number >= recording.channelCount())
+            return missing;
+        if (const ChannelInfo& there = recording.channels()[channel.number];
+            unitOfAnotherKind(there, pressure))
+            return missing + "; " + quotedForMessage(there.unit) + " is no unit of a " + role;
     }
     return std::nullopt;
 }

@@ -54,6 +54,12 @@ ChannelRequest arrangedRequest(const ChannelRequest& request, const std::vector<
 std::optional<std::string> keptChannelMissing(const Recording& recording, const KeptChannels& kept,
                                               const ChannelRequest& named);
 
+/// keptChannelMissing's text where the recording's channel at the missing channel's number cannot
+/// stand in for it either: there is no such channel, or its unit is one of another quantity ("...
+/// and no channel is "Volume (uL)"; "mV" is no unit of a volume"). None where both channels are found
+/// or a channel at the number may be the one renamed.
+std::optional<std::string> keptChannelUnfit(const Recording& recording, const KeptChannels& kept);
+
 /// What says that settings which took end-diastole from the R waves of an ECG find no such ECG in the
 /// recording ("the settings took end-diastole from the R waves of channel 3 "ECG (mV)", which the
 /// recording lacks: end-diastole comes from the pressure"); none when they found it or took

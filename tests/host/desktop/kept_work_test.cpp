@@ -209,6 +209,55 @@ TEST_F(KeptWork, TheLoopsASettingsFileLeavesOutAreThoseTheCommandLineLeavesOut) 
     EXPECT_EQ(exported, formatLoopTable(analysed.table, TableFormat::Tsv));
 }
 
+// Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table
+// writes no table, as `vantrel analyze` writes none, and says why in the status line's words.
+TEST_F(KeptWork, ExportTableWithoutLoopsWritesNothingAndSaysWhy) {
+    Recording recording = readRecordingFile(defaultSamplePath());
+    AnalysisRequest request;
+    request.peakHeight = 1000.0;
+    const AnalysisOutcome analysed =
+        DocumentLoopAnalyzer(Testing::loadedModule()).analyze(recording, request);
+    ASSERT_TRUE(analysed.table.rows.empty());
+    ASSERT_TRUE(analysed.settings);
+
+    OpenSample(analysed.settings->streams);
+    CollectBoxes();
+    const std::filesystem::path file = ::Testing::UniqueTempPath("kept-work-none.tsv");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+    Choose(0, u"Export Table...");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(
+        win32::Utf16ToUtf8(boxes[0]),
+        "There are no loops to export: channel 1 \"Pressure (mmHg)\" rises less than the minimum peak "
+        "height in its beats; check that it is the left-ventricular pressure and lower the minimum peak "
+        "height (Tarvik > Settings...)");
+}
+
+// A recording whose last line is still being written opens without it, and the status line says so
+// in the command line's words.
+TEST_F(KeptWork, ALastLineStillBeingWrittenIsSaidToBeLeftOut) {
+    std::ifstream in(defaultSamplePath(), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(text.ends_with("\n"));
+    text.resize(text.size() - 5); // the last row's last characters and its line end not yet written
+    const std::filesystem::path file = ::Testing::UniqueTempPath("partial.csv");
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string row = text.substr(text.rfind('\n') + 1);
+
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+    Choose(0, u"Open Recording...");
+    Settle();
+    const std::string status = win32::Utf16ToUtf8(window->Status().Text());
+    std::filesystem::remove(file);
+    EXPECT_NE(
+        status.find(file.filename().string() +
+                    ": its last line has no line end and was left out, as a row still being written: \"" +
+                    row + "\""),
+        std::string::npos)
+        << status;
+}
+
 // Sampled from the simulated catheter with Tarvik > Analyze while sampling on, the status line's
 // note follows the loops found: it counts them while the device samples and after it stops, and says
 // nothing of none found.

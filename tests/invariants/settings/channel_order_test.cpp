@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/recording/ChannelInfo.h"
+#include "host/recording/TextCells.h"
 #include "tests/invariants/settings/DayRecordings.h"
 #include "tests/invariants/settings/FrontEnds.h"
 
@@ -91,20 +93,20 @@ TEST_P(ChannelOrder, GivesTheSameLoopsOnBothFrontEndsAndSaysWhereTheSettingsChan
     }
 }
 
-// The recording with its third channel, the ECG, as channel, each of its samples made of the ECG's and
-// the pressure's by value.
-Recording withThirdChannel(const Recording& recording, const ChannelInfo& channel,
-                           const std::function<float(float ecg, float pressure)>& value) {
+// The recording with its channel at index (the third: the ECG) as channel, each of its samples made of
+// the ECG's and the pressure's by value.
+Recording withChannel(const Recording& recording, std::size_t index, const ChannelInfo& channel,
+                      const std::function<float(float ecg, float pressure)>& value) {
     std::vector<ChannelInfo> channels = recording.channels();
-    channels[2] = channel;
+    channels[index] = channel;
     const Record& record = recording.record(0);
     std::vector<std::vector<float>> columns;
     for (std::size_t c = 0; c < 3; ++c) {
         const auto samples = record.samples(c);
         columns.emplace_back(samples.begin(), samples.end());
     }
-    for (std::size_t i = 0; i < columns[2].size(); ++i)
-        columns[2][i] = value(columns[2][i], columns[0][i]);
+    for (std::size_t i = 0; i < columns[index].size(); ++i)
+        columns[index][i] = value(columns[2][i], columns[0][i]);
     Recording changed(std::move(channels));
     changed.addRecord(Record(record.tickPeriod(), columns));
     return changed;
@@ -134,8 +136,8 @@ TEST_P(ChannelOrder, SettingsFindTheirEcgInAnotherUnit) {
     const Recording recording = generated(animal.first);
     ASSERT_EQ(recording.channels()[2].unit, "mV");
     // The ECG as the file in mV holds it (3 decimals), in µV.
-    const Recording microvolts = withThirdChannel(recording, {recording.channels()[2].title, "uV"},
-                                                  [](float ecg, float) { return std::round(ecg * 1000.0f); });
+    const Recording microvolts = withChannel(recording, 2, {recording.channels()[2].title, "uV"},
+                                             [](float ecg, float) { return std::round(ecg * 1000.0f); });
     const auto [reference, settings] = savedSettings(animal, recording, scratch);
     ASSERT_EQ(reference.status, 0);
     for (const ColumnOrder& order : {kGeneratedOrder, ColumnOrder{2, 0, 1}}) {
@@ -167,7 +169,7 @@ TEST_P(ChannelOrder, SettingsWhoseEcgTheRecordingLacksTakeEndDiastoleFromThePres
     ASSERT_EQ(reference.status, 0);
     const std::filesystem::path file = scratch / "flow.csv";
     writeInOrder(
-        file, withThirdChannel(recording, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
+        file, withChannel(recording, 2, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
         kGeneratedOrder);
     const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
     EXPECT_EQ(line.status, 0);
@@ -178,6 +180,34 @@ TEST_P(ChannelOrder, SettingsWhoseEcgTheRecordingLacksTakeEndDiastoleFromThePres
     EXPECT_EQ(tableDifference(line.table, screen.table), "same")
         << "desktop with the settings: " << screen.loopCount() << ", command line " << line.loopCount();
     EXPECT_EQ(screen.saying(lacking).size(), 1u);
+}
+
+// Settings on a recording whose second channel is a flow where they analysed a volume: the command
+// line refuses them, and the desktop leaves them unopened with the command line's words, where it
+// took the flow for the volume at the settings' number.
+TEST_P(ChannelOrder, SettingsWhoseVolumeTheRecordingLacksAreRefusedOnBothFrontEnds) {
+    const DayAnimal& animal = dayAnimals()[GetParam()];
+    const ScratchFolder scratch("volume-lacking");
+    const Recording recording = generated(animal.first);
+    const auto [reference, settings] = savedSettings(animal, recording, scratch);
+    ASSERT_EQ(reference.status, 0);
+    const std::filesystem::path file = scratch / "flow.csv";
+    writeInOrder(
+        file, withChannel(recording, 1, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
+        kGeneratedOrder);
+    const std::string lacking = "the settings analysed channel 2 " +
+                                quotedForMessage(formatChannelHeader(recording.channels()[1])) +
+                                " as the volume, but channel 2 of the recording is \"Flow (ml/min)\" and no "
+                                "channel is " +
+                                quotedForMessage(formatChannelHeader(recording.channels()[1]));
+    const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
+    EXPECT_EQ(line.status, 1);
+    EXPECT_EQ(line.saying(lacking + ": name the channels with --pressure and --volume").size(), 1u);
+    const FrontEndResult screen = desktop(file, settings);
+    EXPECT_EQ(screen.table, "");
+    EXPECT_EQ(
+        screen.saying(lacking + "; \"ml/min\" is no unit of a volume: the settings are not opened").size(),
+        1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Animals, ChannelOrder, ::testing::Range<std::size_t>(0, 3),
