@@ -102,6 +102,9 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     if (table.rows.empty())
         return noLoopsNote(outcome, recording, rWaves);
     std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
+    // Loops left out (unchecked, or by the settings) as the table's summary counts them.
+    if (const std::size_t included = table.includedCount(); included < table.rows.size())
+        note += ", " + std::to_string(included) + " included";
     if (beats != nullptr && !recording.sampling()) {
         const std::int32_t records = outcome.region
                                          ? outcome.region->second.record - outcome.region->first.record + 1

@@ -125,6 +125,10 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     for (std::size_t i = 0; i < 3; ++i)
         outcome.table.rows[i].loop = static_cast<std::int64_t>(i) + 1;
     EXPECT_EQ(analysisNote(outcome, channels, std::nullopt), "3 loops");
+    // A loop left out (unchecked, or by the settings) is counted as the table's summary counts it.
+    outcome.table.rows[0].excluded = true;
+    EXPECT_EQ(analysisNote(outcome, channels, std::nullopt), "3 loops, 2 included");
+    outcome.table.rows[0].excluded = false;
     // The rule of the beat interval, the fourth.
     outcome.table.rows[1].doubts.push_back({3, "beat interval far from its neighbours'"});
     outcome.table.relationDoubts.push_back("the ESPVR falls (Ees -1.71 mmHg/uL)");
