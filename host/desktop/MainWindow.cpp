@@ -34,6 +34,7 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/input_api.h"
 #include "platform/user/paint_api.h"
+#include "platform/user/sysparams_api.h"
 #include "platform/user/user.h"
 #include "platform/vantrel/DocView.h"
 #include "platform/vantrel/GraphService.h"
@@ -46,6 +47,21 @@ namespace {
 
 constexpr const char16_t* kMainClass = u"VantrelMain";
 constexpr RECT kPlace{20, 20, 1220, 920};
+
+// The main window's first place: kPlace, made smaller where the screen's work area would not hold it
+// with kPlace's margin on every side and room for a window manager's frame (a laptop's 1366x768).
+RECT FirstPlace() {
+    constexpr LONG kFrame = 40; // a title bar and borders a window manager may add
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left ||
+        work.bottom <= work.top)
+        return kPlace;
+    const LONG left = work.left + kPlace.left, top = work.top + kPlace.top;
+    const LONG width = std::clamp<LONG>(work.right - left - kPlace.left, 1, kPlace.right - kPlace.left);
+    const LONG height =
+        std::clamp<LONG>(work.bottom - top - kPlace.top - kFrame, 1, kPlace.bottom - kPlace.top);
+    return RECT{left, top, left + width, top + height};
+}
 constexpr int kPanelWidth = 330;
 constexpr WORD kPanelNumber = 12; // the workflow panel's kind in the module's space
 constexpr WORD kLoopViewNumber = 4;
@@ -111,8 +127,8 @@ public:
 };
 
 MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
-    Create(kMainClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, kPlace, nullptr,
-           COLOR_BTNFACE);
+    Create(kMainClass, 0, u"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, FirstPlace(),
+           nullptr, COLOR_BTNFACE);
     std::vector<std::u16string> titles{u"&File",   u"&Edit",  u"&View", u"&Tarvik",
                                        u"&Window", u"&Macro", u"&Help"};
     mMenuBar =

@@ -178,5 +178,33 @@ TEST_F(WorkflowLayout, TheAnalyzeStepsViewsFillTheWorkspaceForEachAnalysisType) 
     EXPECT_TRUE(Shown(kTable)) << "the Window menu did not show the table again";
 }
 
+// The main window opens where the screen's work area holds it whole, its status line too, with room
+// for a window manager's title bar: on a laptop's 1366x768 screen as on a large one.
+TEST(MainWindowPlace, TheWindowAndItsStatusLineFitTheScreensWorkArea) {
+    const struct {
+        RECT monitor, work;
+    } screens[] = {{{0, 0, 1366, 768}, {0, 0, 1366, 740}},
+                   {{0, 0, 1024, 600}, {0, 24, 1024, 600}},
+                   {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.monitor.right) + "x" + std::to_string(screen.monitor.bottom));
+        user::Desktop::Reset();
+        user::Desktop::Current().SetMonitors({{screen.monitor, screen.work}});
+        MainWindow window(Testing::loadedModule());
+        window.Open(defaultSamplePath(), readRecordingFile(defaultSamplePath()));
+        const RECT place = ScreenRect(window.Handle());
+        const RECT status = ScreenRect(window.Status().Handle());
+        EXPECT_GE(place.left, screen.work.left);
+        EXPECT_GE(place.top, screen.work.top);
+        EXPECT_LE(place.right, screen.work.right);
+        EXPECT_LE(place.bottom + 40, screen.work.bottom) << "room for a title bar";
+        EXPECT_LE(status.bottom, place.bottom);
+        EXPECT_GT(status.bottom, status.top);
+        if (screen.monitor.right >= 1920)
+            EXPECT_EQ(place.right - place.left, 1200) << "a large screen: the window as before";
+    }
+    user::Desktop::Reset();
+}
+
 } // namespace
 } // namespace Vantrel
