@@ -89,10 +89,10 @@ struct Header {
     std::int64_t line = 0;
     std::vector<ChannelInfo> columns; // every column of the text, the time column too
     std::size_t timeColumn = kNoColumn;
-    double timeScale = 1.0;           // seconds per unit of the time column
-    std::string text;                 // the line as written, so that a repetition of it is known
-    std::optional<std::string> units; // the row of units under it, as written
-    bool trailingDelimiter = false;   // the line ends in a delimiter after its last name
+    double timeScale = 1.0;             // seconds per unit of the time column
+    std::string text;                   // the line as written, so that a repetition of it is known
+    std::optional<std::string> units;   // the row of units under it, as written
+    std::size_t trailingDelimiters = 0; // delimiters the line ends in after its last name
 };
 
 // A line kept while the header is looked for.
@@ -244,7 +244,7 @@ private:
     void takeClockTime(std::size_t column, std::string_view cell);
     template <class T> bool readNumber(std::string_view cell, T& value);
     [[noreturn]] void raggedRow(std::size_t cells) const;
-    std::string_view withoutTrailingDelimiter(std::string_view line, char delimiter) const;
+    std::string_view withoutTrailingDelimiters(std::string_view line, char delimiter) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
     void splitAtTimeBreaks();
     std::optional<double> regularPeriod(const Block& block) const;
@@ -435,12 +435,13 @@ std::vector<std::string> Importer::headerCells(const NumberedLine& line, char de
 Header Importer::parseHeader(const Preamble& preamble) const {
     const std::int64_t at = preamble.header.number;
     std::vector<std::string> cells = headerCells(preamble.header, preamble.delimiter);
-    // A delimiter after the last name, as some exporters end every line, names no column; the rows'
-    // own one after their last cell is passed over (withoutTrailingDelimiter).
+    // Delimiters after the last name, as some exporters end every line (a spreadsheet with columns
+    // once used, say), name no column; the rows' own after their last cell are passed over
+    // (withoutTrailingDelimiters).
     Header header;
-    if (cells.size() > 1 && isBlank(cells.back())) {
+    while (cells.size() > 1 && isBlank(cells.back())) {
         cells.pop_back();
-        header.trailingDelimiter = true;
+        ++header.trailingDelimiters;
     }
     header.line = at;
     header.text = preamble.header.text;
@@ -549,7 +550,7 @@ void Importer::readRows(const std::vector<NumberedLine>& rows, char delimiter) {
 // readLine takes that one.
 void Importer::readPlainRows(char delimiter) {
     const RowShape shape{mColumns.size(), mHeader.timeColumn, delimiter, mDecimalComma ? ',' : '.',
-                         mHeader.trailingDelimiter};
+                         mHeader.trailingDelimiters};
     const ParallelRows::Read read =
         mPlainRows.read(mLines.buffered(), shape, kMostRows - mBlocks.back().rows, mColumns, mTimes);
     if (read.rows == 0)
@@ -615,7 +616,7 @@ void Importer::readLine(std::string_view line, std::int64_t number, char delimit
 // A cell that is a plain decimal right up to its delimiter is taken as it is scanned; any other
 // goes the general way.
 void Importer::readRow(std::string_view line, char delimiter) {
-    line = withoutTrailingDelimiter(line, delimiter);
+    line = withoutTrailingDelimiters(line, delimiter);
     const char* cell = line.data();
     const char* const end = cell + line.size();
     const std::size_t count = mColumns.size();
@@ -642,11 +643,12 @@ void Importer::readRow(std::string_view line, char delimiter) {
 
 // The row without a delimiter after its last cell, as some exporters end every line: where it has a
 // cell more than the columns, the last empty.
-std::string_view Importer::withoutTrailingDelimiter(std::string_view line, char delimiter) const {
-    if (line.empty() || line.back() != delimiter ||
-        static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter)) != mColumns.size())
-        return line;
-    line.remove_suffix(1);
+std::string_view Importer::withoutTrailingDelimiters(std::string_view line, char delimiter) const {
+    auto delimiters = static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter));
+    while (!line.empty() && line.back() == delimiter && delimiters >= mColumns.size()) {
+        line.remove_suffix(1);
+        --delimiters;
+    }
     return line;
 }
 
@@ -656,7 +658,7 @@ void Importer::readQuotedRow(std::string_view line, char delimiter) {
     auto cells = splitHeaderCells(line, delimiter, badColumn);
     if (!cells)
         fail(mLine, static_cast<std::size_t>(badColumn), "unclosed or misplaced double quote");
-    if (cells->size() == mColumns.size() + 1 && cells->back().empty())
+    while (cells->size() > mColumns.size() && cells->back().empty())
         cells->pop_back();
     if (cells->size() != mColumns.size())
         raggedRow(cells->size());

@@ -38,8 +38,9 @@ const char* readShortRow(const char* row, const RowShape& shape, PlainRow& out) 
             if (*cellEnd != shape.delimiter)
                 return nullptr;
         } else {
-            if (shape.trailingDelimiter && *cellEnd++ != shape.delimiter)
-                return nullptr;
+            for (std::size_t d = 0; d < shape.trailingDelimiters; ++d)
+                if (*cellEnd++ != shape.delimiter)
+                    return nullptr;
             cellEnd += *cellEnd == '\r' ? 1 : 0;
             if (*cellEnd != '\n')
                 return nullptr;
@@ -110,9 +111,12 @@ __attribute__((target("sse4.1,popcnt"))) const char* readVectorRow(const char* r
     if (((digits | points | delimiters | minus) & inRow) != inRow)
         return nullptr; // a byte no cell holds: a CR, a space, a letter
     std::uint64_t cellEnds = delimiters & inRow;
-    const std::size_t trailing = shape.trailingDelimiter ? 1 : 0;
+    // The trailing delimiters, where the row has them, are the bytes right before its end.
+    const std::size_t trailing = shape.trailingDelimiters;
     if (static_cast<std::size_t>(std::popcount(cellEnds)) + 1 != shape.columns + trailing ||
-        (trailing != 0 && (cellEnds >> (rowEnd - 1)) != 1))
+        (trailing != 0 &&
+         (trailing > static_cast<std::size_t>(rowEnd) ||
+          (cellEnds >> (rowEnd - static_cast<int>(trailing))) != (std::uint64_t{1} << trailing) - 1)))
         return nullptr;
     const __m128i zeroChar = _mm_set1_epi8('0');
     const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
@@ -177,7 +181,9 @@ static_assert(kShortRowRoom >= kVectorRowBytes + 16, "readVectorRow reads a cell
 const char* readPlainRow(const char* row, const char* end, const RowShape& shape, PlainRow& out) {
     if (shape.columns > RowShape::kMostColumns)
         return nullptr;
-    if (std::endian::native == std::endian::little && end - row >= kShortRowRoom) {
+    // The short and vector readers read a trailing delimiter in a column's room.
+    if (std::endian::native == std::endian::little && end - row >= kShortRowRoom &&
+        shape.columns + shape.trailingDelimiters <= RowShape::kMostColumns) {
 #if defined(__x86_64__)
         if (readsVectorRows(shape))
             if (const char* next = readVectorRow(row, shape, out))
@@ -196,8 +202,9 @@ const char* readPlainRow(const char* row, const char* end, const RowShape& shape
             if (*cellEnd != shape.delimiter)
                 return nullptr;
         } else {
-            if (shape.trailingDelimiter && (*cellEnd++ != shape.delimiter || cellEnd == end))
-                return nullptr;
+            for (std::size_t d = 0; d < shape.trailingDelimiters; ++d)
+                if (*cellEnd++ != shape.delimiter || cellEnd == end)
+                    return nullptr;
             if (*cellEnd == '\r' && cellEnd + 1 != end)
                 ++cellEnd;
         }

@@ -17,8 +17,8 @@ struct RowShape {
     std::size_t timeColumn = 0;
     char delimiter = ',';
     char point = '.';
-    /// Whether a row ends in a delimiter after its last cell (the header did).
-    bool trailingDelimiter = false;
+    /// The delimiters a row ends in after its last cell (as the header did).
+    std::size_t trailingDelimiters = 0;
 };
 
 /// One row read: the time as written, and the sample of every other column.

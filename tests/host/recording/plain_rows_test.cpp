@@ -42,7 +42,7 @@ std::string randomCell(std::mt19937_64& random, const RowShape& shape) {
 }
 
 // A row at the end of the text is read a cell at a time; with room after it, in words or vectors. Rows
-// of every kind, plain or nearly, with a delimiter after the last cell or none: what the row holds
+// of every kind, plain or nearly, with delimiters after the last cell or none: what the row holds
 // decides what is read, not how it is read.
 TEST(PlainRows, ReadAsTheyAreAtTheEndOfTheText) {
     std::mt19937_64 random(44);
@@ -56,7 +56,11 @@ TEST(PlainRows, ReadAsTheyAreAtTheEndOfTheText) {
             random() % 3 == 0 ? std::numeric_limits<std::size_t>::max() : random() % shape.columns;
         shape.delimiter = delimiters[random() % std::size(delimiters)];
         shape.point = shape.delimiter == ',' || random() % 2 == 0 ? '.' : ',';
-        shape.trailingDelimiter = random() % 4 == 0;
+        // Rows that end in delimiters, as a spreadsheet's empty columns end them: now and then more of
+        // them than the readers that read a delimiter in a column's room take.
+        shape.trailingDelimiters = random() % 4 != 0   ? 0
+                                   : random() % 8 == 0 ? 9 + random() % 4
+                                                       : 1 + random() % 3;
         // Now and then a cell too many or too few.
         const std::size_t cells = random() % 20 == 0 ? shape.columns + 1 - random() % 3 : shape.columns;
         std::string row;
@@ -65,9 +69,11 @@ TEST(PlainRows, ReadAsTheyAreAtTheEndOfTheText) {
                 row += shape.delimiter;
             row += randomCell(random, shape);
         }
-        // A delimiter after the last cell where the shape's rows end in one, now and then where not.
-        if (shape.trailingDelimiter ? random() % 10 != 0 : random() % 20 == 0)
-            row += shape.delimiter;
+        // The delimiters after the last cell the shape's rows end in, now and then one fewer or more.
+        std::size_t trailing = shape.trailingDelimiters;
+        if (random() % 10 == 0)
+            trailing = random() % 2 == 0 && trailing > 0 ? trailing - 1 : trailing + 1;
+        row += std::string(trailing, shape.delimiter);
         row += endings[random() % 8 < 5 ? 0 : random() % std::size(endings)];
         PlainRow expected;
         const char* const expectedEnd = readPlainRow(row.data(), row.data() + row.size(), shape, expected);
