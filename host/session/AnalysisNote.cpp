@@ -129,6 +129,9 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
         note += "; " + doubt;
     for (const std::string& doubt : table.relationDoubts)
         note += "; " + doubt;
+    // The relations the command line's table calls not defined, which the module's views still draw.
+    for (const std::string& undefined : undefinedRelations(table.relations))
+        note += "; " + undefined;
     for (const std::string& moduleNote : table.moduleNotes)
         note += "; " + moduleNote;
     const std::vector<std::string> poor = poorFits(table.relations);

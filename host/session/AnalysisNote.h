@@ -13,7 +13,8 @@ namespace Vantrel {
 /// One line on an analysis for a window's status line, in words a physiologist acts on: the loops
 /// found, the analysed channels whose units do not fit their role or that have none
 /// (channelUnitWarnings), those that look implausible (judgeLoops; unchecking them in the loop view leaves
-/// them out), the relations that cannot be a heart's (LoopTable::relationDoubts), what the module notes
+/// them out), the relations that cannot be a heart's (LoopTable::relationDoubts) and those the loops do
+/// not define (undefinedRelations: the module's views draw them all the same), what the module notes
 /// about the loops (LoopTable::moduleNotes, a pressure's zero offset say) and the relations whose points
 /// scatter (poorFits). Without loops it says why: with end-diastole from an ECG (rWaves: the R waves the
 /// host found in it over the recording), that it shows none or that none opened a loop; from the

@@ -3,6 +3,7 @@
 #include "host/recording/ChannelInfo.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
+#include "host/session/RelationReport.h"
 
 #include <algorithm>
 #include <array>
@@ -324,10 +325,16 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
     Workers* const workers = loops >= kManyLoops ? sharedWorkers() : nullptr;
     if (workers == nullptr) {
         judge(0, loops);
-        return;
+    } else {
+        const std::size_t parts = workers->Parts();
+        workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
     }
-    const std::size_t parts = workers->Parts();
-    workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
+    // A relation that only a spike's or a gap's loops spread far enough is no relation of the heart's.
+    // An uncertain R wave or a premature beat leaves the loop's values a beat's.
+    undefineRelationsOfDoubtfulLoops(table, [](const LoopRow& row) {
+        return std::any_of(row.doubts.begin(), row.doubts.end(),
+                           [](const LoopDoubt& doubt) { return doubt.rule >= kEjection; });
+    });
 }
 
 std::string doubtsText(const LoopRow& row) {

@@ -67,6 +67,8 @@ inline constexpr double kLeastEjection = 1.0;
 /// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
 /// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
 /// beats there").
+/// A relation that only the loops named for their values (a rule from the EF's on) spread far enough to
+/// define is made not defined (undefineRelationsOfDoubtfulLoops).
 /// Nothing is excluded: the rows' excluded flags stay as they are.
 /// The missing samples, when known, are those checkAnalysisLimits found of the same channels. Many
 /// loops are judged in parts at once (a loop is judged on its neighbours' values, not on their doubts).

@@ -1,7 +1,9 @@
 #include "host/session/RelationReport.h"
 
+#include "host/session/LoopPlausibility.h"
 #include "host/session/UnitText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -222,6 +224,91 @@ std::vector<std::string> relationDoubts(const ModuleRelations& relations, const 
                          ": PVA, PE and CE are left empty");
     }
     return doubts;
+}
+
+void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool(const LoopRow&)>& doubtful) {
+    struct Rests {
+        const char* relation;
+        const char* column;
+        const SpanOf& span;
+    };
+    constexpr Rests kRests[] = {{"ESPVR", "Ves", kVolumes},   {"EDPVR", "Ved", kVolumes},
+                                {"PRSW", "Ved", kVolumes},    {"dP/dt max-EDV", "Ved", kVolumes},
+                                {"PVA-EDV", "Ved", kVolumes}, {"PVA-ESP", "Pes", kPressures}};
+    std::vector<std::int64_t> doubted;
+    for (const LoopRow& row : table.rows)
+        if (!row.excluded && doubtful(row))
+            doubted.push_back(row.loop);
+    if (doubted.empty())
+        return;
+    std::vector<RelationValue>& rows = table.relations;
+    bool meetingGone = false;
+    for (const Rests& rests : kRests) {
+        const auto named = [&](const RelationValue& row) { return row.relation == rests.relation; };
+        const auto first = std::find_if(rows.begin(), rows.end(), named);
+        const auto end = std::find_if_not(first, rows.end(), named);
+        const auto span = std::find_if(
+            first, end, [&](const RelationValue& row) { return row.parameter.name == rests.span.row; });
+        if (span == end || std::any_of(first, end, [](const RelationValue& row) {
+                return row.parameter.name == "not defined";
+            }))
+            continue;
+        std::size_t column = 0;
+        while (column < table.columns.size() && table.columns[column].name != rests.column)
+            ++column;
+        if (column == table.columns.size())
+            continue;
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest, sum = 0.0;
+        std::size_t count = 0;
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            if (const double x = table.value(r, column);
+                !table.rows[r].excluded && !doubtful(table.rows[r]) && std::isfinite(x)) {
+                lowest = std::min(lowest, x);
+                highest = std::max(highest, x);
+                sum += x;
+                ++count;
+            }
+        const bool one = doubted.size() == 1;
+        const std::string without = (one ? " without loop " : " without loops ") + loopListText(doubted) +
+                                    (one ? ", which looks implausible" : ", which look implausible");
+        std::string note;
+        const double mean = count > 0 ? sum / static_cast<double>(count) : 0.0;
+        if (count < 2)
+            note = "fewer than two loops" + without;
+        else if (highest - lowest < kMinimumVolumeSpan * std::abs(mean))
+            note = std::string("the loops' ") + rests.span.noun + " span " +
+                   percentText((highest - lowest) / std::abs(mean)) + " of their mean" + without +
+                   ", less than " + percentText(kMinimumVolumeSpan);
+        else
+            continue;
+        const RelationValue undefined{rests.relation, {"not defined", ""}, kNotDefined, note};
+        rows.insert(rows.erase(span + 1, end), undefined);
+        meetingGone = meetingGone || std::string_view(rests.relation) == "ESPVR" ||
+                      std::string_view(rests.relation) == "EDPVR";
+    }
+    if (meetingGone)
+        std::erase_if(rows, [](const RelationValue& row) { return row.relation == "intersect"; });
+}
+
+std::vector<std::string> undefinedRelations(const std::vector<RelationValue>& rows) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
+    for (const RelationValue& row : rows) {
+        if (row.parameter.name != "not defined" || row.relation == "intersect")
+            continue;
+        auto reason = std::find_if(byReason.begin(), byReason.end(),
+                                   [&](const auto& group) { return group.first == row.note; });
+        if (reason == byReason.end())
+            reason = byReason.insert(byReason.end(), {row.note, {}});
+        reason->second.push_back(row.relation);
+    }
+    std::vector<std::string> texts;
+    for (const auto& [reason, names] : byReason) {
+        std::string text;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        texts.push_back(text + " not defined: " + reason);
+    }
+    return texts;
 }
 
 std::vector<std::string> poorFits(const std::vector<RelationValue>& rows) {

@@ -3,6 +3,7 @@
 #include "host/session/LoopTable.h"
 #include "platform/vantrel/IPvRelations.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,20 @@ std::vector<RelationValue> relationReport(const ModuleRelations& relations, cons
 /// missing). Only of relations the module fitted. Empty when there is nothing.
 std::vector<std::string> relationDoubts(const ModuleRelations& relations, const std::string& pressureUnit,
                                         const std::string& volumeUnit);
+
+/// Makes not defined each relation of the table's rows that its loops span enough for (see
+/// relationReport) only with the included loops doubtful names (a spike's loop): the rows of the rest
+/// span less than kMinimumVolumeSpan of their mean, or are fewer than two ("the loops' volumes span
+/// 3.03 % of their mean without loop 34, which looks implausible, less than 10 %"). The loops' values
+/// are the table's columns the relations rest on (Ves for the ESPVR, Ved for the EDPVR, PRSW, dP/dt
+/// max-EDV and PVA-EDV, Pes for PVA-ESP); where the ESPVR or EDPVR is made not defined, where they meet
+/// goes with it.
+void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool(const LoopRow&)>& doubtful);
+
+/// The relations of the rows that are not defined, those of one reason together, as the rows give
+/// it: "ESPVR not defined: the loops' volumes span 3.59 % of their mean, less than 10 %", "EDPVR, PRSW
+/// and dP/dt max-EDV not defined: ..."; where the ESPVR and EDPVR meet is left to relationDoubts.
+std::vector<std::string> undefinedRelations(const std::vector<RelationValue>& rows);
 
 /// The relations among rows whose r^2 lies below kLowRSquared, with that r^2: "ESPVR (r² 0.32)".
 std::vector<std::string> poorFits(const std::vector<RelationValue>& rows);

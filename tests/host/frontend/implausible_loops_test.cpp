@@ -406,5 +406,36 @@ TEST_F(ImplausibleLoops, AFitWithALowRSquaredIsNamedInTheRelationsAndOnStandardE
     }
 }
 
+// On a steady recording a spike's loop alone spreads the end-systolic volumes past a tenth of their
+// mean: the ESPVR it alone defines (Ees 15.4 mmHg/uL where the heart's is 5.5, r² 0.91) is not defined,
+// as it is with the loop left out, and the reason names the loop; the desktop's status line says it
+// in the same words.
+TEST_F(ImplausibleLoops, ARelationThatOnlyASpikesLoopDefinesIsNotDefined) {
+    SimParams params = SimParams::steadyPreset(SimParams::Animal::Mouse);
+    params.spikeTime = 4.03;
+    params.pressureNoise = 0.5;
+    params.volumeNoise = 0.1;
+    params.seed = 7;
+    const fs::path path = writeExport(folder / "rec.csv", PvSim::simulate(params), nullptr);
+    ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+    const std::smatch spike = [&] {
+        static std::string text;
+        text = err.str();
+        std::smatch match;
+        std::regex_search(text, match, std::regex(R"(: loop ([0-9]+) looks implausible \()"));
+        return match;
+    }();
+    ASSERT_FALSE(spike.empty()) << err.str();
+    EXPECT_TRUE(std::isnan(relation("ESPVR\tEes (mmHg/uL)"))) << out.str();
+    const std::regex undefined(
+        "\nESPVR\tnot defined\tthe loops' volumes span [0-9.]+ % of their mean without loop " +
+        spike[1].str() + ", which looks implausible, less than 10 %\n");
+    EXPECT_TRUE(std::regex_search(out.str(), undefined)) << out.str();
+    EXPECT_EQ(out.str().find("\nintersect\t"), std::string::npos)
+        << "where an undefined ESPVR meets the EDPVR";
+    ASSERT_EQ(run({"analyze", path.string(), "--exclude", spike[1].str()}), 0) << err.str();
+    EXPECT_TRUE(std::isnan(relation("ESPVR\tEes (mmHg/uL)")));
+}
+
 } // namespace
 } // namespace Vantrel

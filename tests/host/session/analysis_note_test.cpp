@@ -133,6 +133,9 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     outcome.table.rows[1].doubts.push_back({3, "beat interval far from its neighbours'"});
     outcome.table.relationDoubts.push_back("the ESPVR falls (Ees -1.71 mmHg/uL)");
     outcome.table.relations.push_back({"ESPVR", {"r²", ""}, 0.32, {}});
+    const std::string narrow = "the loops' volumes span 1.13 % of their mean, less than 10 %";
+    for (const char* relation : {"EDPVR", "PRSW", "dP/dt max-EDV"})
+        outcome.table.relations.push_back({relation, {"not defined", ""}, std::nan(""), narrow});
     const std::string note = analysisNote(outcome, channels, std::nullopt);
     EXPECT_EQ(note.substr(0, 28), "3 loops; loop 2 looks implau");
     EXPECT_NE(note.find("; loop 2 looks implausible, unchecking it in the loop view leaves it out;"),
@@ -140,6 +143,7 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
         << note;
     EXPECT_NE(note.find("; the ESPVR falls (Ees -1.71 mmHg/uL)"), std::string::npos);
     EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32)"), std::string::npos);
+    EXPECT_NE(note.find("; EDPVR, PRSW and dP/dt max-EDV not defined: " + narrow), std::string::npos) << note;
     // What to do before why, the reasons last: a narrow status line cuts them, not the remedy.
     EXPECT_TRUE(note.ends_with("; what looks implausible: beat interval far from its neighbours': 2"))
         << note;
