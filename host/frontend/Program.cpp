@@ -190,6 +190,17 @@ std::string beatsText(const Recording& recording, std::size_t pressure, const Pr
            roundedNumberText(beats.suggestedPeakHeight());
 }
 
+// Why the pressure's beats gave fewer loops than it has beats: a --min-period that passes over them, or
+// loops that skip beats where settings kept such a period, else their rises and a --peak-height.
+std::string fewLoopsText(const Recording& recording, const AnalysisOutcome& outcome,
+                         const PressureBeats& beats, std::optional<double> minPeriod) {
+    if (const std::optional<double> interval = skippingInterval(outcome.table, beats);
+        interval && minPeriodAdvice(beats, minPeriod).empty())
+        return skippingText(*interval, beats) + "; try --min-period " +
+               roundedNumberText(suggestedMinPeriod(beats));
+    return beatsText(recording, outcome.channels.pressure, beats, minPeriod);
+}
+
 // Why the R waves of an ECG gave fewer loops than the pressure has beats: each record's R waves open
 // its loops and close the last one.
 std::string ecgBeatsText(const Recording& recording, std::size_t ecg, std::size_t loops,
@@ -534,10 +545,9 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     if (fewLoops(outcome.table.rows.size(), beats, records)) {
         err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
             << beats.count << " beats: "
-            << oneLine(
-                   outcome.channels.ecg
-                       ? ecgBeatsText(recording, *outcome.channels.ecg, outcome.table.rows.size(), records)
-                       : beatsText(recording, outcome.channels.pressure, beats, options.minPeriod))
+            << oneLine(outcome.channels.ecg ? ecgBeatsText(recording, *outcome.channels.ecg,
+                                                           outcome.table.rows.size(), records)
+                                            : fewLoopsText(recording, outcome, beats, options.minPeriod))
             << '\n';
         status = kFewLoops;
     }

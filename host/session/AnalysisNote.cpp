@@ -63,6 +63,10 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
 // What to try where the loops are too few for the pressure's beats.
 std::string fewLoopsAdvice(const AnalysisOutcome& outcome, const Recording& recording,
                            const PressureBeats& beats, std::int32_t records) {
+    if (!outcome.channels.ecg)
+        if (const std::optional<double> interval = skippingInterval(outcome.table, beats))
+            return skippingText(*interval, beats) + "; a minimum period of " +
+                   roundedNumberText(suggestedMinPeriod(beats)) + " s finds them (Tarvik > Settings...)";
     if (outcome.channels.ecg)
         return namedChannel(recording, *outcome.channels.ecg) + " shows R waves at only " +
                std::to_string(outcome.table.rows.size() + static_cast<std::size_t>(records)) +

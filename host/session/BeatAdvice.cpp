@@ -2,6 +2,7 @@
 
 #include "host/recording/TextCells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,7 +28,28 @@ std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> mi
     return "--min-period " + seconds(*minPeriod) +
            " is longer than three quarters of the pressure's beat (typically " +
            seconds(beats.typicalPeriod) + "); try --min-period " +
-           roundedNumberText(roundedDown(beats.typicalPeriod / 2.0));
+           roundedNumberText(suggestedMinPeriod(beats));
+}
+
+double suggestedMinPeriod(const PressureBeats& beats) {
+    return roundedDown(beats.typicalPeriod / 2.0);
+}
+
+std::optional<double> skippingInterval(const LoopTable& table, const PressureBeats& beats) {
+    if (!(beats.typicalPeriod > 0.0))
+        return std::nullopt;
+    std::optional<double> shortest;
+    for (std::size_t i = 1; i < table.rows.size(); ++i)
+        if (table.rows[i].record == table.rows[i - 1].record)
+            shortest = std::min(shortest.value_or(HUGE_VAL), table.rows[i].time - table.rows[i - 1].time);
+    if (!shortest || !(*shortest >= 1.5 * beats.typicalPeriod))
+        return std::nullopt;
+    return shortest;
+}
+
+std::string skippingText(double interval, const PressureBeats& beats) {
+    return "the loops come " + seconds(interval) + " apart or more where the pressure beats every " +
+           seconds(beats.typicalPeriod) + ": a minimum period between peaks passes over beats";
 }
 
 std::optional<ShortStretch> shortStretch(const Recording& recording, std::size_t pressure,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/recording/Recording.h"
+#include "host/session/LoopTable.h"
 #include "host/session/PressureBeats.h"
 #include "platform/vantrel/HostDocObject.h"
 
@@ -25,6 +26,22 @@ bool fewLoops(std::size_t loops, const PressureBeats& beats, std::int32_t record
 /// quarters of the pressure's beat (typically 0.12 s); try --min-period 0.06", half the beat rounded
 /// down to two significant digits. Empty when the period is not at fault or the beat is not known.
 std::string minPeriodAdvice(const PressureBeats& beats, std::optional<double> minPeriod);
+
+/// The loops' shortest interval (from one loop's start to the next in its record) where it is half as
+/// long again as the pressure's typical beat or longer: the peak detector passes over every beat that
+/// follows a found one, as a minimum period between peaks longer than three quarters of the beat makes
+/// it. Where the pressure's smaller beats are not found for their height, some loops still follow each
+/// other a beat apart. None otherwise, or where the beat is not known.
+std::optional<double> skippingInterval(const LoopTable& table, const PressureBeats& beats);
+
+/// The minimum period between peaks that finds every beat: half the pressure's typical beat, rounded
+/// down to two significant digits (seconds).
+double suggestedMinPeriod(const PressureBeats& beats);
+
+/// What says loops skip beats (skippingInterval): "the loops come 0.24 s apart or more where the
+/// pressure beats every 0.12 s: a minimum period between peaks passes over beats", for the caller's
+/// remedy to follow.
+std::string skippingText(double interval, const PressureBeats& beats);
 
 /// A stretch of one record too short to hold a loop: where it begins and ends on the recording's
 /// clock, its length and the pressure's typical beat (seconds).

@@ -214,6 +214,20 @@ TEST_F(AnalysisOptions, MessagesNameTheOptionAtFault) {
             << err.str();
     }
     ASSERT_EQ(run({"analyze", kOcclusion.string(), "--min-period", "0.06"}), 0) << err.str();
+    // Settings that keep such a period do not say it: the loops two beats apart name it.
+    const fs::path kept = folder / "period.vset";
+    EXPECT_EQ(run({"analyze", kOcclusion.string(), "--min-period", "0.2", "--save-settings", kept.string()}),
+              4);
+    EXPECT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept.string()}), 4);
+    EXPECT_NE(
+        err.str().find(
+            ": only 32 loops found for 66 beats: the loops come 0.24 s apart or more where the pressure "
+            "beats every 0.12 s: a minimum period between peaks passes over beats; try "
+            "--min-period 0.06\n"),
+        std::string::npos)
+        << err.str();
+    ASSERT_EQ(run({"analyze", kOcclusion.string(), "--settings", kept.string(), "--min-period", "0.06"}), 0)
+        << err.str();
 }
 
 // --exclude marks the loops in the table and leaves them out of the summary.

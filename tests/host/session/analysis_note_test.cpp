@@ -167,9 +167,24 @@ TEST(AnalysisNote, NamesLoopsTooFewForThePressuresBeats) {
     beats.smallestRise = 20.25;
     beats.typicalRise = 41.0;
     beats.largestRise = 45.5;
+    beats.typicalPeriod = 0.12;
+    // The loops a beat apart, where the pressure's smaller beats are passed over for their height; then
+    // two beats apart, where a minimum period between peaks passes over every other beat.
+    const auto apart = [&](double seconds) {
+        for (std::size_t i = 0; i < outcome.table.rows.size(); ++i)
+            outcome.table.rows[i].time = seconds * static_cast<double>(i);
+    };
+    apart(0.12);
     EXPECT_EQ(analysisNote(outcome, channels, std::nullopt, &beats),
               "32 loops; only 32 loops for 83 beats: the pressure rises 20.2 mmHg to 45.5 mmHg in its beats "
               "(typically 41 mmHg); a minimum peak height of 20 finds them (Tarvik > Settings...)");
+    apart(0.24);
+    EXPECT_EQ(
+        analysisNote(outcome, channels, std::nullopt, &beats),
+        "32 loops; only 32 loops for 83 beats: the loops come 0.24 s apart or more where the pressure beats "
+        "every "
+        "0.12 s: a minimum period between peaks passes over beats; a minimum period of 0.06 s finds them "
+        "(Tarvik > Settings...)");
     outcome.channels.ecg = 2;
     EXPECT_EQ(
         analysisNote(outcome, channels, std::nullopt, &beats),
