@@ -120,6 +120,20 @@ struct Block {
 
 // Numbers written with a decimal comma: a cell of the first data row holds a comma (which is not
 // the delimiter, or lies inside quotes) and none holds a point.
+// The first cell of the first row that holds both a point and a comma, as a number with a thousands
+// separator does ("106.134,211"), and its column from 1; none where no cell does. The first row decides
+// the decimal style, and such a cell has both.
+std::optional<std::pair<std::size_t, std::string>> thousandsSeparated(std::string_view firstRow,
+                                                                      char delimiter) {
+    std::int32_t badColumn = 0;
+    const auto cells = splitHeaderCells(firstRow, delimiter, badColumn);
+    for (std::size_t c = 0; cells && c < cells->size(); ++c)
+        if (const std::string& cell = (*cells)[c];
+            cell.find('.') != std::string::npos && cell.find(',') != std::string::npos)
+            return std::pair{c + 1, cell};
+    return std::nullopt;
+}
+
 bool usesDecimalComma(std::string_view firstRow, char delimiter) {
     std::int32_t badColumn = 0;
     const auto cells = splitHeaderCells(firstRow, delimiter, badColumn);
@@ -277,6 +291,11 @@ Recording Importer::run() {
     if (rate != 0.0 && !(std::isfinite(rate) && rate > 0.0))
         fail(0, 0, "the sample rate must be a positive number of samples per second");
     const Preamble preamble = readPreamble();
+    if (const auto separated = thousandsSeparated(preamble.rows.front().text, preamble.delimiter))
+        fail(preamble.rows.front().number, separated->first,
+             quotedForMessage(separated->second) +
+                 " holds both a point and a comma: a number with a thousands separator cannot be read; "
+                 "export the numbers without one");
     mDecimalComma = usesDecimalComma(preamble.rows.front().text, preamble.delimiter);
     mHeader = parseHeader(preamble);
     findTimeColumn(mHeader);

@@ -383,6 +383,15 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
         {"only comments", "# exported by a recorder\n# 2 channels\n", {}, 2, 0, "no header row"},
         {"short row", header + "0.001,1\n", {}, 3, 3, "2 values where the header has 3 columns"},
         {"long row", header + "0.001,1,2,3\n", {}, 3, 4, "4 values where the header has 3 columns"},
+        // The first row decides the decimal style: its cells with a thousands separator are named, not
+        // the time cell read in the style they make.
+        {"a thousands separator",
+         "Time (s);Pressure (mmHg);Volume (uL)\n0,000;7,243;106.134,211\n0,001;7,3;106.2\n",
+         {},
+         2,
+         3,
+         "\"106.134,211\" holds both a point and a comma: a number with a thousands separator cannot be "
+         "read"},
         {"long row ending in a delimiter",
          header + "0.001,1,2,3,\n",
          {},
