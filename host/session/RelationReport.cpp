@@ -242,7 +242,7 @@ void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool
     if (doubted.empty())
         return;
     std::vector<RelationValue>& rows = table.relations;
-    bool meetingGone = false;
+    std::vector<std::string_view> undefined; // the ESPVR and the EDPVR, where made not defined
     for (const Rests& rests : kRests) {
         const auto named = [&](const RelationValue& row) { return row.relation == rests.relation; };
         const auto first = std::find_if(rows.begin(), rows.end(), named);
@@ -281,13 +281,18 @@ void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool
                    ", less than " + percentText(kMinimumVolumeSpan);
         else
             continue;
-        const RelationValue undefined{rests.relation, {"not defined", ""}, kNotDefined, note};
-        rows.insert(rows.erase(span + 1, end), undefined);
-        meetingGone = meetingGone || std::string_view(rests.relation) == "ESPVR" ||
-                      std::string_view(rests.relation) == "EDPVR";
+        rows.insert(rows.erase(span + 1, end), {rests.relation, {"not defined", ""}, kNotDefined, note});
+        if (const std::string_view name = rests.relation; name == "ESPVR" || name == "EDPVR")
+            undefined.push_back(name);
     }
-    if (meetingGone)
-        std::erase_if(rows, [](const RelationValue& row) { return row.relation == "intersect"; });
+    if (undefined.empty())
+        return;
+    // Where they meet, and what was doubted of a relation not defined, go with it.
+    std::erase_if(rows, [](const RelationValue& row) { return row.relation == "intersect"; });
+    std::erase_if(table.relationDoubts, [&](const std::string& doubt) {
+        return std::any_of(undefined.begin(), undefined.end(),
+                           [&](std::string_view name) { return doubt.find(name) != std::string::npos; });
+    });
 }
 
 std::vector<std::string> undefinedRelations(const std::vector<RelationValue>& rows) {

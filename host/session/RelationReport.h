@@ -63,7 +63,7 @@ std::vector<std::string> relationDoubts(const ModuleRelations& relations, const 
 /// 3.03 % of their mean without loop 34, which looks implausible, less than 10 %"). The loops' values
 /// are the table's columns the relations rest on (Ves for the ESPVR, Ved for the EDPVR, PRSW, dP/dt
 /// max-EDV and PVA-EDV, Pes for PVA-ESP); where the ESPVR or EDPVR is made not defined, where they meet
-/// goes with it.
+/// goes with it, and so do the table's relationDoubts that name it.
 void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool(const LoopRow&)>& doubtful);
 
 /// The relations of the rows that are not defined, those of one reason together, as the rows give

@@ -147,6 +147,42 @@ TEST(RelationReport, LoopsThatSpanTooLittleOrTooFewDefineNoRelation) {
     EXPECT_EQ(row(none, "PVA-ESP", "not defined").note, "fewer than two loops");
 }
 
+// Thirteen loops: eleven steady ones (Ves 20 to 20.5, Ved 36 to 42), loop 6 a spike's at Ves 30 and
+// loop 9 left out. The ESPVR the module fitted through them is defined only by the spike's loop: it is
+// not defined, and where it meets the EDPVR and what was doubted of it go with it; the EDPVR, which
+// spans enough without the spike's loop, stays.
+TEST(RelationReport, ARelationOnlyDoubtfulLoopsDefineIsNotDefined) {
+    LoopTable table;
+    table.columns = {{"Ves", "uL"}, {"Ved", "uL"}};
+    std::vector<std::vector<double>> values;
+    for (int i = 0; i < 13; ++i) {
+        table.rows.push_back(LoopRow{i + 1, 0, 0.1 * i});
+        values.push_back({20.0 + 0.04 * i, 36.0 + 0.5 * i});
+    }
+    values[5][0] = 30.0;
+    table.rows[5].doubts.push_back({4, "Pmax 160 mmHg against 110 mmHg around it"});
+    values[8][0] = 45.0; // left out: not read
+    table.rows[8].excluded = true;
+    table.values = LoopValues::fromRows(values);
+    ModuleRelations r = occlusion();
+    r.fits[kPvEspvr] = fit(kPvLine, 12, {-280, 15}, 0.9, 20, 30, 20.9, 18.7);
+    table.relations = relationReport(r, "mmHg", "uL");
+    table.relationDoubts = {"the ESPVR's V0 ...", "something of the EDPVR"};
+    const auto doubtful = [](const LoopRow& loop) { return !loop.doubts.empty(); };
+    undefineRelationsOfDoubtfulLoops(table, doubtful);
+    EXPECT_EQ(row(table.relations, "ESPVR", "not defined").note,
+              "the loops' volumes span 2.37 % of their mean without loop 6, which looks implausible, less "
+              "than 10 %");
+    EXPECT_FALSE(find(table.relations, "ESPVR", "Ees"));
+    EXPECT_TRUE(find(table.relations, "ESPVR", "volume span"));
+    EXPECT_TRUE(find(table.relations, "EDPVR", "A")) << "Ved spans 15 % without loop 6";
+    EXPECT_FALSE(find(table.relations, "intersect", "Volume at intersect"));
+    EXPECT_EQ(table.relationDoubts, std::vector<std::string>{"something of the EDPVR"});
+    const std::vector<RelationValue> once = table.relations;
+    undefineRelationsOfDoubtfulLoops(table, doubtful);
+    EXPECT_EQ(table.relations.size(), once.size()) << "judged again, the same rows";
+}
+
 TEST(RelationReport, SaysWhenAFitsRSquaredIsLowAndKeepsItsNumbers) {
     ModuleRelations r = occlusion();
     r.fits[kPvEspvr]->rSquared = 0.5;
