@@ -48,12 +48,13 @@ TEST_F(ProgramTest, PrintsTheTableOfARecordOrWritesItToAFile) {
 TEST_F(ProgramTest, AnalysesTheBundledSampleWithoutARecording) {
     ASSERT_TRUE(fs::exists(defaultSamplePath()));
     // The fake finds a loop a second, far fewer than the sample's beats: the results are written and
-    // the status and a line on err say so, with end-diastole from the pressure or from the ECG.
+    // the status and a line on err say so, with end-diastole from the pressure (loops a second apart
+    // where the pressure beats every 0.12 s, as a minimum period would space them) or from the ECG.
     const struct {
         std::vector<std::string> arguments;
         const char* why;
     } cases[] = {
-        {{"analyze"}, "the pressure (channel 1"},
+        {{"analyze"}, "the loops come 1 s apart or more where the pressure beats every 0.12 s"},
         {{"analyze", "--ecg", "3"}, "channel 3 \"ECG (mV)\" shows R waves at only 9 of them"},
     };
     for (const auto& c : cases) {
