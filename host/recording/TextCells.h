@@ -381,6 +381,9 @@ bool isValidUtf8(std::string_view text);
 /// ASCII-case-insensitive equality.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+/// The text with its ASCII capitals in lower case.
+std::string asciiLowerCase(std::string_view text);
+
 /// The text with each control character (a line break, a tab) as '?', so that a message showing it
 /// stays one line.
 std::string printableText(std::string_view text);

@@ -2,11 +2,11 @@
 
 #include "host/document/RecordingDocument.h"
 #include "host/framework/Text.h"
+#include "host/recording/TextCells.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace Vantrel {
@@ -14,12 +14,6 @@ namespace Vantrel {
 namespace {
 
 constexpr DWORD kChannelsRemoved = 0x80000000; // the flag of a "channels changed" notice
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isVoltage(const std::string& unit) {
     return unit == "V" || unit == "mV" || unit == "uV" || unit == "\u00b5V" || unit == "\u03bcV";
@@ -39,7 +33,7 @@ std::vector<std::size_t> ecgChannels(const Recording& recording) {
     std::vector<std::size_t> found;
     for (std::size_t c = 0; c < recording.channels().size(); ++c) {
         const ChannelInfo& info = recording.channels()[c];
-        const std::string title = lowerCase(info.title);
+        const std::string title = asciiLowerCase(info.title);
         if (title.find("ecg") != std::string::npos || title.find("ekg") != std::string::npos ||
             title.find("electrocardiogram") != std::string::npos || isVoltage(info.unit))
             found.push_back(c);

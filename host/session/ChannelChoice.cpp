@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <iterator>
 #include <span>
@@ -14,13 +13,6 @@
 namespace Vantrel {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
 
 struct Kind {
     const char* role;                       // as messages name it
@@ -53,7 +45,7 @@ bool contains(const std::vector<std::size_t>& list, std::size_t item) {
 }
 
 bool titleSays(const ChannelInfo& channel, const Kind& kind) {
-    const std::string title = lowerCase(channel.title);
+    const std::string title = asciiLowerCase(channel.title);
     for (const std::string_view word : kind.titles)
         if (!word.empty() && title.find(word) != std::string::npos)
             return true;
@@ -61,7 +53,7 @@ bool titleSays(const ChannelInfo& channel, const Kind& kind) {
 }
 
 bool unitSays(const ChannelInfo& channel, const Kind& kind) {
-    return contains(kind.units, lowerCase(channel.unit));
+    return contains(kind.units, asciiLowerCase(channel.unit));
 }
 
 std::string channelText(const Recording& recording, std::size_t index) {
@@ -128,11 +120,18 @@ std::size_t resolve(const Recording& recording, const std::optional<std::string>
 
 } // namespace
 
+namespace {
+
+// Whether the channel's unit is one of the role's quantity (a volume's role takes conductance too).
+bool unitFits(const ChannelInfo& channel, bool pressure) {
+    return pressure ? unitSays(channel, kPressureKind)
+                    : unitSays(channel, kVolumeKind) || contains(kConductanceUnits, channel.unit);
+}
+
+} // namespace
+
 bool unitOfAnotherKind(const ChannelInfo& channel, bool pressure) {
-    if (channel.unit.empty())
-        return false;
-    return pressure ? !unitSays(channel, kPressureKind)
-                    : !unitSays(channel, kVolumeKind) && !contains(kConductanceUnits, channel.unit);
+    return !channel.unit.empty() && !unitFits(channel, pressure);
 }
 
 std::vector<std::string> channelUnitWarnings(const Recording& recording, const AnalysisChannels& channels) {
@@ -150,10 +149,9 @@ std::vector<std::string> channelUnitWarnings(const Recording& recording, const A
             warnings.push_back(named + " has the unit " + quotedForMessage(channel.unit) + ", which is not " +
                                expected);
     };
-    if (!unitSays(recording.channels()[channels.pressure], kPressureKind))
+    if (!unitFits(recording.channels()[channels.pressure], true))
         warn(channels.pressure, kPressureKind, "a unit of pressure (mmHg, kPa, cmH2O, ...)");
-    const ChannelInfo& volume = recording.channels()[channels.volume];
-    if (!unitSays(volume, kVolumeKind) && !contains(kConductanceUnits, volume.unit))
+    if (!unitFits(recording.channels()[channels.volume], false))
         warn(channels.volume, kVolumeKind,
              "a unit of volume, conductance or relative volume (uL, mL, mS, RVU, ...)");
     return warnings;

@@ -112,6 +112,18 @@ Recording withChannel(const Recording& recording, std::size_t index, const Chann
     return changed;
 }
 
+// The recording with its channel at index a flow with beats of its own ("Flow (ml/min)", the pressure's
+// samples), written as flow.csv in scratch.
+std::filesystem::path withFlowWritten(const Recording& recording, std::size_t index,
+                                      const ScratchFolder& scratch) {
+    const std::filesystem::path file = scratch / "flow.csv";
+    writeInOrder(
+        file,
+        withChannel(recording, index, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
+        kGeneratedOrder);
+    return file;
+}
+
 // The animal's recording analysed as its options and macro ask, its settings saved in scratch: the
 // command line's result, and the file.
 std::pair<FrontEndResult, std::filesystem::path>
@@ -167,10 +179,7 @@ TEST_P(ChannelOrder, SettingsWhoseEcgTheRecordingLacksTakeEndDiastoleFromThePres
     const Recording recording = generated(animal.first);
     const auto [reference, settings] = savedSettings(animal, recording, scratch);
     ASSERT_EQ(reference.status, 0);
-    const std::filesystem::path file = scratch / "flow.csv";
-    writeInOrder(
-        file, withChannel(recording, 2, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
-        kGeneratedOrder);
+    const std::filesystem::path file = withFlowWritten(recording, 2, scratch);
     const FrontEndResult line = commandLine(file, {"--settings", settings.string()});
     EXPECT_EQ(line.status, 0);
     const std::string lacking = "the settings took end-diastole from the R waves of channel 3 \"ECG (mV)\", "
@@ -191,10 +200,7 @@ TEST_P(ChannelOrder, SettingsWhoseVolumeTheRecordingLacksAreRefusedOnBothFrontEn
     const Recording recording = generated(animal.first);
     const auto [reference, settings] = savedSettings(animal, recording, scratch);
     ASSERT_EQ(reference.status, 0);
-    const std::filesystem::path file = scratch / "flow.csv";
-    writeInOrder(
-        file, withChannel(recording, 1, {"Flow", "ml/min"}, [](float, float pressure) { return pressure; }),
-        kGeneratedOrder);
+    const std::filesystem::path file = withFlowWritten(recording, 1, scratch);
     const std::string lacking = "the settings analysed channel 2 " +
                                 quotedForMessage(formatChannelHeader(recording.channels()[1])) +
                                 " as the volume, but channel 2 of the recording is \"Flow (ml/min)\" and no "
