@@ -225,8 +225,9 @@ public:
 
     // --- Straight-line relations over loops (intercept b, slope a of y = b + a x, r^2), computed afresh
     // on every call from the points rounded to single precision, leaving out loops that are not
-    // Valid and points that are not finite. False, writing nothing, for fewer than two points or
-    // when x or y has no spread.
+    // Valid and points that are not finite. False, writing nothing, for fewer than two points, when x
+    // or y has no spread, or (but for the saline line) when x spreads too little to define a relation
+    // (PvSpansEnough).
     bool FitPRSWLine(double& intercept, double& slope, double& rSquared);       // (Ved, SW)
     bool FitdPdtMaxEDVLine(double& intercept, double& slope, double& rSquared); // (Ved, dP/dt max)
     bool FitSalineLine(double& intercept, double& slope, double& rSquared);     // (Ved, Ves) uncorrected
@@ -387,6 +388,11 @@ private:
                              std::vector<double>& y);
     // The figures of a line and of the ESPVR and EDPVR of the chosen types, for IPvRelations.
     PvRelationFit LineFigures(const LineFit& line);
+    // The line over points that spread enough to define a relation (PvSpansEnough); as LineFit::Solve.
+    static bool SolveRelation(const LineFit& line, double& intercept, double& slope, double& rSquared);
+    // Whether the ESPVR's or the EDPVR's usable points, as the fit takes them (the exponential's with a
+    // positive pressure), spread enough to define it; in the channels' own units.
+    bool RelationSpansEnough(bool endSystolic, bool positivePressure);
     PvRelationFit RelationFigures(bool endSystolic);
     // The figures of every relation, from one reading of the usable loops and one of every loop with
     // its PVA event, kept in mRelations until the loops change.

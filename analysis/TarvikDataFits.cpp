@@ -74,12 +74,33 @@ LineFit TarvikData::IncludedLine(bool endSystolic) {
     return line;
 }
 
+bool TarvikData::SolveRelation(const LineFit& line, double& intercept, double& slope, double& rSquared) {
+    return PvSpansEnough(line.lowestX(), line.highestX(), line.meanX()) &&
+           line.Solve(intercept, slope, rSquared);
+}
+
+bool TarvikData::RelationSpansEnough(bool endSystolic, bool positivePressure) {
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest, sum = 0.0;
+    std::size_t count = 0;
+    for (const RelationPoint& point : UsableRelationPoints()) {
+        const double v = endSystolic ? point.ves : point.ved, p = endSystolic ? point.pes : point.ped;
+        if (!std::isfinite(v) || !std::isfinite(p) || (positivePressure && !(p > 0.0)))
+            continue; // as CollectRelationData
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+        sum += v;
+        ++count;
+    }
+    return count > 0 && PvSpansEnough(lowest, highest, sum / static_cast<double>(count));
+}
+
 bool TarvikData::FitPRSWLine(double& intercept, double& slope, double& rSquared) {
-    return LoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw).Solve(intercept, slope, rSquared);
+    return SolveRelation(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::sw), intercept, slope, rSquared);
 }
 
 bool TarvikData::FitdPdtMaxEDVLine(double& intercept, double& slope, double& rSquared) {
-    return LoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax).Solve(intercept, slope, rSquared);
+    return SolveRelation(LoopLine(false, &TarvikEvent::ved, &TarvikEvent::dPdtMax), intercept, slope,
+                         rSquared);
 }
 
 bool TarvikData::FitSalineLine(double& intercept, double& slope, double& rSquared) {
@@ -87,15 +108,15 @@ bool TarvikData::FitSalineLine(double& intercept, double& slope, double& rSquare
 }
 
 bool TarvikData::FitPVALine(LoopAccessor accessor, double& intercept, double& slope, double& rSquared) {
-    return accessor != nullptr && PVALine(accessor).Solve(intercept, slope, rSquared);
+    return accessor != nullptr && SolveRelation(PVALine(accessor), intercept, slope, rSquared);
 }
 
 bool TarvikData::FitLinearEDPVR(double& intercept, double& slope, double& rSquared) {
-    return IncludedLine(false).Solve(intercept, slope, rSquared);
+    return SolveRelation(IncludedLine(false), intercept, slope, rSquared);
 }
 
 bool TarvikData::FitLinearESPVR(double& intercept, double& slope, double& rSquared) {
-    return IncludedLine(true).Solve(intercept, slope, rSquared);
+    return SolveRelation(IncludedLine(true), intercept, slope, rSquared);
 }
 
 TarvikData::RelationPointsKept::RelationPointsKept(TarvikData& data)
@@ -182,7 +203,7 @@ void TarvikData::CollectRelationData(bool endSystolic, bool rawUnits, bool posit
 bool TarvikData::FitQuadraticRelation(std::vector<double>& params, double* rSquared, bool rawUnits) {
     std::vector<double> x, y;
     CollectRelationData(true, rawUnits, false, x, y);
-    if (x.size() < kQuadraticMinimumPoints)
+    if (x.size() < kQuadraticMinimumPoints || !RelationSpansEnough(true, false))
         return false;
     const QuadraticFunc model;
     CurveFitMemo& memo = mQuadraticFits[rawUnits ? 0 : 1];
@@ -226,7 +247,7 @@ bool TarvikData::FitExponentialRelation(double* amplitude, double* rate, double*
     } else {
         std::vector<double> x, y;
         CollectRelationData(false, rawUnits, true, x, y);
-        const bool tooFew = x.size() < kExponentialMinimumPoints;
+        const bool tooFew = x.size() < kExponentialMinimumPoints || !RelationSpansEnough(false, true);
         if (rawUnits) {
             mRawExponentialMade = mRelationPointsMade;
             mRawExponentialTooFew = tooFew;

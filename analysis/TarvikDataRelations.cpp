@@ -46,7 +46,7 @@ PvRelationFit TarvikData::LineFigures(const LineFit& line) {
     fit.mean = line.meanX();
     fit.rSquared = fit.xAtZero = kNaN;
     double intercept = 0.0, slope = 0.0, rSquared = 0.0;
-    if (line.Solve(intercept, slope, rSquared)) {
+    if (SolveRelation(line, intercept, slope, rSquared)) {
         fit.fitted = 1;
         fit.terms[0] = intercept;
         fit.terms[1] = slope;

@@ -29,11 +29,22 @@ bool WriteRange(bool drawable, const PlotExtent& x, const PlotExtent& y, float* 
 }
 
 constexpr UINT kNoLoopsText = 22988, kPvaWhileSamplingText = 22989, kPvaTooFewLoopsText = 22990,
-               kPvaRelationsApartText = 22991;
+               kPvaRelationsApartText = 22991, kPvaNarrowSpanText = 22992;
+
+// Whether the ESPVR or the EDPVR has points that spread too little to define it (PvSpansEnough).
+bool RelationTooNarrow(TarvikData& loops) {
+    for (const std::int32_t relation : {kPvEspvr, kPvEdpvr}) {
+        PvRelationFit fit;
+        if (loops.GetRelation(relation, &fit) == S_OK && fit.points >= 2 &&
+            !PvSpansEnough(fit.lowest, fit.highest, fit.mean))
+            return true;
+    }
+    return false;
+}
 
 // Why a pressure-volume-area plot shows no point: no loops, the newest loops only while analysing the
 // samples as they come in, or no loop with an area (the ESPVR and EDPVR, which close every loop's area,
-// are missing or do not meet near the loops).
+// are missing, rest on loops of too little spread, or do not meet near the loops).
 Ovo::String PvaAbsentReason(TarvikGraphViewBase& view) {
     TarvikData* loops = view.Loops();
     if (loops == nullptr || view.LoopCount() == 0)
@@ -43,7 +54,9 @@ Ovo::String PvaAbsentReason(TarvikGraphViewBase& view) {
     const PlotExtent& pva = loops->PvaExtent();
     if (pva.minimum <= pva.maximum)
         return Ovo::String();
-    return CachedString(loops->HasEnoughLoops() ? kPvaRelationsApartText : kPvaTooFewLoopsText);
+    if (!loops->HasEnoughLoops())
+        return CachedString(kPvaTooFewLoopsText);
+    return CachedString(RelationTooNarrow(*loops) ? kPvaNarrowSpanText : kPvaRelationsApartText);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
     }
     const double span = fit->highest - fit->lowest, mean = fit->mean;
     rows.push_back({name, {of.row, unit}, span, {}});
-    if (!(std::abs(mean) > 0.0) || span < kMinimumVolumeSpan * std::abs(mean)) {
+    if (!PvSpansEnough(fit->lowest, fit->highest, mean)) {
         rows.push_back({name,
                         {"not defined", ""},
                         kNotDefined,
@@ -275,7 +275,7 @@ void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool
         const double mean = count > 0 ? sum / static_cast<double>(count) : 0.0;
         if (count < 2)
             note = "fewer than two loops" + without;
-        else if (highest - lowest < kMinimumVolumeSpan * std::abs(mean))
+        else if (!PvSpansEnough(lowest, highest, mean))
             note = std::string("the loops' ") + rests.span.noun + " span " +
                    percentText((highest - lowest) / std::abs(mean)) + " of their mean" + without +
                    ", less than " + percentText(kMinimumVolumeSpan);

@@ -26,8 +26,9 @@ ModuleRelations readModuleRelations(IPvRelations* relations);
 /// A relation is defined over loops whose volumes span at least this fraction of their mean volume:
 /// loops of a steady state differ by a few percent (breathing, noise) and cannot define a slope,
 /// while an occlusion or another change of filling moves them by tens of percent. The relation of
-/// PVA to end-systolic pressure asks the same of the loops' pressures.
-inline constexpr double kMinimumVolumeSpan = 0.10;
+/// PVA to end-systolic pressure asks the same of the loops' pressures. The module fits no relation
+/// over less (PvSpansEnough): the report says why.
+inline constexpr double kMinimumVolumeSpan = kPvMinimumSpan;
 
 /// A fit whose r^2 lies below this is reported with a note: over an occlusion the points of a
 /// relation lie close to it (r^2 above 0.9); scattered points (implausible loops, noise, too little

@@ -5,6 +5,7 @@
 
 #include "platform/win32/unknown.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +35,7 @@ struct PvRelationFit {
     std::int32_t form = kPvLine; // PvRelationForm
     std::int32_t points = 0;     // the loops' points the fit rests on (finite, of loops taking part)
     std::int32_t fitted = 0;     // nonzero when the fit succeeded: terms, rSquared and xAtZero hold then
+                                 // (0 also where the points do not spread enough: PvSpansEnough)
     std::int32_t reserved = 0;
     double terms[3] = {0.0, 0.0, 0.0};
     double rSquared = 0.0; // of the fit over its points; NaN when it cannot be formed
@@ -42,6 +44,16 @@ struct PvRelationFit {
     double highest = 0.0;
     double mean = 0.0;
 };
+
+// The least spread of a relation's x (its points' highest less their lowest, a fraction of their mean)
+// that the relation is fitted over: loops of one filling, as a steady recording gives them, put a line
+// through their scatter whose slope and intercept mean nothing.
+inline constexpr double kPvMinimumSpan = 0.10;
+
+// Whether points from lowest to highest about that mean spread enough to define a relation.
+inline bool PvSpansEnough(double lowest, double highest, double mean) {
+    return std::abs(mean) > 0.0 && highest - lowest >= kPvMinimumSpan * std::abs(mean);
+}
 
 static_assert(sizeof(PvRelationFit) == 80);
 static_assert(offsetof(PvRelationFit, terms) == 16);

@@ -88,30 +88,49 @@ TEST_F(LoopDataTest, PRSWLineMatchesTheCertifiedNorrisLine) {
     EXPECT_NEAR(r2, norris.rSquared, 1e-9);
 }
 
-// Each line takes its own pair of values: loop k has Ved = 60 + 5k and every other value on a line of
-// Ved with its own intercept and slope, so that each fit recovers exactly its line.
-TEST_F(LoopDataTest, EachStraightLineFitsItsOwnPairOfValues) {
+// A loop with the values of every straight line: (Ved, Ped, Ves, Pes, state), SW, dP/dt max and PVA.
+struct LineLoop {
+    LoopValues values;
+    double sw, dPdtMax, pva;
+};
+
+// The loops of one record for the straight lines: their pressure-volume areas and uncorrected loops
+// (Ves = 0.75 Ved + 2, the saline line's) given to the host, the loops returned.
+std::vector<TarvikEvent> StraightLineRecord(HostData& host, const std::vector<LineLoop>& loops) {
     std::vector<TarvikEvent> record, uncorrected;
     std::vector<Tarvik::PVAEvent> pva;
-    for (int k = 0; k < 8; ++k) {
-        const double ved = 60 + 5 * k, ves = 0.5 * ved - 4;
-        TarvikEvent loop = MakeLoop({100 * k, ved, 0.25 * ved + 1, ves, 3 * ves - 20, k == 3 ? M : V});
-        loop.sw = 2 * ved + 1;
-        loop.dPdtMax = 30 * ved - 200;
+    for (const LineLoop& line : loops) {
+        TarvikEvent loop = MakeLoop(line.values);
+        loop.sw = line.sw;
+        loop.dPdtMax = line.dPdtMax;
         record.push_back(loop);
         TarvikEvent without = loop;
-        without.ves = 0.75 * ved + 2;
+        without.ves = 0.75 * loop.ved + 2;
         uncorrected.push_back(without);
         Tarvik::PVAEvent e;
         e.tick = loop.tick;
-        e.pva = 4 * ved + 3;
+        e.pva = line.pva;
         pva.push_back(e);
     }
-    uncorrected.push_back(LastInBlock(800));
+    uncorrected.push_back(LastInBlock(record.empty() ? 0 : record.back().tick + 100));
     pva.push_back(Tarvik::PVAEvent{});
     host.SetEvents(FakeLoopHost::kLoopWithoutVPChannel, 0, uncorrected);
     host.SetEvents(FakeLoopHost::kPvaChannel, 0, pva);
-    Analyse({record});
+    return record;
+}
+
+// Each line takes its own pair of values: loop k has Ved = 60 + 5k and every other value on a line of
+// Ved with its own intercept and slope, so that each fit recovers exactly its line.
+TEST_F(LoopDataTest, EachStraightLineFitsItsOwnPairOfValues) {
+    std::vector<LineLoop> loops;
+    for (int k = 0; k < 8; ++k) {
+        const double ved = 60 + 5 * k, ves = 0.5 * ved - 4;
+        loops.push_back({{100 * k, ved, 0.25 * ved + 1, ves, 3 * ves - 20, k == 3 ? M : V},
+                         2 * ved + 1,
+                         30 * ved - 200,
+                         4 * ved + 3});
+    }
+    Analyse({StraightLineRecord(host, loops)});
     // PVA = 4 Ved + 3 and Pes = 1.5 Ved - 32, so PVA = (8 / 3) Pes + 3 + 256 / 3.
     struct Case {
         const char* what;
@@ -142,6 +161,69 @@ TEST_F(LoopDataTest, EachStraightLineFitsItsOwnPairOfValues) {
     ASSERT_TRUE(data->FitPVALine(&TarvikData::LoopPes, b, a, r2));
     EXPECT_NEAR(a, 8.0 / 3, kRounding * 3);
     EXPECT_NEAR(b, 3 + 256.0 / 3, kRounding * 300);
+}
+
+// Loops of one filling (a steady recording) spread too little to define a relation: no fit puts a
+// line or curve through their scatter, and no loop has a pressure-volume area. A tenth of their mean
+// is enough. The saline line is a calibration's, not a relation of the loops: it is fitted still.
+TEST_F(LoopDataTest, LoopsOfOneFillingDefineNoRelation) {
+    struct Case {
+        double step; // between the loops' end-diastolic volumes, from 100: every x spreads alike
+        bool defined;
+    };
+    using D = TarvikData;
+    using Fit = bool (*)(D&, double&, double&, double&);
+    const std::pair<const char*, Fit> lines[] = {
+        {"PRSW", [](D& d, double& b, double& a, double& r) { return d.FitPRSWLine(b, a, r); }},
+        {"dP/dt max", [](D& d, double& b, double& a, double& r) { return d.FitdPdtMaxEDVLine(b, a, r); }},
+        {"EDPVR", [](D& d, double& b, double& a, double& r) { return d.FitLinearEDPVR(b, a, r); }},
+        {"ESPVR", [](D& d, double& b, double& a, double& r) { return d.FitLinearESPVR(b, a, r); }},
+        {"PVA-EDV", [](D& d, double& b, double& a, double& r) { return d.FitPVALine(&D::LoopVed, b, a, r); }},
+        {"PVA-ESP", [](D& d, double& b, double& a, double& r) { return d.FitPVALine(&D::LoopPes, b, a, r); }},
+    };
+    for (const Case c : {Case{1.2, false}, Case{1.6, true}}) { // spans 8.1 % and 10.6 % of the mean
+        SCOPED_TRACE(c.step);
+        std::vector<LineLoop> loops;
+        for (int k = 0; k < 8; ++k) {
+            const double ved = 100 + c.step * k, ves = 0.5 * ved, wobble = (k % 3 - 1) * 0.2;
+            loops.push_back({{100 * k, ved, kA * std::exp(kK * ved) + wobble, ves, 3 * ves - wobble, V},
+                             2 * ved + 1 + wobble,
+                             30 * ved - 200 + wobble,
+                             4 * ved + 3 + wobble});
+        }
+        std::vector<TarvikEvent> record = StraightLineRecord(host, loops);
+        record.push_back(LastInBlock(800));
+        TarvikData* fresh = new TarvikData(document);
+        fresh->GetVChanData().DefineChannels();
+        host.SetEvents(kLoopChannel, 0, record);
+        ASSERT_TRUE(fresh->OpenEventSource(0, 0, kLoopChannel, kEventSourceVirtual));
+        fresh->ReadRecordEvents(INT32_MAX);
+        fresh->Recalculate();
+        double b = 0, a = 0, r2 = 0;
+        for (const auto& [what, fit] : lines)
+            EXPECT_EQ(fit(*fresh, b, a, r2), c.defined) << what;
+        EXPECT_TRUE(fresh->FitSalineLine(b, a, r2));
+        std::vector<double> terms;
+        EXPECT_EQ(fresh->FitQuadraticRelation(terms, &r2, true), c.defined);
+        EXPECT_EQ(fresh->FitQuadraticRelation(terms, &r2, false), c.defined) << "in display units";
+        double amplitude = 0, rate = 0;
+        for (const bool raw : {true, false, true})
+            EXPECT_EQ(fresh->FitExponentialRelation(&amplitude, &rate, nullptr, raw), c.defined) << raw;
+        for (const std::int32_t edpvr : {0, 1}) {
+            document.edpvrType = edpvr;
+            double p = 0, v = 0;
+            fresh->Recalculate();
+            EXPECT_EQ(fresh->FitPressureVolumeRelations(p, v), c.defined) << edpvr;
+        }
+        document.edpvrType = 1;
+        // The host reads the points a relation rests on also where it is not fitted.
+        PvRelationFit fit;
+        ASSERT_EQ(fresh->GetRelation(kPvEdpvr, &fit), S_OK);
+        EXPECT_EQ(fit.fitted != 0, c.defined);
+        EXPECT_EQ(fit.points, 8);
+        EXPECT_NEAR(fit.highest - fit.lowest, 7 * c.step, 1e-4);
+        fresh->Release();
+    }
 }
 
 // Every x alike, or every y alike, has no line: the lines answer false rather than a NaN or infinite
@@ -271,7 +353,8 @@ TEST_F(LoopDataTest, RecalculatingForgetsTheIntersection) {
 // With two usable loops the exponential has no degrees of freedom left for its statistics: it still
 // fits (r^2 not written) and the intersection is found.
 TEST_F(LoopDataTest, TwoLoopsFitAnExponentialWithoutStatistics) {
-    Analyse({Occlusion(2, LinearEspvr)});
+    Analyse({Loops({{0, 120, kA * std::exp(kK * 120), 75, LinearEspvr(75), V},
+                    {0, 90, kA * std::exp(kK * 90), 48, LinearEspvr(48), V}})});
     double amplitude = 0, rate = 0, r2 = -7;
     ASSERT_TRUE(data->FitExponentialRelation(&amplitude, &rate, &r2, true));
     EXPECT_EQ(r2, -7);
@@ -466,7 +549,7 @@ TEST_F(LoopDataTest, ACurveIsFittedAnewWhenItsPointsChange) {
 // units is asked for again without its points collected afresh: it still follows every loop left out
 // and put back, down to too few points for a fit and back.
 TEST_F(LoopDataTest, TheExponentialOfKeptPointsFollowsLoopsLeftOutAndPutBack) {
-    const std::vector<TarvikEvent> loops = ScatteredOcclusion(3);
+    const std::vector<TarvikEvent> loops = ScatteredOcclusion(4);
     Analyse({loops});
     data->KeepHostEvents();
     double amplitude = 0, rate = 0;
@@ -481,7 +564,7 @@ TEST_F(LoopDataTest, TheExponentialOfKeptPointsFollowsLoopsLeftOutAndPutBack) {
         EXPECT_EQ(fitted(), all);
         data->ApplyLoopSelection({1});
         EXPECT_EQ(fitted(), ExponentialThrough(loops, 1));
-        data->ApplyLoopSelection({0, 1});
+        data->ApplyLoopSelection({0, 1, 2});
         EXPECT_EQ(fitted(), std::vector<double>{}) << "one point has no exponential";
         EXPECT_EQ(fitted(), std::vector<double>{}) << "asked again";
         data->ApplyLoopSelection({});

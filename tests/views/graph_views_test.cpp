@@ -421,6 +421,19 @@ TEST_F(GraphViews, AnEmptyPressureVolumeAreaPlotSaysWhy) {
         plot.EmptyPlotReason().ToU16String(),
         u"No pressure-volume area: too few loops for the ESPVR and the EDPVR, which close each loop's area.");
     EXPECT_GT(textInCorner(), 50) << "written in the plot's lower right corner";
+
+    // The first loops come before the occlusion: their volumes span too little to define a relation.
+    IntSet allButThree;
+    for (std::int32_t loop = 3; loop < document->LoopData().GetVChanData().GetStats()->total(); ++loop)
+        allButThree.insert(loop);
+    SetModelParam<ModelParam::LoopInclusion>(loopView, allButThree);
+    loopView->CommitChange();
+    plot.OnDocumentDataChanged(0);
+    EXPECT_EQ(
+        plot.EmptyPlotReason().ToU16String(),
+        u"No pressure-volume area: the loops' volumes span too little to define the ESPVR and the EDPVR, "
+        u"which close each loop's area. Both relations need loops whose filling changes, as an occlusion "
+        u"gives them.");
 }
 
 TEST(RegressionText, TheInterceptsSignIsAWordAndANaNReadsAsMinus) {
