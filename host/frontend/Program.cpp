@@ -543,10 +543,10 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
                                      : recording.recordCount();
     int status = 0;
     if (fewLoops(outcome.table.rows.size(), beats, records)) {
-        err << "vantrel: " << path.string() << ": only " << outcome.table.rows.size() << " loops found for "
-            << beats.count << " beats: "
-            << oneLine(outcome.channels.ecg ? ecgBeatsText(recording, *outcome.channels.ecg,
-                                                           outcome.table.rows.size(), records)
+        const std::size_t loops = outcome.table.rows.size();
+        err << "vantrel: " << path.string() << ": only " << loops << (loops == 1 ? " loop" : " loops")
+            << " found for " << beats.count << " beats: "
+            << oneLine(outcome.channels.ecg ? ecgBeatsText(recording, *outcome.channels.ecg, loops, records)
                                             : fewLoopsText(recording, outcome, beats, options.minPeriod))
             << '\n';
         status = kFewLoops;

@@ -204,6 +204,7 @@ TEST_F(AnalysisOptions, MessagesNameTheOptionAtFault) {
         {{"--from", "1", "--to", "1.04"},
          3,
          "no loops found: the stretch from 1 s to 1.04 s lasts 0.04 s, less than two beats"},
+        {{"--min-period", "7"}, 4, "only 1 loop found for 66 beats: --min-period 7 s is longer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
