@@ -469,7 +469,7 @@ void checkExcludedLoops(const std::vector<LoopRange>& ranges, const LoopTable& t
     for (const LoopRange& range : ranges)
         if (range.last > static_cast<std::int64_t>(table.rows.size()))
             throw Failure{"--exclude " + std::to_string(range.last) + ": the analysis found " +
-                          std::to_string(table.rows.size()) + " loops"};
+                          countedText(table.rows.size(), "loop")};
 }
 
 // The results the options ask for, all written or none.
@@ -544,8 +544,8 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     int status = 0;
     if (fewLoops(outcome.table.rows.size(), beats, records)) {
         const std::size_t loops = outcome.table.rows.size();
-        err << "vantrel: " << path.string() << ": only " << loops << (loops == 1 ? " loop" : " loops")
-            << " found for " << beats.count << " beats: "
+        err << "vantrel: " << path.string() << ": only " << countedText(loops, "loop") << " found for "
+            << beats.count << " beats: "
             << oneLine(outcome.channels.ecg ? ecgBeatsText(recording, *outcome.channels.ecg, loops, records)
                                             : fewLoopsText(recording, outcome, beats, options.minPeriod))
             << '\n';

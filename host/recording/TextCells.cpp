@@ -430,6 +430,10 @@ std::string asciiLowerCase(std::string_view text) {
     return lower;
 }
 
+std::string countedText(std::size_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

@@ -384,6 +384,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 /// The text with its ASCII capitals in lower case.
 std::string asciiLowerCase(std::string_view text);
 
+/// A count and its noun, plural but for one: "1 loop", "82 loops".
+std::string countedText(std::size_t count, std::string_view noun);
+
 /// The text with each control character (a line break, a tab) as '?', so that a message showing it
 /// stays one line.
 std::string printableText(std::string_view text);

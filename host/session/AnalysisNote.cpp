@@ -105,7 +105,7 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     const LoopTable& table = outcome.table;
     if (table.rows.empty())
         return noLoopsNote(outcome, recording, rWaves);
-    std::string note = std::to_string(table.rows.size()) + (table.rows.size() == 1 ? " loop" : " loops");
+    std::string note = countedText(table.rows.size(), "loop");
     // Loops left out (unchecked, or by the settings) as the table's summary counts them.
     if (const std::size_t included = table.includedCount(); included < table.rows.size())
         note += ", " + std::to_string(included) + " included";
@@ -114,7 +114,7 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
                                          ? outcome.region->second.record - outcome.region->first.record + 1
                                          : recording.recordCount();
         if (fewLoops(table.rows.size(), *beats, records))
-            note += "; only " + std::to_string(table.rows.size()) + " loops for " +
+            note += "; only " + countedText(table.rows.size(), "loop") + " for " +
                     std::to_string(beats->count) +
                     " beats: " + fewLoopsAdvice(outcome, recording, *beats, records);
     }
