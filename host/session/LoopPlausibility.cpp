@@ -24,6 +24,7 @@ enum Rule {
     kInterval,
     kJump,
     kContraction,
+    kRiseAgain,
     kMissing,
     kNegativeWork,
     kVolume,
@@ -35,6 +36,7 @@ constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
                                             "beat interval far from its neighbours'",
                                             "values far from their neighbours'",
                                             "dP/dt max outside the contraction",
+                                            "pressure rising again after its peak",
                                             "missing samples",
                                             "negative stroke work",
                                             "negative volume"};
@@ -117,6 +119,51 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
     for (std::size_t t = first; t < end; ++t)
         missing += std::isnan(pressure[t]) || std::isnan(volume[t]) ? 1 : 0;
     return missing;
+}
+
+// How far the pressure rises again after the loop's peak, over its averages across kRiseAverage (each
+// rise from the lowest average before it), and the loop's range of them; none where the row gives no
+// samples. Missing samples take no part.
+struct RiseAfterPeak {
+    double rise = 0.0, range = 0.0;
+};
+std::optional<RiseAfterPeak> riseAfterPeak(const LoopRow& row, const Recording& recording,
+                                           const AnalysisChannels& channels) {
+    if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
+        return std::nullopt;
+    const Record& record = recording.record(row.record);
+    const auto first =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
+    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
+    const std::span<const float> pressure = record.samples(channels.pressure).subspan(first, end - first);
+    const auto width =
+        static_cast<std::size_t>(std::max(1.0, std::round(kRiseAverage * record.sampleRate())));
+    std::vector<double> averages;
+    averages.reserve(pressure.size());
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (std::size_t t = 0; t < pressure.size(); ++t) {
+        if (std::isfinite(pressure[t])) {
+            sum += pressure[t];
+            ++count;
+        }
+        if (t >= width && std::isfinite(pressure[t - width])) {
+            sum -= pressure[t - width];
+            --count;
+        }
+        if (count > 0)
+            averages.push_back(sum / static_cast<double>(count));
+    }
+    if (averages.size() < 3)
+        return std::nullopt;
+    const auto [lowest, peak] = std::minmax_element(averages.begin(), averages.end());
+    RiseAfterPeak found{0.0, *peak - *lowest};
+    double least = *peak;
+    for (auto it = peak; it != averages.end(); ++it) {
+        least = std::min(least, *it);
+        found.rise = std::max(found.rise, *it - least);
+    }
+    return found;
 }
 
 // Where dP/dt max lies in its loop: the pressure rises fastest as the ventricle contracts about its
@@ -213,12 +260,14 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
     const auto sw = columnNamed(table, "SW");
     const Contraction contraction{columnNamed(table, "dP/dt max"), columnNamed(table, "V@dP/dt max"),
                                   columnNamed(table, "Vmax"), vmin};
+    const auto pmax = columnNamed(table, "Pmax");
+    const std::string pressureUnit = pmax ? table.columns[*pmax].unit : std::string();
     std::vector<std::pair<std::size_t, JumpColumn>> jumping;
     for (const JumpColumn& jump : kJumpColumns)
         if (const auto column = columnNamed(table, jump.name))
             jumping.emplace_back(*column, jump);
     // Each loop is judged on its own and its neighbours' values.
-    return [&table, &recording, channels, known, ef, vmin, hr, sw, contraction, jumping,
+    return [&table, &recording, channels, known, ef, vmin, hr, sw, contraction, jumping, pressureUnit,
             rWaves](std::size_t from, std::size_t to) {
         const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
         for (std::size_t i = from; i < to; ++i) {
@@ -260,9 +309,16 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 row.doubts.push_back({kJump, jumps + " around it"});
             if (std::string outside = contraction.doubt(table, i); !outside.empty())
                 row.doubts.push_back({kContraction, std::move(outside)});
+            if (const auto again = riseAfterPeak(row, recording, channels);
+                again && again->rise > kLargestRiseAgain * again->range) {
+                row.doubts.push_back({kRiseAgain, "the pressure rises again by " + shortText(again->rise) +
+                                                      (pressureUnit.empty() ? "" : " " + pressureUnit) +
+                                                      " after the loop's peak: a spike or another beat"});
+            }
             if (const std::int64_t missing = missingSamples(row, recording, channels, known); missing > 0)
                 row.doubts.push_back(
-                    {kMissing, std::to_string(missing) + " missing samples of pressure or volume"});
+                    {kMissing, countedText(static_cast<std::size_t>(missing), "missing sample") +
+                                   " of pressure or volume"});
             if (valueOf(table, i, sw) < 0.0)
                 row.doubts.push_back({kNegativeWork, "negative stroke work"});
             if (const double volume = valueOf(table, i, vmin); volume < 0.0) {

@@ -37,6 +37,15 @@ inline constexpr double kLargestDerivativeJump = 2.0;
 /// fifth of the stroke at most (a pig's occlusion: 0.07 to 0.22 as the stroke shrinks).
 inline constexpr double kOutsideContraction = 0.5;
 
+/// After its peak a loop's pressure falls through relaxation and stays low as the ventricle fills; a
+/// rise again by more than this part of the loop's pressure range (over averages across kRiseAverage
+/// seconds) is a spike or a beat the loop holds besides its own, and its dP/dt max, EF and the values
+/// read at them may be the spike's. An atrial kick raises it by a tenth or less, a catheter's noise
+/// and a pig's conductance recording by up to 0.15, a 50 mmHg spike in a mouse's or a large animal's
+/// filling by 0.5 or more (one in the ejection lifts Pmax or Pes instead).
+inline constexpr double kLargestRiseAgain = 0.35;
+inline constexpr double kRiseAverage = 0.004;
+
 /// No heart ejects less than this percentage of its volume: a failing one still ejects a tenth or so.
 /// Volumes a calibration left a litre off (its parallel volume given in the wrong unit) give loops
 /// far smaller than their volumes, with an EF of thousandths of a percent.
@@ -58,6 +67,7 @@ inline constexpr double kLeastEjection = 1.0;
 ///   - a dP/dt max where the volume lies below Vmax by more than kOutsideContraction of the stroke
 ///     (Vmax - Vmin): the pressure rises fastest as the ventricle contracts, about its largest volume;
 ///     a rise elsewhere in the loop is a spike;
+///   - the pressure rising again after the loop's peak by more than kLargestRiseAgain of its range;
 ///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
 ///     [firstTick, endTick) of its record (not checked where the row gives no samples);
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);

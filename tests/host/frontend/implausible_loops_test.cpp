@@ -117,6 +117,19 @@ const Case kCases[] = {
          return beatsBetween(beats, p.spikeTime, p.spikeTime);
      },
      "dP/dt max 10025 mmHg/s against 14", false, true},
+    // A slower one (50 mmHg over 50 ms) lifts dP/dt max by less than noise may (2025 mmHg/s against
+    // about 1440): the pressure rising again after the beat's peak names it.
+    {"slow spike in diastole, from the ECG",
+     [](SimParams& p) {
+         p.spikeTime = 8.6;
+         p.spikeHeight = 50.0;
+         p.spikeDuration = 0.05;
+     },
+     nullptr,
+     [](const SimParams& p, const std::vector<BeatTruth>& beats) {
+         return beatsBetween(beats, p.spikeTime, p.spikeTime);
+     },
+     "the pressure rises again by", false, true},
     // The same spike in ejection, 150 ms after the R wave: the loop's end-systole is the spike's.
     {"spike in ejection", [](SimParams& p) { p.spikeTime = 8.36; }, nullptr,
      [](const SimParams& p, const std::vector<BeatTruth>& beats) {

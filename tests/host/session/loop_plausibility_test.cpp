@@ -209,6 +209,41 @@ TEST(LoopPlausibility, NamesTheLoopsOfUncertainRWavesWithWhyAndTheStretchesWitho
 }
 
 // Thousands of loops are judged in parts at once, as one thread judges them.
+// After its peak a loop's pressure falls and stays low: a rise again by more than a third of its range is
+// a spike in the filling (or a beat the loop holds besides its own), whose steep rise dP/dt max may
+// be; an atrial kick's is small. Loop 7's ten samples at 10 Hz, each its own average.
+TEST(LoopPlausibility, APressureRisingAgainAfterTheLoopsPeakIsNamed) {
+    struct Case {
+        const char* name;
+        std::vector<float> pressure;
+        std::vector<std::string> doubts;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"a beat", {5, 60, 100, 60, 10, 5, 5, 5, 6, 5}, {}},
+        {"an atrial kick", {5, 60, 100, 60, 10, 5, 5, 6, 15, 8}, {}},
+        {"a spike in the filling",
+         {5, 60, 100, 60, 10, 5, 5, 50, 5, 5},
+         {"the pressure rises again by 45 mmHg after the loop's peak: a spike or another beat"}},
+        {"a spike's peak on the loop's last sample",
+         {5, 60, 100, 60, 10, 5, 5, 5, 5, 70},
+         {"the pressure rises again by 65 mmHg after the loop's peak: a spike or another beat"}},
+        {"a missing sample in the filling",
+         {5, 60, 100, 60, 10, 5, nan, 5, 6, 5},
+         {"1 missing sample of pressure or volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::vector<float> pressure(120, 5.0F);
+        std::copy(c.pressure.begin(), c.pressure.end(), pressure.begin() + 60);
+        f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+        f.recording.addRecord(Record(0.1, {pressure, std::vector<float>(120, 30.0F)}));
+        EXPECT_EQ(f.doubts(6), c.doubts);
+        EXPECT_TRUE(f.doubts(5).empty());
+    }
+}
+
 TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
     Fixture f;
     f.table.rows.clear();
@@ -255,7 +290,7 @@ TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
             ASSERT_EQ(judged->rows[i].doubts, alone.rows[i].doubts) << "loop " << i + 1;
             doubted += alone.rows[i].doubts.empty() ? 0 : 1;
             for (const LoopDoubt& doubt : alone.rows[i].doubts)
-                missed += doubt.text.find("missing samples") != std::string::npos ? 1 : 0;
+                missed += doubt.text.find("missing sample") != std::string::npos ? 1 : 0;
         }
     EXPECT_GT(doubted, 3 * 60U);
     EXPECT_EQ(missed, 3 * 3 * 40U); // 36 loops of the gap, and 4 others, in each record
