@@ -87,13 +87,18 @@ std::size_t findNamed(const Recording& recording, const std::string& name, const
 }
 
 std::size_t chooseOne(const Recording& recording, const Kind& kind) {
-    std::vector<std::size_t> byTitle, byUnit;
+    std::vector<std::size_t> byTitle, byUnit, conductances;
     for (std::size_t i = 0; i < recording.channelCount(); ++i) {
         if (titleSays(recording.channels()[i], kind))
             byTitle.push_back(i);
         if (unitSays(recording.channels()[i], kind))
             byUnit.push_back(i);
+        else if (&kind == &kVolumeKind && contains(kConductanceUnits, recording.channels()[i].unit))
+            conductances.push_back(i);
     }
+    // A conductance catheter's channel is the volume where no channel is in a unit of volume.
+    if (byUnit.empty())
+        byUnit = std::move(conductances);
     if (byTitle.size() > 1) {
         std::vector<std::size_t> both;
         std::ranges::copy_if(byTitle, std::back_inserter(both),

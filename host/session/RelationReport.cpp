@@ -38,6 +38,16 @@ struct SpanOf {
 constexpr SpanOf kVolumes{"volume span", "volumes"};
 constexpr SpanOf kPressures{"pressure span", "end-systolic pressures"};
 
+// Why loops of a span about a mean define no relation: "the loops' volumes span 3.03 % of their mean",
+// "the loops' volumes are all 0"; without: what follows the span, before "less than 10 %".
+std::string narrowSpanText(const SpanOf& of, double span, double mean, const std::string& without = {}) {
+    const std::string loops = std::string("the loops' ") + of.noun;
+    if (!(std::abs(mean) > 0.0))
+        return loops + (span > 0.0 ? " average 0" : " are all 0") + without;
+    return loops + " span " + percentText(span / std::abs(mean)) + " of their mean" + without +
+           ", less than " + percentText(kMinimumVolumeSpan);
+}
+
 // The loop count and span rows; false (and a note row) when the loops do not define the relation.
 // none: the note when the fit has fewer than two points.
 bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
@@ -52,11 +62,7 @@ bool spanRows(std::vector<RelationValue>& rows, const std::string& name,
     const double span = fit->highest - fit->lowest, mean = fit->mean;
     rows.push_back({name, {of.row, unit}, span, {}});
     if (!PvSpansEnough(fit->lowest, fit->highest, mean)) {
-        rows.push_back({name,
-                        {"not defined", ""},
-                        kNotDefined,
-                        std::string("the loops' ") + of.noun + " span " + percentText(span / std::abs(mean)) +
-                            " of their mean, less than " + percentText(kMinimumVolumeSpan)});
+        rows.push_back({name, {"not defined", ""}, kNotDefined, narrowSpanText(of, span, mean)});
         return false;
     }
     if (fit->fitted == 0) {
@@ -276,9 +282,7 @@ void undefineRelationsOfDoubtfulLoops(LoopTable& table, const std::function<bool
         if (count < 2)
             note = "fewer than two loops" + without;
         else if (!PvSpansEnough(lowest, highest, mean))
-            note = std::string("the loops' ") + rests.span.noun + " span " +
-                   percentText((highest - lowest) / std::abs(mean)) + " of their mean" + without +
-                   ", less than " + percentText(kMinimumVolumeSpan);
+            note = narrowSpanText(rests.span, highest - lowest, mean, without);
         else
             continue;
         rows.insert(rows.erase(span + 1, end), {rests.relation, {"not defined", ""}, kNotDefined, note});

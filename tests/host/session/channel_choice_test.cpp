@@ -33,6 +33,9 @@ TEST(ChannelChoice, ChoosesUnnamedChannelsByTitleThenUnit) {
          {{"Pressure ref", "V"}, {"Pressure", "mmHg"}, {"Volume", "uL"}},
          1,
          2},
+        // A conductance catheter's channel before calibration; a unit of volume comes first.
+        {"a conductance", {{"Pressure", "mmHg"}, {"Conductance", "mS"}, {"ECG", "mV"}}, 0, 1},
+        {"a volume beside a conductance", {{"P", "mmHg"}, {"G", "\xC2\xB5S"}, {"V", "uL"}}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,6 +53,9 @@ TEST(ChannelChoice, RefusesMissingAmbiguousAndDoubleChoices) {
         const char* message;
     } cases[] = {
         {{{"P", "mmHg"}, {"Flow", "mL/s"}}, {}, "no channel looks like the volume; name it with --volume"},
+        {{{"P", "mmHg"}, {"G1", "mS"}, {"G2", "mS"}},
+         {},
+         "several channels could be the volume (2 \"G1 (mS)\", 3 \"G2 (mS)\"); name one with --volume"},
         {{{"LV Pressure", "mmHg"}, {"Ao Pressure", "mmHg"}, {"V", "uL"}},
          {},
          "several channels could be the pressure (1 \"LV Pressure (mmHg)\", 2 \"Ao Pressure (mmHg)\"); name "

@@ -133,7 +133,14 @@ TEST(RelationReport, LoopsThatSpanTooLittleOrTooFewDefineNoRelation) {
     r.fits[kPvEspvr]->mean = 20.5; // a span of 1 in 20.5: under a tenth
     r.fits[kPvEdpvr]->points = 1;
     r.fits[kPvPrsw]->fitted = 0;
+    // A channel of another quantity chosen as the volume (an ECG's zero line read at end-systole).
+    r.fits[kPvDpdtMaxEdv]->lowest = r.fits[kPvDpdtMaxEdv]->highest = r.fits[kPvDpdtMaxEdv]->mean = 0.0;
+    r.fits[kPvPvaEdv]->lowest = -0.5;
+    r.fits[kPvPvaEdv]->highest = 0.5;
+    r.fits[kPvPvaEdv]->mean = 0.0;
     const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
+    EXPECT_EQ(row(rows, "dP/dt max-EDV", "not defined").note, "the loops' volumes are all 0");
+    EXPECT_EQ(row(rows, "PVA-EDV", "not defined").note, "the loops' volumes average 0");
     EXPECT_EQ(row(rows, "ESPVR", "not defined").note,
               "the loops' volumes span 4.88 % of their mean, less than 10 %");
     EXPECT_FALSE(find(rows, "ESPVR", "Ees"));
