@@ -106,7 +106,9 @@ void DataPane::PaintBackground(HDC dc, const RECT& rect) {
 
 void DataPane::PrepareAxisLayout(const DisplaySegmentInfo& info) {
     mLayout = TimeAxisLayout();
-    mLayout.displayFlags = TimeValue::kWithinBlock;
+    // The recording's clock in seconds, as the host's chart shows it: a record's time since the clock's
+    // zero (its start time and the time within it).
+    mLayout.displayFlags = TimeValue::kSinceReference | TimeValue::kTotalSeconds;
     const double secondsPerPixel = info.tickPeriod * mRatio.Value();
     mLayout.ComputeTimeGrid(mTimeScale->ProbeTextWidth(), secondsPerPixel,
                             kScreenPixelsPerMm * DeviceScale());

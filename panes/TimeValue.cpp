@@ -154,6 +154,12 @@ std::wstring Fixed(const std::locale& locale, double value, int digits) {
     return text.str();
 }
 
+// A value that shows as zero at digits decimals, without a sign: a label a rounding error put just
+// below zero reads "0", not "-0".
+double Unsigned0(double value, int digits) {
+    return std::fabs(value) < 0.5 * std::pow(10.0, -digits) ? 0.0 : value;
+}
+
 // Trailing zeros of the fraction go, never the digit right after the point; then a
 // remaining ".0" goes unless keepPointZero.
 void TrimZeros(std::wstring& text, wchar_t point, bool keepPointZero) {
@@ -192,9 +198,9 @@ void TimeValue::WriteText(std::wostream& out, std::uint32_t flags) const {
     std::wstring number;
     bool padSeconds = false;
     if (milliseconds) {
-        number = Fixed(locale, TotalSeconds(flags) * 1000.0, mDigits);
+        number = Fixed(locale, Unsigned0(TotalSeconds(flags) * 1000.0, mDigits), mDigits);
     } else if (!clock) {
-        number = Fixed(locale, TotalSeconds(flags), mDigits);
+        number = Fixed(locale, Unsigned0(TotalSeconds(flags), mDigits), mDigits);
     } else {
         const bool hasSeconds = mSeconds > 1e-6;
         if (mNegative && (hasSeconds || mMinutes != 0 || mHours != 0))

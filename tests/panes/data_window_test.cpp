@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "PaneHost.h"
+#include "ScaleDrawing.h"
 #include "core/BinIStream.h"
 #include "core/BinOStream.h"
 #include "core/XOvo.h"
@@ -646,6 +648,26 @@ TEST_F(DataWindow, LaneSettingsRoundTripAndRefuseLaterVersions) {
 
 namespace panes_test {
 namespace {
+
+// The time axis reads the recording's clock in seconds, as the host's chart does: the labels the pane
+// lays out for a record whose clock starts at 100 s begin at 100, not at 0 nor at 1:40.
+TEST_F(DataWindow, ItsTimeAxisShowsTheRecordingsClockInSeconds) {
+    const std::shared_ptr<const Vantrel::Recording> generated = Generated(6.0);
+    auto late = std::make_unique<Vantrel::Recording>(generated->channels());
+    Vantrel::Record record = generated->record(0);
+    record.setStartTime(100.0);
+    late->addRecord(record);
+    OpenRecording(std::move(late));
+    StrevDraw::PreviewDataWinWButtons& pane = MakeWindow(Source().Get(), 2);
+    pane.InvalidatePane(true);
+    Pump();
+    // The pane's layout of its last segment, its labels drawn by a time scale of their own.
+    ScaleDrawing drawing;
+    const std::vector<std::u16string> labels = drawing.Labels(pane.AxisLayout(), RecordTime{100.0, 0.0});
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.front(), u"100");
+    EXPECT_EQ(labels[1], u"101");
+}
 
 TEST_F(DataWindow, ShowsItsLanesWithTheirStripsAndItsControlsAsAPicture) {
     OpenRecording(CopyOf(*Generated(12.0)));

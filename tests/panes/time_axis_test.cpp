@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PaneFixtures.h"
+#include "ScaleDrawing.h"
 #include "core/BinIStream.h"
 #include "core/BinOStream.h"
 #include "panes/TimeScale.h"
@@ -16,8 +17,6 @@ namespace {
 
 using namespace panes_test;
 using StrevDraw::TimeValue;
-
-constexpr double kScreenPixelsPerMm = 3.7795276158179276;
 
 TEST(TimeAxisTest, GridStepsAndMinorTicksForEachRangeOfScale) {
     struct Case {
@@ -64,36 +63,6 @@ TEST(TimeAxisTest, NiceStepsRoundToTheirMultipliers) {
     EXPECT_EQ(NiceStep1261224(5).multiplier, 6);
     EXPECT_EQ(NiceStep1261224(20).value, 60.0) << "the multipliers scale with the power of ten";
 }
-
-// The time scale lane of a pane 400 pixels wide drawn for a scale and a mode.
-struct ScaleDrawing {
-    const gdi::KeptDisplayLists drawingLog;
-    FakeOwner owner;
-    ComPtr<StrevDraw::TimeScale> scale{new StrevDraw::TimeScale(&owner)};
-    StrevDraw::TimeTextSettings settings{L":", true, L"AM", L"PM"};
-    Canvas canvas{420, 30};
-
-    std::vector<std::u16string> Labels(double secondsPerPixel,
-                                       std::uint32_t display = TimeValue::kWithinBlock,
-                                       RecordTime recordTime = {}, LONG columns = 400, DWORD flags = 0) {
-        owner.buffered = false;
-        scale->SetLayout(0, {}, {0, 0, 400, 30}, 0, 0, 0);
-        scale->LabelDrawer()->SetTextSettings(&settings);
-        TimeAxisLayout layout;
-        layout.displayFlags = display;
-        layout.ComputeTimeGrid(scale->ProbeTextWidth(), secondsPerPixel, kScreenPixelsPerMm);
-        StrevDraw::LaneDrawArgs args;
-        args.update = {0, 0, columns, 30};
-        args.flags = flags;
-        args.layout = &layout;
-        args.recordTime = &recordTime;
-        scale->Draw(canvas.dc, args);
-        std::vector<std::u16string> texts;
-        for (const gdi::DrawCall& call : gdi::DisplayListOf(canvas.dc)->Named("TextOutW"))
-            texts.push_back(call.text);
-        return texts;
-    }
-};
 
 // On the screen the time scale measures and draws its labels with the pane font: 12 points on a
 // Chinese or Japanese user interface, else 10; a context given for drawing (a printer's) takes the

@@ -66,6 +66,8 @@ TEST(TimeValueTest, TextsOfTheAxisForms) {
         {2, 59.9999996, elapsed, L"1:00", L"1.00"},
         {2 | TimeValue::kMilliseconds, 0.0125, elapsed | TimeValue::kTextUnit, L"12.5 ms", L"12,5 ms"},
         {2 | TimeValue::kTotalSeconds, 3723.5, elapsed | TimeValue::kTextUnit, L"3723.5 s", L"3723,5 s"},
+        {2 | TimeValue::kTotalSeconds, -1e-9, elapsed, L"0", L"0"},
+        {2 | TimeValue::kMilliseconds, -1e-12, elapsed, L"0", L"0"},
         {2 | TimeValue::kPlainSeconds, 2.0, elapsed, L"2.0", L"2,0"},
         {3, 13 * 3600 + 4 * 60 + 5.5, 0, L"13:04:05.5", L"13.04.05,5"},
         {3, 27 * 3600.0, 0, L"3:00:00", L"3.00.00"},
