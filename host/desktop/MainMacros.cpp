@@ -64,7 +64,8 @@ void MainWindow::RunMacroFile() {
     try {
         const std::u16string macro = win32::Utf8ToUtf16(readRegularFile(*path));
         Automation automation(mModule.framework(), *document.Get());
-        RunMacro(macro, automation);
+        // The module's boxes are answered by the user; one that refused a call ends the refusal.
+        RunMacro(macro, automation, {}, MessageBoxesSaid(), true);
     } catch (const std::exception& error) {
         Failed(u"Run Macro", path->filename().string() + ": " + error.what());
     }

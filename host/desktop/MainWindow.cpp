@@ -198,6 +198,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     mDevice.reset();
     mRecordingChanged = false;
     mLeftOut.clear();
+    mSettingsNote.clear();
     try {
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
                                              mWorkspace->Handle());
@@ -306,26 +307,36 @@ bool MainWindow::Open(const std::filesystem::path& path, Recording recording, co
                 settings.recordingMark,
                 recordingMark(mSession->GetRecording(), analysedChannels(loops->formula)), true);
             if (leftAside(fate))
-                AnalyseKeptRegionAgain();
+                AnalyseKeptRegionAgain(loops->formula);
+            // Said as the command line says it: a warning in the box, loops left out as the settings
+            // keep them on the status line.
             if (isWarning(fate))
                 say(file, keptLeftOutText(leftOut, fate));
+            else
+                mSettingsNote =
+                    win32::Utf8ToUtf16(file.filename().string() + ": " + keptLeftOutText(leftOut, fate));
         } catch (const std::runtime_error&) {
             // No channels analysed: nothing the loops could belong to.
         }
     }
+    UpdateStatus();
     if (!said.empty())
         MessageBoxW(Handle(), win32::Utf8ToUtf16(said).c_str(), u"Open Settings", MB_OK | MB_ICONWARNING);
     return true;
 }
 
-// The region the settings analysed selected again and analysed anew, as Tarvik > Reselect Analyzed
-// Data and Analyze do it: every loop is included.
-void MainWindow::AnalyseKeptRegionAgain() {
+// The region the settings analysed (that of the module's loop formula) analysed anew, as Tarvik >
+// Reselect Analyzed Data and Analyze do it: every loop is included. The whole recording is analysed
+// without selecting it: the selection stays the one the settings left.
+void MainWindow::AnalyseKeptRegionAgain(const std::u16string& loopFormula) {
     const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
     if (!document)
         return;
+    const bool whole = !analysedRegion(loopFormula, mSession->GetRecording());
     Automation automation(mModule.framework(), *document.Get());
     for (const std::u16string_view command : {u"ReselectTarvikAnalyzedRegion", u"AnalyzeTarvikNow"}) {
+        if (whole && command == u"ReselectTarvikAnalyzedRegion")
+            continue;
         automation.Call(command, {});
         RunAnalysisQueue();
     }
@@ -576,6 +587,8 @@ void MainWindow::UpdateStatus() {
     }
     if (!mAnalysisNote.empty())
         text += u"    " + mAnalysisNote;
+    if (!mSettingsNote.empty() && !mSession->Document().settingsChanged())
+        text += u"    " + mSettingsNote;
     if (!mLeftOut.empty())
         text += u"    " + mLeftOut;
     if (mMacro)

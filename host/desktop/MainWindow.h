@@ -144,8 +144,9 @@ private:
     bool progressPercent(LONG percent) override;
     void progressEnded() override;
 
-    // The region the settings analysed selected again and analysed anew, every loop included.
-    void AnalyseKeptRegionAgain();
+    // The region of the module's loop formula analysed anew, every loop included; a stretch is selected
+    // again first.
+    void AnalyseKeptRegionAgain(const std::u16string& loopFormula);
     // The same with end-diastole from the pressure of channels; false when the module's Settings
     // dialog did not take them.
     bool AnalyseKeptRegionFromPressure(const AnalysisChannels& channels);
@@ -315,6 +316,9 @@ private:
     std::unique_ptr<MacroRecording> mMacro;
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
+    // What the settings opened with the recording did that is no warning (the loops they leave out),
+    // said on the status line while the settings stand as opened.
+    std::u16string mSettingsNote;
     KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of
     PressureBeatsMemo mNoteBeats; // the pressure's beats over the stretch it analysed
     bool mAnalysisNotePending = false;

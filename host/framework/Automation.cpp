@@ -1,5 +1,6 @@
 #include "host/framework/Automation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <locale>
 #include <sstream>
@@ -202,8 +203,22 @@ std::string UnansweredWindow(const std::exception& error) {
     return {};
 }
 
+std::function<std::string()> MessageBoxesSaid() {
+    return [seen = user::Desktop::Current().MessageBoxes().Shown().size()]() mutable {
+        const std::vector<user::MessageBoxShown>& shown = user::Desktop::Current().MessageBoxes().Shown();
+        std::string text;
+        for (; seen < shown.size(); ++seen) {
+            std::string said = Utf16ToUtf8(shown[seen].text);
+            std::replace_if(
+                said.begin(), said.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+            text += (text.empty() ? "" : "; ") + Utf16ToUtf8(shown[seen].caption) + ": " + said;
+        }
+        return text;
+    };
+}
+
 void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check,
-              const std::function<std::string()>& explain) {
+              const std::function<std::string()>& explain, bool answered) {
     std::size_t line = 0;
     while (!macro.empty()) {
         ++line;
@@ -238,7 +253,7 @@ void RunMacro(std::u16string_view macro, Automation& automation, const MacroChec
         if (result.delivery != S_OK)
             Refuse(line,
                    "the document did not handle " + Utf16ToUtf8(name) + (said.empty() ? "" : ": " + said));
-        if (!said.empty())
+        if (!said.empty() && !answered)
             Refuse(line, Utf16ToUtf8(name) + " opens a message box (" + said +
                              "), which nobody can answer while a macro is replayed; leave the call out");
     }

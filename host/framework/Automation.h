@@ -76,10 +76,15 @@ using MacroCheck = std::function<std::string(std::u16string_view name, std::span
 // module does not have, a call that check refuses, one the module refuses or does not handle, and
 // one that opens a dialog or a message box (nobody is there to answer it). Texts quoted from the
 // macro are shortened to a few dozen characters.
-// explain, when given, is asked after each call what the module said meanwhile (its message boxes,
-// answered by the caller); for a call it did not handle the answer ends the error's text, and a call
-// it handled after saying something is refused as one that opens a message box.
+// explain, when given, is asked after each call what the module said meanwhile (its message boxes);
+// for a call it did not handle the answer ends the error's text. Unless a person answers the boxes
+// (answered), a call the module handled after saying something is refused as one that opens a message
+// box.
 void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check = {},
-              const std::function<std::string()>& explain = {});
+              const std::function<std::string()>& explain = {}, bool answered = false);
+
+// What the module's message boxes shown from now on said: each call gives those shown since the call
+// before, as "caption: text" on one line, joined by "; " (empty when none was shown).
+std::function<std::string()> MessageBoxesSaid();
 
 } // namespace Vantrel

@@ -38,13 +38,6 @@ std::u16string typedNumber(double value) {
     return Utf8ToUtf16(std::string(text, end));
 }
 
-// One line of text: line ends become blanks.
-std::string oneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return text;
-}
-
 // The module leaves the regression type as it was for a text it does not know, and its message class
 // turns a number or a boolean into such a text; a macro that names one means a type, so it is refused
 // by name.
@@ -205,24 +198,14 @@ void leaveGuidedWorkflow(ModuleHost& module, IUnknown* moduleDocument) {
 
 void replayMacro(std::u16string_view macro, Automation& automation) {
     user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
-    std::size_t seen = boxes.Shown().size();
     boxes.SetDefaultScript([](const user::MessageBoxShown& box) {
         for (const int button : {IDNO, IDCANCEL})
             if (user::HasButton(box.style, button))
                 return button;
         return static_cast<int>(IDOK);
     });
-    const auto said = [&boxes, &seen] {
-        std::string text;
-        for (; seen < boxes.Shown().size(); ++seen) {
-            const user::MessageBoxShown& box = boxes.Shown()[seen];
-            text +=
-                (text.empty() ? "" : "; ") + Utf16ToUtf8(box.caption) + ": " + oneLine(Utf16ToUtf8(box.text));
-        }
-        return text;
-    };
     try {
-        RunMacro(macro, automation, regressionTypeRefusal, said);
+        RunMacro(macro, automation, regressionTypeRefusal, MessageBoxesSaid());
     } catch (const std::runtime_error& error) {
         boxes.SetDefaultScript({});
         throw MacroRefused(error.what());

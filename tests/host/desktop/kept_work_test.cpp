@@ -24,10 +24,13 @@
 #include "host/desktop/StatusLine.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisReader.h"
+#include "host/session/ChannelChoice.h"
 #include "host/session/DocumentLoopAnalyzer.h"
+#include "host/session/KeptLeftOut.h"
 #include "host/session/LoopPlausibility.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/TableText.h"
+#include "host/simulation/Simulation.h"
 #include "platform/user/Desktop.h"
 #include "platform/user/user.h"
 #include "platform/win32/utf.h"
@@ -207,6 +210,81 @@ TEST_F(KeptWork, TheLoopsASettingsFileLeavesOutAreThoseTheCommandLineLeavesOut) 
     const std::string exported{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove(file);
     EXPECT_EQ(exported, formatLoopTable(analysed.table, TableFormat::Tsv));
+}
+
+// Settings that leave loops 3-4 out, opened with a recording as `vantrel open --settings` opens them,
+// say what became of those loops in the command line's words: on the recording they were saved with
+// they stay left out, said on the status line; on another every loop is included, said in the Open
+// Settings box as the other warnings. Either way the selection stays none (the settings analysed the
+// whole recording).
+TEST_F(KeptWork, TheLoopsSettingsLeaveOutAreSaidAndTheSelectionStaysTheirs) {
+    const Recording recording = readRecordingFile(defaultSamplePath());
+    const std::uint64_t here = recordingMark(recording, chooseChannels(recording, {}));
+    const std::string kept =
+        "kept.vset: the settings leave out loops 3-4 (unchecked in the loop view when they were saved): "
+        "marked excluded, and left out of the summary and the relations";
+    const std::string aside = "kept.vset: the settings leave out loops 3-4 of the recording they were saved "
+                              "with, and this is another recording: every loop is included";
+    struct Case {
+        const char* name;
+        std::uint64_t mark;
+        std::string status, box;
+    } cases[] = {
+        {"its own recording", here, kept, ""},
+        {"another recording", here + 1, "", aside},
+    };
+    const SettingsStreams streams = AnalysedSettings({{3, 4}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        CollectBoxes();
+        KeptSettings settings;
+        settings.streams = streams;
+        settings.recordingMark = c.mark;
+        ASSERT_TRUE(window->Open(defaultSamplePath(), recording, settings, "kept.vset"));
+        Settle();
+        EXPECT_EQ(boxes.empty() ? std::string() : win32::Utf16ToUtf8(boxes[0]), c.box);
+        EXPECT_EQ(boxes.size(), c.box.empty() ? 0u : 1u);
+        EXPECT_EQ(StatusText().find(kept) != std::string::npos, !c.status.empty()) << StatusText();
+        EXPECT_FALSE(Document().selection()) << StatusText();
+    }
+    // Once the settings change, the status line no longer says what the settings opened did.
+    KeptSettings own;
+    own.streams = streams;
+    own.recordingMark = here;
+    ASSERT_TRUE(window->Open(defaultSamplePath(), recording, own, "kept.vset"));
+    Settle();
+    Choose(3, u"Show Cycle Markers");
+    ASSERT_TRUE(Document().settingsChanged());
+    EXPECT_EQ(StatusText().find("kept.vset"), std::string::npos) << StatusText();
+}
+
+// A conductance catheter's recording analysed with the workflow on as it opens: Macro > Run... of a
+// cuvette calibration the workflow refuses (its conductance step comes first) says the workflow's
+// reason in the refusal, as `vantrel analyze --run` says it.
+TEST_F(KeptWork, AMacroTheWorkflowRefusesSaysTheWorkflowsReason) {
+    PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
+    params.conductance = 1;
+    params.duration = 4.0;
+    window->Open("catheter.csv", PvSim::simulate(params).recording);
+    Settle();
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        SendMessageW(GetDlgItem(dialog, 1004), BM_CLICK, 0, 0); // Whole channel
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Settings...");
+    const std::filesystem::path macro = ::Testing::UniqueTempPath("calibrate.mac");
+    std::ofstream(macro) << "Call Doc.ApplyTarvikCuvetteCalibration(slope:=20000, intercept:=-4)\n";
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(macro.string()));
+    CollectBoxes();
+    Choose(5, u"Run...");
+    std::filesystem::remove(macro);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(
+        win32::Utf16ToUtf8(boxes.back()),
+        macro.filename().string() +
+            ": macro line 1: the document did not handle ApplyTarvikCuvetteCalibration: Can't Apply "
+            "Calibration: Complete the conductance calibration step before applying cuvette calibration.");
 }
 
 // Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table

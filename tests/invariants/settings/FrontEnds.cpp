@@ -12,6 +12,7 @@
 #include "host/desktop/MainWindow.h"
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/Session.h"
+#include "host/desktop/StatusLine.h"
 #include "host/frontend/Program.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "platform/user/Desktop.h"
@@ -103,6 +104,7 @@ public:
         }
     }
     const std::vector<std::string>& said() const { return mSaid; }
+    std::string statusLine() const { return win32::Utf16ToUtf8(mWindow->Status().Text()); }
 
 private:
     std::unique_ptr<MainWindow> mWindow;
@@ -168,6 +170,7 @@ FrontEndResult desktop(const std::filesystem::path& recording,
     }
     FrontEndResult result;
     person.readComputedChannels(result);
+    const std::string status = person.statusLine();
     if (saveSettings) {
         person.answerWith(*saveSettings);
         person.choose(kFileMenu, u"Save Settings...");
@@ -177,14 +180,14 @@ FrontEndResult desktop(const std::filesystem::path& recording,
     person.choose(kFileMenu, u"Export Table...");
     result.table = fileText(exported);
     result.said = person.said();
+    result.said.push_back(status); // as the recording opened with the settings, before exporting
     return result;
 }
 
 std::string unsaidOnTheDesktop(const FrontEndResult& commandLine, const FrontEndResult& desktop) {
     std::string unsaid;
     for (const std::string& line : commandLine.said)
-        if (const std::size_t at = line.find("the settings");
-            line.starts_with("warning: ") && at != std::string::npos)
+        if (const std::size_t at = line.find("the settings"); at != std::string::npos)
             if (desktop.saying(line.substr(at)).empty())
                 unsaid += line.substr(at) + "\n";
     return unsaid;

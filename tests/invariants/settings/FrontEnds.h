@@ -13,7 +13,8 @@ namespace Vantrel::Invariants {
 struct FrontEndResult {
     int status = 0;    // of `vantrel analyze`; the desktop's is 0
     std::string table; // the results written (-o, File > Export Table); empty without loops
-    /// Warnings and notes, one a line: standard error without "vantrel: ", the message boxes' lines.
+    /// Warnings and notes, one a line: standard error without "vantrel: "; the message boxes' lines
+    /// and the status line as the settings opened.
     std::vector<std::string> said;
     /// The desktop's computed channels once the settings are open: each one's unit, and whether it
     /// has a value in every record.
@@ -38,8 +39,8 @@ FrontEndResult desktop(const std::filesystem::path& recording,
                        const std::optional<std::filesystem::path>& settings,
                        const std::optional<std::filesystem::path>& saveSettings = std::nullopt);
 
-/// What the command line warned of the settings (its warnings from "the settings" on) and the desktop
-/// did not say, a line each; empty when the desktop said it all.
+/// What the command line said of the settings (its lines from "the settings" on, warnings or not) and
+/// the desktop did not say, a line each; empty when the desktop said it all.
 std::string unsaidOnTheDesktop(const FrontEndResult& commandLine, const FrontEndResult& desktop);
 
 /// A folder of the test's own under the temporary folder, empty, removed with the object.
