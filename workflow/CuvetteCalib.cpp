@@ -97,7 +97,8 @@ StepMessage CuvetteCalib::Validate() {
 }
 
 StepMessage CuvetteCalib::CheckCanApply() {
-    if (IsWorkflowInUse() && HasStepMessage(kConductanceModel))
+    if (IsWorkflowInUse() && !WasApplied(ModelParam::ApplyCuvetteCalibration) &&
+        HasStepMessage(kConductanceModel))
         return StepMessage(410, 419);
     if (IsNaN(mSlope) || IsNaN(mIntercept))
         return StepMessage(410, 420);

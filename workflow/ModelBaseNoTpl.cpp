@@ -1,5 +1,6 @@
 #include "workflow/ModelBaseNoTpl.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/StorageBinIStreamLite.h"
@@ -76,7 +77,7 @@ bool ModelBaseNoTpl::CommitChange() {
         return false;
     const ModelParamSet changed = DiffModelParams(*this, *mSnapshot);
     const ModelParamSet analysisInputs = AnalysisInputs(changed, *mSnapshot);
-    mSnapshot.reset();
+    const ModelPtr before = std::move(mSnapshot); // no change open from here on
     if (changed.Empty())
         return false;
     const bool outermost = !mNotifying;
@@ -89,9 +90,13 @@ bool ModelBaseNoTpl::CommitChange() {
     }
     const ModelParamsChangedData data{this, {changed.Word(0), changed.Word(1)}};
     NotifyObservers(ModelParamsChangedMsgId(), &data);
+    // Judged against the state before the change: an observer may have changed the model since, in a
+    // change of its own.
+    ModelPtr outer = std::exchange(mCommitted, before);
+    const bool applicable = !CheckCanApply().HasMessage();
+    mCommitted = std::move(outer);
     const ModelNoticeData notice{this};
-    NotifyObservers(CheckCanApply().HasMessage() ? ModelNotApplicableMsgId() : ModelApplicableMsgId(),
-                    &notice);
+    NotifyObservers(applicable ? ModelApplicableMsgId() : ModelNotApplicableMsgId(), &notice);
     if (outermost)
         mNotifying = false;
     return true;
@@ -244,6 +249,12 @@ void ModelBaseNoTpl::ObserveModel(std::int32_t id) {
 bool ModelBaseNoTpl::HasStepMessage(std::int32_t id) {
     const ModelPtr model = mDocument != nullptr ? mDocument->GetModel(id) : ModelPtr();
     return model && model->GetStepStatusMessage().HasMessage();
+}
+
+bool ModelBaseNoTpl::WasApplied(ModelParam apply) const {
+    const Model* before = mSnapshot ? mSnapshot.get() : mCommitted.get();
+    const bool* applied = (before != nullptr ? before : this)->GetParamPtr<ModelParamKind::Bool>(apply);
+    return applied != nullptr && *applied;
 }
 
 bool ModelBaseNoTpl::IsWorkflowInUse() {

@@ -82,6 +82,10 @@ protected:
     bool HasStepMessage(std::int32_t id);
     // WorkflowInUse of the document's set-up model.
     bool IsWorkflowInUse();
+    // Whether the calibration this Bool switches was applied before the change being made or committed
+    // now; with no change, whether it is applied. A calibration applied already is complete whatever
+    // the steps before it hold: only applying one waits for them.
+    bool WasApplied(ModelParam apply) const;
     // Sends ModelParamsChanged with the given ids and this model as source, changing nothing.
     void NotifyParamsChanged(const ModelParamSet& ids);
 
@@ -100,6 +104,8 @@ private:
     ModelDocument* mDocument;
     bool mSuspended = false;
     ModelPtr mSnapshot;
+    // The state before the change being committed, while its applicability is judged.
+    ModelPtr mCommitted;
     bool mNotifying = false;
 };
 

@@ -99,7 +99,7 @@ StepMessage SalineCalib::Validate() {
 }
 
 StepMessage SalineCalib::CheckCanApply() {
-    if (IsWorkflowInUse() && Document() != nullptr) {
+    if (IsWorkflowInUse() && !WasApplied(ModelParam::ApplySalineCalibration) && Document() != nullptr) {
         const std::int32_t kind = GetWorkflowKind(*Document());
         if (kind == 1 && HasStepMessage(kCuvetteModel))
             return StepMessage(410, 423);

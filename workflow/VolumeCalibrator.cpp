@@ -44,6 +44,12 @@ bool VolumeCalibrator::InUse() {
     return GetModelParam<ModelParam::WorkflowInUse>(mDocument.FindModel());
 }
 
+// The large-mammal workflow calibrates a volume channel and has no cuvette step; any other state, the
+// workflow off or on with none chosen yet, keeps a cuvette calibration applied.
+bool VolumeCalibrator::CuvetteApplies() {
+    return GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && Kind() != 2;
+}
+
 std::pair<double, double> VolumeCalibrator::GetConductanceTwoPoint() const {
     return TwoPointLine(GetModelParam<ModelParam::ConductanceFirstRecorded>(mConductance),
                         GetModelParam<ModelParam::ConductanceFirstKnown>(mConductance),
@@ -101,10 +107,9 @@ double VolumeCalibrator::ComputeConductance(std::int32_t channel, double x) {
 
 double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double factor) {
     const bool inUse = InUse();
-    const std::int32_t kind = Kind();
     double u = 1.0;
     x = FirstStage(channel, x, u);
-    if (GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && (kind == 1 || !inUse)) {
+    if (CuvetteApplies()) {
         const double uc = Factor(GetModelParam<ModelParam::CuvetteVolumeUnit>(mCuvette));
         x = GetModelParam<ModelParam::CuvetteIntercept>(mCuvette) / uc +
             (GetModelParam<ModelParam::CuvetteSlope>(mCuvette) / uc) * u * x;
@@ -117,7 +122,7 @@ double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double fa
 }
 
 Ovo::Unit VolumeCalibrator::GetUnit(std::int32_t channel) {
-    if (GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && (Kind() == 1 || !InUse()))
+    if (CuvetteApplies())
         return Ovo::Unit(L"L", Ovo::Unit::kMicro);
     return GetConductanceUnit(channel);
 }

@@ -55,6 +55,8 @@ private:
     // The workflow kind while it is in use (1 small, 2 large), else 0.
     std::int32_t Kind();
     bool InUse();
+    // Whether the cuvette stage runs: the calibration applied, and no workflow without that step.
+    bool CuvetteApplies();
     // The first stage: x from raw base units into the prefixed unit of that stage, whose factor
     // goes to u.
     double FirstStage(std::int32_t channel, double x, double& u);

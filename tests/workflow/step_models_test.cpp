@@ -63,6 +63,10 @@ template <class... Steps> auto All(Steps... steps) {
 const auto CompleteSetup = All(Set<ModelParam::WorkflowKind>(1), Set<ModelParam::PressureChannel>(0u),
                                Set<ModelParam::VolumeChannel>(1u));
 const auto Nothing = [](TarvikTest::TestModelDocument&) {};
+// The change open on a model committed: what it holds then is settled, as settings loaded hold it.
+auto Commit(std::int32_t model) {
+    return [model](TarvikTest::TestModelDocument& d) { d.GetModel(model)->CommitChange(); };
+}
 const double kNotANumber = NotANumberValue();
 
 TEST_F(StepMessages, SetUpStep) {
@@ -210,6 +214,25 @@ TEST_F(StepMessages, CuvetteSalineAndAlpha) {
         {"saline after the cuvette step",
          All(Conductance, Cuvette, Set<ModelParam::ApplyCuvetteCalibration>(true)), 6, "none",
          "Can't Apply Calibration | Enter a value for parallel conductance before applying."},
+        // A calibration applied before the workflow's steps before it were complete (with the workflow
+        // off, or kept by settings) is complete; only applying one waits for them.
+        {"cuvette being applied before the conductance step",
+         All(CompleteSetup, Cuvette, Set<ModelParam::ApplyCuvetteCalibration>(true)), 5, "none",
+         "Can't Apply Calibration | Complete the conductance calibration step before applying cuvette "
+         "calibration."},
+        {"cuvette applied before the conductance step",
+         All(CompleteSetup, Cuvette, Set<ModelParam::ApplyCuvetteCalibration>(true), Commit(kCuvetteModel)),
+         5, "none", "none"},
+        {"saline being applied before the cuvette step",
+         All(CompleteSetup, Set<ModelParam::SalineParallelConductance>(0.00002),
+             Set<ModelParam::ApplySalineCalibration>(true)),
+         6, "none",
+         "Can't Apply Calibration | Complete the cuvette calibration step before applying saline "
+         "calibration."},
+        {"saline applied before the cuvette step",
+         All(CompleteSetup, Set<ModelParam::SalineParallelConductance>(0.00002),
+             Set<ModelParam::ApplySalineCalibration>(true), Commit(kSalineModel)),
+         6, "none", "none"},
         {"saline in the large-mammal workflow", Set<ModelParam::WorkflowKind>(2), 6, "none",
          "Can't Apply Calibration | Complete the volume calibration step before applying saline "
          "calibration."},

@@ -259,6 +259,54 @@ TEST_F(KeptWork, TheLoopsSettingsLeaveOutAreSaidAndTheSelectionStaysTheirs) {
     EXPECT_EQ(StatusText().find("kept.vset"), std::string::npos) << StatusText();
 }
 
+// A conductance catheter's recording opened with settings that apply its cuvette calibration with the
+// workflow off: Tarvik > Workflow mode... turning the workflow on keeps the calibration applied: File >
+// Export Table reads in microlitres before and after, and the settings File > Save Settings... keeps
+// then analyse in microlitres as `vantrel analyze --settings` analyses them.
+TEST_F(KeptWork, TurningTheWorkflowOnKeepsACalibrationApplied) {
+    PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
+    params.conductance = 1;
+    params.duration = 4.0;
+    const Recording recording = PvSim::simulate(params).recording;
+    AnalysisRequest calibrated;
+    calibrated.channels = chooseChannels(recording, {std::nullopt, std::string("2"), std::nullopt});
+    calibrated.macro = u"Call Doc.ApplyTarvikCuvetteCalibration(slope:=20000, intercept:=-4)\n";
+    Recording analysed = recording;
+    const AnalysisOutcome outcome =
+        DocumentLoopAnalyzer(Testing::loadedModule()).analyze(analysed, calibrated);
+    ASSERT_TRUE(outcome.settings);
+    window->Open("catheter.csv", recording, outcome.settings->streams);
+    Settle();
+    const auto exportedHeader = [this] {
+        const std::filesystem::path file = ::Testing::UniqueTempPath("kept-work.tsv");
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+        Choose(0, u"Export Table...");
+        const std::string text = FileText(file);
+        std::filesystem::remove(file);
+        return text.substr(0, text.find('\n'));
+    };
+    ASSERT_NE(exportedHeader().find("Vmax (uL)"), std::string::npos) << "the calibration was not applied";
+
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        CheckDlgButton(dialog, 1069, BST_CHECKED); // the workflow on
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Workflow mode...");
+    EXPECT_NE(exportedHeader().find("Vmax (uL)"), std::string::npos) << "the calibration was set aside";
+
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("kept-work.vset");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+    Choose(0, u"Save Settings...");
+    AnalysisRequest again;
+    again.settings = readSettingsFile(saved).streams;
+    std::filesystem::remove(saved);
+    Recording reanalysed = recording;
+    const AnalysisOutcome kept = DocumentLoopAnalyzer(Testing::loadedModule()).analyze(reanalysed, again);
+    const std::string table = formatLoopTable(kept.table, TableFormat::Tsv);
+    EXPECT_NE(table.substr(0, table.find('\n')).find("Vmax (uL)"), std::string::npos)
+        << "the settings saved analyse without the calibration";
+}
+
 // A conductance catheter's recording analysed with the workflow on as it opens: Macro > Run... of a
 // cuvette calibration the workflow refuses (its conductance step comes first) says the workflow's
 // reason in the refusal, as `vantrel analyze --run` says it.
