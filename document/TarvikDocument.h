@@ -93,6 +93,10 @@ public:
     // (the step models' and the loop data's) are applied to the loops the analysis has.
     void MarkSettingsChanged() override;
     bool IsLoadingSettings() const override { return mLoading; }
+    // Gathers the calibrations a change turned off; once it has run its course, a box names them
+    // (with the workflow in use: it is the workflow's steps that turn them off).
+    void CalibrationTurnedOff(std::int32_t model) override;
+    void ChangesSettled() override;
     std::int32_t GetHostChannelCount() override;
     bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) override;
     IUnitService* UnitService() override;
@@ -398,6 +402,8 @@ private:
     bool mAnalysisFlag = false;
     std::uint32_t mChangeFlags = kLoopsCleared;
     std::uint16_t mEcgSourceLost = 0;
+    // The calibrations the change under way turned off.
+    std::vector<std::int32_t> mTurnedOff;
     bool mBusy = false;
     bool mRerunning = false; // a rerun the analysis manager asked for is under way
     // The loops of the last collection that ran to its end answer a rerun this document asks for:

@@ -3,12 +3,17 @@
 
 #include "document/TarvikDocument.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
+
 #include "analysis/EventDrawClasses.h"
 #include "core/MsgData.h"
 #include "core/ResourceStrings.h"
 #include "core/ScaledValue.h"
 #include "document/UnitUpdate.h"
 #include "document/ViewWalkers.h"
+#include "module/ModalOwner.h"
 #include "module/SendDocMessage.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/user/window_api.h"
@@ -338,6 +343,61 @@ void TarvikDocument::OnModelNotApplicable(const ModelNoticeData* data) {
         SendAutomation(DocMsgId<DocMsg::DisableCuvetteCalibration>());
     else if (id == kSalineModel)
         SendAutomation(DocMsgId<DocMsg::DisableSalineCalibration>());
+}
+
+namespace {
+
+// The step label of a model whose change turns calibrations off; the set-up's changes are named by
+// what changed.
+UINT TurnedOffCause(std::int32_t source, const ModelParamSet& changed) {
+    switch (source) {
+    case kConductanceModel:
+        return 432;
+    case kCuvetteModel:
+        return 435;
+    case kSalineModel:
+        return 436;
+    case kVolumeModel:
+        return 439;
+    default:
+        return changed.Test(ModelParam::VolumeChannel) ? 483 : 484;
+    }
+}
+
+UINT StepLabel(std::int32_t model) {
+    return model == kCuvetteModel ? 435 : model == kSalineModel ? 436 : 437;
+}
+
+} // namespace
+
+void TarvikDocument::CalibrationTurnedOff(std::int32_t model) {
+    mTurnedOff.push_back(model);
+}
+
+void TarvikDocument::ChangesSettled() {
+    std::vector<std::int32_t> turnedOff;
+    turnedOff.swap(mTurnedOff);
+    if (turnedOff.empty() || mLoading || !GetModelParam<ModelParam::WorkflowInUse>(FindModel()))
+        return;
+    std::u16string names;
+    for (const std::int32_t model : turnedOff) {
+        std::u16string name = LoadModuleString(StepLabel(model)).ToU16String();
+        if (!name.empty())
+            name[0] = static_cast<char16_t>(std::towlower(static_cast<wint_t>(name[0])));
+        names += (names.empty() ? u"" : u", ") + name;
+    }
+    std::u16string text = LoadModuleString(481).ToU16String();
+    const std::u16string cause =
+        LoadModuleString(TurnedOffCause(StartedBy(), StartedChanged())).ToU16String();
+    if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
+        text.replace(at, 2, cause);
+    if (const std::size_t at = text.find(u"%2"); at != std::u16string::npos)
+        text.replace(at, 2, names);
+    if (std::find(turnedOff.begin(), turnedOff.end(), kCuvetteModel) != turnedOff.end())
+        text += u"\n\n" + LoadModuleString(482).ToU16String();
+    const Ovo::String caption = LoadModuleString(480);
+    MessageBoxW(GetModalOwnerWindow(), Ovo::String(text).c_str(), caption.c_str(),
+                MB_ICONINFORMATION | MB_OK);
 }
 
 void TarvikDocument::OnModelParamsChanged(const ModelParamsChangedData* data) {

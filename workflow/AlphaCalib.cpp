@@ -2,6 +2,7 @@
 
 #include "core/OFormatStringStream.h"
 #include "module/ModuleInstance.h"
+#include "workflow/ModelDocument.h"
 #include "workflow/ModelState.h"
 
 namespace Tarvik {
@@ -83,9 +84,12 @@ StepMessage AlphaCalib::CheckCanApply() {
 
 void AlphaCalib::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
     const std::int32_t from = source->GetModelId();
-    if (from == kCuvetteModel || from == kSalineModel || from == kConductanceModel || from == kVolumeModel ||
-        changed.Test(ModelParam::VolumeChannel))
-        SetAndCommit<ModelParam::ApplyAlpha>(false);
+    if (from != kCuvetteModel && from != kSalineModel && from != kConductanceModel && from != kVolumeModel &&
+        !changed.Test(ModelParam::VolumeChannel))
+        return;
+    if (mApply && Document() != nullptr)
+        Document()->CalibrationTurnedOff(kAlphaModel);
+    SetAndCommit<ModelParam::ApplyAlpha>(false);
 }
 
 } // namespace Tarvik

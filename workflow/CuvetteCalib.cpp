@@ -1,6 +1,9 @@
 #include "workflow/CuvetteCalib.h"
 
+#include <algorithm>
+
 #include "module/ModuleInstance.h"
+#include "workflow/ModelDocument.h"
 #include "workflow/ModelState.h"
 
 namespace Tarvik {
@@ -11,6 +14,14 @@ namespace {
 
 bool OutOfRange(double v) {
     return v < -CuvetteCalib::kLimit || v > CuvetteCalib::kLimit;
+}
+
+bool Same(double a, double b) {
+    return a == b || (IsNaN(a) && IsNaN(b));
+}
+
+bool HasWell(const CuvetteTable& table) {
+    return std::any_of(table.cells.begin(), table.cells.end(), [](double cell) { return !IsNaN(cell); });
 }
 
 } // namespace
@@ -43,6 +54,7 @@ bool CuvetteCalib::LoadState(Ovo::BinIStream& in, std::uint32_t) {
     if (!in.Good())
         return false;
     mWells = std::move(wells);
+    mStale.reset();
     return true;
 }
 
@@ -102,14 +114,26 @@ StepMessage CuvetteCalib::CheckCanApply() {
         return StepMessage(410, 419);
     if (IsNaN(mSlope) || IsNaN(mIntercept))
         return StepMessage(410, 420);
+    if (IsStale())
+        return StepMessage(410, 479);
     return mApply ? StepMessage::Empty() : StepMessage::Silent();
 }
 
 void CuvetteCalib::OnModelParamsChanged(Model* source, const ModelParamSet& changed) {
     if (changed.Test(ModelParam::WorkflowInUse))
         NotifyParamsChanged(GetParamIdSet());
-    if (changed.Test(ModelParam::VolumeChannel) || source->GetModelId() == kConductanceModel)
-        SetAndCommit<ModelParam::ApplyCuvetteCalibration>(false);
+    if (!changed.Test(ModelParam::VolumeChannel) && source->GetModelId() != kConductanceModel)
+        return;
+    if (HasWell(mTable) || !IsNaN(mSlope))
+        mStale = Measured{mTable, mSlope, mIntercept};
+    if (mApply && Document() != nullptr)
+        Document()->CalibrationTurnedOff(kCuvetteModel);
+    SetAndCommit<ModelParam::ApplyCuvetteCalibration>(false);
+}
+
+bool CuvetteCalib::IsStale() const {
+    return mStale && mStale->table == mTable && Same(mStale->slope, mSlope) &&
+           Same(mStale->intercept, mIntercept);
 }
 
 } // namespace Tarvik

@@ -5,6 +5,8 @@
 // value per well column and the calibration table. It observes the conductance
 // and set-up models.
 
+#include <optional>
+
 #include "workflow/ModelBase.h"
 
 namespace Tarvik {
@@ -35,6 +37,16 @@ private:
     Ovo::Unit mUnit;
     std::vector<double> mWells;
     CuvetteTable mTable;
+    // The wells and line as they stood when the conductance calibration or the volume channel
+    // changed under them: their conductances were read through what changed, so the line is refused
+    // until the wells or the line change. Not persisted.
+    struct Measured {
+        CuvetteTable table;
+        double slope;
+        double intercept;
+    };
+    std::optional<Measured> mStale;
+    bool IsStale() const;
 };
 
 } // namespace Tarvik

@@ -88,6 +88,8 @@ bool ModelBaseNoTpl::CommitChange() {
         else
             mDocument->EnsureSettingsLoaded();
     }
+    if (mDocument)
+        mDocument->EnterCommit(GetModelId(), changed);
     const ModelParamsChangedData data{this, {changed.Word(0), changed.Word(1)}};
     NotifyObservers(ModelParamsChangedMsgId(), &data);
     // Judged against the state before the change: an observer may have changed the model since, in a
@@ -99,6 +101,8 @@ bool ModelBaseNoTpl::CommitChange() {
     NotifyObservers(applicable ? ModelApplicableMsgId() : ModelNotApplicableMsgId(), &notice);
     if (outermost)
         mNotifying = false;
+    if (mDocument)
+        mDocument->LeaveCommit();
     return true;
 }
 

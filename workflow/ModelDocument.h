@@ -31,12 +31,37 @@ public:
     // the module's own analysis: choosing it would make the analysis depend on itself.
     virtual bool IsChannelFlaggedAtPosition(std::uint32_t number, std::uint32_t kind) = 0;
 
+    // A calibration that was applied (model 5, 6 or 10) was turned off by the change under way. The
+    // document says so once the change has run its course (ChangesSettled).
+    virtual void CalibrationTurnedOff(std::int32_t model) {}
+    // A committed change, and every change its observers made in turn, has been notified; the change
+    // began with the commit of StartedBy's ids StartedChanged.
+    virtual void ChangesSettled() {}
+    // Bracket the notifications of a committed change; the outermost end calls ChangesSettled.
+    void EnterCommit(std::int32_t model, const ModelParamSet& changed) {
+        if (mCommitDepth++ == 0) {
+            mStartedBy = model;
+            mStartedChanged = changed;
+        }
+    }
+    void LeaveCommit() {
+        if (--mCommitDepth == 0)
+            ChangesSettled();
+    }
+    std::int32_t StartedBy() const { return mStartedBy; }
+    const ModelParamSet& StartedChanged() const { return mStartedChanged; }
+
     // The analysed region of the set-up model: AnalysisStart and AnalysisEnd (tick, record), and
     // AnalysisRegion == 1 (the whole channel). Without a set-up model, an empty region.
     void AnalysisRange(Position& start, Position& end, bool& wholeRecording) override;
 
 protected:
     ~ModelDocument() = default;
+
+private:
+    int mCommitDepth = 0;
+    std::int32_t mStartedBy = 0;
+    ModelParamSet mStartedChanged;
 };
 
 } // namespace Tarvik

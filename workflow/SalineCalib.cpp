@@ -1,6 +1,7 @@
 #include "workflow/SalineCalib.h"
 
 #include "workflow/LoopView.h"
+#include "workflow/ModelDocument.h"
 #include "workflow/ModelState.h"
 #include "workflow/WorkflowSteps.h"
 
@@ -115,9 +116,12 @@ void SalineCalib::OnModelParamsChanged(Model* source, const ModelParamSet& chang
     if (changed.Test(ModelParam::WorkflowInUse))
         NotifyParamsChanged(GetParamIdSet());
     const std::int32_t from = source->GetModelId();
-    if (changed.Test(ModelParam::WorkflowKind) || from == kCuvetteModel || from == kVolumeModel ||
-        from == kConductanceModel)
-        SetAndCommit<ModelParam::ApplySalineCalibration>(false);
+    if (!changed.Test(ModelParam::WorkflowKind) && from != kCuvetteModel && from != kVolumeModel &&
+        from != kConductanceModel)
+        return;
+    if (mApply && Document() != nullptr)
+        Document()->CalibrationTurnedOff(kSalineModel);
+    SetAndCommit<ModelParam::ApplySalineCalibration>(false);
 }
 
 } // namespace Tarvik

@@ -497,6 +497,67 @@ TEST_F(StepDialogs, CuvetteSlopeAndInterceptAreScaledByTheirUnits) {
     EXPECT_EQ(Text(1114), u"5");
 }
 
+// Going back to the conductance step and changing a point turns off the calibrations built on it:
+// one box names them all, and the cuvette's wells, read through the old line, are refused until they
+// are measured again.
+TEST_F(StepDialogs, ChangingAnEarlierStepSaysWhichCalibrationsItTurnedOff) {
+    SetKind(1);
+    Commit<ModelParam::ConductanceFirstRecorded>(kConductanceModel, 0.001);
+    Commit<ModelParam::ConductanceFirstKnown>(kConductanceModel, 0.002);
+    Commit<ModelParam::ConductanceSecondRecorded>(kConductanceModel, 0.002);
+    Commit<ModelParam::ConductanceSecondKnown>(kConductanceModel, 0.004);
+    Commit<ModelParam::ApplyConductanceCalibration>(kConductanceModel, true);
+    CuvetteTable wells;
+    for (int well = 0; well < 3; ++well) {
+        wells.SetCell(0, well, 10.0 * (well + 1));
+        wells.SetCell(1, well, 1.4 + well);
+    }
+    Commit<ModelParam::CuvetteTable>(kCuvetteModel, wells);
+    Commit<ModelParam::CuvetteSlope>(kCuvetteModel, 10.0);
+    Commit<ModelParam::CuvetteIntercept>(kCuvetteModel, -4e-6);
+    Commit<ModelParam::ApplyCuvetteCalibration>(kCuvetteModel, true);
+    Commit<ModelParam::SalineParallelConductance>(kSalineModel, 1e-5);
+    Commit<ModelParam::ApplySalineCalibration>(kSalineModel, true);
+    Commit<ModelParam::CatheterStrokeVolume>(kAlphaModel, 20.0);
+    Commit<ModelParam::ReferenceStrokeVolume>(kAlphaModel, 10.0);
+    Commit<ModelParam::Alpha>(kAlphaModel, 2.0);
+    Commit<ModelParam::ApplyAlpha>(kAlphaModel, true);
+    const auto applied = [this] {
+        return std::string(
+                   GetModelParam<ModelParam::ApplyCuvetteCalibration>(document->GetModel(kCuvetteModel))
+                       ? "cuvette "
+                       : "") +
+               (GetModelParam<ModelParam::ApplySalineCalibration>(document->GetModel(kSalineModel))
+                    ? "saline "
+                    : "") +
+               (GetModelParam<ModelParam::ApplyAlpha>(document->GetModel(kAlphaModel)) ? "alpha" : "");
+    };
+    ASSERT_EQ(applied(), "cuvette saline alpha");
+
+    auto& boxes = user::Desktop::Current().MessageBoxes();
+    boxes.ForgetShown();
+    boxes.Answer(IDOK);
+    ASSERT_NE(Open(3), nullptr);
+    Type(1108, u"6");
+    EXPECT_EQ(applied(), "");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, u"Calibrations Turned Off");
+    EXPECT_EQ(
+        boxes.Shown()[0].text,
+        u"Conductance calibration changed, so these calibrations were turned off: cuvette calibration, "
+        u"saline calibration, alpha calibration.\n\nApply them again in their steps.\n\nThe cuvette wells "
+        u"were read before the change: measure them again before applying cuvette calibration.");
+    Close();
+
+    ASSERT_NE(Open(5), nullptr);
+    Click(1077);
+    EXPECT_FALSE(Checked(1077));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyCuvetteCalibration>(document->GetModel(kCuvetteModel)))
+        << "the line of the wells read through the old conductance line";
+    EXPECT_TRUE(Has(OpenBalloons(), u"Can't Apply Calibration"));
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "unticking its own step is no news";
+}
+
 TEST_F(StepDialogs, AlphaIsTheCatheterValueOverTheReference) {
     const ModelPtr alpha = document->GetModel(kAlphaModel);
     Commit<ModelParam::AlphaSource>(kAlphaModel, 0);

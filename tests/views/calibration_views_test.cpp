@@ -155,8 +155,16 @@ TEST_F(CalibrationViews, TheSalineViewsControlsFollowTheModelAndTheWorkflow) {
     EXPECT_NEAR(GetModelParam<ModelParam::SalineParallelConductance>(saline), 12.5e-6, 1e-18);
     EXPECT_EQ(Text(Control(TarvikSalineCalGraphView::kVpEdit)), u"12.5") << "not rewritten while typing";
 
+    // Turning the workflow on turns the saline calibration off, to be applied in its step: a box says so.
+    user::ScriptedMessageBoxes& boxes = user::Desktop::Current().MessageBoxes();
+    boxes.Answer(IDOK);
     SetModelParam<ModelParam::WorkflowInUse>(document->FindModel(), true);
     document->FindModel()->CommitChange();
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().text,
+              u"The workflow changed, so these calibrations were turned off: saline "
+              u"calibration.\n\nApply them again in their steps.");
     view.UpdateControlStates();
     for (const int id : {TarvikSalineCalGraphView::kEnableBox, TarvikSalineCalGraphView::kVpEdit,
                          TarvikSalineCalGraphView::kAppliedLabel, TarvikSalineCalGraphView::kApplyButton})

@@ -45,6 +45,10 @@ public:
     IUnitService* UnitService() override;
     IDocumentData* DocumentData() override { return data; }
     IUnknown* FindUnitElsewhere(std::int32_t, Position, Position) override { return nullptr; }
+    // "5" for each calibration turned off, then "settled by 3" when the change model 3 began has run
+    // its course.
+    void CalibrationTurnedOff(std::int32_t model) override { turnedOff.push_back(std::to_string(model)); }
+    void ChangesSettled() override { turnedOff.push_back("settled by " + std::to_string(StartedBy())); }
 
     Tarvik::ModelMap models;
     bool loading = false;
@@ -54,6 +58,7 @@ public:
     int settingsUpdates = 0;
     int settingsMarks = 0;
     std::vector<std::string>* log = nullptr;
+    std::vector<std::string> turnedOff;
 };
 
 // Records the notifications of the models it observes as texts: "34 3,5" (changed ids), "35 caption

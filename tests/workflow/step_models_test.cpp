@@ -347,4 +347,97 @@ TEST_F(SwitchOff, AChangeSwitchesOffTheCalibrationsBuiltOnIt) {
     }
 }
 
+// The document hears of every applied calibration a change turned off, then once that the change has
+// run its course, with the model whose change began it: it names them all in one box.
+TEST_F(SwitchOff, TheCalibrationsTurnedOffAreToldOnceTheChangeHasRunItsCourse) {
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "" : ", ") + line;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TarvikTest::TestModelDocument&)> change;
+        std::int32_t model;
+        std::string told;
+    } cases[] = {
+        {"conductance points", Set<ModelParam::ConductanceFirstKnown>(0.001), kConductanceModel,
+         "5, 6, 10, settled by 3"},
+        {"volume channel", Set<ModelParam::VolumeChannel>(3u), kSetupModel, "5, 6, 10, settled by 1"},
+        {"cuvette slope", Set<ModelParam::CuvetteSlope>(1400.0), kCuvetteModel, "6, 10, settled by 5"},
+        {"parallel conductance", Set<ModelParam::SalineParallelConductance>(0.00003), kSalineModel,
+         "10, settled by 6"},
+        // Nothing applied is turned off: every change still settles.
+        {"alpha", Set<ModelParam::Alpha>(1.4), kAlphaModel, "settled by 10"},
+    };
+    for (const Case& c : cases) {
+        ApplyEverything();
+        document->turnedOff.clear();
+        c.change(*document);
+        document->GetModel(c.model)->CommitChange();
+        EXPECT_EQ(joined(document->turnedOff), c.told) << c.what;
+    }
+}
+
+// Wells read through a conductance calibration, or from a volume channel, that has changed since
+// give a stale line: applying it is refused until the wells or the line change.
+TEST_F(SwitchOff, ACuvetteLineFromWellsReadBeforeTheConductanceChangedIsRefused) {
+    const std::string stale =
+        "Can't Apply Calibration | The wells were read through the conductance calibration or "
+        "the volume channel as they were before they changed: measure the wells again, or "
+        "type the line, before applying cuvette calibration.";
+    const auto withWells = [](TarvikTest::TestModelDocument& d) {
+        CuvetteTable table;
+        table.SetCell(0, 0, 10.0);
+        table.SetCell(1, 0, 1.4);
+        table.SetCell(0, 1, 20.0);
+        table.SetCell(1, 1, 2.4);
+        SetModelParam<ModelParam::CuvetteTable>(d.GetModel(kCuvetteModel), table);
+    };
+    const auto applyCuvette = [this] {
+        const ModelPtr cuvette = Model<kCuvetteModel>();
+        SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, true);
+        cuvette->CommitChange();
+        const std::string text = Text(cuvette->GetStepStatusMessage());
+        SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, false);
+        cuvette->CommitChange();
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TarvikTest::TestModelDocument&)> before, change, after;
+        std::int32_t model;
+        std::string message;
+    } cases[] = {
+        {"conductance points", withWells, Set<ModelParam::ConductanceSecondKnown>(0.006), Nothing,
+         kConductanceModel, stale},
+        {"volume channel", withWells, Set<ModelParam::VolumeChannel>(3u), Nothing, kSetupModel, stale},
+        {"a well measured again", withWells, Set<ModelParam::ConductanceSecondKnown>(0.006),
+         [](TarvikTest::TestModelDocument& d) {
+             CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(d.GetModel(kCuvetteModel));
+             table.SetCell(1, 0, 0.8);
+             SetModelParam<ModelParam::CuvetteTable>(d.GetModel(kCuvetteModel), table);
+         },
+         kConductanceModel, "none"},
+        {"a line typed", withWells, Set<ModelParam::ConductanceSecondKnown>(0.006),
+         Set<ModelParam::CuvetteSlope>(1200.0), kConductanceModel, "none"},
+        // A change that leaves the conductance alone leaves the wells good.
+        {"pressure points", withWells, Set<ModelParam::PressureFirstKnown>(10.0), Nothing, kPressureModel,
+         "none"},
+    };
+    for (const Case& c : cases) {
+        ApplyEverything();
+        document->loading = true;
+        c.before(*document);
+        Model<kCuvetteModel>()->CommitChange();
+        document->loading = false;
+        c.change(*document);
+        document->GetModel(c.model)->CommitChange();
+        c.after(*document);
+        Model<kCuvetteModel>()->CommitChange();
+        EXPECT_EQ(applyCuvette(), c.message) << c.what;
+    }
+}
+
 } // namespace
