@@ -40,6 +40,7 @@ constexpr UINT kNothingToPaste = 473;  // "The clipboard holds no text to paste 
 constexpr UINT kNoSamples = 475;       // "The selection in channel %1 holds no samples to average ..."
 constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2" ..."
 constexpr UINT kCellNotANumber = 478;  // ""%1" is not a number: the cell keeps what it held."
+constexpr UINT kNegativeVolume = 487;  // "A well holds no negative volume: "%1" is not a known volume, ..."
 constexpr UINT kPasteTooLarge = 477;   // "The pasted text would make the well table %1 wells ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
 
@@ -125,13 +126,15 @@ HRESULT CuvetteView::OnTableAction(DWORD, DWORD action, DWORD row, DWORD column,
 // --- Cells --------------------------------------------------------------------------------------------
 
 // Text that is no number ("2,5" where the decimal separator is a point) is refused as a paste of it
-// is: the cell keeps what it held rather than a value other than the one typed.
+// is, and so is a negative known volume: the cell keeps what it held rather than a value no well has.
 void CuvetteView::StoreCell(DWORD row, DWORD column, const Ovo::String* text) {
     if (row == 0 || column == 0)
         return;
     const double value = text != nullptr ? ReadCuvetteCell(text->ToU16String()) : EmptyValue();
-    if (IsNotANumberValue(value)) {
-        Ovo::OFormatStringStream message(LoadModuleString(kCellNotANumber));
+    const bool negativeVolume = column == 1 && !IsNaN(value) && value < 0.0;
+    if (IsNotANumberValue(value) || negativeVolume) {
+        Ovo::OFormatStringStream message(
+            LoadModuleString(negativeVolume ? kNegativeVolume : kCellNotANumber));
         message << *text;
         MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
                     MB_OK | MB_ICONSTOP);

@@ -542,7 +542,8 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
 }
 
 // A cell typed with text that is no number, "2,5" where the decimal separator is a point among them, is
-// refused as a paste of it is: the cell keeps its value (it took 2, or nothing, without a word).
+// refused as a paste of it is: the cell keeps its value (it took 2, or nothing, without a word); so is a
+// negative known volume (it was fitted).
 TEST_F(CuvetteViews, ACellTypedWithTextThatIsNoNumberKeepsItsValueAndSaysSo) {
     CuvetteView& view = OpenCuvette();
     const ModelPtr cuvette = document->GetModel(kCuvetteModel);
@@ -560,8 +561,21 @@ TEST_F(CuvetteViews, ACellTypedWithTextThatIsNoNumberKeepsItsValueAndSaysSo) {
                       u"\"" + std::u16string(typed) + u"\" is not a number: the cell keeps what it held.");
             EXPECT_EQ(view.WellTable()->CellText(1, column).ToU16String(), column == 1 ? u"10" : u"0.5");
         }
+    // A negative known volume is no well's: refused as the rest, and never fitted.
+    const std::size_t shown = boxes.Shown().size();
+    boxes.Answer(IDOK);
+    Type(view, 1, 1, u"-5");
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(
+        boxes.Shown().back().text,
+        u"A well holds no negative volume: \"-5\" is not a known volume, and the cell keeps what it held.");
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"10");
     ASSERT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
     EXPECT_NEAR(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette)[0], 10e-6, 1e-18) << "10 uL in litres";
+    // A reading may lie below zero (an offset of the catheter's conductance): taken as typed.
+    Type(view, 1, 2, u"-0.5");
+    EXPECT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"-0.5");
     Type(view, 1, 1, u" 2.5 ");
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"2.5");
 }
