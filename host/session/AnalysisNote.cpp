@@ -31,6 +31,12 @@ std::string noLoopsNote(const AnalysisOutcome& outcome, const Recording& recordi
                      "with Tarvik > Analyze while sampling on to find the loops as they come in";
     // While sampling, the stretch analysed grows: its length says nothing yet.
     const decltype(outcome.region) region = recording.sampling() ? std::nullopt : outcome.region;
+    // The workflow's Sampling step on a recording of its own analyses what sampling adds: from the
+    // record after the last.
+    if (region && region->first.record >= recording.recordCount())
+        return "No loops yet: in the workflow's Sampling step the stretch analysed begins after the "
+               "recording's end, where sampling adds its next record; go on to a later step to analyse "
+               "what is recorded";
     if (region && region->first.record == region->second.record && region->first.tick == region->second.tick)
         return "No loops: the stretch analysed is empty, as nothing was selected on the Strev View; select "
                "the stretch to analyse, or analyse the whole channel (Tarvik > Settings...)";

@@ -89,8 +89,8 @@ TEST(AnalysisNote, SaysThereAreNoSamplesYet) {
         << "samples that rise too little";
 }
 
-// Settings answered with the selection as the region while nothing is selected: the module analyses
-// an empty stretch, whatever the channels' signals.
+// Settings answered with the selection as the region while nothing is selected, or the Sampling step
+// before sampling: the module analyses an empty stretch, whatever the channels' signals.
 TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
     Recording channels = recording();
     for (int record = 0; record < 2; ++record)
@@ -110,6 +110,13 @@ TEST(AnalysisNote, SaysTheStretchAnalysedWasEmpty) {
         outcome.region = std::make_pair(HostTickPosition{0, 40}, HostTickPosition{0, 41});
         EXPECT_NE(analysisNote(outcome, channels, 0), empty);
     }
+    // The workflow's Sampling step on a recorded file: the stretch begins at the record sampling would
+    // add next, and its end is the recording's (an open end read as the last sample).
+    outcome.region = std::make_pair(HostTickPosition{2, 0}, HostTickPosition{1, 100});
+    EXPECT_EQ(
+        analysisNote(outcome, channels, 0),
+        "No loops yet: in the workflow's Sampling step the stretch analysed begins after the recording's "
+        "end, where sampling adds its next record; go on to a later step to analyse what is recorded");
     // Analysing while sampling: the stretch of a record just started grows from nothing.
     Recording sampled = recording();
     sampled.startSampling(0.001);
