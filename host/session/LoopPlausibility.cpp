@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace Vantrel {
@@ -123,7 +124,7 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
 
 // How far the pressure rises again after the loop's peak, over its averages across kRiseAverage (each
 // rise from the lowest average before it), and the loop's range of them; none where the row gives no
-// samples. Missing samples take no part.
+// samples. Missing samples take no part. One pass: each new peak starts the rises afresh.
 struct RiseAfterPeak {
     double rise = 0.0, range = 0.0;
 };
@@ -138,10 +139,9 @@ std::optional<RiseAfterPeak> riseAfterPeak(const LoopRow& row, const Recording& 
     const std::span<const float> pressure = record.samples(channels.pressure).subspan(first, end - first);
     const auto width =
         static_cast<std::size_t>(std::max(1.0, std::round(kRiseAverage * record.sampleRate())));
-    std::vector<double> averages;
-    averages.reserve(pressure.size());
-    double sum = 0.0;
-    std::size_t count = 0;
+    double sum = 0.0, peak = -std::numeric_limits<double>::infinity(), lowest = -peak, least = 0.0,
+           rise = 0.0;
+    std::size_t count = 0, averages = 0;
     for (std::size_t t = 0; t < pressure.size(); ++t) {
         if (std::isfinite(pressure[t])) {
             sum += pressure[t];
@@ -151,19 +151,22 @@ std::optional<RiseAfterPeak> riseAfterPeak(const LoopRow& row, const Recording& 
             sum -= pressure[t - width];
             --count;
         }
-        if (count > 0)
-            averages.push_back(sum / static_cast<double>(count));
+        if (count == 0)
+            continue;
+        const double average = sum / static_cast<double>(count);
+        ++averages;
+        lowest = std::min(lowest, average);
+        if (average > peak) {
+            peak = least = average;
+            rise = 0.0;
+        } else {
+            least = std::min(least, average);
+            rise = std::max(rise, average - least);
+        }
     }
-    if (averages.size() < 3)
+    if (averages < 3)
         return std::nullopt;
-    const auto [lowest, peak] = std::minmax_element(averages.begin(), averages.end());
-    RiseAfterPeak found{0.0, *peak - *lowest};
-    double least = *peak;
-    for (auto it = peak; it != averages.end(); ++it) {
-        least = std::min(least, *it);
-        found.rise = std::max(found.rise, *it - least);
-    }
-    return found;
+    return RiseAfterPeak{rise, peak - lowest};
 }
 
 // Where dP/dt max lies in its loop: the pressure rises fastest as the ventricle contracts about its
