@@ -22,6 +22,7 @@
 #include "host/files/FileError.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
+#include "host/recording/TextCells.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisNote.h"
 #include "host/session/AnalysisReader.h"
@@ -943,9 +944,7 @@ void MainWindow::ReadAnalysisNote() {
         mReadingAnalysis = true;
         const std::size_t loops = loopStarts(mSession->Document(), mSession->GetRecording()).size();
         mReadingAnalysis = false;
-        mAnalysisNote = loops == 0
-                            ? std::u16string()
-                            : win32::Utf8ToUtf16(std::to_string(loops) + (loops == 1 ? " loop" : " loops"));
+        mAnalysisNote = loops == 0 ? std::u16string() : win32::Utf8ToUtf16(countedText(loops, "loop"));
         UpdateStatus();
         return;
     }

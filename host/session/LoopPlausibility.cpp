@@ -104,20 +104,36 @@ template <class Value> double neighboursMedian(const LoopTable& table, Value val
     return count % 2 == 1 ? around[half] : 0.5 * (around[half - 1] + around[half]);
 }
 
+// The row's record and its ticks [first, end) within it; none where the row names no stretch of a record.
+struct LoopSpan {
+    const Record* record = nullptr;
+    std::size_t first = 0, end = 0;
+
+    std::span<const float> samples(std::size_t channel) const {
+        return record->samples(channel).subspan(first, end - first);
+    }
+};
+std::optional<LoopSpan> loopSpan(const LoopRow& row, const Recording& recording) {
+    if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
+        return std::nullopt;
+    const Record& record = recording.record(row.record);
+    const auto clamped = [&](std::int64_t tick) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(tick, 0, record.tickCount()));
+    };
+    return LoopSpan{&record, clamped(row.firstTick), clamped(row.endTick)};
+}
+
 std::int64_t missingSamples(const LoopRow& row, const Recording& recording, const AnalysisChannels& channels,
                             const MissingSamples* known) {
-    if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
+    const std::optional<LoopSpan> loop = loopSpan(row, recording);
+    if (!loop)
         return 0;
-    const Record& record = recording.record(row.record);
-    const auto first =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
-    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
     if (known != nullptr)
-        return known->count(row.record, static_cast<Tick>(first), static_cast<Tick>(end));
-    const std::span<const float> pressure = record.samples(channels.pressure);
-    const std::span<const float> volume = record.samples(channels.volume);
+        return known->count(row.record, static_cast<Tick>(loop->first), static_cast<Tick>(loop->end));
+    const std::span<const float> pressure = loop->samples(channels.pressure);
+    const std::span<const float> volume = loop->samples(channels.volume);
     std::int64_t missing = 0;
-    for (std::size_t t = first; t < end; ++t)
+    for (std::size_t t = 0; t < pressure.size(); ++t)
         missing += std::isnan(pressure[t]) || std::isnan(volume[t]) ? 1 : 0;
     return missing;
 }
@@ -130,15 +146,12 @@ struct RiseAfterPeak {
 };
 std::optional<RiseAfterPeak> riseAfterPeak(const LoopRow& row, const Recording& recording,
                                            const AnalysisChannels& channels) {
-    if (row.record < 0 || row.record >= recording.recordCount() || row.endTick <= row.firstTick)
+    const std::optional<LoopSpan> loop = loopSpan(row, recording);
+    if (!loop)
         return std::nullopt;
-    const Record& record = recording.record(row.record);
-    const auto first =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(row.firstTick, 0, record.tickCount()));
-    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(row.endTick, 0, record.tickCount()));
-    const std::span<const float> pressure = record.samples(channels.pressure).subspan(first, end - first);
+    const std::span<const float> pressure = loop->samples(channels.pressure);
     const auto width =
-        static_cast<std::size_t>(std::max(1.0, std::round(kRiseAverage * record.sampleRate())));
+        static_cast<std::size_t>(std::max(1.0, std::round(kRiseAverage * loop->record->sampleRate())));
     double sum = 0.0, peak = -std::numeric_limits<double>::infinity(), lowest = -peak, least = 0.0,
            rise = 0.0;
     std::size_t count = 0, averages = 0;
