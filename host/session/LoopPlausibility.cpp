@@ -138,6 +138,21 @@ std::int64_t missingSamples(const LoopRow& row, const Recording& recording, cons
     return missing;
 }
 
+// Whether the sample before the loop's first is missing in the pressure or the volume: end-diastole
+// found from the pressure lands on the first sample after a gap wherever the gap ends, in the ejection
+// too, so the loop's opening point may lie in the gap.
+bool opensAfterMissing(const LoopRow& row, const Recording& recording, const AnalysisChannels& channels,
+                       const MissingSamples* known) {
+    const std::optional<LoopSpan> loop = loopSpan(row, recording);
+    if (!loop || loop->first == 0)
+        return false;
+    const auto before = loop->first - 1;
+    if (known != nullptr)
+        return known->count(row.record, static_cast<Tick>(before), static_cast<Tick>(loop->first)) > 0;
+    return std::isnan(loop->record->samples(channels.pressure)[before]) ||
+           std::isnan(loop->record->samples(channels.volume)[before]);
+}
+
 // How far the pressure rises again after the loop's peak, over its averages across kRiseAverage (each
 // rise from the lowest average before it), and the loop's range of them; none where the row gives no
 // samples. Missing samples take no part. One pass: each new peak starts the rises afresh.
@@ -335,6 +350,9 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 row.doubts.push_back(
                     {kMissing, countedText(static_cast<std::size_t>(missing), "missing sample") +
                                    " of pressure or volume"});
+            else if (opensAfterMissing(row, recording, channels, known))
+                row.doubts.push_back({kMissing, "opens right after missing samples of pressure or volume: "
+                                                "its end-diastole may lie among them"});
             if (valueOf(table, i, sw) < 0.0)
                 row.doubts.push_back({kNegativeWork, "negative stroke work"});
             if (const double volume = valueOf(table, i, vmin); volume < 0.0) {

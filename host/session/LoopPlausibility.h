@@ -69,7 +69,8 @@ inline constexpr double kLeastEjection = 1.0;
 ///     a rise elsewhere in the loop is a spike;
 ///   - the pressure rising again after the loop's peak by more than kLargestRiseAgain of its range;
 ///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
-///     [firstTick, endTick) of its record (not checked where the row gives no samples);
+///     [firstTick, endTick) of its record (not checked where the row gives no samples), or just before
+///     them: a loop opening where a gap ends may have its end-diastole in the gap;
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);
 ///   - a negative Vmin (a volume channel calibrated with the wrong offset or parallel volume).
 /// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes", "dP/dt max", "V@dP/dt max",

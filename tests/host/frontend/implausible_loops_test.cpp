@@ -373,6 +373,38 @@ TEST_F(ImplausibleLoops, AnEcgOfNoiseAloneCannotBeReadWhereverTheRecordingIsCut)
     }
 }
 
+// A rat's second of pressure and volume missing from 3 s ends in beat 18's ejection: end-diastole found
+// from the pressure lands on the gap's end (that loop read Ped 73 mmHg and Ved 161 against 209 uL). It
+// and the loop across the gap are named, no other, and left out they leave the relations without the
+// scatter they brought.
+TEST_F(ImplausibleLoops, ALoopOpeningWhereAGapEndsIsNamed) {
+    SimParams params = SimParams::occlusionPreset(SimParams::Animal::Rat);
+    params.dropoutTime = 3.0;
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr);
+    ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+    const std::vector<Loop> table = loops(params.sampleRate);
+    const double gapEnd = (params.dropoutTime + params.dropoutDuration) * params.sampleRate;
+    std::vector<std::int64_t> named;
+    bool opensAtGapEnd = false;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].doubts.empty())
+            named.push_back(static_cast<std::int64_t>(i + 1));
+        if (std::abs(table[i].tick - gapEnd) < 0.5) {
+            opensAtGapEnd = true;
+            EXPECT_NE(table[i].doubts.find("opens right after missing samples of pressure or volume"),
+                      std::string::npos)
+                << table[i].doubts;
+        }
+    }
+    EXPECT_TRUE(opensAtGapEnd) << "no loop opens where the gap ends";
+    EXPECT_EQ(named, (std::vector<std::int64_t>{18, 19}));
+    EXPECT_NE(err.str().find("missing samples: 18-19); --exclude 18-19 leaves them out"), std::string::npos)
+        << err.str();
+    ASSERT_EQ(run({"analyze", path.string(), "--exclude", "18-19"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 // A record that starts within a QRS or just before one holds that beat only in part: the beat opens
 // no loop, flagged or not, and the first loop is one of the whole record's.
 TEST_F(ImplausibleLoops, ARecordStartingJustBeforeAnRWaveOpensNoLoopThere) {

@@ -46,10 +46,10 @@ struct Fixture {
 };
 
 TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
-    constexpr std::size_t kMissing = 99;
+    constexpr std::size_t kMissing = 99, kGapBefore = 98;
     struct Case {
         const char* name;
-        std::size_t column; // of the value set, or kMissing for missing samples
+        std::size_t column; // of the value set, kMissing for missing samples, kGapBefore for a gap before
         double value;
         std::vector<std::string> doubts;
     };
@@ -81,11 +81,24 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
          {"dP/dt max (and the EF read at it) where the volume is 29 uL, Vmax 40 uL"}},
         {"dP/dt max as the ejection starts", 8, 31.0, {}},
         {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
+        {"a gap ending where the loop opens",
+         kGapBefore,
+         2,
+         {"opens right after missing samples of pressure or volume: its end-diastole may lie among them"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        if (c.column != kMissing) {
+        if (c.column == kGapBefore) {
+            // The loop before ends where the gap begins.
+            std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
+                                                    std::vector<float>(120, 30.0F)};
+            columns[0][58] = std::nanf("");
+            columns[1][59] = std::nanf("");
+            f.table.rows[5].endTick = 58;
+            f.recording = Recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+            f.recording.addRecord(Record(0.1, std::move(columns)));
+        } else if (c.column != kMissing) {
             f.table.values.set(6, c.column, c.value);
         } else {
             std::vector<std::vector<float>> columns{std::vector<float>(120, 5.0F),
@@ -293,7 +306,8 @@ TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
                 missed += doubt.text.find("missing sample") != std::string::npos ? 1 : 0;
         }
     EXPECT_GT(doubted, 3 * 60U);
-    EXPECT_EQ(missed, 3 * 3 * 40U); // 36 loops of the gap, and 4 others, in each record
+    // 36 loops of the gap, 4 others, and 2 opening right after a missing sample, in each record
+    EXPECT_EQ(missed, 3 * 3 * 42U);
 }
 
 } // namespace
