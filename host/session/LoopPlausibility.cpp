@@ -292,14 +292,16 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
     const Contraction contraction{columnNamed(table, "dP/dt max"), columnNamed(table, "V@dP/dt max"),
                                   columnNamed(table, "Vmax"), vmin};
     const auto pmax = columnNamed(table, "Pmax");
+    const auto pmin = columnNamed(table, "Pmin");
+    const auto ped = columnNamed(table, "Ped");
     const std::string pressureUnit = pmax ? table.columns[*pmax].unit : std::string();
     std::vector<std::pair<std::size_t, JumpColumn>> jumping;
     for (const JumpColumn& jump : kJumpColumns)
         if (const auto column = columnNamed(table, jump.name))
             jumping.emplace_back(*column, jump);
     // Each loop is judged on its own and its neighbours' values.
-    return [&table, &recording, channels, known, ef, vmin, hr, sw, contraction, jumping, pressureUnit,
-            rWaves](std::size_t from, std::size_t to) {
+    return [&table, &recording, channels, known, ef, vmin, hr, sw, contraction, jumping, pmax, pmin, ped,
+            pressureUnit, rWaves](std::size_t from, std::size_t to) {
         const auto seconds = [&](std::size_t i) { return intervalOf(table, i, hr); };
         for (std::size_t i = from; i < to; ++i) {
             LoopRow& row = table.rows[i];
@@ -332,6 +334,16 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 const double ratio = value(i) / around;
                 if (!(ratio >= jump.smallest && ratio <= jump.largest) && std::isfinite(ratio)) {
                     const NamedColumn& column = table.columns[c];
+                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value(i), column) +
+                             " against " + valueText(around, column);
+                }
+            }
+            if (ped && pmax && pmin) {
+                const auto value = [&](std::size_t j) { return table.value(j, *ped); };
+                const double around = neighboursMedian(table, value, i);
+                const double range = table.value(i, *pmax) - table.value(i, *pmin);
+                if (value(i) - around > kLargestEndDiastolicJump * range) {
+                    const NamedColumn& column = table.columns[*ped];
                     jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value(i), column) +
                              " against " + valueText(around, column);
                 }

@@ -31,6 +31,12 @@ inline constexpr double kLargestJump = 1.25;
 /// noise moves it by up to half as much again, a premature beat's filling and the beat after it by
 /// less, and a pressure spike's steep rise lifts it several times over.
 inline constexpr double kLargestDerivativeJump = 2.0;
+/// A loop's Ped is out of line above its neighbours' median by more than this part of the loop's
+/// pressure range (Pmax - Pmin): a loop that opens after its end-diastole, in the upstroke or the
+/// ejection (where a spike or a gap split the beat), starts at half the range or more, while noise,
+/// an atrial kick and an occlusion move Ped by less than a tenth of it (and a failing heart's Ped is
+/// high in every loop).
+inline constexpr double kLargestEndDiastolicJump = 0.25;
 
 /// The part of the stroke the volume may have fallen from Vmax where dP/dt max lies: a heart's lies
 /// in its contraction, where a conductance catheter's volume has fallen from its largest by about a
@@ -63,7 +69,8 @@ inline constexpr double kLeastEjection = 1.0;
 ///   - EF outside kLeastEjection-100 %;
 ///   - a beat interval outside kShortestInterval .. kLongestInterval of its neighbours' median;
 ///   - a Pmax or Pes outside kSmallestJump .. kLargestJump of its neighbours' median, a dP/dt max
-///     above kLargestDerivativeJump of it;
+///     above kLargestDerivativeJump of it, a Ped above it by more than kLargestEndDiastolicJump of the
+///     loop's Pmax - Pmin;
 ///   - a dP/dt max where the volume lies below Vmax by more than kOutsideContraction of the stroke
 ///     (Vmax - Vmin): the pressure rises fastest as the ventricle contracts, about its largest volume;
 ///     a rise elsewhere in the loop is a spike;
@@ -74,7 +81,7 @@ inline constexpr double kLeastEjection = 1.0;
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);
 ///   - a negative Vmin (a volume channel calibrated with the wrong offset or parallel volume).
 /// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes", "dP/dt max", "V@dP/dt max",
-/// "Vmax"); a rule whose column is missing is not applied.
+/// "Vmax", "Ped", "Pmin"); a rule whose column is missing is not applied.
 /// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
 /// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
 /// beats there").

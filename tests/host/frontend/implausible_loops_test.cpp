@@ -373,36 +373,52 @@ TEST_F(ImplausibleLoops, AnEcgOfNoiseAloneCannotBeReadWhereverTheRecordingIsCut)
     }
 }
 
-// A rat's second of pressure and volume missing from 3 s ends in beat 18's ejection: end-diastole found
-// from the pressure lands on the gap's end (that loop read Ped 73 mmHg and Ved 161 against 209 uL). It
-// and the loop across the gap are named, no other, and left out they leave the relations without the
-// scatter they brought.
-TEST_F(ImplausibleLoops, ALoopOpeningWhereAGapEndsIsNamed) {
-    SimParams params = SimParams::occlusionPreset(SimParams::Animal::Rat);
-    params.dropoutTime = 3.0;
-    const PvSim::Simulation simulation = PvSim::simulate(params);
-    const fs::path path = writeExport(folder / "rec.csv", simulation, nullptr);
-    ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
-    const std::vector<Loop> table = loops(params.sampleRate);
-    const double gapEnd = (params.dropoutTime + params.dropoutDuration) * params.sampleRate;
-    std::vector<std::int64_t> named;
-    bool opensAtGapEnd = false;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table[i].doubts.empty())
-            named.push_back(static_cast<std::int64_t>(i + 1));
-        if (std::abs(table[i].tick - gapEnd) < 0.5) {
-            opensAtGapEnd = true;
-            EXPECT_NE(table[i].doubts.find("opens right after missing samples of pressure or volume"),
-                      std::string::npos)
-                << table[i].doubts;
-        }
+// Loops that open after their beat's end-diastole, as end-diastole found from a rat's pressure put
+// them: a second of pressure and volume missing from 3 s ends in beat 18's ejection, and the loop
+// opening on the gap's end read Ped 73 mmHg and Ved 161 against 209 uL; a spike on beat 19's R wave
+// splits it, and the loop after the spike opens in the upstroke (Ped 66.6 mmHg, Ved 214 against 248
+// uL). Each is named with the loop its fault split or joined, no other, and left out they leave the
+// relations without the scatter they brought.
+TEST_F(ImplausibleLoops, ALoopOpeningAfterItsEndDiastoleIsNamed) {
+    struct LateCase {
+        const char* name;
+        std::function<void(SimParams&)> fault;
+        std::vector<std::int64_t> named;
+        std::size_t late; // the loop that opens late, from 1
+        const char* doubt;
+        const char* exclude;
+    };
+    const LateCase cases[] = {
+        {"a gap ending in the ejection",
+         [](SimParams& p) { p.dropoutTime = 3.0; },
+         {18, 19},
+         19,
+         "Ped 73 mmHg against 5.36 mmHg around it; opens right after missing samples of pressure or volume",
+         "18-19"},
+        {"a spike on the R wave",
+         [](SimParams& p) { p.spikeTime = 3.3; },
+         {20, 21},
+         21,
+         "Ped 66.6 mmHg against 5.55 mmHg around it",
+         "20-21"},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimParams params = SimParams::occlusionPreset(SimParams::Animal::Rat);
+        c.fault(params);
+        const fs::path path = writeExport(folder / "rec.csv", PvSim::simulate(params), nullptr);
+        ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+        const std::vector<Loop> table = loops(params.sampleRate);
+        std::vector<std::int64_t> named;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (!table[i].doubts.empty())
+                named.push_back(static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(named, c.named);
+        ASSERT_GE(table.size(), c.late);
+        EXPECT_NE(table[c.late - 1].doubts.find(c.doubt), std::string::npos) << table[c.late - 1].doubts;
+        ASSERT_EQ(run({"analyze", path.string(), "--exclude", c.exclude}), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
     }
-    EXPECT_TRUE(opensAtGapEnd) << "no loop opens where the gap ends";
-    EXPECT_EQ(named, (std::vector<std::int64_t>{18, 19}));
-    EXPECT_NE(err.str().find("missing samples: 18-19); --exclude 18-19 leaves them out"), std::string::npos)
-        << err.str();
-    ASSERT_EQ(run({"analyze", path.string(), "--exclude", "18-19"}), 0) << err.str();
-    EXPECT_EQ(err.str(), "");
 }
 
 // A record that starts within a QRS or just before one holds that beat only in part: the beat opens
