@@ -10,7 +10,7 @@
 #include "host/desktop/Chart.h"
 #include "host/desktop/ChildFrame.h"
 #include "host/desktop/DataPadWindow.h"
-#include "host/desktop/HelpWindow.h"
+#include "host/desktop/HelpTopics.h"
 #include "host/desktop/HostDialogs.h"
 #include "host/desktop/MacroRecording.h"
 #include "host/desktop/MenuBar.h"
@@ -137,8 +137,9 @@ MainWindow::MainWindow(ModuleHost& module) : mModule(module) {
     mWorkspace = std::make_unique<Workspace>(Handle());
     mStatus = std::make_unique<StatusLine>(Handle());
     mStatus->OnHeightChange([this] { Layout(); });
-    mHelp = std::make_unique<HelpWindow>(Handle());
     mModule.application().SetMainWindow(Handle());
+    mModule.application().SetHelpShower(
+        [this](std::u16string topic, std::u16string file) { ShowHelp(std::move(topic), std::move(file)); });
     mModule.application().SetClientWindow(mWorkspace->Handle());
     mModule.framework().Progress().setDisplay(this);
     // Printed pages carry a header naming what they show and when they were printed.
@@ -184,6 +185,7 @@ MainWindow::~MainWindow() {
         gShown = nullptr;
     mModule.application().SetMainWindow(nullptr);
     mModule.application().SetClientWindow(nullptr);
+    mModule.application().SetHelpShower({});
 }
 
 HWND MainWindow::WorkspaceWindow() const {
@@ -217,6 +219,8 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
                                      " of the settings cannot be made again");
     mModule.setCommandDocument(mSession->ModuleDocument());
     mSession->Document().views().SetShowHandler([this](DWORD kind, bool shown) { ShowView(kind, shown); });
+    mSession->Document().setHelpShower(
+        [this](std::u16string topic, std::u16string file) { ShowHelp(std::move(topic), std::move(file)); });
     RECT area{};
     GetClientRect(mWorkspace->Handle(), &area);
     mChartFrame = std::make_unique<ChildFrame>(
@@ -402,6 +406,7 @@ void MainWindow::Close() {
         return;
     CloseWindowsOfRecording();
     mSession.reset();
+    mHelpNote.clear();
     mCascade = 0;
     Layout();
     UpdateTitle();
@@ -592,6 +597,8 @@ void MainWindow::UpdateStatus() {
         text += u"    " + mSettingsNote;
     if (!mLeftOut.empty())
         text += u"    " + mLeftOut;
+    if (!mHelpNote.empty())
+        text = mHelpNote + u"    " + text;
     if (mMacro)
         text = u"Recording a macro    " + text;
     mStatus->SetText(text + SamplingStatus());
@@ -854,8 +861,9 @@ void MainWindow::ShowView(DWORD kind, bool shown) {
     }
 }
 
-void MainWindow::ShowHelp(std::u16string topic, std::u16string file) {
-    mHelp->Show(std::move(topic), std::move(file));
+void MainWindow::ShowHelp(std::u16string topic, std::u16string) {
+    mHelpNote = Vantrel::HelpNote(topic);
+    UpdateStatus();
 }
 
 // --- What the module asks of the windows ----------------------------------------------------------

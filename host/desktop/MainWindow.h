@@ -34,7 +34,6 @@ namespace Vantrel {
 class Chart;
 class ChildFrame;
 class DataPadWindow;
-class HelpWindow;
 class MacroRecording;
 class MenuBar;
 class ModuleHost;
@@ -101,14 +100,15 @@ public:
     ModuleView* Panel() const { return mPanel.get(); }
     HWND WorkspaceWindow() const;
     StatusLine& Status() { return *mStatus; }
-    HelpWindow& Help() { return *mHelp; }
     ChildFrame* ActiveFrame() const { return mActive; }
 
     DataPadWindow* DataPad() const { return mDataPad.get(); }
     // How many times the status line's note read every loop of an analysis.
     std::size_t WholeAnalysisReadings() const { return mNoteAnalysis.wholeReadings(); }
-    // Shows a help topic of a help file.
+    // A help button's or link's topic: the host has no help file, so the status line names the topic and
+    // the guide's page that covers it, until another topic is asked for or the recording closes.
     void ShowHelp(std::u16string topic, std::u16string file);
+    const std::u16string& HelpNote() const { return mHelpNote; }
     // Arranges the chart and the views side by side in the workspace; the tiles then follow the
     // workspace's size until a frame is moved or sized by hand.
     void Tile();
@@ -305,7 +305,6 @@ private:
     std::unique_ptr<MenuBar> mMenuBar;
     std::unique_ptr<Workspace> mWorkspace;
     std::unique_ptr<StatusLine> mStatus;
-    std::unique_ptr<HelpWindow> mHelp;
     std::unique_ptr<Session> mSession;
     std::unique_ptr<ChildFrame> mChartFrame;
     std::unique_ptr<Chart> mChart;
@@ -316,6 +315,7 @@ private:
     std::unique_ptr<MacroRecording> mMacro;
     ChildFrame* mActive = nullptr;
     std::u16string mAnalysisNote; // what the status line says of the analysis (analysisNote)
+    std::u16string mHelpNote;     // the help topic last asked for (HelpNote)
     // What the settings opened with the recording did that is no warning (the loops they leave out),
     // said on the status line while the settings stand as opened.
     std::u16string mSettingsNote;

@@ -563,6 +563,8 @@ HRESULT RecordingDocument::ShowHelp(LPCWSTR file, LPCWSTR topic) {
     if (!file || !topic)
         return E_POINTER;
     mHelpShown.push_back(std::u16string(file) + u"|" + topic);
+    if (mHelpShower)
+        mHelpShower(topic, file);
     return S_OK;
 }
 

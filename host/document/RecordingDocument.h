@@ -278,8 +278,12 @@ public:
         int alive = 0;
     };
     const StateHolds& stateHolds() const { return mHolds; }
-    /// The help topics shown, each as "file|topic".
+    /// The help topics asked for, each as "file|topic"; each is also handed to the shower, when one is set
+    /// (the desktop's status line).
     const std::vector<std::u16string>& helpShown() const { return mHelpShown; }
+    void setHelpShower(std::function<void(std::u16string topic, std::u16string file)> shower) {
+        mHelpShower = std::move(shower);
+    }
     /// Objects the document keeps by id (FindObject).
     void keepObject(DWORD id, ComPtr<IUnknown> object) { mObjects.emplace_back(id, std::move(object)); }
     /// Lets go of the objects kept under id (a view that closed).
@@ -423,6 +427,7 @@ private:
     int mPaneEvaluations = 0;
     int mUnitChanges = 0;
     std::vector<std::u16string> mHelpShown;
+    std::function<void(std::u16string topic, std::u16string file)> mHelpShower;
     mutable StateHolds mHolds;
     double mViewCompression = 1.0;
     std::optional<std::pair<HostTickPosition, HostTickPosition>> mShownRange;

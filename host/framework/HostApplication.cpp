@@ -135,6 +135,8 @@ HRESULT HostApplication::ShowHelp(LPCWSTR topic, LPCWSTR helpFile) {
     if (topic == nullptr || helpFile == nullptr)
         return E_POINTER;
     mHelpShown.push_back(std::u16string(topic) + u" in " + helpFile);
+    if (mHelpShower)
+        mHelpShower(topic, helpFile);
     return S_OK;
 }
 

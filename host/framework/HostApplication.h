@@ -2,6 +2,7 @@
 // The host application object (a COM class of its own) with the module text it
 // shows and its settings.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,15 +128,20 @@ public:
     HRESULT AddMessageFilter(IHostMessageFilter* filter) override;
     HRESULT RemoveMessageFilter(IHostMessageFilter* filter) override;
     std::size_t MessageFilterCount() const { return mFilters.size(); }
-    // Help topics are recorded ("topic in file"), as nothing shows help here.
+    // Help topics are recorded ("topic in file"), and handed to the shower when one is set (the desktop's
+    // status line): the host has no help file.
     HRESULT ShowHelp(LPCWSTR topic, LPCWSTR helpFile) override;
     const std::vector<std::u16string>& HelpShown() const { return mHelpShown; }
+    void SetHelpShower(std::function<void(std::u16string topic, std::u16string file)> shower) {
+        mHelpShower = std::move(shower);
+    }
 
 private:
     bool Filter(MSG& msg);
 
     std::vector<IHostMessageFilter*> mFilters;
     std::vector<std::u16string> mHelpShown;
+    std::function<void(std::u16string topic, std::u16string file)> mHelpShower;
     WORD mUiLanguage = 0x0409; // US English
     ComPtr<HostSettings> mSettings = ComPtr<HostSettings>::Adopt(new HostSettings);
     std::u16string mModuleText;
