@@ -52,11 +52,11 @@ user::DialogTemplate ModalFrame(const char16_t* caption, short cx, short cy) {
 std::vector<BYTE> SetupStepTemplate() {
     user::DialogTemplate t = StepFrame(58, u"MS Shell Dlg");
     t.items = {
-        {u"Static", u"Select &Workflow:", kNoId, kLabel, 6, 6, 54, 12},
+        {u"Static", u"Select &Workflow:", kNoId, kLabel, 6, 6, 60, 12},
         {u"ComboBox", u"", 1070, kList, 70, 6, 84, 134},
-        {u"Static", u"&Pressure channel:", kNoId, kLabel, 6, 22, 58, 12},
+        {u"Static", u"&Pressure channel:", kNoId, kLabel, 6, 22, 60, 12},
         {u"ComboBox", u"", 1005, kList, 70, 22, 84, 110},
-        {u"Static", u"&Volume channel:", kNoId, kLabel, 6, 38, 53, 12},
+        {u"Static", u"&Volume channel:", kNoId, kLabel, 6, 38, 60, 12},
         {u"ComboBox", u"", 1006, kList, 70, 38, 84, 87},
     };
     return t.Build();

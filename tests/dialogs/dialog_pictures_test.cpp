@@ -17,6 +17,7 @@
 #include "platform/user/combobox.h"
 #include "tests/dialogs/StepDialogFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ protected:
         StepDialogTest::SetUp();
         document = &OpenWithSetUp();
     }
+    // The window matches its reference picture, and every label in it shows whole.
     static ::testing::AssertionResult Looks(HWND window, const std::string& name) {
+        if (const std::string cut = TarvikTest::CutTexts(window); !cut.empty())
+            return ::testing::AssertionFailure() << name << ": texts cut by their controls:\n" << cut;
         return golden::Matches(user::WindowPicture(window), name);
     }
     // Runs a modal dialog whose script looks at it in its states.

@@ -29,6 +29,7 @@
 #include "tableview/TVF_TableViewMgr.h"
 #include "tests/support/FileCallsProbe.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TextFit.h"
 #include "tests/views/HemoDocumentHost.h"
 #include "views/HemoTableOptionsDialog.h"
 #include "views/TarvikHemodynamicsTableView.h"
@@ -468,13 +469,16 @@ TEST_F(HemoTableView, TheHelpButtonsOpenTheirTopicsAndTheClassRepaintsOnAResize)
               ULONG_PTR{CS_HREDRAW | CS_VREDRAW});
 }
 
-// The view and its options dialog as a user sees them, compared with their reference pictures.
+// The view and its options dialog as a user sees them, compared with their reference pictures; every
+// label of the view and of the dialog shows whole.
 TEST_F(HemoTableView, TheViewAndItsOptionsDialogAsDrawn) {
     Open();
     user::Desktop::Current().Pump();
     EXPECT_TRUE(golden::Matches(user::WindowPicture(view->GetHandle()), "hemodynamics-table-view"));
+    EXPECT_EQ(TarvikTest::CutTexts(view->GetHandle()), "");
     user::Desktop::Current().Dialogs().Script([](HWND d) {
         user::Desktop::Current().Pump();
+        EXPECT_EQ(TarvikTest::CutTexts(d), "");
         EXPECT_TRUE(golden::Matches(user::WindowPicture(d), "hemodynamics-table-options"));
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
