@@ -14,6 +14,7 @@
 #include "platform/user/Input.h"
 #include "platform/win32/utf.h"
 #include "tests/host/desktop/AnalysedWindow.h"
+#include "tests/host/desktop/MenuChoice.h"
 
 namespace Vantrel {
 namespace {
@@ -34,38 +35,18 @@ protected:
         user::Desktop::Current().Pump();
     }
     void FromTarvikMenu(const std::u16string& text) {
-        user::Desktop::Current().Menus().Script([text](const user::PopupMenuShown& menu) -> UINT {
-            for (const user::MenuItemShown& item : menu.items) {
-                std::u16string plain = item.text;
-                std::erase(plain, u'&');
-                if (plain == text)
-                    return static_cast<UINT>(item.id);
-            }
-            ADD_FAILURE() << "no item " << win32::Utf16ToUtf8(text);
-            return 0;
-        });
+        Testing::ChooseFromMenu(text);
         window->Menus().Open(kTarvikMenuOfHelp);
         RunMessages();
     }
     std::string Status() { return win32::Utf16ToUtf8(window->Status().Text()); }
 };
 
-// The first window under root with the id, depth first.
-HWND HelpButtonUnder(HWND root, int id) {
-    for (HWND h = GetWindow(root, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(h) == id)
-            return h;
-        if (HWND found = HelpButtonUnder(h, id))
-            return found;
-    }
-    return nullptr;
-}
-
 TEST_F(HelpButtons, TheLoopViewsHelpButtonNamesItsTopicAndPageOnTheStatusLine) {
     FromTarvikMenu(u"Loop View");
     ModuleView* loops = window->View(kLoopViewOfHelp);
     ASSERT_NE(loops, nullptr);
-    HWND help = HelpButtonUnder(loops->Window(), kLoopViewHelpButton);
+    HWND help = GetDlgItem(loops->Window(), kLoopViewHelpButton);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(window->HelpNote().empty());
     user::Click(help, POINT{5, 5});
