@@ -186,8 +186,14 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     const bool valid = range.IsValid();
     const bool single = valid && range.IsSingleCell();
     const DWORD flags = single ? CellFlags(range.rowStart.index, range.colStart.Inner()) : 0;
-    if (key == VK_TAB && (flags & kTabMovesDown))
-        key = VK_DOWN;
+    // Tab moves on to the next cell and Shift+Tab back to the one before, across (down on a cell
+    // flagged so); neither grows the selection.
+    bool extend = shift;
+    if (key == VK_TAB) {
+        const bool down = (flags & kTabMovesDown) != 0;
+        key = shift ? (down ? VK_UP : VK_LEFT) : (down ? VK_DOWN : VK_RIGHT);
+        extend = false;
+    }
     // Ctrl+V: the client pastes at the selection's first cell (action 3).
     if (key == 'V' && (static_cast<std::uint16_t>(GetKeyState(VK_CONTROL)) & 0x8000) != 0) {
         if (valid)
@@ -201,12 +207,11 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
         if (valid)
             ClearSelectedCells();
         return true;
-    case VK_TAB:
     case VK_RIGHT:
     case VK_LEFT:
         if (!valid || RowSelectionMode()) {
             ScrollColumns(key == VK_LEFT ? -1 : 1);
-        } else if (const int col = Step(false, key == VK_LEFT ? -1 : 1, shift);
+        } else if (const int col = Step(false, key == VK_LEFT ? -1 : 1, extend);
                    !IsColumnVisible(col, ColumnOrigin())) {
             ScrollToColumn(col, ColumnOrigin());
         }
@@ -216,7 +221,7 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     case VK_UP:
         if (!valid) {
             ScrollRows(key == VK_UP ? -1 : 1);
-        } else if (const int row = Step(true, key == VK_UP ? -1 : 1, shift);
+        } else if (const int row = Step(true, key == VK_UP ? -1 : 1, extend);
                    !IsRowVisible(row, RowOrigin())) {
             EnsureRowVisible(row, RowOrigin());
         }

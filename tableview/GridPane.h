@@ -75,7 +75,7 @@ public:
     // Stores the editor's value, then ends the edit handing it on.
     void CommitEditing();
     bool IsEditing() const { return mEditing.editor != nullptr; }
-    // Tab and Enter commit, Esc ends without storing.
+    // Enter commits, Tab commits and moves to the next cell (Shift+Tab back), Esc ends without storing.
     void EditorKey(UINT key);
     // Ctrl+V in the editor with several cells on the clipboard: the edit ends unstored and the grid
     // pastes at the cell, as it does on a selected cell.

@@ -247,10 +247,17 @@ void GridPane::CommitEditing() {
 }
 
 void GridPane::EditorKey(UINT key) {
-    if (key == VK_ESCAPE)
+    if (key == VK_ESCAPE) {
         EndEditing(false);
-    else if (key == VK_TAB || key == VK_RETURN)
+    } else if (key == VK_RETURN) {
         CommitEditing();
+    } else if (key == VK_TAB && IsEditing()) {
+        // Then on to the next cell as Tab moves from a cell not being edited, so that what is typed
+        // next goes there instead of replacing what was just typed.
+        CommitEditing();
+        if (!IsEditing())
+            mGrid.OnKeyDown(VK_TAB, 0, 0);
+    }
 }
 
 void GridPane::EditorPaste() {

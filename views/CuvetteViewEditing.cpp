@@ -42,6 +42,7 @@ constexpr UINT kPasteNotANumber = 474; // "Line %1 of the pasted text holds "%2"
 constexpr UINT kCellNotANumber = 478;  // ""%1" is not a number: the cell keeps what it held."
 constexpr UINT kNegativeVolume = 487;  // "A well holds no negative volume: "%1" is not a known volume, ..."
 constexpr UINT kPasteTooLarge = 477;   // "The pasted text would make the well table %1 wells ..."
+constexpr UINT kPasteNegative = 488;   // "Line %1 of the pasted text holds "%2" as a known volume ..."
 constexpr DWORD kCellsChanged = 0x18;  // the document's change flags of a table edit
 
 } // namespace
@@ -288,18 +289,21 @@ bool CuvetteView::PasteWells() {
         ShowCuvetteMessage(kNothingToPaste);
         return false;
     }
-    // Every cell is checked before any is stored.
-    if (!paste.Readable()) {
-        Ovo::OFormatStringStream message(LoadModuleString(kPasteNotANumber));
-        message << static_cast<std::int32_t>(paste.badLine);
+    const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
+    const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
+    // Every cell is checked before any is stored: each must read as a number, and a known volume
+    // must not be negative, as when typed.
+    const CuvettePasteCell negative = NegativePastedVolume(paste, column);
+    if (!paste.Readable() || negative.line != 0) {
+        Ovo::OFormatStringStream message(
+            LoadModuleString(paste.Readable() ? kPasteNegative : kPasteNotANumber));
+        message << static_cast<std::int32_t>(paste.Readable() ? negative.line : paste.badLine);
         message.EndArgument();
-        message << Ovo::String(paste.badCell);
+        message << Ovo::String(paste.Readable() ? negative.text : paste.badCell);
         MessageBoxW(GetModalOwnerWindow(), message.str().c_str(), LoadModuleString(kCaption).c_str(),
                     MB_OK | MB_ICONSTOP);
         return false;
     }
-    const DWORD row = mOneSelected && mSelectedRow >= 1 ? mSelectedRow : 1;
-    const DWORD column = mOneSelected && mSelectedColumn >= 1 ? mSelectedColumn : 1;
     std::vector<double> volumes = GetModelParam<ModelParam::CuvetteWellVolumes>(mModel);
     CuvetteTable table = GetModelParam<ModelParam::CuvetteTable>(mModel);
     if (!ApplyCuvettePaste(paste, row, column, VolumeScale(), Ovo::SiPrefixScale(mConductanceUnit.prefix),

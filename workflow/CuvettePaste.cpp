@@ -38,6 +38,19 @@ CuvettePaste ReadCuvettePaste(const std::u16string& text) {
     return paste;
 }
 
+CuvettePasteCell NegativePastedVolume(const CuvettePaste& paste, std::uint32_t column) {
+    if (column != 1)
+        return {};
+    for (std::size_t i = 0; i < paste.lines.size(); ++i) {
+        if (paste.lines[i].empty())
+            continue;
+        const double volume = ReadCuvetteCell(paste.lines[i].front());
+        if (!IsNaN(volume) && volume < 0.0)
+            return {i + 1, paste.lines[i].front()};
+    }
+    return {};
+}
+
 CuvetteTableExtent CuvettePasteExtent(const CuvettePaste& paste, std::uint32_t row, std::uint32_t column,
                                       const CuvetteTable& table) {
     // The table's extent as the cells set one by one would grow it: a line is a column of the table,

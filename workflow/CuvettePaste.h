@@ -33,6 +33,15 @@ CuvettePaste ReadCuvettePaste(const std::u16string& text);
 // cells, and the view would take minutes over millions.
 inline constexpr std::uint64_t kCuvettePasteMaxCells = std::uint64_t{1} << 16;
 
+// The first line (from 1) whose cell would land in the view's volume column, pasted from view column
+// column (from 1) on, with a negative volume, and that cell; line 0 when none has. A well holds no
+// negative volume, typed or pasted.
+struct CuvettePasteCell {
+    std::size_t line = 0;
+    std::u16string text;
+};
+CuvettePasteCell NegativePastedVolume(const CuvettePaste& paste, std::uint32_t column);
+
 // The rows and columns of the table once the paste is stored from view cell (row, column) on.
 struct CuvetteTableExtent {
     std::uint64_t rows = 0;

@@ -68,7 +68,29 @@ TEST_F(GridEditingTest, EnterAndTabCommitTheTextAndTheFocusReturnsToTheGrid) {
     OpenByTyping();
     user::PressKey(VK_TAB);
     Pump();
-    EXPECT_EQ(table.Take(), (Lines{"edited 8 3 2 a"})) << "no tab character in the text";
+    EXPECT_EQ(table.Take("edited"), (Lines{"edited 8 3 2 a"})) << "no tab character in the text";
+    EXPECT_EQ(GetFocus(), PaneWindow());
+}
+
+// Tab ends an edit and moves on as it does from a cell not being edited (Shift+Tab back), so that the
+// next value typed goes into the next cell instead of replacing the one just typed; Enter stays.
+TEST_F(GridEditingTest, TabFromAnEditMovesToTheNextCellAndShiftTabBack) {
+    table.SetFlags(3, 3, 0x4);
+    OpenByTyping();
+    Press(VK_TAB);
+    EXPECT_EQ(Selected(), "[3,4) x [3,4)");
+    Press('B');
+    Press(VK_RETURN);
+    EXPECT_EQ(table.Take("edited"), (Lines{"edited 8 3 2 a", "edited 8 3 3 b"}));
+    EXPECT_EQ(Selected(), "[3,4) x [3,4)") << "Enter ends the edit where it is";
+
+    Press('C');
+    user::KeyDown(VK_LSHIFT);
+    Press(VK_TAB);
+    user::KeyUp(VK_LSHIFT);
+    Pump();
+    EXPECT_EQ(table.Take("edited"), (Lines{"edited 8 3 3 c"}));
+    EXPECT_EQ(Selected(), "[3,4) x [2,3)");
 }
 
 TEST_F(GridEditingTest, EscLeavesTheCellAsItWasAlthoughDestroyingTheEditorTakesItsFocus) {
@@ -151,7 +173,7 @@ TEST_F(GridEditingTest, OnADisplayAKeyTypesItsCharacterOnceIntoTheEditorItOpened
     table.Take();
     for (const auto& [text, end, edited] :
          {std::tuple{u"8", VK_RETURN, "edited 8 3 2 8"}, std::tuple{u"9", VK_RETURN, "edited 8 3 2 9"},
-          std::tuple{u"45", VK_TAB, "edited 8 3 2 45"}, std::tuple{u"3", VK_RETURN, "edited 8 3 2 3"}}) {
+          std::tuple{u"3", VK_RETURN, "edited 8 3 2 3"}, std::tuple{u"45", VK_TAB, "edited 8 3 2 45"}}) {
         for (const char16_t c : std::u16string_view(text))
             type(c);
         Press(end);

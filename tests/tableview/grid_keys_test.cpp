@@ -61,14 +61,28 @@ TEST_F(GridKeysTest, HomeEndAndThePageKeysScrollByTheVisiblePage) {
     EXPECT_EQ(Selected(), "[1,31) x [1,2)") << "Shift extends the selection to the last row";
 }
 
-TEST_F(GridKeysTest, TabMovesRightExceptOnACellFlaggedToMoveDown) {
+// Tab moves right, or down from a cell flagged so; Shift+Tab goes back the same way, one cell, rather
+// than growing the selection as Shift and an arrow do.
+TEST_F(GridKeysTest, TabMovesRightExceptOnACellFlaggedToMoveDownAndShiftTabBack) {
     table.SetFlags(3, 2, 0x800);
-    ClickCell(1, 1);
-    Press(VK_TAB);
-    EXPECT_EQ(Selected(), "[2,3) x [3,4)");
-    ClickCell(2, 1);
-    Press(VK_TAB);
-    EXPECT_EQ(Selected(), "[4,5) x [2,3)");
+    const struct {
+        int row, col; // the cell clicked (pane)
+        bool shift;
+        const char* selected;
+    } cases[] = {
+        {1, 1, false, "[2,3) x [3,4)"},
+        {2, 1, false, "[4,5) x [2,3)"},
+        {1, 2, true, "[2,3) x [2,3)"},
+        {2, 1, true, "[2,3) x [2,3)"},
+    };
+    for (const auto& c : cases) {
+        ClickCell(c.row, c.col);
+        if (c.shift)
+            ShiftPress(VK_TAB);
+        else
+            Press(VK_TAB);
+        EXPECT_EQ(Selected(), c.selected) << "from " << c.row << ":" << c.col << (c.shift ? " back" : "");
+    }
 }
 
 TEST_F(GridKeysTest, DeleteClearsEachSelectedCellWithItsPlaceInTheBlock) {

@@ -477,8 +477,8 @@ void PutOnClipboard(const std::u16string& text) {
 }
 
 // Ctrl+V in the table pastes a block of wells (volume, readings) at the selected cell; a block with a
-// cell that is no number, one that would grow the table beyond the cells it holds, or no text at all,
-// is refused with its message and the table stays as it was.
+// cell that is no number or a negative known volume, one that would grow the table beyond the cells it holds,
+// or no text at all, is refused with its message and the table stays as it was.
 TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     CuvetteView& view = OpenCuvette();
     const ModelPtr cuvette = document->GetModel(kCuvetteModel);
@@ -490,6 +490,10 @@ TEST_F(CuvetteViews, PastedWellsFillTheTableAndABadPasteChangesNothing) {
     } cases[] = {
         {"a reading that is no number", u"10\t0.7\r\n20\tn/a\r\n",
          u"Line 2 of the pasted text holds \"n/a\""},
+        // Refused as when typed (it was fitted when pasted).
+        {"a negative known volume", u"10\t0.7\r\n-5\t0.3\r\n",
+         u"Line 2 of the pasted text holds \"-5\" as a known volume: a well holds no negative volume, and "
+         u"nothing was pasted."},
         {"nothing on the clipboard", u"", u"The clipboard holds no text to paste"},
         // A first line of 300 readings, then 300 wells of one: a table of 90 300 cells.
         {"more cells than the table holds",
@@ -667,6 +671,40 @@ TEST_F(CuvetteViews, ClosingTheMessageOfABlockRefusedFromACellsEditorLeavesTheVi
     user::PressKey(VK_RETURN);
     Pump();
     EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"5");
+}
+
+// A well typed as in a spreadsheet: a volume, Tab, its reading, Enter. Tab ends the edit and moves on
+// to the next cell (Shift+Tab back), so the reading goes beside the volume (it replaced the volume).
+TEST_F(CuvetteViews, TabEndsACellsEditAndMovesOnSoTheNextValueGoesToTheNextCell) {
+    CuvetteView& view = OpenCuvette();
+    const ModelPtr cuvette = document->GetModel(kCuvetteModel);
+    const HWND pane = WellsPane(window);
+    ASSERT_NE(pane, nullptr);
+    // Each character a key: \t Tab, \b Shift+Tab, \n Enter.
+    const auto keys = [](std::u16string_view typed) {
+        for (const char16_t key : typed) {
+            if (key == u'\b')
+                user::KeyDown(VK_LSHIFT);
+            user::PressKey(key == u'.'                    ? VK_OEM_PERIOD
+                           : key == u'\t' || key == u'\b' ? VK_TAB
+                           : key == u'\n'                 ? VK_RETURN
+                                                          : key);
+            Pump();
+            if (key == u'\b')
+                user::KeyUp(VK_LSHIFT);
+        }
+    };
+    ASSERT_EQ(view.Manager()->SelectCells(8, 1, 1, 2), S_OK);
+    SetFocus(pane);
+    keys(u"10\t1.4\n");
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"10");
+    EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.4");
+    ASSERT_EQ(GetModelParam<ModelParam::CuvetteWellVolumes>(cuvette).size(), 1u);
+
+    // Shift+Tab from an edit goes back a cell: the reading typed over, then the volume.
+    keys(u"1.5\b20\n");
+    EXPECT_EQ(view.WellTable()->CellText(1, 1).ToU16String(), u"20");
+    EXPECT_EQ(view.WellTable()->CellText(1, 2).ToU16String(), u"1.5");
 }
 
 // The host's copy (Edit > Copy) of the view, as its message reaches the view.

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The cuvette calibration's well table typed into as a person types, on a private X server through
-# xdotool, without a window manager and (with "openbox") with one: a digit typed right after Enter or
-# Tab ended the edit before is the cell's value once (8, Enter, 9, Enter leaves 9, not 99), at a hand's
-# pace and in a burst of keys; text that is no number ("2,5" where the point is the decimal separator)
+# xdotool, without a window manager and (with "openbox") with one: a digit typed right after Enter
+# ended the edit before is the cell's value once (8, Enter, 9, Enter leaves 9, not 99), and one typed
+# right after Tab goes into the next cell (75, Tab, 1.5 leaves both), at a hand's pace and in a burst
+# of keys; text that is no number ("2,5" where the point is the decimal separator)
 # is refused with a box and the cell keeps its value. The table is read back as Edit > Copy puts it on
 # the clipboard. Screenshots of each step go to OUT.
 # usage: typed_cells_test.sh VANTREL OUT [openbox]
@@ -79,7 +80,7 @@ burst 6 Return 2 Return
 click $(cell "$reading_x" 2)
 burst 3 Tab 8 period 2 5 Return
 shot 02-typed-in-bursts
-expected=$'\tKnown vol. (µL)\tConductance 1 (µL)\tConductance 2 (µL)\n1\t9\t1.5\t\n2\t4.5\t8.25\t\n3\t2\t\t\n4\t\t\t'
+expected=$'\tKnown vol. (µL)\tConductance 1 (µL)\tConductance 2 (µL)\tConductance 3 (µL)\n1\t9\t75\t1.5\t\n2\t4.5\t3\t8.25\t\n3\t2\t\t\t\n4\t\t\t\t'
 table=$(table_text first)
 [ "$table" = "$expected" ] || fail "the table holds
 $table
