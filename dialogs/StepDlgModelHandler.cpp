@@ -81,6 +81,11 @@ void StepDlgModelHandler::OnStepMessage(const StepMessageRaisedData* data) {
     if (data->model != mModel.get())
         return;
     ShowStepMessage(data->caption, data->message);
+    // The values of a change the message refused are the model's all the same ("2,5" in a field holds
+    // the not-a-number value): what the step shows of them, such as a value computed from them,
+    // follows them rather than keeping the value before ("2" of "2,5").
+    if (StepWindow() != nullptr)
+        OnModelChanged(mModel->GetOpenChange());
     AfterStepMessage();
 }
 

@@ -338,6 +338,17 @@ void TarvikDocument::OnModelNotApplicable(const ModelNoticeData* data) {
     if (data == nullptr || data->model == nullptr)
         return;
     const std::int32_t id = data->model->GetModelId();
+    // A calibration applied whose own values no longer make one (no Vp chosen, as a click on another
+    // row of the saline step's list leaves it on the way) is turned off below: said with those its
+    // change turned off. One the change itself was to apply is refused, not turned off.
+    const bool cuvette = id == kCuvetteModel, saline = id == kSalineModel;
+    const bool applied = cuvette  ? GetModelParam<ModelParam::ApplyCuvetteCalibration>(*data->model)
+                         : saline ? GetModelParam<ModelParam::ApplySalineCalibration>(*data->model)
+                                  : false;
+    const ModelParam apply =
+        cuvette ? ModelParam::ApplyCuvetteCalibration : ModelParam::ApplySalineCalibration;
+    if (applied && !(StartedBy() == id && StartedChanged().Test(apply)))
+        CalibrationTurnedOff(id);
     RefreshCalibratorFor(id);
     if (id == kCuvetteModel)
         SendAutomation(DocMsgId<DocMsg::DisableCuvetteCalibration>());
@@ -379,6 +390,9 @@ void TarvikDocument::ChangesSettled() {
     turnedOff.swap(mTurnedOff);
     if (turnedOff.empty() || mLoading || !GetModelParam<ModelParam::WorkflowInUse>(FindModel()))
         return;
+    // Named once each, in the order of their steps (the models' ids follow it).
+    std::sort(turnedOff.begin(), turnedOff.end());
+    turnedOff.erase(std::unique(turnedOff.begin(), turnedOff.end()), turnedOff.end());
     std::u16string names;
     for (const std::int32_t model : turnedOff) {
         std::u16string name = LoadModuleString(StepLabel(model)).ToU16String();

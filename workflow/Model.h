@@ -34,6 +34,9 @@ public:
     // Ends an open change: true when it was notified (see ModelBaseNoTpl).
     virtual bool CommitChange() = 0;
     virtual void RollbackChange() = 0;
+    // The ids whose values the open change has changed (none without an open change): those a
+    // commit refused by a validation message holds, which are the model's values all the same.
+    virtual ModelParamSet GetOpenChange() = 0;
     // Validates; a message found is also sent to the observers (StepMessageRaised).
     virtual StepMessage GetStepMessage() = 0;
     // The validation message, else the message of CheckCanApply, else none.

@@ -162,6 +162,10 @@ ModelParamSet ModelBaseNoTpl::AnalysisInputs(const ModelParamSet& changed, const
     return inputs;
 }
 
+ModelParamSet ModelBaseNoTpl::GetOpenChange() {
+    return mSnapshot ? DiffModelParams(*this, *mSnapshot) : ModelParamSet();
+}
+
 void ModelBaseNoTpl::RollbackChange() {
     if (!mSnapshot)
         return;

@@ -32,6 +32,7 @@ public:
 
     bool CommitChange() override;
     void RollbackChange() override;
+    ModelParamSet GetOpenChange() override;
     StepMessage GetStepMessage() override;
     StepMessage GetStepStatusMessage() override;
     void SetSuspended(bool suspended) override { mSuspended = suspended; }

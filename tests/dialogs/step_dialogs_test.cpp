@@ -11,6 +11,7 @@
 #include "platform/user/ScriptedMenus.h"
 #include "platform/user/listview.h"
 #include "platform/user/menu_api.h"
+#include "platform/win32/utf.h"
 #include "tests/dialogs/StepDialogFixture.h"
 
 namespace {
@@ -32,6 +33,16 @@ protected:
     }
     static bool Has(const std::vector<std::u16string>& list, const std::u16string& text) {
         return std::find(list.begin(), list.end(), text) != list.end();
+    }
+    // The saline calibration applied with Vp vp (in litres), and alpha 2 (a stroke volume of 20 over
+    // 10) applied on it.
+    void ApplySalineAndAlpha(double vp) {
+        Commit<ModelParam::SalineParallelConductance>(kSalineModel, vp);
+        Commit<ModelParam::ApplySalineCalibration>(kSalineModel, true);
+        Commit<ModelParam::CatheterStrokeVolume>(kAlphaModel, 20.0);
+        Commit<ModelParam::ReferenceStrokeVolume>(kAlphaModel, 10.0);
+        Commit<ModelParam::Alpha>(kAlphaModel, 2.0);
+        Commit<ModelParam::ApplyAlpha>(kAlphaModel, true);
     }
 };
 
@@ -516,12 +527,7 @@ TEST_F(StepDialogs, ChangingAnEarlierStepSaysWhichCalibrationsItTurnedOff) {
     Commit<ModelParam::CuvetteSlope>(kCuvetteModel, 10.0);
     Commit<ModelParam::CuvetteIntercept>(kCuvetteModel, -4e-6);
     Commit<ModelParam::ApplyCuvetteCalibration>(kCuvetteModel, true);
-    Commit<ModelParam::SalineParallelConductance>(kSalineModel, 1e-5);
-    Commit<ModelParam::ApplySalineCalibration>(kSalineModel, true);
-    Commit<ModelParam::CatheterStrokeVolume>(kAlphaModel, 20.0);
-    Commit<ModelParam::ReferenceStrokeVolume>(kAlphaModel, 10.0);
-    Commit<ModelParam::Alpha>(kAlphaModel, 2.0);
-    Commit<ModelParam::ApplyAlpha>(kAlphaModel, true);
+    ApplySalineAndAlpha(1e-5);
     const auto applied = [this] {
         return std::string(
                    GetModelParam<ModelParam::ApplyCuvetteCalibration>(document->GetModel(kCuvetteModel))
@@ -588,6 +594,28 @@ TEST_F(StepDialogs, AlphaIsTheCatheterValueOverTheReference) {
     EXPECT_EQ(Text(1117), u"3");
     EXPECT_EQ(Text(1121), u"4");
     EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::Alpha>(alpha), 0.75);
+}
+
+// A value that is no number whole ("2,5" where the point is the decimal separator) gives no alpha to
+// preview, as Apply refuses it: the preview kept "= 0.2", the alpha of the "2" typed on the way.
+TEST_F(StepDialogs, AlphaOfAValueThatIsNoNumberWholeIsNotPreviewed) {
+    const ModelPtr alpha = document->GetModel(kAlphaModel);
+    ASSERT_NE(Open(8), nullptr);
+    Choose(1115, 0); // "Stroke Volume"
+    Type(1121, u"10");
+    for (const std::u16string_view typed : {u"2,5", u"2.5.1", u"2,"}) {
+        SCOPED_TRACE(win32::Utf16ToUtf8(typed));
+        Type(1117, u"1");
+        ASSERT_EQ(Text(1123), u"= 0.1");
+        Type(1117, typed); // key by key: "2" gives alpha 0.2 on the way
+        EXPECT_EQ(Text(1117), typed) << "the field keeps what was typed";
+        EXPECT_TRUE(IsNotANumberValue(GetModelParam<ModelParam::Alpha>(alpha)));
+        EXPECT_EQ(Text(1123), u"") << "no preview";
+        Click(1077);
+        EXPECT_FALSE(GetModelParam<ModelParam::ApplyAlpha>(alpha)) << "nor applied";
+    }
+    Type(1117, u"2.5");
+    EXPECT_EQ(Text(1123), u"= 0.25");
 }
 
 // Alpha is the catheter's value over the reference's: a reference of 0 is refused saying so, not
@@ -718,6 +746,43 @@ TEST_F(SalineStepDialog, SelectedRowsGiveTheirMeanAndOutsideChangesReselectTheLi
     Click(1077);
     EXPECT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
     EXPECT_TRUE(Checked(1077));
+}
+
+// A click on another Vp of the list turns off the saline calibration applied with the Vp before (the
+// click leaves no row chosen on its way), and the alpha calibration built on it: one box names them, as
+// a change of an earlier step does (the saline calibration went unsaid).
+TEST_F(SalineStepDialog, ChoosingAnotherVpSaysWhichCalibrationsItTurnedOff) {
+    const ModelPtr saline = document->GetModel(kSalineModel);
+    Commit<ModelParam::SalineBoluses>(kSalineModel, {Bolus(2e-6), Bolus(5e-6), Bolus(4e-6)});
+    Commit<ModelParam::SelectedBoluses>(kSalineModel, IntSet{0});
+    ApplySalineAndAlpha(2e-6);
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    auto& boxes = user::Desktop::Current().MessageBoxes();
+    boxes.ForgetShown();
+    boxes.SetDefault(IDOK);
+    ASSERT_NE(Open(6), nullptr);
+    ClickRow(1);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 5e-6);
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    EXPECT_FALSE(Checked(1077));
+    EXPECT_FALSE(GetModelParam<ModelParam::ApplyAlpha>(document->GetModel(kAlphaModel)));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, u"Calibrations Turned Off");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              u"Saline calibration changed, so these calibrations were turned off: saline "
+              u"calibration, alpha calibration.\n\nApply them again in their steps.");
+
+    // Applied again with the average of two boluses: Ctrl and a click on a row add it, and the Vp
+    // applied follows; nothing else was on to turn off.
+    Click(1077);
+    ASSERT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    user::KeyDown(VK_CONTROL);
+    ClickRow(2);
+    user::KeyUp(VK_CONTROL);
+    EXPECT_DOUBLE_EQ(GetModelParam<ModelParam::SalineParallelConductance>(saline), 4.5e-6);
+    EXPECT_TRUE(GetModelParam<ModelParam::ApplySalineCalibration>(saline));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    boxes.SetDefault(0);
 }
 
 // A value that is no number (typed in the saline view) is refused by the model's check, yet it is the
