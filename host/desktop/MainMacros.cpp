@@ -61,13 +61,24 @@ void MainWindow::RunMacroFile() {
     const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
     if (!document)
         return;
+    mMacroNote.clear();
+    // What the module's boxes said during the last call, which the user has read and answered.
+    std::string said;
     try {
         const std::u16string macro = win32::Utf8ToUtf16(readRegularFile(*path));
         Automation automation(mModule.framework(), *document.Get());
         // The module's boxes are answered by the user; one that refused a call ends the refusal.
-        RunMacro(macro, automation, {}, MessageBoxesSaid(), true);
+        RunMacro(
+            macro, automation, {}, [boxes = MessageBoxesSaid(), &said]() mutable { return said = boxes(); },
+            true);
     } catch (const std::exception& error) {
-        Failed(u"Run Macro", path->filename().string() + ": " + error.what());
+        const std::string refusal = path->filename().string() + ": " + error.what();
+        // A refusal whose reason the module's box has just given is said on the status line, in the
+        // command line's words, rather than in a second box saying it again.
+        if (!said.empty() && refusal.ends_with(": " + said))
+            mMacroNote = win32::Utf8ToUtf16(refusal);
+        else
+            Failed(u"Run Macro", refusal);
     }
     UpdateStatus();
 }

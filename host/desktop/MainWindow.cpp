@@ -202,6 +202,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     mRecordingChanged = false;
     mLeftOut.clear();
     mSettingsNote.clear();
+    mMacroNote.clear();
     try {
         mSession = std::make_unique<Session>(mModule, path, std::move(recording), settings, Listener(),
                                              mWorkspace->Handle());
@@ -597,6 +598,8 @@ void MainWindow::UpdateStatus() {
         text += u"    " + mSettingsNote;
     if (!mLeftOut.empty())
         text += u"    " + mLeftOut;
+    if (!mMacroNote.empty())
+        text += u"    " + mMacroNote;
     if (!mHelpNote.empty())
         text = mHelpNote + u"    " + text;
     if (mMacro)

@@ -319,6 +319,8 @@ private:
     // What the settings opened with the recording did that is no warning (the loops they leave out),
     // said on the status line while the settings stand as opened.
     std::u16string mSettingsNote;
+    // The refusal of the last macro run, when a box of the module has given its reason already.
+    std::u16string mMacroNote;
     KeptAnalysis mNoteAnalysis;   // the analysis the note was last made of
     PressureBeatsMemo mNoteBeats; // the pressure's beats over the stretch it analysed
     bool mAnalysisNotePending = false;

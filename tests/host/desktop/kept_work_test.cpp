@@ -309,7 +309,8 @@ TEST_F(KeptWork, TurningTheWorkflowOnKeepsACalibrationApplied) {
 
 // A conductance catheter's recording analysed with the workflow on as it opens: Macro > Run... of a
 // cuvette calibration the workflow refuses (its conductance step comes first) says the workflow's
-// reason in the refusal, as `vantrel analyze --run` says it.
+// reason once, in the module's box; the status line then says the refusal as `vantrel analyze --run`
+// says it (a second box said the reason again).
 TEST_F(KeptWork, AMacroTheWorkflowRefusesSaysTheWorkflowsReason) {
     PvSim::SimParams params = PvSim::SimParams::occlusionPreset();
     params.conductance = 1;
@@ -327,12 +328,25 @@ TEST_F(KeptWork, AMacroTheWorkflowRefusesSaysTheWorkflowsReason) {
     CollectBoxes();
     Choose(5, u"Run...");
     std::filesystem::remove(macro);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(
-        win32::Utf16ToUtf8(boxes.back()),
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(win32::Utf16ToUtf8(boxes.front()),
+              "Complete the conductance calibration step before applying cuvette calibration.");
+    const std::string refusal =
         macro.filename().string() +
-            ": macro line 1: the document did not handle ApplyTarvikCuvetteCalibration: Can't Apply "
-            "Calibration: Complete the conductance calibration step before applying cuvette calibration.");
+        ": macro line 1: the document did not handle ApplyTarvikCuvetteCalibration: Can't Apply "
+        "Calibration: Complete the conductance calibration step before applying cuvette calibration.";
+    EXPECT_NE(StatusText().find(refusal), std::string::npos) << StatusText();
+
+    // A refusal no box of the module explained keeps its own box.
+    std::ofstream(macro) << "Call Doc.NoSuchCommand()\n";
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(macro.string()));
+    Choose(5, u"Run...");
+    std::filesystem::remove(macro);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(win32::Utf16ToUtf8(boxes.back()), macro.filename().string() +
+                                                    ": macro line 1: the module has no command "
+                                                    "\"NoSuchCommand\"; check its spelling");
+    EXPECT_EQ(StatusText().find(refusal), std::string::npos) << "the note of the run before";
 }
 
 // Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table
