@@ -46,6 +46,18 @@ ViewBase::ViewBase(OWL::TWindow* parent, LPCWSTR title, OWL::TModule* module, IU
 
 ViewBase::~ViewBase() = default;
 
+Ovo::String ViewBase::Title() const {
+    if (const auto hostDocument = QueryInterfacePtr<IHostDocumentEx>(mDocument, IID_IHostDocumentEx)) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(hostDocument->GetTitle(&text))) {
+            Ovo::String title;
+            title.AttachBSTR(text);
+            return title;
+        }
+    }
+    return mTitle;
+}
+
 ComPtr<IHostView> ViewBase::GetHostView() const {
     ComPtr<IUnknown> hostObject;
     if (const auto site = QueryInterfacePtr<IViewSite>(mViewSite, IID_IViewSite))

@@ -17,12 +17,14 @@ namespace Tarvik {
 
 class ViewBase : public OWL::TWindow, public ZARCppEventHandler {
 public:
-    // The title comes from the document; the view site, when given, is asked for its host view link.
+    // The view site, when given, is asked for its host view link.
     ViewBase(OWL::TWindow* parent, LPCWSTR title, OWL::TModule* module, IUnknown* viewSite,
              IUnknown* document, ULONG_PTR creation);
     ~ViewBase() override;
 
-    const Ovo::String& Title() const { return mTitle; }
+    // The document's name as the host gives it now (a recording saved under another name gives the
+    // new one); the name it gave when the view was made, when it gives none now.
+    Ovo::String Title() const;
     IUnknown* Document() const { return mDocument; }
     ULONG_PTR CreationValue() const { return mCreation; }
     // The host view; empty when the view site gives no host object.

@@ -500,6 +500,11 @@ void MainWindow::SaveRecordingAs() {
     mRecordingChanged = false;
     if (mChartFrame)
         mChartFrame->SetTitle(ChartTitle());
+    // The module's views titled with the document's name follow it, as the chart does.
+    if (mPanel)
+        mPanel->FollowViewTitle();
+    for (const auto& view : mViews)
+        view->FollowViewTitle();
     UpdateTitle();
     UpdateStatus();
 }

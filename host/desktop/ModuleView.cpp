@@ -79,7 +79,8 @@ ModuleView::ModuleView(ModuleHost& module, IUnknown* document, DWORD kind, HWND 
         title.resize(
             static_cast<std::size_t>(GetWindowTextW(mWindow, title.data(), static_cast<int>(title.size()))));
     }
-    mFrame->SetTitle(!title.empty() ? title : u"View");
+    mViewTitle = !title.empty() ? title : u"View";
+    mFrame->SetTitle(mViewTitle);
     mDocument = QueryInterfacePtr<ISubject>(document, IID_ISubject);
     mObserver = QueryInterfacePtr<IObserver>(mView.Get(), IID_IObserver);
     if (mDocument && mObserver)
@@ -88,6 +89,14 @@ ModuleView::ModuleView(ModuleHost& module, IUnknown* document, DWORD kind, HWND 
 
 IUnknown* ModuleView::Unknown() const {
     return mView.Get();
+}
+
+void ModuleView::FollowViewTitle() {
+    const std::u16string title = TitleOf(*mView.Get());
+    if (title.empty() || mFrame->Title() != mViewTitle)
+        return;
+    mViewTitle = title;
+    mFrame->SetTitle(title);
 }
 
 ModuleView::~ModuleView() {

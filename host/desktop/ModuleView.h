@@ -36,6 +36,9 @@ public:
     HWND Window() const { return mWindow; }
     IDocView2& View() const { return *mView.Get(); }
     IUnknown* Unknown() const;
+    // A frame titled with what the view gave as its title takes the title the view gives now (its
+    // document's name, after the recording was saved under another); a title the host gave stays.
+    void FollowViewTitle();
 
 private:
     class Site;
@@ -45,6 +48,7 @@ private:
     ComPtr<Site> mSite;
     ComPtr<IDocView2> mView;
     HWND mWindow = nullptr;
+    std::u16string mViewTitle; // the title the frame took from the view
     ComPtr<ISubject> mDocument;
     ComPtr<IObserver> mObserver;
 };

@@ -1,8 +1,10 @@
 // The workflow's Analyze step lays out the workspace for its analysis type, as a user switches it in
 // the workflow panel on a headless desktop: the step's views fill the workspace, the chart among them,
-// and a view the step leaves out stays reachable from the Window menu.
+// and a view the step leaves out stays reachable from the Window menu. The panel's frame follows the
+// document's name.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/user/menu_api.h"
 #include "platform/user/user.h"
 #include "tests/host/session/LoadedModule.h"
+#include "tests/support/TempPath.h"
 
 namespace Vantrel {
 namespace {
@@ -176,6 +179,25 @@ TEST_F(WorkflowLayout, TheAnalyzeStepsViewsFillTheWorkspaceForEachAnalysisType) 
     ChooseAnalysisType(1);
     Choose(u"Hemodynamics Table", 4);
     EXPECT_TRUE(Shown(kTable)) << "the Window menu did not show the table again";
+}
+
+// The workflow panel's frame shows the document's name, as the main window and the chart do: a
+// recording saved under another name gives it to all three (the panel kept the name it opened with,
+// a sampling device's).
+TEST_F(WorkflowLayout, ARecordingSavedUnderAnotherNameGivesItToTheWorkflowPanel) {
+    ChildFrame& panel = window->Panel()->Frame();
+    EXPECT_EQ(panel.Title(), u"mouse-occlusion.csv");
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("live.csv");
+    user::Desktop::Current().FileDialogs().Choose(saved.u16string());
+    Choose(u"Save Recording As...", 0);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    std::filesystem::remove(saved);
+    const std::u16string name = saved.filename().u16string();
+    EXPECT_EQ(panel.Title(), name);
+    std::u16string shown(64, u'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(panel.Handle(), shown.data(), 64)));
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(window->ChartFrame()->Title(), u"Strev View - " + name);
 }
 
 // The main window opens where the screen's work area holds it whole, its status line too, with room
