@@ -20,7 +20,10 @@ namespace {
 std::uint32_t gDrawCounter = 0;
 constexpr int kLegendPoints = 9;
 
-// The pen of the points' colour, made only when the colour changes.
+} // namespace
+
+// The pen of the points' colour, made only when the colour changes. Outside the anonymous namespace:
+// XYCPlotterBase::Context, of external linkage, holds one.
 class SeriesPen {
 public:
     SeriesPen(HDC dc, int style, int width)
@@ -52,6 +55,8 @@ private:
     HGDIOBJ mOld;
     COLORREF mColour = 0;
 };
+
+namespace {
 
 constexpr int kScreenDpi = 96;
 // A printed marker's half width and height at the least, in points: the cross then spans 2.8 mm.
