@@ -326,27 +326,27 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 row.doubts.push_back({kInterval, "beat interval " + shortText(seconds(i)) +
                                                      " s, its neighbours' " + shortText(median) + " s"});
             std::string jumps;
+            // A column's value far from its neighbours' median, as the warning names it.
+            const auto jumped = [&](std::size_t c, double value, double around) {
+                const NamedColumn& column = table.columns[c];
+                jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value, column) +
+                         " against " + valueText(around, column);
+            };
             for (const auto& entry : jumping) {
                 const std::size_t c = entry.first;
                 const JumpColumn& jump = entry.second;
                 const auto value = [&](std::size_t j) { return table.value(j, c); };
                 const double around = neighboursMedian(table, value, i);
                 const double ratio = value(i) / around;
-                if (!(ratio >= jump.smallest && ratio <= jump.largest) && std::isfinite(ratio)) {
-                    const NamedColumn& column = table.columns[c];
-                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value(i), column) +
-                             " against " + valueText(around, column);
-                }
+                if (!(ratio >= jump.smallest && ratio <= jump.largest) && std::isfinite(ratio))
+                    jumped(c, value(i), around);
             }
             if (ped && pmax && pmin) {
                 const auto value = [&](std::size_t j) { return table.value(j, *ped); };
                 const double around = neighboursMedian(table, value, i);
                 const double range = table.value(i, *pmax) - table.value(i, *pmin);
-                if (value(i) - around > kLargestEndDiastolicJump * range) {
-                    const NamedColumn& column = table.columns[*ped];
-                    jumps += (jumps.empty() ? "" : ", ") + column.name + " " + valueText(value(i), column) +
-                             " against " + valueText(around, column);
-                }
+                if (value(i) - around > kLargestEndDiastolicJump * range)
+                    jumped(*ped, value(i), around);
             }
             if (!jumps.empty())
                 row.doubts.push_back({kJump, jumps + " around it"});
