@@ -16,10 +16,10 @@
 //        extreme the other way).
 //   BM_Generated/CASE              pvsim recordings with ECG faults (bursts of gradient artefact, a
 //        lost lead, 20 kHz and 250 Hz) and with ECG noise of 0.1 to 0.5 mV (a mouse's, a rat's and a
-//        large animal's, three seeds each; ten minutes of each at 0.3 and 0.5 mV, "long-", two seeds
-//        each; and some of them cut, "-fromS", S seconds taken off their start), scored against pvsim's
-//        truth, their R waves found with the pressure's beats as `vantrel analyze --ecg` finds them; then
-//        the whole analysis.
+//        large animal's, three seeds each; a large animal's at 500 Hz and 1 kHz at 0.3 and 0.5 mV;
+//        ten minutes of each at 0.3 and 0.5 mV, "long-", two seeds each; and some of them cut, "-fromS", S
+//        seconds taken off their start), scored against pvsim's truth, their R waves found with the
+//        pressure's beats as `vantrel analyze --ecg` finds them; then the whole analysis.
 //   BM_Recording/NAME              a recording with its true beats (TARVIK_PV_RECORDINGS: a folder of
 //        NAME.csv, as `vantrel analyze` reads it, with channels whose names hold Pressure, Volume and
 //        ECG, and
@@ -33,9 +33,13 @@
 // neither "R wave uncertain" nor "premature beat" (a premature beat's name says to look at it),
 // "named on time" the ones named "R wave uncertain" that are not off; of the true beats,
 // "within 1" those a loop opens within a sample of, and "late" those no loop opens within 10 ms of.
+// A generated case's "true top" is where the typical R wave made of its samples about the true ticks
+// has its top (samples from them): what the record's beats tell of where an R wave lies, whatever
+// finds it.
 // The time is that of the detection alone (one record's R waves), CPU time of the process (all its
 // threads).
 
+#include "host/engine/RPeakShape.h"
 #include "host/engine/RWaveDetector.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/LoopPlausibility.h"
@@ -58,6 +62,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -344,6 +349,13 @@ std::vector<GeneratedCase> generatedCases() {
             for (const char* seed : {"4", "9", "17"})
                 cases.push_back({std::string(animal) + "-noise" + noise + "-seed" + seed, preset,
                                  std::string("ecgNoise=") + noise + " seed=" + seed});
+    // A large animal's broad R wave at 500 Hz and 1 kHz: its top spans many samples.
+    for (const char* rate : {"500", "1000"})
+        for (const char* noise : {"0.3", "0.5"})
+            for (const char* seed : {"4", "9", "17"})
+                cases.push_back({std::string("large-") + rate + "Hz-noise" + noise + "-seed" + seed,
+                                 Animal::LargeAnimal,
+                                 std::string("sampleRate=") + rate + " ecgNoise=" + noise + " seed=" + seed});
     // Ten minutes of each at 0.3 and 0.5 mV, two seeds: beyond a few hundred beats the shape made of
     // the pressure's places takes only some of them.
     for (const auto& [animal, preset] : animals)
@@ -364,6 +376,18 @@ std::vector<GeneratedCase> generatedCases() {
     };
     cases.insert(cases.end(), std::begin(cut), std::end(cut));
     return cases;
+}
+
+// Where the record's own R waves have their top from their true ticks (samples): the typical R wave
+// made of the samples about the true ticks, as the detection makes it of the places the pressure gives.
+// The noise left in it moves its top, and with it every place taken from the record's R waves: a case
+// whose top lies half a sample or more off leaves its loops a sample off, or doubted, whatever finds
+// them.
+double trueTop(std::span<const float> ecg, const std::vector<std::int64_t>& truth, double rate) {
+    const std::vector<double> places(truth.begin(), truth.end());
+    const auto half = static_cast<std::size_t>(std::ceil(0.05 * rate));
+    const Vantrel::RPeakShape shape(ecg, places, half, false);
+    return shape.made() ? shape.top() : std::numeric_limits<double>::quiet_NaN();
 }
 
 void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
@@ -392,6 +416,7 @@ void scoreGenerated(benchmark::State& state, const GeneratedCase& c) {
         if (static_cast<double>(wave.tick) < static_cast<double>(truth.back()) + 0.5 * period * rate)
             detected.push_back(wave.tick);
     report(state, EcgDb::scoreBeats(truth, detected, rate, std::min(EcgDb::kMatchWindow, 0.5 * period)));
+    state.counters["true top"] = trueTop(record.samples(2), truth, rate);
     TrueBeats loops{std::move(simulation.recording), Vantrel::AnalysisChannels{0, 1, 2},
                     std::vector<double>(truth.begin(), truth.end()), offAtOf(rate)};
     scoreLoops(state, loops);

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace Vantrel {
 
@@ -162,6 +163,42 @@ void correlateAny(const Value* x, std::span<const double> w, double* c, std::siz
         correlateInBlocks<8>(x, w, c, places);
 }
 
+// The samples either side of a shape's extreme at peak (sign: the R waves' way) that a parabola about
+// its top is fitted to: half as many as lie above half its height, and at least two. Counted, not walked
+// out to the first below: noise about half the height would end the walk early.
+std::ptrdiff_t topSpread(const std::vector<double>& shape, std::size_t peak, double sign) {
+    const double half = 0.5 * sign * shape[peak];
+    if (!(half > 0.0))
+        return 2;
+    const auto above = std::count_if(shape.begin(), shape.end(), [&](double v) { return sign * v > half; });
+    return std::max<std::ptrdiff_t>(2, above / 2);
+}
+
+// The top of the parabola fitted by least squares to the samples of a shape within spread of peak, from
+// peak (samples); none where they do not lie within the shape or the parabola does not bend the R
+// waves' way (sign).
+std::optional<double> parabolaTop(const std::vector<double>& shape, std::size_t peak, std::ptrdiff_t spread,
+                                  double sign) {
+    const auto at = static_cast<std::ptrdiff_t>(peak);
+    if (at < spread || at + spread >= static_cast<std::ptrdiff_t>(shape.size()))
+        return std::nullopt;
+    // Over x = -spread .. spread, x and x^2 - c are orthogonal, c the mean of x^2.
+    const auto m = static_cast<double>(spread), points = 2.0 * m + 1.0;
+    const double squares = m * (m + 1.0) * points / 3.0, c = squares / points;
+    double xy = 0.0, ey = 0.0, ee = 0.0;
+    for (std::ptrdiff_t x = -spread; x <= spread; ++x) {
+        const double y = shape[static_cast<std::size_t>(at + x)];
+        const double e = static_cast<double>(x * x) - c;
+        xy += static_cast<double>(x) * y;
+        ey += e * y;
+        ee += e * e;
+    }
+    const double slope = xy / squares, bend = ey / ee;
+    if (!(sign * bend < 0.0))
+        return std::nullopt;
+    return -slope / (2.0 * bend);
+}
+
 } // namespace
 
 RPeakShape::RPeakShape(std::span<const float> samples, std::span<const Tick> peaks, std::size_t half,
@@ -251,33 +288,42 @@ void RPeakShape::finish(const std::vector<Tick>& used, bool downward) {
     for (std::size_t j = half - reach; j <= half + reach; ++j)
         if (sign * mShape[j] > sign * mShape[mPeak])
             mPeak = j;
-    // The R peak at the top of the parabola through the five samples about the extreme: where the R wave
-    // is broad, the noise left in a shape of few beats moves its extreme sample by one now and then, and
-    // a shape of places between the samples has its top between them.
-    if (mPeak >= 2 && mPeak + 2 < size) {
-        double slope = 0.0, bend = 0.0;
-        for (int x = -2; x <= 2; ++x) {
-            const double y = mShape[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mPeak) + x)];
-            slope += x * y / 10.0;
-            bend += (x * x - 2) * y / 14.0;
+    // The R peak at the top of the parabola fitted to the samples about the extreme that lie above half
+    // its height, and at least two either side: where the R wave is broad, the noise left in a shape of few
+    // beats moves its extreme sample by one now and then, and a shape of places between the samples has its
+    // top between them. Five samples of an R wave fifteen wide (a large animal's at 1 kHz) lie where it
+    // hardly bends, and their noise moved the top by samples; farther out the Q and S waves would bend the
+    // parabola. Where its flat top leaves the extreme more than a sample off the top, the parabola is fitted
+    // again about the sample nearest the top.
+    mTop = static_cast<double>(mPeak) - static_cast<double>(half);
+    const std::ptrdiff_t spread = topSpread(mShape, mPeak, sign);
+    std::optional<double> fitted = parabolaTop(mShape, mPeak, spread, sign);
+    for (int again = 0; again < kTopFits && fitted && std::lround(*fitted) != 0; ++again) {
+        const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(mPeak) + std::lround(*fitted);
+        if (to < static_cast<std::ptrdiff_t>(half - reach) || to > static_cast<std::ptrdiff_t>(half + reach))
+            break;
+        const std::optional<double> there = parabolaTop(mShape, static_cast<std::size_t>(to), spread, sign);
+        if (!there)
+            break;
+        mPeak = static_cast<std::size_t>(to);
+        fitted = there;
+    }
+    if (fitted) {
+        const double top = std::clamp(*fitted, -1.0, 1.0);
+        const auto nearest = std::lround(top);
+        mPeak = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mPeak) + nearest);
+        // The shape moved by what is left, so that its top lies on the peak's sample.
+        const double left = top - static_cast<double>(nearest);
+        mTop = static_cast<double>(mPeak) - static_cast<double>(half) + left;
+        std::vector<double> moved(size);
+        for (std::size_t j = 0; j < size; ++j) {
+            const double at = std::clamp(static_cast<double>(j) + left, 0.0, static_cast<double>(size - 1));
+            const auto below = std::min(static_cast<std::size_t>(at), size - 2);
+            const double part = at - static_cast<double>(below);
+            moved[j] = (1.0 - part) * mShape[below] + part * mShape[below + 1];
         }
-        if (sign * bend < 0.0) {
-            const double top = std::clamp(-slope / (2.0 * bend), -1.0, 1.0);
-            const auto nearest = std::lround(top);
-            mPeak = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mPeak) + nearest);
-            // The shape moved by what is left, so that its top lies on the peak's sample.
-            const double left = top - static_cast<double>(nearest);
-            std::vector<double> moved(size);
-            for (std::size_t j = 0; j < size; ++j) {
-                const double at =
-                    std::clamp(static_cast<double>(j) + left, 0.0, static_cast<double>(size - 1));
-                const auto below = std::min(static_cast<std::size_t>(at), size - 2);
-                const double part = at - static_cast<double>(below);
-                moved[j] = (1.0 - part) * mShape[below] + part * mShape[below + 1];
-            }
-            withoutLine(moved);
-            mShape = std::move(moved);
-        }
+        withoutLine(moved);
+        mShape = std::move(moved);
     }
     for (const double v : mShape)
         mEnergy += v * v;

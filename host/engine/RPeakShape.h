@@ -42,6 +42,10 @@ public:
 
     /// Whether the shape is made (enough peaks away from the ends, and a shape that is not flat).
     bool made() const { return mEnergy > 0.0; }
+    /// Where its R peak lies from the middle of the windows it is made of (samples, between them where
+    /// the top of its R wave lies between them): how far off the peaks or places given lie, as the
+    /// samples show it.
+    double top() const { return mTop; }
     /// Its energy: the sum of its squares.
     double energy() const { return mEnergy; }
     /// Samples it spans.
@@ -105,6 +109,7 @@ private:
     std::size_t mHalf;
     std::vector<double> mShape; // over -half .. half about the peak, its straight line taken out
     std::size_t mPeak = 0;      // the index of the R peak in mShape: its extreme the lead's way
+    double mTop = 0.0;
     double mEnergy = 0.0;
     double mNoise = 0.0;
     double mFitNoise = 0.0;   // the spread of what the shape leaves of the windows it is made of
@@ -130,6 +135,8 @@ inline double expOrZero(double x) {
 
 /// Beats the shape is made of at most.
 inline constexpr std::size_t kShapeBeats = 400;
+/// Times the parabola about a shape's top is fitted again about the sample nearest its top, at most.
+inline constexpr int kTopFits = 4;
 /// Noise differences a shape falls by for its extreme to hold (a chance of about 1 in 10^4 that a
 /// sample's noise lifts it above the peak's).
 inline constexpr double kSure = 3.7;

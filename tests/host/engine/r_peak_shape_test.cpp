@@ -1,7 +1,8 @@
 // The typical R wave's likelihoods: the correlations summed in blocks are the plain sums in order for
 // every length (the blocks' rests included), the R peak is likeliest at its own place, a tick or a part
 // of a sample, a window that leaves the record has none, and several moved shapes at once give each
-// one's own; the exponential that passes over a weight too small to count is exp itself.
+// one's own; its top is where the peaks lie from its places; the exponential that passes over a weight
+// too small to count is exp itself.
 
 #include "host/engine/RPeakShape.h"
 
@@ -177,6 +178,52 @@ TEST(RPeakShape, ChanceOfBeingOffDoesNotGrowWithTheHeightTheNoiseGivesAWave) {
     EXPECT_NEAR((off[1] / said[1]) / (off[0] / said[0]), 1.0, 0.15)
         << "smaller " << off[0] << " off, " << said[0] << " said; taller " << off[1] << " off, " << said[1]
         << " said";
+}
+
+// R waves of one shape, a normal of spread samples, every 200 samples from 100 on, in white noise of a
+// given spread; the places given lie 0.4 of a sample before their peaks.
+struct BroadWaves {
+    static constexpr double kEarly = 0.4;
+    std::vector<float> samples = std::vector<float>(200 * 30, 0.0f);
+    std::vector<double> places;
+    BroadWaves(double spread, double noise, unsigned seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> normal(0.0, noise);
+        for (float& sample : samples)
+            sample = static_cast<float>(normal(random));
+        for (Tick peak = 100; peak + 100 < static_cast<Tick>(samples.size()); peak += 200) {
+            places.push_back(static_cast<double>(peak) - kEarly);
+            for (Tick t = peak - 40; t <= peak + 40; ++t) {
+                const double e = static_cast<double>(t - peak) / spread;
+                samples[static_cast<std::size_t>(t)] += static_cast<float>(std::exp(-0.5 * e * e));
+            }
+        }
+    }
+};
+
+// The shape's top lies where the R waves' peaks lie from the places it is made of, between the samples:
+// without noise for a narrow R wave and a broad one; and through noise of a third of its height on a
+// large animal's broad R wave at 1 kHz (a normal of 7.5 samples), 29 beats a record, within a few tenths
+// record after record. The parabola through five samples about the extreme, where such a wave hardly
+// bends, put its top up to three samples off.
+TEST(RPeakShape, ItsTopIsWhereThePeaksLieFromItsPlaces) {
+    for (const double spread : {1.5, 7.5}) {
+        const BroadWaves waves(spread, 0.0, 1);
+        const RPeakShape shape(waves.samples, waves.places, 48, false);
+        ASSERT_TRUE(shape.made());
+        EXPECT_NEAR(shape.top(), BroadWaves::kEarly, 0.1) << "spread " << spread;
+    }
+    double squares = 0.0;
+    constexpr unsigned kRecords = 20;
+    for (unsigned seed = 1; seed <= kRecords; ++seed) {
+        const BroadWaves waves(7.5, 0.3, seed);
+        const RPeakShape shape(waves.samples, waves.places, 48, false);
+        ASSERT_TRUE(shape.made());
+        const double error = shape.top() - BroadWaves::kEarly;
+        EXPECT_LT(std::fabs(error), 0.75) << "seed " << seed;
+        squares += error * error;
+    }
+    EXPECT_LT(std::sqrt(squares / kRecords), 0.4);
 }
 
 } // namespace

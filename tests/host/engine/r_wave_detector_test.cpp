@@ -274,6 +274,10 @@ TEST(RWavesCheckedAgainstThePressure, OnANoisyEcgAreOnTimeOrNamedAndFewAreNamedO
         {"a large animal's at 250 Hz, 0.5 mV", Animal::LargeAnimal, "ecgNoise=0.5 seed=4"},
         {"ten minutes of a large animal's at 250 Hz, 0.5 mV", Animal::LargeAnimal,
          "duration=600 ecgNoise=0.5 seed=17"},
+        // Broad R waves: their typical shape's top through five samples lay samples off, and the loops
+        // with it (18 of these 29 two samples late, unnamed; at 500 Hz 10 named while on time).
+        {"a large animal's at 1 kHz, 0.3 mV", Animal::LargeAnimal, "sampleRate=1000 ecgNoise=0.3 seed=1"},
+        {"a large animal's at 500 Hz, 0.3 mV", Animal::LargeAnimal, "sampleRate=500 ecgNoise=0.3 seed=1"},
     };
     for (const FaultCase& c : kNoisy) {
         SCOPED_TRACE(c.name);
