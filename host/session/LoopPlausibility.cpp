@@ -25,6 +25,7 @@ enum Rule {
     kInterval,
     kJump,
     kContraction,
+    kFilling,
     kRiseAgain,
     kMissing,
     kNegativeWork,
@@ -37,6 +38,7 @@ constexpr const char* kRuleNames[kRules] = {"R wave uncertain",
                                             "beat interval far from its neighbours'",
                                             "values far from their neighbours'",
                                             "dP/dt max outside the contraction",
+                                            "end-diastole before the filling's end",
                                             "pressure rising again after its peak",
                                             "missing samples",
                                             "negative stroke work",
@@ -202,7 +204,7 @@ std::optional<RiseAfterPeak> riseAfterPeak(const LoopRow& row, const Recording& 
 // stroke from Vmax is another rise (a pressure spike in the loop's ejection or filling, a noisy
 // catheter's derivative), and the EF, the stroke over the volume there, is off with it.
 struct Contraction {
-    std::optional<std::size_t> rate, volume, vmax, vmin; // dP/dt max, V@dP/dt max, Vmax, Vmin
+    std::optional<std::size_t> rate, volume, vmax, vmin, ved; // dP/dt max, V@dP/dt max, Vmax, Vmin, Ved
 
     // The row's doubt; empty where dP/dt max lies in the contraction or a column is missing.
     std::string doubt(const LoopTable& table, std::size_t row) const {
@@ -214,6 +216,20 @@ struct Contraction {
             return {};
         return "dP/dt max (and the EF read at it) where the volume is " +
                valueText(at, table.columns[*volume]) + ", Vmax " + valueText(largest, table.columns[*vmax]);
+    }
+
+    // The row's doubt of its end-diastole: the volume at dP/dt max above Ved by more than
+    // kFillingAfterEndDiastole of the stroke, the ventricle still filling after it; empty where not or a
+    // column is missing.
+    std::string fillingDoubt(const LoopTable& table, std::size_t row) const {
+        if (!volume || !vmax || !vmin || !ved)
+            return {};
+        const double at = table.value(row, *volume), end = table.value(row, *ved);
+        const double stroke = table.value(row, *vmax) - table.value(row, *vmin);
+        if (!(stroke > 0.0) || !(at - end > kFillingAfterEndDiastole * stroke))
+            return {};
+        return "Ved " + valueText(end, table.columns[*ved]) + ", the volume at dP/dt max " +
+               valueText(at, table.columns[*volume]) + ": the ventricle fills after its end-diastole";
     }
 };
 
@@ -290,7 +306,7 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
     const auto hr = columnNamed(table, "HR");
     const auto sw = columnNamed(table, "SW");
     const Contraction contraction{columnNamed(table, "dP/dt max"), columnNamed(table, "V@dP/dt max"),
-                                  columnNamed(table, "Vmax"), vmin};
+                                  columnNamed(table, "Vmax"), vmin, columnNamed(table, "Ved")};
     const auto pmax = columnNamed(table, "Pmax");
     const auto pmin = columnNamed(table, "Pmin");
     const auto ped = columnNamed(table, "Ped");
@@ -352,6 +368,8 @@ LoopRangeJudge loopJudge(LoopTable& table, const Recording& recording, const Ana
                 row.doubts.push_back({kJump, jumps + " around it"});
             if (std::string outside = contraction.doubt(table, i); !outside.empty())
                 row.doubts.push_back({kContraction, std::move(outside)});
+            if (std::string early = contraction.fillingDoubt(table, i); !early.empty())
+                row.doubts.push_back({kFilling, std::move(early)});
             if (const auto again = riseAfterPeak(row, recording, channels);
                 again && again->rise > kLargestRiseAgain * again->range) {
                 row.doubts.push_back({kRiseAgain, "the pressure rises again by " + shortText(again->rise) +

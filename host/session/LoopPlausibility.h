@@ -43,6 +43,14 @@ inline constexpr double kLargestEndDiastolicJump = 0.25;
 /// fifth of the stroke at most (a pig's occlusion: 0.07 to 0.22 as the stroke shrinks).
 inline constexpr double kOutsideContraction = 0.5;
 
+/// A loop's volume at dP/dt max lies above its Ved by at most this part of the stroke: the ventricle
+/// contracts about its largest volume, and a conductance catheter's volume falls a little as it does
+/// (a pig's occlusion: 7-20 % of the stroke). An end-diastole placed before the filling's end (an
+/// atrial kick in a noisy pressure: the loop opens 8-11 samples early, Ved 10-13 % low) leaves the
+/// filling after it: the volume at dP/dt max lies 0.1-0.25 of the stroke above Ved; on time, at most
+/// 0.03 over 9 000 generated loops.
+inline constexpr double kFillingAfterEndDiastole = 0.1;
+
 /// After its peak a loop's pressure falls through relaxation and stays low as the ventricle fills; a
 /// rise again by more than this part of the loop's pressure range (over averages across kRiseAverage
 /// seconds) is a spike or a beat the loop holds besides its own, and its dP/dt max, EF and the values
@@ -74,6 +82,8 @@ inline constexpr double kLeastEjection = 1.0;
 ///   - a dP/dt max where the volume lies below Vmax by more than kOutsideContraction of the stroke
 ///     (Vmax - Vmin): the pressure rises fastest as the ventricle contracts, about its largest volume;
 ///     a rise elsewhere in the loop is a spike;
+///   - a volume at dP/dt max above Ved by more than kFillingAfterEndDiastole of the stroke: the
+///     ventricle still filled after the loop's end-diastole;
 ///   - the pressure rising again after the loop's peak by more than kLargestRiseAgain of its range;
 ///   - missing samples (NaN) of the pressure or volume channel inside the loop's samples
 ///     [firstTick, endTick) of its record (not checked where the row gives no samples), or just before
@@ -81,7 +91,7 @@ inline constexpr double kLeastEjection = 1.0;
 ///   - a negative stroke work (a loop run clockwise: pressure and volume do not fit each other);
 ///   - a negative Vmin (a volume channel calibrated with the wrong offset or parallel volume).
 /// Columns are found by name ("EF", "Vmin", "HR", "SW", "Pmax", "Pes", "dP/dt max", "V@dP/dt max",
-/// "Vmax", "Ped", "Pmin"); a rule whose column is missing is not applied.
+/// "Vmax", "Ped", "Pmin", "Ved"); a rule whose column is missing is not applied.
 /// Each stretch of rWaves without a readable ECG where loops open is named in the table's ecgDoubts
 /// ("channel 3 "ECG (mV)" cannot be read from 2.31 s to 4.05 s: loops 5-9 open at the pressure's
 /// beats there").

@@ -421,6 +421,39 @@ TEST_F(ImplausibleLoops, ALoopOpeningAfterItsEndDiastoleIsNamed) {
     }
 }
 
+// An atrial kick of 8 mmHg in 1 mmHg of pressure noise: end-diastole from the pressure lands before the
+// kick's filling ends on three loops of a large animal's occlusion (8 and 9 samples early, Ved 7-13 %
+// low, Ped about half), which opened unnamed. They are named, and only they; each opens well before its
+// beat, and every other loop within three samples of its own.
+TEST_F(ImplausibleLoops, ALoopOpeningBeforeItsFillingEndsIsNamed) {
+    SimParams params = SimParams::occlusionPreset(SimParams::Animal::LargeAnimal);
+    params.seed = 8;
+    params.atrialKick = 8.0;
+    params.pressureNoise = 1.0;
+    const PvSim::Simulation simulation = PvSim::simulate(params);
+    const fs::path path = writeExport(folder / "kick.csv", simulation, nullptr);
+    ASSERT_EQ(run({"analyze", path.string()}), 0) << err.str();
+    EXPECT_NE(err.str().find("loops 14, 26, 28 look implausible (end-diastole before the filling's end: "
+                             "14,26,28); --exclude 14,26,28 leaves them out"),
+              std::string::npos)
+        << err.str();
+    const std::vector<Loop> table = loops(params.sampleRate);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE("loop " + std::to_string(i + 1));
+        double early = 1e9;
+        for (const BeatTruth& beat : simulation.beats)
+            if (std::fabs(static_cast<double>(beat.edTick) - table[i].tick) < std::fabs(early))
+                early = static_cast<double>(beat.edTick) - table[i].tick;
+        const bool named =
+            table[i].doubts.find("the ventricle fills after its end-diastole") != std::string::npos;
+        EXPECT_EQ(named, i + 1 == 14 || i + 1 == 26 || i + 1 == 28) << table[i].doubts;
+        if (named)
+            EXPECT_GE(early, 6.0);
+        else
+            EXPECT_LE(std::fabs(early), 3.0);
+    }
+}
+
 // A record that starts within a QRS or just before one holds that beat only in part: the beat opens
 // no loop, flagged or not, and the first loop is one of the whole record's.
 TEST_F(ImplausibleLoops, ARecordStartingJustBeforeAnRWaveOpensNoLoopThere) {

@@ -16,16 +16,16 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Twelve loops of one record at 60 beats/min (a second, 10 samples each), EF 50 %, SW 100, Pmax
-// 100, Pes 90, Vmin 20, Vmax 40, a dP/dt max of 2000 mmHg/s at 39 uL, Ped 8 and Pmin 4, over a
-// recording whose pressure and volume are complete.
+// 100, Pes 90, Vmin 20, Vmax 40, a dP/dt max of 2000 mmHg/s at 39 uL, Ped 8, Pmin 4 and Ved 40, over
+// a recording whose pressure and volume are complete.
 struct Fixture {
     LoopTable table;
     Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
 
     Fixture() {
-        table.columns = {{"SW", "mmHg*uL"},     {"HR", "bpm"},   {"EF", "%"},     {"Pmax", "mmHg"},
-                         {"Pes", "mmHg"},       {"Vmin", "uL"},  {"Vmax", "uL"},  {"dP/dt max", "mmHg/s"},
-                         {"V@dP/dt max", "uL"}, {"Ped", "mmHg"}, {"Pmin", "mmHg"}};
+        table.columns = {{"SW", "mmHg*uL"},     {"HR", "bpm"},   {"EF", "%"},      {"Pmax", "mmHg"},
+                         {"Pes", "mmHg"},       {"Vmin", "uL"},  {"Vmax", "uL"},   {"dP/dt max", "mmHg/s"},
+                         {"V@dP/dt max", "uL"}, {"Ped", "mmHg"}, {"Pmin", "mmHg"}, {"Ved", "uL"}};
         for (int i = 0; i < 12; ++i) {
             LoopRow row{i + 1, 0, i * 1.0};
             row.firstTick = i * 10;
@@ -33,7 +33,7 @@ struct Fixture {
             table.rows.push_back(row);
         }
         table.values = LoopValues::fromRows(std::vector<std::vector<double>>(
-            12, {100.0, 60.0, 50.0, 100.0, 90.0, 20.0, 40.0, 2000.0, 39.0, 8.0, 4.0}));
+            12, {100.0, 60.0, 50.0, 100.0, 90.0, 20.0, 40.0, 2000.0, 39.0, 8.0, 4.0, 40.0}));
         recording.addRecord(Record(0.1, {std::vector<float>(120, 5.0F), std::vector<float>(120, 30.0F)}));
     }
     std::vector<std::string> doubts(std::size_t row) {
@@ -84,6 +84,13 @@ TEST(LoopPlausibility, EachRuleNamesWhatIsWrongWithTheLoop) {
         {"Ped in the upstroke", 9, 60.0, {"Ped 60 mmHg against 8 mmHg around it"}},
         {"Ped an atrial kick higher", 9, 20.0, {}},
         {"Ped lower", 9, 2.0, {}},
+        // End-diastole before the filling's end (an atrial kick in a noisy pressure): the volume grows
+        // after it, to dP/dt max.
+        {"Ved before the filling's end",
+         11,
+         36.0,
+         {"Ved 36 uL, the volume at dP/dt max 39 uL: the ventricle fills after its end-diastole"}},
+        {"Ved a tenth of the stroke below the volume at dP/dt max", 11, 37.0, {}},
         {"missing samples", kMissing, 2, {"2 missing samples of pressure or volume"}},
         {"a gap ending where the loop opens",
          kGapBefore,
