@@ -243,29 +243,15 @@ void warnOfUnits(const std::filesystem::path& path, const Recording& recording,
         err << "vantrel: warning: " << path.string() << ": " << oneLine(warning) << '\n';
 }
 
-// Loops and relations that the results print but that do not look right.
+// Loops and relations that the results print but that do not look right; the relations in the words
+// of the desktop's status line (relationNotes).
 void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std::ostream& err) {
     if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
         err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
-    const std::vector<std::string> poor = poorFits(table.relations);
-    if (!poor.empty()) {
-        std::string list;
-        for (const std::string& fit : poor)
-            list += (list.empty() ? "" : ", ") + fit;
-        err << "vantrel: warning: " << path.string() << ": the loops' points scatter about " << list
-            << ": r² below " << roundedNumberText(kLowRSquared) << '\n';
-    }
     for (const std::string& doubt : table.ecgDoubts)
         err << "vantrel: warning: " << path.string() << ": " << oneLine(doubt) << '\n';
-    if (!table.relationDoubts.empty()) {
-        std::string list;
-        for (const std::string& doubt : table.relationDoubts)
-            list += (list.empty() ? "" : "; ") + doubt;
-        err << "vantrel: warning: " << path.string() << ": the relations cannot be a heart's: " << list
-            << '\n';
-    }
-    for (const std::string& note : table.moduleNotes)
-        err << "vantrel: warning: " << path.string() << ": " << note << '\n';
+    for (const std::string& note : relationNotes(table))
+        err << "vantrel: warning: " << path.string() << ": " << oneLine(note) << '\n';
 }
 
 // What became of the loops the settings file leaves out (KeptLeftOutFate).

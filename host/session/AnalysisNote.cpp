@@ -137,16 +137,12 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     }
     for (const std::string& doubt : table.ecgDoubts)
         note += "; " + doubt;
-    for (const std::string& doubt : table.relationDoubts)
-        note += "; " + doubt;
+    // The words `vantrel analyze` warns with.
+    for (const std::string& relations : relationNotes(table))
+        note += "; " + relations;
     // The relations the command line's table calls not defined, which the module's views still draw.
     for (const std::string& undefined : undefinedRelations(table.relations))
         note += "; " + undefined;
-    for (const std::string& moduleNote : table.moduleNotes)
-        note += "; " + moduleNote;
-    const std::vector<std::string> poor = poorFits(table.relations);
-    for (std::size_t i = 0; i < poor.size(); ++i)
-        note += (i == 0 ? "; the loops' points scatter about " : ", ") + poor[i];
     if (!doubts.loops.empty())
         note += "; what looks implausible: " + doubts.reasons;
     return note;

@@ -13,11 +13,11 @@ namespace Vantrel {
 /// One line on an analysis for a window's status line, in words a physiologist acts on: the loops
 /// found, the analysed channels whose units do not fit their role or that have none
 /// (channelUnitWarnings), those that look implausible (judgeLoops; unchecking them in the loop view leaves
-/// them out), the relations that cannot be a heart's (LoopTable::relationDoubts) and those the loops do
-/// not define (undefinedRelations: the module's views draw them all the same), what the module notes
-/// about the loops (LoopTable::moduleNotes, a pressure's zero offset say) and the relations whose points
-/// scatter (poorFits). Without loops it says why: with end-diastole from an ECG (rWaves: the R waves the
-/// host found in it over the recording), that it shows none or that none opened a loop; from the
+/// them out), what `vantrel analyze` warns of the relations, in its words (relationNotes: those that
+/// cannot be a heart's, what the module notes about the loops, a pressure's zero offset say, and the fits
+/// whose points scatter), and the relations the loops do not define (undefinedRelations: the module's
+/// views draw them all the same). Without loops it says why: with end-diastole from an ECG (rWaves: the R
+/// waves the host found in it over the recording), that it shows none or that none opened a loop; from the
 /// pressure, what to look at in the Settings.
 /// With the beats the pressure shows over the stretch analysed (findPressureBeats), loops too few for
 /// them (fewLoops) are named after their number, with what to try.

@@ -20,6 +20,8 @@ const AnalysisOutcome* KeptAnalysis::read(ModuleHost& module, RecordingDocument&
         if (same) {
             markExcluded(mKept->table, excluded);
             readRelations(document, recording, *mKept);
+            // As judged when read whole: the module fits its relations over every loop it includes.
+            undefineRelationsOfImplausibleLoops(mKept->table);
             return &*mKept;
         }
         mKept.reset();

@@ -17,9 +17,10 @@ class RecordingDocument;
 /// and kept while the events of the module's loop channel stay those read: a change that leaves the
 /// loops as they are (a loop left out or put back, the relations fitted again, the pressure-volume
 /// areas computed anew) takes the kept loops with the exclusions and the module's relations read
-/// then. The table carries no summary: the note needs none, and each change would have the module
-/// pass over every loop for it. The kept parameter values serve what the loops and their doubts say; the
-/// values the module computes from the relations (the pressure-volume areas) may have changed since.
+/// then, those that only implausible loops define made not defined again (judgeLoops). The table carries no
+/// summary: the note needs none, and each change would have the module pass over every loop for it. The kept
+/// parameter values serve what the loops and their doubts say; the values the module computes from the
+/// relations (the pressure-volume areas) may have changed since.
 class KeptAnalysis {
 public:
     /// The analysis with the loops of excluded marked (numbers from 1); null when the document holds

@@ -449,6 +449,10 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
         const std::size_t parts = workers->Parts();
         workers->Run(parts, [&](std::size_t p) { judge(loops * p / parts, loops * (p + 1) / parts); });
     }
+    undefineRelationsOfImplausibleLoops(table);
+}
+
+void undefineRelationsOfImplausibleLoops(LoopTable& table) {
     // A relation that only a spike's or a gap's loops spread far enough is no relation of the heart's.
     // An uncertain R wave or a premature beat leaves the loop's values a beat's.
     undefineRelationsOfDoubtfulLoops(table, [](const LoopRow& row) {

@@ -104,6 +104,11 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
                 const MissingSamples* known = nullptr,
                 std::span<const std::shared_ptr<const RWaveDetection>> rWaves = {});
 
+/// Makes not defined each relation of the table that only its included loops judged implausible for their
+/// values (a rule from the EF's on) spread far enough to define (undefineRelationsOfDoubtfulLoops), as
+/// judgeLoops does: the relations read again over loops judged before need it again.
+void undefineRelationsOfImplausibleLoops(LoopTable& table);
+
 /// A row's doubts in one text, "; " between them, as its implausible cell shows them; empty for none.
 std::string doubtsText(const LoopRow& row);
 

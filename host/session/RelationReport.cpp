@@ -221,6 +221,15 @@ std::vector<std::string> relationDoubts(const ModuleRelations& relations, const 
                                  ") away from them: no heart's V0 lies there");
         }
     }
+    // A stiffening ventricle's end-diastolic pressure rises with its volume: A e^(kV) with A > 0 (it is
+    // fitted over positive pressures) falls where k < 0, and a line where its slope b1 does.
+    if (ed && ed->fitted != 0 && (ed->form == kPvExponential || ed->form == kPvLine) && ed->terms[1] < 0.0) {
+        const bool exponential = ed->form == kPvExponential;
+        doubts.push_back(std::string("the EDPVR falls (") + (exponential ? "k " : "b1 ") +
+                         withUnit(ed->terms[1], composedUnit(exponential ? "1/V" : "P/V", p, v)) +
+                         "): end-diastolic pressure cannot fall as the volume grows; check the loops' "
+                         "end-diastolic points and that the filling changed");
+    }
     if (noMeeting(relations)) {
         std::string where;
         if (std::isfinite(relations.meet->searchedFrom))
@@ -326,6 +335,25 @@ std::vector<std::string> poorFits(const std::vector<RelationValue>& rows) {
         if (row.parameter.name == "r²" && row.value < kLowRSquared)
             poor.push_back(row.relation + " (r² " + roundedText(row.value, 2) + ")");
     return poor;
+}
+
+std::vector<std::string> relationNotes(const LoopTable& table) {
+    std::vector<std::string> notes;
+    if (!table.relationDoubts.empty()) {
+        std::string doubts;
+        for (const std::string& doubt : table.relationDoubts)
+            doubts += (doubts.empty() ? "" : "; ") + doubt;
+        notes.push_back("the relations cannot be a heart's: " + doubts);
+    }
+    notes.insert(notes.end(), table.moduleNotes.begin(), table.moduleNotes.end());
+    if (const std::vector<std::string> poor = poorFits(table.relations); !poor.empty()) {
+        std::string fits;
+        for (const std::string& fit : poor)
+            fits += (fits.empty() ? "" : ", ") + fit;
+        notes.push_back("the loops' points scatter about " + fits + ": r² below " +
+                        roundedText(kLowRSquared));
+    }
+    return notes;
 }
 
 } // namespace Vantrel

@@ -53,8 +53,9 @@ std::vector<RelationValue> relationReport(const ModuleRelations& relations, cons
 
 /// What makes the relations unlike a heart's, each in words a physiologist acts on, with the values:
 /// a linear ESPVR with a negative slope (Ees); its V0 further from the loops' volumes than
-/// kFarV0Spans of their span; an ESPVR and EDPVR that do not meet near the loops (PVA, PE and CE
-/// missing). Only of relations the module fitted. Empty when there is nothing.
+/// kFarV0Spans of their span; an EDPVR whose pressure falls as the volume grows (an exponential's
+/// negative k, a line's negative b1); an ESPVR and EDPVR that do not meet near the loops (PVA, PE and
+/// CE missing). Only of relations the module fitted. Empty when there is nothing.
 std::vector<std::string> relationDoubts(const ModuleRelations& relations, const std::string& pressureUnit,
                                         const std::string& volumeUnit);
 
@@ -74,5 +75,12 @@ std::vector<std::string> undefinedRelations(const std::vector<RelationValue>& ro
 
 /// The relations among rows whose r^2 lies below kLowRSquared, with that r^2: "ESPVR (r² 0.32)".
 std::vector<std::string> poorFits(const std::vector<RelationValue>& rows);
+
+/// What both front ends say of the table's relations, one sentence each, in this order: what makes them
+/// unlike a heart's ("the relations cannot be a heart's: " and its relationDoubts, "; " between them),
+/// what the module notes about the loops (moduleNotes), and the fits whose points scatter ("the loops'
+/// points scatter about ESPVR (r² 0.32): r² below 0.8"). `vantrel analyze` warns of each; the desktop's
+/// status line shows each after the loops. Empty when there is nothing to say.
+std::vector<std::string> relationNotes(const LoopTable& table);
 
 } // namespace Vantrel

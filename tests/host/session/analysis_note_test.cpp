@@ -148,8 +148,12 @@ TEST(AnalysisNote, NamesWhatDoesNotLookLikeAHeart) {
     EXPECT_NE(note.find("; loop 2 looks implausible, unchecking it in the loop view leaves it out;"),
               std::string::npos)
         << note;
-    EXPECT_NE(note.find("; the ESPVR falls (Ees -1.71 mmHg/uL)"), std::string::npos);
-    EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32)"), std::string::npos);
+    // The relations in the words of `vantrel analyze`'s warnings.
+    EXPECT_NE(note.find("; the relations cannot be a heart's: the ESPVR falls (Ees -1.71 mmHg/uL)"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("; the loops' points scatter about ESPVR (r² 0.32): r² below 0.8"), std::string::npos)
+        << note;
     EXPECT_NE(note.find("; EDPVR, PRSW and dP/dt max-EDV not defined: " + narrow), std::string::npos) << note;
     // What to do before why, the reasons last: a narrow status line cuts them, not the remedy.
     EXPECT_TRUE(note.ends_with("; what looks implausible: beat interval far from its neighbours': 2"))

@@ -229,6 +229,28 @@ TEST(RelationReport, NamesRelationsThatCannotBeAHearts) {
          [](ModuleRelations& r) { r.meet->found = 0; },
          {"the ESPVR and EDPVR do not meet near the loops between -30 and 76 uL: PVA, PE and CE are left "
           "empty"}},
+        // A drifting pressure zero that rises through an occlusion lifts the smaller loops' Ped.
+        {"an exponential EDPVR with a negative k",
+         [](ModuleRelations& r) { r.fits[kPvEdpvr]->terms[1] = -0.0121; },
+         {"the EDPVR falls (k -0.0121 1/uL): end-diastolic pressure cannot fall as the volume grows; check "
+          "the loops' end-diastolic points and that the filling changed"}},
+        {"a linear EDPVR with a negative b1",
+         [](ModuleRelations& r) {
+             r.fits[kPvEdpvr] = fit(kPvLine, 8, {40, -0.65}, 0.9, 24, 38, 31, 61.5);
+         },
+         {"the EDPVR falls (b1 -0.65 mmHg/uL): end-diastolic pressure cannot fall as the volume grows; "
+          "check the loops' end-diastolic points and that the filling changed"}},
+        {"a falling EDPVR the module did not fit",
+         [](ModuleRelations& r) {
+             r.fits[kPvEdpvr]->terms[1] = -0.0121;
+             r.fits[kPvEdpvr]->fitted = 0;
+         },
+         {}},
+        {"a flat linear EDPVR",
+         [](ModuleRelations& r) {
+             r.fits[kPvEdpvr] = fit(kPvLine, 8, {6, 0}, 0.1, 24, 38, 31);
+         },
+         {}},
         {"a quadratic ESPVR has no single Ees",
          [](ModuleRelations& r) {
              r.fits[kPvEspvr] = fit(kPvQuadratic, 8, {200, -1.7, 0.01}, 0.9, 8, 11.5, 9.75);
@@ -252,6 +274,64 @@ TEST(RelationReport, NamesRelationsThatCannotBeAHearts) {
         "again beyond): PVA, PE and CE are left empty");
     EXPECT_EQ(row(rows, "PVA-EDV", "not defined").note,
               "no loop has a PVA: the ESPVR and EDPVR do not meet near the loops");
+}
+
+// What both front ends say of the relations, from the table's doubts, the module's notes and its r²
+// rows: one sentence each, in one order, the same words for `vantrel analyze`'s warnings and the
+// desktop's status line. A falling EDPVR is named, never passed as an ordinary fit.
+TEST(RelationReport, RelationNotesGiveTheFrontEndsOneSetOfWords) {
+    const std::string pedNote = "3 of 46 loops have an end-diastolic pressure of 0 or below (the lowest -0.4 "
+                                "mmHg): check the pressure's zero";
+    const std::string falls = "the EDPVR falls (k -0.0121 1/uL): end-diastolic pressure cannot fall as the "
+                              "volume grows; check the loops' end-diastolic points and that the filling "
+                              "changed";
+    struct Case {
+        const char* what;
+        void (*change)(ModuleRelations&);
+        std::vector<std::string> moduleNotes;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases{
+        {"an occlusion's relations", [](ModuleRelations&) {}, {}, {}},
+        {"a falling EDPVR",
+         [](ModuleRelations& r) { r.fits[kPvEdpvr]->terms[1] = -0.0121; },
+         {},
+         {"the relations cannot be a heart's: " + falls}},
+        {"a falling EDPVR whose points scatter, beside a far V0",
+         [](ModuleRelations& r) {
+             r.fits[kPvEdpvr]->terms[1] = -0.0121;
+             r.fits[kPvEdpvr]->rSquared = 0.412;
+             r.fits[kPvEspvr]->xAtZero = -83;
+         },
+         {},
+         {"the relations cannot be a heart's: the ESPVR's V0 -83 uL lies more than 2 times the loops' volume "
+          "span (8 to 38 uL) away from them: no heart's V0 lies there; " +
+              falls,
+          "the loops' points scatter about EDPVR (r² 0.41): r² below 0.8"}},
+        {"the module's note and two poor fits",
+         [](ModuleRelations& r) {
+             r.fits[kPvEspvr]->rSquared = 0.5;
+             r.fits[kPvPrsw]->rSquared = 0.3;
+         },
+         {pedNote},
+         {pedNote, "the loops' points scatter about ESPVR (r² 0.5), PRSW (r² 0.3): r² below 0.8"}},
+        {"relations the loops do not define: the table's rows say so",
+         [](ModuleRelations& r) {
+             for (std::optional<PvRelationFit>& f : r.fits)
+                 f->highest = f->lowest;
+         },
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        ModuleRelations r = occlusion();
+        c.change(r);
+        LoopTable table;
+        table.relations = relationReport(r, "mmHg", "uL");
+        table.relationDoubts = relationDoubts(r, "mmHg", "uL");
+        table.moduleNotes = c.moduleNotes;
+        EXPECT_EQ(relationNotes(table), c.notes) << c.what;
+    }
 }
 
 } // namespace
