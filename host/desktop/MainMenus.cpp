@@ -76,7 +76,7 @@ HMENU MainWindow::BuildMenu(int index, std::vector<std::pair<UINT, HMENU>>& popu
     switch (index) {
     case kFileMenu:
         AppendMenuW(menu, MF_STRING, kOpenRecording, u"&Open Recording...");
-        AppendMenuW(menu, MF_STRING | Grey(open), kOpenSettings, u"Open &Settings...");
+        AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kOpenSettings, u"Open &Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open), kSaveSettings, u"S&ave Settings...");
         AppendMenuW(menu, MF_STRING | Grey(open && !Sampling()), kNewSettings, u"&New Settings");
         AppendMenuW(menu, MF_STRING | Grey(open), kExportTable, u"&Export Table...");
@@ -353,9 +353,9 @@ void MainWindow::OpenRecordingFile() {
 
 // File > New Settings: the module's settings start anew on the recording open, as a new document's do:
 // every step model back to its defaults and the loops of the settings before gone. The recording, its
-// device and computed channels stay.
+// device and computed channels stay. Settings not saved are asked about first.
 void MainWindow::NewSettings() {
-    if (!mSession || Sampling() || !mSession->Document().startSettingsAnew())
+    if (!mSession || Sampling() || !MayReplaceSettings() || !mSession->Document().startSettingsAnew())
         return;
     RunAnalysisQueue();
     if (mChart)
@@ -363,12 +363,15 @@ void MainWindow::NewSettings() {
     AnalysisMayHaveChanged();
 }
 
+// File > Open Settings...: the recording opens again with the settings of a file. Settings not saved
+// are asked about before the file is read (a save may write that very file); samples not saved stay
+// unsaved, and File > Close asks for them still. Not while sampling: the recording opens again.
 void MainWindow::OpenSettingsFile() {
-    if (!mSession)
+    if (!mSession || Sampling())
         return;
     const auto path = AskForFile(Handle(), false, u"Open Settings",
                                  FileFilter({u"Settings (*.vset)", u"*.vset", u"All files", u"*"}), u"vset");
-    if (!path)
+    if (!path || !MayReplaceSettings())
         return;
     KeptSettings settings;
     try {
@@ -388,11 +391,13 @@ void MainWindow::OpenSettingsFile() {
     // The recording opens again with the module's document made from the settings.
     const std::filesystem::path recordingPath = mSession->Path();
     const std::optional<std::filesystem::path> recordingFile = mSession->File();
+    const bool recordingChanged = mRecordingChanged;
     CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
     Open(recordingPath, std::move(recording), settings, *path);
     mSession->SetFile(recordingFile);
+    mRecordingChanged = recordingChanged;
     mSession->SetSettingsFile(*path);
 }
 

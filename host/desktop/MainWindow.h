@@ -283,6 +283,9 @@ private:
     // the sampled recording when either is not saved; false when the user cancelled, or cancelled a
     // save.
     bool MaySetAside();
+    // Before the module's settings are replaced on the open recording: asks whether to save them when
+    // they are not saved; false when the user cancelled, or cancelled the save.
+    bool MayReplaceSettings();
     void OpenSettingsFile();
     void SaveSettingsFile();
     void NewSettings();

@@ -1,5 +1,7 @@
 // Nothing goes unasked: before the open recording is closed or replaced, or the program ends, the
-// user is asked whether to save the module's settings and the recording's samples that are not saved.
+// user is asked whether to save the module's settings and the recording's samples that are not saved;
+// before the module's settings are replaced (File > Open Settings..., File > New Settings), whether to
+// save those settings.
 
 #include <string>
 #include <vector>
@@ -56,7 +58,25 @@ int AskToSave(HWND owner, const Question& question) {
                                                     &Procedure, reinterpret_cast<LPARAM>(&question)));
 }
 
+const Question kSettingsQuestion{u"Save the changes to the analysis settings?",
+                                 u"The settings as they are now are not saved: Discard loses the changes."};
+
 } // namespace
+
+bool MainWindow::MayReplaceSettings() {
+    if (!mSession || !mSession->Document().settingsChanged())
+        return true;
+    switch (AskToSave(Handle(), kSettingsQuestion)) {
+    case IDNO:
+        return true;
+    case IDYES:
+        // A save the user cancelled, or one that failed, keeps the settings.
+        SaveSettingsFile();
+        return !mSession->Document().settingsChanged();
+    default:
+        return false;
+    }
+}
 
 bool MainWindow::MaySetAside() {
     if (!mSession)
@@ -71,8 +91,7 @@ bool MainWindow::MaySetAside() {
             ? Question{u"Save the analysis settings and the samples?",
                        u"Neither is saved as it is now: Discard loses the changes to the settings and the "
                        u"samples."}
-        : settings ? Question{u"Save the changes to the analysis settings?",
-                              u"The settings as they are now are not saved: Discard loses the changes."}
+        : settings ? kSettingsQuestion
                    : Question{u"Save the recording's samples?",
                               u"The samples as they are now are not saved: Discard loses them."};
     switch (AskToSave(Handle(), question)) {

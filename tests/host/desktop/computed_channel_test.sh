@@ -4,8 +4,8 @@
 # pressure strip's menu opens the module's channel-calculation dialog, SV and OK add a strip after the
 # recorded ones that shows each loop's stroke volume; its own "Tarvik..." takes a range typed by hand
 # in the unit the dialog shows (0 to 40 uL), which the strip is drawn from; File > Save Settings keeps
-# it (a settings file of the fifth version), its own menu removes it, and File > Open Settings brings
-# it back with its range.
+# it (a settings file of the fifth version), its own menu removes it, and File > Open Settings (the
+# removal not saved discarded) brings it back with its range.
 # Screenshots of each step go to OUT, each compared with the same screen drawn headless by REPLAY.
 # usage: computed_channel_test.sh VANTREL REPLAY OUT
 set -u
@@ -97,6 +97,12 @@ step "File > Open Settings... brings it back"
 click "$file_x" "$menu_y"
 click 90 "$file_open_settings_y"
 answer_file_dialog "Open Settings" "$out/computed.vset"
+# The removal is a change of the settings not saved: the program asks first, and Discard lets it go.
+wait_window "^Save Changes\$"
+settle
+origin=($(window_origin "Save Changes"))
+click_last $((origin[0] + 248)) $((origin[1] + 86))
+wait_no_window "Save Changes"
 settle
 shot 07-opened-again
 awk -v share="$(trace_share 07-opened-again)" 'BEGIN { exit !(share > 0.0005) }' ||

@@ -174,6 +174,105 @@ TEST_F(KeptWork, ASaveThatFailsKeepsTheProgramOpenAndAsksAgain) {
     EXPECT_FALSE(IsWindow(handle));
 }
 
+// File > Open Settings... and File > New Settings replace the module's settings: settings changed and
+// not saved are asked about first. Cancel keeps them as they are, on the recording as it is; Discard
+// replaces them; Save writes them to the file chosen, then replaces them. Settings as saved are
+// replaced without a question.
+TEST_F(KeptWork, ReplacingSettingsNotSavedAsksFirst) {
+    const std::filesystem::path other = ::Testing::UniqueTempPath("kept-work-other.vset");
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("kept-work-saved.vset");
+    const struct {
+        const char16_t* item;
+        bool changed;
+        int answer; // 0 for no question
+    } cases[] = {
+        {u"Open Settings...", true, IDCANCEL}, {u"Open Settings...", true, IDNO},
+        {u"Open Settings...", true, IDYES},    {u"Open Settings...", false, 0},
+        {u"New Settings", true, IDCANCEL},     {u"New Settings", true, IDNO},
+        {u"New Settings", true, IDYES},        {u"New Settings", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win32::Utf16ToUtf8(c.item) +
+                     (c.changed ? " changed, answered " : " as saved, answered ") + std::to_string(c.answer));
+        OpenSample(AnalysedSettings());
+        // The settings another file keeps: the sample's own, as opened.
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(other.string()));
+        Choose(0, u"Save Settings...");
+        ASSERT_TRUE(std::filesystem::exists(other));
+        const SettingsStreams opened = *window->CurrentSession()->Settings();
+        if (c.changed) {
+            Choose(3, u"Show Cycle Markers");
+            ASSERT_TRUE(Document().settingsChanged());
+        }
+        const SettingsStreams before = *window->CurrentSession()->Settings();
+        ASSERT_EQ(before != opened, c.changed);
+        const Session* session = window->CurrentSession();
+        std::filesystem::remove(saved);
+        prompts.clear();
+        const std::size_t dialogs = user::Desktop::Current().Dialogs().Shown().size();
+
+        if (c.item == std::u16string(u"Open Settings..."))
+            user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(other.string()));
+        if (c.answer != 0)
+            AnswerPrompt(c.answer);
+        if (c.answer == IDYES)
+            user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+        Choose(0, c.item);
+        EXPECT_EQ(user::Desktop::Current().FileDialogs().Pending(), 0u);
+
+        if (c.answer == 0) {
+            EXPECT_EQ(user::Desktop::Current().Dialogs().Shown().size(), dialogs) << "asked";
+        } else {
+            ASSERT_EQ(prompts.size(), 1u) << "not asked";
+            EXPECT_EQ(prompts[0], u"Save Changes");
+        }
+        const std::optional<SettingsStreams> after = window->CurrentSession()->Settings();
+        ASSERT_TRUE(after);
+        if (c.answer == IDCANCEL) {
+            EXPECT_EQ(window->CurrentSession(), session) << "the recording opened again";
+            EXPECT_EQ(*after, before) << "the settings were replaced";
+            EXPECT_TRUE(Document().settingsChanged());
+        } else if (c.item == std::u16string(u"Open Settings...")) {
+            EXPECT_EQ(*after, opened) << "not the settings of the file";
+            EXPECT_FALSE(Document().settingsChanged());
+        } else {
+            EXPECT_NE(*after, before) << "the settings were not started anew";
+        }
+        EXPECT_EQ(std::filesystem::exists(saved), c.answer == IDYES);
+        if (c.answer == IDYES) {
+            EXPECT_EQ(readSettingsFile(saved).streams, before) << "the changes were not saved";
+        }
+    }
+    std::filesystem::remove(other);
+    std::filesystem::remove(saved);
+}
+
+// A device's samples not saved stay unsaved through File > Open Settings...: File > Close still asks
+// for them.
+TEST_F(KeptWork, SamplesNotSavedStayAskedForAfterOpenSettings) {
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("kept-work-device.vset");
+    window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
+    Settle();
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Save Settings...");
+    window->ToggleSampling();
+    Sample(300);
+    window->ToggleSampling();
+    ASSERT_FALSE(window->Sampling());
+    ASSERT_TRUE(window->CurrentSession()->GetRecording().holdsSamples());
+
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Open Settings...");
+    std::filesystem::remove(settings);
+    ASSERT_TRUE(window->CurrentSession()->GetRecording().holdsSamples());
+    EXPECT_FALSE(Document().settingsChanged());
+    AnswerPrompt(IDCANCEL);
+    Choose(0, u"Close");
+    ASSERT_EQ(prompts.size(), 1u) << "the samples went unasked";
+    EXPECT_EQ(prompts[0], u"Save Changes");
+    EXPECT_NE(window->CurrentSession(), nullptr) << "closed after Cancel";
+}
+
 // Opened with its settings, the recording is as they keep it: opening views, the loop view among
 // them, changes nothing to save, and File > Exit asks nothing.
 TEST_F(KeptWork, SettingsOpenedAndOnlyLookedAtAskNothingOnExit) {
