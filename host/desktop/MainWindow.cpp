@@ -428,8 +428,30 @@ void MainWindow::Run() {
     }
 }
 
+// Edit > Delete Selection: there is no undo, so the user confirms first, told how much goes from where.
 void MainWindow::DeleteSelection() {
-    if (!mSession || !mSession->Document().deleteSelection())
+    if (!mSession || !mSession->Document().canDeleteSelection())
+        return;
+    const RecordingDocument& document = mSession->Document();
+    const Recording& recording = mSession->GetRecording();
+    const auto [from, to] = *document.selection();
+    double seconds = 0;
+    for (LONG r = from.record; r <= to.record; ++r) {
+        const auto [first, end] = document.selectedTicks(r);
+        seconds += static_cast<double>(end - first) * recording.record(r).tickPeriod();
+    }
+    const auto number = [](LONG r) { return win32::Utf8ToUtf16(std::to_string(r + 1)); };
+    std::u16string where;
+    if (recording.recordCount() > 1)
+        where = from.record == to.record
+                    ? u" of record " + number(from.record)
+                    : u" of records " + number(from.record) + u" to " + number(to.record);
+    const std::u16string question =
+        u"Delete the " + Seconds(seconds) + u" selected from every channel" + where +
+        u"?\n\nWhat follows moves back, and the module's loops are cleared. This cannot be undone" +
+        (mSession->File() ? u"; the recording's file keeps the samples until the recording is saved." : u".");
+    if (MessageBoxW(Handle(), question.c_str(), u"Delete Selection", MB_OKCANCEL | MB_ICONWARNING) != IDOK ||
+        !mSession->Document().deleteSelection())
         return;
     mRecordingChanged = true;
     if (mChart)

@@ -319,32 +319,42 @@ void RecordingDocument::notifyDataRemoved(bool wholeRecording) {
         {0, 0, 0, 0});
 }
 
+std::pair<Tick, Tick> RecordingDocument::selectedTicks(LONG record) const {
+    if (!mSelection || record < mSelection->first.record || record > mSelection->second.record ||
+        record < 0 || record >= mRecording.recordCount())
+        return {0, 0};
+    const auto [from, to] = *mSelection;
+    const Tick count = mRecording.record(record).tickCount();
+    const Tick first = std::clamp<Tick>(record == from.record ? from.tick : 0, 0, count);
+    return {first, std::clamp<Tick>(record == to.record ? to.tick : count, first, count)};
+}
+
 bool RecordingDocument::canDeleteSelection() const {
     if (!mSelection || mRecording.sampling())
         return false;
     const auto [from, to] = *mSelection;
     if (from.record < 0 || to.record >= mRecording.recordCount() || from.record > to.record)
         return false;
-    if (from.record == to.record && from.tick >= to.tick)
-        return false;
-    const bool fromStart = from.record == 0 && from.tick <= 0;
-    const bool toEnd =
-        to.record == mRecording.recordCount() - 1 && to.tick >= mRecording.record(to.record).tickCount();
-    return !(fromStart && toEnd);
+    // Something selected, and samples left after it (records without samples do not count).
+    bool selected = false, left = false;
+    for (LONG r = 0; r < mRecording.recordCount(); ++r) {
+        const auto [first, end] = selectedTicks(r);
+        selected = selected || first < end;
+        left = left || end - first < mRecording.record(r).tickCount();
+    }
+    return selected && left;
 }
 
 bool RecordingDocument::deleteSelection() {
     if (!canDeleteSelection())
         return false;
     const auto [from, to] = *mSelection;
-    // From the last record to the first, so that the records still to change keep their numbers.
-    for (LONG r = to.record; r >= from.record; --r) {
-        const Tick count = mRecording.record(r).tickCount();
-        const Tick first = std::clamp<Tick>(r == from.record ? from.tick : 0, 0, count);
-        const Tick end = std::clamp<Tick>(r == to.record ? to.tick : count, first, count);
-        if (first < end)
+    // From the last record to the first, so that the records still to change keep their numbers. A
+    // stretch across records takes the end of the first and the start of the last; they stay records of
+    // their own, and those between go whole.
+    for (LONG r = to.record; r >= from.record; --r)
+        if (const auto [first, end] = selectedTicks(r); first < end)
             mRecording.removeTicks(r, first, end);
-    }
     mData->computeAnew();
     setSelection(std::nullopt);
     notifySelectionChanged();

@@ -169,6 +169,8 @@ public:
     /// Whether the user may delete the selected stretch: one is selected, the recording does not
     /// sample, and samples would remain.
     bool canDeleteSelection() const;
+    /// The ticks first .. end - 1 of a record that lie in the selection; first == end for none.
+    std::pair<Tick, Tick> selectedTicks(LONG record) const;
     /// Deletes the selected stretch from the recording on every channel (a record left without samples
     /// goes); the selection is cleared and the module hears the data removed. False, with nothing
     /// changed, when it may not (canDeleteSelection).

@@ -212,7 +212,8 @@ TEST_F(FileDialogs, TheSaveQuestionSaysWhatItSavesAndWhatDiscardLoses) {
     EXPECT_EQ(lost, u"The settings as they are now are not saved: Discard loses the changes.");
 
     selectSecond();
-    Choose(kEditMenu, u"Delete Selection"); // and the samples
+    user::Desktop::Current().MessageBoxes().Answer(IDOK); // Delete Selection confirmed
+    Choose(kEditMenu, u"Delete Selection");               // and the samples
     ask();
     EXPECT_EQ(question, u"Save the analysis settings and the samples?");
     EXPECT_EQ(lost,

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,6 +42,7 @@
 #include "tests/host/desktop/AnalysedWindow.h"
 #include "tests/host/desktop/MenuChoice.h"
 #include "tests/host/session/LoadedModule.h"
+#include "tests/support/TempPath.h"
 
 namespace Vantrel {
 namespace {
@@ -68,6 +73,18 @@ protected:
         HostTickPosition at{};
         Document().comments().comment(0).GetInfo(&at, nullptr, nullptr, nullptr);
         return TheChart().XOf(at);
+    }
+    // Whether the Edit menu shows Delete Selection greyed.
+    bool DeleteSelectionGreyed() {
+        bool greyed = false;
+        user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
+            for (const user::MenuItemShown& item : menu.items)
+                if (item.text == u"&Delete Selection")
+                    greyed = (item.flags & MF_GRAYED) != 0;
+            return 0;
+        });
+        window->Menus().Open(1); // Edit
+        return greyed;
     }
     // A press at from and a release at to on the pressure strip.
     void Drag(int from, int to) {
@@ -362,21 +379,14 @@ TEST_F(RecordingNotices, DeleteSelectionRemovesTheStretchAndTheModuleItsAnalysis
         return total;
     };
     const long long before = ticks();
-    bool greyed = false;
-    user::Desktop::Current().Menus().Script([&](const user::PopupMenuShown& menu) -> UINT {
-        for (const user::MenuItemShown& item : menu.items)
-            if (item.text == u"&Delete Selection")
-                greyed = (item.flags & MF_GRAYED) != 0;
-        return 0;
-    });
-    window->Menus().Open(1); // Edit
-    EXPECT_TRUE(greyed) << "Delete Selection offered without a selection";
+    EXPECT_TRUE(DeleteSelectionGreyed()) << "Delete Selection offered without a selection";
 
     Drag(XOfLoop(kLoop), XOfLoop(kLoop + 2));
     ASSERT_TRUE(Document().selection());
     const auto [from, to] = *Document().selection();
     ASSERT_EQ(from.record, to.record);
     const float after = recording.record(to.record).samples(0)[static_cast<std::size_t>(to.tick)];
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
     ChooseFromMenu(u"Delete Selection");
     window->Menus().Open(1);
     window->RunAnalysisQueue();
@@ -391,6 +401,143 @@ TEST_F(RecordingNotices, DeleteSelectionRemovesTheStretchAndTheModuleItsAnalysis
         cleared = true;
     }
     EXPECT_TRUE(cleared) << "the module kept the analysis of the samples removed";
+}
+
+// Edit > Delete Selection cannot be undone: it asks first, saying how much goes from which records, and
+// Cancel leaves the recording as it was. A stretch across records takes the end of the first and the
+// start of the last, which stay records of their own, and those between go whole; the records saved
+// then read back as they are. A selection holding every sample is not offered.
+TEST_F(RecordingNotices, DeleteSelectionAsksFirstAndKeepsTheRecordsApart) {
+    // Three records of 100 ticks at 10 Hz, starting at 0, 20 and 40 s: tick t of record r holds
+    // 1000 r + t on the first channel and its negative on the second; an event at tick 50 of each.
+    const auto make = [] {
+        Recording recording({{"Pressure", "mmHg"}, {"Volume", "uL"}});
+        for (int r = 0; r < 3; ++r) {
+            std::vector<std::vector<float>> columns(2);
+            for (int t = 0; t < 100; ++t) {
+                columns[0].push_back(static_cast<float>(1000 * r + t));
+                columns[1].push_back(-static_cast<float>(1000 * r + t));
+            }
+            Record record(0.1, columns);
+            record.setStartTime(20.0 * r);
+            recording.addRecord(std::move(record));
+            recording.addEvent(r, 0, Event{50, 1.0});
+        }
+        return recording;
+    };
+    // What each record holds after: its start time, its first channel's first and last sample, its
+    // length and its events.
+    struct Kept {
+        double start;
+        float first, last;
+        Tick ticks;
+        std::vector<Tick> events;
+    };
+    const struct {
+        const char* name;
+        HostTickPosition from, to;
+        const char16_t* where; // in the question
+        std::vector<Kept> kept;
+    } cases[] = {
+        {"inside a record",
+         {1, 20},
+         {1, 40},
+         u"2.000 s selected from every channel of record 2?",
+         {{0, 0, 99, 100, {50}}, {20, 1000, 1099, 80, {30}}, {40, 2000, 2099, 100, {50}}}},
+        {"across a boundary",
+         {0, 60},
+         {1, 30},
+         u"7.000 s selected from every channel of records 1 to 2?",
+         {{0, 0, 59, 60, {50}}, {20, 1030, 1099, 70, {20}}, {40, 2000, 2099, 100, {50}}}},
+        {"across a whole record",
+         {0, 60},
+         {2, 20},
+         u"16.000 s selected from every channel of records 1 to 3?",
+         {{0, 0, 59, 60, {50}}, {40, 2020, 2099, 80, {30}}}},
+        {"a record whole",
+         {1, 0},
+         {1, 100},
+         u"10.000 s selected from every channel of record 2?",
+         {{0, 0, 99, 100, {50}}, {40, 2000, 2099, 100, {50}}}},
+    };
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("deleted.csv");
+    const auto select = [this](HostTickPosition from, HostTickPosition to) {
+        Document().setSelection(std::make_pair(from, to));
+        Document().notifySelectionChanged();
+    };
+    const auto deleteSelection = [this](int answer) {
+        std::vector<std::u16string> asked;
+        user::Desktop::Current().MessageBoxes().Script([&asked, answer](const user::MessageBoxShown& box) {
+            asked.push_back(box.caption + u": " + box.text);
+            return answer;
+        });
+        ChooseFromMenu(u"Delete Selection");
+        window->Menus().Open(1); // Edit
+        window->RunAnalysisQueue();
+        user::Desktop::Current().Pump();
+        return asked;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Open("three-records.csv", make());
+        window->RunAnalysisQueue();
+        const Recording& recording = window->CurrentSession()->GetRecording();
+        select(c.from, c.to);
+        std::vector<std::u16string> asked = deleteSelection(IDCANCEL);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(u"Delete Selection: Delete the "), std::u16string::npos)
+            << win32::Utf16ToUtf8(asked[0]);
+        EXPECT_NE(asked[0].find(c.where), std::u16string::npos) << win32::Utf16ToUtf8(asked[0]);
+        EXPECT_NE(asked[0].find(u"cannot be undone"), std::u16string::npos);
+        ASSERT_EQ(recording.recordCount(), 3) << "Cancel deleted";
+        EXPECT_EQ(recording.record(c.from.record).tickCount(), 100) << "Cancel deleted";
+        EXPECT_TRUE(Document().selection()) << "Cancel cleared the selection";
+
+        EXPECT_EQ(deleteSelection(IDOK).size(), 1u);
+        EXPECT_FALSE(Document().selection());
+        const auto check = [&](const Recording& r) {
+            ASSERT_EQ(static_cast<std::size_t>(r.recordCount()), c.kept.size());
+            for (std::size_t i = 0; i < c.kept.size(); ++i) {
+                SCOPED_TRACE("record " + std::to_string(i + 1));
+                const Record& record = r.record(static_cast<std::int32_t>(i));
+                const Kept& kept = c.kept[i];
+                ASSERT_EQ(record.tickCount(), kept.ticks);
+                EXPECT_NEAR(record.startTime(), kept.start, 1e-9);
+                EXPECT_EQ(record.samples(0).front(), kept.first);
+                EXPECT_EQ(record.samples(0).back(), kept.last);
+                EXPECT_EQ(record.samples(1).back(), -kept.last) << "the channels no longer line up";
+                std::vector<Tick> events;
+                for (const Event& e : record.events(0))
+                    events.push_back(e.tick);
+                EXPECT_EQ(events, kept.events);
+            }
+        };
+        check(recording);
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(saved.string()));
+        ChooseFromMenu(u"Save Recording As...");
+        window->Menus().Open(0); // File
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        {
+            SCOPED_TRACE("saved and read back");
+            const Recording read = readRecordingFile(saved);
+            ASSERT_EQ(read.recordCount(), static_cast<std::int32_t>(c.kept.size()));
+            for (std::int32_t r = 0; r < read.recordCount(); ++r) {
+                EXPECT_NEAR(read.record(r).startTime(), recording.record(r).startTime(), 1e-9);
+                EXPECT_EQ(read.record(r).tickCount(), recording.record(r).tickCount());
+            }
+        }
+        std::filesystem::remove(saved);
+    }
+
+    // Every sample selected, or none: the item is greyed.
+    for (const auto& [from, to] : {std::pair{HostTickPosition{0, 0}, HostTickPosition{2, 100}},
+                                   std::pair{HostTickPosition{1, 100}, HostTickPosition{2, 0}}}) {
+        window->Open("three-records.csv", make());
+        window->RunAnalysisQueue();
+        select(from, to);
+        EXPECT_TRUE(DeleteSelectionGreyed())
+            << from.record << ":" << from.tick << " to " << to.record << ":" << to.tick;
+    }
 }
 
 // View > Recalculate Channels: the module hears the data recalculated and reads its loop data again
