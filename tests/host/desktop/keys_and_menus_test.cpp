@@ -1,5 +1,6 @@
 // The main window's keys and menus as a person uses them on a headless desktop: an access key of its
-// own for every item of a menu, Ctrl+A in the haemodynamics table, and the wheel and the zoom keys
+// own for every item of a menu, Ctrl+A in the haemodynamics table, Ctrl+C as Edit > Copy of what is
+// active, and the wheel and the zoom keys
 // acting on the chart under the pointer whichever view has the keyboard.
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "host/desktop/MenuBar.h"
 #include "host/desktop/ModuleView.h"
+#include "platform/gdi/metafile.h"
 #include "platform/user/Input.h"
 #include "platform/user/clipboard_api.h"
 #include "platform/user/menu_api.h"
@@ -155,6 +157,60 @@ TEST_F(KeysAndMenus, CtrlAInTheTableSelectsEveryRow) {
     const std::u16string copied = ClipboardText();
     const auto lines = std::count(copied.begin(), copied.end(), u'\n');
     EXPECT_GE(static_cast<std::size_t>(lines), mRows.size() + 1) << "the header and every loop's row";
+}
+
+// Ctrl+C is Edit > Copy of the active window: the loop view's plot as a picture; the chart offers no
+// copy (Edit > Copy greyed), and with it active Ctrl+C leaves the clipboard as it was, though the loop
+// view is open beside it.
+TEST_F(KeysAndMenus, CtrlCCopiesTheActiveViewAndWithTheChartActiveNothing) {
+    FromTarvikMenu(u"Loop View");
+    ASSERT_NE(window->View(kLoopViewId), nullptr);
+    const auto putText = [] {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const std::u16string mark = u"mark";
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (mark.size() + 1) * sizeof(char16_t));
+        std::copy_n(mark.c_str(), mark.size() + 1, static_cast<char16_t*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        SetClipboardData(CF_UNICODETEXT, block);
+        CloseClipboard();
+    };
+    const auto copyOffered = [&] {
+        for (const user::MenuItemShown& item : MenuItems(kEdit))
+            if (item.text == u"&Copy\tCtrl+C")
+                return (item.flags & MF_GRAYED) == 0;
+        return false;
+    };
+    // A window made active from the Window menu, as a click on it makes it active.
+    const auto activate = [&](std::u16string title) {
+        user::Desktop::Current().Menus().Script([title](const user::PopupMenuShown& menu) -> UINT {
+            for (const user::MenuItemShown& item : menu.items)
+                if (item.text.find(title) != std::u16string::npos)
+                    return static_cast<UINT>(item.id);
+            ADD_FAILURE() << "no window " << win32::Utf16ToUtf8(title);
+            return 0;
+        });
+        window->Menus().Open(kWindow);
+        RunMessages();
+    };
+    const struct {
+        const char* active;
+        const char16_t* title;
+        bool copies;
+    } cases[] = {
+        {"the chart", u"Strev View", false},
+        {"the loop view", u"Loop View", true},
+        {"the chart again", u"Strev View", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.active);
+        activate(c.title);
+        EXPECT_EQ(copyOffered(), c.copies) << "Edit > Copy";
+        putText();
+        Chord(VK_LCONTROL, 'C');
+        EXPECT_EQ(ClipboardText() == u"mark", !c.copies) << "the clipboard's text";
+        EXPECT_EQ(IsClipboardFormatAvailable(CF_ENHMETAFILE) != FALSE, c.copies) << "a picture copied";
+    }
 }
 
 // With the keyboard in the loop view, the wheel with Ctrl and the + key zoom the chart under the
