@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/desktop/ChannelDialog.h"
+#include "host/desktop/FlagLabels.h"
 #include "host/document/RecordingDocument.h"
 #include "host/framework/ClassRegistry.h"
 #include "host/framework/EventMarkers.h"
@@ -738,11 +739,12 @@ void Chart::Paint() {
     HGDIOBJ oldFont = SelectObject(dc, UiFont());
     SetBkMode(dc, TRANSPARENT);
     const RECT area = TraceArea();
-    PaintMarkedLoops(dc, area, false);
+    PaintMarkedLoops(dc, area);
     PaintSelection(dc, area);
+    std::vector<LabelSpan> markerLabels; // along the top strip's top, which the loops' labels share
     for (std::size_t c = 0; c < mLanes.size(); ++c)
-        PaintLane(dc, c, LaneRect(c));
-    PaintMarkedLoops(dc, area, true);
+        PaintLane(dc, c, LaneRect(c), c == 0 ? &markerLabels : nullptr);
+    PaintFlagLabels(dc, area, markerLabels);
     PaintComments(dc);
     PaintMark(dc, area);
     PaintAxis(dc, RECT{area.left, area.bottom, area.right, area.bottom + kAxisHeight});
@@ -773,11 +775,8 @@ void Chart::PaintSelection(HDC dc, const RECT& area) const {
     }
 }
 
-// Shaded where the loop's samples lie, behind the traces; or over them, "loop 5 ?" along the top
-// where there is room for it, whole and inside the traces' area.
-void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
-    std::vector<std::pair<int, const MarkedLoop*>> labels; // the band's left edge, the loop
-    HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
+std::vector<std::pair<RECT, const Chart::MarkedLoop*>> Chart::MarkedBands(const RECT& area) const {
+    std::vector<std::pair<RECT, const MarkedLoop*>> bands;
     for (const MarkedLoop& loop : mMarked) {
         if (loop.record < 0 || loop.record >= mRecording.recordCount() || loop.endTick <= loop.firstTick)
             continue;
@@ -787,43 +786,62 @@ void Chart::PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const {
         if (b < a)
             continue;
         const int left = static_cast<int>(std::lround(a));
-        RECT band{left, area.top, std::max(left + 1, static_cast<int>(std::lround(b))), area.bottom};
-        if (!labelled)
-            FillRect(dc, &band, brush);
-        labels.emplace_back(left, &loop);
+        bands.emplace_back(
+            RECT{left, area.top, std::max(left + 1, static_cast<int>(std::lround(b))), area.bottom}, &loop);
     }
+    return bands;
+}
+
+// Shaded where the loop's samples lie, behind the traces.
+void Chart::PaintMarkedLoops(HDC dc, const RECT& area) const {
+    HBRUSH brush = CreateSolidBrush(kMarkedLoopColour);
+    for (const auto& [band, loop] : MarkedBands(area))
+        FillRect(dc, &band, brush);
     DeleteObject(brush);
-    if (!labelled)
+}
+
+// Over the traces, "loop 5: why" or "loop 5 ?" along the top, whole inside the traces' area, in the top
+// row or the one below it, clear of the loop markers' labels of the top strip and of each other; a
+// label with no room is left out (the status line names every such loop).
+void Chart::PaintFlagLabels(HDC dc, const RECT& area, const std::vector<LabelSpan>& markerLabels) const {
+    const auto bands = MarkedBands(area);
+    if (bands.empty())
         return;
-    SetTextColor(dc, kMarkedLoopText);
-    int labelledTo = area.left - 1;
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        const auto& [left, loop] = labels[k];
-        const std::u16string number = u"loop " + win32::Utf8ToUtf16(std::to_string(loop->loop));
-        // Why, where it fits before the next band's label and the edge.
-        const int room =
-            (k + 1 < labels.size() ? labels[k + 1].first : static_cast<int>(area.right)) - left - 6;
-        std::u16string label = number + u": " + win32::Utf8ToUtf16(loop->why);
+    std::vector<std::pair<std::u16string, std::u16string>> texts; // full (none without a why), short
+    std::vector<FlagLabel> labels;
+    const auto width = [dc](const std::u16string& text) {
         SIZE extent{};
-        GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
-        if (loop->why.empty() || extent.cx > room) {
-            label = number + u" ?";
-            GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
-        }
-        // A band near the right edge takes its label to the left of its start: a label cut short
-        // ("loop 6" of "loop 65 ?") would name another loop.
-        const int x =
-            std::max(static_cast<int>(area.left) + 2,
-                     std::min(left + 2, static_cast<int>(area.right) - 2 - static_cast<int>(extent.cx)));
-        if (x <= labelledTo)
-            continue;
-        Text(dc, x, area.top + 1, TA_LEFT | TA_TOP, label);
-        labelledTo = x + extent.cx + 4;
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    for (const auto& [band, loop] : bands) {
+        const std::u16string number = u"loop " + win32::Utf8ToUtf16(std::to_string(loop->loop));
+        std::u16string full = loop->why.empty() ? u"" : number + u": " + win32::Utf8ToUtf16(loop->why);
+        std::u16string brief = number + u" ?";
+        labels.push_back({band.left, band.right, full.empty() ? 0 : width(full), width(brief)});
+        texts.emplace_back(std::move(full), std::move(brief));
     }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    // A row a line high; the first is where the markers' labels are written, the second just under
+    // them, where the top strip is tall enough to hold both and some trace.
+    const int pitch = static_cast<int>(metrics.tmHeight) + 1;
+    const RECT top = mLanes.empty() ? area : LaneRect(0);
+    FlagLabelRoom room{static_cast<int>(area.left),
+                       static_cast<int>(area.right),
+                       top.bottom - top.top >= 3 * pitch ? 2 : 1,
+                       {markerLabels}};
+    const std::vector<std::optional<PlacedFlagLabel>> placed = PlaceFlagLabels(labels, room);
+    SetTextColor(dc, kMarkedLoopText);
+    for (std::size_t k = 0; k < placed.size(); ++k)
+        if (const auto& at = placed[k])
+            Text(dc, at->x, area.top + 1 + at->row * pitch, TA_LEFT | TA_TOP,
+                 at->full ? texts[k].first : texts[k].second);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
 }
 
-void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
+void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane,
+                      std::vector<LabelSpan>* markerLabels) const {
     PaintScale(dc, channel, RECT{0, lane.top, kScaleWidth, lane.bottom});
     {
         Pen frame(dc, GetSysColor(COLOR_BTNSHADOW));
@@ -840,7 +858,7 @@ void Chart::PaintLane(HDC dc, std::size_t channel, const RECT& lane) const {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, lane.left, lane.top, lane.right, lane.bottom - 1);
     PaintTrace(dc, channel, lane);
-    PaintEvents(dc, channel, lane);
+    PaintEvents(dc, channel, lane, markerLabels);
     RestoreDC(dc, saved);
 }
 
@@ -996,7 +1014,7 @@ void Chart::VisitEvents(std::size_t channel, const RECT& lane,
 
 // A line each in the drawing class's colour, with its label where the events lie far enough apart
 // to read it.
-void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
+void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane, std::vector<LabelSpan>* labels) const {
     VisitEvents(channel, lane, [&](const ShownEvents& shown) {
         const auto& at = shown.events;
         // Many events share a column at a wide view: a line drawn again in its colour changes no pixel.
@@ -1017,8 +1035,12 @@ void Chart::PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const {
                 RECT trace = lane;
                 if (i + 1 < at.size())
                     trace.right = std::min<LONG>(trace.right, at[i + 1].first - 2);
+                RECT label{};
                 DrawEventMarker(*shown.drawClass.Get(), static_cast<IDocumentData*>(&mDocument.data()),
-                                EventAt{shown.record, head.tick, event.data()}, dc, trace, at[i].first);
+                                EventAt{shown.record, head.tick, event.data()}, dc, trace, at[i].first,
+                                &label);
+                if (labels != nullptr && label.right > label.left)
+                    labels->push_back({static_cast<int>(label.left), static_cast<int>(label.right)});
                 continue;
             }
             COLORREF colour = 0;

@@ -37,6 +37,7 @@ namespace Vantrel {
 class ClassRegistry;
 class Recording;
 class RecordingDocument;
+struct LabelSpan;
 
 using TickSpan = std::pair<HostTickPosition, HostTickPosition>;
 
@@ -124,10 +125,12 @@ private:
 
     void Layout();
     void Paint();
-    void PaintLane(HDC dc, std::size_t channel, const RECT& lane) const;
+    // markerLabels, if given, takes where the loop markers' labels were written (x only: one text row
+    // along the lane's top).
+    void PaintLane(HDC dc, std::size_t channel, const RECT& lane, std::vector<LabelSpan>* markerLabels) const;
     void PaintScale(HDC dc, std::size_t channel, const RECT& scale) const;
     void PaintTrace(HDC dc, std::size_t channel, const RECT& lane) const;
-    void PaintEvents(HDC dc, std::size_t channel, const RECT& lane) const;
+    void PaintEvents(HDC dc, std::size_t channel, const RECT& lane, std::vector<LabelSpan>* labels) const;
     // One record's events of a virtual channel: their x and bytes (not aligned).
     struct ShownEvents {
         DWORD classId = 0;
@@ -159,7 +162,11 @@ private:
     void PaintMark(HDC dc, const RECT& area) const;
     void PaintAxis(HDC dc, const RECT& axis) const;
     void PaintSelection(HDC dc, const RECT& area) const;
-    void PaintMarkedLoops(HDC dc, const RECT& area, bool labelled) const;
+    // The bands of the loops that look implausible that show: the columns of their samples, cut to the
+    // area, and its height.
+    std::vector<std::pair<RECT, const MarkedLoop*>> MarkedBands(const RECT& area) const;
+    void PaintMarkedLoops(HDC dc, const RECT& area) const;
+    void PaintFlagLabels(HDC dc, const RECT& area, const std::vector<LabelSpan>& markerLabels) const;
     RECT LaneRect(std::size_t channel) const;
 
     // Global sample numbers: the records' samples end to end.

@@ -15,8 +15,9 @@ struct EventAt {
     const void* data = nullptr; // the event record as the calculation emitted it
 };
 
-// The drawing class's failure when it refuses the event (nothing is drawn).
+// The drawing class's failure when it refuses the event (nothing is drawn). label, if given, is set to
+// where the label's text went, cut as it was drawn (empty for none), so that other texts keep clear.
 HRESULT DrawEventMarker(IPODEventDrawClass& drawClass, IUnknown* dataObject, const EventAt& event, HDC dc,
-                        const RECT& trace, int x);
+                        const RECT& trace, int x, RECT* label = nullptr);
 
 } // namespace Vantrel

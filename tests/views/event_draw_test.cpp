@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,34 @@ TEST_F(EventDrawing, ALabelEndsWhereItsTraceEnds) {
         inside += x > 22 ? 1 : 0;
     }
     EXPECT_GT(inside, 50) << "the label's start is drawn";
+}
+
+// Where the label went, as the chart keeps its own labels clear of it: every pixel of the text right
+// of the line lies inside it, whole or cut where the trace ends, and it is no wider than the text.
+TEST_F(EventDrawing, WhereTheLabelWentHoldsItsText) {
+    for (const LONG right : {360L, 90L}) {
+        SCOPED_TRACE("a trace to " + std::to_string(right));
+        gdi_test::Canvas trace(360, 40);
+        LoopDrawClass drawClass;
+        RECT label{};
+        ASSERT_EQ(Vantrel::DrawEventMarker(drawClass, &data, {1, 1100, &event}, trace.dc(), {0, 0, right, 40},
+                                           20, &label),
+                  S_OK);
+        EXPECT_EQ(label.left, 23);
+        EXPECT_LE(label.right, right);
+        int text = 0, outside = 0, textRight = 0;
+        for (auto [x, y] : trace.NotEqual(RGB(255, 255, 255))) {
+            if (x <= 20)
+                continue; // the marker's line
+            ++text;
+            textRight = std::max(textRight, x + 1);
+            outside += x < label.left || x >= label.right || y < label.top || y >= label.bottom ? 1 : 0;
+        }
+        EXPECT_GT(text, 50);
+        EXPECT_EQ(outside, 0);
+        // The text's advance passes its last glyph's ink by a few pixels.
+        EXPECT_LE(label.right - textRight, 6) << "wider than its text";
+    }
 }
 
 TEST_F(EventDrawing, ARefusedEventDrawsNothing) {

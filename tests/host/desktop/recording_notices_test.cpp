@@ -649,6 +649,57 @@ TEST_F(RecordingNotices, ADoubtfulLoopsLabelIsWholeAtTheChartsRightEdge) {
     }
 }
 
+// A doubtful loop whose marker's label shows (the markers far enough apart) has its own label drawn
+// clear of the marker's, which starts where the loop does, in a window tall or short: neither is
+// overwritten by the other.
+TEST_F(RecordingNotices, ADoubtfulLoopsLabelKeepsClearOfTheLoopMarkersLabel) {
+    Chart& chart = TheChart();
+    for (int i = 0; i < 12 && XOfLoop(kLoop + 1) - XOfLoop(kLoop) < 320; ++i)
+        chart.ZoomIn();
+    const LoopRow& row = mRows[kLoop];
+    chart.ShowPosition(HostTickPosition{row.record, static_cast<LONG>(row.firstTick)});
+    ASSERT_GE(XOfLoop(kLoop + 1) - XOfLoop(kLoop), 200) << "the markers' labels do not show";
+    RECT frame{};
+    GetWindowRect(chart.Handle(), &frame);
+    const auto red = [](COLORREF c) {
+        return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+    };
+    const auto green = [](COLORREF c) {
+        return GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60;
+    };
+    for (const int height : {static_cast<int>(frame.bottom - frame.top), 260, 150}) {
+        SCOPED_TRACE("a chart " + std::to_string(height) + " px high");
+        SetWindowPos(chart.Handle(), nullptr, 0, 0, frame.right - frame.left, height,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        chart.MarkLoops(
+            {{row.loop, row.record, row.firstTick, row.endTick, "values far from their neighbours'"}});
+        user::Desktop::Current().Pump();
+        const RECT area = chart.TraceArea();
+        const int marker = XOfLoop(kLoop);
+        const gdi::Surface picture = user::WindowPicture(chart.Handle());
+        // The marker's label: the green text right of its line along the top.
+        RECT label{picture.Width(), picture.Height(), 0, 0};
+        std::size_t flagged = 0;
+        for (int y = area.top; y < area.top + 40 && y < picture.Height(); ++y)
+            for (int x = marker + 2; x < XOfLoop(kLoop + 1) - 1 && x < picture.Width(); ++x) {
+                const COLORREF c = gdi::ColorFromPixel(picture.Get(x, y));
+                flagged += red(c) ? 1 : 0;
+                if (green(c))
+                    label = RECT{std::min<LONG>(label.left, x), std::min<LONG>(label.top, y),
+                                 std::max<LONG>(label.right, x + 1), std::max<LONG>(label.bottom, y + 1)};
+            }
+        ASSERT_LT(label.left, label.right) << "no marker's label drawn";
+        EXPECT_GT(flagged, 20u) << "no label of the doubtful loop drawn";
+        std::size_t over = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x)
+                over += red(gdi::ColorFromPixel(picture.Get(x, y))) ? 1 : 0;
+        EXPECT_EQ(over, 0u) << "the doubtful loop's label lies on the marker's label";
+    }
+    SetWindowPos(chart.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
 // "Tarvik..." on a strip's menu opens the module's channel-calculation dialog; OK adds a channel
 // after the recorded ones whose strip shows each loop's stroke volume as the module's table gives it.
 // The computed strip's own menu edits it (Channel Settings is the recorded channels') and removes it;
