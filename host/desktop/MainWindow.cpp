@@ -333,19 +333,29 @@ bool MainWindow::Open(const std::filesystem::path& path, Recording recording, co
 
 // The region the settings analysed (that of the module's loop formula) analysed anew, as Tarvik >
 // Reselect Analyzed Data and Analyze do it: every loop is included. The whole recording is analysed
-// without selecting it: the selection stays the one the settings left.
+// without selecting it: the selection stays the one the settings left. A stretch is analysed as the
+// selection (Settings... with Selection, OK): the whole channel of settings that analysed while
+// sampling would take the records sampled before.
 void MainWindow::AnalyseKeptRegionAgain(const std::u16string& loopFormula) {
     const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
     if (!document)
         return;
     const bool whole = !analysedRegion(loopFormula, mSession->GetRecording());
     Automation automation(mModule.framework(), *document.Get());
-    for (const std::u16string_view command : {u"ReselectTarvikAnalyzedRegion", u"AnalyzeTarvikNow"}) {
-        if (whole && command == u"ReselectTarvikAnalyzedRegion")
-            continue;
-        automation.Call(command, {});
+    if (whole) {
+        automation.Call(u"AnalyzeTarvikNow", {});
         RunAnalysisQueue();
+        return;
     }
+    automation.Call(u"ReselectTarvikAnalyzedRegion", {});
+    RunAnalysisQueue();
+    AnalysisRequest request;
+    request.settings = SettingsStreams{};
+    bool accepted = false;
+    std::exception_ptr refused;
+    answerSettings(request, {}, accepted, refused, true);
+    automation.Call(u"OpenTarvikSettings", {});
+    RunAnalysisQueue();
 }
 
 // The region the settings analysed selected again and analysed with end-diastole from the pressure:
@@ -363,7 +373,8 @@ bool MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels)
     request.settings = SettingsStreams{};
     bool accepted = false;
     std::exception_ptr refused;
-    answerSettings(request, {}, accepted, refused);
+    answerSettings(request, {}, accepted, refused,
+                   analysedStretch(mSession->Document(), mSession->GetRecording()).has_value());
     automation.Call(u"OpenTarvikSettings", {});
     RunAnalysisQueue();
     return accepted && !refused;

@@ -458,4 +458,10 @@ std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedRegion(cons
     return regionOf(loopFormula, recording);
 }
 
+std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedStretch(RecordingDocument& document,
+                                                                             const Recording& recording) {
+    const VirtualChannelDocument::Channel* loops = document.data().channel(u"tarvik");
+    return loops != nullptr ? regionOf(loops->formula, recording) : std::nullopt;
+}
+
 } // namespace Vantrel

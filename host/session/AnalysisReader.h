@@ -23,6 +23,12 @@ AnalysisChannels analysedChannels(const std::u16string& loopFormula);
 std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedRegion(const std::u16string& loopFormula,
                                                                             const Recording& recording);
 
+/// The stretch of the analysis the document holds when it is not the whole recording: a selection, or
+/// the records sampled since Analyze while sampling was turned on; none for the whole recording or
+/// without an analysis.
+std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedStretch(RecordingDocument& document,
+                                                                             const Recording& recording);
+
 /// Makes what reading an analysis first needs (the patterns the loop formula is read with); called
 /// ahead, off the way from a recording to its analysis.
 void prepareAnalysisReader();

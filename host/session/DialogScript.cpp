@@ -108,8 +108,8 @@ void prepareDialogs() {
 }
 
 void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTitle, bool& accepted,
-                    std::exception_ptr& refused) {
-    user::Desktop::Current().Dialogs().Script([&request, ecgTitle, &accepted, &refused](HWND dialog) {
+                    std::exception_ptr& refused, bool keptStretch) {
+    user::Desktop::Current().Dialogs().Script([&, ecgTitle, keptStretch](HWND dialog) {
         user::Desktop& desktop = user::Desktop::Current();
         // id: a SettingsControl, or IDOK and IDCANCEL.
         const auto click = [&](auto id) {
@@ -127,7 +127,7 @@ void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTit
                              static_cast<int>(request.channels->volume));
             desktop.Pump();
         }
-        if (request.selection)
+        if (request.selection || keptStretch)
             click(SettingsControl::Selection);
         else if (!request.settings)
             click(SettingsControl::WholeChannel);

@@ -36,9 +36,12 @@ void prepareDialogs();
 /// Answers the next Settings dialog: the channels of request, the whole channel or the selection,
 /// the QRS source named ecgTitle (an ECG's R waves) or the pressure signal with the peak height and
 /// period asked for; OK. A dialog that keeps itself open is cancelled; accepted tells which. What
-/// request.beforeAnalysis throws cancels the dialog instead of OK and is kept in refused.
+/// request.beforeAnalysis throws cancels the dialog instead of OK and is kept in refused. With
+/// keptStretch the settings' stretch, selected in the host, is analysed as the selection: their whole
+/// channel would take every record where they analysed only those sampled since Analyze while sampling
+/// was turned on.
 void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTitle, bool& accepted,
-                    std::exception_ptr& refused);
+                    std::exception_ptr& refused, bool keptStretch = false);
 
 /// Switches the module's guided workflow off as a user does: the document's command "Workflow
 /// Mode...", its check box cleared, OK. Throws std::runtime_error when the command does not run.

@@ -5,6 +5,7 @@
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
 #include "host/framework/Text.h"
+#include "host/recording/TextCells.h"
 #include "host/session/AnalysisFormulas.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/DialogScript.h"
@@ -15,7 +16,10 @@
 #include "platform/user/user.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Vantrel {
 
@@ -141,8 +145,18 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
     // Kept settings analyse the region they were saved with, selected again as a user does with
     // Reselect; otherwise the stretch asked for is the host's selection.
     document->setSelection(request.selection);
-    if (request.settings && !request.selection)
+    std::optional<std::pair<HostTickPosition, HostTickPosition>> keptStretch;
+    if (request.settings && !request.selection) {
         call(u"ReselectTarvikAnalyzedRegion");
+        keptStretch = analysedStretch(*document, recording);
+        // A stretch from a record this recording lacks would be analysed as some other stretch.
+        if (keptStretch && keptStretch->first.record >= recording.recordCount())
+            throw SettingsRefused("the settings analysed a stretch from record " +
+                                  std::to_string(keptStretch->first.record + 1) +
+                                  ", which the recording lacks (it has " +
+                                  countedText(static_cast<std::size_t>(recording.recordCount()), "record") +
+                                  "); give the stretch with --from and --to");
+    }
     // Loops to leave out are unchecked in the loop view, opened before the analysis as a user with
     // that view open; the document's notices fill its list.
     std::optional<LoopView> loopView;
@@ -150,7 +164,7 @@ AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const Analys
         loopView.emplace(mModule, static_cast<IHostDocument*>(&*document));
     bool accepted = false;
     std::exception_ptr refused;
-    answerSettings(request, ecgTitle, accepted, refused);
+    answerSettings(request, ecgTitle, accepted, refused, keptStretch.has_value());
     call(u"OpenTarvikSettings");
     if (refused)
         std::rethrow_exception(refused);

@@ -89,6 +89,10 @@ keptStretchText(const Recording& recording,
     if (!region || !kept || *kept == here || recording.recordCount() == 0)
         return std::nullopt;
     const std::int32_t records = recording.recordCount();
+    if (region->first.record >= records)
+        return "the settings analysed a stretch from record " + std::to_string(region->first.record + 1) +
+               " of another recording, which this recording lacks (it has " +
+               countedText(static_cast<std::size_t>(records), "record") + ")";
     const bool several = records > 1;
     std::string text =
         "the settings analysed a stretch of another recording: here it is taken at the same samples "

@@ -32,8 +32,8 @@ enum class KeptLeftOutFate {
 /// What says that settings saved with a stretch of another recording (its mark kept, here the mark of
 /// this one) analyse it here at the same samples from its records' starts, which may lie elsewhere on
 /// this recording's clock: "the settings analysed a stretch of another recording: here it is taken at
-/// the same samples from the record's start, 4.345 s to 10.345 s, past the record's end at 10 s"; none
-/// for the whole recording or the same recording.
+/// the same samples from the record's start, 4.345 s to 10.345 s, past the record's end at 10 s", or
+/// that it starts in a record this recording lacks; none for the whole recording or the same recording.
 std::optional<std::string>
 keptStretchText(const Recording& recording,
                 const std::optional<std::pair<HostTickPosition, HostTickPosition>>& region,

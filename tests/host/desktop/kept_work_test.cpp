@@ -12,7 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +25,15 @@
 #include "host/desktop/ModuleView.h"
 #include "host/desktop/Session.h"
 #include "host/desktop/StatusLine.h"
+#include "host/frontend/Program.h"
+#include "host/recording/DelimitedExport.h"
 #include "host/sampling/Devices.h"
 #include "host/session/AnalysisReader.h"
 #include "host/session/ChannelChoice.h"
 #include "host/session/DocumentLoopAnalyzer.h"
 #include "host/session/KeptLeftOut.h"
 #include "host/session/LoopPlausibility.h"
+#include "host/session/LoopView.h"
 #include "host/session/RecordingFile.h"
 #include "host/session/TableText.h"
 #include "host/simulation/Simulation.h"
@@ -100,8 +106,8 @@ protected:
         });
     }
     RecordingDocument& Document() { return window->CurrentSession()->Document(); }
-    // The simulated catheter, analysed while it samples: the workflow off, the whole channel.
-    void OpenCatheterAnalysedWhileSampling() {
+    // The simulated catheter, the workflow off.
+    void OpenCatheterWithoutWorkflow() {
         window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
         Settle();
         user::Desktop::Current().Dialogs().Script([](HWND dialog) {
@@ -109,11 +115,19 @@ protected:
             SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         });
         Choose(3, u"Workflow mode...");
+    }
+    // Tarvik > Settings...: Whole channel, OK.
+    void SettingsOfTheWholeChannel() {
         user::Desktop::Current().Dialogs().Script([](HWND dialog) {
             SendMessageW(GetDlgItem(dialog, 1004), BM_CLICK, 0, 0); // Whole channel
             SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         });
         Choose(3, u"Settings...");
+    }
+    // The simulated catheter, analysed while it samples: the workflow off, the whole channel.
+    void OpenCatheterAnalysedWhileSampling() {
+        OpenCatheterWithoutWorkflow();
+        SettingsOfTheWholeChannel();
         Choose(3, u"Analyze while sampling");
     }
     // The program held up for ms (the clock runs on without a tick), then the timers run for after ms.
@@ -137,6 +151,67 @@ protected:
         text.resize(
             static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
         return text;
+    }
+
+    // The simulated catheter sampled for 1.5 s with Tarvik > Settings... (Whole channel) accepted
+    // meanwhile, which analyses nothing while it samples, then Tarvik > Analyze while sampling turned
+    // on and sampled again for 3 s: the module analyses the second record, sampled since, alone.
+    void AnalyseWhileSamplingFromTheSecondRecord() {
+        OpenCatheterWithoutWorkflow();
+        window->ToggleSampling();
+        Sample(1500);
+        SettingsOfTheWholeChannel();
+        window->ToggleSampling();
+        Settle();
+        Choose(3, u"Analyze while sampling");
+        window->ToggleSampling();
+        Sample(3000);
+        window->ToggleSampling();
+        Settle();
+        ASSERT_EQ(window->CurrentSession()->GetRecording().recordCount(), 2);
+    }
+    // A File menu item that asks for a file, answered with file.
+    void SaveAs(std::u16string item, const std::filesystem::path& file) {
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+        Choose(0, std::move(item));
+    }
+    // What File > Export Table... writes into file.
+    std::string ExportedTable(const std::filesystem::path& file) {
+        SaveAs(u"Export Table...", file);
+        return FileText(file);
+    }
+    // The desktop's loops, shown in the table text shown, are those of the second record alone, and
+    // `vantrel analyze RECORDING --settings SETTINGS -o PRINTED`, run in this process, finds as many and
+    // prints the same text. What it wrote to standard error.
+    std::string CommandLineOfSecondRecord(const std::filesystem::path& recording,
+                                          const std::filesystem::path& settings, const std::string& shown,
+                                          const std::filesystem::path& printed) {
+        const AnalysisOutcome desktop =
+            readAnalysis(Testing::loadedModule(), Document(), window->CurrentSession()->GetRecording(), {});
+        EXPECT_GE(desktop.table.rows.size(), 10u);
+        const auto first = std::count_if(desktop.table.rows.begin(), desktop.table.rows.end(),
+                                         [](const LoopRow& row) { return row.record != 1; });
+        EXPECT_EQ(first, 0) << "loops of the first record, which the desktop did not analyse";
+        const std::vector<std::string> arguments = {
+            "analyze", recording.string(), "--settings", settings.string(), "-o", printed.string()};
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(runProgram(views, out, err,
+                             [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); }),
+                  0)
+            << err.str();
+        EXPECT_EQ(LoopsFound(shown), std::to_string(desktop.table.rows.size()));
+        EXPECT_EQ(LoopsFound(FileText(printed)), LoopsFound(shown));
+        EXPECT_EQ(FileText(printed), shown);
+        return err.str();
+    }
+    // The count of the summary's row "loops found" of a table's text; empty without it.
+    static std::string LoopsFound(const std::string& text) {
+        constexpr std::string_view kRow = "\nloops found\t";
+        const std::size_t at = text.find(kRow);
+        return at == std::string::npos
+                   ? std::string()
+                   : text.substr(at + kRow.size(), text.find('\n', at + 1) - at - kRow.size());
     }
 
     std::unique_ptr<MainWindow> window;
@@ -581,6 +656,70 @@ TEST_F(KeptWork, ARecordingSampledByAProgramHeldUpIsSavedWholeAndAnalysesAsTheTa
     judgeLoops(analysed.table, back, analysed.channels);
     EXPECT_GE(analysed.table.rows.size(), 20u);
     EXPECT_EQ(formatLoopTable(analysed.table, TableFormat::Tsv), shown);
+}
+
+// The simulated catheter sampled, Tarvik > Settings... (Whole channel) accepted while it samples,
+// which analyses nothing, Tarvik > Analyze while sampling turned on once it stopped (the analysis
+// begins with the next record), sampled again: the desktop analyses the second record alone. File >
+// Save Settings... and File > Save Recording As... then keep what it analysed: `vantrel analyze
+// --settings` of the saved recording finds as many loops and prints the table File > Export Table
+// wrote, byte for byte, and so does the recording opened again with its settings.
+TEST_F(KeptWork, SettingsSavedAfterAnalysingWhileSamplingAnalyseTheSameRecordsOnTheCommandLine) {
+    AnalyseWhileSamplingFromTheSecondRecord();
+    const std::filesystem::path table = ::Testing::UniqueTempPath("while-sampling.tsv");
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("while-sampling.csv");
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("while-sampling.vset");
+    const std::filesystem::path printed = ::Testing::UniqueTempPath("while-sampling-cli.tsv");
+    const std::string shown = ExportedTable(table);
+    SaveAs(u"Save Recording As...", saved);
+    SaveAs(u"Save Settings...", settings);
+    EXPECT_EQ(CommandLineOfSecondRecord(saved, settings, shown, printed), "");
+
+    // Opened again with its settings, the recording shows the same table.
+    window->Open(saved, readRecordingFile(saved), readSettingsFile(settings), settings);
+    Settle();
+    EXPECT_EQ(ExportedTable(table), shown);
+    for (const auto& file : {table, saved, settings, printed})
+        std::filesystem::remove(file);
+}
+
+// The same settings with loop 2 unchecked in the loop view, opened with another recording of two
+// records: the loops they leave out are included, and the records sampled since Analyze while sampling
+// was turned on are analysed again, the second alone, as `vantrel analyze --settings` analyses them.
+TEST_F(KeptWork, SettingsAnalysingWhileSamplingAnalyseTheirRecordsOfAnotherRecording) {
+    AnalyseWhileSamplingFromTheSecondRecord();
+    Choose(3, u"Loop View");
+    const ModuleView* loopView = window->View(4);
+    ASSERT_NE(loopView, nullptr);
+    LoopView::uncheck(loopView->Window(), {{2, 2}});
+    Settle();
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("while-sampling.csv");
+    const std::filesystem::path other = ::Testing::UniqueTempPath("while-sampling-other.csv");
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("while-sampling.vset");
+    const std::filesystem::path table = ::Testing::UniqueTempPath("while-sampling.tsv");
+    const std::filesystem::path printed = ::Testing::UniqueTempPath("while-sampling-cli.tsv");
+    SaveAs(u"Save Recording As...", saved);
+    SaveAs(u"Save Settings...", settings);
+    // The first record twice, the second at the second's start time.
+    const Recording back = readRecordingFile(saved);
+    Recording twice(back.channels());
+    twice.addRecord(back.record(0));
+    Record again = back.record(0);
+    again.setStartTime(back.record(1).startTime());
+    twice.addRecord(std::move(again));
+    std::ofstream(other) << exportDelimitedRecording(twice);
+
+    CollectBoxes();
+    window->Open(other, readRecordingFile(other), readSettingsFile(settings), settings);
+    Settle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(win32::Utf16ToUtf8(boxes[0]).find("this is another recording: every loop is included"),
+              std::string::npos)
+        << win32::Utf16ToUtf8(boxes[0]);
+    const std::string err = CommandLineOfSecondRecord(other, settings, ExportedTable(table), printed);
+    EXPECT_NE(err.find("this is another recording: every loop is included"), std::string::npos) << err;
+    for (const auto& file : {saved, other, settings, table, printed})
+        std::filesystem::remove(file);
 }
 
 // A record whose sampling stopped before its first sample came, or that has none yet, holds nothing:
