@@ -89,8 +89,8 @@ struct CommandLineWords {
 CommandLineWords analyze(const fs::path& recording, const std::vector<std::string>& arguments,
                          const fs::path& settings) {
     const fs::path table = recording.parent_path() / "table.tsv";
-    std::vector<std::string> all{"analyze",         recording.string(), "-o", table.string(),
-                                 "--save-settings", settings.string()};
+    std::vector<std::string> all{"analyze",      recording.string(), "-o",
+                                 table.string(), "--save-settings",  settings.string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const std::vector<std::string_view> views(all.begin(), all.end());
     std::ostringstream out, err;
@@ -101,7 +101,8 @@ CommandLineWords analyze(const fs::path& recording, const std::vector<std::strin
     const std::string prefix = "vantrel: warning: " + recording.string() + ": ";
     std::istringstream warned(err.str());
     for (std::string line; std::getline(warned, line);)
-        if (line.starts_with(prefix) && !line.ends_with(" leaves them out") && !line.ends_with(" leaves it out"))
+        if (line.starts_with(prefix) && !line.ends_with(" leaves them out") &&
+            !line.ends_with(" leaves it out"))
             words.warnings.push_back(line.substr(prefix.size()));
     constexpr std::string_view kUndefined = "\tnot defined\t";
     std::ifstream rows(table, std::ios::binary);
