@@ -347,34 +347,32 @@ void MainWindow::AnalyseKeptRegionAgain(const std::u16string& loopFormula) {
         RunAnalysisQueue();
         return;
     }
-    automation.Call(u"ReselectTarvikAnalyzedRegion", {});
-    RunAnalysisQueue();
-    AnalysisRequest request;
-    request.settings = SettingsStreams{};
-    bool accepted = false;
-    std::exception_ptr refused;
-    answerSettings(request, {}, accepted, refused, true);
-    automation.Call(u"OpenTarvikSettings", {});
-    RunAnalysisQueue();
+    AnalyseKeptRegionWith({}, true);
 }
 
 // The region the settings analysed selected again and analysed with end-diastole from the pressure:
 // the module's Settings dialog answered with the channels and pressure detection, as the command line
 // answers it. False when the dialog did not take them.
 bool MainWindow::AnalyseKeptRegionFromPressure(const AnalysisChannels& channels) {
+    AnalysisRequest request;
+    request.channels = channels;
+    return AnalyseKeptRegionWith(std::move(request),
+                                 analysedStretch(mSession->Document(), mSession->GetRecording()).has_value());
+}
+
+// The region the settings analysed selected again and the module's Settings dialog answered with
+// request's choices; keptStretch analyses that region as the selection.
+bool MainWindow::AnalyseKeptRegionWith(AnalysisRequest request, bool keptStretch) {
     const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
     if (!document)
         return false;
     Automation automation(mModule.framework(), *document.Get());
     automation.Call(u"ReselectTarvikAnalyzedRegion", {});
     RunAnalysisQueue();
-    AnalysisRequest request;
-    request.channels = channels;
     request.settings = SettingsStreams{};
     bool accepted = false;
     std::exception_ptr refused;
-    answerSettings(request, {}, accepted, refused,
-                   analysedStretch(mSession->Document(), mSession->GetRecording()).has_value());
+    answerSettings(request, {}, accepted, refused, keptStretch);
     automation.Call(u"OpenTarvikSettings", {});
     RunAnalysisQueue();
     return accepted && !refused;

@@ -150,6 +150,9 @@ private:
     // The same with end-diastole from the pressure of channels; false when the module's Settings
     // dialog did not take them.
     bool AnalyseKeptRegionFromPressure(const AnalysisChannels& channels);
+    // Either of them: the Settings dialog answered with request's choices, the kept stretch analysed as
+    // the selection where keptStretch.
+    bool AnalyseKeptRegionWith(AnalysisRequest request, bool keptStretch);
     RecordingDocumentListener* Listener() { return this; }
     void Layout();
     // What the frames tell of being minimised, maximised, restored, moved or sized.
