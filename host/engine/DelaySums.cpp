@@ -85,8 +85,24 @@ int lanesOf(std::size_t q, std::size_t n) {
     const __m256d clipped = _mm256_set1_pd(-kClipped), one = _mm256_set1_pd(1.0);
     const __m256d laneSteps = _mm256_setr_pd(0.0, steps, 2.0 * steps, 3.0 * steps);
     const auto apart = static_cast<std::ptrdiff_t>(steps);
+    // Without a floor or a best a four is left only where its sums are all -infinity or NaN, which no
+    // value added (at most 0) moves: every four may take every profile, and those left are found at
+    // the end.
+    const bool unpruned = !(floor > -std::numeric_limits<double>::infinity()) &&
+                          !(best > -std::numeric_limits<double>::infinity());
     for (const ProfileAt& p : profiles) {
         const RunPlaces run = runPlaces(p, delays);
+        if (unpruned && apart == 1 && run.clear && run.nearest - static_cast<double>(4 * fours - 1) >= 1.0 &&
+            run.nearest <= p.last - 1.0) {
+            // Every step of the fours within the profile: each four read at once.
+            const double* const top = p.l + static_cast<std::ptrdiff_t>(run.nearest);
+            for (std::size_t q = 0; q < fours; ++q) {
+                const __m256d add = _mm256_permute4x64_pd(
+                    _mm256_loadu_pd(top - static_cast<std::ptrdiff_t>(4 * q) - 3), 0x1b);
+                _mm256_storeu_pd(sums + 4 * q, _mm256_add_pd(_mm256_loadu_pd(sums + 4 * q), add));
+            }
+            continue;
+        }
         const __m256d end = _mm256_set1_pd(p.last);
         const __m256d startIn =
             run.side > 0 ? _mm256_castsi256_pd(_mm256_set1_epi64x(-1)) : _mm256_setzero_pd();
@@ -131,6 +147,14 @@ int lanesOf(std::size_t q, std::size_t n) {
         if (live == 0)
             break;
     }
+    if (unpruned)
+        for (std::size_t q = 0; q < fours; ++q) {
+            const __m256d sum = _mm256_loadu_pd(sums + 4 * q);
+            const int lanes = _mm256_movemask_pd(
+                _mm256_and_pd(_mm256_cmp_pd(sum, least, _CMP_GE_OQ), _mm256_cmp_pd(sum, above, _CMP_GT_OQ)));
+            if ((lanes & lanesOf(q, n)) == 0)
+                live &= ~(std::uint64_t{1} << q);
+        }
     return live;
 }
 

@@ -125,7 +125,7 @@ template <std::size_t Block, typename Value>
 }
 
 // correlateInBlocks in the lanes of AVX2: sixteen places at once, then four, each lane's sum over w in
-// its order.
+// its order; fewer than four left, the last four places again (the same sums written once more).
 template <typename Value>
 [[gnu::target("avx2")]] void correlateWide(const Value* x, std::span<const double> w, double* c,
                                            std::size_t places) {
@@ -145,11 +145,13 @@ template <typename Value>
         _mm256_storeu_pd(c + i + 8, s2);
         _mm256_storeu_pd(c + i + 12, s3);
     }
-    for (; i + 4 <= places; i += 4) {
+    while (i < places && places >= 4) {
+        const std::size_t at = std::min(i, places - 4);
         __m256d s = _mm256_setzero_pd();
         for (std::size_t j = 0; j < w.size(); ++j)
-            s = _mm256_add_pd(s, _mm256_mul_pd(fourAt(x + i + j), _mm256_set1_pd(w[j])));
-        _mm256_storeu_pd(c + i, s);
+            s = _mm256_add_pd(s, _mm256_mul_pd(fourAt(x + at + j), _mm256_set1_pd(w[j])));
+        _mm256_storeu_pd(c + at, s);
+        i = at + 4;
     }
     correlateInBlocks<1>(x + i, w, c + i, places - i);
 }
@@ -389,6 +391,10 @@ std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count) const
     return found;
 }
 
+void RPeakShape::likelihoodsInto(Tick first, std::span<double> out) const {
+    logLikelihoods(first, mShape, mEnergy, out);
+}
+
 std::vector<double> RPeakShape::likelihoods(Tick first, std::size_t count, double part) const {
     std::vector<double> found(count);
     likelihoodsInto(first, moved(part), found);
@@ -507,12 +513,20 @@ void RPeakShape::likelihoodsAtSteps(Tick first, std::span<const Moved> moved, st
     }
 }
 
-RPeakShape::Fit RPeakShape::fit(Tick peak) const {
+bool RPeakShape::fitsAt(Tick peak) const {
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(peak) - static_cast<std::ptrdiff_t>(mPeak);
-    if (!made() || start < 0 || static_cast<std::size_t>(start) + mShape.size() > mSamples.size())
+    return made() && start >= 0 && static_cast<std::size_t>(start) + mShape.size() <= mSamples.size();
+}
+
+RPeakShape::Fit RPeakShape::fit(Tick peak) const {
+    // Within the samples the squares are finite: the scale's part of a window is at most the window
+    // (Cauchy-Schwarz), whose samples are finite floats.
+    if (!fitsAt(peak))
         return {0.0, std::numeric_limits<double>::infinity()};
-    std::vector<double> x(mSamples.begin() + start,
-                          mSamples.begin() + start + static_cast<std::ptrdiff_t>(mShape.size()));
+    const auto start = static_cast<std::ptrdiff_t>(peak) - static_cast<std::ptrdiff_t>(mPeak);
+    // The thread's buffer serves each fit in turn.
+    thread_local std::vector<double> x;
+    x.assign(mSamples.begin() + start, mSamples.begin() + start + static_cast<std::ptrdiff_t>(mShape.size()));
     withoutLine(x);
     double c = 0.0;
     for (std::size_t j = 0; j < x.size(); ++j)

@@ -65,6 +65,8 @@ public:
     /// The log-likelihood of the R peak at each tick from first to first + count - 1 (0 where the
     /// window does not fit in the samples).
     std::vector<double> likelihoods(Tick first, std::size_t count) const;
+    /// likelihoods(first, out.size()) into out: the same values, without a buffer of its own.
+    void likelihoodsInto(Tick first, std::span<double> out) const;
     /// The same at first + i + part for i below count (part in [0, 1)): the shape moved by part on the
     /// cubic through the four of its samples about each place (Catmull and Rom 1974).
     std::vector<double> likelihoods(Tick first, std::size_t count, double part) const;
@@ -93,6 +95,9 @@ public:
         double squares = 0.0;
     };
     Fit fit(Tick peak) const;
+    /// Whether fit(peak) fits the shape to a window of the samples (its squares finite, the samples
+    /// holding no missing one): the shape is made and its window about peak lies within them.
+    bool fitsAt(Tick peak) const;
 
 private:
     // The peak, the energy and the noise of the shape made of windows about used.

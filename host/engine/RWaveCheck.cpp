@@ -31,15 +31,21 @@ public:
     // The spread only where asked: a noisy ECG's places and the shape's places take none.
     Delays(const std::vector<EcgWave>& waves, std::span<const double> pressureBeats, double beat,
            bool withSpread)
-        : mPressure(pressureBeats) {
+        : mPressure(pressureBeats),
+          mInOrder(std::adjacent_find(pressureBeats.begin(), pressureBeats.end(),
+                                      [](double a, double b) { return !(a <= b); }) == pressureBeats.end()) {
         // Each certain R wave to the pressure beat nearest it, then nearest it moved on by their median.
         std::vector<std::optional<std::size_t>> nearest(waves.size());
         const auto findNearest = [&](double delay, double reach) {
-            forEachBeat(waves.size(), [&](std::size_t k) {
-                nearest[k] = placedSharply(waves[k])
-                                 ? nearestPressure(static_cast<double>(waves[k].tick) + delay, reach)
-                                 : std::nullopt;
-            });
+            inPieces(waves.size(), piecesOf(waves.size(), kLeastBeatsApiece),
+                     [&](std::size_t, std::size_t first, std::size_t end) {
+                         std::optional<std::size_t> after;
+                         for (std::size_t k = first; k < end; ++k)
+                             nearest[k] = placedSharply(waves[k])
+                                              ? nearestPressure(static_cast<double>(waves[k].tick) + delay,
+                                                                reach, after)
+                                              : std::nullopt;
+                     });
         };
         findNearest(0.0, 0.5 * beat);
         std::vector<double> all;
@@ -90,9 +96,23 @@ public:
             std::span<const std::pair<Tick, double>>(mDelays),
             [tick](const std::pair<Tick, double>& d) { return d.first < tick; })];
     }
-    // The pressure beat nearest a tick within reach of it.
-    std::optional<std::size_t> nearestPressure(double tick, double reach) const {
-        const std::size_t after = partitionPoint(mPressure, [tick](double t) { return t < tick; });
+    // The pressure beat nearest a tick within reach of it. from: where known, the first pressure beat at
+    // or after a tick near this one; then this tick's.
+    std::optional<std::size_t> nearestPressure(double tick, double reach,
+                                               std::optional<std::size_t>& from) const {
+        // The pressure's beats in order: a tick near the last one's is a few steps from its beat, the
+        // same beat as a search finds.
+        std::size_t after = 0;
+        if (from && mInOrder) {
+            after = *from;
+            while (after > 0 && !(mPressure[after - 1] < tick))
+                --after;
+            while (after < mPressure.size() && mPressure[after] < tick)
+                ++after;
+        } else {
+            after = partitionPoint(mPressure, [tick](double t) { return t < tick; });
+        }
+        from = after;
         std::optional<std::size_t> best;
         for (std::size_t c = after > 0 ? after - 1 : 0; c < std::min(mPressure.size(), after + 1); ++c)
             if (std::fabs(mPressure[c] - tick) <= reach &&
@@ -103,6 +123,7 @@ public:
 
 private:
     std::span<const double> mPressure;
+    bool mInOrder;                                // whether the pressure's beats rise (none missing)
     std::vector<std::pair<Tick, double>> mDelays; // the tick of each certain R wave, and its delay
     std::vector<double> mTypicalAt;
     double mSpread = kTickSpread;
@@ -160,13 +181,15 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvid
     // shape would pull the wave to the first place it fits. The pressure alone places it.
     const double likely = kDelaySpreads * spread;
     for (const double at : {expected - likely, expected + likely})
-        if (!std::isfinite(ecg.shape->fit(static_cast<Tick>(std::llround(at))).squares))
+        if (!ecg.shape->fitsAt(static_cast<Tick>(std::llround(at))))
             return {std::clamp<Tick>(static_cast<Tick>(std::llround(expected)), 0, ecg.end - 1),
                     {NoteKind::Unreadable, 0.0f, 0.0f},
                     false};
     const auto [first, count] = spanAbout(ecg, near, static_cast<Tick>(std::llround(expected)));
-    const std::vector<double> shape = ecg.shape->likelihoods(first, count);
-    std::vector<double> weights = shape;
+    // The thread's buffers serve each wave in turn.
+    thread_local std::vector<double> weights, own;
+    weights.resize(count);
+    ecg.shape->likelihoodsInto(first, weights);
     for (std::size_t i = 0; i < count; ++i) {
         const double from = static_cast<double>(first) + static_cast<double>(i) - expected;
         weights[i] -= from * from / (2.0 * spread * spread);
@@ -177,7 +200,8 @@ EcgWave placeOnNoisyEcg(Tick near, double expected, double spread, const EcgEvid
         return {placed, {unlike, 0.0f, 0.0f}, true};
     // The ECG's own peak about the place, by the shape alone.
     const auto [around, aroundCount] = spanAbout(ecg, placed, placed);
-    const std::vector<double> own = ecg.shape->likelihoods(around, aroundCount);
+    own.resize(aroundCount);
+    ecg.shape->likelihoodsInto(around, own);
     const auto peak = static_cast<std::size_t>(std::max_element(own.begin(), own.end()) - own.begin());
     const double later = expected - static_cast<double>(around) - static_cast<double>(peak);
     if (std::fabs(later) > std::max(static_cast<double>(ecg.within) - 0.5,
@@ -410,11 +434,15 @@ void refineExpected(std::span<const double> pressureBeats, std::vector<double>& 
                 }
             };
             // By whole samples about the local and the overall delay, then by tenths about the best; the
-            // local delay's sum, tried first, is the floor of the whole samples'.
+            // local delay's sum, tried first, is the floor of the whole samples'. Where the two are one
+            // (half the beats of a noisy half hour), the second run's sums are the first's, none above
+            // the best: it is tried once.
             const double local = pressureBeats[i] - expected[i];
             std::array<double, 4> atLocal{};
             sumRun(nearSpan, std::span<const double>(&local, 1), 1.0, atLocal.data());
-            for (const double start : {local, overall}) {
+            const std::array<double, 2> starts{local, overall};
+            for (std::size_t run = 0; run < (overall == local ? 1 : 2); ++run) {
+                const double start = starts[run];
                 tried.clear();
                 for (Tick shift = -reach; shift <= reach; ++shift)
                     tried.push_back(start + static_cast<double>(shift));
@@ -453,7 +481,9 @@ public:
                         const double at = expected[*owned[k]];
                         const auto [first, count] = spanAbout(*ecg, static_cast<Tick>(std::llround(at)),
                                                               static_cast<Tick>(std::llround(at)));
-                        const std::vector<double> l = ecg->shape->likelihoods(first, count);
+                        thread_local std::vector<double> l; // the thread's, for each wave in turn
+                        l.resize(count);
+                        ecg->shape->likelihoodsInto(first, l);
                         if (l.empty())
                             return;
                         const double top = *std::max_element(l.begin(), l.end());
@@ -559,10 +589,15 @@ std::vector<EcgWave> checkAgainstPressure(const std::vector<EcgWave>& waves,
         forEachBeat(batch, pressureBeats.size(), [&](std::size_t i) {
             expected[i] = pressureBeats[i] - delays.typical(pressureBeats[i]);
         });
-        forEachBeat(batch, waves.size(), [&](std::size_t k) {
-            const auto tick = static_cast<double>(waves[k].tick);
-            nearest[k] = delays.nearestPressure(tick + delays.typical(tick), kPressureReach * 0.5 * ecg.beat);
-        });
+        batch.add(waves.size(), piecesOf(waves.size(), kLeastBeatsApiece),
+                  [&](std::size_t, std::size_t first, std::size_t end) {
+                      std::optional<std::size_t> after;
+                      for (std::size_t k = first; k < end; ++k) {
+                          const auto tick = static_cast<double>(waves[k].tick);
+                          nearest[k] = delays.nearestPressure(tick + delays.typical(tick),
+                                                              kPressureReach * 0.5 * ecg.beat, after);
+                      }
+                  });
         batch.run();
     }
     // Each pressure beat is the beat of the R wave nearest where the typical delay puts it.

@@ -728,7 +728,9 @@ std::vector<EcgWave> ecgWaves(const std::vector<Tick>& ticks, const std::vector<
         wave.note.kind = evidence.noisy ? RWaveNote::Kind::Certain : own[k];
         // The shape fits best about the extreme; on a noisy ECG the wave goes there.
         const Tick first = std::max<Tick>(0, ticks[k] - static_cast<Tick>(evidence.reach));
-        const std::vector<double> l = evidence.shape->likelihoods(first, 2 * evidence.reach + 1);
+        thread_local std::vector<double> l; // the thread's, for each wave in turn
+        l.resize(2 * evidence.reach + 1);
+        evidence.shape->likelihoodsInto(first, l);
         const PeakOdds odds = peakOdds(l, evidence.within);
         const Tick best = first + static_cast<Tick>(odds.best);
         if (evidence.noisy) {

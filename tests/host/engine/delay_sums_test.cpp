@@ -89,6 +89,37 @@ TEST(DelaySums, AreEachDelaysReadsInOrderWhereverTheRunLies) {
     }
 }
 
+// Without a floor or a best, a four whose sums all reach -infinity (a profile's value at a place) is
+// left as it is in lanes and not: the same sums, and the same fours come back, whether the run lies
+// within the profiles or across an end.
+TEST(DelaySums, LeaveTheSameFoursWhereAProfileHoldsMinusInfinity) {
+    for (const double from : {2.0, 6.3}) {
+        Profiles profiles(0.0, 13);
+        // From 2.0 the run lies within the profiles (places 60 down to 20 of the first): delays 12 to
+        // 15, a whole four, read -infinity in the second profile, and delay 20 in the fourth. From 6.3
+        // it runs over their starts.
+        for (const int place : {44, 45, 46, 47})
+            profiles.values[1][static_cast<std::size_t>(place + 10 + 1)] =
+                -std::numeric_limits<double>::infinity();
+        profiles.values[3][40] = -std::numeric_limits<double>::infinity();
+        std::vector<double> delays;
+        for (int k = -20; k <= 20; ++k)
+            delays.push_back(from + 0.1 * k);
+        std::array<std::array<double, kRunMost>, 2> sums{};
+        std::array<std::uint64_t, 2> live{};
+        for (const std::size_t lanes : {1, 4})
+            live[lanes / 4] = sumRun(profiles.at, delays, 1.0, sums[lanes / 4].data(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(), lanes);
+        EXPECT_EQ(live[1], live[0]) << "from " << from;
+        for (std::size_t k = 0; k < delays.size(); ++k)
+            ASSERT_EQ(sums[1][k], sums[0][k]) << "from " << from << ", delay " << k;
+        const std::vector<double> plain = plainSums(profiles.at, delays);
+        for (std::size_t k = 0; k < delays.size(); ++k)
+            ASSERT_EQ(sums[1][k], plain[k]) << "from " << from << ", delay " << k;
+    }
+}
+
 // With a floor and a best so far, a four is left only where each of its delays' plain sums lies below
 // the floor or at most at the best, and the fours kept have the plain sums.
 TEST(DelaySums, LeaveAFourOnlyWhereNoneOfItsDelaysCanBeTheBest) {

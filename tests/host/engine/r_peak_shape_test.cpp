@@ -2,7 +2,7 @@
 // every length (the blocks' rests included), the R peak is likeliest at its own place, a tick or a part
 // of a sample, a window that leaves the record has none, and several moved shapes at once give each
 // one's own; its top is where the peaks lie from its places; the exponential that passes over a weight
-// too small to count is exp itself.
+// too small to count is exp itself; a fit has squares where its window lies in the record.
 
 #include "host/engine/RPeakShape.h"
 
@@ -118,6 +118,20 @@ TEST(RPeakShape, HasNoLikelihoodWhereItsWindowLeavesTheRecord) {
             if (fits)
                 EXPECT_EQ(at, shape.likelihoods(place, 1, part)[0]) << "place " << place << ", part " << part;
         }
+    }
+    // The likelihoods at the ticks into a buffer are the same; a fit has squares (finite) where its
+    // window lies in the record, and fitsAt says so.
+    const std::vector<double> whole = shape.likelihoods(-30, ecg.samples.size() + 60);
+    std::vector<double> into(whole.size(), -1.0);
+    shape.likelihoodsInto(-30, into);
+    EXPECT_EQ(into, whole);
+    for (Tick place = -30; place < size + 30; ++place) {
+        const bool fitted = std::isfinite(shape.fit(place).squares);
+        EXPECT_EQ(shape.fitsAt(place), fitted) << "place " << place;
+        if (place < 0 || place >= size)
+            EXPECT_FALSE(fitted) << "place " << place;
+        if (place >= 20 && place + 20 < size)
+            EXPECT_TRUE(fitted) << "place " << place;
     }
 }
 
