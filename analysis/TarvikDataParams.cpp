@@ -3,9 +3,11 @@
 
 #include "analysis/LoopParamNames.h"
 #include "analysis/LoopParameters.h"
+#include "core/ModuleWorkers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -125,22 +127,104 @@ struct DisplayUnits {
     double pressureFactor = 1.0, volumeFactor = 1.0;
 };
 
-double LoopDisplayValue(ILoopDataDocument& document, const DisplayUnits& units, std::int32_t id,
+// document: none where the channels' units are those the analysis read (the levels stay as they are).
+double LoopDisplayValue(ILoopDataDocument* document, const DisplayUnits& units, std::int32_t id,
                         const TarvikEvent& loop) {
     if (!IsLevel(id))
         return ScaledLoopParamValue(id, loop, units.pressureFactor, units.volumeFactor);
     ParamScaling scaling;
     double value = LoopParamValue(loop, id, scaling);
-    document.ApplyChannelScaling(scaling.pressure ? units.pressure : units.volume, value);
+    if (document != nullptr)
+        document->ApplyChannelScaling(scaling.pressure ? units.pressure : units.volume, value);
     return value;
+}
+
+// Loops enough to share their values' reading among the module's workers.
+constexpr std::size_t kManyLoops = 1024;
+
+// A value into its column: as a float while every finite value of the column is a float's value (the
+// statistics leave out what is not finite, whatever NaN it is); false where it is not, and the column
+// turns to doubles.
+bool PutNarrow(float* narrow, std::size_t i, double value) {
+    const auto single = static_cast<float>(value);
+    narrow[i] = single;
+    return single == value || !std::isfinite(value);
+}
+
+// Whether 0 and 1 of the pressure and of the volume (scaled: as ApplyChannelScaling gives them) stay
+// 0 and 1: a unit conversion, value' = scale value + offset, that leaves the values as they are.
+bool Unscaled(const double (&scaled)[4]) {
+    return scaled[0] == 0.0 && scaled[1] == 1.0 && scaled[2] == 0.0 && scaled[3] == 1.0;
+}
+
+// The values of the loops whose events lie at at[i] (none: a loop not read), in parts on the workers,
+// as LoopParamValues reads them one by one: a column turns to doubles from its first value that is no
+// float's, the values before it kept as the floats they were.
+template <class ParamValues>
+void ReadParamValues(ParamValues& kept, const DisplayUnits& units,
+                     const std::vector<const unsigned char*>& at, Ovo::Workers& workers) {
+    const std::size_t included = at.size(), n = kept.ids.size();
+    const std::size_t parts = std::min(workers.Parts(), included);
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    // firstWide[p * n + k]: the first loop of part p whose value of column k is no float's.
+    std::vector<std::size_t> firstWide(parts * n, kNone);
+    const auto loopAt = [&at](std::size_t i, TarvikEvent& loop) {
+        if (at[i] == nullptr)
+            return false;
+        std::memcpy(static_cast<void*>(&loop), at[i], sizeof loop);
+        return true;
+    };
+    workers.Run(parts, [&](std::size_t p) {
+        TarvikEvent loop;
+        std::size_t* const wide = firstWide.data() + p * n;
+        for (std::size_t i = included * p / parts; i < included * (p + 1) / parts; ++i) {
+            if (!loopAt(i, loop))
+                continue;
+            kept.usable[i] = loop.state != TarvikEvent::Marked;
+            for (std::size_t k = 0; k < n; ++k)
+                if (!PutNarrow(kept.columns[k].narrow.data(), i,
+                               LoopDisplayValue(nullptr, units, kept.ids[k], loop)) &&
+                    wide[k] == kNone)
+                    wide[k] = i;
+        }
+    });
+    // The columns that turn to doubles, from the first loop of each whose value is no float's: a second
+    // pass in parts takes their values as doubles from there on, and those before as the floats they were.
+    std::vector<std::size_t> wideColumns, wideFrom;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t from = kNone;
+        for (std::size_t p = 0; p < parts && from == kNone; ++p)
+            from = firstWide[p * n + k];
+        if (from == kNone)
+            continue;
+        wideColumns.push_back(k);
+        wideFrom.push_back(from);
+        kept.columns[k].wide.resize(included);
+    }
+    if (wideColumns.empty())
+        return;
+    workers.Run(parts, [&](std::size_t p) {
+        TarvikEvent loop;
+        for (std::size_t i = included * p / parts; i < included * (p + 1) / parts; ++i) {
+            const bool read = loopAt(i, loop);
+            for (std::size_t w = 0; w < wideColumns.size(); ++w) {
+                typename ParamValues::Column& column = kept.columns[wideColumns[w]];
+                column.wide[i] = read && i >= wideFrom[w]
+                                     ? LoopDisplayValue(nullptr, units, kept.ids[wideColumns[w]], loop)
+                                     : column.narrow[i];
+            }
+        }
+    });
+    for (const std::size_t k : wideColumns)
+        std::vector<float>().swap(kept.columns[k].narrow);
 }
 
 } // namespace
 
 double TarvikData::DisplayValue(std::int32_t id, const TarvikEvent& loop) {
     const std::uint32_t pressure = mDocument.GetPressureChannel(), volume = mDocument.GetVolumeChannel();
-    return LoopDisplayValue(mDocument, {pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)}, id,
-                            loop);
+    return LoopDisplayValue(&mDocument, {pressure, volume, ChannelFactor(pressure), ChannelFactor(volume)},
+                            id, loop);
 }
 
 double TarvikData::DisplayValue(std::int32_t id, const PVAEvent& pva) {
@@ -189,24 +273,30 @@ const TarvikData::ParamValues& TarvikData::LoopParamValues(const std::vector<std
     for (ParamValues::Column& column : kept.columns)
         column.narrow.assign(included, 0.0f);
     kept.usable.assign(included, 0);
+    // Many loops that the host keeps in place are read on the workers too, where the channels' units
+    // are those the analysis read (the document is not asked to scale each level from several threads).
+    Ovo::Workers* const workers =
+        included >= kManyLoops && Unscaled(key.scaled) ? Ovo::ModuleWorkers() : nullptr;
+    std::vector<const unsigned char*> at;
+    if (workers != nullptr && mVchan.HostLoopsInPlace(key.included, at)) {
+        ReadParamValues(kept, units, at, *workers);
+        kept.key = key;
+        return kept;
+    }
     TarvikEvent loop;
     for (std::size_t i = 0; i < included; ++i) {
         if (!mVchan.GetHostLoop(static_cast<std::int32_t>(i), loop))
             continue;
         kept.usable[i] = loop.state != TarvikEvent::Marked;
         for (std::size_t k = 0; k < n; ++k) {
-            const double value = LoopDisplayValue(mDocument, units, kept.ids[k], loop);
+            const double value = LoopDisplayValue(&mDocument, units, kept.ids[k], loop);
             ParamValues::Column& column = kept.columns[k];
             if (!column.wide.empty()) {
                 column.wide[i] = value;
                 continue;
             }
-            // The statistics leave out what is not finite, whatever NaN it is.
-            const auto narrow = static_cast<float>(value);
-            if (narrow == value || !std::isfinite(value)) {
-                column.narrow[i] = narrow;
+            if (PutNarrow(column.narrow.data(), i, value))
                 continue;
-            }
             column.wide.assign(column.narrow.begin(), column.narrow.end());
             column.wide[i] = value;
             std::vector<float>().swap(column.narrow);

@@ -323,6 +323,26 @@ bool VChanData::GetHostLoop(std::int32_t i, TarvikEvent& out) {
     return ReadEvent(mLoopReader, Loops, Space::Included, i, &out, sizeof(TarvikEvent), place);
 }
 
+bool VChanData::HostLoopsInPlace(std::int32_t count, std::vector<const unsigned char*>& at) {
+    const OneKeptAnswer answered(*this);
+    KeptEvents* const kept = KeptEventsFor(Loops, sizeof(TarvikEvent));
+    if (kept == nullptr)
+        return false;
+    at.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Place place;
+        if (!Locate(Space::Included, i, place))
+            continue;
+        const RecordEvents* const events = EventsInPlace(*kept, Loops, place.record);
+        if (events == nullptr)
+            return false;
+        const auto offset = static_cast<std::size_t>(place.offset);
+        if (offset < events->count)
+            at[static_cast<std::size_t>(i)] = events->events + offset * events->size;
+    }
+    return true;
+}
+
 bool VChanData::GetHostLoopByIndex(std::int32_t i, TarvikEvent& out) {
     Place place;
     return ReadEvent(mLoopReader, Loops, Space::Global, i, &out, sizeof(TarvikEvent), place);

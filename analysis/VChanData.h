@@ -78,6 +78,11 @@ public:
     bool GetLoop(std::int32_t i, TarvikEvent& out);
     // Included loop i as the host holds it, without the user's mark.
     bool GetHostLoop(std::int32_t i, TarvikEvent& out);
+    // Where the host keeps the events of every record in place, the bytes of each of the included loops
+    // 0 .. count - 1 (a TarvikEvent, as GetHostLoop copies it; null for a loop it does not hold) into
+    // at, so that several threads may read them while the loops stay as they are; false otherwise
+    // (GetHostLoop reads them).
+    bool HostLoopsInPlace(std::int32_t count, std::vector<const unsigned char*>& at);
     // Loop i by global index as the host holds it, without the user's mark.
     bool GetHostLoopByIndex(std::int32_t i, TarvikEvent& out);
     bool GetPVAByIndex(std::int32_t i, PVAEvent& out);

@@ -4,6 +4,7 @@
 #include "analysis/PVRelation.h"
 #include "analysis/ParamStats.h"
 #include "analysis/TarvikData.h"
+#include "core/ModuleWorkers.h"
 #include "tests/analysis/LoopDataFixture.h"
 #include "tests/support/StrdDataset.h"
 
@@ -1442,6 +1443,57 @@ TEST_F(LoopDataTest, ColumnsKeptAsFloatsGiveTheFiguresOfTheirValuesAsDoubles) {
                                                  << testing::PrintToString(expected);
     }
     EXPECT_EQ(Stats(*data, Tarvik::LP_Tau).count, 0);
+}
+
+// The parameters' values of many loops whose events the host keeps in place are read on the module's
+// workers: the statistics are bit for bit those of one thread, for columns that are doubles from the first
+// loop (Ped), turn to doubles in the last of them (Ved) or stay floats (Ves), loops the host marked and
+// loops left out; with the channels' units scaled they are read on one thread, and scaled.
+TEST_F(LoopDataTest, ParameterValuesReadOnTheWorkersAreThoseOfOneThread) {
+    const std::vector<std::int32_t> ids{Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_Ves, Tarvik::LP_Vmin,
+                                        Tarvik::LP_SV,  Tarvik::LP_SW,  Tarvik::LP_Tau, Tarvik::LP_dPdtMax};
+    document.tableIds = {ids.begin(), ids.end()};
+    std::vector<TarvikEvent> first = ScatteredOcclusion(1500), second = ScatteredOcclusion(700);
+    for (std::size_t i = 650; i < second.size(); ++i)
+        second[i].ved = second[i].vMax = second[i].ved + 0.1;
+    first[40].state = M;
+    second[3].state = M;
+    Ovo::Workers team(4);
+    // The statistics of a fresh loop data's analysis.
+    const auto statistics = [&](Ovo::Workers* workers, bool inPlace, bool scaled) {
+        data->Release();
+        data = new TarvikData(document);
+        data->GetVChanData().DefineChannels();
+        const Ovo::ScopedModuleWorkers shared(workers);
+        host.eventsInPlace = inPlace;
+        document.scaling.clear();
+        if (scaled)
+            document.scaling[document.pressureChannel] = {2.0, 1.5};
+        Analyse({first, second});
+        data->KeepHostEvents();
+        data->ApplyLoopSelection({7, 1600, 2190});
+        data->ClearLoopMap();
+        std::vector<LoopParamStatistics> asked(ids.size());
+        EXPECT_EQ(data->GetParamStatistics(static_cast<std::int32_t>(ids.size()), ids.data(), asked.data()),
+                  S_OK);
+        std::vector<double> figures;
+        for (const LoopParamStatistics& s : asked)
+            figures.insert(figures.end(), {static_cast<double>(s.count), s.mean, s.sd, s.minimum, s.maximum});
+        return figures;
+    };
+    const std::vector<double> unscaled = statistics(nullptr, false, false);
+    EXPECT_EQ(unscaled[0], 2200.0 - 5) << "the loops of Ved: two marked, three left out";
+    for (const bool scaled : {false, true}) {
+        const std::vector<double> one = scaled ? statistics(nullptr, false, true) : unscaled;
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (scaled ? "scaled, " : "") << (inPlace ? "in place" : "copied"));
+            const std::vector<double> shared = statistics(&team, inPlace, scaled);
+            EXPECT_TRUE(SameBits(shared, one)) << testing::PrintToString(shared) << "\n"
+                                               << testing::PrintToString(one);
+        }
+    }
+    EXPECT_NE(statistics(nullptr, true, true)[6], unscaled[6]) << "the mean of Ped, scaled";
 }
 
 // After a check, the areas computed anew and the relations fitted again each pass over every loop's
