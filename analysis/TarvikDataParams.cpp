@@ -81,23 +81,27 @@ void SumColumns(std::span<const T* const> columns, const std::vector<std::int32_
     }
 }
 
-// The columns of one element type with the statistics each is summed into, kColumnsSummedTogether
-// to a pass; the deviations, where asked for, in a second pass over each column.
+// The group of columns of one element type from first on, kColumnsSummedTogether of them (fewer at
+// the end), with the statistics each is summed into, in one pass; the deviations, where asked for, in
+// a second pass over each column.
 template <class T>
-void SumColumnsOfType(const std::vector<const T*>& columns, const std::vector<ParamStats*>& made,
-                      const std::vector<std::int32_t>& rows, bool deviations) {
-    for (std::size_t k = 0; k < columns.size(); k += kColumnsSummedTogether) {
-        const std::size_t n = std::min(kColumnsSummedTogether, columns.size() - k);
-        SumColumns<T>(std::span(columns).subspan(k, n), rows, std::span(made).subspan(k, n));
-    }
+void SumColumnGroup(const std::vector<const T*>& columns, const std::vector<ParamStats*>& made,
+                    std::size_t first, const std::vector<std::int32_t>& rows, bool deviations) {
+    const std::size_t n = std::min(kColumnsSummedTogether, columns.size() - first);
+    SumColumns<T>(std::span(columns).subspan(first, n), rows, std::span(made).subspan(first, n));
     if (deviations)
-        for (std::size_t k = 0; k < columns.size(); ++k) {
+        for (std::size_t k = first; k < first + n; ++k) {
             ParamStats column = *made[k];
             for (const std::int32_t row : rows)
                 column.AddDeviation(columns[k][row]);
             column.deviated = true;
             *made[k] = column;
         }
+}
+
+// The groups of columns of one element type (SumColumnGroup).
+template <class T> std::size_t ColumnGroups(const std::vector<const T*>& columns) {
+    return (columns.size() + kColumnsSummedTogether - 1) / kColumnsSummedTogether;
 }
 
 void WriteStats(const ParamStats& stats, double& minimum, double& maximum, double& mean,
@@ -139,7 +143,7 @@ double LoopDisplayValue(ILoopDataDocument* document, const DisplayUnits& units, 
     return value;
 }
 
-// Loops enough to share their values' reading among the module's workers.
+// Loops enough to share a pass over them among the module's workers.
 constexpr std::size_t kManyLoops = 1024;
 
 // A value into its column: as a float while every finite value of the column is a float's value (the
@@ -396,8 +400,21 @@ void TarvikData::BuildParamStats(std::vector<std::int32_t> ids, bool pva, bool d
                 wideMade.push_back(&made[k]);
             }
         }
-        SumColumnsOfType(narrow, narrowMade, rows, deviations);
-        SumColumnsOfType(wide, wideMade, rows, deviations);
+        // The groups are summed on the workers too where there are many loops.
+        const std::size_t narrowGroups = ColumnGroups(narrow), groups = narrowGroups + ColumnGroups(wide);
+        const auto sumGroup = [&](std::size_t g) {
+            if (g < narrowGroups)
+                SumColumnGroup(narrow, narrowMade, g * kColumnsSummedTogether, rows, deviations);
+            else
+                SumColumnGroup(wide, wideMade, (g - narrowGroups) * kColumnsSummedTogether, rows, deviations);
+        };
+        Ovo::Workers* const workers =
+            rows.size() >= kManyLoops && groups > 1 ? Ovo::ModuleWorkers() : nullptr;
+        if (workers != nullptr)
+            workers->Run(groups, sumGroup);
+        else
+            for (std::size_t g = 0; g < groups; ++g)
+                sumGroup(g);
     } else {
         // The loops' values, read once for every column.
         const double pressureFactor = ChannelFactor(mDocument.GetPressureChannel());

@@ -1446,9 +1446,9 @@ TEST_F(LoopDataTest, ColumnsKeptAsFloatsGiveTheFiguresOfTheirValuesAsDoubles) {
 }
 
 // The parameters' values of many loops whose events the host keeps in place are read on the module's
-// workers: the statistics are bit for bit those of one thread, for columns that are doubles from the first
-// loop (Ped), turn to doubles in the last of them (Ved) or stay floats (Ves), loops the host marked and
-// loops left out; with the channels' units scaled they are read on one thread, and scaled.
+// workers, and their statistics summed there: bit for bit those of one thread, for columns that are doubles
+// from the first loop (Ped), turn to doubles in the last of them (Ved) or stay floats (Ves), loops the host
+// marked and loops left out; with the channels' units scaled they are read on one thread, and scaled.
 TEST_F(LoopDataTest, ParameterValuesReadOnTheWorkersAreThoseOfOneThread) {
     const std::vector<std::int32_t> ids{Tarvik::LP_Ved, Tarvik::LP_Ped, Tarvik::LP_Ves, Tarvik::LP_Vmin,
                                         Tarvik::LP_SV,  Tarvik::LP_SW,  Tarvik::LP_Tau, Tarvik::LP_dPdtMax};
