@@ -143,9 +143,6 @@ double LoopDisplayValue(ILoopDataDocument* document, const DisplayUnits& units, 
     return value;
 }
 
-// Loops enough to share a pass over them among the module's workers.
-constexpr std::size_t kManyLoops = 1024;
-
 // A value into its column: as a float while every finite value of the column is a float's value (the
 // statistics leave out what is not finite, whatever NaN it is); false where it is not, and the column
 // turns to doubles.

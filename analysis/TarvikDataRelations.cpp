@@ -4,9 +4,11 @@
 
 #include "analysis/LineFit.h"
 #include "analysis/LoopParameters.h"
+#include "core/ModuleWorkers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Tarvik {
@@ -130,6 +132,30 @@ void TarvikData::ReadLoopLinePoints() {
         return;
     mLoopLinePointsKey.reset();
     mLoopLinePoints.assign(static_cast<std::size_t>(std::max(total, 0)), LoopLinePoint{});
+    const auto point = [](const TarvikEvent& loop) {
+        return LoopLinePoint{LoopVed(loop), loop.sw, loop.dPdtMax, LoopPes(loop), loop.state, true};
+    };
+    // Many loops that the host keeps in place are read on the workers too.
+    Ovo::Workers* const workers = mLoopLinePoints.size() >= kManyLoops ? Ovo::ModuleWorkers() : nullptr;
+    std::vector<const unsigned char*> at;
+    if (workers != nullptr && mVchan.HostLoopsByIndexInPlace(total, at)) {
+        const std::size_t loops = at.size(), parts = workers->Parts();
+        std::vector<std::uint8_t> partFailed(parts, 0);
+        workers->Run(parts, [&](std::size_t p) {
+            TarvikEvent loop;
+            for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i) {
+                if (at[i] == nullptr) {
+                    partFailed[p] = 1;
+                    continue;
+                }
+                std::memcpy(static_cast<void*>(&loop), at[i], sizeof loop);
+                mLoopLinePoints[i] = point(loop);
+            }
+        });
+        if (std::find(partFailed.begin(), partFailed.end(), 1) == partFailed.end())
+            mLoopLinePointsKey = key;
+        return;
+    }
     bool failed = false;
     TarvikEvent loop;
     for (std::int32_t i = 0; i < total; ++i) {
@@ -137,8 +163,7 @@ void TarvikData::ReadLoopLinePoints() {
             failed = true;
             continue;
         }
-        mLoopLinePoints[static_cast<std::size_t>(i)] = {LoopVed(loop), loop.sw,    loop.dPdtMax,
-                                                        LoopPes(loop), loop.state, true};
+        mLoopLinePoints[static_cast<std::size_t>(i)] = point(loop);
     }
     if (!failed)
         mLoopLinePointsKey = key;

@@ -324,6 +324,14 @@ bool VChanData::GetHostLoop(std::int32_t i, TarvikEvent& out) {
 }
 
 bool VChanData::HostLoopsInPlace(std::int32_t count, std::vector<const unsigned char*>& at) {
+    return LoopsInPlace(Space::Included, count, at);
+}
+
+bool VChanData::HostLoopsByIndexInPlace(std::int32_t count, std::vector<const unsigned char*>& at) {
+    return LoopsInPlace(Space::Global, count, at);
+}
+
+bool VChanData::LoopsInPlace(Space space, std::int32_t count, std::vector<const unsigned char*>& at) {
     const OneKeptAnswer answered(*this);
     KeptEvents* const kept = KeptEventsFor(Loops, sizeof(TarvikEvent));
     if (kept == nullptr)
@@ -331,7 +339,7 @@ bool VChanData::HostLoopsInPlace(std::int32_t count, std::vector<const unsigned 
     at.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
     for (std::int32_t i = 0; i < count; ++i) {
         Place place;
-        if (!Locate(Space::Included, i, place))
+        if (!Locate(space, i, place))
             continue;
         const RecordEvents* const events = EventsInPlace(*kept, Loops, place.record);
         if (events == nullptr)

@@ -83,6 +83,8 @@ public:
     // at, so that several threads may read them while the loops stay as they are; false otherwise
     // (GetHostLoop reads them).
     bool HostLoopsInPlace(std::int32_t count, std::vector<const unsigned char*>& at);
+    // The same of the loops by global index 0 .. count - 1 (as GetHostLoopByIndex copies them).
+    bool HostLoopsByIndexInPlace(std::int32_t count, std::vector<const unsigned char*>& at);
     // Loop i by global index as the host holds it, without the user's mark.
     bool GetHostLoopByIndex(std::int32_t i, TarvikEvent& out);
     bool GetPVAByIndex(std::int32_t i, PVAEvent& out);
@@ -171,6 +173,7 @@ private:
                    std::uint32_t bytes, Place& place);
     bool ReadLoop(VChanEventReader& reader, Channel channel, Space space, std::int32_t i, TarvikEvent& out);
     bool ReadLoopWithoutVP(Space space, std::int32_t i, TarvikEvent& out);
+    bool LoopsInPlace(Space space, std::int32_t count, std::vector<const unsigned char*>& at);
     TickPosition ReadPosition(Space space, std::int32_t i);
     bool SetCalculation(Channel channel, const Ovo::String& text);
 

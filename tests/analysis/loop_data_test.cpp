@@ -1446,7 +1446,8 @@ TEST_F(LoopDataTest, ColumnsKeptAsFloatsGiveTheFiguresOfTheirValuesAsDoubles) {
 }
 
 // The parameters' values of many loops whose events the host keeps in place are read on the module's
-// workers, and their statistics summed there: bit for bit those of one thread, for columns that are doubles
+// workers, their statistics summed there and the points of the relations over every loop read there:
+// the figures are bit for bit those of one thread, for columns that are doubles
 // from the first loop (Ped), turn to doubles in the last of them (Ved) or stay floats (Ves), loops the host
 // marked and loops left out; with the channels' units scaled they are read on one thread, and scaled.
 TEST_F(LoopDataTest, ParameterValuesReadOnTheWorkersAreThoseOfOneThread) {
@@ -1479,6 +1480,12 @@ TEST_F(LoopDataTest, ParameterValuesReadOnTheWorkersAreThoseOfOneThread) {
         std::vector<double> figures;
         for (const LoopParamStatistics& s : asked)
             figures.insert(figures.end(), {static_cast<double>(s.count), s.mean, s.sd, s.minimum, s.maximum});
+        for (std::int32_t relation = 0; relation < kPvRelationCount; ++relation) {
+            PvRelationFit fit;
+            EXPECT_EQ(data->GetRelation(relation, &fit), S_OK);
+            figures.insert(figures.end(), {static_cast<double>(fit.points), fit.terms[0], fit.terms[1],
+                                           fit.terms[2], fit.rSquared, fit.lowest, fit.highest, fit.mean});
+        }
         return figures;
     };
     const std::vector<double> unscaled = statistics(nullptr, false, false);
