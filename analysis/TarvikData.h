@@ -454,10 +454,10 @@ private:
         bool operator==(const LoopsReadKey&) const = default;
     };
     std::optional<LoopsReadKey> mIncludedPointsKey;
-    // What the lines over every loop by global index take of each loop, as the host gives it (the
-    // user's mark left to the statistics); kept on the terms of mIncludedPoints.
     // Loops enough to share a pass over them among the module's workers.
     static constexpr std::size_t kManyLoops = 1024;
+    // What the lines over every loop by global index take of each loop, as the host gives it (the
+    // user's mark left to the statistics); kept on the terms of mIncludedPoints.
     struct LoopLinePoint {
         double ved = 0.0, sw = 0.0, dPdtMax = 0.0, pes = 0.0;
         std::uint32_t state = 0;
