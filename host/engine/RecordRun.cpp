@@ -146,11 +146,10 @@ std::size_t RecordRun::roomFor(const EventBytes& events, std::size_t batchBytes,
     const double most = std::max(64.0 * static_cast<double>(used + batchBytes),
                                  static_cast<double>(mRecording.record(mRecord).tickCount()) *
                                      static_cast<double>(sizeof(float)));
-    const std::size_t room = std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
-    // Room for half a large page or more takes a whole one: one fault instead of the small pages'
-    // hundreds. Less stays in small pages: records computed side by side on the workers would zero
-    // whole large pages at once, more than the memory keeps up with.
-    return room >= kLargePage / 2 ? std::max(room, kLargePage) : room;
+    // Room of a large page or more takes large pages of its own (BulkAllocator); less is not rounded up
+    // to one: its first touch would fault in all of it however few events it holds, and records
+    // computed side by side on the workers would zero whole large pages at once.
+    return std::max(doubled, static_cast<std::size_t>(std::min(promised, most)));
 }
 
 std::size_t RecordRun::roomForEvents(std::size_t count, std::size_t eventSize) {

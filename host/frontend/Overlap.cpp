@@ -60,35 +60,42 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
         made.failure = std::current_exception();
     }
     // The heap the analysis grows into on this thread (about 5 MiB for half an hour of a mouse's
-    // loops, a 51 MB file), then the large pages of the module's loop events (about 4 MiB, a
-    // sixteenth of the file at most: more events take fresh pages after them; pages faulted in and
-    // left unused would be memory held at the run's peak), instead of the analysis faulting them in
-    // later; where the host took back the memory, each large page costs milliseconds. The heap beyond that
-    // (the summary's and the relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is
-    // advised as large pages, a fault each instead of 512. R waves found in an ECG take two buffers of its
-    // samples (16 MiB for half an hour at 1 kHz), given back before the results take them over. A
-    // shorter recording takes less of each: what is faulted in and never used is memory the run holds
-    // for nothing, and more of it the longer the reading takes (on one processor, all of it).
+    // loops, a 51 MB file; an eighth of the file, up to 6 MiB), then the large pages of the module's
+    // loop events (about 4 MiB, a sixteenth of the file at most: more events take fresh pages after
+    // them; pages faulted in and left unused would be memory held at the run's peak; fewer events
+    // than a large page holds take the heap), instead of the analysis faulting them in later; where
+    // the host took back the memory, each large page costs milliseconds. A sixteenth of the file (up
+    // to 6 MiB) of that heap is faulted in while the reading goes on, the rest once it is read, on a
+    // thread beside the analysis: beside the reading's rooms (a large page) and columns, all of it
+    // would take the run's peak there at ten minutes, beyond the analysis's own. The heap beyond that (the
+    // summary's and the relations' copies of every loop: about 40 MiB for two hours, a 205 MB file) is
+    // advised as large pages where it is many of them (kLargeHeapFrom), a fault each instead of 512. R waves
+    // found in an ECG take two buffers of its samples (16 MiB for half an hour at 1 kHz), given back before
+    // the results take them over. A shorter recording takes less of each: what is faulted in and never used
+    // is memory the run holds for nothing, and more of it the longer the reading takes (on one processor, all
+    // of it).
+    constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
+    const auto share = [recordingBytes](std::size_t most, std::uintmax_t bytesPerByte) {
+        return recordingBytes == 0
+                   ? most
+                   : static_cast<std::size_t>(std::min<std::uintmax_t>(most, recordingBytes / bytesPerByte));
+    };
     if (keepsFreedMemory) {
-        constexpr std::size_t kAnalysisHeap = std::size_t{6} << 20;
         constexpr std::size_t kResultPages = std::size_t{16} << 20;
         constexpr std::size_t kMostHeapAdvised = std::size_t{1} << 30;
-        const auto share = [recordingBytes](std::size_t most, std::uintmax_t bytesPerByte) {
-            return recordingBytes == 0 ? most
-                                       : static_cast<std::size_t>(
-                                             std::min<std::uintmax_t>(most, recordingBytes / bytesPerByte));
-        };
         const auto stillReading = [&reading] {
             return reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };
-        if (const std::size_t heap = share(kAnalysisHeap, 8); heap > 0)
+        if (const std::size_t heap = share(kAnalysisHeap, 16); heap > 0)
             faultInHeap(heap, share(kMostHeapAdvised, 4), stillReading);
-        if (const std::size_t pages = share(kResultPages, 16); pages > 0)
+        if (const std::size_t pages = share(kResultPages, 16); pages >= kLargePage)
             faultInLargePages(pages, stillReading);
     }
     Recording recording = reading.get();
     releaseReadingRooms();
     trimKeptLargePages();
+    if (keepsFreedMemory)
+        faultInHeapBeside(share(kAnalysisHeap, 8));
     return {std::move(recording), std::move(made)};
 }
 

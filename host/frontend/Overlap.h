@@ -9,8 +9,9 @@
 //     to grow into (releaseReadingRooms), and the large pages kept beyond those faulted in ahead to
 //     the system (trimKeptLargePages);
 //   - a process that ends at once (endsAtOnce) faults in, while the recording is still being read,
-//     the heap and the large pages the analysis and its results grow into: where the system is
-//     virtualised, each fresh page costs far more once the analysis is waiting for it;
+//     the heap and the large pages the analysis and its results grow into, and the rest of that heap
+//     once it is read, on a thread beside the analysis: where the system is virtualised, each fresh
+//     page costs far more once the analysis is waiting for it;
 //   - where the channels and the stretch are known before the analysis (channels chosen, no kept
 //     settings, no selection), the samples' limits of those channels are checked and the pressure's
 //     own beats found on one more thread while the module opens its document and analyses, after
@@ -73,9 +74,10 @@ struct MadeAnalyzer {
 /// Reads the recording with read on a thread of its own while this thread makes the analyzer, having
 /// started the process's workers first where the file of recordingBytes is large; a run whose process
 /// ends at once then keeps the memory it frees (keepFreedMemory) and faults in its heap and large
-/// pages while the reading goes on, as much as a recording file of recordingBytes takes (0: unknown,
-/// as much as half an hour of a mouse takes). What read throws is thrown; what make throws is kept in
-/// the analyzer made, to count only once the recording is read.
+/// pages while the reading goes on, and more of the heap beside the analysis once it is read, as much
+/// as a recording file of recordingBytes takes (0: unknown, as much as half an hour of a mouse takes). What
+/// read throws is thrown; what make throws is kept in the analyzer made, to count only once the recording is
+/// read.
 std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording()>& read,
                                                    const AnalyzerFactory& make, bool runEndsAtOnce,
                                                    std::uintmax_t recordingBytes = 0);

@@ -4,7 +4,6 @@
 
 #include "host/recording/LargePages.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -19,12 +18,12 @@ template <class T> using BulkAllocator = LargePageAllocator<T>;
 /// A vector of bulk data: grown by resize, its new elements are undefined until written.
 template <class T> using BulkVector = std::vector<T, BulkAllocator<T>>;
 
-/// Room for count elements of a bulk vector that many elements will fill at once: from half a large
-/// page on, a block of its own (a large page at least), so that its first touch costs one page fault;
-/// less stays in small pages, as a large page would hold it and mostly nothing.
+/// Room for count elements of a bulk vector that many elements will fill at once: from a large page
+/// on, whole large pages of its own; less comes from the heap (which a process that keeps its freed
+/// memory has faulted in ahead, see faultInHeap). Never rounded up to a large page: its first touch
+/// would fault in all of it, memory the run holds however few of its bytes are written.
 template <class T> void reserveBulkBlock(BulkVector<T>& vector, std::size_t count) {
-    constexpr std::size_t kLargePageElements = kLargePage / sizeof(T);
-    vector.reserve(count >= kLargePageElements / 2 ? std::max(count, kLargePageElements) : count);
+    vector.reserve(count);
 }
 
 } // namespace Vantrel

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -297,15 +299,50 @@ bool keepFreedMemory() {
 #endif
 }
 
+void faultInHeapBeside(std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    // Taken from the top of the heap and given back untouched (kept, see faultInHeap): the thread's
+    // next allocations come from there. The whole large pages within it are advised as large pages:
+    // the calling thread's allocations fill all of them, and each costs one fault instead of 512. A
+    // page the calling thread writes first is there already when the other comes to it, and is left
+    // as it is.
+    constexpr std::size_t kBlock = std::size_t{16} << 20; // below keepFreedMemory's mapping threshold
+    if (bytes == 0 || bytes >= kBlock)
+        return;
+    auto* const block = static_cast<char*>(std::malloc(bytes));
+    if (block == nullptr)
+        return;
+    constexpr std::uintptr_t kSmallPage = 4096;
+    const auto taken = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (taken + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::uintptr_t end = (taken + bytes) & ~(kSmallPage - 1);
+    adviseLargePages(block, bytes);
+    std::free(block);
+    try {
+        // Left to end on its own: the process may end before it does.
+        std::thread([start, end] {
+            constexpr std::uintptr_t kStep = std::uintptr_t{256} << 10;
+            for (std::uintptr_t at = start; at < end; at += kStep)
+                if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end - at), MADV_POPULATE_WRITE) != 0)
+                    return;
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+#else
+    static_cast<void>(bytes);
+#endif
+}
+
 void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<bool()>& more) {
 #if defined(MADV_POPULATE_WRITE)
     // Kept, a block below the mapping threshold comes from the top of the thread's heap, and goes back
     // there when freed. The blocks taken lie side by side; their whole large pages are advised as large
-    // pages, and the first bytes of them faulted in: no page of those costs a fault later, and each
-    // large page of the rest costs one when it is first written.
+    // pages where they are many (kLargeHeapFrom), and the first bytes of them faulted in: no page of
+    // those costs a fault later, and each large page of the rest costs one when it is first written.
     constexpr std::size_t kBlock = std::size_t{16} << 20; // below keepFreedMemory's mapping threshold
     std::vector<std::pair<char*, std::size_t>> blocks;
-    for (std::size_t taken = 0, total = std::max(bytes, reserve); taken < total;) {
+    const std::size_t total = std::max(bytes, reserve);
+    for (std::size_t taken = 0; taken < total;) {
         const std::size_t size = std::min(kBlock, total - taken);
         auto* const block = static_cast<char*>(std::malloc(size));
         if (block == nullptr)
@@ -316,7 +353,7 @@ void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<boo
     // Blocks that follow each other (a chunk's header apart) are advised as one run, so that the large
     // pages across their boundaries are advised too.
     constexpr std::ptrdiff_t kHeader = 64;
-    for (std::size_t first = 0, last = 0; first < blocks.size(); first = last) {
+    for (std::size_t first = 0, last = 0; total >= kLargeHeapFrom && first < blocks.size(); first = last) {
         char* const start = blocks[first].first;
         char* end = start + blocks[first].second;
         for (last = first + 1;

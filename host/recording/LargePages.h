@@ -108,15 +108,29 @@ private:
 /// library has no such setting for its heap (its freed memory is then handed back as before).
 bool keepFreedMemory();
 
+/// The heap faulted in ahead (faultInHeap) is advised as large pages where it takes this much or more:
+/// the heap's use ends within a large page that all counts once touched, a quarter at most of so
+/// much; in less, that page would outweigh what the large pages spare.
+inline constexpr std::size_t kLargeHeapFrom = std::size_t{8} << 20;
+
 /// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
-/// thread's heap with pages now, large pages where the system gives them, one at a time while more()
-/// says so, so that the thread's next allocations find their pages there; the heap's next reserve
-/// bytes (where more than bytes) are taken from the system and advised as large pages without being
-/// touched, so that an allocation there costs a fault a large page, and a page never written costs
-/// no memory. Where the system is virtualised, a large page faulted in costs about what ten small
-/// pages' first touches cost, and then none of its 512 small pages costs a fault. Where the system or
-/// the C library cannot, nothing happens.
+/// thread's heap with pages now, one at a time while more() says so, so that the thread's next
+/// allocations find their pages there; the heap's next reserve bytes (where more than bytes) are taken
+/// from the system without being touched. Where bytes and reserve together take kLargeHeapFrom or
+/// more, all of it is advised as large pages, so that an allocation there costs a fault a large page,
+/// and a page never written costs no memory. Where the system is virtualised, a large page faulted in
+/// costs about what ten small pages' first touches cost, and then none of its 512 small pages costs a
+/// fault. Where the system or the C library cannot, nothing happens.
 void faultInHeap(std::size_t bytes, std::size_t reserve, const std::function<bool()>& more);
+
+/// For a process that keeps its freed memory (keepFreedMemory): backs the next bytes of the calling
+/// thread's heap with pages on a thread of its own, while the calling thread goes on: its next
+/// allocations, made meanwhile, find their pages there or fault in those the other has not come to
+/// yet. The whole large pages within them are advised as large pages, the rest stays in small pages:
+/// bytes no more than the calling thread will take, all of it is memory the thread would hold anyway.
+/// Pages already there stay as they are. Bytes of 16 MiB or more, or a system or C library that
+/// cannot: nothing happens.
+void faultInHeapBeside(std::size_t bytes);
 
 /// For a process that keeps its freed memory (keepFreedMemory): maps bytes of large pages and faults
 /// them in now, one at a time while more() says so, for reserveLargePages to hand out before it maps

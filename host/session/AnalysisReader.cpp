@@ -240,7 +240,7 @@ private:
         // Job 0 fills the rows, job 1 + s reads selector s over every record.
         const auto job = [&](std::size_t j, EventBytes& events) {
             if (j == 0) {
-                // Many rows take a large page of their own, faulted in at once.
+                // Many rows take bulk memory of their own, filled at once.
                 if (rows >= kManyLoops)
                     reserveBulkBlock(table.rows, rows);
                 table.rows.resize(rows);

@@ -7,13 +7,6 @@
 
 namespace Vantrel {
 
-namespace {
-
-// From this size on, a fresh large page costs less than the small pages it replaces.
-constexpr std::size_t kManyValuesBytes = std::size_t{64} << 10;
-
-} // namespace
-
 LoopValues::LoopValues(std::size_t columns, std::size_t rows)
     : mColumns(columns), mRows(rows), mFilled(true),
       mNarrow(columns * rows, std::numeric_limits<float>::quiet_NaN()), mWide(columns) {}
@@ -23,13 +16,8 @@ LoopValues LoopValues::unwritten(std::size_t columns, std::size_t rows) {
     values.mColumns = columns;
     values.mRows = rows;
     values.mWide.resize(columns);
-    // Values of more than a few small pages take a large page of their own, faulted in at once, from
-    // the size on where they would as doubles: the page then has room for them either way.
-    const std::size_t count = columns * rows;
-    if (count * sizeof(double) >= kManyValuesBytes)
-        values.mNarrow.reserve(
-            count * sizeof(double) >= kLargePage / 2 ? std::max(count, kLargePage / sizeof(float)) : count);
-    values.mNarrow.resize(count);
+    // Bulk memory (BulkAllocator): large pages of their own where they fill one, else the heap.
+    values.mNarrow.resize(columns * rows);
     return values;
 }
 

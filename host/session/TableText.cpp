@@ -1,5 +1,6 @@
 #include "host/session/TableText.h"
 
+#include "host/recording/BulkMemory.h"
 #include "host/recording/LargePages.h"
 #include "host/recording/TextCells.h"
 #include "host/recording/Workers.h"
@@ -163,8 +164,8 @@ void writeRows(const LoopTable& table, std::size_t first, std::size_t last, Writ
     }
 }
 
-// Room for the text of a table's rows written in parts at once: one block of large pages (whose first
-// touch costs far less than that of its small pages), each part a stretch of it. A stretch holds the
+// Room for the text of a table's rows written in parts at once: one block of bulk memory (large pages
+// of its own from a large page on, see BulkAllocator), each part a stretch of it. A stretch holds the
 // part's rows at the length of the longest of a few rows spread over the table, and an eighth more;
 // a part that outgrows it goes on in a string of its own.
 class RowsRoom {
@@ -181,21 +182,20 @@ public:
         mStarts.push_back(0);
         for (std::size_t p = 0; p < parts; ++p)
             mStarts.push_back(mStarts.back() + (part(p + 1) - part(p)) * longest * 9 / 8 + kSlack);
-        const std::size_t bytes = mStarts.back();
-        mBlock = std::shared_ptr<char>(static_cast<char*>(reserveLargePages(bytes)),
-                                       [bytes](char* block) { releaseLargePages(block, bytes); });
+        mBlock = std::make_shared<BulkVector<char>>();
+        mBlock->resize(mStarts.back()); // not zeroed
     }
     // The first row of a part, or the end of the rows for part mParts.
     std::size_t part(std::size_t p) const { return mRows * p / mParts; }
     TextRoom room(std::size_t p) const {
-        return {{mBlock.get() + mStarts[p], mStarts[p + 1] - mStarts[p]}, mBlock};
+        return {{mBlock->data() + mStarts[p], mStarts[p + 1] - mStarts[p]}, mBlock};
     }
 
 private:
     std::size_t mParts;
     std::size_t mRows;
     std::vector<std::size_t> mStarts; // of each part's stretch, and the end of the last
-    std::shared_ptr<char> mBlock;
+    std::shared_ptr<BulkVector<char>> mBlock;
 };
 
 // Many rows are written in parts at once, each into room of its own (RowsRoom).

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -109,26 +110,26 @@ TEST(LargePages, ALastLargePageAskedForByLessThanHalfTakesSmallPages) {
     }
 }
 
-// Bulk data filled at once takes a large page of its own from half a large page on; less stays in
-// small pages instead of holding a large page for a few of its bytes.
-TEST(BulkMemory, BlocksFromHalfALargePageOnTakeLargePagesOfTheirOwn) {
+// Bulk data filled at once takes whole large pages of its own from a large page on; less is room for
+// just what is asked, never rounded up to a large page that its first touch would fault in whole.
+TEST(BulkMemory, BlocksFromALargePageOnTakeLargePagesOfTheirOwnAndLessIsNotRoundedUp) {
     constexpr std::size_t kPage = Vantrel::kLargePage / sizeof(double);
     struct Case {
         std::size_t count;
         bool ownLargePage;
     };
-    for (const Case& c :
-         {Case{100, false}, Case{kPage / 2 - 1, false}, Case{kPage / 2, true}, Case{3 * kPage + 5, true}}) {
+    for (const Case& c : {Case{100, false}, Case{kPage / 2, false}, Case{kPage - 1, false}, Case{kPage, true},
+                          Case{3 * kPage + 5, true}}) {
         SCOPED_TRACE(testing::Message() << c.count << " values");
         Vantrel::BulkVector<double> values;
         Vantrel::reserveBulkBlock(values, c.count);
-        EXPECT_GE(values.capacity(), c.count);
-        if (c.ownLargePage) {
-            EXPECT_GE(values.capacity(), kPage);
+        EXPECT_EQ(values.capacity(), c.count);
+        if (c.ownLargePage)
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % Vantrel::kLargePage, 0u);
-        } else {
-            EXPECT_EQ(values.capacity(), c.count) << "a large page for less than half of it";
-        }
+        // Every element asked for can be written.
+        values.resize(c.count);
+        std::fill(values.begin(), values.end(), 1.5);
+        EXPECT_EQ(values.back(), 1.5);
     }
 }
 
@@ -156,6 +157,67 @@ TEST(LargePages, TheHeapFaultedInAheadServesTheNextAllocations) {
     const std::vector<char> block(kBytes, 1);
     const long faults = threadPageFaults() - before;
     EXPECT_LT(faults, static_cast<long>(kBytes / 4096 / 8)) << "a fault for most pages";
+}
+
+// A heap faulted in ahead of fewer bytes than kLargeHeapFrom, with the room reserved after it, is left
+// in small pages: a block taken from it and written in one place costs a small page, not a large one.
+TEST(LargePages, AFewMegabytesOfHeapAheadStayInSmallPages) {
+    if (!Vantrel::keepFreedMemory())
+        GTEST_SKIP() << "the C library hands freed memory back";
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    if (std::string modes; !std::getline(mode, modes) || modes.find("[madvise]") == std::string::npos)
+        GTEST_SKIP() << "large pages are not given on request here";
+    constexpr std::size_t kReserve = Vantrel::kLargeHeapFrom - Vantrel::kLargePage;
+    constexpr std::size_t kBytes = kReserve - Vantrel::kLargePage;
+    // Heap that a test before advised as large pages stays so.
+    if (auto* const before = static_cast<char*>(std::malloc(kReserve)); before != nullptr) {
+        const int advised = largePagesAllowedAt(before + kBytes - Vantrel::kLargePage);
+        std::free(before);
+        if (advised != 0)
+            GTEST_SKIP() << "the heap there is advised as large pages already";
+    }
+    int asked = 0;
+    Vantrel::faultInHeap(Vantrel::kLargePage / 2, kReserve, [&asked] { return ++asked > 0; });
+    if (asked == 0)
+        GTEST_SKIP() << "no faulting in ahead here";
+    auto* const block = static_cast<char*>(std::malloc(kBytes));
+    ASSERT_NE(block, nullptr);
+    char* const inside = block + kBytes - Vantrel::kLargePage;
+    EXPECT_EQ(largePagesAllowedAt(inside), 0);
+    const long before = residentAnonymousKiB();
+    *inside = 1;
+    const long grown = residentAnonymousKiB() - before;
+    std::free(block);
+    EXPECT_LT(grown, static_cast<long>(Vantrel::kLargePage / 2 / 1024)) << "a large page for one byte";
+}
+
+// The heap faulted in on a thread beside the caller's serves the caller's next allocations: once its
+// pages are there (the process's memory grew by them), a block taken from them costs no fault for
+// each page.
+TEST(LargePages, TheHeapFaultedInBesideServesTheNextAllocations) {
+    if (!Vantrel::keepFreedMemory())
+        GTEST_SKIP() << "the C library hands freed memory back";
+    constexpr std::size_t kBytes = std::size_t{6} << 20;
+    const long before = residentAnonymousKiB();
+    if (before < 0)
+        GTEST_SKIP() << "no resident memory told here";
+    Vantrel::faultInHeapBeside(kBytes);
+    // Waits for the other thread's pages, as long as the memory grows towards them.
+    long seen = before;
+    for (int still = 0;
+         residentAnonymousKiB() - before < static_cast<long>(kBytes / 1024 * 3 / 4) && still < 2000;) {
+        const long now = residentAnonymousKiB();
+        still = now > seen ? 0 : still + 1;
+        seen = now;
+        std::this_thread::yield();
+    }
+    if (residentAnonymousKiB() - before < static_cast<long>(kBytes / 1024 * 3 / 4))
+        GTEST_SKIP() << "no faulting in beside here";
+    constexpr std::size_t kBlock = kBytes / 2;
+    const long faultsBefore = threadPageFaults();
+    const std::vector<char> block(kBlock, 1);
+    EXPECT_LT(threadPageFaults() - faultsBefore, static_cast<long>(kBlock / 4096 / 8))
+        << "a fault for most pages";
 }
 
 // The heap reserved beyond what is faulted in ahead is advised as large pages: a block taken from it
