@@ -94,7 +94,8 @@ std::pair<Recording, MadeAnalyzer> readWhileMaking(const std::function<Recording
     Recording recording = reading.get();
     releaseReadingRooms();
     trimKeptLargePages();
-    if (keepsFreedMemory)
+    // From about an hour of a mouse on, the reading faulted in all of it: nothing is left to fault in.
+    if (keepsFreedMemory && share(kAnalysisHeap, 8) > share(kAnalysisHeap, 16))
         faultInHeapBeside(share(kAnalysisHeap, 8));
     return {std::move(recording), std::move(made)};
 }
