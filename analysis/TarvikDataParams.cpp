@@ -3,11 +3,11 @@
 
 #include "analysis/LoopParamNames.h"
 #include "analysis/LoopParameters.h"
+#include "analysis/LoopsInPlace.h"
 #include "core/ModuleWorkers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -165,29 +165,20 @@ template <class ParamValues>
 void ReadParamValues(ParamValues& kept, const DisplayUnits& units,
                      const std::vector<const unsigned char*>& at, Ovo::Workers& workers) {
     const std::size_t included = at.size(), n = kept.ids.size();
-    const std::size_t parts = std::min(workers.Parts(), included);
+    const std::size_t parts = LoopParts(workers, included);
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     // firstWide[p * n + k]: the first loop of part p whose value of column k is no float's.
     std::vector<std::size_t> firstWide(parts * n, kNone);
-    const auto loopAt = [&at](std::size_t i, TarvikEvent& loop) {
-        if (at[i] == nullptr)
-            return false;
-        std::memcpy(static_cast<void*>(&loop), at[i], sizeof loop);
-        return true;
-    };
-    workers.Run(parts, [&](std::size_t p) {
-        TarvikEvent loop;
+    ForEachLoopInPlace(workers, at, [&](std::size_t p, std::size_t i, const TarvikEvent* loop) {
+        if (loop == nullptr)
+            return;
+        kept.usable[i] = loop->state != TarvikEvent::Marked;
         std::size_t* const wide = firstWide.data() + p * n;
-        for (std::size_t i = included * p / parts; i < included * (p + 1) / parts; ++i) {
-            if (!loopAt(i, loop))
-                continue;
-            kept.usable[i] = loop.state != TarvikEvent::Marked;
-            for (std::size_t k = 0; k < n; ++k)
-                if (!PutNarrow(kept.columns[k].narrow.data(), i,
-                               LoopDisplayValue(nullptr, units, kept.ids[k], loop)) &&
-                    wide[k] == kNone)
-                    wide[k] = i;
-        }
+        for (std::size_t k = 0; k < n; ++k)
+            if (!PutNarrow(kept.columns[k].narrow.data(), i,
+                           LoopDisplayValue(nullptr, units, kept.ids[k], *loop)) &&
+                wide[k] == kNone)
+                wide[k] = i;
     });
     // The columns that turn to doubles, from the first loop of each whose value is no float's: a second
     // pass in parts takes their values as doubles from there on, and those before as the floats they were.
@@ -204,16 +195,12 @@ void ReadParamValues(ParamValues& kept, const DisplayUnits& units,
     }
     if (wideColumns.empty())
         return;
-    workers.Run(parts, [&](std::size_t p) {
-        TarvikEvent loop;
-        for (std::size_t i = included * p / parts; i < included * (p + 1) / parts; ++i) {
-            const bool read = loopAt(i, loop);
-            for (std::size_t w = 0; w < wideColumns.size(); ++w) {
-                typename ParamValues::Column& column = kept.columns[wideColumns[w]];
-                column.wide[i] = read && i >= wideFrom[w]
-                                     ? LoopDisplayValue(nullptr, units, kept.ids[wideColumns[w]], loop)
-                                     : column.narrow[i];
-            }
+    ForEachLoopInPlace(workers, at, [&](std::size_t, std::size_t i, const TarvikEvent* loop) {
+        for (std::size_t w = 0; w < wideColumns.size(); ++w) {
+            typename ParamValues::Column& column = kept.columns[wideColumns[w]];
+            column.wide[i] = loop != nullptr && i >= wideFrom[w]
+                                 ? LoopDisplayValue(nullptr, units, kept.ids[wideColumns[w]], *loop)
+                                 : column.narrow[i];
         }
     });
     for (const std::size_t k : wideColumns)

@@ -4,11 +4,11 @@
 
 #include "analysis/LineFit.h"
 #include "analysis/LoopParameters.h"
+#include "analysis/LoopsInPlace.h"
 #include "core/ModuleWorkers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace Tarvik {
@@ -139,18 +139,12 @@ void TarvikData::ReadLoopLinePoints() {
     Ovo::Workers* const workers = mLoopLinePoints.size() >= kManyLoops ? Ovo::ModuleWorkers() : nullptr;
     std::vector<const unsigned char*> at;
     if (workers != nullptr && mVchan.HostLoopsByIndexInPlace(total, at)) {
-        const std::size_t loops = at.size(), parts = workers->Parts();
-        std::vector<std::uint8_t> partFailed(parts, 0);
-        workers->Run(parts, [&](std::size_t p) {
-            TarvikEvent loop;
-            for (std::size_t i = loops * p / parts; i < loops * (p + 1) / parts; ++i) {
-                if (at[i] == nullptr) {
-                    partFailed[p] = 1;
-                    continue;
-                }
-                std::memcpy(static_cast<void*>(&loop), at[i], sizeof loop);
-                mLoopLinePoints[i] = point(loop);
-            }
+        std::vector<std::uint8_t> partFailed(LoopParts(*workers, at.size()), 0);
+        ForEachLoopInPlace(*workers, at, [&](std::size_t p, std::size_t i, const TarvikEvent* loop) {
+            if (loop == nullptr)
+                partFailed[p] = 1;
+            else
+                mLoopLinePoints[i] = point(*loop);
         });
         if (std::find(partFailed.begin(), partFailed.end(), 1) == partFailed.end())
             mLoopLinePointsKey = key;
