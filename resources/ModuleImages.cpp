@@ -172,15 +172,16 @@ std::vector<BYTE> PackSurface(const gdi::Surface& picture) {
 // The pictures of resources/images: "bitmap-<id>" as bitmap resources, "png-<id>" as PNG ones.
 void RegisterDrawnImages(HMODULE instance, LANGID language) {
     for (const EmbeddedImage& image : EmbeddedImages()) {
-        const std::vector<std::uint8_t> bytes(image.bytes, image.bytes + image.size);
         const std::size_t dash = image.name.find('-');
         const WORD id = static_cast<WORD>(std::stoi(std::string(image.name.substr(dash + 1))));
         if (image.name.starts_with("bitmap-"))
-            RegisterResource(instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(id), language,
-                             PackSurface(gdi::DecodePng(bytes)));
+            RegisterResourceMaker(instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(id), language, [image] {
+                return PackSurface(
+                    gdi::DecodePng(std::vector<std::uint8_t>(image.bytes, image.bytes + image.size)));
+            });
         else
             RegisterResource(instance, u"PNG", MAKEINTRESOURCEW(id), language,
-                             std::vector<BYTE>(bytes.begin(), bytes.end()));
+                             std::vector<BYTE>(image.bytes, image.bytes + image.size));
     }
 }
 
@@ -198,10 +199,11 @@ void RegisterModuleImages(HMODULE instance) {
     RegisterResource(instance, bitmap, MAKEINTRESOURCEW(kInfoIconBitmap), neutral,
                      PackArt(kInfo, 8, kColours));
     const LPCWSTR png = u"PNG";
-    RegisterResource(instance, png, MAKEINTRESOURCEW(kDonePng), neutral, PackPngArt(kDoneTick));
-    RegisterResource(instance, png, MAKEINTRESOURCEW(kChevronPng), neutral, PackPngArt(kChevron));
-    RegisterResource(instance, png, MAKEINTRESOURCEW(kErrorPng), neutral, PackPngArt(kErrorDisc));
-    RegisterResource(instance, png, MAKEINTRESOURCEW(kFollowLatestPng), neutral, PackPngArt(kFollowLatest));
+    for (const auto& [id, art] :
+         {std::pair{kDonePng, &kDoneTick}, std::pair{kChevronPng, &kChevron},
+          std::pair{kErrorPng, &kErrorDisc}, std::pair{kFollowLatestPng, &kFollowLatest}})
+        RegisterResourceMaker(instance, png, MAKEINTRESOURCEW(id), neutral,
+                              [rows = art] { return PackPngArt(*rows); });
     RegisterPaneImages(instance);
     RegisterDrawnImages(instance, neutral);
 }

@@ -85,8 +85,8 @@ void RegisterPaneImages(HMODULE instance) {
                   {kPauseSamplingPng, kPauseSampling}, {kStackTracesPng, kStackTraces},
                   {kOverlayTracesPng, kOverlayTraces}, {kSourceTracePng, kSourceTrace}};
     for (const auto& image : images)
-        RegisterResource(instance, png, MAKEINTRESOURCEW(image.id), neutral,
-                         PackPngArt(image.art, kPaneColours));
+        RegisterResourceMaker(instance, png, MAKEINTRESOURCEW(image.id), neutral,
+                              [art = &image.art] { return PackPngArt(*art, kPaneColours); });
 }
 
 } // namespace Tarvik

@@ -13,13 +13,14 @@
 #include "platform/vantrel/ILoopStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <locale>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -52,45 +53,98 @@ ChannelInfo shownChannel(RecordingDocument& document, const Recording& recording
     return info;
 }
 
-// A pattern read in the classic locale. A regex keeps a copy of the global locale it was made in;
-// the module sets one whose facets live in its library, and a static regex that holds it outlives
-// the unloaded module and crashes the process at exit.
-std::regex classicRegex(const char* pattern) {
-    std::regex regex;
-    regex.imbue(std::locale::classic());
-    regex.assign(pattern);
-    return regex;
-}
+// The loop formula's pieces, read by hand: "TarvikAnalyzer(chP, chV, ..." at its head, ", startRecord,
+// startTick, endRecord, endTick)" at its tail and "PVEcgEdpDet(rwavesN," (or ")") anywhere.
+class FormulaText {
+public:
+    explicit FormulaText(std::string_view text) : mText(text) {}
 
-// The loop formula's head "TarvikAnalyzer(chP, chV, ..." and tail "..., startRecord, startTick,
-// endRecord, endTick)", each made once (by the analyzer's constructor: they take a while to make).
-const std::regex& formulaHead() {
-    static const std::regex kHead = classicRegex(R"(^TarvikAnalyzer\(ch([0-9]+), ch([0-9]+),)");
-    return kHead;
-}
-const std::regex& formulaTail() {
-    static const std::regex kTail = classicRegex(R"(, (-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)$)");
-    return kTail;
-}
+    // The two channel numbers of the head.
+    std::optional<std::pair<unsigned long, unsigned long>> head() const {
+        std::size_t at = 0;
+        unsigned long pressure = 0, volume = 0;
+        if (literal(at, "TarvikAnalyzer(ch") && number(at, pressure) && literal(at, ", ch") &&
+            number(at, volume) && literal(at, ","))
+            return std::pair{pressure, volume};
+        return std::nullopt;
+    }
 
-// The end-diastolic points from the R waves of a recorded channel, as the host names their channel:
-// "PVEcgEdpDet(rwavesN".
-const std::regex& formulaEcg() {
-    static const std::regex kEcg = classicRegex(R"(PVEcgEdpDet\(rwaves([0-9]+)[,)])");
-    return kEcg;
-}
+    // The number of the first "PVEcgEdpDet(rwavesN" followed by "," or ")".
+    std::optional<unsigned long> rWaves() const {
+        static constexpr std::string_view kName = "PVEcgEdpDet(rwaves";
+        for (std::size_t found = mText.find(kName); found != std::string_view::npos;
+             found = mText.find(kName, found + 1)) {
+            std::size_t at = found + kName.size();
+            unsigned long channel = 0;
+            if (number(at, channel) && (literal(at, ",") || literal(at, ")")))
+                return channel;
+        }
+        return std::nullopt;
+    }
+
+    // The four signed numbers the text ends with, read from its end: ", a, b, c, d)".
+    std::optional<std::array<long long, 4>> tail() const {
+        if (!mText.ends_with(')'))
+            return std::nullopt;
+        std::array<long long, 4> values{};
+        std::size_t end = mText.size() - 1; // one past the last number's last digit
+        for (int i = 3; i >= 0; --i) {
+            std::size_t begin = end;
+            while (begin > 0 && isDigit(mText[begin - 1]))
+                --begin;
+            if (begin == end)
+                return std::nullopt;
+            if (begin > 0 && mText[begin - 1] == '-')
+                --begin;
+            if (begin < 2 || mText.substr(begin - 2, 2) != ", ")
+                return std::nullopt;
+            if (std::from_chars(mText.data() + begin, mText.data() + end, values[static_cast<std::size_t>(i)])
+                    .ec != std::errc{})
+                throw std::runtime_error(
+                    "the module's loop formula ends with a stretch that cannot be read: " +
+                    std::string(mText));
+            end = begin - 2;
+        }
+        return values;
+    }
+
+private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    bool literal(std::size_t& at, std::string_view text) const {
+        if (mText.substr(at).starts_with(text)) {
+            at += text.size();
+            return true;
+        }
+        return false;
+    }
+    // Unsigned digits; one that overflows throws.
+    bool number(std::size_t& at, unsigned long& value) const {
+        std::size_t end = at;
+        while (end < mText.size() && isDigit(mText[end]))
+            ++end;
+        if (end == at)
+            return false;
+        if (std::from_chars(mText.data() + at, mText.data() + end, value).ec != std::errc{})
+            throw std::runtime_error("the module's loop formula names a channel that cannot be read: " +
+                                     std::string(mText));
+        at = end;
+        return true;
+    }
+
+    std::string_view mText;
+};
 
 // The analysed stretch the loop formula ends with: "..., startRecord, startTick, endRecord, endTick)";
 // an end of INT_MAX (whole channel) or -1 (online) runs to the end of the recording.
 std::optional<std::pair<HostTickPosition, HostTickPosition>> regionOf(const std::u16string& formula,
                                                                       const Recording& recording) {
     const std::string text = Utf16ToUtf8(formula);
-    std::smatch match;
-    if (!std::regex_search(text, match, formulaTail()))
+    const std::optional<std::array<long long, 4>> tail = FormulaText(text).tail();
+    if (!tail)
         return std::nullopt;
-    const auto number = [&](int i) { return static_cast<LONG>(std::stoll(match[i])); };
-    const HostTickPosition start{number(1), number(2)};
-    HostTickPosition end{number(3), number(4)};
+    const auto number = [&](int i) { return static_cast<LONG>((*tail)[static_cast<std::size_t>(i)]); };
+    const HostTickPosition start{number(0), number(1)};
+    HostTickPosition end{number(2), number(3)};
     if (end.record == std::numeric_limits<std::int32_t>::max() || end.record < 0) {
         if (start.record == 0 && start.tick == 0)
             return std::nullopt;
@@ -299,23 +353,18 @@ private:
 
 } // namespace
 
-void prepareAnalysisReader() {
-    formulaHead();
-    formulaTail();
-    formulaEcg();
-}
-
 AnalysisChannels analysedChannels(const std::u16string& formula) {
     const std::string text = Utf16ToUtf8(formula);
-    std::smatch match;
     if (text.empty())
         throw std::runtime_error("the module analysed no channels: the settings name channels the recording "
                                  "lacks; name them with --pressure and --volume");
-    if (!std::regex_search(text, match, formulaHead()))
+    const FormulaText read(text);
+    const auto head = read.head();
+    if (!head)
         throw std::runtime_error("the module's loop formula reads no recorded channels: " + text);
-    AnalysisChannels channels{std::stoul(match[1]) - 1, std::stoul(match[2]) - 1, std::nullopt};
-    if (std::regex_search(text, match, formulaEcg()))
-        channels.ecg = std::stoul(match[1]) - 1;
+    AnalysisChannels channels{head->first - 1, head->second - 1, std::nullopt};
+    if (const auto ecg = read.rWaves())
+        channels.ecg = *ecg - 1;
     return channels;
 }
 

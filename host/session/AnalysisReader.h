@@ -29,10 +29,6 @@ std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedRegion(cons
 std::optional<std::pair<HostTickPosition, HostTickPosition>> analysedStretch(RecordingDocument& document,
                                                                              const Recording& recording);
 
-/// Makes what reading an analysis first needs (the patterns the loop formula is read with); called
-/// ahead, off the way from a recording to its analysis.
-void prepareAnalysisReader();
-
 /// The loops, their parameters, the module's summary of them and the relations of the analysis the
 /// module's document holds, its channels and stretch (no settings, no pictures); the loops of
 /// excluded are marked. Without summary the table's summary stays empty: a reading for the loops and

@@ -93,11 +93,9 @@ AnalysisChannels analysedChannelsOf(RecordingDocument& document, const AnalysisR
 } // namespace
 
 // Made while another thread reads the recording: what the Settings dialog opens once per process is
-// opened here, and the patterns the loop formula is read with are made, off the way from the
-// recording to the analysis.
+// opened here, off the way from the recording to the analysis.
 DocumentLoopAnalyzer::DocumentLoopAnalyzer(ModuleHost& module) : mModule(module) {
     prepareDialogs();
-    prepareAnalysisReader();
 }
 
 AnalysisOutcome DocumentLoopAnalyzer::analyze(Recording& recording, const AnalysisRequest& request) {

@@ -1,11 +1,14 @@
 #include "platform/gdi/FontFace.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -13,38 +16,54 @@
 namespace gdi {
 namespace {
 
-// The file in one read into room of its size; a file that changes meanwhile reads what it holds.
-std::vector<char> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+// The file in one read into room of its size, not zeroed first; a file that changes meanwhile reads
+// what it holds.
+FontFace::Bytes ReadAll(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("pinned font missing: " + path + " (install fonts-wine)");
-    std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.gcount() == static_cast<std::streamsize>(bytes.capacity()) &&
-        in.peek() != std::ifstream::traits_type::eof())
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    FontFace::Bytes bytes;
+    std::size_t room = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
+    bytes.data = std::make_unique_for_overwrite<char[]>(room);
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.size += static_cast<std::size_t>(got);
+        if (bytes.size == room) { // it grew: read on into twice the room
+            auto larger = std::make_unique_for_overwrite<char[]>(room * 2);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            room *= 2;
+        }
+    }
+    ::close(fd);
     return bytes;
 }
 
-std::uint64_t Fnv1a(const std::vector<char>& bytes) {
+std::uint64_t Fnv1a(const FontFace::Bytes& bytes) {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < bytes.size; ++i) {
+        h ^= static_cast<unsigned char>(bytes.data[i]);
         h *= 0x100000001b3ull;
     }
     return h;
 }
 
-void CheckPin(const std::string& path, const std::vector<char>& bytes, std::uintmax_t size,
+void CheckPin(const std::string& path, const FontFace::Bytes& bytes, std::uintmax_t size,
               std::uint64_t fnv1a) {
     const std::uint64_t hash = Fnv1a(bytes);
-    if (bytes.size() == size && hash == fnv1a)
+    if (bytes.size == size && hash == fnv1a)
         return;
     std::ostringstream msg;
-    msg << "pinned font differs: " << path << " has " << bytes.size() << " bytes, FNV-1a 0x" << std::hex
-        << hash << "; expected " << std::dec << size << " bytes, 0x" << std::hex << fnv1a
+    msg << "pinned font differs: " << path << " has " << bytes.size << " bytes, FNV-1a 0x" << std::hex << hash
+        << "; expected " << std::dec << size << " bytes, 0x" << std::hex << fnv1a
         << ". Text metrics would change: update the pin only on purpose.";
     throw std::runtime_error(msg.str());
 }
@@ -56,8 +75,8 @@ FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t s
     : mBytes(ReadAll(path)), mSlanted(slanted), mThickened(thickened) {
     CheckPin(path, mBytes, size, fnv1a);
     // FreeType reads the face from the bytes checked, which it needs for as long as the face lives.
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(mBytes.data()),
-                           static_cast<FT_Long>(mBytes.size()), 0, &mFace) != 0)
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(mBytes.data.get()),
+                           static_cast<FT_Long>(mBytes.size), 0, &mFace) != 0)
         throw std::runtime_error("FreeType cannot open " + path);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_HHEA));

@@ -2,9 +2,10 @@
 // One pinned font file opened with FreeType, with the design metrics that
 // text metrics are derived from (font units).
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -37,6 +38,11 @@ public:
              bool slanted = false, bool thickened = false);
     ~FontFace();
     FontFace(const FontFace&) = delete;
+    // A file's bytes.
+    struct Bytes {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
     FontFace& operator=(const FontFace&) = delete;
 
     FT_Face Handle() const { return mFace; }
@@ -47,7 +53,7 @@ public:
     bool Thickened() const { return mThickened; }
 
 private:
-    std::vector<char> mBytes; // the file, which the face reads from
+    Bytes mBytes; // the file, which the face reads from
     FT_Face mFace = nullptr;
     FaceMetrics mMetrics;
     bool mSlanted = false;

@@ -30,6 +30,7 @@ struct Resource {
     ResourceName name;
     LANGID language;
     std::vector<BYTE> data;
+    std::function<std::vector<BYTE>()> make; // the data, until it is first asked for
 };
 
 struct ModuleResources {
@@ -73,9 +74,21 @@ void Store(ModuleResources& m, Resource resource) {
     for (auto& r : m.blocks)
         if (r->type == resource.type && r->name == resource.name && r->language == resource.language) {
             r->data = std::move(resource.data);
+            r->make = std::move(resource.make);
             return;
         }
     m.blocks.push_back(std::make_unique<Resource>(std::move(resource)));
+}
+
+// A resource's data, made first where it is made when asked for.
+std::vector<BYTE>& Data(HRSRC resource) {
+    std::lock_guard guard(Lock());
+    Resource& r = *reinterpret_cast<Resource*>(resource);
+    if (r.make) {
+        r.data = r.make();
+        r.make = nullptr;
+    }
+    return r.data;
 }
 
 std::vector<BYTE> BuildStringBlock(const ModuleResources& m, LANGID language, UINT block) {
@@ -107,24 +120,32 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    if (resource != nullptr)
+        Data(resource);
     return reinterpret_cast<HGLOBAL>(resource);
 }
 
 LPVOID LockResource(HGLOBAL data) {
     if (data == nullptr)
         return nullptr;
-    return reinterpret_cast<Resource*>(data)->data.data();
+    return Data(reinterpret_cast<HRSRC>(data)).data();
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     if (resource == nullptr)
         return 0;
-    return static_cast<DWORD>(reinterpret_cast<Resource*>(resource)->data.size());
+    return static_cast<DWORD>(Data(resource).size());
 }
 
 void RegisterResource(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language, std::vector<BYTE> data) {
     std::lock_guard guard(Lock());
-    Store(Modules()[module], Resource{ResourceName(type), ResourceName(name), language, std::move(data)});
+    Store(Modules()[module], Resource{ResourceName(type), ResourceName(name), language, std::move(data), {}});
+}
+
+void RegisterResourceMaker(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language,
+                           std::function<std::vector<BYTE>()> make) {
+    std::lock_guard guard(Lock());
+    Store(Modules()[module], Resource{ResourceName(type), ResourceName(name), language, {}, std::move(make)});
 }
 
 void RegisterStringTable(HMODULE module, std::span<const StringResource> entries) {
@@ -139,8 +160,11 @@ void RegisterStringTable(HMODULE module, std::span<const StringResource> entries
     }
     for (const auto& [key, unused] : touched) {
         const auto [language, block] = key;
-        Store(m, Resource{ResourceName(RT_STRING), ResourceName(MAKEINTRESOURCEW(static_cast<WORD>(block))),
-                          language, BuildStringBlock(m, language, block)});
+        Store(m, Resource{ResourceName(RT_STRING),
+                          ResourceName(MAKEINTRESOURCEW(static_cast<WORD>(block))),
+                          language,
+                          BuildStringBlock(m, language, block),
+                          {}});
     }
 }
 

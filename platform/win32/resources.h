@@ -13,6 +13,7 @@
 // many UTF-16 units without terminator.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ struct StringResource {
 // Adds (or replaces) one resource of the module. Names and types are integer
 // resources or texts (compared without regard to ASCII case).
 void RegisterResource(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language, std::vector<BYTE> data);
+// Adds (or replaces) one resource whose bytes make makes the first time the resource is loaded, locked
+// or sized: a picture drawn at run time costs nothing to a process that never shows it. make runs once,
+// with the resources locked, so it must not call these functions itself.
+void RegisterResourceMaker(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language,
+                           std::function<std::vector<BYTE>()> make);
 // Adds string-table entries to the module, rebuilding the blocks they fall in.
 void RegisterStringTable(HMODULE module, std::span<const StringResource> entries);
 // Forgets every resource of the module.

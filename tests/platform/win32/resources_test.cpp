@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,32 @@ TEST_F(ResourcesTest, NamedResourcesIgnoreAsciiCase) {
     RegisterResource(kModule, u"PNG", u"Logo", 0, {1, 2, 3});
     EXPECT_EQ(SizeofResource(kModule, FindResourceW(kModule, u"LOGO", u"png")), 3u);
     EXPECT_EQ(FindResourceW(kModule, u"LOGO", RT_STRING), nullptr);
+}
+
+TEST_F(ResourcesTest, AMadeResourceIsMadeOnceWhenFirstReadAndNeverWhenReplaced) {
+    int made = 0;
+    RegisterResourceMaker(kModule, u"PNG", MAKEINTRESOURCEW(7), 0, [&] {
+        ++made;
+        return std::vector<BYTE>{'a', 'b', 'c'};
+    });
+    const HRSRC found = FindResourceW(kModule, MAKEINTRESOURCEW(7), u"PNG");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(made, 0) << "found, not yet read";
+    EXPECT_EQ(SizeofResource(kModule, found), 3u);
+    EXPECT_EQ(Bytes(found), "abc");
+    EXPECT_EQ(Bytes(FindResourceExW(kModule, u"PNG", MAKEINTRESOURCEW(7), 0)), "abc");
+    EXPECT_EQ(made, 1);
+
+    int replaced = 0;
+    RegisterResourceMaker(kModule, u"PNG", MAKEINTRESOURCEW(8), 0, [&] {
+        ++replaced;
+        return std::vector<BYTE>{'x'};
+    });
+    RegisterResource(kModule, u"PNG", MAKEINTRESOURCEW(8), 0, {'y', 'z'});
+    EXPECT_EQ(Bytes(FindResourceW(kModule, MAKEINTRESOURCEW(8), u"PNG")), "yz");
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(LockResource(nullptr), nullptr);
+    EXPECT_EQ(SizeofResource(kModule, nullptr), 0u);
 }
 
 TEST_F(ResourcesTest, StringBlocksHoldSixteenCountedStrings) {
