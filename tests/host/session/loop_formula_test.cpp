@@ -28,7 +28,8 @@ TEST(LoopFormula, ChannelsAndRWavesAreReadFromTheFormulasOwnPlaces) {
         {u"TarvikAnalyzer(ch12, ch3, PVEcgEdpDet(rwaves7, ch12), 0, 0, 2147483647, 0)", 11, 2, 6},
         {u"TarvikAnalyzer(ch2, ch1, PVEcgEdpDet(rwaves4))", 1, 0, 3},
         // An R-wave name without its number or closing, then a whole one: the whole one counts.
-        {u"TarvikAnalyzer(ch2, ch1, PVEcgEdpDet(rwavesX), PVEcgEdpDet(rwaves9x), PVEcgEdpDet(rwaves5,)", 1, 0, 4},
+        {u"TarvikAnalyzer(ch2, ch1, PVEcgEdpDet(rwavesX), PVEcgEdpDet(rwaves9x), PVEcgEdpDet(rwaves5,)", 1, 0,
+         4},
         {u"TarvikAnalyzer(ch2, ch1, PVEcgEdpDet(rwaves), 0, 0, 0, 0)", 1, 0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -40,9 +41,10 @@ TEST(LoopFormula, ChannelsAndRWavesAreReadFromTheFormulasOwnPlaces) {
 }
 
 TEST(LoopFormula, AFormulaWithoutRecordedChannelsIsRefusedByName) {
-    for (const std::u16string formula : {u" TarvikAnalyzer(ch1, ch2,", u"TarvikAnalyzer(ch1, ch2)",
-                                         u"TarvikAnalyzer(chA, ch2,", u"TarvikAnalyzer(ch1,ch2,", u"Other(ch1, ch2,",
-                                         u"TarvikAnalyzer(ch99999999999999999999999, ch2,"}) {
+    for (const std::u16string formula :
+         {u" TarvikAnalyzer(ch1, ch2,", u"TarvikAnalyzer(ch1, ch2)", u"TarvikAnalyzer(chA, ch2,",
+          u"TarvikAnalyzer(ch1,ch2,", u"Other(ch1, ch2,",
+          u"TarvikAnalyzer(ch99999999999999999999999, ch2,"}) {
         try {
             analysedChannels(formula);
             ADD_FAILURE() << "read: " << std::string(formula.begin(), formula.end());
@@ -56,12 +58,15 @@ TEST(LoopFormula, AFormulaWithoutRecordedChannelsIsRefusedByName) {
 TEST(LoopFormula, TheStretchIsTheFourNumbersItEndsWith) {
     const Recording recording = twoRecords();
     using Stretch = std::optional<std::array<LONG, 4>>; // start record and tick, end record and tick
-    const auto stretch = [](LONG r0, LONG t0, LONG r1, LONG t1) { return Stretch(std::array{r0, t0, r1, t1}); };
+    const auto stretch = [](LONG r0, LONG t0, LONG r1, LONG t1) {
+        return Stretch(std::array{r0, t0, r1, t1});
+    };
     const auto read = [&](const std::u16string& formula) -> Stretch {
         const auto region = analysedRegion(formula, recording);
         if (!region)
             return std::nullopt;
-        return std::array{region->first.record, region->first.tick, region->second.record, region->second.tick};
+        return std::array{region->first.record, region->first.tick, region->second.record,
+                          region->second.tick};
     };
     const struct {
         std::u16string formula;
