@@ -365,7 +365,8 @@ void MainWindow::NewSettings() {
 
 // File > Open Settings...: the recording opens again with the settings of a file. Settings not saved
 // are asked about before the file is read (a save may write that very file); samples not saved stay
-// unsaved, and File > Close asks for them still. Not while sampling: the recording opens again.
+// unsaved, and File > Close asks for them still; a device samples on into the recording opened again.
+// Not while sampling: the recording opens again.
 void MainWindow::OpenSettingsFile() {
     if (!mSession || Sampling())
         return;
@@ -392,13 +393,20 @@ void MainWindow::OpenSettingsFile() {
     const std::filesystem::path recordingPath = mSession->Path();
     const std::optional<std::filesystem::path> recordingFile = mSession->File();
     const bool recordingChanged = mRecordingChanged;
+    const std::optional<DeviceSpec> device = mDevice;
+    auto feed = device ? mSession->Document().takeDevice() : std::nullopt;
     CloseWindowsOfRecording();
     Recording recording = mSession->Close();
     mSession.reset();
     Open(recordingPath, std::move(recording), settings, *path);
+    if (feed) {
+        mSession->Document().setDevice(std::move(feed->first), feed->second);
+        mDevice = device;
+    }
     mSession->SetFile(recordingFile);
     mRecordingChanged = recordingChanged;
     mSession->SetSettingsFile(*path);
+    UpdateStatus();
 }
 
 void MainWindow::SaveSettingsFile() {

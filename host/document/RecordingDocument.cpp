@@ -995,6 +995,16 @@ void RecordingDocument::setDevice(std::unique_ptr<SampleFeed> feed, double speed
         new RecordingController(std::make_unique<Sampler>(mRecording, std::move(feed), speed, periodMs)));
 }
 
+std::optional<std::pair<std::unique_ptr<SampleFeed>, double>> RecordingDocument::takeDevice() {
+    Sampler* const sampler = mController->Device();
+    if (sampler == nullptr)
+        return std::nullopt;
+    const double speed = sampler->Speed();
+    std::unique_ptr<SampleFeed> feed = sampler->ReleaseFeed();
+    mController = ComPtr<RecordingController>::Adopt(new RecordingController(nullptr));
+    return std::make_pair(std::move(feed), speed);
+}
+
 bool RecordingDocument::applySamplingRequest(DWORD id) {
     const DWORD space = static_cast<DWORD>(mFramework.MessageIds().NumberOf(kSamplingRequestSpace)) << 16;
     if (id == (space | kStartSamplingRequest)) {

@@ -213,6 +213,9 @@ public:
     /// From now on the host samples from feed's device at speed (1: real time), appending every
     /// periodMs of the window layer's clock.
     void setDevice(std::unique_ptr<SampleFeed> feed, double speed = 1.0, UINT periodMs = 50);
+    /// The device's feed and its speed, stopped and taken off this document (which keeps no device)
+    /// for another document of its recording to sample on from where it stopped; none without a device.
+    std::optional<std::pair<std::unique_ptr<SampleFeed>, double>> takeDevice();
     RecordingController& controller() { return *mController.Get(); }
 
     // --- Storage.

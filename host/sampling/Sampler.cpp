@@ -53,7 +53,7 @@ Sampler::~Sampler() {
 }
 
 bool Sampler::Start() {
-    if (Running() || mTarget.sampling() || !samplingRateProblem(*mFeed, mSpeed).empty())
+    if (!mFeed || Running() || mTarget.sampling() || !samplingRateProblem(*mFeed, mSpeed).empty())
         return false;
     mTarget.startSampling(mFeed->tickPeriod(), mFeed->nextTime());
     mStartTick = GetTickCount();
@@ -73,6 +73,11 @@ void Sampler::Stop() {
     mTimer = 0;
     if (mTarget.sampling())
         mTarget.stopSampling();
+}
+
+std::unique_ptr<SampleFeed> Sampler::ReleaseFeed() {
+    Stop();
+    return std::move(mFeed);
 }
 
 void Sampler::Catch() {

@@ -60,6 +60,9 @@ public:
     std::int64_t Dropped() const { return mDropped; }
     SampleFeed& Feed() { return *mFeed; }
     double Speed() const { return mSpeed; }
+    // Stops and gives the feed away, for a sampler of another document of the recording; this one
+    // starts no more.
+    std::unique_ptr<SampleFeed> ReleaseFeed();
 
 private:
     // The feed's samples in seconds of the device.

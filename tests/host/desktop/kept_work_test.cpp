@@ -323,7 +323,7 @@ TEST_F(KeptWork, ReplacingSettingsNotSavedAsksFirst) {
 }
 
 // A device's samples not saved stay unsaved through File > Open Settings...: File > Close still asks
-// for them.
+// for them. The device stays, and samples on.
 TEST_F(KeptWork, SamplesNotSavedStayAskedForAfterOpenSettings) {
     const std::filesystem::path settings = ::Testing::UniqueTempPath("kept-work-device.vset");
     window->OpenDevice(parseDeviceSpec("catheter:noise=0.2"));
@@ -336,11 +336,24 @@ TEST_F(KeptWork, SamplesNotSavedStayAskedForAfterOpenSettings) {
     ASSERT_FALSE(window->Sampling());
     ASSERT_TRUE(window->CurrentSession()->GetRecording().holdsSamples());
 
+    const Record& first = window->CurrentSession()->GetRecording().record(0);
+    const double firstEnd = first.startTime() + static_cast<double>(first.tickCount()) * first.tickPeriod();
     user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
     Choose(0, u"Open Settings...");
     std::filesystem::remove(settings);
     ASSERT_TRUE(window->CurrentSession()->GetRecording().holdsSamples());
     EXPECT_FALSE(Document().settingsChanged());
+    // The device samples on into the recording opened again, from where it stopped.
+    ASSERT_TRUE(window->HasDevice());
+    EXPECT_NE(StatusText().find("Stopped (record 1:"), std::string::npos) << StatusText();
+    window->ToggleSampling();
+    ASSERT_TRUE(window->Sampling()) << "the device did not start";
+    Sample(300);
+    window->ToggleSampling();
+    const Recording& recording = window->CurrentSession()->GetRecording();
+    ASSERT_EQ(recording.recordCount(), 2);
+    EXPECT_GE(recording.record(1).startTime(), firstEnd - 1e-9);
+    EXPECT_GT(recording.record(1).tickCount(), 0);
     AnswerPrompt(IDCANCEL);
     Choose(0, u"Close");
     ASSERT_EQ(prompts.size(), 1u) << "the samples went unasked";
