@@ -245,7 +245,10 @@ void warnOfUnits(const std::filesystem::path& path, const Recording& recording,
 
 // Loops and relations that the results print but that do not look right; the relations in the words
 // of the desktop's status line (relationNotes).
-void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, std::ostream& err) {
+void warnOfDoubts(const std::filesystem::path& path, const LoopTable& table, const Recording& recording,
+                  std::ostream& err) {
+    if (const std::string coarse = coarseSamplingNote(table, recording); !coarse.empty())
+        err << "vantrel: warning: " << path.string() << ": " << coarse << '\n';
     if (const std::string loops = implausibleLoopsWarning(table); !loops.empty())
         err << "vantrel: warning: " << path.string() << ": " << loops << '\n';
     for (const std::string& doubt : table.ecgDoubts)
@@ -523,7 +526,7 @@ int analyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& err,
     OutputTransaction outputs = writeResults(options, out, outcome);
     if (options.settings)
         noteSettingsLeftOut(*options.settings, outcome, err);
-    warnOfDoubts(path, outcome.table, err);
+    warnOfDoubts(path, outcome.table, recording, err);
     const std::int32_t records = outcome.region
                                      ? outcome.region->second.record - outcome.region->first.record + 1
                                      : recording.recordCount();

@@ -127,6 +127,8 @@ std::string analysisNote(const AnalysisOutcome& outcome, const Recording& record
     // A channel whose unit does not fit its role, or that has none, shows numbers in a unit they are not.
     for (const std::string& warning : channelUnitWarnings(recording, outcome.channels))
         note += "; " + warning;
+    if (const std::string coarse = coarseSamplingNote(table, recording); !coarse.empty())
+        note += "; " + coarse;
     // What to do comes before the reasons, which a narrow status line may cut.
     const ImplausibleLoops doubts = implausibleLoops(table);
     if (!doubts.loops.empty()) {

@@ -495,6 +495,50 @@ std::vector<std::int64_t> doubtedLoops(const LoopTable& table) {
 
 } // namespace
 
+std::string coarseSamplingNote(const LoopTable& table, const Recording& recording) {
+    std::vector<std::vector<std::int64_t>> spans(static_cast<std::size_t>(recording.recordCount()));
+    for (const LoopRow& row : table.rows)
+        if (row.endTick > row.firstTick && row.record >= 0 && row.record < recording.recordCount())
+            spans[static_cast<std::size_t>(row.record)].push_back(row.endTick - row.firstTick);
+    std::vector<std::int32_t> coarse;
+    std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
+    double slowest = std::numeric_limits<double>::infinity();
+    for (std::size_t r = 0; r < spans.size(); ++r) {
+        std::vector<std::int64_t>& loops = spans[r];
+        if (loops.empty())
+            continue;
+        const auto middle = loops.begin() + static_cast<std::ptrdiff_t>(loops.size() / 2);
+        std::nth_element(loops.begin(), middle, loops.end());
+        if (*middle >= kFewestSamplesALoop)
+            continue;
+        coarse.push_back(static_cast<std::int32_t>(r));
+        fewest = std::min(fewest, *middle);
+        slowest = std::min(slowest, recording.record(static_cast<std::int32_t>(r)).sampleRate());
+    }
+    if (coarse.empty())
+        return {};
+    // A rate that gives the loops a hundred samples or more: 1, 2 or 5 times a power of ten.
+    const double asked = slowest * 100.0 / static_cast<double>(fewest);
+    const double decade = std::pow(10.0, std::floor(std::log10(asked)));
+    double rate = 10.0 * decade;
+    for (const double step : {5.0, 2.0, 1.0})
+        if (step * decade >= asked)
+            rate = step * decade;
+    std::string where;
+    if (recording.recordCount() > 1) {
+        std::vector<std::int64_t> numbers;
+        for (const std::int32_t r : coarse)
+            numbers.push_back(r + 1);
+        where = (coarse.size() == 1 ? "in record " : "in records ") + loopListText(numbers) + " ";
+    }
+    const std::string which = fewest < kFewestSamplesForPoints
+                                  ? "every parameter is"
+                                  : "dP/dt max and min, dV/dt max and min, PowMax and Tau are";
+    return "the loops " + where + "span " + std::to_string(fewest) + " samples (" +
+           roundedNumberText(slowest) + " a second): " + which + " coarse at so few; record at " +
+           roundedNumberText(rate) + " a second or more";
+}
+
 std::string implausibleLoopsWarning(const LoopTable& table) {
     const std::string text = implausibleLoopsText(table);
     if (text.empty())

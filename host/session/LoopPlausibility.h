@@ -109,6 +109,21 @@ void judgeLoops(LoopTable& table, const Recording& recording, const AnalysisChan
 /// judgeLoops does: the relations read again over loops judged before need it again.
 void undefineRelationsOfImplausibleLoops(LoopTable& table);
 
+/// The fewest samples a record's loops may span (their median) before what the module takes from the
+/// slopes of their samples is coarse: a mouse's dP/dt max and min come out 7-18 % low at 36-48 samples a
+/// loop, and Tau not at all at 36 (pvsim at 300 and 400 a second against 4000).
+inline constexpr std::int64_t kFewestSamplesALoop = 50;
+/// Below this the end-systolic and end-diastolic points are coarse too: a mouse's EF came out 8 % high
+/// at 30 samples a loop, and its stroke work 10 % low at 12.
+inline constexpr std::int64_t kFewestSamplesForPoints = 32;
+
+/// Where the loops of a record span fewer samples than kFewestSamplesALoop (their median), what that
+/// does, in one sentence that names the records where the recording has more than one: "the loops span
+/// 40 samples (333 a second): dP/dt max and min, dV/dt max and min, PowMax and Tau are coarse at so few;
+/// record at 1000 a second or more" (below kFewestSamplesForPoints "every parameter is coarse at so
+/// few"). Empty where every record's loops span enough.
+std::string coarseSamplingNote(const LoopTable& table, const Recording& recording);
+
 /// A row's doubts in one text, "; " between them, as its implausible cell shows them; empty for none.
 std::string doubtsText(const LoopRow& row);
 

@@ -1,6 +1,6 @@
-// The status line's notes on the relations: after File > Open Recording... and File > Open Settings...
-// with the settings `vantrel analyze` saved, the words it warned with and the notes of its table's
-// relations that are not defined, and the same words once Tarvik > Loop View is open.
+// The status line's notes on the relations and the recording: after File > Open Recording... and File >
+// Open Settings... with the settings `vantrel analyze` saved, the words it warned with and the notes of
+// its table's relations that are not defined, and the same words once Tarvik > Loop View is open.
 
 #include <cctype>
 #include <filesystem>
@@ -187,7 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--ecg", "3"},
                   "without loops 9-10"},
         // A zero rising through an occlusion lifts the smaller loops' end-diastolic pressures.
-        Generated{"a drifting pressure", true, {}, 3.0, {}, "the EDPVR falls (k -0.0121 1/uL)"}),
+        Generated{"a drifting pressure", true, {}, 3.0, {}, "the EDPVR falls (k -0.0121 1/uL)"},
+        // Sampled too slowly for the slopes of a rat's beat.
+        Generated{
+            "a slow sample rate",
+            false,
+            {{"sampleRate", "200"}},
+            0.0,
+            {},
+            "the loops span 34 samples (200 a second): dP/dt max and min, dV/dt max and min, PowMax and "
+            "Tau are coarse at so few; record at 1000 a second or more"}),
     [](const ::testing::TestParamInfo<Generated>& info) {
         std::string name;
         bool word = true;

@@ -268,6 +268,65 @@ TEST(LoopPlausibility, APressureRisingAgainAfterTheLoopsPeakIsNamed) {
     }
 }
 
+// Loops of few samples (their median in each record): the slopes first, then every parameter; the
+// records named where there are several, with a rate that gives the loops a hundred samples.
+TEST(LoopPlausibility, LoopsOfFewSamplesAreNamedWithTheRateToRecordAt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, std::vector<std::int64_t>>> records; // rate and the loops' samples
+        std::string expected;
+    };
+    const std::string slopes = "dP/dt max and min, dV/dt max and min, PowMax and Tau are coarse at so few";
+    const std::string every = "every parameter is coarse at so few";
+    const Case cases[] = {
+        {"a mouse at 1000 a second", {{1000.0, {120, 121, 119}}}, ""},
+        {"a pig at 100 a second", {{100.0, {100, 100}}}, ""},
+        {"as many as it takes", {{500.0, {50, 50, 49}}}, ""},
+        {"one fewer",
+         {{500.0, {49, 50, 49}}},
+         "the loops span 49 samples (500 a second): " + slopes + "; record at 2000 a second or more"},
+        {"the middle loop counts", {{400.0, {20, 60, 60}}}, ""},
+        {"a mouse at 400 a second",
+         {{400.0, {48, 48, 47}}},
+         "the loops span 48 samples (400 a second): " + slopes + "; record at 1000 a second or more"},
+        {"a mouse at 250 a second",
+         {{250.0, {30, 30, 31}}},
+         "the loops span 30 samples (250 a second): " + every + "; record at 1000 a second or more"},
+        {"a fast heart at 2000 a second",
+         {{2000.0, {40}}},
+         "the loops span 40 samples (2000 a second): " + slopes + "; record at 5000 a second or more"},
+        {"the second record of two",
+         {{1000.0, {120, 120}}, {250.0, {30, 30}}},
+         "the loops in record 2 span 30 samples (250 a second): " + every +
+             "; record at 1000 a second or more"},
+        {"two records of three",
+         {{300.0, {36}}, {1000.0, {120}}, {300.0, {36}}},
+         "the loops in records 1,3 span 36 samples (300 a second): " + slopes +
+             "; record at 1000 a second or more"},
+        {"a record without loops", {{1000.0, {120}}, {100.0, {}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording recording{{{"Pressure", "mmHg"}, {"Volume", "uL"}}};
+        LoopTable table;
+        for (std::size_t r = 0; r < c.records.size(); ++r) {
+            const auto& [rate, spans] = c.records[r];
+            std::int64_t tick = 0;
+            for (const std::int64_t span : spans) {
+                LoopRow row{static_cast<std::int64_t>(table.rows.size()) + 1, static_cast<std::int32_t>(r),
+                            static_cast<double>(tick) / rate};
+                row.firstTick = tick;
+                row.endTick = tick += span;
+                table.rows.push_back(row);
+            }
+            const auto ticks = static_cast<std::size_t>(tick + 10);
+            recording.addRecord(
+                Record(1.0 / rate, {std::vector<float>(ticks, 5.0F), std::vector<float>(ticks, 30.0F)}));
+        }
+        EXPECT_EQ(coarseSamplingNote(table, recording), c.expected);
+    }
+}
+
 TEST(LoopPlausibility, ManyLoopsAreJudgedAsOneByOne) {
     Fixture f;
     f.table.rows.clear();
