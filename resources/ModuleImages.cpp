@@ -174,11 +174,12 @@ void RegisterDrawnImages(HMODULE instance, LANGID language) {
     for (const EmbeddedImage& image : EmbeddedImages()) {
         const std::size_t dash = image.name.find('-');
         const WORD id = static_cast<WORD>(std::stoi(std::string(image.name.substr(dash + 1))));
+        // The bitmaps are made now: the Settings dialog's help button shows one, and a run of the
+        // command line opens that dialog once its recording is read, while this runs beside the reading.
         if (image.name.starts_with("bitmap-"))
-            RegisterResourceMaker(instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(id), language, [image] {
-                return PackSurface(
-                    gdi::DecodePng(std::vector<std::uint8_t>(image.bytes, image.bytes + image.size)));
-            });
+            RegisterResource(instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(id), language,
+                             PackSurface(gdi::DecodePng(
+                                 std::vector<std::uint8_t>(image.bytes, image.bytes + image.size))));
         else
             RegisterResource(instance, u"PNG", MAKEINTRESOURCEW(id), language,
                              std::vector<BYTE>(image.bytes, image.bytes + image.size));
