@@ -12,7 +12,7 @@ namespace {
 struct PinnedFile {
     const char* name;
     std::uintmax_t size;
-    std::uint64_t fnv1a;
+    std::uint64_t hash; // FNV-1a over the file's 8-byte words (FontFace)
     bool slanted;
     bool thickened;
 };
@@ -23,10 +23,10 @@ struct PinnedFile {
 // (the file's bitmaps carry the weight), so they are thickened.
 constexpr const char* kFontDir = "/usr/share/wine/fonts/";
 constexpr std::array<PinnedFile, 4> kPinned{{
-    {"tahoma.ttf", 145040, 0xf31f6774e9a00a42ull, false, false},
-    {"tahomabd.ttf", 139144, 0xe22d1b064e9a7819ull, false, true},
-    {"tahoma.ttf", 145040, 0xf31f6774e9a00a42ull, true, false},
-    {"tahomabd.ttf", 139144, 0xe22d1b064e9a7819ull, true, true},
+    {"tahoma.ttf", 145040, 0x624a8a4bd199baf3ull, false, false},
+    {"tahomabd.ttf", 139144, 0x3a0b7e290e785f52ull, false, true},
+    {"tahoma.ttf", 145040, 0x624a8a4bd199baf3ull, true, false},
+    {"tahomabd.ttf", 139144, 0x3a0b7e290e785f52ull, true, true},
 }};
 
 } // namespace
@@ -65,7 +65,7 @@ FontFace& FontEngine::Face(int index) {
     std::unique_ptr<FontFace>& face = mFaces.at(i);
     if (!face)
         face = std::make_unique<FontFace>(mLibrary->handle, std::string(kFontDir) + kPinned[i].name,
-                                          kPinned[i].size, kPinned[i].fnv1a, kPinned[i].slanted,
+                                          kPinned[i].size, kPinned[i].hash, kPinned[i].slanted,
                                           kPinned[i].thickened);
     return *face;
 }

@@ -47,33 +47,41 @@ FontFace::Bytes ReadAll(const std::string& path) {
     return bytes;
 }
 
-std::uint64_t Fnv1a(const FontFace::Bytes& bytes) {
+// FNV-1a over the file's 8-byte little-endian words, then its last bytes one by one: a byte at a time
+// the hash's chain of multiplications took longer than reading the file.
+std::uint64_t WordHash(const FontFace::Bytes& bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < bytes.size; ++i) {
-        h ^= static_cast<unsigned char>(bytes.data[i]);
-        h *= 0x100000001b3ull;
+    const std::size_t words = bytes.size / 8;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(bytes.data[i * 8 + k])} << (8 * k);
+        h = (h ^ word) * kPrime;
     }
+    for (std::size_t i = words * 8; i < bytes.size; ++i)
+        h = (h ^ static_cast<unsigned char>(bytes.data[i])) * kPrime;
     return h;
 }
 
 void CheckPin(const std::string& path, const FontFace::Bytes& bytes, std::uintmax_t size,
-              std::uint64_t fnv1a) {
-    const std::uint64_t hash = Fnv1a(bytes);
-    if (bytes.size == size && hash == fnv1a)
+              std::uint64_t pinned) {
+    const std::uint64_t hash = WordHash(bytes);
+    if (bytes.size == size && hash == pinned)
         return;
     std::ostringstream msg;
-    msg << "pinned font differs: " << path << " has " << bytes.size << " bytes, FNV-1a 0x" << std::hex << hash
-        << "; expected " << std::dec << size << " bytes, 0x" << std::hex << fnv1a
+    msg << "pinned font differs: " << path << " has " << bytes.size << " bytes, hash 0x" << std::hex << hash
+        << "; expected " << std::dec << size << " bytes, 0x" << std::hex << pinned
         << ". Text metrics would change: update the pin only on purpose.";
     throw std::runtime_error(msg.str());
 }
 
 } // namespace
 
-FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a,
+FontFace::FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t hash,
                    bool slanted, bool thickened)
     : mBytes(ReadAll(path)), mSlanted(slanted), mThickened(thickened) {
-    CheckPin(path, mBytes, size, fnv1a);
+    CheckPin(path, mBytes, size, hash);
     // FreeType reads the face from the bytes checked, which it needs for as long as the face lives.
     if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(mBytes.data.get()),
                            static_cast<FT_Long>(mBytes.size), 0, &mFace) != 0)

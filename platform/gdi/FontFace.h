@@ -29,12 +29,12 @@ struct FaceMetrics {
 
 class FontFace {
 public:
-    // Checks the file's size and FNV-1a hash before opening it; throws
+    // Checks the file's size and hash (FNV-1a over its 8-byte words) before opening it; throws
     // std::runtime_error naming the file when either differs. A slanted face draws
     // the file's upright glyphs sheared to the right (for a family without italics);
     // a thickened face draws its strokes wider, keeping the file's advances (for bold
     // outlines drawn as thin as the regular ones).
-    FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t fnv1a,
+    FontFace(FT_Library library, const std::string& path, std::uintmax_t size, std::uint64_t hash,
              bool slanted = false, bool thickened = false);
     ~FontFace();
     FontFace(const FontFace&) = delete;

@@ -188,9 +188,9 @@ TEST(FontPin, AFaceOfAnotherSizeOrHashIsRefused) {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     const std::string path = "/usr/share/wine/fonts/tahoma.ttf";
-    EXPECT_THROW(gdi::FontFace(library, path, 1234, 0xf31f6774e9a00a42ull), std::runtime_error);
+    EXPECT_THROW(gdi::FontFace(library, path, 1234, 0x624a8a4bd199baf3ull), std::runtime_error);
     EXPECT_THROW(gdi::FontFace(library, path, 145040, 1), std::runtime_error);
-    EXPECT_NO_THROW(gdi::FontFace(library, path, 145040, 0xf31f6774e9a00a42ull));
+    EXPECT_NO_THROW(gdi::FontFace(library, path, 145040, 0x624a8a4bd199baf3ull));
     FT_Done_FreeType(library);
 }
 
