@@ -70,6 +70,10 @@ constexpr int kCascadeStep = 26;
 // The main window's own messages; WM_APP + 2 is the Data Pad's close (MainWindow.h).
 constexpr UINT kCloseViewMessage = WM_APP + 1;       // wParam: the kind of the view the user closed
 constexpr UINT kAnalysisChangedMessage = WM_APP + 3; // the analysis may have changed
+// The status line's note where the settings changed and nothing is analysed.
+constexpr const char16_t* kNotAnalysedNote =
+    u"Not analysed yet: Tarvik > Settings..., OK analyses the recording (settings accepted while sampling "
+    u"analyse nothing)";
 
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
@@ -1030,6 +1034,9 @@ void MainWindow::ReadAnalysisNote() {
         for (const LoopRow& row : outcome->table.rows)
             if (!row.excluded && !row.doubts.empty())
                 marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});
+    } else if (mSession->GetRecording().holdsSamples() && mSession->Document().settingsChanged()) {
+        // Settings changed with nothing analysed: accepted while a device sampled, the module analysed none.
+        mAnalysisNote = kNotAnalysedNote;
     }
     // The computed channels show what the analysis gives now.
     if (mSession->Document().computed().size() > 0) {

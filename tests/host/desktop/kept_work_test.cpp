@@ -361,6 +361,26 @@ TEST_F(KeptWork, SamplesNotSavedStayAskedForAfterOpenSettings) {
     EXPECT_NE(window->CurrentSession(), nullptr) << "closed after Cancel";
 }
 
+// Settings accepted while a device samples analyse nothing: once it stops, the status line says the
+// recording is not analysed and what analyses it; doing so analyses its record.
+TEST_F(KeptWork, SettingsAcceptedWhileSamplingLeaveANoteOnceItStops) {
+    OpenCatheterWithoutWorkflow();
+    window->ToggleSampling();
+    Sample(500);
+    SettingsOfTheWholeChannel();
+    Sample(500);
+    window->ToggleSampling();
+    Settle();
+    ASSERT_FALSE(window->Sampling());
+    EXPECT_NE(StatusText().find("Not analysed yet: Tarvik > Settings..., OK analyses the recording"),
+              std::string::npos)
+        << StatusText();
+    SettingsOfTheWholeChannel();
+    Settle();
+    EXPECT_EQ(StatusText().find("Not analysed yet"), std::string::npos) << StatusText();
+    EXPECT_NE(StatusText().find(" loops"), std::string::npos) << StatusText();
+}
+
 // Opened with its settings, the recording is as they keep it: opening views, the loop view among
 // them, changes nothing to save, and File > Exit asks nothing.
 TEST_F(KeptWork, SettingsOpenedAndOnlyLookedAtAskNothingOnExit) {
