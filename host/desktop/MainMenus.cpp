@@ -308,12 +308,20 @@ void MainWindow::Command(UINT id, const std::vector<std::pair<UINT, HMENU>>& pop
     for (const auto& [command, popup] : popups)
         if (GetMenuState(popup, id, MF_BYCOMMAND) != 0xFFFFFFFFu) {
             commands.RunPopup(command, popup, id);
+            NoteSettingsWhileSampling();
             return;
         }
     if (commands.Update(id).text == u"&Analyze Selection" && !AskToAnalyzeWithoutSelection())
         return;
     commands.Execute(id);
+    NoteSettingsWhileSampling();
     UpdateStatus();
+}
+
+// Settings the module took while the device samples analyse nothing until they are accepted again.
+void MainWindow::NoteSettingsWhileSampling() {
+    if (mSession && Sampling() && mSession->Document().settingsChanged())
+        mSettingsWhileSampling = true;
 }
 
 // Analyze Selection with nothing selected says so, and offers the whole recording as the selection.

@@ -388,6 +388,7 @@ void MainWindow::CloseWindowsOfRecording() {
         mSession->Document().controller().Pause();
     StopFollowing();
     mAnalysisNote.clear();
+    mSettingsWhileSampling = false;
     mActive = nullptr;
     for (const auto& view : mViews)
         if (mSession)
@@ -1034,10 +1035,13 @@ void MainWindow::ReadAnalysisNote() {
         for (const LoopRow& row : outcome->table.rows)
             if (!row.excluded && !row.doubts.empty())
                 marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});
-    } else if (mSession->GetRecording().holdsSamples() && mSession->Document().settingsChanged()) {
+    } else if (mSession->GetRecording().holdsSamples() &&
+               (mSettingsWhileSampling || mSession->Document().settingsChanged())) {
         // Settings changed with nothing analysed: accepted while a device sampled, the module analysed none.
         mAnalysisNote = kNotAnalysedNote;
     }
+    if (outcome)
+        mSettingsWhileSampling = false;
     // The computed channels show what the analysis gives now.
     if (mSession->Document().computed().size() > 0) {
         mSession->Document().computed().refresh();

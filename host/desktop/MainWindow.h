@@ -297,6 +297,7 @@ private:
     void Failed(const std::u16string& what, const std::string& why);
     // Before Analyze Selection: true to go on (a selection, or the whole recording selected now).
     bool AskToAnalyzeWithoutSelection();
+    void NoteSettingsWhileSampling();
     // The loops the module left out: unchecked in its loop view, open or closed, or by the settings.
     std::vector<LoopRange> ExcludedLoops() const;
     // The module's analysis as the command line reads it, the loops judged; none before an analysis.
@@ -331,6 +332,9 @@ private:
     PressureBeatsMemo mNoteBeats; // the pressure's beats over the stretch it analysed
     bool mAnalysisNotePending = false;
     bool mReadingAnalysis = false;
+    // Settings were accepted while the device sampled and nothing is analysed since: the module analysed
+    // none, saved or not.
+    bool mSettingsWhileSampling = false;
     bool mStatusShown = true;
     std::optional<DeviceSpec> mDevice; // the device of the open recording
     DeviceSpec mLastDevice;            // what File > Sampling... offers first

@@ -362,8 +362,10 @@ TEST_F(KeptWork, SamplesNotSavedStayAskedForAfterOpenSettings) {
 }
 
 // Settings accepted while a device samples analyse nothing: once it stops, the status line says the
-// recording is not analysed and what analyses it; doing so analyses its record.
+// recording is not analysed and what analyses it, the settings saved or not; doing so analyses its
+// record.
 TEST_F(KeptWork, SettingsAcceptedWhileSamplingLeaveANoteOnceItStops) {
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("kept-work-unanalysed.vset");
     OpenCatheterWithoutWorkflow();
     window->ToggleSampling();
     Sample(500);
@@ -375,6 +377,17 @@ TEST_F(KeptWork, SettingsAcceptedWhileSamplingLeaveANoteOnceItStops) {
     EXPECT_NE(StatusText().find("Not analysed yet: Tarvik > Settings..., OK analyses the recording"),
               std::string::npos)
         << StatusText();
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Save Settings...");
+    Settle();
+    std::filesystem::remove(settings);
+    EXPECT_FALSE(Document().settingsChanged());
+    window->ToggleSampling(); // and another stretch sampled
+    Sample(300);
+    window->ToggleSampling();
+    Settle();
+    EXPECT_NE(StatusText().find("Not analysed yet"), std::string::npos)
+        << "gone once saved: " << StatusText();
     SettingsOfTheWholeChannel();
     Settle();
     EXPECT_EQ(StatusText().find("Not analysed yet"), std::string::npos) << StatusText();
