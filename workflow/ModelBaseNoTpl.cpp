@@ -71,13 +71,17 @@ bool ModelBaseNoTpl::CommitChange() {
         return false;
     if (mSuspended) {
         mSnapshot.reset();
+        mRefused = false;
         return false;
     }
-    if (GetStepMessage().HasMessage())
+    if (GetStepMessage().HasMessage()) {
+        mRefused = true;
         return false;
+    }
     const ModelParamSet changed = DiffModelParams(*this, *mSnapshot);
     const ModelParamSet analysisInputs = AnalysisInputs(changed, *mSnapshot);
     const ModelPtr before = std::move(mSnapshot); // no change open from here on
+    mRefused = false;
     if (changed.Empty())
         return false;
     const bool outermost = !mNotifying;
@@ -171,8 +175,9 @@ void ModelBaseNoTpl::RollbackChange() {
         return;
     // Held here: the copy may notify observers that open or end changes of this model.
     const ModelPtr snapshot = mSnapshot;
-    CopyStateFrom(snapshot.get());
+    CopyState(snapshot.get(), true);
     mSnapshot.reset();
+    mRefused = false;
 }
 
 namespace {
@@ -191,6 +196,10 @@ bool Rewind(IStream* stream) {
 } // namespace
 
 bool ModelBaseNoTpl::CopyStateFrom(Model* source) {
+    return CopyState(source, false);
+}
+
+bool ModelBaseNoTpl::CopyState(Model* source, bool restored) {
     if (source == nullptr || source->GetModelId() != GetModelId())
         return false;
     const ModelParamSet changed = DiffModelParams(*this, *source);
@@ -212,12 +221,12 @@ bool ModelBaseNoTpl::CopyStateFrom(Model* source) {
         if (!LoadExtraState(in, kExtraStateVersion))
             return false;
     }
-    NotifyParamsChanged(changed);
+    NotifyParamsChanged(changed, restored);
     return true;
 }
 
-void ModelBaseNoTpl::NotifyParamsChanged(const ModelParamSet& ids) {
-    const ModelParamsChangedData data{this, {ids.Word(0), ids.Word(1)}};
+void ModelBaseNoTpl::NotifyParamsChanged(const ModelParamSet& ids, bool restored) {
+    const ModelParamsChangedData data{this, {ids.Word(0), ids.Word(1)}, restored};
     NotifyObservers(ModelParamsChangedMsgId(), &data);
 }
 
@@ -242,7 +251,7 @@ StepMessage ModelBaseNoTpl::GetStepStatusMessage() {
 }
 
 void ModelBaseNoTpl::OnParamsChangedMessage(const ModelParamsChangedData* data) {
-    if (mDocument != nullptr && mDocument->IsLoadingSettings())
+    if (data->restored || (mDocument != nullptr && mDocument->IsLoadingSettings()))
         return;
     OnModelParamsChanged(data->model, data->Changed());
 }
