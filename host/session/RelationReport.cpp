@@ -108,13 +108,31 @@ bool noMeeting(const ModuleRelations& relations) {
            relations.fits[kPvEdpvr]->fitted != 0;
 }
 
+// Why no loop has a pressure-volume area though the loops are two or more: the ESPVR or EDPVR that
+// closes it is not defined, or the two do not meet. Empty where the loops are fewer.
+std::string noAreaText(const ModuleRelations& relations) {
+    if (noMeeting(relations))
+        return "no loop has a PVA: the ESPVR and EDPVR do not meet near the loops";
+    const std::optional<PvRelationFit>& es = relations.fits[kPvEspvr];
+    const std::optional<PvRelationFit>& ed = relations.fits[kPvEdpvr];
+    if (!es || es->points < 2)
+        return {};
+    const bool espvr = es->fitted == 0, edpvr = !ed || ed->fitted == 0;
+    if (!espvr && !edpvr)
+        return {};
+    return std::string("no loop has a PVA: the ") +
+           (espvr && edpvr ? "ESPVR and EDPVR are"
+            : espvr        ? "ESPVR is"
+                           : "EDPVR is") +
+           " not defined";
+}
+
 void lineRows(std::vector<RelationValue>& rows, const LineRelation& relation,
               const ModuleRelations& relations, const std::string& p, const std::string& v) {
     const std::optional<PvRelationFit>& fit = relations.fits[relation.id];
     const bool area = relation.id == kPvPvaEdv || relation.id == kPvPvaEsp;
-    const std::string none = area && noMeeting(relations)
-                                 ? "no loop has a PVA: the ESPVR and EDPVR do not meet near the loops"
-                                 : "fewer than two loops";
+    const std::string noArea = area ? noAreaText(relations) : std::string();
+    const std::string none = noArea.empty() ? "fewer than two loops" : noArea;
     if (!spanRows(rows, relation.name, fit, composedUnit(relation.xUnit, p, v), relation.span, none))
         return;
     rows.push_back(

@@ -47,7 +47,9 @@ inline constexpr double kFarV0Spans = 2.0;
 /// defined; a note follows an r² below kLowRSquared. The point where the ESPVR and EDPVR meet follows
 /// when both are defined, or a note that they do not meet near the loops. Then the straight lines of
 /// the relation plots: PRSW (SW against Ved, as Mw and its volume intercept Vw), dP/dt max against
-/// Ved, PVA against Ved and PVA against Pes. Units: the channels' (pressure, volume).
+/// Ved, PVA against Ved and PVA against Pes; where two loops or more have no PVA, the note of the PVA
+/// lines names what closes none (the ESPVR or EDPVR not defined, or the two not meeting) rather than
+/// too few loops. Units: the channels' (pressure, volume).
 std::vector<RelationValue> relationReport(const ModuleRelations& relations, const std::string& pressureUnit,
                                           const std::string& volumeUnit);
 

@@ -188,6 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "without loops 9-10"},
         // A zero rising through an occlusion lifts the smaller loops' end-diastolic pressures.
         Generated{"a drifting pressure", true, {}, 3.0, {}, "the EDPVR falls (k -0.0121 1/uL)"},
+        // The occlusion's loops left out: the steady loops before it define no relation, and have no
+        // pressure-volume area for the PVA lines.
+        Generated{"the occlusion left out",
+                  true,
+                  {},
+                  0.0,
+                  {"--exclude", "7-46"},
+                  "no loop has a PVA: the ESPVR and EDPVR are not defined"},
         // Sampled too slowly for the slopes of a rat's beat.
         Generated{
             "a slow sample rate",

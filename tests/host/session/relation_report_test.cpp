@@ -154,6 +154,66 @@ TEST(RelationReport, LoopsThatSpanTooLittleOrTooFewDefineNoRelation) {
     EXPECT_EQ(row(none, "PVA-ESP", "not defined").note, "fewer than two loops");
 }
 
+// A relation over loops that span too little: the module fitted none.
+void narrow(std::optional<PvRelationFit>& f) {
+    f->fitted = 0;
+    f->highest = f->lowest + 0.001;
+}
+
+// Loops enough whose ESPVR or EDPVR is not defined (a steady stretch, or the occlusion's loops left
+// out) have no PVA: the PVA lines say what closes no area, as the plots do, not that the loops are
+// too few; one loop is too few.
+TEST(RelationReport, PvaLinesWithoutAreasSayWhichRelationClosesNone) {
+    struct Case {
+        const char* what;
+        void (*change)(ModuleRelations&);
+        const char* note;
+    };
+    const Case cases[] = {
+        {"a steady ESPVR", [](ModuleRelations& r) { narrow(r.fits[kPvEspvr]); },
+         "no loop has a PVA: the ESPVR is not defined"},
+        {"no positive end-diastolic pressure",
+         [](ModuleRelations& r) {
+             r.fits[kPvEdpvr]->points = 1;
+             r.fits[kPvEdpvr]->fitted = 0;
+         },
+         "no loop has a PVA: the EDPVR is not defined"},
+        {"both steady",
+         [](ModuleRelations& r) {
+             narrow(r.fits[kPvEspvr]);
+             narrow(r.fits[kPvEdpvr]);
+         },
+         "no loop has a PVA: the ESPVR and EDPVR are not defined"},
+        {"one loop",
+         [](ModuleRelations& r) {
+             for (std::optional<PvRelationFit>& f : r.fits) {
+                 f->points = 1;
+                 f->fitted = 0;
+             }
+         },
+         "fewer than two loops"},
+    };
+    for (const Case& c : cases) {
+        ModuleRelations r = occlusion();
+        c.change(r);
+        r.meet->found = 0;
+        for (const PvRelationId id : {kPvPvaEdv, kPvPvaEsp}) {
+            r.fits[id]->points = 0;
+            r.fits[id]->fitted = 0;
+        }
+        const std::vector<RelationValue> rows = relationReport(r, "mmHg", "uL");
+        EXPECT_EQ(row(rows, "PVA-EDV", "not defined").note, c.note) << c.what;
+        EXPECT_EQ(row(rows, "PVA-ESP", "not defined").note, c.note) << c.what;
+        EXPECT_EQ(row(rows, "PVA-EDV", "loops").value, 0) << c.what;
+        EXPECT_TRUE(relationDoubts(r, "mmHg", "uL").empty()) << c.what << ": not a heart's doubt";
+        const std::vector<std::string> said = undefinedRelations(rows);
+        const std::string pva = std::string("PVA-EDV and PVA-ESP not defined: ") + c.note;
+        EXPECT_TRUE(
+            std::any_of(said.begin(), said.end(), [&](const std::string& s) { return s.ends_with(pva); }))
+            << c.what << ": " << ::testing::PrintToString(said);
+    }
+}
+
 // Thirteen loops: eleven steady ones (Ves 20 to 20.5, Ved 36 to 42), loop 6 a spike's at Ves 30 and
 // loop 9 left out. The ESPVR the module fitted through them is defined only by the spike's loop: it is
 // not defined, and where it meets the EDPVR and what was doubted of it go with it; the EDPVR, which
