@@ -70,10 +70,11 @@ constexpr int kCascadeStep = 26;
 // The main window's own messages; WM_APP + 2 is the Data Pad's close (MainWindow.h).
 constexpr UINT kCloseViewMessage = WM_APP + 1;       // wParam: the kind of the view the user closed
 constexpr UINT kAnalysisChangedMessage = WM_APP + 3; // the analysis may have changed
-// The status line's note where the settings changed and nothing is analysed.
+// The status line's note where the settings changed and nothing is analysed (loops cleared, or a
+// selection deleted), and what follows it on a device's recording.
 constexpr const char16_t* kNotAnalysedNote =
-    u"Not analysed yet: Tarvik > Settings..., OK analyses the recording (settings accepted while sampling "
-    u"analyse nothing)";
+    u"Not analysed yet: Tarvik > Settings..., OK analyses the recording";
+constexpr const char16_t* kNotAnalysedWhileSampling = u" (settings accepted while sampling analyse nothing)";
 
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
@@ -1037,8 +1038,11 @@ void MainWindow::ReadAnalysisNote() {
                 marked.push_back({row.loop, row.record, row.firstTick, row.endTick, doubtsText(row)});
     } else if (mSession->GetRecording().holdsSamples() &&
                (mSettingsWhileSampling || mSession->Document().settingsChanged())) {
-        // Settings changed with nothing analysed: accepted while a device sampled, the module analysed none.
+        // Settings changed with nothing analysed: loops cleared, a selection deleted, or settings
+        // accepted while a device sampled, when the module analysed none.
         mAnalysisNote = kNotAnalysedNote;
+        if (mSettingsWhileSampling)
+            mAnalysisNote += kNotAnalysedWhileSampling;
     }
     if (outcome)
         mSettingsWhileSampling = false;

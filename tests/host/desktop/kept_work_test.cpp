@@ -377,6 +377,8 @@ TEST_F(KeptWork, SettingsAcceptedWhileSamplingLeaveANoteOnceItStops) {
     EXPECT_NE(StatusText().find("Not analysed yet: Tarvik > Settings..., OK analyses the recording"),
               std::string::npos)
         << StatusText();
+    EXPECT_NE(StatusText().find("(settings accepted while sampling analyse nothing)"), std::string::npos)
+        << StatusText();
     user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
     Choose(0, u"Save Settings...");
     Settle();
@@ -388,10 +390,24 @@ TEST_F(KeptWork, SettingsAcceptedWhileSamplingLeaveANoteOnceItStops) {
     Settle();
     EXPECT_NE(StatusText().find("Not analysed yet"), std::string::npos)
         << "gone once saved: " << StatusText();
+    EXPECT_NE(StatusText().find("(settings accepted while sampling analyse nothing)"), std::string::npos)
+        << StatusText();
     SettingsOfTheWholeChannel();
     Settle();
     EXPECT_EQ(StatusText().find("Not analysed yet"), std::string::npos) << StatusText();
     EXPECT_NE(StatusText().find(" loops"), std::string::npos) << StatusText();
+}
+
+// A recording read from a file whose loops are cleared (Tarvik > Clear Analysis) is not analysed: the
+// status line says so and what analyses it, and nothing of a device's sampling, which it has none of.
+TEST_F(KeptWork, LoopsClearedOnARecordingOfAFileLeaveTheNoteWithoutSampling) {
+    OpenSample(AnalysedSettings({{3, 4}}));
+    ASSERT_NE(StatusText().find(" loops"), std::string::npos) << StatusText();
+    Choose(3, u"Clear Analysis");
+    EXPECT_NE(StatusText().find("Not analysed yet: Tarvik > Settings..., OK analyses the recording"),
+              std::string::npos)
+        << StatusText();
+    EXPECT_EQ(StatusText().find("sampling"), std::string::npos) << StatusText();
 }
 
 // Opened with its settings, the recording is as they keep it: opening views, the loop view among
