@@ -261,6 +261,7 @@ private:
     std::string_view withoutTrailingDelimiters(std::string_view line, char delimiter) const;
     [[noreturn]] void badCell(std::size_t column, std::string_view cell) const;
     void splitAtTimeBreaks();
+    void rejoinSteadySteps(std::vector<Block>& blocks, std::size_t first, const Block& block) const;
     std::optional<double> regularPeriod(const Block& block) const;
     double typicalStep(std::span<const Block> blocks) const;
     double blockPeriod(const Block& block, double typical, std::optional<double> regular) const;
@@ -834,8 +835,10 @@ double Importer::typicalStep(std::span<const Block> blocks) const {
 
 // A block also ends where its time column restarts (falls back to the block's first time or
 // before it, after two rows at least) or jumps ahead by more than kBlockGap of its typical steps
-// (those of its own rows: blocks between blank lines may differ in rate). Smaller irregularities
-// stay in their block, whose time axis refuses them.
+// (those of its own rows: blocks between blank lines may differ in rate) and of the steps beside the
+// jump: the rows after a gap may be sampled at another rate, and those of a stretch sampled more
+// slowly than most of the block are one record, not a record each. Smaller irregularities stay in
+// their block, whose time axis refuses them.
 void Importer::splitAtTimeBreaks() {
     std::vector<Block> blocks;
     std::vector<std::optional<double>> regularPeriods;
@@ -851,6 +854,7 @@ void Importer::splitAtTimeBreaks() {
         current.rows = 1;
         double start = mTimes[block.firstRow];
         const std::size_t end = block.firstRow + block.rows;
+        const std::size_t firstPiece = blocks.size();
         for (std::size_t i = block.firstRow + 1; i < end;) {
             const std::size_t currentFirst = current.firstRow;
             const std::size_t at = mTimes.findStep(
@@ -869,9 +873,37 @@ void Importer::splitAtTimeBreaks() {
             i = at + 1;
         }
         blocks.push_back(current);
+        rejoinSteadySteps(blocks, firstPiece, block);
     }
     mBlocks = std::move(blocks);
     mRegularPeriods = std::move(regularPeriods);
+}
+
+// The pieces of block (blocks from first on) split where a step exceeded kBlockGap of the block's
+// typical steps, joined again where the step is no jump beside its neighbours: not kBlockGap times
+// the smaller of the steps before and after it. A stretch sampled more slowly than most of the block
+// steps that far at every row, and stays one piece; a gap, a single row between two gaps, and a rate
+// that falls by more than kBlockGap still start a piece. A step that falls back (a restart) stays a
+// break.
+void Importer::rejoinSteadySteps(std::vector<Block>& blocks, std::size_t first, const Block& block) const {
+    const std::size_t end = block.firstRow + block.rows;
+    const auto step = [this](std::size_t row) { return mTimes[row] - mTimes[row - 1]; };
+    std::size_t kept = first;
+    for (std::size_t b = first + 1; b < blocks.size(); ++b) {
+        const std::size_t row = blocks[b].firstRow;
+        const double jump = step(row);
+        double beside = std::numeric_limits<double>::infinity();
+        if (row >= block.firstRow + 2)
+            beside = std::min(beside, step(row - 1));
+        if (row + 1 < end)
+            beside = std::min(beside, step(row + 1));
+        if (jump > 0.0 && std::isfinite(beside) && jump <= kBlockGap * beside) {
+            blocks[kept].rows += blocks[b].rows;
+            continue;
+        }
+        blocks[++kept] = blocks[b];
+    }
+    blocks.resize(kept + 1);
 }
 
 // The period of a block whose times are regular, from one look at each of its steps: each is checked as

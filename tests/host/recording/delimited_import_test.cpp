@@ -288,6 +288,58 @@ TEST(DelimitedImport, BlocksBetweenBlankLinesKeepTheirOwnRates) {
     EXPECT_EQ(samples(recording, 1, 0), (std::vector<float>{5, 6, 7}));
 }
 
+// Records that a jump of the clock starts keep their own rates too, in whichever order and share of
+// the rows they come: the rows of a stretch sampled more slowly than most of the column, each more
+// than four typical steps after the last, are one record, not a record each (which found no loop in
+// it), and a rate that falls by more than that without a gap starts a record. A row between two gaps
+// is still a record of its own.
+TEST(DelimitedImport, RecordsAfterAJumpKeepTheirOwnRates) {
+    struct Stretch {
+        double start;
+        double period;
+        int rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stretch> stretches; // written one after another without a blank line
+        std::vector<Stretch> records;   // read
+    };
+    const Case cases[] = {
+        {"1 kHz, a gap, 200 Hz", {{0, 0.001, 40}, {20, 0.005, 10}}, {{0, 0.001, 40}, {20, 0.005, 10}}},
+        {"200 Hz, a gap, 1 kHz", {{0, 0.005, 10}, {20, 0.001, 40}}, {{0, 0.005, 10}, {20, 0.001, 40}}},
+        {"2 kHz, a gap, 250 Hz, a gap, 2 kHz",
+         {{0, 0.0005, 30}, {5, 0.004, 12}, {9, 0.0005, 30}},
+         {{0, 0.0005, 30}, {5, 0.004, 12}, {9, 0.0005, 30}}},
+        {"1 kHz falling to 200 Hz without a gap",
+         {{0, 0.001, 40}, {0.044, 0.005, 10}},
+         {{0, 0.001, 40}, {0.044, 0.005, 10}}},
+        {"a row between two gaps",
+         {{0, 0.001, 20}, {5, 0.001, 1}, {9, 0.001, 20}},
+         {{0, 0.001, 20}, {5, 0.001, 1}, {9, 0.001, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "Time (s),P\n";
+        float value = 0;
+        for (const Stretch& stretch : c.stretches)
+            for (int i = 0; i < stretch.rows; ++i) {
+                char row[64];
+                std::snprintf(row, sizeof row, "%.4f,%g\n", stretch.start + i * stretch.period, value++);
+                text += row;
+            }
+        const ImportResult result = importDelimitedText(text);
+        ASSERT_TRUE(result.ok()) << result.error().text();
+        const Recording& recording = result.recording();
+        ASSERT_EQ(recording.recordCount(), static_cast<std::int32_t>(c.records.size()));
+        for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+            const Stretch& expected = c.records[static_cast<std::size_t>(r)];
+            EXPECT_DOUBLE_EQ(recording.record(r).startTime(), expected.start) << "record " << r;
+            EXPECT_DOUBLE_EQ(recording.record(r).tickPeriod(), expected.period) << "record " << r;
+            EXPECT_EQ(recording.record(r).tickCount(), expected.rows) << "record " << r;
+        }
+    }
+}
+
 TEST(DelimitedImport, ReadsARecordingInBlocksAsRecords) {
     struct Case {
         const char* name;
