@@ -76,6 +76,30 @@ constexpr const char16_t* kNotAnalysedNote =
     u"Not analysed yet: Tarvik > Settings..., OK analyses the recording";
 constexpr const char16_t* kNotAnalysedWhileSampling = u" (settings accepted while sampling analyse nothing)";
 
+// The records' sample rates for the status line, each once, from the least: "1000 Hz", "1000 and 2000
+// Hz", "250, 1000 and 2000 Hz"; more than three as their range, "100 to 2000 Hz".
+std::u16string RatesText(const Recording& recording) {
+    std::vector<double> rates;
+    for (std::int32_t r = 0; r < recording.recordCount(); ++r)
+        rates.push_back(recording.record(r).sampleRate());
+    if (rates.empty())
+        rates.push_back(0.0);
+    std::sort(rates.begin(), rates.end());
+    std::vector<std::u16string> shown; // as printed: rates that print alike are one
+    for (const double rate : rates) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", rate);
+        if (shown.empty() || shown.back() != win32::Utf8ToUtf16(text))
+            shown.push_back(win32::Utf8ToUtf16(text));
+    }
+    if (shown.size() > 3)
+        return shown.front() + u" to " + shown.back() + u" Hz";
+    std::u16string text;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        text += (i == 0 ? u"" : i + 1 == shown.size() ? u" and " : u", ") + shown[i];
+    return text + u" Hz";
+}
+
 MainWindow* gShown = nullptr; // the window whose frames the mouse hook activates
 
 // A press in a frame's content (a view, the chart) activates the frame as a press on its caption does.
@@ -607,10 +631,7 @@ void MainWindow::UpdateStatus() {
     text += u"    " + win32::Utf8ToUtf16(std::to_string(recording.recordCount())) +
             (recording.recordCount() == 1 ? u" record, " : u" records, ") +
             win32::Utf8ToUtf16(std::to_string(recording.channelCount())) + u" channels, ";
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%g Hz",
-                  recording.recordCount() > 0 ? recording.record(0).sampleRate() : 0.0);
-    text += win32::Utf8ToUtf16(rate) + u"    ";
+    text += RatesText(recording) + u"    ";
     const auto& selection = mSession->Document().selection();
     if (!selection) {
         text += u"No selection";

@@ -1,7 +1,13 @@
 // The status line while an operation reports progress: its bar and Cancel button, a click on Cancel,
-// indicators opened inside one another, and an analysis cancelled from it.
+// indicators opened inside one another, and an analysis cancelled from it; its text: long notes, and
+// the sample rates of the records.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +25,9 @@
 #include "platform/user/Desktop.h"
 #include "platform/user/WindowSurfaces.h"
 #include "platform/user/user.h"
+#include "platform/win32/utf.h"
 #include "tests/host/session/LoadedModule.h"
+#include "tests/support/TempPath.h"
 
 namespace Vantrel {
 namespace {
@@ -243,6 +251,43 @@ TEST(StatusLineText, SetMoreOftenThanPaintedItIsLaidOutOnlyAsPainted) {
         EXPECT_EQ(line.bottom - line.top, status.HeightAt(client.right));
     }
     user::Desktop::Reset();
+}
+
+// The status line names the sample rate of every record, each once: a recording whose records were
+// sampled at 1000 and 2000 a second is not a recording of 1000 Hz.
+TEST(StatusLineText, NamesTheSampleRateOfEveryRecord) {
+    struct Case {
+        std::vector<std::pair<double, double>> records; // start (s) and sample period (s) of each
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{{0.0, 0.001}}, "1 record, 2 channels, 1000 Hz    "},
+        {{{0.0, 0.001}, {5.0, 0.001}}, "2 records, 2 channels, 1000 Hz    "},
+        {{{0.0, 0.001}, {5.0, 0.0005}}, "2 records, 2 channels, 1000 and 2000 Hz    "},
+        {{{0.0, 0.0005}, {5.0, 0.004}, {9.0, 0.001}, {12.0, 0.0005}},
+         "4 records, 2 channels, 250, 1000 and 2000 Hz    "},
+        {{{0.0, 0.001}, {5.0, 0.01}, {9.0, 0.004}, {12.0, 0.0005}},
+         "4 records, 2 channels, 100 to 2000 Hz    "},
+    };
+    const std::filesystem::path file = ::Testing::UniqueTempPath("status-line-rates.csv");
+    user::Desktop::Reset();
+    {
+        MainWindow window(Testing::loadedModule());
+        for (const Case& c : cases) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << "Time (s),Pressure (mmHg),Volume (uL)\n";
+            for (const auto& [start, period] : c.records)
+                for (int i = 0; i < 20; ++i)
+                    out << start + i * period << "," << 5 + i << ",30\n";
+            out.close();
+            window.Open(file, readRecordingFile(file));
+            user::Desktop::Current().Pump();
+            const std::string text = win32::Utf16ToUtf8(window.Status().Text());
+            EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        }
+    }
+    user::Desktop::Reset();
+    std::filesystem::remove(file);
 }
 
 } // namespace
