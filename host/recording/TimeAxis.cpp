@@ -68,10 +68,27 @@ std::optional<TimeAxisFault> firstIrregular(const Times& times, const TimeAxisSt
     const double time = times[i];
     const double previous = times[i - 1];
     const double step = time - previous;
+    const auto stepFault = [&](std::size_t at, double period) {
+        return TimeAxisFault{at, "irregular time column: " + text(times[at]) + " follows " +
+                                     text(times[at - 1]) + ", a step of " + text(times[at] - times[at - 1]) +
+                                     " where the sample period is " + text(period)};
+    };
     if (steps.offStep(step))
-        return TimeAxisFault{i, "irregular time column: " + text(time) + " follows " + text(previous) +
-                                    ", a step of " + text(step) + " where the sample period is " +
-                                    text(typicalStep(times))};
+        return stepFault(i, typicalStep(times));
+    // Off the grid of the mean step with every step near it: where the steps change (a rate that
+    // changes within the record pulls the mean between its two periods, and the grid drifts from the
+    // first rows on), the first step off the typical one (by more than 0.4 of it, so that a rate
+    // halved is found whatever the rounding of its times) is the fault to name; the times drift only
+    // where there is none.
+    const double typical = typicalStep(times);
+    const std::size_t changed = times.column.findStep(
+        times.first + 1, end,
+        [typical](std::size_t, double time, double previous) {
+            return std::abs(time - previous - typical) > 0.4 * typical;
+        },
+        workers);
+    if (changed != end)
+        return stepFault(changed - times.first, typical);
     return TimeAxisFault{i, "irregular time column: " + text(time) + " where " + text(steps.expectedAt(row)) +
                                 " was expected"};
 }

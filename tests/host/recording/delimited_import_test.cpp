@@ -399,6 +399,11 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
     std::string drifting = "Time (s),P\n";
     for (int i = 0; i < 40; ++i)
         drifting += std::to_string(i < 20 ? i * 0.001 : 0.019 + (i - 19) * 0.0014) + ",1\n";
+    // A rate doubled within a record: the mean step lies between the two periods, and the times leave
+    // its grid long before the line where the steps change.
+    std::string halved = "Time (s),P\n";
+    for (int i = 0; i < 48; ++i)
+        halved += std::to_string(i < 40 ? i * 0.001 : 0.039 + (i - 39) * 0.0005) + ",1\n";
     const BadCase cases[] = {
         {"empty file", "", {}, 1, 0, "the file is empty"},
         {"blank file with BOM", "\xEF\xBB\xBF\r\n \n", {}, 1, 0, "the file is empty"},
@@ -465,6 +470,13 @@ TEST(DelimitedImport, RefusesBadInputNamingLineAndColumn) {
          "irregular time column: 0.004 s follows 0.002 s, a step of 0.002 s where the sample period is "
          "0.001 s"},
         {"time drifting", drifting, {}, 8, 1, "irregular time column"},
+        {"a rate doubled within a record",
+         halved,
+         {},
+         42,
+         1,
+         "irregular time column: 0.0395 s follows 0.039 s, a step of 0.0005 s where the sample period is "
+         "0.001 s"},
         {"steps too small beside the times",
          "Time (s),P\n0.0019999999999999998,1\n0.002,2\n",
          {},
