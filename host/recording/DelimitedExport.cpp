@@ -63,22 +63,23 @@ std::string headerRow(const Recording& recording, const ExportOptions& options, 
     return row + '\n';
 }
 
-// Appends text of up to 64 characters that to_chars writes.
-template <class Write> void appendWritten(std::string& out, Write write) {
+// Appends text of up to 64 characters that to_chars writes; zeroSign false writes no sign on a zero
+// ("-0" and "-0.000" as "0" and "0.000").
+template <class Write> void appendWritten(std::string& out, Write write, bool zeroSign = false) {
     char buffer[64];
     const std::to_chars_result result = write(buffer, buffer + sizeof buffer);
     if (result.ec != std::errc())
         throw std::logic_error("a number does not fit its text buffer");
     const char* first = buffer;
-    // No sign on a zero: "-0" and "-0.000" are written as "0" and "0.000".
-    if (*first == '-' &&
+    if (!zeroSign && *first == '-' &&
         std::string_view(first + 1, result.ptr).find_first_not_of("0.") == std::string_view::npos)
         ++first;
     out.append(first, static_cast<std::size_t>(result.ptr - first));
 }
 
-// A sample with fixed decimals, or (decimals -1) the shortest text that reads back as the same float;
-// a missing sample (NaN) as "NaN".
+// A sample with fixed decimals, or (decimals -1) the shortest text that reads back as the same float,
+// a negative zero as "-0": its sign is part of the samples a recording's mark is made of, and settings
+// that leave loops out keep that mark; a missing sample (NaN) as "NaN".
 void appendSample(std::string& out, float value, int decimals, std::size_t channel, Tick tick) {
     if (std::isnan(value)) {
         out += "NaN";
@@ -87,10 +88,13 @@ void appendSample(std::string& out, float value, int decimals, std::size_t chann
     if (std::isinf(value))
         throw std::invalid_argument("sample " + std::to_string(tick) + " of channel " +
                                     std::to_string(channel + 1) + " is infinite and cannot be written");
-    appendWritten(out, [&](char* first, char* last) {
-        return decimals < 0 ? std::to_chars(first, last, value)
-                            : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
-    });
+    appendWritten(
+        out,
+        [&](char* first, char* last) {
+            return decimals < 0 ? std::to_chars(first, last, value)
+                                : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+        },
+        decimals < 0);
 }
 
 // How the times of a record are written. When the tick period and the start time are decimal

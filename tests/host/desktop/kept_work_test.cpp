@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -192,6 +193,17 @@ protected:
         const auto first = std::count_if(desktop.table.rows.begin(), desktop.table.rows.end(),
                                          [](const LoopRow& row) { return row.record != 1; });
         EXPECT_EQ(first, 0) << "loops of the first record, which the desktop did not analyse";
+        const std::string err = AnalyzeWithSettings(recording, settings, printed);
+        EXPECT_EQ(LoopsFound(shown), std::to_string(desktop.table.rows.size()));
+        EXPECT_EQ(LoopsFound(FileText(printed)), LoopsFound(shown));
+        EXPECT_EQ(FileText(printed), shown);
+        return err;
+    }
+    // `vantrel analyze RECORDING --settings SETTINGS -o PRINTED`, run in this process, which succeeds:
+    // what it wrote to standard error.
+    static std::string AnalyzeWithSettings(const std::filesystem::path& recording,
+                                           const std::filesystem::path& settings,
+                                           const std::filesystem::path& printed) {
         const std::vector<std::string> arguments = {
             "analyze", recording.string(), "--settings", settings.string(), "-o", printed.string()};
         const std::vector<std::string_view> views(arguments.begin(), arguments.end());
@@ -200,10 +212,15 @@ protected:
                              [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); }),
                   0)
             << err.str();
-        EXPECT_EQ(LoopsFound(shown), std::to_string(desktop.table.rows.size()));
-        EXPECT_EQ(LoopsFound(FileText(printed)), LoopsFound(shown));
-        EXPECT_EQ(FileText(printed), shown);
         return err.str();
+    }
+    // Tarvik > Loop View, the loops unchecked in its list.
+    void UncheckInTheLoopView(LoopRange loops) {
+        Choose(3, u"Loop View");
+        const ModuleView* loopView = window->View(4);
+        ASSERT_NE(loopView, nullptr);
+        LoopView::uncheck(loopView->Window(), {loops});
+        Settle();
     }
     // The count of the summary's row "loops found" of a table's text; empty without it.
     static std::string LoopsFound(const std::string& text) {
@@ -745,16 +762,67 @@ TEST_F(KeptWork, SettingsSavedAfterAnalysingWhileSamplingAnalyseTheSameRecordsOn
         std::filesystem::remove(file);
 }
 
+// The sample with a negative zero in every 500th pressure sample (as an export that rounds a small
+// negative pressure writes "-0.000"), a stretch taken out with Edit > Delete Selection, analysed again
+// with loop 5 unchecked in the loop view, and kept with File > Save Recording As... and File > Save
+// Settings...: `vantrel analyze --settings` of the saved file leaves loop 5 out as the desktop does (the
+// settings' mark of the recording is that of the file) and prints the table File > Export Table wrote,
+// byte for byte.
+TEST_F(KeptWork, AnEditedRecordingSavedWithItsSettingsAnalysesAsTheTableShown) {
+    const Recording sample = readRecordingFile(defaultSamplePath());
+    std::vector<std::vector<float>> columns;
+    for (std::size_t c = 0; c < sample.channelCount(); ++c) {
+        const std::span<const float> samples = sample.record(0).samples(c);
+        columns.emplace_back(samples.begin(), samples.end());
+    }
+    std::vector<float>& pressure = columns[chooseChannels(sample, {}).pressure];
+    for (std::size_t t = 250; t < pressure.size(); t += 500)
+        pressure[t] = -0.0F;
+    Recording recording(sample.channels());
+    recording.addRecord(Record(sample.record(0).tickPeriod(), columns));
+    window->Open("negative-zero.csv", std::move(recording));
+    Settle();
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        CheckDlgButton(dialog, 1069, BST_UNCHECKED); // the workflow off
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Workflow mode...");
+    Document().setSelection(std::make_pair(HostTickPosition{0, 1000}, HostTickPosition{0, 2500}));
+    Document().notifySelectionChanged();
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    Choose(1, u"Delete Selection");
+    ASSERT_EQ(window->CurrentSession()->GetRecording().record(0).tickCount(),
+              sample.record(0).tickCount() - 1500);
+    SettingsOfTheWholeChannel();
+    UncheckInTheLoopView({5, 5});
+
+    const std::filesystem::path table = ::Testing::UniqueTempPath("edited.tsv");
+    const std::filesystem::path saved = ::Testing::UniqueTempPath("edited.csv");
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("edited.vset");
+    const std::filesystem::path printed = ::Testing::UniqueTempPath("edited-cli.tsv");
+    const std::string shown = ExportedTable(table);
+    const std::string found = LoopsFound(shown);
+    ASSERT_FALSE(found.empty()) << shown;
+    EXPECT_NE(shown.find("\nloops included\t" + std::to_string(std::stoi(found) - 1) + "\n"),
+              std::string::npos)
+        << "loop 5 was not left out on the desktop";
+    SaveAs(u"Save Recording As...", saved);
+    SaveAs(u"Save Settings...", settings);
+
+    const std::string err = AnalyzeWithSettings(saved, settings, printed);
+    EXPECT_NE(err.find("the settings leave out loop 5 (unchecked in the loop view"), std::string::npos)
+        << err;
+    EXPECT_EQ(FileText(printed), shown);
+    for (const auto& file : {table, saved, settings, printed})
+        std::filesystem::remove(file);
+}
+
 // The same settings with loop 2 unchecked in the loop view, opened with another recording of two
 // records: the loops they leave out are included, and the records sampled since Analyze while sampling
 // was turned on are analysed again, the second alone, as `vantrel analyze --settings` analyses them.
 TEST_F(KeptWork, SettingsAnalysingWhileSamplingAnalyseTheirRecordsOfAnotherRecording) {
     AnalyseWhileSamplingFromTheSecondRecord();
-    Choose(3, u"Loop View");
-    const ModuleView* loopView = window->View(4);
-    ASSERT_NE(loopView, nullptr);
-    LoopView::uncheck(loopView->Window(), {{2, 2}});
-    Settle();
+    UncheckInTheLoopView({2, 2});
     const std::filesystem::path saved = ::Testing::UniqueTempPath("while-sampling.csv");
     const std::filesystem::path other = ::Testing::UniqueTempPath("while-sampling-other.csv");
     const std::filesystem::path settings = ::Testing::UniqueTempPath("while-sampling.vset");

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +174,29 @@ TEST(DelimitedExport, FixedDecimalsRoundEverySample) {
     options.decimals = 3;
     const std::string text = exportDelimitedText(recording, 0, options);
     EXPECT_EQ(text, "Time (s),P (mmHg)\n0.000,1.235\n0.001,0.000\n0.002,100.000\n");
+}
+
+// Samples that compare equal may differ in their bits (a zero's sign), and a recording's mark, which
+// settings leaving loops out keep, is made of the bits: the shortest text gives every sample back bit
+// for bit, a negative zero as "-0". Fixed decimals round a negative zero, as any sample, to "0.000".
+TEST(DelimitedExport, TheShortestTextGivesEverySampleBackBitForBit) {
+    const std::vector<float> samples = {-0.0F, 0.0F, -5.064F, 1e-45F, -1e-45F, 1.17549435e-38F, 123456.79F};
+    const Recording recording = oneChannel({"P", "mmHg"}, 0.001, samples);
+    const std::string text = exportDelimitedText(recording);
+    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "Time (s),P (mmHg)\n0.000,-0\n")
+        << text;
+    const Recording back = readBack(text);
+    ASSERT_EQ(back.recordCount(), 1);
+    const std::span<const float> read = back.record(0).samples(0);
+    ASSERT_EQ(read.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read[i]), std::bit_cast<std::uint32_t>(samples[i]))
+            << "sample " << i << " (" << samples[i] << ") read back as " << read[i];
+
+    ExportOptions fixed;
+    fixed.decimals = 3;
+    EXPECT_EQ(exportDelimitedText(oneChannel({"P", "mmHg"}, 0.001, {-0.0F}), 0, fixed),
+              "Time (s),P (mmHg)\n0.000,0.000\n");
 }
 
 // Two ticks of the period from the start time.
