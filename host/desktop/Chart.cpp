@@ -103,8 +103,9 @@ private:
 } // namespace
 
 Chart::Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
-             const ClassRegistry& classes, std::function<void()> selected)
-    : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)) {
+             const ClassRegistry& classes, std::function<void()> selected, std::function<void()> renamed)
+    : mRecording(recording), mDocument(document), mClasses(classes), mSelected(std::move(selected)),
+      mRenamed(std::move(renamed)) {
     mLanes.resize(recording.channelCount() + document.computed().size());
     TakeIn();
     Create(kChartClass, 0, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, parent,
@@ -692,8 +693,11 @@ void Chart::EditChannel(std::size_t channel) {
     if (!chosen)
         return;
     const auto number = static_cast<LONG>(channel);
-    if (chosen->name != current.name)
+    if (chosen->name != current.name) {
         mDocument.renameChannel(number, win32::Utf16ToUtf8(chosen->name));
+        if (mRenamed)
+            mRenamed();
+    }
     // A scale the user did not touch stays as it is (a calibration the module applied, say).
     if (chosen->unit != current.unit || chosen->recorded[0] != current.recorded[0] ||
         chosen->recorded[1] != current.recorded[1] || chosen->shown[0] != current.shown[0] ||

@@ -48,9 +48,10 @@ public:
     static constexpr int kScrollHeight = 16;
 
     // The recording and the document must outlive the chart; classes finds the events' drawing classes.
-    // selected: the user changed the selection.
+    // selected: the user changed the selection; renamed: the user renamed a recorded channel (Channel
+    // Settings...), which the recording's file does not hold until the recording is saved.
     Chart(HWND parent, const RECT& rect, const Recording& recording, RecordingDocument& document,
-          const ClassRegistry& classes, std::function<void()> selected);
+          const ClassRegistry& classes, std::function<void()> selected, std::function<void()> renamed = {});
     ~Chart() override;
 
     void ZoomIn();
@@ -207,6 +208,7 @@ private:
     RecordingDocument& mDocument;
     const ClassRegistry& mClasses;
     std::function<void()> mSelected;
+    std::function<void()> mRenamed;
     std::vector<long long> mStarts; // each record's first global sample, and the total last
     std::vector<Lane> mLanes;
     HWND mScrollBar = nullptr;

@@ -400,7 +400,7 @@ void MainWindow::OpenSettingsFile() {
     // The recording opens again with the module's document made from the settings.
     const std::filesystem::path recordingPath = mSession->Path();
     const std::optional<std::filesystem::path> recordingFile = mSession->File();
-    const bool recordingChanged = mRecordingChanged;
+    const bool recordingChanged = mRecordingChanged, channelsRenamed = mChannelsRenamed;
     const std::optional<DeviceSpec> device = mDevice;
     auto feed = device ? mSession->Document().takeDevice() : std::nullopt;
     CloseWindowsOfRecording();
@@ -413,6 +413,7 @@ void MainWindow::OpenSettingsFile() {
     }
     mSession->SetFile(recordingFile);
     mRecordingChanged = recordingChanged;
+    mChannelsRenamed = channelsRenamed;
     mSession->SetSettingsFile(*path);
     UpdateStatus();
 }
@@ -519,6 +520,7 @@ void MainWindow::SaveRecordingAs() {
                                         path->filename().string() + ": it held no samples");
     mSession->SetPath(*path);
     mRecordingChanged = false;
+    mChannelsRenamed = false;
     if (mChartFrame)
         mChartFrame->SetTitle(ChartTitle());
     // The module's views titled with the document's name follow it, as the chart does.

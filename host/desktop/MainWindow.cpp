@@ -229,6 +229,7 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     Close();
     mDevice.reset();
     mRecordingChanged = false;
+    mChannelsRenamed = false;
     mLeftOut.clear();
     mSettingsNote.clear();
     mMacroNote.clear();
@@ -256,9 +257,9 @@ void MainWindow::Open(const std::filesystem::path& path, Recording recording,
     mChartFrame = std::make_unique<ChildFrame>(
         mWorkspace->Handle(), area, ChartTitle(),
         ChildFrame::Events{[this] { Activate(mChartFrame.get()); }, {}, Placement()}, false);
-    mChart = std::make_unique<Chart>(mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(),
-                                     mSession->Document(), mModule.framework().Classes(),
-                                     [this] { UpdateStatus(); });
+    mChart = std::make_unique<Chart>(
+        mChartFrame->Client(), RECT{0, 0, 10, 10}, mSession->GetRecording(), mSession->Document(),
+        mModule.framework().Classes(), [this] { UpdateStatus(); }, [this] { mChannelsRenamed = true; });
     mChartFrame->SetContent(mChart->Handle());
     FollowRecording();
     Activate(mChartFrame.get());

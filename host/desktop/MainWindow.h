@@ -339,8 +339,9 @@ private:
     std::optional<DeviceSpec> mDevice; // the device of the open recording
     DeviceSpec mLastDevice;            // what File > Sampling... offers first
     std::unique_ptr<RecordingFollower> mFollower;
-    bool mRecordingChanged = false;       // samples arrived since the recording was opened or saved
-    std::u16string mLeftOut;              // what the last Save Recording As left out of its file, and why
+    bool mRecordingChanged = false; // samples arrived or were deleted since the recording was opened or saved
+    bool mChannelsRenamed = false;  // a channel was renamed since then
+    std::u16string mLeftOut;        // what the last Save Recording As left out of its file, and why
     ULONGLONG mNoteReadWhileSampling = 0; // when the note was last read again while sampling (ms)
     int mCascade = 0;
     bool mTiled = false; // the frames lie as Tile laid them

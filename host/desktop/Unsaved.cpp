@@ -1,7 +1,7 @@
 // Nothing goes unasked: before the open recording is closed or replaced, or the program ends, the
-// user is asked whether to save the module's settings and the recording's samples that are not saved;
-// before the module's settings are replaced (File > Open Settings..., File > New Settings), whether to
-// save those settings.
+// user is asked whether to save the module's settings and the recording's samples (or the names its
+// channels were given) that are not saved; before the module's settings are replaced (File > Open
+// Settings..., File > New Settings), whether to save those settings.
 
 #include <string>
 #include <vector>
@@ -83,17 +83,27 @@ bool MainWindow::MaySetAside() {
         return true;
     const bool settings = mSession->Document().settingsChanged();
     // A recording whose records hold no samples (sampling stopped before the first came) has none to lose.
-    const bool samples = mRecordingChanged && mSession->GetRecording().holdsSamples();
-    if (!settings && !samples)
+    const bool holds = mSession->GetRecording().holdsSamples();
+    const bool samples = mRecordingChanged && holds;
+    // Channels renamed while the samples are as saved: the recording's file still has the old names.
+    const bool names = !samples && mChannelsRenamed && holds;
+    if (!settings && !samples && !names)
         return true;
     const Question question =
         settings && samples
             ? Question{u"Save the analysis settings and the samples?",
                        u"Neither is saved as it is now: Discard loses the changes to the settings and the "
                        u"samples."}
+        : settings && names
+            ? Question{u"Save the analysis settings and the channel names?",
+                       u"Neither is saved as it is now: Discard loses the changes to the settings and the "
+                       u"channel names."}
         : settings ? kSettingsQuestion
-                   : Question{u"Save the recording's samples?",
-                              u"The samples as they are now are not saved: Discard loses them."};
+        : samples  ? Question{u"Save the recording's samples?",
+                             u"The samples as they are now are not saved: Discard loses them."}
+                   : Question{u"Save the recording's channel names?",
+                             u"The channels renamed are not saved in the recording's file: Discard loses "
+                             u"their names."};
     switch (AskToSave(Handle(), question)) {
     case IDNO:
         return true;
@@ -108,9 +118,9 @@ bool MainWindow::MaySetAside() {
         if (mSession->Document().settingsChanged())
             return false;
     }
-    if (samples) {
+    if (samples || names) {
         SaveRecordingAs();
-        if (mRecordingChanged)
+        if (mRecordingChanged || mChannelsRenamed)
             return false;
     }
     return true;

@@ -228,5 +228,64 @@ TEST_F(FileDialogs, TheSaveQuestionSaysWhatItSavesAndWhatDiscardLoses) {
     EXPECT_EQ(lost, u"The samples as they are now are not saved: Discard loses them.");
 }
 
+// Channel Settings... renames a channel in the recording, not in its file: File > Close asks to save
+// the channel names, Cancel keeps the recording open, and Save writes it under the name chosen with the
+// new name, after which nothing is asked. Discard closes it as its file has it.
+TEST_F(FileDialogs, AChannelRenamedIsAskedForAndSavedWithTheRecording) {
+    std::u16string question, lost;
+    const auto close = [&](int button) {
+        question.clear();
+        user::Desktop::Current().Dialogs().Script([&question, &lost, button](HWND prompt) {
+            question = Text(GetDlgItem(prompt, kPromptQuestion));
+            lost = Text(GetDlgItem(prompt, kPromptLost));
+            SendMessageW(GetDlgItem(prompt, button), BM_CLICK, 0, 0);
+        });
+        Choose(kFileMenu, u"Close");
+    };
+    // The last channel's strip, its Channel Settings... given the name.
+    const auto rename = [this](const char16_t* name) {
+        Chart& chart = *window->RecordingChart();
+        const RECT area = chart.TraceArea();
+        const auto lane = (area.bottom - area.top) /
+                          static_cast<LONG>(window->CurrentSession()->GetRecording().channelCount());
+        ChooseFromMenu(u"Channel Settings...");
+        user::Desktop::Current().Dialogs().Script([name](HWND d) {
+            SetDlgItemTextW(d, 101, name);
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageW(chart.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(area.left + 40, area.bottom - lane / 2));
+        Settle();
+        ASSERT_EQ(win32::Utf8ToUtf16(window->CurrentSession()->GetRecording().channels().back().title), name);
+    };
+
+    rename(u"Lead II");
+    ASSERT_FALSE(window->CurrentSession()->Document().settingsChanged());
+    close(IDCANCEL);
+    EXPECT_EQ(question, u"Save the recording's channel names?");
+    EXPECT_EQ(lost,
+              u"The channels renamed are not saved in the recording's file: Discard loses their names.");
+    ASSERT_NE(window->CurrentSession(), nullptr) << "Cancel closed the recording";
+
+    const fs::path saved = folder / "renamed.csv";
+    Dialogs().Choose(saved.u16string());
+    close(IDYES);
+    EXPECT_EQ(window->CurrentSession(), nullptr) << "the recording saved stayed open";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(readRecordingFile(saved).channels().back().title, "Lead II");
+
+    // Saved, then renamed again and discarded: the file keeps the name it was saved with.
+    window->Open(saved, readRecordingFile(saved));
+    Settle();
+    Choose(kFileMenu, u"Close");
+    EXPECT_EQ(window->CurrentSession(), nullptr) << "a recording as saved asked";
+    window->Open(saved, readRecordingFile(saved));
+    Settle();
+    rename(u"ECG");
+    close(IDNO);
+    EXPECT_EQ(question, u"Save the recording's channel names?");
+    EXPECT_EQ(window->CurrentSession(), nullptr);
+    EXPECT_EQ(readRecordingFile(saved).channels().back().title, "Lead II");
+}
+
 } // namespace
 } // namespace Vantrel
