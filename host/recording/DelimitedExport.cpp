@@ -39,6 +39,25 @@ std::string headerCell(std::size_t index, const ChannelInfo& channel) {
     return quote ? quotedCell(cell) : cell;
 }
 
+// The recording's notes, a line each: a comment or a labelled metadata line as it is, another line as a
+// comment, so that the import passes over each again. A note of several lines is left out.
+std::string notesText(const Recording& recording) {
+    std::string text;
+    for (const std::string& note : recording.notes()) {
+        if (note.find_first_of("\r\n") != std::string::npos)
+            continue;
+        const std::size_t first = note.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        if (note[first] != '#' && !isLabelledLine(note))
+            text += "# ";
+        text += note;
+        text += '\n';
+    }
+    return text;
+}
+
+// The notes, then the row of channel names.
 std::string headerRow(const Recording& recording, const ExportOptions& options, char delimiter) {
     const std::vector<ChannelInfo>& channels = recording.channels();
     if (channels.empty())
@@ -60,7 +79,7 @@ std::string headerRow(const Recording& recording, const ExportOptions& options, 
         throw std::invalid_argument(
             "a header whose first name ends in \"=\" or \":\" cannot be written without a "
             "time column: it would read as a metadata line");
-    return row + '\n';
+    return notesText(recording) + row + '\n';
 }
 
 // Appends text of up to 64 characters that to_chars writes; zeroSign false writes no sign on a zero

@@ -9,7 +9,9 @@
 
 namespace Vantrel {
 
-/// One record as the delimited text that importDelimitedText reads back. The channel titles and
+/// One record as the delimited text that importDelimitedText reads back. The recording's notes come
+/// first, a line each (one that is neither a comment nor a labelled metadata line as a comment "# ",
+/// one of several lines left out), and come back as they are written. The channel titles and
 /// units come back unchanged; samples come back exactly with decimals -1, else rounded; a missing
 /// sample (NaN) is written "NaN". Times run from the record's start time and are written exactly:
 /// with fixed decimals when the tick period and start time are decimal numbers, else each as the

@@ -108,6 +108,7 @@ struct Preamble {
     NumberedLine header;
     std::optional<NumberedLine> units;
     std::vector<NumberedLine> rows;
+    std::vector<NumberedLine> notes; // comments and metadata lines, in the file's order
     char delimiter = ',';
 };
 
@@ -242,6 +243,7 @@ private:
     std::optional<std::string_view> nextLine();
     Preamble readPreamble();
     Preamble sortPreamble(std::vector<NumberedLine> held, std::optional<NumberedLine> data) const;
+    static std::vector<std::string> notesOf(const Preamble& preamble);
     char chooseDelimiter(std::string_view header, std::string_view firstRow, std::int64_t firstRowLine) const;
     Header parseHeader(const Preamble& preamble) const;
     std::vector<std::string> headerCells(const NumberedLine& line, char delimiter) const;
@@ -285,6 +287,7 @@ private:
     std::vector<Block> mBlocks;
     // For each block, its period where one look at its times found them regular.
     std::vector<std::optional<double>> mRegularPeriods;
+    std::vector<std::string> mNotes;
 };
 
 Recording Importer::run() {
@@ -292,6 +295,7 @@ Recording Importer::run() {
     if (rate != 0.0 && !(std::isfinite(rate) && rate > 0.0))
         fail(0, 0, "the sample rate must be a positive number of samples per second");
     const Preamble preamble = readPreamble();
+    mNotes = notesOf(preamble);
     if (const auto separated = thousandsSeparated(preamble.rows.front().text, preamble.delimiter))
         fail(preamble.rows.front().number, separated->first,
              quotedForMessage(separated->second) +
@@ -337,7 +341,7 @@ bool isBinary(std::string_view line) {
 Preamble Importer::readPreamble() {
     std::vector<NumberedLine> held;
     std::optional<NumberedLine> data;
-    bool comments = false;
+    std::vector<NumberedLine> comments;
     bool afterBlank = false;
     while (const auto line = nextLine()) {
         if (isBinary(*line))
@@ -350,7 +354,7 @@ Preamble Importer::readPreamble() {
             continue;
         }
         if ((*line)[first] == '#') {
-            comments = true;
+            comments.push_back({mLines.lineNumber(), std::string(*line), false});
             continue;
         }
         if (looksLikeDataRow(*line)) {
@@ -365,13 +369,20 @@ Preamble Importer::readPreamble() {
         fail(data->number, 0,
              "a header row of channel names is expected, found numbers: add a row such as " +
                  std::string(kHeaderExample) + " above them");
-    if (held.empty() && !comments)
+    if (held.empty() && comments.empty())
         fail(1, 0, "the file is empty");
     if (held.empty())
         fail(mLines.lineNumber(), 0,
              "no header row after the comment lines: a row of channel names such as " +
                  std::string(kHeaderExample) + " must come before the numbers");
-    return sortPreamble(std::move(held), std::move(data));
+    Preamble preamble = sortPreamble(std::move(held), std::move(data));
+    std::vector<NumberedLine> notes;
+    std::merge(std::make_move_iterator(comments.begin()), std::make_move_iterator(comments.end()),
+               std::make_move_iterator(preamble.notes.begin()), std::make_move_iterator(preamble.notes.end()),
+               std::back_inserter(notes),
+               [](const NumberedLine& a, const NumberedLine& b) { return a.number < b.number; });
+    preamble.notes = std::move(notes);
+    return preamble;
 }
 
 // Metadata lines (labelled, or without the delimiter where the rows have it) are passed over; the
@@ -392,6 +403,8 @@ Preamble Importer::sortPreamble(std::vector<NumberedLine> held, std::optional<Nu
         if (!isLabelledLine(line.text) &&
             (!rowsHaveDelimiter || line.text.find(delimiter) != std::string::npos))
             lines.push_back(std::move(line));
+        else
+            preamble.notes.push_back(std::move(line));
     if (lines.empty())
         fail(
             data ? data->number : held.back().number, 0,
@@ -412,6 +425,21 @@ Preamble Importer::sortPreamble(std::vector<NumberedLine> held, std::optional<Nu
     if (preamble.rows.empty())
         fail((preamble.units ? preamble.units->number : preamble.header.number) + 1, 0, "no data rows");
     return preamble;
+}
+
+// The notes as UTF-8, Windows-1252 text converted; a line that is neither is left out.
+std::vector<std::string> Importer::notesOf(const Preamble& preamble) {
+    std::vector<std::string> notes;
+    for (const NumberedLine& line : preamble.notes) {
+        std::string_view text = line.text;
+        while (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        if (isValidUtf8(text))
+            notes.emplace_back(text);
+        else if (std::optional<std::string> converted = windows1252ToUtf8(text))
+            notes.push_back(std::move(*converted));
+    }
+    return notes;
 }
 
 char Importer::chooseDelimiter(std::string_view header, std::string_view firstRow,
@@ -1029,6 +1057,7 @@ Recording Importer::makeRecording(const std::vector<double>& periods) {
         mColumns[c] = {};
     }
     Recording recording(std::move(channels));
+    recording.setNotes(std::move(mNotes));
     for (std::size_t b = 0; b < mBlocks.size(); ++b) {
         Record record = Record::ofColumns(periods[b], std::move(samples[b]), released);
         if (mHeader.timeColumn != kNoColumn)

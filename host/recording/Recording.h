@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Vantrel {
@@ -24,6 +25,11 @@ public:
     void setChannelTitle(std::size_t channel, std::string title) {
         mChannels.at(channel).title = std::move(title);
     }
+    /// The lines its file held before the channel names that are not read (comments starting with "#",
+    /// metadata lines such as "Subject: mouse 12"), in UTF-8 and their order: written back before the
+    /// names when the recording is saved.
+    const std::vector<std::string>& notes() const { return mNotes; }
+    void setNotes(std::vector<std::string> notes) { mNotes = std::move(notes); }
     std::int32_t recordCount() const { return static_cast<std::int32_t>(mRecords.size()); }
     /// Whether any record holds a sample (a new device's recording holds none before it samples).
     bool holdsSamples() const;
@@ -70,6 +76,7 @@ private:
     Record& mutableRecord(std::int32_t index);
 
     std::vector<ChannelInfo> mChannels;
+    std::vector<std::string> mNotes;
     std::vector<Record> mRecords;
     std::vector<RecordingObserver*> mObservers;
     bool mSampling = false;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,32 @@ TEST_F(FileDialogs, AChannelRenamedIsAskedForAndSavedWithTheRecording) {
     EXPECT_EQ(question, u"Save the recording's channel names?");
     EXPECT_EQ(window->CurrentSession(), nullptr);
     EXPECT_EQ(readRecordingFile(saved).channels().back().title, "Lead II");
+}
+
+// A recording whose file holds notes before its channel names (a comment, a metadata line), a stretch
+// deleted and saved over its file with File > Save Recording As..., keeps them: they are written back
+// before the names, and read again as they were.
+TEST_F(FileDialogs, ARecordingSavedOverItsFileKeepsItsNotes) {
+    const fs::path noted = folder / "noted.csv";
+    std::ofstream(noted, std::ios::binary) << "# LV catheter, mouse 12\nSubject: mouse 12\n"
+                                           << Bytes(recording);
+    window->Open(noted, readRecordingFile(noted));
+    Settle();
+    RecordingDocument& document = window->CurrentSession()->Document();
+    document.setSelection(std::make_pair(HostTickPosition{0, 1000}, HostTickPosition{0, 2000}));
+    document.notifySelectionChanged();
+    user::Desktop::Current().MessageBoxes().Answer(IDOK);
+    Choose(kEditMenu, u"Delete Selection");
+    const Tick ticks = window->CurrentSession()->GetRecording().record(0).tickCount();
+    ASSERT_EQ(ticks, readRecordingFile(recording).record(0).tickCount() - 1000);
+    Dialogs().Choose(noted.u16string());
+    Choose(kFileMenu, u"Save Recording As...");
+    const std::string written = Bytes(noted);
+    EXPECT_TRUE(written.starts_with("# LV catheter, mouse 12\nSubject: mouse 12\nTime (s),"))
+        << written.substr(0, 200);
+    const Recording back = readRecordingFile(noted);
+    EXPECT_EQ(back.notes(), (std::vector<std::string>{"# LV catheter, mouse 12", "Subject: mouse 12"}));
+    EXPECT_EQ(back.record(0).tickCount(), ticks);
 }
 
 } // namespace

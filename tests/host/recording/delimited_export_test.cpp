@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,34 @@ TEST(DelimitedExport, TheShortestTextGivesEverySampleBackBitForBit) {
     fixed.decimals = 3;
     EXPECT_EQ(exportDelimitedText(oneChannel({"P", "mmHg"}, 0.001, {-0.0F}), 0, fixed),
               "Time (s),P (mmHg)\n0.000,0.000\n");
+}
+
+// The lines before the channel names that are not read, comments and metadata lines, are the
+// recording's notes, in UTF-8 (Windows-1252 converted) and in their order; written back before the
+// names, each as it is or, where it would read as neither, as a comment, they come back as written.
+TEST(DelimitedExport, TheNotesBeforeTheChannelNamesComeBack) {
+    const Recording read = readBack("# LV catheter, mouse 12\r\nSubject: mouse 12\nInterval=\t0.001 s\n"
+                                    "# 37 \xB0"
+                                    "C\nTime (s),P (mmHg)\n0,1\n0.001,2\n");
+    const std::vector<std::string> notes = {"# LV catheter, mouse 12", "Subject: mouse 12",
+                                            "Interval=\t0.001 s",
+                                            "# 37 \xC2\xB0"
+                                            "C"};
+    EXPECT_EQ(read.notes(), notes);
+    const std::string written = exportDelimitedRecording(read);
+    EXPECT_TRUE(written.starts_with("# LV catheter, mouse 12\nSubject: mouse 12\nInterval=\t0.001 s\n# 37 "
+                                    "\xC2\xB0"
+                                    "C\nTime (s),P (mmHg)\n0.000,1\n"))
+        << written;
+    const Recording back = readBack(written);
+    EXPECT_EQ(back.notes(), notes);
+    EXPECT_EQ(back.record(0), read.record(0));
+
+    Recording noted = oneChannel({"P", "mmHg"}, 0.001, {1, 2});
+    noted.setNotes({"Mouse 12, baseline", "two\nlines", "Date: 2024-05-02", "  "});
+    const std::string text = exportDelimitedText(noted);
+    EXPECT_EQ(text, "# Mouse 12, baseline\nDate: 2024-05-02\nTime (s),P (mmHg)\n0.000,1\n0.001,2\n");
+    EXPECT_EQ(readBack(text).notes(), (std::vector<std::string>{"# Mouse 12, baseline", "Date: 2024-05-02"}));
 }
 
 // Two ticks of the period from the start time.
