@@ -3,11 +3,14 @@
 #include "fuzz/support/FuzzCheck.h"
 #include "host/recording/DelimitedExport.h"
 #include "host/recording/DelimitedImport.h"
+#include "host/recording/HeaderRows.h"
 #include "host/recording/TextCells.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Fuzz {
 
@@ -15,13 +18,14 @@ using namespace Vantrel;
 
 namespace {
 
-// Whether b is a as the text gives it back: NaN stays NaN, a zero loses its sign, and with
-// decimals >= 0 the value is rounded to them (and then to a float).
+// Whether b is a as the text gives it back: NaN stays NaN, with decimals -1 every other value comes
+// back bit for bit (a zero with its sign), and with decimals >= 0 it is rounded to them (and then to
+// a float), a zero losing its sign.
 bool sameSample(float a, float b, int decimals) {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
     if (decimals < 0)
-        return a == b;
+        return a == b && std::signbit(a) == std::signbit(b);
     const double rounding = 0.5 * std::pow(10.0, -decimals);
     return std::abs(static_cast<double>(a) - b) <= rounding + std::abs(static_cast<double>(a)) * 0x1p-23;
 }
@@ -43,6 +47,19 @@ bool samePeriod(double original, double back, double scale, double steps) {
     const double rate = 1.0 / back;
     return drift <= kPeriodTolerance + rounding ||
            (std::abs(rate - std::round(rate)) <= 1e-9 * rate && drift <= kSnapTolerance + rounding);
+}
+
+// The notes as the export writes them: each of one line that is not blank, a comment or a labelled
+// metadata line as it is, another as a comment.
+std::vector<std::string> notesWritten(const Recording& recording) {
+    std::vector<std::string> notes;
+    for (const std::string& note : recording.notes()) {
+        const std::size_t first = note.find_first_not_of(' ');
+        if (note.find_first_of("\r\n") != std::string::npos || first == std::string::npos)
+            continue;
+        notes.push_back(note[first] == '#' || isLabelledLine(note) ? note : "# " + note);
+    }
+    return notes;
 }
 
 } // namespace
@@ -70,6 +87,7 @@ void checkExportReadsBack(const Recording& recording, const ExportOptions& optio
     FUZZ_CHECK(result.ok(), "the export reads back: " + result.error().text() + "\n" + shown);
     const Recording& back = result.recording();
     FUZZ_CHECK(back.channels() == recording.channels(), "the channels come back\n" + shown);
+    FUZZ_CHECK(back.notes() == notesWritten(recording), "the notes come back as written\n" + shown);
     FUZZ_CHECK(back.recordCount() == recording.recordCount(), "every record comes back\n" + shown);
     for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
         const Record& original = recording.record(r);
