@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <new>
+#include <utility>
 
 #include "platform/vantrel/IDocumentEvents.h"
 
@@ -24,6 +25,7 @@ HRESULT TarvikDocument::OnlineSink::OnStartSampling(LONG) {
         data.Recalculate();
         mDocument.mChangeFlags |= kLoopsCleared;
         mDocument.RefreshCalculation();
+        mRebuiltBusy = mDocument.IsHostBusy();
     } catch (const std::bad_alloc&) {
         mDocument.ReportOutOfMemory();
     }
@@ -56,6 +58,7 @@ HRESULT TarvikDocument::OnlineSink::OnNewData(LONG) {
         if (Reading() && mDocument.LoopData().ReadRecordEvents(INT32_MAX) > 0) {
             mDocument.mChangeFlags |= kLoopsCleared;
             mDocument.RefreshCalculation();
+            mRebuiltBusy = mRebuiltBusy && mDocument.IsHostBusy();
         }
     } catch (const std::bad_alloc&) {
         mDocument.ReportOutOfMemory();
@@ -67,6 +70,20 @@ HRESULT TarvikDocument::OnlineSink::OnRecordEnd(LONG, LONG) {
     OnNewData(0);
     if (Reading())
         mDocument.LoopData().CloseEventSource();
+    return S_OK;
+}
+
+// A record that brought no new loop (stopped after a few samples, or not analysed) leaves the loop data
+// as sampling's start rebuilt it: the pressure-volume areas, their columns and relations empty.
+HRESULT TarvikDocument::OnlineSink::OnStopSampling(WORD) {
+    if (!std::exchange(mRebuiltBusy, false) || mDocument.IsHostBusy())
+        return S_OK;
+    try {
+        mDocument.mChangeFlags |= kLoopDataStale;
+        mDocument.RefreshCalculation();
+    } catch (const std::bad_alloc&) {
+        mDocument.ReportOutOfMemory();
+    }
     return S_OK;
 }
 

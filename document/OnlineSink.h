@@ -25,7 +25,8 @@ public:
     HRESULT OnNewData(LONG sampleCount) override;
     // Reads what is left of the record, then lets go of its events.
     HRESULT OnRecordEnd(LONG record, LONG value) override;
-    HRESULT OnStopSampling(WORD) override { return S_OK; }
+    // Computes the loop data again when nothing did since sampling started.
+    HRESULT OnStopSampling(WORD) override;
     HRESULT OnSamplingNotice(LONG, LONG) override { return S_OK; }
     HRESULT Reserved12(LONG) override { return S_OK; }
     HRESULT GetRefreshInterval(LONG* milliseconds) override;
@@ -36,6 +37,9 @@ private:
     bool Reading();
 
     TarvikDocument& mDocument;
+    // The loop data was rebuilt while the host was busy, without what it computes only when the host
+    // is idle (the pressure-volume areas), and not computed again since.
+    bool mRebuiltBusy = false;
 };
 
 } // namespace Tarvik

@@ -71,7 +71,8 @@ WordPair TarvikDocument::DataEnd() {
 }
 
 // Where online data will start: the record after the last one, or the first record of a document
-// without data (or whose end the host cannot tell).
+// without data (or whose end the host cannot tell). A last record without samples (its sampling stopped
+// before the first came) is sampled again in its place.
 WordPair TarvikDocument::NextRecordStart() {
     const WordPair dataEnd = DataEnd();
     LONG records = 0;
@@ -79,7 +80,8 @@ WordPair TarvikDocument::NextRecordStart() {
     if (data == nullptr || FAILED(data->GetRecordTotal(0, &records)) || records <= 0 ||
         Record(dataEnd) == static_cast<std::int32_t>(kOpenEnd))
         return {0, 0};
-    return {0, static_cast<std::uint32_t>(Record(dataEnd) + 1)};
+    const bool empty = Tick(dataEnd) == 0;
+    return {0, static_cast<std::uint32_t>(Record(dataEnd) + (empty ? 0 : 1))};
 }
 
 // --- Commands and messages ------------------------------------------------------------------------

@@ -99,6 +99,42 @@ protected:
         return ticks;
     }
 
+    // The recording opened with the analysis online, its online-data sink added, and analysed.
+    bool OpenAnalysedOnline(Recording& recording) {
+        Bytes online = ReadBytes(kDocumentData / "setup-stream0.bin");
+        online.at(kOnlineFlag) = 1;
+        Open(recording, online);
+        document->notifyDataChanged(); // the document adds its online-data sink
+        return document->sendMessage(DocId(257));
+    }
+
+    // A record of the sample's first ticks sampled into recording in one block; none: stopped before its
+    // first sample.
+    void SampleRecord(Recording& recording, std::size_t ticks) {
+        const Record& source = sample->record(0);
+        recording.startSampling(1.0 / source.sampleRate());
+        std::vector<std::vector<float>> block;
+        for (std::size_t c = 0; c < recording.channelCount(); ++c) {
+            const auto samples = source.samples(c);
+            block.emplace_back(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(ticks));
+        }
+        if (ticks > 0)
+            recording.appendBlock(block);
+        recording.stopSampling();
+    }
+
+    // The loops of a record of the "tarvik" channel (its events but the trailing one).
+    std::size_t LoopsOfRecord(std::int32_t record) {
+        const auto* loops = document->data().channel(u"tarvik");
+        if (!loops || !loops->calculation)
+            return 0;
+        const EventBytes events = loops->calculation->events(record);
+        std::size_t count = 0;
+        for (std::size_t at = 0; at + kLoopEventBytes <= events.size(); at += kLoopEventBytes)
+            count += ReadEventRecord<LoopEventHead>(events.data() + at).state != LoopEventHead::LastInBlock;
+        return count;
+    }
+
     std::vector<std::uint32_t> ChangeNotices() {
         std::vector<std::uint32_t> flags;
         for (const auto& notice : document->notices())
@@ -163,12 +199,8 @@ TEST_F(ModuleDocument, SavedSettingsStayChangedUntilTheyAreKept) {
 
 // With the analysis online, the host's online data reach the document as the recording samples.
 TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
-    Bytes online = ReadBytes(kDocumentData / "setup-stream0.bin");
-    online.at(kOnlineFlag) = 1;
     Recording sampled(sample->channels());
-    Open(sampled, online);
-    document->notifyDataChanged(); // the document adds its online-data sink
-    ASSERT_TRUE(document->sendMessage(DocId(257)));
+    ASSERT_TRUE(OpenAnalysedOnline(sampled));
     const std::size_t before = ChangeNotices().size();
     const Record& source = sample->record(0);
     sampled.startSampling(1.0 / source.sampleRate());
@@ -186,6 +218,49 @@ TEST_F(ModuleDocument, SampledInBlocksTheDocumentReadsTheLoopsAsTheyArrive) {
     const std::vector<std::uint32_t> notices = ChangeNotices();
     const auto read = std::count(notices.begin() + static_cast<std::ptrdiff_t>(before), notices.end(), 0x18u);
     EXPECT_GE(read, 10) << "loops read block by block";
+    document->closeModuleDocument();
+    document.Reset(); // before the recording it reads
+}
+
+// Sampling rebuilds the loop data without its pressure-volume areas, which are computed once the host
+// is idle again: a record that brings no new loop (stopped after a few samples) left them empty, and
+// the table's PVA, PE and CE columns and the PVA relations with them, where the command line gives
+// them for the same samples.
+TEST_F(ModuleDocument, ARecordWithoutNewLoopsLeavesThePressureVolumeAreasComputed) {
+    Recording sampled(sample->channels());
+    ASSERT_TRUE(OpenAnalysedOnline(sampled));
+    // The whole record, then one of a few samples, then one stopped before its first sample.
+    for (const std::size_t ticks :
+         {static_cast<std::size_t>(sample->record(0).tickCount()), std::size_t{15}, std::size_t{0}}) {
+        SCOPED_TRACE(ticks);
+        SampleRecord(sampled, ticks);
+        const std::string pva = Formula(u"pva");
+        EXPECT_EQ(pva.rfind("PVACalc(tarvik, 0, 1, ", 0), 0u) << pva;
+    }
+    EXPECT_GT(LoopsOfRecord(0), 10u);
+    document->closeModuleDocument();
+    document.Reset(); // before the recording it reads
+}
+
+// Analyze while sampling turned on after records analyses from the next record on. A last record that
+// sampling stopped before its first sample is sampled again in its place: the analysis began after it,
+// so the record sampled there was not analysed ("No loops") and settings saved then named a record
+// the recording lacked.
+TEST_F(ModuleDocument, AnalysedWhileSamplingAfterARecordWithoutSamplesTheRecordSampledInItsPlaceIsAnalysed) {
+    Recording sampled(sample->channels());
+    Open(sampled, ReadBytes(kDocumentData / "setup-stream0.bin"));
+    document->notifyDataChanged();
+    const std::size_t ticks = static_cast<std::size_t>(sample->record(0).tickCount());
+    SampleRecord(sampled, ticks);
+    SampleRecord(sampled, 0);
+    ASSERT_EQ(sampled.recordCount(), 2);
+    ASSERT_TRUE(document->sendMessage(DocId(260))); // Tarvik > Analyze while sampling
+    SampleRecord(sampled, ticks);
+    ASSERT_EQ(sampled.recordCount(), 2) << "sampled in the empty record's place";
+    EXPECT_EQ(LoopsOfRecord(0), 0u) << "sampled before the analysis";
+    EXPECT_GT(LoopsOfRecord(1), 10u);
+    const std::string formula = Formula(u"tarvik");
+    EXPECT_TRUE(formula.ends_with(", 1, 0, -1, -1)")) << formula;
     document->closeModuleDocument();
     document.Reset(); // before the recording it reads
 }
