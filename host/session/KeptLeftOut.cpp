@@ -39,9 +39,13 @@ std::string loopsText(const std::vector<LoopRange>& ranges) {
 } // namespace
 
 std::uint64_t recordingMark(const Recording& recording, const AnalysisChannels& channels) {
+    // Records without samples at the end hold nothing a file keeps (Save Recording As leaves them out).
+    std::int32_t records = recording.recordCount();
+    while (records > 0 && recording.record(records - 1).tickCount() == 0)
+        --records;
     Mark mark;
     for (const std::size_t channel : {channels.pressure, channels.volume}) {
-        for (std::int32_t r = 0; r < recording.recordCount(); ++r) {
+        for (std::int32_t r = 0; r < records; ++r) {
             const Record& record = recording.record(r);
             mark.add(std::bit_cast<std::uint64_t>(record.tickPeriod()));
             mark.add(static_cast<std::uint64_t>(record.tickCount()));

@@ -41,7 +41,9 @@ keptStretchText(const Recording& recording,
 
 /// A mark of the samples an analysis of the recording reads: its pressure and volume channels, record
 /// by record (their tick periods and every sample's bits, a missing sample as any other). Another
-/// recording has another mark; the same samples in another channel order have the same one. Never 0.
+/// recording has another mark; the same samples in another channel order have the same one, and so do
+/// they followed by records without samples (stopped before their first sample came, which a saved
+/// file leaves out). Never 0.
 std::uint64_t recordingMark(const Recording& recording, const AnalysisChannels& channels);
 
 /// The fate of the loops left out of kept settings saved with the recording marked kept (none: a file

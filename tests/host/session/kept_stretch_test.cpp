@@ -99,5 +99,28 @@ TEST(KeptStretch, SettingsAnalysingWhileSamplingAnalyseTheRecordsSampledSince) {
         "(it has 1 record)");
 }
 
+// Settings saved after sampling stopped before a record's first sample were marked with that empty
+// record, which Save Recording As leaves out of the file: `vantrel analyze FILE --settings` then said
+// they analysed a stretch of another recording. Records without samples at the end leave the mark as
+// it is; one between records, which moves the records after it, does not.
+TEST(KeptStretch, TheMarkOfARecordingLeavesOutTheRecordsWithoutSamplesAtItsEnd) {
+    const AnalysisChannels channels{0, 1, std::nullopt};
+    const Recording recording = simulatedMouse(1);
+    const double period = recording.record(0).tickPeriod();
+    const std::uint64_t mark = recordingMark(recording, channels);
+    const auto withRecords = [&](std::vector<Record> records) {
+        Recording more = recording;
+        for (Record& record : records)
+            more.addRecord(std::move(record));
+        return recordingMark(more, channels);
+    };
+    const std::size_t count = recording.channelCount();
+    EXPECT_EQ(withRecords({Record(count, period)}), mark);
+    EXPECT_EQ(withRecords({Record(count, period), Record(count, period)}), mark);
+    EXPECT_NE(withRecords({Record(count, period), simulatedMouse(2).record(0)}),
+              withRecords({simulatedMouse(2).record(0)}));
+    EXPECT_NE(withRecords({simulatedMouse(2).record(0)}), mark);
+}
+
 } // namespace
 } // namespace Vantrel
