@@ -592,7 +592,9 @@ std::shared_ptr<const EventBytes> VirtualChannelDocument::computedEvents(Channel
     if (const auto kept = channel.events.find(record); kept != channel.events.end())
         return kept->second;
     auto events = std::make_shared<const EventBytes>(channel.calculation->events(record));
-    channel.events.emplace(record, events);
+    // A record without samples is not kept: sampling starts again in its place.
+    if (recording.record(record).tickCount() > 0)
+        channel.events.emplace(record, events);
     return events;
 }
 

@@ -123,15 +123,13 @@ protected:
         recording.stopSampling();
     }
 
-    // The loops of a record of the "tarvik" channel (its events but the trailing one).
+    // The loops of a record of the "tarvik" channel as the loop table reads them (its events but the
+    // trailing one).
     std::size_t LoopsOfRecord(std::int32_t record) {
-        const auto* loops = document->data().channel(u"tarvik");
-        if (!loops || !loops->calculation)
-            return 0;
-        const EventBytes events = loops->calculation->events(record);
+        const auto events = document->data().channelEvents(u"tarvik", record);
         std::size_t count = 0;
-        for (std::size_t at = 0; at + kLoopEventBytes <= events.size(); at += kLoopEventBytes)
-            count += ReadEventRecord<LoopEventHead>(events.data() + at).state != LoopEventHead::LastInBlock;
+        for (std::size_t at = 0; events && at + kLoopEventBytes <= events->size(); at += kLoopEventBytes)
+            count += ReadEventRecord<LoopEventHead>(events->data() + at).state != LoopEventHead::LastInBlock;
         return count;
     }
 
@@ -245,7 +243,8 @@ TEST_F(ModuleDocument, ARecordWithoutNewLoopsLeavesThePressureVolumeAreasCompute
 // Analyze while sampling turned on after records analyses from the next record on. A last record that
 // sampling stopped before its first sample is sampled again in its place: the analysis began after it,
 // so the record sampled there was not analysed ("No loops") and settings saved then named a record
-// the recording lacked.
+// the recording lacked; and the loops read of it while it was empty were kept, so the table showed
+// its loops' values as zeros.
 TEST_F(ModuleDocument, AnalysedWhileSamplingAfterARecordWithoutSamplesTheRecordSampledInItsPlaceIsAnalysed) {
     Recording sampled(sample->channels());
     Open(sampled, ReadBytes(kDocumentData / "setup-stream0.bin"));
@@ -255,6 +254,7 @@ TEST_F(ModuleDocument, AnalysedWhileSamplingAfterARecordWithoutSamplesTheRecordS
     SampleRecord(sampled, 0);
     ASSERT_EQ(sampled.recordCount(), 2);
     ASSERT_TRUE(document->sendMessage(DocId(260))); // Tarvik > Analyze while sampling
+    EXPECT_EQ(LoopsOfRecord(1), 0u) << "stopped before its first sample";
     SampleRecord(sampled, ticks);
     ASSERT_EQ(sampled.recordCount(), 2) << "sampled in the empty record's place";
     EXPECT_EQ(LoopsOfRecord(0), 0u) << "sampled before the analysis";
