@@ -122,14 +122,12 @@ HRESULT SaveSettingsStream(TarvikDocument& document, IStream* stream, bool extra
     const DWORD version = extra ? kExtraSettingsVersion : kMainSettingsVersion;
     ModelState::Write(out, static_cast<std::uint32_t>(version));
     ModelState::Write(out, static_cast<std::uint32_t>(document.ModelCount()));
-    // A model holding a change refused by its validation (a slope of 0 typed into a calibration
-    // applied) saves the values the calibrations and the analysis were made from.
     document.ForEachModel([&](std::int32_t id, const ModelPtr& model) {
         ModelState::Write(out, static_cast<std::uint32_t>(id));
         if (extra)
-            model->StateInForce().SaveExtraState(out);
+            model->SaveExtraState(out);
         else
-            model->StateInForce().SaveState(out);
+            model->SaveState(out);
     });
     if (!extra) {
         document.GetVolumeCalibrator().Cache().Save(&out);

@@ -37,10 +37,6 @@ public:
     // The ids whose values the open change has changed (none without an open change): those a
     // commit refused by a validation message holds, which are the model's values all the same.
     virtual ModelParamSet GetOpenChange() = 0;
-    // The state the calibrations and the analysis are made from: while a change that a validation
-    // message refused is open (a slope of 0 typed into a calibration applied), the snapshot taken
-    // before it; else the model itself.
-    virtual const Model& StateInForce() const = 0;
     // Validates; a message found is also sent to the observers (StepMessageRaised).
     virtual StepMessage GetStepMessage() = 0;
     // The validation message, else the message of CheckCanApply, else none.

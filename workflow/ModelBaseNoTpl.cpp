@@ -71,17 +71,13 @@ bool ModelBaseNoTpl::CommitChange() {
         return false;
     if (mSuspended) {
         mSnapshot.reset();
-        mRefused = false;
         return false;
     }
-    if (GetStepMessage().HasMessage()) {
-        mRefused = true;
+    if (GetStepMessage().HasMessage())
         return false;
-    }
     const ModelParamSet changed = DiffModelParams(*this, *mSnapshot);
     const ModelParamSet analysisInputs = AnalysisInputs(changed, *mSnapshot);
     const ModelPtr before = std::move(mSnapshot); // no change open from here on
-    mRefused = false;
     if (changed.Empty())
         return false;
     const bool outermost = !mNotifying;
@@ -175,9 +171,8 @@ void ModelBaseNoTpl::RollbackChange() {
         return;
     // Held here: the copy may notify observers that open or end changes of this model.
     const ModelPtr snapshot = mSnapshot;
-    CopyState(snapshot.get(), true);
+    CopyStateFrom(snapshot.get());
     mSnapshot.reset();
-    mRefused = false;
 }
 
 namespace {
@@ -196,10 +191,6 @@ bool Rewind(IStream* stream) {
 } // namespace
 
 bool ModelBaseNoTpl::CopyStateFrom(Model* source) {
-    return CopyState(source, false);
-}
-
-bool ModelBaseNoTpl::CopyState(Model* source, bool restored) {
     if (source == nullptr || source->GetModelId() != GetModelId())
         return false;
     const ModelParamSet changed = DiffModelParams(*this, *source);
@@ -221,12 +212,12 @@ bool ModelBaseNoTpl::CopyState(Model* source, bool restored) {
         if (!LoadExtraState(in, kExtraStateVersion))
             return false;
     }
-    NotifyParamsChanged(changed, restored);
+    NotifyParamsChanged(changed);
     return true;
 }
 
-void ModelBaseNoTpl::NotifyParamsChanged(const ModelParamSet& ids, bool restored) {
-    const ModelParamsChangedData data{this, {ids.Word(0), ids.Word(1)}, restored};
+void ModelBaseNoTpl::NotifyParamsChanged(const ModelParamSet& ids) {
+    const ModelParamsChangedData data{this, {ids.Word(0), ids.Word(1)}};
     NotifyObservers(ModelParamsChangedMsgId(), &data);
 }
 
@@ -251,7 +242,7 @@ StepMessage ModelBaseNoTpl::GetStepStatusMessage() {
 }
 
 void ModelBaseNoTpl::OnParamsChangedMessage(const ModelParamsChangedData* data) {
-    if (data->restored || (mDocument != nullptr && mDocument->IsLoadingSettings()))
+    if (mDocument != nullptr && mDocument->IsLoadingSettings())
         return;
     OnModelParamsChanged(data->model, data->Changed());
 }

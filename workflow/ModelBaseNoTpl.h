@@ -15,8 +15,7 @@
 //    ModelApplicable or ModelNotApplicable (by CheckCanApply) are sent: true. The notifying flag is set by
 //    the outermost commit only;
 //  - RollbackChange copies the snapshot back (sending ModelParamsChanged with
-//    the ids it restores, marked restored: the models observing this one heard
-//    of those values at the last commit and take nothing from it) and drops it.
+//    the ids it restores) and drops it.
 
 #include <unordered_map>
 
@@ -34,9 +33,6 @@ public:
     bool CommitChange() override;
     void RollbackChange() override;
     ModelParamSet GetOpenChange() override;
-    const Model& StateInForce() const override {
-        return mSnapshot && mRefused ? static_cast<const Model&>(*mSnapshot) : *this;
-    }
     StepMessage GetStepMessage() override;
     StepMessage GetStepStatusMessage() override;
     void SetSuspended(bool suspended) override { mSuspended = suspended; }
@@ -92,7 +88,7 @@ protected:
     // the steps before it hold: only applying one waits for them.
     bool WasApplied(ModelParam apply) const;
     // Sends ModelParamsChanged with the given ids and this model as source, changing nothing.
-    void NotifyParamsChanged(const ModelParamSet& ids, bool restored = false);
+    void NotifyParamsChanged(const ModelParamSet& ids);
 
 private:
     struct ModelParamRef {
@@ -101,7 +97,6 @@ private:
     };
 
     void OnParamsChangedMessage(const ModelParamsChangedData* data);
-    bool CopyState(Model* source, bool restored);
     void NotifyObservers(TarvikMessageId id, const void* data) {
         ZARSubject::Notify(id, reinterpret_cast<ULONG_PTR>(data));
     }
@@ -110,8 +105,6 @@ private:
     ModelDocument* mDocument;
     bool mSuspended = false;
     ModelPtr mSnapshot;
-    // The change open was refused by a validation message.
-    bool mRefused = false;
     // The state before the change being committed, while its applicability is judged.
     ModelPtr mCommitted;
     bool mNotifying = false;

@@ -33,9 +33,6 @@ inline TarvikMessageId ModelNotApplicableMsgId() {
 struct ModelParamsChangedData {
     Model* model;
     std::uint32_t changed[2]; // ids 0 to 31, ids 32 to 61
-    // A rollback put back the values of the last commit, which the models observing this one heard
-    // of then: they take nothing from it; the views show the values again.
-    bool restored = false;
     ModelParamSet Changed() const { return ModelParamSet::FromWords(changed[0], changed[1]); }
 };
 

@@ -42,10 +42,4 @@ template <ModelParam P> ModelParamType<P> GetModelParam(const ModelPtr& model) {
     return model ? GetModelParam<P>(*model) : ModelParamType<P>{};
 }
 
-// The value a calibration is made of: never one of a change its validation refused (a slope of 0
-// typed into a calibration applied), which the model holds meanwhile (Model::StateInForce).
-template <ModelParam P> ModelParamType<P> GetModelParamInForce(const ModelPtr& model) {
-    return model ? GetModelParam<P>(model->StateInForce()) : ModelParamType<P>{};
-}
-
 } // namespace Tarvik

@@ -29,11 +29,11 @@ VolumeCalibrator::VolumeCalibrator(ModelDocument& document)
       mSaline(document.GetModel(kSalineModel)), mAlpha(document.GetModel(kAlphaModel)) {}
 
 bool VolumeCalibrator::IsApplied() {
-    return GetModelParamInForce<ModelParam::ApplyConductanceCalibration>(mConductance) ||
-           GetModelParamInForce<ModelParam::ApplyVolumeCalibration>(mVolume) ||
-           GetModelParamInForce<ModelParam::ApplyCuvetteCalibration>(mCuvette) ||
-           GetModelParamInForce<ModelParam::ApplySalineCalibration>(mSaline) ||
-           GetModelParamInForce<ModelParam::ApplyAlpha>(mAlpha);
+    return GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance) ||
+           GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume) ||
+           GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) ||
+           GetModelParam<ModelParam::ApplySalineCalibration>(mSaline) ||
+           GetModelParam<ModelParam::ApplyAlpha>(mAlpha);
 }
 
 std::int32_t VolumeCalibrator::Kind() {
@@ -47,21 +47,21 @@ bool VolumeCalibrator::InUse() {
 // The large-mammal workflow calibrates a volume channel and has no cuvette step; any other state, the
 // workflow off or on with none chosen yet, keeps a cuvette calibration applied.
 bool VolumeCalibrator::CuvetteApplies() {
-    return GetModelParamInForce<ModelParam::ApplyCuvetteCalibration>(mCuvette) && Kind() != 2;
+    return GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette) && Kind() != 2;
 }
 
 std::pair<double, double> VolumeCalibrator::GetConductanceTwoPoint() const {
-    return TwoPointLine(GetModelParamInForce<ModelParam::ConductanceFirstRecorded>(mConductance),
-                        GetModelParamInForce<ModelParam::ConductanceFirstKnown>(mConductance),
-                        GetModelParamInForce<ModelParam::ConductanceSecondRecorded>(mConductance),
-                        GetModelParamInForce<ModelParam::ConductanceSecondKnown>(mConductance));
+    return TwoPointLine(GetModelParam<ModelParam::ConductanceFirstRecorded>(mConductance),
+                        GetModelParam<ModelParam::ConductanceFirstKnown>(mConductance),
+                        GetModelParam<ModelParam::ConductanceSecondRecorded>(mConductance),
+                        GetModelParam<ModelParam::ConductanceSecondKnown>(mConductance));
 }
 
 std::pair<double, double> VolumeCalibrator::GetVolumeTwoPoint() const {
-    return TwoPointLine(GetModelParamInForce<ModelParam::VolumeFirstRecorded>(mVolume),
-                        GetModelParamInForce<ModelParam::VolumeFirstKnown>(mVolume),
-                        GetModelParamInForce<ModelParam::VolumeSecondRecorded>(mVolume),
-                        GetModelParamInForce<ModelParam::VolumeSecondKnown>(mVolume));
+    return TwoPointLine(GetModelParam<ModelParam::VolumeFirstRecorded>(mVolume),
+                        GetModelParam<ModelParam::VolumeFirstKnown>(mVolume),
+                        GetModelParam<ModelParam::VolumeSecondRecorded>(mVolume),
+                        GetModelParam<ModelParam::VolumeSecondKnown>(mVolume));
 }
 
 bool VolumeCalibrator::CachedConversion(std::int32_t channel, ConversionInfo& info) {
@@ -81,13 +81,13 @@ double VolumeCalibrator::FirstStage(std::int32_t channel, double x, double& u) {
     const std::int32_t kind = Kind();
     u = 1.0;
     ConversionInfo cached;
-    if (kind == 1 && GetModelParamInForce<ModelParam::ApplyConductanceCalibration>(mConductance)) {
+    if (kind == 1 && GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance)) {
         const auto [slope, offset] = GetConductanceTwoPoint();
-        u = Factor(GetModelParamInForce<ModelParam::ConductanceUnit>(mConductance));
+        u = Factor(GetModelParam<ModelParam::ConductanceUnit>(mConductance));
         x = (slope * x + offset) / u;
-    } else if (kind == 2 && GetModelParamInForce<ModelParam::ApplyVolumeCalibration>(mVolume)) {
+    } else if (kind == 2 && GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume)) {
         const auto [slope, offset] = GetVolumeTwoPoint();
-        u = Factor(GetModelParamInForce<ModelParam::VolumeUnit>(mVolume));
+        u = Factor(GetModelParam<ModelParam::VolumeUnit>(mVolume));
         x = (slope * x + offset) / u;
     } else if (CachedConversion(channel, cached)) {
         // A conversion without a scaling of its own shows x in the raw unit's prefix, which is also
@@ -110,14 +110,14 @@ double VolumeCalibrator::ComputeVolume(std::int32_t channel, double x, double fa
     double u = 1.0;
     x = FirstStage(channel, x, u);
     if (CuvetteApplies()) {
-        const double uc = Factor(GetModelParamInForce<ModelParam::CuvetteVolumeUnit>(mCuvette));
-        x = GetModelParamInForce<ModelParam::CuvetteIntercept>(mCuvette) / uc +
-            (GetModelParamInForce<ModelParam::CuvetteSlope>(mCuvette) / uc) * u * x;
+        const double uc = Factor(GetModelParam<ModelParam::CuvetteVolumeUnit>(mCuvette));
+        x = GetModelParam<ModelParam::CuvetteIntercept>(mCuvette) / uc +
+            (GetModelParam<ModelParam::CuvetteSlope>(mCuvette) / uc) * u * x;
     }
-    if (GetModelParamInForce<ModelParam::ApplySalineCalibration>(mSaline))
-        x -= GetModelParamInForce<ModelParam::SalineParallelConductance>(mSaline) / factor;
-    if (inUse && GetModelParamInForce<ModelParam::ApplyAlpha>(mAlpha))
-        x /= GetModelParamInForce<ModelParam::Alpha>(mAlpha);
+    if (GetModelParam<ModelParam::ApplySalineCalibration>(mSaline))
+        x -= GetModelParam<ModelParam::SalineParallelConductance>(mSaline) / factor;
+    if (inUse && GetModelParam<ModelParam::ApplyAlpha>(mAlpha))
+        x /= GetModelParam<ModelParam::Alpha>(mAlpha);
     return x;
 }
 
@@ -129,10 +129,10 @@ Ovo::Unit VolumeCalibrator::GetUnit(std::int32_t channel) {
 
 Ovo::Unit VolumeCalibrator::GetConductanceUnit(std::int32_t channel) {
     const std::int32_t kind = Kind();
-    if (kind == 1 && GetModelParamInForce<ModelParam::ApplyConductanceCalibration>(mConductance))
-        return GetModelParamInForce<ModelParam::ConductanceUnit>(mConductance);
-    if (kind == 2 && GetModelParamInForce<ModelParam::ApplyVolumeCalibration>(mVolume))
-        return GetModelParamInForce<ModelParam::VolumeUnit>(mVolume);
+    if (kind == 1 && GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance))
+        return GetModelParam<ModelParam::ConductanceUnit>(mConductance);
+    if (kind == 2 && GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume))
+        return GetModelParam<ModelParam::VolumeUnit>(mVolume);
     ComPtr<IUnknown> conversion = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
     if (IDocumentData* data = mDocument.DocumentData(); !conversion && data != nullptr)
         data->GetChannelUnit(channel, kDataAnyRecord, kDataUnitFlags, conversion.Put());
@@ -159,9 +159,9 @@ bool VolumeCalibrator::GetCalibratedConversion(std::int32_t channel, IUnknown** 
 }
 
 Ovo::String VolumeCalibrator::BuildVolumeCalcText(std::int32_t channel) {
-    const bool conductance = GetModelParamInForce<ModelParam::ApplyConductanceCalibration>(mConductance),
-               volume = GetModelParamInForce<ModelParam::ApplyVolumeCalibration>(mVolume);
-    const bool cuvette = GetModelParamInForce<ModelParam::ApplyCuvetteCalibration>(mCuvette);
+    const bool conductance = GetModelParam<ModelParam::ApplyConductanceCalibration>(mConductance),
+               volume = GetModelParam<ModelParam::ApplyVolumeCalibration>(mVolume);
+    const bool cuvette = GetModelParam<ModelParam::ApplyCuvetteCalibration>(mCuvette);
     const ComPtr<IUnknown> cached = ComPtr<IUnknown>::Adopt(mCache.Find(channel));
     std::wostringstream text;
     text.imbue(std::locale::classic());
@@ -189,8 +189,8 @@ Ovo::String VolumeCalibrator::BuildVolumeCalcText(std::int32_t channel) {
         wrap(scaling.scale, scaling.offset);
     }
     if (cuvette)
-        wrap(GetModelParamInForce<ModelParam::CuvetteSlope>(mCuvette),
-             GetModelParamInForce<ModelParam::CuvetteIntercept>(mCuvette));
+        wrap(GetModelParam<ModelParam::CuvetteSlope>(mCuvette),
+             GetModelParam<ModelParam::CuvetteIntercept>(mCuvette));
     return Ovo::String(text.str());
 }
 

@@ -793,40 +793,6 @@ TEST_F(CalibratedValues, TurnedOffACalibrationLeavesTheChannelAsRecordedEverywhe
         }
 }
 
-// A value that a calibration applied refuses (a cuvette slope of 0 typed into its step once the step
-// was applied) changes nothing the user sees or keeps: File > Export Table, File > Save Settings and
-// `vantrel analyze --settings` of the settings saved all give the numbers of the calibration as it
-// stands. Leaving the step puts the slope back, and the calibration after it (alpha) stays applied:
-// nothing changed that it was made from.
-TEST_F(CalibratedValues, AValueACalibrationRefusesChangesNeitherItsNumbersNorTheSettingsSaved) {
-    OpenRecording(RecordingFile(Subject::Catheter, 1), 1);
-    ByCuvetteStep(*this);
-    ByAlphaStep(*this);
-    Analyse();
-    const std::string applied = Export();
-    const double slope = GetModelParam<ModelParam::CuvetteSlope>(Doc().GetModel(kCuvetteModel));
-    ASSERT_TRUE(GetModelParam<ModelParam::ApplyAlpha>(Doc().GetModel(kAlphaModel)));
-
-    Step(5);
-    TypeIn(1113, u"0");
-    ASSERT_EQ(GetModelParam<ModelParam::CuvetteSlope>(Doc().GetModel(kCuvetteModel)), 0.0)
-        << "the step holds the slope typed, refused";
-    Analyse();
-    EXPECT_EQ(Export(), applied) << "the calibration applied stands";
-    const fs::path settings = SaveSettings();
-    EXPECT_EQ(RunVantrel("\"" + File().string() + "\" --settings \"" + settings.string() + "\""), applied)
-        << "vantrel analyze --settings of the settings saved meanwhile";
-    fs::remove(settings);
-
-    Step(8);
-    EXPECT_EQ(GetModelParam<ModelParam::CuvetteSlope>(Doc().GetModel(kCuvetteModel)), slope)
-        << "leaving the step puts the slope back";
-    EXPECT_TRUE(GetModelParam<ModelParam::ApplyAlpha>(Doc().GetModel(kAlphaModel)))
-        << "alpha stays applied: the cuvette calibration did not change";
-    Analyse();
-    EXPECT_EQ(Export(), applied);
-}
-
 // What a physiologist looks at after a cuvette calibration of the catheter's recording: the loop view
 // draws the loops and their end-systolic and end-diastolic points together in microlitres, and the
 // chart's strip of the conductance channel is scaled and titled in microlitres.

@@ -269,32 +269,6 @@ TEST_F(Calibrators, VolumeTextsForTheAnalysis) {
               "(0.123457 * (0.002 * ch(2, \"base\") + 0) + 12.5)");
 }
 
-// A value its validation refuses (a cuvette slope of 0 typed into the calibration applied) is held by
-// the model while its step shows it marked; the chain stays made of the calibration in force, whatever
-// makes the conversion again meanwhile, until a value is committed.
-TEST_F(Calibrators, TheChainIsMadeOfTheCalibrationInForceNotOfAValueRefused) {
-    VolumeCalibrator calibrator(*document);
-    ConductanceLine();
-    ASSERT_TRUE(calibrator.Cache().Fetch(1));
-    const ModelPtr cuvette = Model<kCuvetteModel>();
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 1500.0);
-    SetModelParam<ModelParam::CuvetteIntercept>(cuvette, 12.5);
-    SetModelParam<ModelParam::ApplyCuvetteCalibration>(cuvette, true);
-    ASSERT_TRUE(cuvette->CommitChange());
-    const std::string applied = "(1500 * (0.002 * ch(2, \"base\") + 0) + 12.5)";
-    ASSERT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(), applied);
-    const double volume = calibrator.ComputeVolume(1, 2.5, 1e-6);
-
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 0.0);
-    EXPECT_FALSE(cuvette->CommitChange());
-    EXPECT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(), applied);
-    EXPECT_EQ(calibrator.ComputeVolume(1, 2.5, 1e-6), volume);
-
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 3000.0);
-    EXPECT_TRUE(cuvette->CommitChange());
-    EXPECT_EQ(calibrator.BuildVolumeCalcText(1).ToUtf8(), "(3000 * (0.002 * ch(2, \"base\") + 0) + 12.5)");
-}
-
 TEST_F(Calibrators, VolumeConversionIsTheLineOfTheChain) {
     VolumeCalibrator calibrator(*document);
     ConductanceLine();

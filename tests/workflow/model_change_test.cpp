@@ -187,35 +187,6 @@ TEST_F(ModelChange, ACommitRefusedByValidationSendsOnlyTheMessageAndKeepsTheChan
     EXPECT_EQ(recorder.log, (Strings{"34 3,4,5,6"}));
 }
 
-// A change refused by its validation is no change to anything made from the model: the state in force
-// (what the calibrations are made of and settings are saved from) is the snapshot, and the rollback
-// that puts it back is heard by the models observing this one as nothing new (alpha stays applied),
-// where a committed change of the cuvette line turns alpha off.
-TEST_F(ModelChange, ARefusedChangeAndItsRollbackLeaveWhatWasMadeFromTheModel) {
-    const ModelPtr cuvette = Model<kCuvetteModel>(), alpha = Model<kAlphaModel>();
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 20.0);
-    SetModelParam<ModelParam::CuvetteIntercept>(cuvette, -4.0);
-    ASSERT_TRUE(cuvette->CommitChange());
-    SetModelParam<ModelParam::Alpha>(alpha, 0.8);
-    SetModelParam<ModelParam::ApplyAlpha>(alpha, true);
-    alpha->CommitChange();
-    ASSERT_TRUE(GetModelParam<ModelParam::ApplyAlpha>(alpha));
-
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 0.0);
-    EXPECT_EQ(&cuvette->StateInForce(), cuvette.get()) << "a change being made is read as it is made";
-    EXPECT_FALSE(cuvette->CommitChange()) << "a slope of 0 is refused";
-    EXPECT_EQ(GetModelParam<ModelParam::CuvetteSlope>(cuvette), 0.0);
-    EXPECT_EQ(GetModelParamInForce<ModelParam::CuvetteSlope>(cuvette), 20.0);
-    cuvette->RollbackChange();
-    EXPECT_EQ(GetModelParam<ModelParam::CuvetteSlope>(cuvette), 20.0);
-    EXPECT_TRUE(GetModelParam<ModelParam::ApplyAlpha>(alpha))
-        << "the rollback changed nothing alpha was made from";
-
-    SetModelParam<ModelParam::CuvetteSlope>(cuvette, 21.0);
-    EXPECT_TRUE(cuvette->CommitChange());
-    EXPECT_FALSE(GetModelParam<ModelParam::ApplyAlpha>(alpha)) << "a new cuvette line turns alpha off";
-}
-
 TEST_F(ModelChange, ASuspendedCommitSendsNothingAndDropsTheChange) {
     pressure->SetSuspended(true);
     SetModelParam<ModelParam::ApplyPressureCalibration>(pressure, true);
