@@ -11,6 +11,7 @@
 #include "host/files/RegularFile.h"
 #include "host/framework/Automation.h"
 #include "host/framework/HostApplication.h"
+#include "host/session/DialogScript.h"
 #include "host/session/ModuleHost.h"
 #include "platform/user/msgbox_api.h"
 #include "platform/win32/utf.h"
@@ -67,10 +68,11 @@ void MainWindow::RunMacroFile() {
     try {
         const std::u16string macro = win32::Utf8ToUtf16(readRegularFile(*path));
         Automation automation(mModule.framework(), *document.Get());
-        // The module's boxes are answered by the user; one that refused a call ends the refusal.
+        // The module's boxes are answered by the user; one that refused a call ends the refusal. A
+        // call the module would take without a word is refused as the command line refuses it.
         RunMacro(
-            macro, automation, {}, [boxes = MessageBoxesSaid(), &said]() mutable { return said = boxes(); },
-            true);
+            macro, automation, regressionTypeRefusal,
+            [boxes = MessageBoxesSaid(), &said]() mutable { return said = boxes(); }, true);
     } catch (const std::exception& error) {
         const std::string refusal = path->filename().string() + ": " + error.what();
         // A refusal whose reason the module's box has just given is said on the status line, in the

@@ -219,6 +219,9 @@ std::function<std::string()> MessageBoxesSaid() {
 
 void RunMacro(std::u16string_view macro, Automation& automation, const MacroCheck& check,
               const std::function<std::string()>& explain, bool answered) {
+    // A macro saved by a Windows editor starts with a byte order mark, as a recording may.
+    if (macro.starts_with(u'\uFEFF'))
+        macro.remove_prefix(1);
     std::size_t line = 0;
     while (!macro.empty()) {
         ++line;

@@ -38,9 +38,15 @@ std::u16string typedNumber(double value) {
     return Utf8ToUtf16(std::string(text, end));
 }
 
+HWND control(HWND dialog, SettingsControl id) {
+    return GetDlgItem(dialog, static_cast<int>(id));
+}
+
+} // namespace
+
 // The module leaves the regression type as it was for a text it does not know, and its message class
 // turns a number or a boolean into such a text; a macro that names one means a type, so it is refused
-// by name.
+// by name, on the desktop as on the command line.
 std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments) {
     const auto lower = [](std::u16string_view text) {
         std::u16string lowered(text);
@@ -79,12 +85,6 @@ std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argu
            Utf16ToUtf8(std::u16string_view(text, std::min<std::size_t>(SysStringLen(text), 60))) +
            (SysStringLen(text) > 60 ? "...\"" : "\"");
 }
-
-HWND control(HWND dialog, SettingsControl id) {
-    return GetDlgItem(dialog, static_cast<int>(id));
-}
-
-} // namespace
 
 // The dialogs' font is MS Shell Dlg at 8 points, with the advances of the printable ASCII characters.
 void prepareDialogs() {

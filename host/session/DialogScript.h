@@ -5,6 +5,7 @@
 #include "host/session/LoopAnalyzer.h"
 
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ struct IUnknown;
 
 namespace Vantrel {
 
+class Argument;
 class Automation;
 class ModuleHost;
 
@@ -46,6 +48,11 @@ void answerSettings(const AnalysisRequest& request, const std::u16string& ecgTit
 /// Switches the module's guided workflow off as a user does: the document's command "Workflow
 /// Mode...", its check box cleared, OK. Throws std::runtime_error when the command does not run.
 void leaveGuidedWorkflow(ModuleHost& module, IUnknown* moduleDocument);
+
+/// The refusal of a macro's call the module would take without a word: a relation's type it does not
+/// know (SetESPVRegressionType "Cubic" leaves the type as it was), in the words of a line's refusal;
+/// empty for every other call. Both front ends check each call of a macro with it.
+std::string regressionTypeRefusal(std::u16string_view name, std::span<const Argument> arguments);
 
 /// Replays a macro: a message box the module shows is answered as declined (No, else Cancel, else
 /// OK) and its caption and text end the error of the line that was refused. Throws MacroRefused.

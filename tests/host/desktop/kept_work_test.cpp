@@ -602,6 +602,56 @@ TEST_F(KeptWork, AMacroTheWorkflowRefusesSaysTheWorkflowsReason) {
     EXPECT_EQ(StatusText().find(refusal), std::string::npos) << "the note of the run before";
 }
 
+// Macro > Run... of a relation's type the module does not know: the module took it without a word and
+// left the type as it was, where `vantrel analyze --run` refuses the same macro with status 1. The
+// desktop's box says what the command line says, in its words after the macro's name; a type the
+// module knows, in any case and after a Windows editor's byte order mark, runs without a box.
+TEST_F(KeptWork, MacroRunRefusesARelationTypeInTheCommandLinesWords) {
+    OpenSample(AnalysedSettings());
+    const std::filesystem::path macro = ::Testing::UniqueTempPath("relation.mac");
+    const auto runOnDesktop = [&](const std::string& text) {
+        std::ofstream(macro, std::ios::binary) << text;
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(macro.string()));
+        Choose(5, u"Run...");
+    };
+    const auto refusalOnCommandLine = [&](const std::string& text) {
+        std::ofstream(macro, std::ios::binary) << text;
+        const std::filesystem::path printed = ::Testing::UniqueTempPath("relation.tsv");
+        const std::vector<std::string> arguments = {
+            "analyze", defaultSamplePath().string(), "--run", macro.string(), "-o", printed.string()};
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(runProgram(views, out, err,
+                             [] { return std::make_unique<DocumentLoopAnalyzer>(Testing::loadedModule()); }),
+                  1);
+        EXPECT_FALSE(std::filesystem::exists(printed));
+        const std::string prefix = "vantrel: " + macro.string() + ": ";
+        EXPECT_TRUE(err.str().starts_with(prefix)) << err.str();
+        std::string words = err.str().substr(std::min(prefix.size(), err.str().size()));
+        if (words.ends_with('\n'))
+            words.pop_back();
+        return words;
+    };
+    for (const std::string text : {"Call Doc.SetESPVRegressionType(RegressionType:=\"Cubic\")\n",
+                                   "' types\nCall Doc.SetEDPVRegressionType(RegressionType:=\"Quadratic\")\n",
+                                   "Call Doc.SetESPVRegressionType(RegressionType:=2)\n",
+                                   "Call Doc.SetEDPVRegressionType(RegressionType:=True)\n"}) {
+        SCOPED_TRACE(text);
+        const std::string words = refusalOnCommandLine(text);
+        ASSERT_NE(words.find("as its type, not"), std::string::npos) << words;
+        CollectBoxes(); // the command line's run answered its own boxes
+        const std::size_t shown = boxes.size();
+        runOnDesktop(text);
+        ASSERT_EQ(boxes.size(), shown + 1) << "the desktop ran the macro without a word";
+        EXPECT_EQ(win32::Utf16ToUtf8(boxes.back()), macro.filename().string() + ": " + words);
+    }
+    const std::size_t shown = boxes.size();
+    runOnDesktop("\xEF\xBB\xBF"
+                 "Call Doc.SetESPVRegressionType(RegressionType:=\"quadratic\")\r\n");
+    EXPECT_EQ(boxes.size(), shown) << win32::Utf16ToUtf8(boxes.back());
+    std::filesystem::remove(macro);
+}
+
 // Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table
 // writes no table, as `vantrel analyze` writes none, and says why in the status line's words.
 TEST_F(KeptWork, ExportTableWithoutLoopsWritesNothingAndSaysWhy) {

@@ -86,5 +86,20 @@ TEST_F(MacroTest, ReplaysCallsWithAndWithoutParenthesesAndTypesInAnyCase) {
     EXPECT_TRUE(contents(folder / "loops.tsv").starts_with("loop\trecord"));
 }
 
+// A macro saved by a Windows editor: its byte order mark was read as part of the first call, which was
+// refused as no call with the mark invisible in the quoted line.
+TEST_F(MacroTest, ReplaysAMacroThatStartsWithAByteOrderMark) {
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "Call Doc.SetESPVRegressionType(RegressionType:=\"Quadratic\")\r\n"),
+              0)
+        << err.str();
+    EXPECT_TRUE(contents(folder / "loops.tsv").starts_with("loop\trecord"));
+    // Only at the start: elsewhere the mark stays in the line it is in, and is refused there.
+    EXPECT_EQ(run("Call Doc.ReselectTarvikAnalyzedRegion\n\xEF\xBB\xBF"
+                  "Call Doc.ReselectTarvikAnalyzedRegion\n"),
+              1);
+    EXPECT_NE(err.str().find("macro line 2: only calls"), std::string::npos) << err.str();
+}
+
 } // namespace
 } // namespace Vantrel
