@@ -5,10 +5,12 @@
 #include "host/framework/Text.h"
 #include "platform/vantrel/ScriptRecorder.h"
 
+#include <utility>
+
 namespace Vantrel {
 
-MacroRecording::MacroRecording(Framework& framework, IMessageHandler* document)
-    : mFramework(framework), mDocument(document) {
+MacroRecording::MacroRecording(Framework& framework, std::function<IMessageHandler*()> document)
+    : mFramework(framework), mDocument(std::move(document)) {
     mFramework.Dispatcher().SetWatcher(
         [this](IMessage* message, IMessageHandler* target) { Watch(message, target); });
 }
@@ -19,7 +21,7 @@ MacroRecording::~MacroRecording() {
 
 // An automation message of the module, to its document: its class writes it.
 void MacroRecording::Watch(IMessage* message, IMessageHandler* target) {
-    if (target != mDocument || message == nullptr)
+    if (message == nullptr || target == nullptr || target != mDocument())
         return;
     DWORD id = 0;
     message->GetId(&id);

@@ -5,6 +5,7 @@
 // Doc.SetESPVRegressionType(RegressionType:="Quadratic")"), one call a line: a macro that `vantrel
 // analyze --run` and Macro > Run replay.
 
+#include <functional>
 #include <string>
 
 #include "host/framework/Framework.h"
@@ -16,8 +17,10 @@ namespace Vantrel {
 
 class MacroRecording {
 public:
-    // Records what reaches document through the framework's dispatcher until the object goes.
-    MacroRecording(Framework& framework, IMessageHandler* document);
+    // Records what reaches the module's document through the framework's dispatcher until the object
+    // goes: the document document() gives at each message, for the recording may open again (File >
+    // Open Settings..., Open Recording...) with a new one; nullptr while none is open.
+    MacroRecording(Framework& framework, std::function<IMessageHandler*()> document);
     ~MacroRecording();
     MacroRecording(const MacroRecording&) = delete;
     MacroRecording& operator=(const MacroRecording&) = delete;
@@ -31,7 +34,7 @@ private:
     void Watch(IMessage* message, IMessageHandler* target);
 
     Framework& mFramework;
-    IMessageHandler* mDocument;
+    std::function<IMessageHandler*()> mDocument;
     ComPtr<ScriptRecorder> mRecorder = ComPtr<ScriptRecorder>::Adopt(new ScriptRecorder(u"Doc"));
     int mCalls = 0;
 };

@@ -24,15 +24,23 @@ const std::u16string kMacroFilter = FileFilter({u"Macros (*.mac)", u"*.mac", u"A
 
 } // namespace
 
+// The open recording's module document as automation calls reach it; nullptr without one. The session
+// holds the document, so the pointer lives as long as the session.
+IMessageHandler* MainWindow::ModuleDocumentHandler() const {
+    if (!mSession)
+        return nullptr;
+    return QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler).Get();
+}
+
 void MainWindow::RecordMacro() {
     if (!mSession || mMacro)
         return;
-    const auto document = QueryInterfacePtr<IMessageHandler>(mSession->ModuleDocument(), IID_IMessageHandler);
-    if (!document) {
+    if (!ModuleDocumentHandler()) {
         Failed(u"Record Macro", "The module's document takes no automation calls.");
         return;
     }
-    mMacro = std::make_unique<MacroRecording>(mModule.framework(), document.Get());
+    mMacro =
+        std::make_unique<MacroRecording>(mModule.framework(), [this] { return ModuleDocumentHandler(); });
     UpdateStatus();
 }
 

@@ -27,6 +27,7 @@
 #include "host/session/SettingsFile.h"
 #include "platform/vantrel/HostDocObject.h"
 
+struct IMessageHandler;
 struct MSG;
 
 namespace Vantrel {
@@ -261,6 +262,7 @@ private:
     void CloseDataPad();
 
     // Macros (MainMacros.cpp).
+    IMessageHandler* ModuleDocumentHandler() const;
     void RecordMacro();
     void StopMacro();
     void RunMacroFile();

@@ -652,6 +652,48 @@ TEST_F(KeptWork, MacroRunRefusesARelationTypeInTheCommandLinesWords) {
     std::filesystem::remove(macro);
 }
 
+// Macro > Record goes on while the recording opens again: File > Open Settings... opens it with a new
+// document of the module, and so does File > Open Recording... with the next one. The calls made after
+// either were left out of the macro Stop Recording... wrote, without a word, while the status line said
+// "Recording a macro" throughout.
+TEST_F(KeptWork, AMacroRecordsTheCallsAfterTheRecordingOpensAgain) {
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("recorded-across.vset");
+    const std::filesystem::path macro = ::Testing::UniqueTempPath("recorded-across.mac");
+    OpenSample(AnalysedSettings());
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Save Settings...");
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    Choose(5, u"Record");
+    Choose(3, u"Analyze Channel");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    if (Document().settingsChanged())
+        AnswerPrompt(IDNO);
+    Choose(0, u"Open Settings...");
+    Choose(3, u"Analyze Channel");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(defaultSamplePath().string()));
+    if (Document().settingsChanged())
+        AnswerPrompt(IDNO);
+    Choose(0, u"Open Recording...");
+    user::Desktop::Current().Dialogs().Script([](HWND dialog) {
+        CheckDlgButton(dialog, 1069, BST_UNCHECKED); // the workflow off
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    Choose(3, u"Workflow mode...");
+    SettingsOfTheWholeChannel();
+    Choose(3, u"Analyze Channel");
+    EXPECT_NE(StatusText().find("Recording a macro"), std::string::npos) << StatusText();
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(macro.string()));
+    Choose(5, u"Stop Recording...");
+    const std::string recorded = FileText(macro);
+    std::size_t calls = 0;
+    for (std::size_t at = recorded.find("Call Doc.AnalyzeTarvikNow\n"); at != std::string::npos;
+         at = recorded.find("Call Doc.AnalyzeTarvikNow\n", at + 1))
+        ++calls;
+    EXPECT_EQ(calls, 3u) << recorded;
+    std::filesystem::remove(settings);
+    std::filesystem::remove(macro);
+}
+
 // Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table
 // writes no table, as `vantrel analyze` writes none, and says why in the status line's words.
 TEST_F(KeptWork, ExportTableWithoutLoopsWritesNothingAndSaysWhy) {
