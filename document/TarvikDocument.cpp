@@ -10,6 +10,7 @@
 #include "document/ControlSoftware.h"
 #include "document/FormulaTexts.h"
 #include "document/OnlineSink.h"
+#include "document/UnitUpdate.h"
 #include "module/HostServices.h"
 #include "module/ModalOwner.h"
 #include "module/ModuleVersion.h"
@@ -249,6 +250,10 @@ ModelPtr TarvikDocument::FindModel() {
 // nothing: the loops of the settings before go too, rather than stay shown under settings that did not
 // find them.
 void TarvikDocument::ResetModels() {
+    // Fresh models name no channel, so the conversions the calibrations gave the channels are taken
+    // back here, from the fresh calibrators, on the channels the settings had.
+    const auto volume = static_cast<std::int32_t>(GetVolumeChannel());
+    const auto pressure = static_cast<std::int32_t>(GetPressureChannel());
     mModels.ForEach([this](std::int32_t id, const ModelPtr& model) {
         const ModelPtr fresh =
             MakeModelSharedPtr(CreateRegisteredObject(static_cast<std::uint32_t>(id), this));
@@ -258,6 +263,8 @@ void TarvikDocument::ResetModels() {
         model->CopyStateFrom(fresh.get());
         model->CommitChange();
     });
+    UpdateChannelUnits(*mVolumeCalibrator, HostDataInterface(), volume, *this);
+    UpdateChannelUnits(*mPressureCalibrator, HostDataInterface(), pressure, *this);
     if (mData->GetVChanData().IsDefined())
         ClearAnalysis();
 }

@@ -143,6 +143,15 @@ protected:
         }
     }
     std::string StatusText() const { return win32::Utf16ToUtf8(window->Status().Text()); }
+    // File > Export Table... into a file of its own: the text written.
+    std::string ExportedTableText() {
+        const std::filesystem::path file = ::Testing::UniqueTempPath("kept-work.tsv");
+        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
+        Choose(0, u"Export Table...");
+        const std::string text = FileText(file);
+        std::filesystem::remove(file);
+        return text;
+    }
     static std::string FileText(const std::filesystem::path& file) {
         std::ifstream in(file);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -531,11 +540,7 @@ TEST_F(KeptWork, TurningTheWorkflowOnKeepsACalibrationApplied) {
     window->Open("catheter.csv", recording, outcome.settings->streams);
     Settle();
     const auto exportedHeader = [this] {
-        const std::filesystem::path file = ::Testing::UniqueTempPath("kept-work.tsv");
-        user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(file.string()));
-        Choose(0, u"Export Table...");
-        const std::string text = FileText(file);
-        std::filesystem::remove(file);
+        const std::string text = ExportedTableText();
         return text.substr(0, text.find('\n'));
     };
     ASSERT_NE(exportedHeader().find("Vmax (uL)"), std::string::npos) << "the calibration was not applied";
@@ -692,6 +697,44 @@ TEST_F(KeptWork, AMacroRecordsTheCallsAfterTheRecordingOpensAgain) {
     EXPECT_EQ(calls, 3u) << recorded;
     std::filesystem::remove(settings);
     std::filesystem::remove(macro);
+}
+
+// The sample's cuvette calibration applied in the cuvette view (its volume read as a conductance in
+// uL, times 1.05, less 0.3 uL), its settings saved and opened again: File > New Settings starts every
+// step at its defaults, and the module's box says the calibration was turned off, but the volume
+// channel kept the calibration's conversion, so the loops analysed next had the calibrated volumes
+// where the sample analysed anew, and `vantrel analyze` without settings, has its own.
+TEST_F(KeptWork, NewSettingsTakesACalibrationOffTheChannel) {
+    const auto exported = [this] { return ExportedTableText(); };
+    OpenSample(AnalysedSettings());
+    const std::string fresh = exported();
+    ASSERT_FALSE(fresh.empty());
+    Choose(3, u"Cuvette Calibration");
+    const ModuleView* cuvette = window->View(11);
+    ASSERT_NE(cuvette, nullptr);
+    const HWND view = cuvette->Window();
+    SendMessageW(GetDlgItem(view, 3003), BM_CLICK, 0, 0); // Enable cuvette calibration
+    Settle();
+    SetWindowTextW(GetDlgItem(view, 3005), u"1.05");
+    SetWindowTextW(GetDlgItem(view, 3007), u"-0.3");
+    Sample(1000); // the typed values are taken once the typing pauses
+    ASSERT_NE(exported(), fresh) << "the calibration was not applied";
+    // The settings saved, and opened again as the next day's settings are.
+    const std::filesystem::path settings = ::Testing::UniqueTempPath("new-settings.vset");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Save Settings...");
+    user::Desktop::Current().FileDialogs().Choose(win32::Utf8ToUtf16(settings.string()));
+    Choose(0, u"Open Settings...");
+    std::filesystem::remove(settings);
+    const std::string calibrated = exported();
+    ASSERT_NE(calibrated, fresh) << "the settings opened were not calibrated";
+
+    CollectBoxes();
+    if (Document().settingsChanged())
+        AnswerPrompt(IDNO);
+    Choose(0, u"New Settings");
+    SettingsOfTheWholeChannel();
+    EXPECT_EQ(exported(), fresh);
 }
 
 // Settings whose minimum peak height the pressure never reaches find no loops: File > Export Table
